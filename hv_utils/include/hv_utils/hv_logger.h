@@ -1,0 +1,81 @@
+#ifndef HV_UTILS_HV_LOGGER_H
+#define HV_UTILS_HV_LOGGER_H
+
+#include <cstdarg>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+#include "hv_utils/hv_exception.h"
+#include "hv_utils/hv_string.h"
+
+// A mutex that can be switched off at construction: locking a disabled one
+// does nothing. The logger's own is disabled; callers that log from several
+// threads hold a lock of their own.
+class HV_Mutex {
+public:
+    HV_Mutex() = default;
+    explicit HV_Mutex(bool enabled) : _enabled(enabled) {}
+    HV_Mutex(const HV_Mutex&) = delete;
+    HV_Mutex& operator=(const HV_Mutex&) = delete;
+
+    void lock() {
+        if (_enabled) _mutex.lock();
+    }
+    void unlock() {
+        if (_enabled) _mutex.unlock();
+    }
+    void Lock() { lock(); }
+    void Unlock() { unlock(); }
+    bool Enabled() const { return _enabled; }
+
+private:
+    std::mutex _mutex;
+    bool _enabled = false;
+};
+
+// Static logger. Progress text goes to *_stream with stream insertion, one
+// line per event, ended with a line end and a flush.
+class HV_Logger {
+public:
+    struct HV_SavedWarning {
+        halvorn::HV_String _text;
+    };
+    struct HV_SavedError {
+        halvorn::HV_String _text;
+    };
+
+    HV_Logger() {}
+    ~HV_Logger() {}
+
+    // Prints the formatted text on standard output, without adding a line end.
+    static void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // Prints a warning (bounded to 2047 characters) and saves it when asked.
+    static void LogWarning(bool save, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+    // Prints an error and saves it when asked; a fatal one then prints both
+    // saved lists and throws halvorn::HV_FatalError.
+    static void LogError(bool fatal, bool save, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+    static void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    static void PrintWarnings();
+    static void PrintErrors();
+    static void PrintAll();
+
+    static std::ostream* _stream;
+    static std::ostream* _error_stream;
+    static bool _verbose_logging;
+    static bool _silent_logging;
+    static HV_Mutex _mtx;
+    static std::vector<HV_SavedWarning> _saved_warnings;
+    static std::vector<HV_SavedError> _saved_errors;
+    static std::vector<std::ostream*> _streams;
+    static std::vector<std::ostream*> _error_streams;
+
+private:
+    static void LogErrorV(bool fatal, bool save, const char* format, va_list args)
+        __attribute__((format(printf, 3, 0)));
+};
+
+#endif

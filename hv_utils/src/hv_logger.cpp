@@ -1,0 +1,103 @@
+#include "hv_utils/hv_logger.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <iostream>
+
+using halvorn::HV_String;
+
+std::ostream* HV_Logger::_stream = &std::cout;
+std::ostream* HV_Logger::_error_stream = &std::cerr;
+bool HV_Logger::_verbose_logging = false;
+bool HV_Logger::_silent_logging = false;
+HV_Mutex HV_Logger::_mtx;
+std::vector<HV_Logger::HV_SavedWarning> HV_Logger::_saved_warnings;
+std::vector<HV_Logger::HV_SavedError> HV_Logger::_saved_errors;
+std::vector<std::ostream*> HV_Logger::_streams = {&std::cout, &std::cerr};
+std::vector<std::ostream*> HV_Logger::_error_streams = {&std::cerr};
+
+namespace {
+
+// Formats into a 2048-byte buffer, which bounds the text to 2047 characters.
+HV_String FormatBounded(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+HV_String FormatBounded(const char* format, va_list args) {
+    char buffer[2048] = {};
+    std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+    return HV_String(buffer);
+}
+
+}  // namespace
+
+void HV_Logger::Log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    _mtx.lock();
+    std::cout.flush();
+    std::fflush(stdout);
+    std::vprintf(format ? format : "", args);
+    std::fflush(stdout);
+    _mtx.unlock();
+    va_end(args);
+}
+
+void HV_Logger::LogWarning(bool save, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    _mtx.lock();
+    HV_String text = FormatBounded(format, args);
+    if (save) _saved_warnings.push_back(HV_SavedWarning{text});
+    _mtx.unlock();
+    va_end(args);
+    Log("%s", text.c_str());
+}
+
+void HV_Logger::LogErrorV(bool fatal, bool save, const char* format, va_list args) {
+    _mtx.lock();
+    HV_String text = FormatBounded(format, args);
+    if (save) _saved_errors.push_back(HV_SavedError{text});
+    _mtx.unlock();
+    Log("%s", text.c_str());
+    if (fatal) {
+        PrintWarnings();
+        PrintErrors();
+        // Not the integer 1: that is the status of a successful run.
+        throw halvorn::HV_FatalError();
+    }
+}
+
+void HV_Logger::LogError(bool fatal, bool save, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    try {
+        LogErrorV(fatal, save, format, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void HV_Logger::LogError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    LogErrorV(false, true, format, args);
+    va_end(args);
+}
+
+void HV_Logger::PrintWarnings() {
+    Log("  < Warnings(%u):\n", static_cast<unsigned>(_saved_warnings.size()));
+    for (const HV_SavedWarning& w : _saved_warnings) Log("    < %s\n", w._text.c_str());
+    Log("  < Done\n");
+}
+
+void HV_Logger::PrintErrors() {
+    Log("  < Errors(%u):\n", static_cast<unsigned>(_saved_errors.size()));
+    for (const HV_SavedError& e : _saved_errors) Log("    < %s\n", e._text.c_str());
+    Log("  < Done\n");
+}
+
+void HV_Logger::PrintAll() {
+    PrintWarnings();
+    PrintErrors();
+}

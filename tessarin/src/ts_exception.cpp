@@ -1,0 +1,12 @@
+#include "tessarin/ts_exception.h"
+
+namespace halvorn {
+
+TS_Exception::TS_Exception(unsigned line, const char* file, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Initialize(line, HV_String(file), HV_String("<TESSARIN ERROR>:") + HV_String(format), args);
+    va_end(args);
+}
+
+}  // namespace halvorn
