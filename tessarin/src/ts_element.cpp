@@ -1,0 +1,229 @@
+#include "tessarin/ts_element.h"
+
+#include <memory>
+
+#include "tessarin/ts_exception.h"
+#include "tessarin/ts_unicode_constants.h"
+
+namespace halvorn {
+
+namespace {
+
+bool IsSingleSpaceCharacter(const TS_UString& text) {
+    return text.length() <= 1 && g_uc_space_set.count(text) != 0;
+}
+
+}  // namespace
+
+// ---- TS_Element ----
+
+bool TS_Element::LCCompare(const TS_Element& other) const {
+    return LCText() == other.LCText();
+}
+
+void TS_Element::TCText(TS_UString& out) const {
+    out = Text();
+    out.toTitle(nullptr);
+}
+
+bool TS_Element::TCCompare(const TS_Element& other) const {
+    TS_UString mine;
+    TS_UString theirs;
+    TCText(mine);
+    other.TCText(theirs);
+    return mine == theirs;
+}
+
+void TS_Element::UCText(TS_UString& out) const {
+    out = Text();
+    out.toUpper();
+}
+
+bool TS_Element::operator==(const TS_Element& other) const {
+    return _flags == other._flags && Text() == other.Text();
+}
+
+bool TS_Element::AllCaseCompare(const TS_Element& other) const {
+    return *this == other || TCCompare(other) || LCCompare(other);
+}
+
+bool TS_Element::operator<(const TS_Element& other) const {
+    return Text().compare(other.Text()) < 0;
+}
+
+bool TS_Element::operator>(const TS_Element& other) const {
+    return Text().compare(other.Text()) > 0;
+}
+
+void TS_Element::FreePtrVec(std::vector<TS_Element*>& elements) {
+    for (TS_Element*& e : elements) {
+        delete e;
+        e = nullptr;
+    }
+    elements.clear();
+}
+
+void TS_Element::CopyElementVector(std::vector<TS_Element*>& target,
+                                   const std::vector<TS_Element*>& source) {
+    // Copy first: `source` may be `target` itself, and a failed copy must not
+    // leave `target` half built.
+    std::vector<TS_Element*> copies;
+    copies.reserve(source.size());
+    try {
+        for (const TS_Element* e : source) copies.push_back(TS_ElementFactory::CreateElement(*e));
+    } catch (...) {
+        FreePtrVec(copies);
+        throw;
+    }
+    FreePtrVec(target);
+    target.swap(copies);
+}
+
+// ---- TS_EntryElement ----
+
+TS_EntryElement::TS_EntryElement(const TS_UString& text) : _text(text) {
+    CreateLower();
+}
+
+TS_EntryElement::TS_EntryElement(const TS_Element& other) : _text(other.OriginalText()) {
+    // A copy never points into the source's own storage, so it may outlive it.
+    if (&other.Text() != &other.OriginalText()) _current = &other.Text();
+    CreateLower();
+}
+
+TS_EntryElement::~TS_EntryElement() {
+    ClearLower();
+}
+
+bool TS_EntryElement::UCCompare(const TS_Element& other) const {
+    TS_UString mine;
+    TS_UString theirs;
+    UCText(mine);
+    other.UCText(theirs);
+    return mine == theirs;
+}
+
+bool TS_EntryElement::Space() const {
+    return IsSingleSpaceCharacter(*_current);
+}
+
+void TS_EntryElement::Replace(const TS_UString& replacement) {
+    _current = &replacement;
+    CreateLower();
+}
+
+void TS_EntryElement::UniversalThesaurusReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::DomainThesaurusReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::ModulatorThesaurusReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::ConnectorThesaurusReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::NegationThesaurusReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::EmoticonThesaurusReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::EmojiThesaurusReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::TypoReplace(const TS_UString& r) { Replace(r); }
+void TS_EntryElement::ContractionReplace(const TS_UString& r) { Replace(r); }
+
+void TS_EntryElement::Reverse() {
+    TS_UString reversed(_text);
+    reversed.reverse();
+    SetText(reversed);
+}
+
+void TS_EntryElement::SetText(const TS_UString& text) {
+    // Assign before releasing the lower-case copy: `text` may be that copy.
+    _text = text;
+    ClearLower();
+    _current = &_text;
+    _flags = 0;
+    CreateLower();
+}
+
+void TS_EntryElement::CreateLower() {
+    ClearLower();
+    TS_UString lower(*_current);
+    lower.toLower();
+    if (lower == *_current) {
+        _lower = _current;
+        return;
+    }
+    _lower = new TS_UString(std::move(lower));
+    _flags |= OwnsLowerFlag;
+}
+
+void TS_EntryElement::ClearLower() {
+    if (_lower != nullptr && (_flags & OwnsLowerFlag) != 0) {
+        delete _lower;
+        _lower = nullptr;
+    }
+    _flags &= ~OwnsLowerFlag;
+}
+
+// ---- TS_SpaceElement ----
+
+bool TS_SpaceElement::UCCompare(const TS_Element& other) const {
+    TS_UString mine;
+    TS_UString theirs;
+    UCText(mine);
+    other.UCText(theirs);
+    return mine == theirs;
+}
+
+namespace {
+[[noreturn]] void CannotReplaceSpace() {
+    throw TS_Exception(__LINE__, __FILE__, "Cannot replace space");
+}
+}  // namespace
+
+void TS_SpaceElement::UniversalThesaurusReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::DomainThesaurusReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::ModulatorThesaurusReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::ConnectorThesaurusReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::NegationThesaurusReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::EmoticonThesaurusReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::EmojiThesaurusReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::TypoReplace(const TS_UString&) { CannotReplaceSpace(); }
+void TS_SpaceElement::ContractionReplace(const TS_UString&) { CannotReplaceSpace(); }
+
+TS_UString& TS_SpaceElement::TextEdit() {
+    throw TS_Exception(__LINE__, __FILE__, "Spaces cannot be edited");
+}
+
+void TS_SpaceElement::SetText(const TS_UString&) {
+    throw TS_Exception(__LINE__, __FILE__, "Setting text on space");
+}
+
+// ---- TS_ElementFactory ----
+
+TS_Element* TS_ElementFactory::CreateElement(const TS_UString& text) {
+    if (IsSingleSpaceCharacter(text)) return new TS_SpaceElement();
+    return new TS_EntryElement(text);
+}
+
+TS_Element* TS_ElementFactory::CreateElement(const TS_Element& element) {
+    if (IsSingleSpaceCharacter(element.Text())) return new TS_SpaceElement();
+    return new TS_EntryElement(element);
+}
+
+// ---- lists ----
+
+std::ostream& operator<<(std::ostream& out, const TS_Element& element) {
+    return out << element.Text();
+}
+
+std::ostream& operator<<(std::ostream& out, const std::vector<TS_Element*>& elements) {
+    for (const TS_Element* e : elements) out << " [ " << e->Text() << " ] ";
+    return out;
+}
+
+bool operator==(const std::vector<TS_Element*>& a, const std::vector<TS_Element*>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(*a[i] == *b[i])) return false;
+    return true;
+}
+
+bool TS_ElementPtrVecLengthSort(const std::vector<TS_Element*>* a,
+                                const std::vector<TS_Element*>* b) {
+    return a->size() > b->size();
+}
+
+}  // namespace halvorn
