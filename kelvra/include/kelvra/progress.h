@@ -1,0 +1,82 @@
+#pragma once
+// Progress reporting and cancellation for long engine operations.
+
+#include <iostream>
+#include <ostream>
+#include <string>
+
+namespace kvr {
+
+// What long operations report to and ask whether to stop. Pattern of use:
+// started() once; per iteration isCancelled() (stop when true), then
+// update(message, percent); done() once at the end.
+class ProgressListener {
+public:
+    virtual ~ProgressListener() = default;
+    virtual bool isCancelled() = 0;
+    virtual void started() {}
+    virtual void update(const std::string& message, int value) = 0;
+    virtual void done() {}
+};
+
+// Base of long-running algorithms that hold a listener (not owned; null when
+// nobody listens). The owner sets `progress` before running the algorithm.
+class Progressable {
+public:
+    virtual ~Progressable() = default;
+    // The listener's answer; false without a listener.
+    virtual bool isCancelled();
+
+    ProgressListener* progress = nullptr;
+};
+
+}  // namespace kvr
+
+namespace velk {
+
+// Two-level progress (organisations, that is networks or other outer units,
+// and steps within the current one) written to a stream as one line per
+// event: org,orgs,step,steps,name,message. Fields are not escaped. The
+// console cannot cancel. Used from one thread at a time.
+class CProgress : public kvr::ProgressListener {
+public:
+    // The stream is not owned; a null stream makes every writing call throw
+    // "Null stream.".
+    explicit CProgress(std::ostream* out = &std::cout) : stream(out) {}
+
+    bool isCancelled() override { return false; }
+    // Reports a percentage: same as advance(message, value).
+    void update(const std::string& message, int value) override { advance(message, value); }
+
+    // Counters to 0; the name stays.
+    virtual void reset();
+    virtual void orgName(const std::string& name);
+    virtual void totalOrgs(int n);
+    // Next organisation; its step count starts at 0.
+    virtual void nextOrg();
+    // Steps of the current organisation; step back to 0.
+    virtual void total(int n);
+    // Step := value, then a line with 100 as the step count (value is a percentage).
+    virtual void advance(const std::string& message, int value);
+    // A line with the current counters, then one step more.
+    virtual void advance(const std::string& message);
+    // A line with the current counters; nothing changes.
+    virtual void status(const std::string& message);
+    // The message alone on a line; the flag is not shown on the console.
+    virtual void setIndeterminate(const std::string& message, bool flag);
+
+    // The output stream; throws kvr_exception "Null stream." when there is none.
+    std::ostream& getStream();
+
+protected:
+    void writeLine(int stepValue, int stepsValue, const std::string& message);
+
+    std::ostream* stream;
+    std::string name;
+    int org = 0;
+    int orgs = 0;
+    int step = 0;
+    int steps = 0;
+};
+
+}  // namespace velk
