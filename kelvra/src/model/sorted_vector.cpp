@@ -1,0 +1,3 @@
+#include "sorted_vector_impl.h"
+
+template class SortedVector<int>;
