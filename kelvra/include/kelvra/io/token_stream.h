@@ -1,0 +1,143 @@
+#pragma once
+// Line tokenizing for the text formats: a token stream over an input stream,
+// a text or a file, the string splitters, the field-name table of delimited
+// files and the input-file pointer that refuses non-UTF-8 byte-order marks.
+
+#include <array>
+#include <cstddef>
+#include <fstream>
+#include <istream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kelvra/file_types.h"
+
+class CAttribute;
+template <class T>
+class CAttributeCollectionT;
+
+namespace kvr {
+namespace graphparse {
+
+// Reads its input line by line and hands out tokens separated by any of the
+// characters of `delimiters`. A token that starts with a quote runs to the
+// next occurrence of that quote on the line. Tokens point into the stream's
+// line buffer and stay valid until the next line is read or the stream is
+// initialized again. Lines may be of any length: the buffer grows.
+class TokenStream {
+public:
+    static const char* const DEFAULT_DELIMITERS;  // ", \t\n\r"
+
+    // Text mode over the empty text.
+    TokenStream();
+    explicit TokenStream(std::istream& in);
+    virtual ~TokenStream() = default;
+
+    TokenStream(const TokenStream&) = delete;
+    TokenStream& operator=(const TokenStream&) = delete;
+
+    void initialize();
+    // Text mode: the text is the only line (a null pointer gives the empty text).
+    void initialize(const char* text);
+    // Stream mode; throws the state check's error for a failed stream.
+    void initialize(std::istream& in);
+
+    // Reads the next line; false at the end of the input or on a read error.
+    // In text mode true until `first` has run.
+    bool getLine();
+    // The first token of the next line that holds one; null at the end.
+    char* first();
+    // The next token, reading further lines as needed; null at the end.
+    char* next();
+    // The next token of the current line; null at the line's end.
+    char* parseNextToken();
+    // Restarts the scan of the buffer at its beginning (up to its first zero byte).
+    const char* parseFirstToken();
+
+    // Public: callers replace it before reading.
+    std::string delimiters;
+    // Delimiter characters skipped right before the token last returned.
+    int skippedDelimiters = 0;
+
+private:
+    void restartScan();
+    void refreshDelimiterTable();
+    bool isDelimiter(char c) const { return delimiterTable_[static_cast<unsigned char>(c)]; }
+    [[noreturn]] void throwUnclosedQuote() const;
+
+    std::istream* stream_ = nullptr;
+    bool started_ = false;
+    std::size_t position_ = 0;
+    std::string line_;
+    std::size_t lineLength_ = 0;
+    // Bytes overwritten by the scan on the current line, so that an error
+    // message can show the line as it was read.
+    std::vector<std::pair<std::size_t, char>> overwritten_;
+    std::array<bool, 256> delimiterTable_{};
+    std::string tableDelimiters_;
+    bool tableValid_ = false;
+};
+
+// Opens the named file, skipping a UTF-8 byte-order mark and refusing any
+// other one. The file is closed when the pointer is destroyed.
+class utf8ifstream_pointer : public kvr::stream::pointer<std::ifstream> {
+public:
+    utf8ifstream_pointer(const std::string& fileName, bool checkStreamState);
+    ~utf8ifstream_pointer() override = default;
+
+private:
+    void checkBOM(const std::string& fileName);
+};
+
+// A token stream over a named file that it owns.
+class TokenFileStream : public TokenStream {
+public:
+    explicit TokenFileStream(const std::string& fileName);
+
+private:
+    utf8ifstream_pointer file_;
+};
+
+// The field names of a delimited file and which of them become attributes.
+class Fields {
+public:
+    // Reads the file's first line and calls `init` with it.
+    void load(const std::string& fileName);
+    void init(const char* text);
+    // -1 when absent and not required; throws "No such field exists: " when required.
+    int getFieldIndex(const std::string& name, bool mustExist) const;
+    // Adds one attribute per attribute field with a non-empty value; returns
+    // the number of fields.
+    int addAttributes(const std::vector<std::string>& values,
+                      CAttributeCollectionT<CAttribute>& attributes) const;
+    bool getIsAttribute(int index) const;
+    void setIsAttribute(int index, bool isAttribute);
+
+    std::string delimiters = ",";
+    std::vector<std::string> names;
+    std::vector<bool> isAttribute;
+
+private:
+    void checkIndex(int index) const;
+};
+
+// Replaces `parts` by the pieces of `text` between delimiter characters;
+// true when there is at least one.
+bool tokenize(const std::string& text, const std::string& delimiters, std::vector<std::string>& parts);
+
+// Replaces `fields` by the fields of the next line that holds a token
+// (skipped delimiters become empty fields); returns their number.
+int parseLine(TokenStream& in, std::vector<std::string>& fields);
+
+// True when every character is at most U+0100. Throws utfcpp's exception for
+// malformed UTF-8.
+bool isAscii(const std::string& text);
+
+// Whether the bytes begin with a byte-order mark; on true gives its encoding
+// name and length. At most four bytes are looked at.
+bool isBOM(const char* bytes, int count, std::string& encoding, int& length);
+bool isBOM(const char* text);
+
+}  // namespace graphparse
+}  // namespace kvr

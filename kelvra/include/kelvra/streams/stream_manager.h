@@ -1,0 +1,114 @@
+#pragma once
+// The stream manager: reports ask it for output streams by file type and name,
+// write to them and hand them back. It owns every stream it creates, applies
+// the run's decimal setting to new streams, gives HTML streams the
+// environment's locale, and detects failed writes when a stream is closed.
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kelvra/file_types.h"
+
+namespace velk {
+
+class IStreamManager {
+public:
+    struct StreamId {
+        StreamId(kvr::EFileType type, const std::string& name) : type(type), name(name) {}
+        kvr::EFileType type;
+        std::string name;  // for file streams the path of the file
+
+        // By type, then by name byte for byte (a prefix first).
+        bool operator<(const StreamId& other) const;
+        bool operator==(const StreamId& other) const { return type == other.type && name == other.name; }
+    };
+    using StreamEntry = std::pair<StreamId, std::ostream*>;
+
+    // Closes and deletes every stream; throws "Could not write the file: "
+    // with the names of the streams whose writes failed.
+    virtual void clear() = 0;
+    virtual bool isStream(const StreamId& id) const = 0;
+    // Throws "Stream already exists: ", or "Could not open the file: " (the
+    // failed stream is not kept).
+    virtual std::ostream* createStream(const StreamId& id) = 0;
+    // Throws "Stream does not exist: ".
+    virtual std::ostream* getStream(const StreamId& id) = 0;
+    // Closes and deletes the stream; throws "Stream does not exist: ", or
+    // "Could not write the file: " when a write to it failed (the stream is
+    // removed all the same).
+    virtual void removeStream(const StreamId& id) = 0;
+    // Replaces `out` by every stream in id order; the manager keeps ownership.
+    virtual void getStreamVector(std::vector<StreamEntry>& out) const = 0;
+    virtual void setDecimalPrecision(int precision) = 0;
+    virtual int getDecimalPrecision() const = 0;
+    virtual void setDecimalFormat(kvr::stream::EDecimalFormat format) = 0;
+    virtual kvr::stream::EDecimalFormat getDecimalFormat() const = 0;
+    virtual void formatStream(kvr::EFileType type, std::ostream& stream) = 0;
+    virtual ~IStreamManager() = default;
+
+    // Failures found where no exception may leave (destructors) are printed
+    // and remembered here; a run checks them before it reports success.
+    virtual void recordWriteFailure(const std::string& message) = 0;
+    virtual const std::vector<std::string>& getWriteFailures() const = 0;
+    bool hasWriteFailures() const { return !getWriteFailures().empty(); }
+};
+
+// The file-based manager; `allocateStream` is the one point subclasses change.
+class StreamManager : public IStreamManager {
+public:
+    StreamManager() = default;
+    StreamManager(const StreamManager&) = delete;
+    StreamManager& operator=(const StreamManager&) = delete;
+
+    void clear() override;
+    bool isStream(const StreamId& id) const override;
+    std::ostream* createStream(const StreamId& id) override;
+    std::ostream* getStream(const StreamId& id) override;
+    void removeStream(const StreamId& id) override;
+    void getStreamVector(std::vector<StreamEntry>& out) const override;
+    void setDecimalPrecision(int precision) override { decimalPrecision = precision; }
+    int getDecimalPrecision() const override { return decimalPrecision; }
+    void setDecimalFormat(kvr::stream::EDecimalFormat format) override { decimalFormat = format; }
+    kvr::stream::EDecimalFormat getDecimalFormat() const override { return decimalFormat; }
+    // The decimal setting; HTML streams also get the environment's locale (the
+    // classic one when the environment names none that can be made).
+    void formatStream(kvr::EFileType type, std::ostream& stream) override;
+    // Never throws: a failure is printed and remembered.
+    ~StreamManager() override;
+
+    void recordWriteFailure(const std::string& message) override;
+    const std::vector<std::string>& getWriteFailures() const override { return writeFailures; }
+
+protected:
+    // A new output file stream on the id's name (an existing file is
+    // truncated), not yet checked. Subclasses may return any output stream.
+    virtual std::ostream* allocateStream(const StreamId& id);
+
+private:
+    // Flushes, closes a file stream and deletes it; false when a write failed.
+    static bool closeAndDelete(std::ostream* stream);
+
+    std::map<StreamId, std::ostream*> streams;
+    int decimalPrecision = 4;
+    kvr::stream::EDecimalFormat decimalFormat = kvr::stream::FIXED;
+    std::vector<std::string> writeFailures;
+};
+
+// Ties one managed stream to a scope: created in the constructor, removed in
+// the destructor (a failure there is printed and recorded by the manager).
+class AutoStream {
+public:
+    AutoStream(IStreamManager& manager, kvr::EFileType type, const std::string& name);
+    virtual ~AutoStream();
+    AutoStream(const AutoStream&) = delete;
+    AutoStream& operator=(const AutoStream&) = delete;
+
+    IStreamManager& manager;
+    IStreamManager::StreamId id;
+    std::ostream* stream;
+};
+
+}  // namespace velk

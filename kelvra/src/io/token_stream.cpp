@@ -1,0 +1,314 @@
+#include "kelvra/io/token_stream.h"
+
+#include <utf8.h>
+
+#include <cstring>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/attribute.h"
+#include "kelvra/string_utils.h"
+
+namespace kvr {
+namespace graphparse {
+
+const char* const TokenStream::DEFAULT_DELIMITERS = ", \t\n\r";
+
+TokenStream::TokenStream() : delimiters(DEFAULT_DELIMITERS)
+{
+    initialize(static_cast<const char*>(nullptr));
+}
+
+TokenStream::TokenStream(std::istream& in) : delimiters(DEFAULT_DELIMITERS)
+{
+    initialize(in);
+}
+
+void TokenStream::initialize()
+{
+    skippedDelimiters = 0;
+    started_ = false;
+}
+
+void TokenStream::initialize(const char* text)
+{
+    initialize();
+    stream_ = nullptr;
+    line_.assign(text != nullptr ? text : "");
+    overwritten_.clear();
+    position_ = 0;
+    lineLength_ = std::strlen(line_.c_str());
+}
+
+void TokenStream::initialize(std::istream& in)
+{
+    initialize();
+    kvr::stream::checkState(in, "");
+    stream_ = &in;
+    line_.clear();
+    overwritten_.clear();
+    position_ = 0;
+    lineLength_ = 0;
+}
+
+bool TokenStream::getLine()
+{
+    if (stream_ == nullptr) return !started_;
+    // std::getline grows the buffer as needed and reuses its capacity.
+    if (!std::getline(*stream_, line_)) return false;
+    overwritten_.clear();
+    return true;
+}
+
+void TokenStream::restartScan()
+{
+    position_ = 0;
+    lineLength_ = std::strlen(line_.c_str());
+}
+
+void TokenStream::refreshDelimiterTable()
+{
+    delimiterTable_.fill(false);
+    for (char c : delimiters) delimiterTable_[static_cast<unsigned char>(c)] = true;
+    tableDelimiters_ = delimiters;
+    tableValid_ = true;
+}
+
+void TokenStream::throwUnclosedQuote() const
+{
+    std::string original(line_.data(), lineLength_);
+    for (const auto& byte : overwritten_)
+        if (byte.first < original.size()) original[byte.first] = byte.second;
+    throw kvr_exception("No closing quotation mark in the line: " + original);
+}
+
+char* TokenStream::parseNextToken()
+{
+    // Callers may replace the delimiter set between any two calls.
+    if (!tableValid_ || tableDelimiters_ != delimiters) refreshDelimiterTable();
+    char* data = line_.data();
+    skippedDelimiters = 0;
+    while (position_ < lineLength_ && isDelimiter(data[position_])) {
+        ++position_;
+        ++skippedDelimiters;
+    }
+    if (position_ >= lineLength_) return nullptr;
+
+    const char c = data[position_];
+    if (c == '"' || c == '\'') {
+        const std::size_t start = position_ + 1;
+        const void* found = start < lineLength_ ? std::memchr(data + start, c, lineLength_ - start) : nullptr;
+        if (found == nullptr) throwUnclosedQuote();
+        const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        overwritten_.emplace_back(close, c);
+        data[close] = '\0';
+        // The character right after a closing quote is passed over unseen.
+        position_ = close > start ? close + 2 : close + 1;
+        return data + start;
+    }
+
+    const std::size_t start = position_;
+    std::size_t end = start;
+    while (end < lineLength_ && !isDelimiter(data[end])) ++end;
+    if (end < lineLength_) {
+        overwritten_.emplace_back(end, data[end]);
+        data[end] = '\0';
+        position_ = end + 1;
+    } else {
+        position_ = lineLength_;
+    }
+    return data + start;
+}
+
+const char* TokenStream::parseFirstToken()
+{
+    restartScan();
+    return parseNextToken();
+}
+
+char* TokenStream::first()
+{
+    char* token = nullptr;
+    while (getLine()) {
+        restartScan();
+        token = parseNextToken();
+        if (token != nullptr || stream_ == nullptr) break;
+    }
+    started_ = true;
+    return token;
+}
+
+char* TokenStream::next()
+{
+    if (!started_) return first();
+    char* token = parseNextToken();
+    while (token == nullptr) {
+        if (!getLine()) return nullptr;
+        restartScan();
+        token = parseNextToken();
+    }
+    return token;
+}
+
+// ---------------------------------------------------------------------------
+
+utf8ifstream_pointer::utf8ifstream_pointer(const std::string& fileName, bool checkStreamState)
+    : kvr::stream::pointer<std::ifstream>(fileName, std::ios::binary)
+{
+    checkBOM(fileName);
+    if (checkStreamState) kvr::stream::checkState(*get(), fileName);
+}
+
+void utf8ifstream_pointer::checkBOM(const std::string& fileName)
+{
+    std::ifstream& in = *get();
+    char bytes[4] = {0, 0, 0, 0};
+    in.read(bytes, 4);
+    const int count = static_cast<int>(in.gcount());
+    in.clear();
+    std::string encoding;
+    int length = 0;
+    if (isBOM(bytes, count, encoding, length)) {
+        if (encoding != "UTF-8")
+            throw kvr_exception("File " + fileName + ", is not encoded in UTF-8, but in " + encoding + ".");
+        in.seekg(length, std::ios::beg);
+    } else {
+        in.seekg(0, std::ios::beg);
+    }
+}
+
+TokenFileStream::TokenFileStream(const std::string& fileName) : TokenStream(), file_(fileName, true)
+{
+    initialize(*file_.get());
+}
+
+// ---------------------------------------------------------------------------
+
+void Fields::load(const std::string& fileName)
+{
+    utf8ifstream_pointer file(fileName, true);
+    std::string line;
+    // The whole first line is read: names are never cut off silently.
+    std::getline(*file.get(), line);
+    init(line.c_str());
+}
+
+void Fields::init(const char* text)
+{
+    tokenize(text != nullptr ? text : "", delimiters, names);
+    for (std::string& name : names) kvr::util::trim(name);
+    isAttribute.resize(names.size(), true);
+}
+
+int Fields::getFieldIndex(const std::string& name, bool mustExist) const
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    if (mustExist) throw kvr_exception("No such field exists: " + name);
+    return -1;
+}
+
+int Fields::addAttributes(const std::vector<std::string>& values,
+                          CAttributeCollectionT<CAttribute>& attributes) const
+{
+    const std::size_t count = names.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < isAttribute.size() && isAttribute[i] && !names[i].empty() && i < values.size() &&
+            !values[i].empty())
+            attributes.add(CAttribute(names[i], CData(values[i])));
+    }
+    return static_cast<int>(count);
+}
+
+void Fields::checkIndex(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= isAttribute.size())
+        throw kvr_exception("Index is out of range.");
+}
+
+bool Fields::getIsAttribute(int index) const
+{
+    checkIndex(index);
+    return isAttribute[static_cast<std::size_t>(index)];
+}
+
+void Fields::setIsAttribute(int index, bool value)
+{
+    checkIndex(index);
+    isAttribute[static_cast<std::size_t>(index)] = value;
+}
+
+// ---------------------------------------------------------------------------
+
+bool tokenize(const std::string& text, const std::string& delimiters, std::vector<std::string>& parts)
+{
+    parts.clear();
+    if (delimiters.empty()) {
+        if (!text.empty()) parts.push_back(text);
+        return !parts.empty();
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find_first_of(delimiters, start);
+        if (end == std::string::npos) {
+            if (start < text.size()) parts.emplace_back(text, start, std::string::npos);
+            break;
+        }
+        parts.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return !parts.empty();
+}
+
+int parseLine(TokenStream& in, std::vector<std::string>& fields)
+{
+    fields.clear();
+    for (const char* token = in.first(); token != nullptr; token = in.parseNextToken()) {
+        fields.insert(fields.end(), static_cast<std::size_t>(in.skippedDelimiters), std::string());
+        fields.emplace_back(token);
+    }
+    return static_cast<int>(fields.size());
+}
+
+bool isAscii(const std::string& text)
+{
+    std::u16string units;
+    utf8::utf8to16(text.begin(), text.end(), std::back_inserter(units));
+    for (char16_t unit : units)
+        if (unit > 256) return false;
+    return true;
+}
+
+bool isBOM(const char* bytes, int count, std::string& encoding, int& length)
+{
+    struct Mark {
+        const char* bytes;
+        int length;
+        const char* name;
+    };
+    static const Mark marks[] = {
+        {"\x00\x00\xFE\xFF", 4, "UTF-32BE"}, {"\xFF\xFE\x00\x00", 4, "UTF-32LE"},
+        {"\xEF\xBB\xBF", 3, "UTF-8"},        {"\xFE\xFF", 2, "UTF-16BE"},
+        {"\xFF\xFE", 2, "UTF-16LE"},
+    };
+    if (bytes == nullptr) return false;
+    for (const Mark& mark : marks) {
+        if (count >= mark.length &&
+            std::memcmp(bytes, mark.bytes, static_cast<std::size_t>(mark.length)) == 0) {
+            encoding = mark.name;
+            length = mark.length;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isBOM(const char* text)
+{
+    if (text == nullptr) return false;
+    std::string encoding;
+    int length = 0;
+    return isBOM(text, static_cast<int>(std::strlen(text)), encoding, length);
+}
+
+}  // namespace graphparse
+}  // namespace kvr

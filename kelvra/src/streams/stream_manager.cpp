@@ -1,0 +1,150 @@
+#include "kelvra/streams/stream_manager.h"
+
+#include <fstream>
+#include <iostream>
+#include <locale>
+#include <memory>
+#include <stdexcept>
+
+#include "kelvra/kvr_exception.h"
+
+namespace velk {
+
+namespace {
+
+const char* const WRITE_FAILED = "Could not write the file: ";
+
+// Prints a failure that cannot be thrown and hands it to the manager.
+void reportUnthrowable(IStreamManager* manager, const std::string& message) noexcept
+{
+    try {
+        std::cerr << message << std::endl;
+        if (manager != nullptr) manager->recordWriteFailure(message);
+    } catch (...) {
+        // Nothing more can be done from a destructor.
+    }
+}
+
+}  // namespace
+
+bool IStreamManager::StreamId::operator<(const StreamId& other) const
+{
+    if (type != other.type) return static_cast<int>(type) < static_cast<int>(other.type);
+    return name.compare(other.name) < 0;
+}
+
+bool StreamManager::closeAndDelete(std::ostream* stream)
+{
+    std::unique_ptr<std::ostream> owned(stream);
+    if (!owned) return true;
+    owned->flush();
+    bool ok = !owned->fail();
+    // Closing a file writes what is still buffered; that write can fail too.
+    if (auto* file = dynamic_cast<std::filebuf*>(owned->rdbuf()))
+        if (file->is_open() && file->close() == nullptr) ok = false;
+    return ok;
+}
+
+void StreamManager::clear()
+{
+    std::string failed;
+    std::map<StreamId, std::ostream*> closing;
+    closing.swap(streams);
+    for (auto& entry : closing) {
+        if (!closeAndDelete(entry.second)) failed += (failed.empty() ? "" : ", ") + entry.first.name;
+    }
+    if (!failed.empty()) throw kvr_exception(WRITE_FAILED + failed);
+}
+
+bool StreamManager::isStream(const StreamId& id) const
+{
+    return streams.find(id) != streams.end();
+}
+
+std::ostream* StreamManager::createStream(const StreamId& id)
+{
+    if (isStream(id)) throw kvr_exception("Stream already exists: " + id.name);
+    std::unique_ptr<std::ostream> stream(allocateStream(id));
+    if (!stream) throw kvr_exception("Could not open the file: " + id.name);
+    // A stream whose open failed is not kept.
+    kvr::stream::checkState(*stream, id.name);
+    std::ostream* raw = stream.get();
+    streams.emplace(id, raw);
+    stream.release();
+    formatStream(id.type, *raw);
+    return raw;
+}
+
+std::ostream* StreamManager::getStream(const StreamId& id)
+{
+    const auto it = streams.find(id);
+    if (it == streams.end()) throw kvr_exception("Stream does not exist: " + id.name);
+    return it->second;
+}
+
+void StreamManager::removeStream(const StreamId& id)
+{
+    const auto it = streams.find(id);
+    if (it == streams.end()) throw kvr_exception("Stream does not exist: " + id.name);
+    std::ostream* stream = it->second;
+    streams.erase(it);
+    if (!closeAndDelete(stream)) throw kvr_exception(WRITE_FAILED + id.name);
+}
+
+void StreamManager::getStreamVector(std::vector<StreamEntry>& out) const
+{
+    out.clear();
+    out.reserve(streams.size());
+    for (const auto& entry : streams) out.emplace_back(entry.first, entry.second);
+}
+
+void StreamManager::formatStream(kvr::EFileType type, std::ostream& stream)
+{
+    kvr::stream::formatDecimalStream(getDecimalPrecision(), getDecimalFormat(), stream);
+    if (type == kvr::HTML) {
+        std::locale environment = std::locale::classic();
+        try {
+            environment = std::locale("");
+        } catch (const std::runtime_error&) {
+            // The environment names a locale this system cannot make.
+        }
+        stream.imbue(environment);
+    }
+}
+
+void StreamManager::recordWriteFailure(const std::string& message)
+{
+    writeFailures.push_back(message);
+}
+
+std::ostream* StreamManager::allocateStream(const StreamId& id)
+{
+    return kvr::stream::createStream<std::ofstream>(id.name, std::ios::out | std::ios::trunc);
+}
+
+StreamManager::~StreamManager()
+{
+    try {
+        clear();
+    } catch (const std::exception& error) {
+        reportUnthrowable(this, error.what());
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+AutoStream::AutoStream(IStreamManager& manager, kvr::EFileType type, const std::string& name)
+    : manager(manager), id(type, name), stream(manager.createStream(id))
+{
+}
+
+AutoStream::~AutoStream()
+{
+    try {
+        manager.removeStream(id);
+    } catch (const std::exception& error) {
+        reportUnthrowable(&manager, error.what());
+    }
+}
+
+}  // namespace velk

@@ -1,0 +1,281 @@
+// Token streams, the string splitters, byte-order marks and the field table.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kelvra/io/token_stream.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/attribute.h"
+
+using kvr::graphparse::Fields;
+using kvr::graphparse::TokenFileStream;
+using kvr::graphparse::TokenStream;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// Every token of the input with the delimiters skipped before it.
+std::vector<std::pair<std::string, int>> allTokens(TokenStream& tokens)
+{
+    std::vector<std::pair<std::string, int>> out;
+    for (const char* token = tokens.next(); token != nullptr; token = tokens.next())
+        out.emplace_back(token, tokens.skippedDelimiters);
+    return out;
+}
+
+Strings fieldsOf(const std::string& line, const std::string& delimiters = ", \t\n\r")
+{
+    std::istringstream in(line);
+    TokenStream tokens(in);
+    tokens.delimiters = delimiters;
+    Strings fields;
+    kvr::graphparse::parseLine(tokens, fields);
+    return fields;
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& bytes)
+    {
+        char pattern[] = "/tmp/velk_tokens_XXXXXX";
+        const int fd = ::mkstemp(pattern);
+        if (fd >= 0) ::close(fd);
+        path = pattern;
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const kvr_exception& error) {
+        return error.what();
+    }
+    return "(no exception)";
+}
+
+}  // namespace
+
+TEST(TokenStreamTest, DelimitersAndSkippedCounts)
+{
+    std::istringstream in("a,,b\n\n , \n,a, b\n");
+    TokenStream tokens(in);
+    EXPECT_EQ(allTokens(tokens),
+              (std::vector<std::pair<std::string, int>>{{"a", 0}, {"b", 1}, {"a", 1}, {"b", 1}}));
+    EXPECT_EQ(tokens.next(), nullptr);
+
+    EXPECT_EQ(fieldsOf("a,,b"), (Strings{"a", "", "b"}));
+    EXPECT_EQ(fieldsOf(",a, b"), (Strings{"", "a", "", "b"}));
+    EXPECT_EQ(fieldsOf("a,b,"), (Strings{"a", "b"}));
+    // A carriage return is a default delimiter but an ordinary character
+    // when the set is a comma alone.
+    EXPECT_EQ(fieldsOf("a,b\r"), (Strings{"a", "b"}));
+    EXPECT_EQ(fieldsOf("a,b\r", ","), (Strings{"a", "b\r"}));
+    EXPECT_EQ(fieldsOf(""), Strings{});
+}
+
+TEST(TokenStreamTest, Quotes)
+{
+    std::istringstream in("\"a b\",c\n'',x\nabc\"d e\n'q'z,y\n");
+    TokenStream tokens(in);
+    EXPECT_EQ(allTokens(tokens),
+              (std::vector<std::pair<std::string, int>>{
+                  {"a b", 0}, {"c", 0}, {"", 0}, {"x", 1}, {"abc\"d", 0}, {"e", 0}, {"q", 0}, {"y", 1}}));
+}
+
+TEST(TokenStreamTest, UnclosedQuoteNamesTheLineAsRead)
+{
+    std::istringstream in("a b\nx,\"open\n");
+    TokenStream tokens(in);
+    EXPECT_STREQ(tokens.next(), "a");
+    EXPECT_STREQ(tokens.next(), "b");
+    EXPECT_STREQ(tokens.next(), "x");
+    EXPECT_EQ(messageOf([&] { tokens.next(); }), "No closing quotation mark in the line: x,\"open");
+}
+
+TEST(TokenStreamTest, FirstNextAndParseNextToken)
+{
+    std::istringstream in("a b c\n\nd e\n");
+    TokenStream tokens(in);
+    EXPECT_STREQ(tokens.first(), "a");
+    EXPECT_STREQ(tokens.parseNextToken(), "b");
+    EXPECT_STREQ(tokens.first(), "d");
+    EXPECT_STREQ(tokens.parseNextToken(), "e");
+    EXPECT_EQ(tokens.parseNextToken(), nullptr);
+    EXPECT_EQ(tokens.parseNextToken(), nullptr);
+    EXPECT_EQ(tokens.next(), nullptr);
+    EXPECT_EQ(tokens.first(), nullptr);
+
+    // Restarting the buffer after one token sees only that token.
+    std::istringstream again("p q\n");
+    TokenStream restart(again);
+    EXPECT_STREQ(restart.first(), "p");
+    EXPECT_STREQ(restart.parseFirstToken(), "p");
+    EXPECT_EQ(restart.parseNextToken(), nullptr);
+}
+
+TEST(TokenStreamTest, TextMode)
+{
+    TokenStream tokens;
+    tokens.initialize("x y");
+    EXPECT_STREQ(tokens.next(), "x");
+    EXPECT_STREQ(tokens.next(), "y");
+    EXPECT_EQ(tokens.next(), nullptr);
+
+    tokens.initialize("   ");
+    EXPECT_EQ(tokens.first(), nullptr);
+    EXPECT_EQ(tokens.next(), nullptr);
+
+    tokens.initialize(static_cast<const char*>(nullptr));
+    EXPECT_EQ(tokens.next(), nullptr);
+
+    tokens.delimiters = "= /";
+    tokens.initialize("name='a b' c");
+    EXPECT_EQ(allTokens(tokens),
+              (std::vector<std::pair<std::string, int>>{{"name", 0}, {"a b", 0}, {"c", 0}}));
+}
+
+TEST(TokenStreamTest, LinesOfAnyLength)
+{
+    // 250,000 characters in one line: read whole, with the line after it.
+    const std::string longWord(250000, 'w');
+    std::istringstream in(longWord + " end\nlast");
+    TokenStream tokens(in);
+    const char* first = tokens.next();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(first), longWord);
+    EXPECT_STREQ(tokens.next(), "end");
+    EXPECT_STREQ(tokens.next(), "last");  // no final newline
+    EXPECT_EQ(tokens.next(), nullptr);
+}
+
+TEST(TokenStreamTest, FailedInputIsRefused)
+{
+    std::istringstream in("x");
+    in.setstate(std::ios_base::failbit);
+    EXPECT_EQ(messageOf([&] { TokenStream tokens(in); }), "Could not open the file: ");
+}
+
+TEST(TokenizeTest, Cases)
+{
+    struct Case {
+        const char* text;
+        const char* delimiters;
+        Strings parts;
+    };
+    const Case cases[] = {
+        {"a,,b", ",", {"a", "", "b"}},
+        {",a", ",", {"", "a"}},
+        {"a,", ",", {"a"}},
+        {",", ",", {""}},
+        {"", ",", {}},
+        {"abc", ",", {"abc"}},
+        {"a b", "", {"a b"}},
+        {"30 10r 15c", " ", {"30", "10r", "15c"}},
+    };
+    for (const Case& c : cases) {
+        Strings parts{"stale"};
+        EXPECT_EQ(kvr::graphparse::tokenize(c.text, c.delimiters, parts), !c.parts.empty()) << c.text;
+        EXPECT_EQ(parts, c.parts) << c.text;
+    }
+}
+
+TEST(Utf8InputTest, ByteOrderMarks)
+{
+    std::string encoding = "unset";
+    int length = -1;
+    EXPECT_FALSE(kvr::graphparse::isBOM("ab", 2, encoding, length));
+    EXPECT_EQ(encoding, "unset");
+    EXPECT_TRUE(kvr::graphparse::isBOM("\xFF\xFE\x00\x00", 4, encoding, length));
+    EXPECT_EQ(encoding, "UTF-32LE");
+    EXPECT_EQ(length, 4);
+    EXPECT_TRUE(kvr::graphparse::isBOM("\xFF\xFE\x00\x00", 3, encoding, length));
+    EXPECT_EQ(encoding, "UTF-16LE");
+    EXPECT_TRUE(kvr::graphparse::isBOM("\xEF\xBB\xBFx"));
+    EXPECT_FALSE(kvr::graphparse::isBOM("\xEF\xBB"));
+
+    TempFile utf8(
+        "\xEF\xBB\xBF"
+        "a,b\n");
+    TokenFileStream withMark(utf8.path);
+    EXPECT_STREQ(withMark.next(), "a");
+    EXPECT_STREQ(withMark.next(), "b");
+
+    TempFile plain("\nz\n");
+    TokenFileStream emptyFirstLine(plain.path);
+    EXPECT_STREQ(emptyFirstLine.next(), "z");
+
+    TempFile empty("");
+    TokenFileStream nothing(empty.path);
+    EXPECT_EQ(nothing.next(), nullptr);
+
+    const std::pair<std::string, const char*> refused[] = {
+        {std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         "UTF-16LE"},
+        {std::string("\xFE\xFF\0a", 4), "UTF-16BE"},
+        {std::string("\xFF\xFE\0\0", 4), "UTF-32LE"},
+    };
+    for (const auto& c : refused) {
+        TempFile file(c.first);
+        EXPECT_EQ(messageOf([&] { TokenFileStream tokens(file.path); }),
+                  "File " + file.path + ", is not encoded in UTF-8, but in " + c.second + ".");
+    }
+    EXPECT_EQ(messageOf([] { TokenFileStream tokens("/nonexistent-velk/none.csv"); }),
+              "Could not open the file: /nonexistent-velk/none.csv");
+}
+
+TEST(Utf8InputTest, IsAscii)
+{
+    EXPECT_TRUE(kvr::graphparse::isAscii("plain"));
+    EXPECT_TRUE(kvr::graphparse::isAscii("caf\xC3\xA9"));        // U+00E9
+    EXPECT_TRUE(kvr::graphparse::isAscii("\xC4\x80"));           // U+0100
+    EXPECT_FALSE(kvr::graphparse::isAscii("\xC4\x81"));          // U+0101
+    EXPECT_FALSE(kvr::graphparse::isAscii("\xF0\x9F\x98\x80"));  // beyond the BMP
+    EXPECT_ANY_THROW(kvr::graphparse::isAscii("\xC3"));
+}
+
+TEST(FieldsTest, NamesAndAttributes)
+{
+    Fields fields;
+    fields.delimiters = ",";
+    fields.init(" Name , Colour,,size ");
+    EXPECT_EQ(fields.names, (Strings{"Name", "Colour", "", "size"}));
+    EXPECT_EQ(fields.isAttribute, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(fields.getFieldIndex("Colour", true), 1);
+    EXPECT_EQ(fields.getFieldIndex("colour", false), -1);
+    EXPECT_EQ(messageOf([&] { fields.getFieldIndex("colour", true); }), "No such field exists: colour");
+
+    fields.setIsAttribute(0, false);
+    EXPECT_FALSE(fields.getIsAttribute(0));
+    EXPECT_EQ(messageOf([&] { fields.getIsAttribute(4); }), "Index is out of range.");
+    EXPECT_EQ(messageOf([&] { fields.setIsAttribute(-1, true); }), "Index is out of range.");
+
+    CAttributeCollectionT<CAttribute> attributes;
+    // Field 0 is no attribute, field 2 has no name, field 3 has no value.
+    EXPECT_EQ(fields.addAttributes({"n1", "red", "x"}, attributes), 4);
+    ASSERT_EQ(attributes.size(), 1u);
+    EXPECT_EQ(attributes.begin()->name, "colour");
+    EXPECT_EQ(attributes.begin()->data.text, "red");
+    EXPECT_FALSE(attributes.begin()->data.isNumber);
+
+    // Re-initialising keeps the flags of existing positions.
+    fields.init("a,b,c,d,e");
+    EXPECT_EQ(fields.isAttribute, (std::vector<bool>{false, true, true, true, true}));
+
+    const std::string longName(5000, 'n');
+    TempFile header(longName + ",b\nrow\n");
+    Fields loaded;
+    loaded.load(header.path);
+    EXPECT_EQ(loaded.names, (Strings{longName, "b"}));
+}

@@ -1,0 +1,307 @@
+// The plain-text report stream. Every expected line is worked out by hand from
+// the layout rules: indentation, then each cell justified to its column width
+// and followed by the separator (one blank), then the newline.
+
+#include <gtest/gtest.h>
+
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "kelvra/identifiers.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/streams/out_stream.h"
+#include "kelvra/topic_group_graph_id.h"
+
+using velk::utils::OutStream;
+
+namespace {
+
+std::string blanks(int n)
+{
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+struct TextStream {
+    std::ostringstream target;
+    OutStream out{target};
+    std::string take()
+    {
+        std::string text = target.str();
+        target.str("");
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST(OutStreamTest, ColumnsFromSpecAreJustified)
+{
+    TextStream s;
+    s.out.columns("30 10r 15c");
+    s.out << "Name" << 42u << "mid" << velk::utils::endl;
+    // 30 left, 10 right, 15 centred ((15 - 3) / 2 = 6 blanks before "mid").
+    EXPECT_EQ(s.take(),
+              "Name" + blanks(26) + " " + blanks(8) + "42" + " " + blanks(6) + "mid" + blanks(6) + " \n");
+
+    // "R" and "c" in any case; an unknown suffix is left; the last token's
+    // number alone is left too.
+    s.out.columns("4R 5C 3x 2");
+    s.out << "a"
+          << "b"
+          << "c"
+          << "d";
+    velk::utils::endl(s.out);
+    EXPECT_EQ(s.take(), "   a   b   c   d  \n");
+}
+
+TEST(OutStreamTest, SpecExampleWithIndentation)
+{
+    TextStream s;
+    s.out.columns("12 8r");
+    s.out.setIndent(1);
+    s.out << "Agents" << 42ul << velk::utils::endl;
+    EXPECT_EQ(s.take(), "   Agents" + blanks(6) + " " + blanks(6) + "42 \n");
+}
+
+TEST(OutStreamTest, DefaultColumnAndUnlaidValues)
+{
+    TextStream s;
+    // No columns: every value is a 10-wide left cell, long text is cut.
+    s.out << "A long heading";
+    EXPECT_EQ(s.take(), "A long hea ");
+    s.out.endOfLine();
+    s.take();
+
+    // Values past the defined columns use the default column.
+    s.out.columns("3");
+    s.out << "a"
+          << "b";
+    EXPECT_EQ(s.take(), "a   b" + blanks(9) + " ");
+    s.out.endOfLine();
+    s.take();
+
+    // Column layout off: values unchanged, each followed by the separator.
+    s.out.useColumns = false;
+    s.out << "abc"
+          << "d";
+    EXPECT_EQ(s.take(), "abc d ");
+}
+
+TEST(OutStreamTest, JustifyText)
+{
+    TextStream s;
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_CENTER, 8, "abc"), "  abc   ");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_RIGHT, 5, "abc"), "  abc");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_RIGHT, 2, "abc"), "ab");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_CENTER, 2, "abc"), "ab");
+    EXPECT_EQ(s.out.justifyText(static_cast<OutStream::EJustify>(7), 3, "abc"), "   ");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, -4, "abc"), "");
+    // A cut never ends inside a UTF-8 character: "h\xC3\xA9llo" cut at 2
+    // bytes keeps "h" and a blank in place of the half character.
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, 2, "h\xC3\xA9llo"), "h ");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, 3, "h\xC3\xA9llo"), "h\xC3\xA9");
+}
+
+TEST(OutStreamTest, SpansAndTitles)
+{
+    TextStream s;
+    s.out.columns("30 10r 15c");
+    // Span of two columns: 30 + 10 + one separator = 41 wide, centred
+    // ((41 - 6) / 2 = 17 blanks before, 18 after).
+    s.out.printTitle(OutStream::Title("Totals", 2));
+    s.out << "x" << velk::utils::endl;
+    EXPECT_EQ(s.take(), blanks(17) + "Totals" + blanks(18) + " " + blanks(7) + "x" + blanks(7) + " \n");
+
+    // A span that does not fit is written unjustified and ends the line.
+    s.out.columns("5 5 5");
+    s.out << "a";
+    s.out.printSpan(3, "Big", OutStream::JUSTIFY_CENTER);
+    EXPECT_EQ(s.take(), "a     Big \n");
+
+    // A title of span 1 with columns is one cell and leaves the line open.
+    s.out.columns("4");
+    s.out.printTitle(OutStream::Title("T"));
+    EXPECT_EQ(s.take(), "T    ");
+    s.out.endOfLine();
+    s.take();
+
+    // Without columns a title is a line of its own; so is a document title.
+    s.out.clearColumns();
+    s.out.printTitle(OutStream::Title("T"));
+    s.out.printDocumentTitle(OutStream::DocumentTitle("Doc"));
+    EXPECT_EQ(s.take(), "T \nDoc \n");
+
+    // Started columns without definitions: a title is a default-column cell.
+    s.out.startColumns();
+    s.out.printTitle(OutStream::Title("T"));
+    EXPECT_EQ(s.take(), "T" + blanks(9) + " ");
+}
+
+TEST(OutStreamTest, Underlines)
+{
+    TextStream s;
+    s.out.columns("5 3r");
+    s.out.printUnderlines('-');
+    EXPECT_EQ(s.take(), "----- --- \n");
+
+    s.out.clearColumns();
+    s.out.printUnderlines('-');
+    EXPECT_EQ(s.take(), std::string(80, '-') + " \n");
+
+    s.out.setIndent(1);
+    s.out.printUnderlines('=');
+    EXPECT_EQ(s.take(), "   " + std::string(78, '=') + " \n");
+
+    s.out.startColumns();
+    s.out.printUnderlines('-');
+    EXPECT_EQ(s.take(), "\n");
+}
+
+TEST(OutStreamTest, IndentationLevels)
+{
+    TextStream s;
+    s.out.setIndent(3);
+    s.out.decrementIndent(5);
+    // Level -2: no indentation; setIndent(2) then moves it by 4.
+    s.out.printLine("x");
+    s.out.setIndent(2);
+    s.out.printLine("y");
+    s.out.incrementIndent(1);
+    s.out.useColumns = false;
+    s.out << "z"
+          << "w";
+    s.out.endOfLine();
+    EXPECT_EQ(s.take(), "x \n      y \n         z w \n");
+}
+
+TEST(OutStreamTest, Paragraphs)
+{
+    TextStream s;
+    s.out.printParagraph(OutStream::Paragraph(10, "aaa bbb ccc"));
+    EXPECT_EQ(s.take(), "aaa bbb \nccc \n");
+    s.out.printParagraph(OutStream::Paragraph(10, ""));
+    s.out.printParagraph(OutStream::Paragraph(3, "abcd e"));  // a word longer than the width
+    EXPECT_EQ(s.take(), "");
+    // References are their text on a line; anchors and pictures write nothing.
+    s.out.printReference(OutStream::Reference("Top", "/r/x.html", true));
+    s.out.printAnchor(OutStream::Anchor("top"));
+    s.out.printPicture(OutStream::Picture("a.png"));
+    EXPECT_EQ(s.take(), "Top \n");
+}
+
+TEST(OutStreamTest, PrintDecimal)
+{
+    struct Case {
+        bool isFloat;
+        double value;
+        const char* text;
+    };
+    // Fixed notation, precision 3 (the examples of the decimal writer's rules).
+    const Case fixed[] = {
+        {false, 2.0, "2"},           {false, 1.23456, "1.235"},    {false, 2.5, "2.500"},
+        {false, -0.5, "-0.500"},     {false, 0.0001, "1.000e-04"}, {true, 1.999999, "2"},
+        {false, 1.9999999, "2.000"}, {true, -1e-7, "0"},           {false, 3e9, "3000000000.000"},
+        {false, -0.0, "0"},
+    };
+    for (const Case& c : fixed) {
+        TextStream s;
+        s.target.setf(std::ios_base::fixed, std::ios_base::floatfield);
+        s.target.precision(3);
+        s.out.useColumns = false;
+        if (c.isFloat)
+            s.out.printDecimal(static_cast<float>(c.value));
+        else
+            s.out.printDecimal(c.value);
+        EXPECT_EQ(s.take(), std::string(c.text) + " ") << c.value;
+    }
+
+    TextStream s;
+    s.target.setf(std::ios_base::scientific, std::ios_base::floatfield);
+    s.target.precision(3);
+    s.out.useColumns = false;
+    s.out.printDecimal(2.0);
+    // operator<< of a decimal goes through the same writer.
+    s.out << 0.5f;
+    EXPECT_EQ(s.take(), "2.000e+00 5.000e-01 ");
+}
+
+namespace {
+struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+}  // namespace
+
+TEST(OutStreamTest, IntIgnoresTargetLocaleOtherValuesFollowIt)
+{
+    TextStream s;
+    s.target.imbue(std::locale(std::locale::classic(), new Grouping));
+    s.out.useColumns = false;
+    s.out << 1234 << 1234ul << 1234l;
+    EXPECT_EQ(s.take(), "1234 1,234 1,234 ");
+
+    s.target.setf(std::ios_base::boolalpha);
+    s.out << true << 'c';
+    EXPECT_EQ(s.take(), "true c ");
+}
+
+TEST(OutStreamTest, IdentifiersAndErrors)
+{
+    TextStream s;
+    s.out.useColumns = false;
+    const kvr::GraphID graph(kvr::NodeSetType("agent"), kvr::NodeSetType("agent"), "Friends");
+    velk::topic_group::DataGraphId data;
+    data.graphId = graph;
+    s.out << graph << data << kvr::string_lowercase("MiXed");
+    EXPECT_EQ(s.take(), "Friends Friends MiXed ");
+
+    kvr_exception error("inner");
+    error += "outer";
+    s.out << error;
+    EXPECT_EQ(s.take(), "outer\n  inner\n ");
+}
+
+TEST(OutStreamTest, AttributesAndStyles)
+{
+    TextStream s;
+    s.out.setAttribute("width", 3);
+    EXPECT_EQ(s.out.attributes.at("width"), "3");
+    s.out.setAttribute("width", std::string("wide"));
+    EXPECT_EQ(s.out.attributes.at("width"), "wide");
+    s.out.setAttribute("rows", 18446744073709551615ul);
+    EXPECT_EQ(s.out.attributes.at("rows"), "18446744073709551615");
+    s.out.clearAttribute("width");
+    s.out.clearAttribute("missing");
+    EXPECT_EQ(s.out.attributes.count("width"), 0u);
+    s.out.styles["color"] = "red";
+    s.out.clearStyle("color");
+    EXPECT_TRUE(s.out.styles.empty());
+    EXPECT_EQ(s.out.getFormat(), kvr::TEXT);
+    EXPECT_FALSE(s.out.isCsv());
+    EXPECT_FALSE(s.out.isHtml());
+}
+
+TEST(OutStreamTest, SetStreamRefusesFailedTarget)
+{
+    TextStream s;
+    std::ostringstream broken;
+    broken.setstate(std::ios_base::failbit);
+    EXPECT_THROW(s.out.setStream(broken), kvr_exception);
+    s.out.printLine("still");
+    EXPECT_EQ(s.take(), "still \n");
+
+    std::ostringstream other;
+    s.out.setStream(other);
+    s.out.printLine("moved");
+    EXPECT_EQ(other.str(), "moved \n");
+}
+
+TEST(OutStreamTest, FieldWidthLeftOnTargetDoesNotPad)
+{
+    TextStream s;
+    s.target.width(8);
+    s.out.useColumns = false;
+    s.out << "ab";
+    EXPECT_EQ(s.take(), "ab ");
+}
