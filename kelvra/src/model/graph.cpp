@@ -1,0 +1,145 @@
+#include "kelvra/model/graph.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "graph_files.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
+
+IGraph::IGraph() : id(kvr::NodeSetType(), kvr::NodeSetType(), kvr::string_lowercase()) {}
+
+IGraph::IGraph(const kvr::GraphID& id) : id(id) {}
+
+IGraph& IGraph::operator=(const IGraph& other)
+{
+    if (this != &other) {
+        id = other.id;
+        properties = other.properties;
+        measures = other.measures;
+        sources = other.sources;
+    }
+    return *this;
+}
+
+IGraph::~IGraph() = default;
+
+void IGraph::writeDumpHead(std::ostream& out, int rows, int cols) const
+{
+    out << "Id     : " << id << std::endl;
+    out << "Type   : " << id.type.toString() << std::endl;
+    out << "Dim    : " << rows << " x " << cols << std::endl;
+    if (!properties.empty()) {
+        out << "Attribs: ";
+        properties.dump(out);
+        out << std::endl;
+    }
+    if (!measures.empty()) {
+        out << "Measures: ";
+        measures.dump(out);
+        out << std::endl;
+    }
+    out << "Edges  :" << std::endl;
+}
+
+bool IGraph::sameNodeSets(int rows, int cols) const
+{
+    return kvr::util::compareNoCase(id.type.source.id, id.type.target.id) == 0 && rows == cols;
+}
+
+void IGraph::checkFileArguments(const std::string& name, kvr::EFileType type)
+{
+    if (name.empty()) throw kvr_exception("No filename specified.");
+    switch (type) {
+        case kvr::TEXT:
+        case kvr::CSV:
+        case kvr::DL:
+        case kvr::UCINET:
+            return;
+        default:
+            throw kvr_exception("Invalid file type.");
+    }
+}
+
+void IGraph::writeFile(const std::string& name, const std::function<void(std::ostream&)>& write)
+{
+    struct stat info;
+    if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        // A device or pipe is written in place: renaming over it would
+        // replace it.
+        std::ofstream out(name, std::ios_base::out | std::ios_base::trunc);
+        if (!out) throw kvr_exception("Could not open the file: " + name);
+        write(out);
+        out.flush();
+        if (!out) throw kvr_exception("Could not write the file: " + name);
+        return;
+    }
+    // Written beside the target and renamed over it when complete, so that a
+    // failed save leaves an earlier file as it was.
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
+    {
+        std::ofstream out(temporary, std::ios_base::out | std::ios_base::trunc);
+        if (!out) throw kvr_exception("Could not open the file: " + name);
+        try {
+            write(out);
+            out.flush();
+        } catch (...) {
+            out.close();
+            std::remove(temporary.c_str());
+            throw;
+        }
+        out.close();
+        if (out.fail()) {
+            std::remove(temporary.c_str());
+            throw kvr_exception("Could not write the file: " + name);
+        }
+    }
+    if (std::rename(temporary.c_str(), name.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw kvr_exception("Could not write the file: " + name);
+    }
+}
+
+namespace kvr {
+namespace graph_files {
+
+namespace {
+
+std::string formatName(kvr::EFileType type)
+{
+    switch (type) {
+        case kvr::TEXT:
+            return "text";
+        case kvr::CSV:
+            return "CSV";
+        case kvr::DL:
+            return "DL";
+        case kvr::UCINET:
+            return "UCINET";
+        default:
+            return "such";
+    }
+}
+
+}  // namespace
+
+void throwLoadNotSupported(const std::string& name, kvr::EFileType type)
+{
+    throw kvr_exception("Loading graphs from " + formatName(type) + " files is not supported yet: " + name);
+}
+
+void throwSaveNotSupported(const std::string& name, kvr::EFileType type)
+{
+    throw kvr_exception("Saving graphs as " + formatName(type) + " files is not supported yet: " + name);
+}
+
+}  // namespace graph_files
+}  // namespace kvr
