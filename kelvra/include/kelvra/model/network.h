@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "kelvra/file_types.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/model/dense_graph.h"
@@ -194,6 +195,16 @@ public:
     void removeNodes(NodeSetsIterator nodeSet, const std::vector<int>& positions);
     // Keeps only the nodes at the ascending positions.
     void subsetNodes(NodeSetsIterator nodeSet, const std::vector<int>& keep);
+
+    // --- Files (sparse-float and dense-float networks).
+
+    // Replaces the contents with the network read from `file`; only DyNetML
+    // loads a whole network ("Unknown file type." otherwise).
+    void load(const std::string& file, kvr::EFileType type);
+    // Reads a DyNetML file into `target` with this network's load options.
+    void loadDynetml(const std::string& file, CNetworkT& target) const;
+    // Writes the whole network ("Invalid file format." for unsupported types).
+    void save(const std::string& file, kvr::EFileType type) const;
 
 private:
     void leaveEmpty() noexcept

@@ -1,0 +1,158 @@
+#pragma once
+// The streaming DyNetML reader: fills a meta-network from a DyNetML file in
+// one pass, as the start and end tags arrive from the engine's XML parser.
+// Every meta-network the engine loads from DyNetML goes through it.
+//
+// Use: build one reader per load, hand it the six load switches and the
+// network (initialize), then call parse(file). The network should be empty
+// (a "MetaNetwork" element clears it anyway, its measures excepted). On an
+// error the network keeps what was read before it.
+//
+// Property identities are used only while reading; they are not stored.
+//
+// Instances (defined in the library):
+//   CDynetmlSaxReaderT<CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > >
+//   CDynetmlSaxReaderT<CNetworkT<CDenseGraphT<float, float> > >
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kelvra/identifiers.h"
+#include "kelvra/model/attribute.h"
+#include "kelvra/model/network.h"
+#include "kelvra/model/node_set.h"
+#include "kelvra/xml/saxparser.h"
+
+namespace kvr {
+namespace dynetml {
+
+// Node id to position in one node set, ids compared ignoring ASCII case; a
+// repeated id keeps its first position. An open-addressing table of hash tags
+// and positions that checks a match against the node set's own ids: a large
+// network costs two of these lookups per link.
+class NodeIdTable {
+public:
+    // Indexes the node set's current nodes. The node set must outlive the
+    // table's use; nodes appended later are not found.
+    void build(const CNodeSet& nodeSet);
+    void clear();
+    // The node's position, or -1.
+    int find(const std::string& nodeId) const;
+
+private:
+    std::vector<std::uint64_t> slots_;  // hash tag in the high half, position + 1 in the low; 0 = empty
+    std::uint64_t mask_ = 0;
+    const CNodeSet* nodeSet_ = nullptr;
+};
+
+}  // namespace dynetml
+}  // namespace kvr
+
+template <class NET>
+class CDynetmlSaxReaderT : public CSaxParser {
+public:
+    using Graph = typename NET::Graph;
+
+    // The kind of an element, from its exact name.
+    enum ElementType {
+        MetaMatrixElement = 0,          // "MetaNetwork", "MetaMatrix"
+        NodeSetElement = 1,             // "nodeset", "nodeclass"
+        NodeElement = 2,                // "node"
+        GraphElement = 3,               // "graph", "network"
+        GraphEdgeElement = 4,           // "link", "edge"
+        SourceElement = 5,              // "source", "document"
+        SourcesElement = 6,             // "sources"
+        PropertyIdentityElement = 7,    // "propertyIdentity"
+        PropertyIdentitiesElement = 8,  // "propertyIdentities"
+        PropertyElement = 9,            // "property"
+        PropertiesElement = 10,         // "properties"
+        MeasureElement = 11,            // "measure"
+        MeasureInputElement = 12,       // "input"
+        UnknownElement = 13             // any other name
+    };
+
+    // The load switches; a new reader reads everything, without debug output.
+    bool debugMode = false;
+    bool readSources = true;
+    bool readNetworks = true;  // off: the parse stops at the first network element
+    bool readLinks = true;
+    bool readProperties = true;  // properties and property identities
+    bool readMeasures = true;
+
+    CDynetmlSaxReaderT();
+
+    // Sets the six switches (in the network's order) and the network to fill.
+    void initialize(bool debug, bool sources, bool networks, bool links, bool properties, bool measures,
+                    NET& network);
+    void initialize(const typename NET::LoadOptions& options, NET& network);
+    void setNetwork(NET& network) { network_ = &network; }
+
+    bool getDebugMode() const override { return debugMode; }
+    void setDebugMode(bool debug) override { debugMode = debug; }
+
+    void openElement(const Element& element) override;
+    void closeElement(const std::string& name) override;
+
+    static ElementType parseElementType(const std::string& name);
+
+protected:
+    void openMetaMatrixElement(const Element& element);
+    void openNodeSetElement(const Element& element);
+    void openNodeElement(const Element& element);
+    void openGraphElement(const Element& element);
+    void openGraphEdgeElement(const Element& element);
+    void openSourceElement(const Element& element);
+    void openPropertyIdentityElement(const Element& element);
+    void openPropertyElement(const Element& element);
+    void openMeasureElement(const Element& element);
+    void openMeasureInputElement(const Element& element);
+
+    // "id", or "name" when that is absent or empty.
+    std::string parseId(const Element& element, bool required) const;
+    // The attribute trimmed of bytes up to 32 at both ends.
+    std::string parseNodeId(const Element& element, const std::string& attribute, bool required) const;
+    // Source and target node-set parts, then the graph's own (required) id.
+    kvr::GraphID parseGraphId(const Element& element) const;
+
+    // Lookups in the node maps of the current graph.
+    bool getSourceIndex(const std::string& nodeId, int& index) const;
+    bool getTargetIndex(const std::string& nodeId, int& index) const;
+
+private:
+    // The kind of the element's parent; `container` (a "properties" or
+    // "sources" wrapper) is skipped. UnknownElement when there is none.
+    ElementType owner(ElementType container) const;
+    NET& network() const;
+    void storeEdge(int row, int column, float value);
+
+    NET* network_ = nullptr;
+    std::vector<ElementType> stack_;
+
+    // Positions in the network's lists, valid only while the flags are set:
+    // between the open and close tags of the node-set / network element.
+    typename NET::NodeSetsIterator nodeSet_;
+    bool inNodeSet_ = false;
+    // A network over the current node set was read inside its element: its
+    // size is fixed, so the node set takes no further node.
+    bool nodeSetInUse_ = false;
+    typename NET::GraphsIterator graph_;
+    bool inGraph_ = false;
+
+    std::set<kvr::string_lowercase> nodeIds_;            // of the current node set
+    int nodeIndex_ = -1;                                 // -1: the node element added no node
+    kvr::dynetml::NodeIdTable rowMap_;                   // source node set of the current graph
+    kvr::dynetml::NodeIdTable columnMap_;                // target node set of the current graph
+
+    // Identity scopes: `outer_` for the meta-network level, `inner_` for the
+    // nodes of a node set or the links of a network.
+    CAttributeCollectionT<CAttribute> outer_;
+    CAttributeCollectionT<CAttribute> inner_;
+    CAttributeCollectionT<CAttribute>* declarationTarget_ = nullptr;
+    CAttributeCollectionT<CAttribute>* propertyScope_ = nullptr;
+
+    CAttribute property_;
+    CAttributeMeasure measure_;
+    int sourceIndex_ = -1;  // the source declared last
+};

@@ -1,0 +1,190 @@
+#pragma once
+// The engine's own event-driven XML reader. It reads a document once, front
+// to back, and reports start tags, end tags and the text before an end tag to
+// virtual callbacks. It builds no tree and knows no DTDs, namespaces or
+// external entities. It is made for the documents the engine writes (all data
+// in quoted, escaped attributes, one element per line) and reads others with
+// these known differences from a conforming parser:
+//  - text reaches `textElement` only for an element whose start tag is its
+//    bare name, and only when its end tag follows before the next start tag;
+//  - in text between tags, a quote opens a quoted stretch in which "<" does
+//    not start a tag and references are not decoded;
+//  - end-tag names are taken as written (blanks included);
+//  - attribute values are trimmed of blanks at both ends and keep literal
+//    tabs and newlines;
+//  - unquoted values are decoded twice;
+//  - comments, CDATA sections, declarations and processing instructions are
+//    skipped up to their first ">".
+// A tag or a text of 100,000 characters or more, an empty tag "<>", a tag cut
+// off by the end of the input, a NUL byte in a tag and a malformed numeric
+// character reference are errors naming the file and line.
+
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+
+#include "kelvra/io/token_stream.h"
+
+namespace kvr {
+namespace xml {
+
+// Decodes the one reference that begins at `text` ("&" up to ";"): the five
+// named entities (only their beginning is compared, so "&ltx;" gives "<"),
+// and numeric references "&#ddd;" and "&#xhh;". Returns false for a text that
+// is not a recognised reference (it stays as written). A numeric reference
+// that is malformed (no digits, a non-digit, no ";", zero digits after "x",
+// above U+10FFFF) throws "Malformed character reference: " + its text.
+// The decoded bytes go to `out` (up to 4 bytes of UTF-8) and their number to
+// `length`; a reference is never shorter than what it decodes to.
+bool parseEntity(const char* text, char* out, int& length);
+// As above for references that decode to one byte; a reference that decodes
+// to more bytes is not recognised by this form.
+bool parseEntity(const char* text, char& out);
+
+// Decodes every reference of the first `length` bytes of `text` in place and
+// zero-terminates the result. Returns the new length (embedded NUL bytes from
+// "&#0;" or "&#x00;" are kept and counted).
+int decodeEntities(char* text, int length);
+// As decodeEntities; returns whether the result is non-empty.
+bool convertEntities(char* text, int length);
+
+}  // namespace xml
+}  // namespace kvr
+
+class CSaxParser {
+public:
+    // The longest tag or text the scanner accepts is MAX_RUN - 1 characters.
+    static constexpr std::size_t MAX_RUN = 100000;
+
+    // One start tag: its name and its attributes (exact-case names).
+    class Element {
+    public:
+        std::string name;
+        std::unordered_map<std::string, std::string> attributes;
+
+        void clear()
+        {
+            name.clear();
+            attributes.clear();
+        }
+
+        // Throws "Element <name> does not contain an attribute: <attribute>"
+        // when absent.
+        const std::string& getAttribute(const std::string& attribute) const;
+        // `value` receives the attribute when present (else left as it was);
+        // returns whether `value` is non-empty afterwards. Empty and required
+        // throws as the form above.
+        bool getAttribute(const std::string& attribute, std::string& value, bool required) const;
+        // When the attribute gives a non-empty value, `value` becomes its
+        // yes/no reading and the result is true; otherwise `value` is left
+        // unchanged and the result is false.
+        bool getBinaryAttribute(const std::string& attribute, bool& value, bool required) const;
+    };
+
+    // The scanner for tags and texts over one input stream (not owned). It
+    // holds two buffers of MAX_RUN bytes: the text of the current tag and the
+    // text between the previous tag and this one.
+    class TokenStream {
+    public:
+        // Checks the stream's state (an exactly failed stream throws "Could not
+        // open the file: "); `fileName` only goes into error messages.
+        explicit TokenStream(std::istream& in, const std::string& fileName = std::string());
+
+        TokenStream(const TokenStream&) = delete;
+        TokenStream& operator=(const TokenStream&) = delete;
+
+        // The next tag's text (between "<" and ">"), or null at the end of the
+        // input. Errors: a tag or text of MAX_RUN characters or more, "<>",
+        // the end of the input inside a tag, a NUL byte in a tag.
+        const char* parseNextToken();
+
+        // Reads one run up to `delimiter` (consumed, not stored) into `buffer`
+        // (MAX_RUN bytes), tracking quotes and decoding references outside
+        // them; a delimiter inside a quoted stretch is stored as an ordinary
+        // character. Returns whether the run is non-empty; `runLength()` and
+        // `delimiterFound()` tell the rest.
+        bool read(char delimiter, char* buffer);
+
+        const char* tag() const { return tag_.get(); }
+        std::size_t tagLength() const { return tagLength_; }
+        // The text before the current tag, references decoded; may hold NULs.
+        const char* text() const { return text_.get(); }
+        std::size_t textLength() const { return textLength_; }
+
+        // Length of the last run and whether it ended at its delimiter.
+        std::size_t runLength() const { return runLength_; }
+        bool delimiterFound() const { return delimiterFound_; }
+
+        // 1-based line of the current read position, and the line on which the
+        // current tag starts.
+        int line() const { return line_; }
+        int tagLine() const { return tagLine_; }
+        // Bytes consumed from the stream by this scanner.
+        std::size_t position() const { return consumed_; }
+
+    private:
+        [[noreturn]] void fail(const std::string& what, int line) const;
+
+        std::istream& in_;
+        std::streambuf* buffer_;
+        std::string fileName_;
+        std::unique_ptr<char[]> tag_;
+        std::unique_ptr<char[]> text_;
+        std::size_t tagLength_ = 0;
+        std::size_t textLength_ = 0;
+        std::size_t runLength_ = 0;
+        bool delimiterFound_ = false;
+        int line_ = 1;
+        int tagLine_ = 1;
+        std::size_t consumed_ = 0;
+    };
+
+    CSaxParser();
+    virtual ~CSaxParser() = default;
+
+    CSaxParser(const CSaxParser&) = delete;
+    CSaxParser& operator=(const CSaxParser&) = delete;
+
+    virtual bool getDebugMode() const { return debug_; }
+    virtual void setDebugMode(bool debug) { debug_ = debug; }
+
+    // Opens the file (a UTF-8 byte-order mark is skipped, any other refused)
+    // and parses it; the file is closed when the call returns or throws.
+    void parse(const std::string& fileName);
+    // The parse loop; returns at the end of the input or when stopped.
+    virtual void parse(std::istream& in);
+
+    // Callbacks; the base versions do nothing.
+    virtual void openElement(const Element& element);
+    virtual void closeElement(const std::string& name);
+    virtual void textElement(const std::string& text);
+
+    // Splits a start tag's text into the element name and its attributes.
+    void parseOpenElement(const char* tag, Element& out);
+
+    // True for a null token and for one starting with "!" or "?".
+    bool ignore(const char* token) const;
+
+    // Ends the running parse before its next tag (a callback calls this).
+    void setStop(bool stop = true) { stop_ = stop; }
+    bool getStop() const { return stop_; }
+
+    // The file being parsed ("" for a stream) and the line of the tag being
+    // handled, for messages of subclasses; 0 outside a parse.
+    const std::string& getFileName() const { return fileName_; }
+    int getLineNumber() const { return scanner_ != nullptr ? scanner_->tagLine() : 0; }
+
+private:
+    bool stop_ = false;
+    bool debug_ = false;
+    kvr::graphparse::TokenStream tagTokenizer_;
+    std::string fileName_;
+    TokenStream* scanner_ = nullptr;
+};
+
+// "<name attr=\"value\" ...>", values as stored (not escaped), attributes in
+// the map's order.
+std::ostream& operator<<(std::ostream& out, const CSaxParser::Element& element);

@@ -1,0 +1,617 @@
+#include "kelvra/dynetml/dynetml_sax_reader.h"
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <random>
+#include <locale.h>
+#include <sstream>
+
+#include "kelvra/dynetml/dynetml_format.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
+#include "kelvra/xml/attribute_types.h"
+#include "kelvra/xml/yes_no_words.h"
+
+namespace dn = kvr::dynetml;
+
+namespace {
+
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// C strtod over the whole text, independent of the process locale.
+bool parseWholeNumber(const std::string& text, double& value)
+{
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    value = strtod_l(begin, &end, cLocale());
+    return end != begin && end == begin + text.size();
+}
+
+void storeCell(CSparseGraphT<float, float, SparseMatrixT<float> >& graph, int row, int column, float value)
+{
+    // Appends without a search when links come in row and column order.
+    graph.setEdge(row, column, value);
+}
+
+void storeCell(CDenseGraphT<float, float>& graph, int row, int column, float value)
+{
+    graph.addEdge(row, column, value);
+}
+
+inline char foldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// A per-process seed of the node-id hash, so that a file cannot be crafted
+// to pile its ids onto a few slots of the table.
+std::uint64_t hashSeed()
+{
+    static const std::uint64_t seed = [] {
+        std::uint64_t value = static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        try {
+            std::random_device device;
+            value ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        } catch (...) {
+            // The clock alone still varies between runs.
+        }
+        return value;
+    }();
+    return seed;
+}
+
+// FNV-1a over the case-folded bytes from a seeded state, finished with a mix
+// so that the low bits (the slot) and the high bits (the tag) both depend on
+// every byte.
+std::uint64_t foldedHash(const std::string& text)
+{
+    std::uint64_t h = 14695981039346656037ULL ^ hashSeed();
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(foldAscii(c));
+        h *= 1099511628211ULL;
+    }
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    return h;
+}
+
+bool equalFolded(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+    return true;
+}
+
+std::string graphText(const kvr::GraphID& id)
+{
+    std::ostringstream out;
+    out << id;
+    return out.str();
+}
+
+}  // namespace
+
+namespace kvr {
+namespace dynetml {
+
+void NodeIdTable::clear()
+{
+    slots_.clear();
+    mask_ = 0;
+    nodeSet_ = nullptr;
+}
+
+void NodeIdTable::build(const CNodeSet& nodeSet)
+{
+    nodeSet_ = &nodeSet;
+    const std::size_t n = nodeSet.nodeIds.size();
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& id = nodeSet.nodeIds[i];
+        const std::uint64_t h = foldedHash(id);
+        const std::uint64_t tag = h & 0xffffffff00000000ULL;
+        for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
+            const std::uint64_t entry = slots_[slot];
+            if (entry == 0) {
+                slots_[slot] = tag | (static_cast<std::uint64_t>(i) + 1);
+                break;
+            }
+            const std::size_t other = static_cast<std::size_t>(entry & 0xffffffffULL) - 1;
+            if ((entry & 0xffffffff00000000ULL) == tag && equalFolded(nodeSet.nodeIds[other], id)) break;
+        }
+    }
+}
+
+int NodeIdTable::find(const std::string& nodeId) const
+{
+    if (nodeSet_ == nullptr) return -1;
+    const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
+    const std::uint64_t h = foldedHash(nodeId);
+    const std::uint64_t tag = h & 0xffffffff00000000ULL;
+    for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
+        const std::uint64_t entry = slots_[slot];
+        if (entry == 0) return -1;
+        const std::size_t position = static_cast<std::size_t>(entry & 0xffffffffULL) - 1;
+        if ((entry & 0xffffffff00000000ULL) == tag && position < ids.size() && equalFolded(ids[position], nodeId))
+            return static_cast<int>(position);
+    }
+}
+
+}  // namespace dynetml
+}  // namespace kvr
+
+template <class NET>
+CDynetmlSaxReaderT<NET>::CDynetmlSaxReaderT()
+{
+    property_.type = AttributeType::UNKNOWN;
+    property_.singleValued = false;
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::initialize(bool debug, bool sources, bool networks, bool links, bool properties,
+                                         bool measures, NET& network)
+{
+    debugMode = debug;
+    readSources = sources;
+    readNetworks = networks;
+    readLinks = links;
+    readProperties = properties;
+    readMeasures = measures;
+    network_ = &network;
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::initialize(const typename NET::LoadOptions& options, NET& network)
+{
+    initialize(options.debug, options.loadSources, options.loadGraphs, options.loadEdges, options.loadProperties,
+               options.loadMeasures, network);
+}
+
+template <class NET>
+NET& CDynetmlSaxReaderT<NET>::network() const
+{
+    if (network_ == nullptr) throw kvr_exception("The DyNetML reader has no network to fill.");
+    return *network_;
+}
+
+template <class NET>
+typename CDynetmlSaxReaderT<NET>::ElementType CDynetmlSaxReaderT<NET>::parseElementType(const std::string& name)
+{
+    if (name == dn::LINK || name == dn::EDGE) return GraphEdgeElement;
+    if (name == dn::NODE) return NodeElement;
+    if (name == dn::PROPERTY) return PropertyElement;
+    if (name == dn::META_NETWORK || name == dn::META_MATRIX) return MetaMatrixElement;
+    if (name == dn::NODESET || name == dn::NODECLASS) return NodeSetElement;
+    if (name == dn::GRAPH || name == dn::NETWORK) return GraphElement;
+    if (name == dn::SOURCE || name == dn::DOCUMENT) return SourceElement;
+    if (name == dn::SOURCES) return SourcesElement;
+    if (name == dn::PROPERTY_IDENTITY) return PropertyIdentityElement;
+    if (name == dn::PROPERTY_IDENTITIES) return PropertyIdentitiesElement;
+    if (name == dn::PROPERTIES) return PropertiesElement;
+    if (name == dn::MEASURE) return MeasureElement;
+    if (name == dn::INPUT) return MeasureInputElement;
+    return UnknownElement;
+}
+
+template <class NET>
+typename CDynetmlSaxReaderT<NET>::ElementType CDynetmlSaxReaderT<NET>::owner(ElementType container) const
+{
+    const std::size_t n = stack_.size();
+    if (n < 2) return UnknownElement;
+    const ElementType parent = stack_[n - 2];
+    if (parent != container) return parent;
+    return n < 3 ? UnknownElement : stack_[n - 3];
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openElement(const Element& element)
+{
+    const ElementType kind = parseElementType(element.name);
+    stack_.push_back(kind);
+    switch (kind) {
+    case MetaMatrixElement: openMetaMatrixElement(element); break;
+    case NodeSetElement: openNodeSetElement(element); break;
+    case NodeElement: openNodeElement(element); break;
+    case GraphElement: openGraphElement(element); break;
+    case GraphEdgeElement:
+        try {
+            openGraphEdgeElement(element);
+        } catch (kvr_exception& e) {
+            if (inGraph_) e += "Could not parse an edge of graph: " + graphText(graph_->id);
+            throw;
+        }
+        break;
+    case SourceElement: openSourceElement(element); break;
+    case PropertyIdentityElement: openPropertyIdentityElement(element); break;
+    case PropertyElement: openPropertyElement(element); break;
+    case MeasureElement: openMeasureElement(element); break;
+    case MeasureInputElement: openMeasureInputElement(element); break;
+    default: break;
+    }
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::closeElement(const std::string& name)
+{
+    const ElementType kind = parseElementType(name);
+    if (stack_.empty())
+        throw kvr_exception("Stack is unexpectedly empty when trying to close the element: " + name);
+    if (stack_.back() != kind) throw kvr_exception("Invalid stack: closing " + name + ", but expected something else.");
+
+    switch (kind) {
+    case NodeElement:
+        propertyScope_ = &outer_;
+        nodeIndex_ = -1;
+        break;
+    case GraphEdgeElement: propertyScope_ = &outer_; break;
+    case NodeSetElement: inNodeSet_ = false; break;
+    case GraphElement: inGraph_ = false; break;
+    case MeasureElement:
+        if (readMeasures && stack_.size() >= 3) {
+            switch (stack_[stack_.size() - 3]) {
+            case MetaMatrixElement: network().measures.add(measure_); break;
+            case GraphElement:
+                if (readNetworks && inGraph_) graph_->measures.add(measure_);
+                break;
+            case NodeElement:
+                if (inNodeSet_ && nodeIndex_ >= 0) nodeSet_->addNodeMeasure(nodeIndex_, measure_);
+                break;
+            default: break;
+            }
+        }
+        break;
+    default: break;
+    }
+    stack_.pop_back();
+}
+
+template <class NET>
+std::string CDynetmlSaxReaderT<NET>::parseId(const Element& element, bool required) const
+{
+    std::string id;
+    if (element.getAttribute(dn::ATTR_ID, id, false)) return id;
+    if (element.getAttribute(dn::ATTR_NAME, id, false)) return id;
+    if (required) throw kvr_exception("Element <" + element.name + "> does not contain an ID attribute.");
+    return id;
+}
+
+template <class NET>
+std::string CDynetmlSaxReaderT<NET>::parseNodeId(const Element& element, const std::string& attribute,
+                                                 bool required) const
+{
+    std::string id;
+    element.getAttribute(attribute, id, false);
+    kvr::util::trim(id);
+    if (id.empty() && required)
+        throw kvr_exception("Element <" + element.name + "> does not contain a " + attribute + " attribute.");
+    return id;
+}
+
+template <class NET>
+kvr::GraphID CDynetmlSaxReaderT<NET>::parseGraphId(const Element& element) const
+{
+    std::string sourceType, source, targetType, target;
+    element.getAttribute(dn::ATTR_SOURCE_TYPE, sourceType, false);
+    element.getAttribute(dn::ATTR_SOURCE, source, false);
+    element.getAttribute(dn::ATTR_TARGET_TYPE, targetType, false);
+    element.getAttribute(dn::ATTR_TARGET, target, false);
+    const std::string id = parseId(element, true);
+    return kvr::GraphID(kvr::NodeSetID(sourceType, source), kvr::NodeSetID(targetType, target), id);
+}
+
+template <class NET>
+bool CDynetmlSaxReaderT<NET>::getSourceIndex(const std::string& nodeId, int& index) const
+{
+    const int found = rowMap_.find(nodeId);
+    if (found < 0) return false;
+    index = found;
+    return true;
+}
+
+template <class NET>
+bool CDynetmlSaxReaderT<NET>::getTargetIndex(const std::string& nodeId, int& index) const
+{
+    const int found = columnMap_.find(nodeId);
+    if (found < 0) return false;
+    index = found;
+    return true;
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openMetaMatrixElement(const Element& element)
+{
+    NET& net = network();
+    declarationTarget_ = &outer_;
+    propertyScope_ = &outer_;
+
+    std::string id = parseId(element, false);
+    std::string date;
+    if (!element.getAttribute(dn::ATTR_TIME_PERIOD, date, false)) element.getAttribute(dn::ATTR_DATE, date, false);
+    if (id.empty()) id = date;
+
+    net.id = id;
+    net.date = date;
+    net.clear();
+
+    // Everything that pointed into the cleared network is gone.
+    inNodeSet_ = false;
+    inGraph_ = false;
+    nodeIndex_ = -1;
+    sourceIndex_ = -1;
+    nodeIds_.clear();
+    rowMap_.clear();
+    columnMap_.clear();
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openNodeSetElement(const Element& element)
+{
+    NET& net = network();
+    std::string id = parseId(element, false);
+    std::string type;
+    element.getAttribute(dn::ATTR_TYPE, type, false);
+    if (id.empty()) id = type;
+
+    const kvr::NodeSetID nodeSetId{kvr::NodeSetType(type), kvr::string_lowercase(id)};
+    if (net.getNodeSet(nodeSetId, false) != net.nodeSets.end())
+        throw kvr_exception("Found a duplicate nodeset: " + nodeSetId.toString());
+
+    nodeSet_ = net.addNodeSet(nodeSetId, 0);
+    inNodeSet_ = true;
+    nodeSetInUse_ = false;
+    nodeIds_.clear();
+    inner_.clear();
+    declarationTarget_ = &inner_;
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openNodeElement(const Element& element)
+{
+    if (!inNodeSet_) throw kvr_exception("Element <" + element.name + "> is not inside a <nodeclass> element.");
+    propertyScope_ = &inner_;
+
+    const std::string id = parseNodeId(element, dn::ATTR_ID, true);
+    nodeIndex_ = -1;
+    if (!nodeIds_.insert(kvr::string_lowercase(id)).second) return;  // a repeat: its contents are dropped
+    if (nodeSetInUse_)
+        throw kvr_exception("Could not add the node " + id + " because a network already uses the nodeset " +
+                            nodeSet_->id.toString());
+
+    nodeIndex_ = nodeSet_->append(kvr::string_lowercase(id));
+    std::string title;
+    if (element.getAttribute(dn::ATTR_TITLE, title, false)) nodeSet_->setNodeTitle(nodeIndex_, title);
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
+{
+    if (!readNetworks) {
+        setStop(true);
+        return;
+    }
+    NET& net = network();
+    const kvr::GraphID id = parseGraphId(element);
+
+    const auto source = net.getNodeSet(id.type.source, false);
+    if (source == net.nodeSets.end())
+        throw kvr_exception("Network does not contain the nodeset: " + id.type.source.toString());
+    const auto target = net.getNodeSet(id.type.target, false);
+    if (target == net.nodeSets.end())
+        throw kvr_exception("Network does not contain the nodeset: " + id.type.target.toString());
+
+    if (inNodeSet_ && (source == nodeSet_ || target == nodeSet_)) nodeSetInUse_ = true;
+    rowMap_.build(*source);
+    columnMap_.build(*target);
+    const int rows = static_cast<int>(source->nodeIds.size());
+    const int columns = static_cast<int>(target->nodeIds.size());
+
+    const kvr::GraphID fullId(source->id, target->id, id.id);
+    const auto existing = net.getGraph(fullId, false);
+    if (existing != net.graphs.end()) {
+        // Its links are meant for the earlier graph: only the same node sets,
+        // of the same size, can address it.
+        if (existing->id.type.source.id != source->id.id || existing->id.type.target.id != target->id.id ||
+            existing->rows() != rows || existing->cols() != columns)
+            throw kvr_exception("Found a duplicate network with other nodesets: " + std::string(id.id));
+        graph_ = existing;
+    } else {
+        graph_ = net.addGraph(fullId, rows, columns);
+        bool value = false;
+        if (element.getBinaryAttribute(dn::ATTR_IS_DIRECTED, value, false)) graph_->matrixProperties.symmetric = !value;
+        if (element.getBinaryAttribute(dn::ATTR_ALLOW_SELF_LOOPS, value, false))
+            graph_->matrixProperties.diagonal = value;
+        if (element.getBinaryAttribute(dn::ATTR_IS_BINARY, value, false)) graph_->matrixProperties.binary = value;
+    }
+    inGraph_ = true;
+    inner_.clear();
+    declarationTarget_ = &inner_;
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openGraphEdgeElement(const Element& element)
+{
+    // The scope switches even when links are skipped, so that the link's
+    // properties are never checked against the meta-network's identities.
+    propertyScope_ = &inner_;
+    if (!inGraph_) throw kvr_exception("Element <" + element.name + "> is not inside a <network> element.");
+    if (!readLinks) return;
+
+    int row = -1;
+    const std::string sourceId = parseNodeId(element, dn::ATTR_SOURCE, true);
+    if (!getSourceIndex(sourceId, row) || row >= graph_->rows())
+        throw kvr_exception("Invalid source attribute for the link: " + element.getAttribute(dn::ATTR_SOURCE));
+    int column = -1;
+    const std::string targetId = parseNodeId(element, dn::ATTR_TARGET, true);
+    if (!getTargetIndex(targetId, column) || column >= graph_->cols())
+        throw kvr_exception("Invalid target attribute for the link: " + element.getAttribute(dn::ATTR_TARGET));
+
+    double value = dn::DEFAULT_LINK_VALUE;
+    std::string text;
+    if (element.getAttribute(dn::ATTR_VALUE, text, false)) value = kvr::util::toDouble(text);
+    if (value == 0.0) return;
+
+    const float cell = static_cast<float>(value);
+    storeEdge(row, column, cell);
+    if (graph_->matrixProperties.symmetric && graph_->unimodal()) storeEdge(column, row, cell);
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::storeEdge(int row, int column, float value)
+{
+    storeCell(*graph_, row, column, value);
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openSourceElement(const Element& element)
+{
+    if (!readSources) return;
+    NET& net = network();
+    const std::string name = parseId(element, true);
+
+    const ElementType kind = owner(SourcesElement);
+    if (kind == MetaMatrixElement) {
+        net.sources.add(CSource(name), sourceIndex_);
+        return;
+    }
+    const auto found = net.sources.index.find(name);  // exact names, case included
+    if (found == net.sources.index.end()) return;
+    const int index = found->second;
+    switch (kind) {
+    case NodeSetElement:
+        if (inNodeSet_) nodeSet_->sourceIndices.indices.push_back(index);
+        break;
+    case NodeElement:
+        if (inNodeSet_ && nodeIndex_ >= 0) nodeSet_->nodeSources.addSourceIndex(nodeIndex_, index);
+        break;
+    case GraphElement:
+        if (inGraph_) graph_->sources.indices.push_back(index);
+        break;
+    default: break;
+    }
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openPropertyIdentityElement(const Element& element)
+{
+    if (!readProperties) return;
+    CAttribute identity;
+    identity.name = parseId(element, true);
+    const std::string& typeText = element.getAttribute(dn::ATTR_TYPE);
+    identity.type = kvr::xml::parseAttributeType(typeText);
+    // The engine writes untyped attributes as "unknown"; its files must load.
+    if (identity.type == AttributeType::UNKNOWN &&
+        !kvr::util::equalsNoCase(typeText, kvr::xml::getAttributeTypeString(AttributeType::UNKNOWN)))
+        throw kvr_exception("property identity has an unknown type: " + typeText);
+
+    std::string single;
+    identity.singleValued = element.getAttribute(dn::ATTR_SINGLE_VALUED, single, false) &&
+                            kvr::xml::getBinaryValue(single);
+
+    if (declarationTarget_ == nullptr) throw kvr_exception("CurrentAttributeIdentities is null");
+    kvr::xml::equalsOrAddIdentity(identity, *declarationTarget_);
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openPropertyElement(const Element& element)
+{
+    if (!readProperties) return;
+    if (propertyScope_ == nullptr)
+        throw kvr_exception("Element <" + element.name + "> is not inside a <MetaNetwork> element.");
+
+    property_.name = parseId(element, true);
+    std::string typeText;
+    element.getAttribute(dn::ATTR_TYPE, typeText, false);
+    property_.type = kvr::xml::parseAttributeType(typeText);
+
+    CAttributeCollectionT<CAttribute>::iterator identity;
+    if (propertyScope_->get(property_.name, identity)) {
+        // A property never states its flag: it is the identity's.
+        property_.singleValued = identity->singleValued;
+        if (property_.type == AttributeType::UNKNOWN)
+            property_.type = identity->type;
+        else
+            kvr::xml::equalAttributeIdentityException(*identity, property_);
+    } else {
+        if (property_.type == AttributeType::UNKNOWN)
+            throw kvr_exception("Attribute does not contain a type and is not already identified: " +
+                                std::string(property_.name));
+        property_.singleValued = false;
+        propertyScope_->add(property_);
+    }
+
+    std::string value;
+    if (!element.getAttribute(dn::ATTR_VALUE, value, false)) return;
+    property_.setData(value);
+
+    switch (owner(PropertiesElement)) {
+    case MetaMatrixElement: network().properties.add(property_); break;
+    case NodeSetElement:
+        if (inNodeSet_) nodeSet_->properties.add(property_);
+        break;
+    case NodeElement:
+        if (inNodeSet_ && nodeIndex_ >= 0) nodeSet_->addNodeAttribute(nodeIndex_, property_);
+        break;
+    case GraphElement:
+        if (inGraph_) graph_->properties.add(property_);
+        break;
+    case SourceElement:
+        if (sourceIndex_ >= 0) {
+            NET& net = network();
+            net.sources.check_valid(sourceIndex_);
+            net.sources.sources[static_cast<std::size_t>(sourceIndex_)].properties.add(property_);
+        }
+        break;
+    default: break;
+    }
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openMeasureElement(const Element& element)
+{
+    if (!readMeasures) return;
+    std::string name;
+    element.getAttribute(dn::ATTR_NAME, name, true);
+
+    // The engine writes text measures with type "string"; they keep their
+    // text, an empty one included.
+    std::string type;
+    element.getAttribute(dn::ATTR_TYPE, type, false);
+    const bool textMeasure = kvr::util::equalsNoCase(type, dn::MEASURE_TYPE_STRING);
+
+    std::string value;
+    element.getAttribute(dn::ATTR_VALUE, value, !textMeasure);
+    double number = 0.0;
+    if (parseWholeNumber(value, number))
+        measure_.data.set(number);
+    else if (textMeasure)
+        measure_.data = CData(value);
+    else
+        throw kvr_exception("could not parse the measure value: " + value);
+
+    measure_.identity.name = name;
+    measure_.identity.input.clear();
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::openMeasureInputElement(const Element& element)
+{
+    if (!readMeasures) return;
+    if (stack_.size() < 2 || stack_[stack_.size() - 2] != MeasureElement)
+        throw kvr_exception("encountered an <input> element outside of a <measure> element.");
+    measure_.identity.input.graphs.insert(parseGraphId(element));
+}
+
+template class CDynetmlSaxReaderT<CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > >;
+template class CDynetmlSaxReaderT<CNetworkT<CDenseGraphT<float, float> > >;

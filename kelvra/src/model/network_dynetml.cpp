@@ -1,0 +1,51 @@
+// The meta-network's DyNetML files: loading through the streaming reader
+// and saving the whole network through the DyNetML writer.
+
+#include <string>
+
+#include "kelvra/dynetml/dynetml_sax_reader.h"
+#include "kelvra/dynetml/dynetml_writer.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/network.h"
+
+template <class G>
+void CNetworkT<G>::load(const std::string& file, kvr::EFileType type)
+{
+    clear();
+    if (type != kvr::DYNETML) throw kvr_exception("Unknown file type.");
+    loadDynetml(file, *this);
+}
+
+template <class G>
+void CNetworkT<G>::loadDynetml(const std::string& file, CNetworkT& target) const
+{
+    // This network's switches apply, whichever network is filled.
+    CDynetmlSaxReaderT<CNetworkT> reader;
+    reader.initialize(loadOptions, target);
+    reader.setDebugMode(loadOptions.debug);
+    reader.parse(file);
+}
+
+template <class G>
+void CNetworkT<G>::save(const std::string& file, kvr::EFileType type) const
+{
+    switch (type) {
+        case kvr::DYNETML: {
+            CDynetmlWriterT<CNetworkT> writer;
+            writer.write(*this, file);
+            return;
+        }
+        default:
+            throw kvr_exception("Invalid file format.");
+    }
+}
+
+using SparseFloatNetwork = CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+using DenseFloatNetwork = CNetworkT<CDenseGraphT<float, float> >;
+
+template void SparseFloatNetwork::load(const std::string&, kvr::EFileType);
+template void SparseFloatNetwork::loadDynetml(const std::string&, SparseFloatNetwork&) const;
+template void SparseFloatNetwork::save(const std::string&, kvr::EFileType) const;
+template void DenseFloatNetwork::load(const std::string&, kvr::EFileType);
+template void DenseFloatNetwork::loadDynetml(const std::string&, DenseFloatNetwork&) const;
+template void DenseFloatNetwork::save(const std::string&, kvr::EFileType) const;

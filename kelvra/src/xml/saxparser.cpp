@@ -1,0 +1,424 @@
+#include "kelvra/xml/saxparser.h"
+
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "kelvra/file_types.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/xml/yes_no_words.h"
+
+namespace kvr {
+namespace xml {
+
+namespace {
+
+constexpr unsigned long MAX_CODE_POINT = 0x10FFFF;
+
+// The reference as written, for messages: up to its ";" and at most 40 bytes.
+std::string referenceText(const char* text)
+{
+    std::string shown;
+    for (std::size_t i = 0; text[i] != '\0' && i < 40; ++i) {
+        shown += text[i];
+        if (text[i] == ';') return shown;
+    }
+    return shown + "...";
+}
+
+[[noreturn]] void malformed(const char* text)
+{
+    throw kvr_exception("Malformed character reference: " + referenceText(text));
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "&#ddd;" or "&#xhh;": every character up to ";" must be a digit of the base,
+// there is at least one, and the value is a Unicode scalar value.
+void parseNumeric(const char* text, char* out, int& length)
+{
+    const bool hex = text[2] == 'x';
+    const int base = hex ? 16 : 10;
+    std::size_t i = hex ? 3 : 2;
+    unsigned long value = 0;
+    std::size_t digits = 0;
+    for (;; ++i) {
+        const char c = text[i];
+        if (c == ';') break;
+        const int digit = hex ? hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0) malformed(text);  // also the end of the text before ";"
+        value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
+        if (value > MAX_CODE_POINT) malformed(text);
+        ++digits;
+    }
+    if (digits == 0 || (value >= 0xD800 && value <= 0xDFFF)) malformed(text);
+
+    // UTF-8 bytes of the code point; one byte below 128 (NUL included, so that
+    // an escaped NUL reads back).
+    if (value < 0x80) {
+        out[0] = static_cast<char>(value);
+        length = 1;
+    } else if (value < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (value >> 6));
+        out[1] = static_cast<char>(0x80 | (value & 0x3F));
+        length = 2;
+    } else if (value < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (value >> 12));
+        out[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (value & 0x3F));
+        length = 3;
+    } else {
+        out[0] = static_cast<char>(0xF0 | (value >> 18));
+        out[1] = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+        out[2] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out[3] = static_cast<char>(0x80 | (value & 0x3F));
+        length = 4;
+    }
+}
+
+bool startsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+bool parseEntity(const char* text, char* out, int& length)
+{
+    if (text == nullptr || text[0] != '&') return false;
+    if (text[1] == '#') {
+        parseNumeric(text, out, length);
+        return true;
+    }
+    // Only the beginning of a named reference is compared.
+    static const struct {
+        const char* prefix;
+        char value;
+    } named[] = {{"&lt", '<'}, {"&gt", '>'}, {"&amp", '&'}, {"&quot", '"'}, {"&apos", '\''}};
+    for (const auto& entity : named) {
+        if (startsWith(text, entity.prefix)) {
+            out[0] = entity.value;
+            length = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseEntity(const char* text, char& out)
+{
+    char bytes[4];
+    int length = 0;
+    if (!parseEntity(text, bytes, length) || length != 1) return false;
+    out = bytes[0];
+    return true;
+}
+
+int decodeEntities(char* text, int length)
+{
+    if (text == nullptr) return 0;
+    int out = 0;
+    int ampersand = -1;  // position in the output of a pending "&"
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '&' && ampersand >= 0 && text[ampersand + 1] == '#') {
+            text[out] = '\0';
+            malformed(text + ampersand);
+        }
+        text[out++] = c;
+        if (c == '&') {
+            ampersand = out - 1;
+        } else if (c == ';' && ampersand >= 0) {
+            // The reference is terminated by its ";" in the output, so it can
+            // be decoded where it stands.
+            char bytes[4];
+            int decoded = 0;
+            if (parseEntity(text + ampersand, bytes, decoded)) {
+                std::memcpy(text + ampersand, bytes, static_cast<std::size_t>(decoded));
+                out = ampersand + decoded;
+            }
+            ampersand = -1;
+        }
+    }
+    if (ampersand >= 0 && text[ampersand + 1] == '#') {
+        text[out] = '\0';
+        malformed(text + ampersand);
+    }
+    text[out] = '\0';
+    return out;
+}
+
+bool convertEntities(char* text, int length) { return decodeEntities(text, length) > 0; }
+
+}  // namespace xml
+}  // namespace kvr
+
+// ---------------------------------------------------------------------------
+// Element
+
+const std::string& CSaxParser::Element::getAttribute(const std::string& attribute) const
+{
+    const auto found = attributes.find(attribute);
+    if (found == attributes.end())
+        throw kvr_exception("Element <" + name + "> does not contain an attribute: " + attribute);
+    return found->second;
+}
+
+bool CSaxParser::Element::getAttribute(const std::string& attribute, std::string& value, bool required) const
+{
+    const auto found = attributes.find(attribute);
+    if (found != attributes.end()) value = found->second;
+    if (value.empty() && required)
+        throw kvr_exception("Element <" + name + "> does not contain an attribute: " + attribute);
+    return !value.empty();
+}
+
+bool CSaxParser::Element::getBinaryAttribute(const std::string& attribute, bool& value, bool required) const
+{
+    std::string text;
+    if (!getAttribute(attribute, text, required)) return false;
+    value = kvr::xml::getBinaryValue(text);
+    return true;
+}
+
+std::ostream& operator<<(std::ostream& out, const CSaxParser::Element& element)
+{
+    out << '<' << element.name;
+    for (const auto& attribute : element.attributes)
+        out << ' ' << attribute.first << "=\"" << attribute.second << '"';
+    return out << '>';
+}
+
+// ---------------------------------------------------------------------------
+// Scanner
+
+CSaxParser::TokenStream::TokenStream(std::istream& in, const std::string& fileName)
+    : in_(in), buffer_(nullptr), fileName_(fileName), tag_(new char[MAX_RUN]), text_(new char[MAX_RUN])
+{
+    kvr::stream::checkState(in, "");
+    buffer_ = in.rdbuf();
+    if (buffer_ == nullptr) throw kvr_exception("Could not open the file: " + fileName);
+    tag_[0] = '\0';
+    text_[0] = '\0';
+}
+
+void CSaxParser::TokenStream::fail(const std::string& what, int line) const
+{
+    std::string message = what + " at line " + std::to_string(line);
+    if (!fileName_.empty()) message += " of the file: " + fileName_;
+    throw kvr_exception(message);
+}
+
+bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
+{
+    const int startLine = line_;
+    std::size_t out = 0;         // bytes stored (after decoding)
+    std::size_t taken = 0;       // characters taken from the stream for this run
+    std::size_t ampersand = 0;   // output position of a pending "&" ...
+    bool pending = false;        // ... when there is one
+    int quoteLine = 0;
+    char quote = 0;
+    bool plain = false;
+    delimiterFound_ = false;
+
+    // A pending "&#" that cannot end in ";" is a malformed reference.
+    auto checkPendingNumeric = [&]() {
+        if (pending && ampersand + 1 < out && buffer[ampersand + 1] == '#') {
+            buffer[out] = '\0';
+            try {
+                kvr::xml::malformed(buffer + ampersand);
+            } catch (const kvr_exception& e) {
+                fail(e.what(), line_);
+            }
+        }
+    };
+
+    for (;;) {
+        const int next = buffer_->sbumpc();
+        if (next == std::char_traits<char>::eof()) break;
+        ++consumed_;
+        const char c = static_cast<char>(next);
+        if (c == delimiter && quote == 0) {
+            delimiterFound_ = true;
+            break;
+        }
+        if (taken >= MAX_RUN - 1)
+            fail(delimiter == '>' ? "XML tag of 100,000 characters or more"
+                                  : "XML text of 100,000 characters or more",
+                 startLine);
+        ++taken;
+        if (c == '\n') ++line_;
+        buffer[out++] = c;
+        // Comments, declarations and processing instructions are skipped and
+        // end at their first ">": quotes in them (an apostrophe in a comment)
+        // must not carry the tag on over the elements that follow.
+        if (out == 1 && delimiter == '>' && (c == '!' || c == '?')) plain = true;
+        if (plain) continue;
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            checkPendingNumeric();
+            pending = false;
+            quote = c;
+            quoteLine = line_;
+        } else if (c == '&') {
+            checkPendingNumeric();
+            pending = true;
+            ampersand = out - 1;
+        } else if (c == ';' && pending) {
+            buffer[out] = '\0';
+            char bytes[4];
+            int decoded = 0;
+            bool recognised = false;
+            try {
+                recognised = kvr::xml::parseEntity(buffer + ampersand, bytes, decoded);
+            } catch (const kvr_exception& e) {
+                fail(e.what(), line_);
+            }
+            if (recognised) {
+                std::memcpy(buffer + ampersand, bytes, static_cast<std::size_t>(decoded));
+                out = ampersand + static_cast<std::size_t>(decoded);
+            }
+            pending = false;
+        }
+    }
+    checkPendingNumeric();
+    if (quote != 0 && !delimiterFound_) {
+        // The rest of the input went into one quoted stretch: report it rather
+        // than end as if the document were complete.
+        fail(delimiter == '>' ? "The input ends inside a quoted value of an XML tag"
+                              : "The input ends inside a quoted stretch of XML text",
+             quoteLine);
+    }
+    buffer[out] = '\0';
+    runLength_ = out;
+    return out > 0;
+}
+
+const char* CSaxParser::TokenStream::parseNextToken()
+{
+    tag_[0] = '\0';
+    text_[0] = '\0';
+    tagLength_ = 0;
+    textLength_ = 0;
+
+    read('<', text_.get());
+    textLength_ = runLength_;
+    if (!delimiterFound_) return nullptr;
+
+    tagLine_ = line_;
+    read('>', tag_.get());
+    tagLength_ = runLength_;
+    if (!delimiterFound_) fail("The input ends inside an XML tag", tagLine_);
+    if (tagLength_ == 0) fail("Empty XML tag <>", tagLine_);
+    // Tags are handled as zero-terminated texts: a NUL would cut one short.
+    if (std::memchr(tag_.get(), '\0', tagLength_) != nullptr) fail("NUL character in an XML tag", tagLine_);
+    return tag_.get();
+}
+
+// ---------------------------------------------------------------------------
+// Parser
+
+CSaxParser::CSaxParser() { tagTokenizer_.delimiters = "= /\n\r\t"; }
+
+void CSaxParser::openElement(const Element&) {}
+void CSaxParser::closeElement(const std::string&) {}
+void CSaxParser::textElement(const std::string&) {}
+
+bool CSaxParser::ignore(const char* token) const
+{
+    return token == nullptr || token[0] == '!' || token[0] == '?';
+}
+
+void CSaxParser::parseOpenElement(const char* tag, Element& out)
+{
+    if (tag == nullptr) throw kvr_exception("Cannot parse a null element");
+    out.clear();
+    tagTokenizer_.initialize(tag);
+    const char* token = tagTokenizer_.parseNextToken();
+    if (token == nullptr) throw kvr_exception("Could not parse the element: " + std::string(tag));
+    out.name = token;
+    while ((token = tagTokenizer_.parseNextToken()) != nullptr) {
+        std::string name(token);
+        char* value = tagTokenizer_.parseNextToken();
+        if (value == nullptr) throw kvr_exception("Could not parse attribute value for: " + name);
+        const int length = kvr::xml::decodeEntities(value, static_cast<int>(std::strlen(value)));
+        std::size_t first = 0;
+        std::size_t last = static_cast<std::size_t>(length);
+        while (first < last && value[first] == ' ') ++first;
+        while (last > first && value[last - 1] == ' ') --last;
+        out.attributes[std::move(name)].assign(value + first, last - first);
+    }
+}
+
+namespace {
+
+// Clears what the parser remembers of a parse, whichever way it ends.
+struct ParseScope {
+    CSaxParser::TokenStream*& scanner;
+    ~ParseScope() { scanner = nullptr; }
+};
+
+}  // namespace
+
+void CSaxParser::parse(const std::string& fileName)
+{
+    kvr::graphparse::utf8ifstream_pointer file(fileName, true);
+    fileName_ = fileName;
+    struct NameScope {
+        std::string& name;
+        ~NameScope() { name.clear(); }
+    } nameScope{fileName_};
+    parse(*file);
+}
+
+void CSaxParser::parse(std::istream& in)
+{
+    stop_ = false;
+    TokenStream scanner(in, fileName_);
+    scanner_ = &scanner;
+    ParseScope scope{scanner_};
+
+    std::string openTag;  // text of the last start tag that was not self-closing
+    Element element;
+    while (!stop_) {
+        const char* tag = scanner.parseNextToken();
+        if (tag == nullptr) break;
+        if (getDebugMode()) {
+            std::cout << tag << std::endl;
+            std::cout << static_cast<long long>(in.tellg()) << std::endl;
+        }
+        if (ignore(tag)) continue;
+
+        const std::size_t length = scanner.tagLength();
+        if (tag[0] == '/') {
+            const std::size_t nameLength = length - 1;
+            if (openTag.size() == nameLength && std::memcmp(openTag.data(), tag + 1, nameLength) == 0)
+                textElement(std::string(scanner.text(), scanner.textLength()));
+            closeElement(std::string(tag + 1, nameLength));
+            continue;
+        }
+
+        try {
+            parseOpenElement(tag, element);
+            openElement(element);
+        } catch (kvr_exception& e) {
+            std::ostringstream printed;
+            printed << element;
+            e += "Could not parse the element: " + printed.str();
+            throw;
+        }
+        if (tag[length - 1] == '/')
+            closeElement(element.name);
+        else
+            openTag.assign(tag, length);
+    }
+}

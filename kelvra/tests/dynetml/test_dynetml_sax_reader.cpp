@@ -1,0 +1,425 @@
+// The streaming DyNetML reader: element synonyms, link values, the text
+// program's variant of the format, the load switches, and one fixture per
+// error path (testdata/dynetml/errors). Expected values are worked by hand
+// from the fixtures.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kelvra/dynetml/dynetml_sax_reader.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/network.h"
+#include "kelvra/xml/attribute_types.h"
+
+namespace {
+
+using SparseNet = CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+using DenseNet = CNetworkT<CDenseGraphT<float, float> >;
+
+std::string fixture(const std::string& name)
+{
+    return std::string(VELK_TESTDATA_DIR) + "/dynetml/" + name;
+}
+
+template <class NET>
+void loadFile(const std::string& file, NET& net)
+{
+    CDynetmlSaxReaderT<NET> reader;
+    reader.initialize(net.loadOptions, net);
+    reader.parse(file);
+}
+
+template <class NET>
+void loadText(const std::string& text, NET& net)
+{
+    CDynetmlSaxReaderT<NET> reader;
+    reader.initialize(net.loadOptions, net);
+    std::istringstream in(text);
+    reader.parse(in);
+}
+
+// The message and every context line of an exception.
+std::vector<std::string> messages(const kvr_exception& e)
+{
+    std::vector<std::string> all{e.what()};
+    all.insert(all.end(), e.context().begin(), e.context().end());
+    return all;
+}
+
+std::string str(const kvr::string_lowercase& s) { return std::string(s); }
+
+void dumpAttributes(std::ostream& out, const CAttributeCollectionT<CAttribute>& attributes)
+{
+    for (const CAttribute& a : attributes)
+        out << " [" << str(a.name) << ' ' << kvr::xml::getAttributeTypeString(a.type) << ' ' << a.singleValued << ' '
+            << a.data.isNumber << ' ' << a.data.text << ']';
+}
+
+void dumpMeasures(std::ostream& out, const CAttributeCollectionT<CAttributeMeasure>& measures)
+{
+    for (const CAttributeMeasure& m : measures) {
+        out << " [" << str(m.identity.name);
+        for (const kvr::GraphID& g : m.identity.input.graphs)
+            out << " in(" << g.type.source.type << '/' << g.type.source.id << ',' << g.type.target.type << '/'
+                << g.type.target.id << ',' << g.id << ')';
+        out << " = " << m.data.number << ']';
+    }
+}
+
+// Everything the reader can fill, as text, so that two networks compare with
+// a readable difference.
+template <class NET>
+std::string dump(const NET& net)
+{
+    std::ostringstream out;
+    out << "network " << net.id << " date " << net.date << "\n properties";
+    dumpAttributes(out, net.properties);
+    out << "\n measures";
+    dumpMeasures(out, net.measures);
+    out << '\n';
+    for (const CSource& s : net.sources.sources) {
+        out << " source " << s.name;
+        dumpAttributes(out, s.properties);
+        out << '\n';
+    }
+    for (const CNodeSet& ns : net.nodeSets) {
+        out << " nodeset " << ns.id.type << '/' << ns.id.id << " sources";
+        for (int i : ns.sourceIndices.indices) out << ' ' << i;
+        out << " properties";
+        dumpAttributes(out, ns.properties);
+        out << '\n';
+        for (std::size_t n = 0; n < ns.nodeIds.size(); ++n) {
+            out << "  node " << ns.nodeIds[n] << " sources";
+            for (int i : ns.nodeSources.get(static_cast<int>(n)).indices) out << ' ' << i;
+            for (const auto& column : ns.nodeAttributes) {
+                out << " " << str(column.first.name) << '(' << kvr::xml::getAttributeTypeString(column.first.type)
+                    << ',' << column.first.singleValued << ")=";
+                for (const std::string& v : column.second.getValuesAsStrings(static_cast<int>(n))) out << v << ';';
+            }
+            for (const auto& m : ns.nodeMeasures.measures)
+                out << " measure " << str(m.first.name) << '=' << m.second[n];
+            out << '\n';
+        }
+    }
+    for (const auto& g : net.graphs) {
+        out << " graph " << g.id.type.source.id << " x " << g.id.type.target.id << " : " << g.id.id << " size "
+            << g.rows() << 'x' << g.cols() << " symmetric " << g.matrixProperties.symmetric << " diagonal "
+            << g.matrixProperties.diagonal << " binary " << g.matrixProperties.binary << " sources";
+        for (int i : g.sources.indices) out << ' ' << i;
+        out << " properties";
+        dumpAttributes(out, g.properties);
+        out << " measures";
+        dumpMeasures(out, g.measures);
+        out << "\n  edges";
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                if (g.isEdge(r, c)) out << " (" << r << ',' << c << ")=" << g(r, c);
+        out << '\n';
+    }
+    return out.str();
+}
+
+// The expected reading of synonyms_metanetwork.xml, worked out by hand: the
+// trimmed node " a ", the repeat "A" dropped with its property, the source
+// reference "Twitter" ignored (names are exact), the undirected graph g
+// mirrored, the zero link of "ak" not stored, the measure outside a
+// "measures" container dropped.
+const char* const EXPECTED_MAIN =
+    "network n date 2020-01-01\n"
+    " properties [label text 0 0 first & <best>] [weight number 1 1 2.5]\n"
+    " measures [density in(agent/agent,agent/agent,g) = 0.25]\n"
+    " source twitter [weight number 1 1 3]\n"
+    " nodeset agent/agent sources 0 properties\n"
+    "  node a sources 0 age(number,1)=30; Node Label(text,1)=Alice; tag(text,0)=x;y;\n"
+    "  node b sources age(number,1)= Node Label(text,1)=; tag(text,0)=\n"
+    "  node c sources age(number,1)= Node Label(text,1)=; tag(text,0)=\n"
+    " nodeset knowledge/knowledge sources properties\n"
+    "  node k1 sources\n"
+    "  node k2 sources\n"
+    " graph agent x agent : g size 3x3 symmetric 1 diagonal 1 binary 0 sources 0 properties [weight number 1 1 1]"
+    " measures [density = 0.5]\n"
+    "  edges (0,1)=2 (1,0)=2 (1,1)=1\n"
+    " graph agent x knowledge : ak size 3x2 symmetric 0 diagonal 1 binary 0 sources properties measures\n"
+    "  edges (0,1)=-2\n";
+
+template <class NET>
+class DynetmlSaxReaderTyped : public ::testing::Test {};
+
+using NetworkTypes = ::testing::Types<SparseNet, DenseNet>;
+TYPED_TEST_SUITE(DynetmlSaxReaderTyped, NetworkTypes);
+
+}  // namespace
+
+TYPED_TEST(DynetmlSaxReaderTyped, ReadsEveryPartOfTheMetaNetwork)
+{
+    TypeParam net;
+    loadFile(fixture("synonyms_metanetwork.xml"), net);
+    EXPECT_EQ(dump(net), EXPECTED_MAIN);
+}
+
+TYPED_TEST(DynetmlSaxReaderTyped, SynonymsReadTheSame)
+{
+    TypeParam plain, synonyms;
+    loadFile(fixture("synonyms_metanetwork.xml"), plain);
+    loadFile(fixture("synonyms_metamatrix.xml"), synonyms);
+    EXPECT_EQ(dump(synonyms), dump(plain));
+}
+
+TYPED_TEST(DynetmlSaxReaderTyped, LinkValues)
+{
+    TypeParam net;
+    loadText(R"(<MetaNetwork id="v"><nodes>
+<nodeclass type="agent" id="p"><node id="a"/><node id="b"/><node id="c"/><node id="d"/><node id="e"/></nodeclass>
+<nodeclass type="knowledge" id="k"><node id="k0"/><node id="k1"/></nodeclass>
+</nodes><networks>
+<network sourceType="agent" source="p" targetType="agent" target="p" id="g">
+<link source="C" target="A" value="1e-1"/>
+<link source="a" target="b" value="0"/>
+<link source="a" target="c"/>
+<link source="a" target="d" value="-2"/>
+<link source="a" target="e" value=""/>
+<link source="b" target="a" value="abc"/>
+<link source="b" target="c" value="5"/>
+<link source="b" target="c" value="7"/>
+<link source="b" target="d" value="true"/>
+<link source="b" target="e" value="2.5kg"/>
+</network>
+<network sourceType="agent" source="p" targetType="knowledge" target="k" id="bimodal" isDirected="false">
+<link source="a" target="k1" value="4"/>
+</network>
+</networks></MetaNetwork>)",
+             net);
+    ASSERT_EQ(net.graphs.size(), 2u);
+    const auto& g = net.graphs.front();
+    // "0" and "abc" (no leading number) give no edge; absent and empty give
+    // 1; "true" 1; a later link replaces; a leading number is taken; node ids
+    // ignore case.
+    const struct {
+        int row, col;
+        float value;
+    } expected[] = {{0, 2, 1}, {0, 3, -2}, {0, 4, 1}, {1, 2, 7}, {1, 3, 1}, {1, 4, 2.5f}, {2, 0, 0.1f}};
+    int count = 0;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c) count += g.isEdge(r, c) ? 1 : 0;
+    EXPECT_EQ(count, 7);
+    for (const auto& e : expected) {
+        EXPECT_TRUE(g.isEdge(e.row, e.col)) << e.row << ',' << e.col;
+        EXPECT_FLOAT_EQ(g(e.row, e.col), e.value) << e.row << ',' << e.col;
+    }
+    // Undirected between two node sets: not mirrored.
+    const auto& b = net.graphs.back();
+    EXPECT_TRUE(b.matrixProperties.symmetric);
+    EXPECT_TRUE(b.isEdge(0, 1));
+    EXPECT_FLOAT_EQ(b(0, 1), 4);
+    EXPECT_FALSE(b.isEdge(1, 0));
+}
+
+TYPED_TEST(DynetmlSaxReaderTyped, TextProgramVariant)
+{
+    TypeParam net;
+    loadFile(fixture("text_program.xml"), net);
+    EXPECT_EQ(dump(net),
+              "network texts date \n"
+              " properties [created date 0 0 2021-03-04] [documents number 0 1 12]\n"
+              " measures\n"
+              " nodeset agent/agent sources properties\n"
+              "  node x sources count(number,0)=4; Node Label(text,1)=Smith & Sons; quote(text,0)=\"yes\";\n"
+              "  node y sources count(number,0)= Node Label(text,1)=; quote(text,0)=\n"
+              " nodeset knowledge/concept sources properties\n"
+              "  node k sources\n"
+              " graph agent x concept : agent x concept size 2x1 symmetric 0 diagonal 1 binary 0 sources properties "
+              "measures\n"
+              "  edges (0,0)=3 (1,0)=1\n");
+}
+
+TEST(DynetmlSaxReader, NodeIdTable)
+{
+    CNodeSet nodes(kvr::NodeSetID(kvr::Agent, "agent"), 0);
+    for (int i = 0; i < 1000; ++i) nodes.append(kvr::string_lowercase("Node" + std::to_string(i)));
+    nodes.append(kvr::string_lowercase("NODE7"));  // a repeat ignoring case keeps the first position
+    kvr::dynetml::NodeIdTable table;
+    EXPECT_EQ(table.find("node1"), -1);
+    table.build(nodes);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(table.find("node" + std::to_string(i)), i);
+        ASSERT_EQ(table.find("NODE" + std::to_string(i)), i);
+    }
+    EXPECT_EQ(table.find("node1000"), -1);
+    EXPECT_EQ(table.find(""), -1);
+    EXPECT_EQ(table.find("node 1"), -1);
+    // Nodes appended after the table was built are not found.
+    nodes.append(kvr::string_lowercase("late"));
+    EXPECT_EQ(table.find("late"), -1);
+    table.clear();
+    EXPECT_EQ(table.find("node1"), -1);
+}
+
+TEST(DynetmlSaxReader, LoadSwitches)
+{
+    {
+        SparseNet net;
+        net.loadOptions.loadGraphs = false;
+        loadFile(fixture("synonyms_metanetwork.xml"), net);
+        EXPECT_EQ(net.nodeSets.size(), 2u);
+        EXPECT_TRUE(net.graphs.empty());
+        EXPECT_EQ(net.properties.size(), 2u);
+        EXPECT_EQ(net.sources.sources.size(), 1u);
+        EXPECT_EQ(net.measures.size(), 1u);
+    }
+    {
+        SparseNet net;
+        net.loadOptions.loadEdges = false;
+        loadFile(fixture("synonyms_metanetwork.xml"), net);
+        ASSERT_EQ(net.graphs.size(), 2u);
+        EXPECT_TRUE(net.graphs.front().matrixProperties.symmetric);
+        EXPECT_EQ(net.graphs.front().properties.size(), 1u);
+        EXPECT_EQ(net.graphs.front().edges.nonZeros(), 0u);
+        EXPECT_EQ(net.graphs.back().edges.nonZeros(), 0u);
+    }
+    {
+        SparseNet net;
+        net.loadOptions.loadMeasures = false;
+        loadFile(fixture("synonyms_metanetwork.xml"), net);
+        EXPECT_TRUE(net.measures.empty());
+        EXPECT_TRUE(net.graphs.front().measures.empty());
+    }
+    {
+        SparseNet net;
+        net.loadOptions.loadSources = false;
+        loadFile(fixture("synonyms_metanetwork.xml"), net);
+        EXPECT_TRUE(net.sources.sources.empty());
+        EXPECT_TRUE(net.graphs.front().sources.indices.empty());
+        EXPECT_TRUE(net.nodeSets.front().sourceIndices.indices.empty());
+    }
+    {
+        SparseNet net;
+        net.loadOptions.loadProperties = false;
+        loadFile(fixture("synonyms_metanetwork.xml"), net);
+        EXPECT_TRUE(net.properties.empty());
+        EXPECT_TRUE(net.graphs.front().properties.empty());
+        // Only the title column remains.
+        EXPECT_EQ(net.nodeSets.front().nodeAttributes.attributes.size(), 1u);
+    }
+}
+
+TEST(DynetmlSaxReader, IdentitiesAndMeasuresTheEngineWrites)
+{
+    // An untyped attribute is written with type "unknown"; a text measure
+    // with type "string", its value possibly empty or not a number.
+    SparseNet net;
+    loadText(R"(<DynamicNetwork><MetaNetwork id="m">
+<propertyIdentities><propertyIdentity id="note" type="unknown" singleValued="false"/></propertyIdentities>
+<sources/>
+<property id="note" value="hello"/>
+<measures>
+<measure name="empty" type="string" value=""/>
+<measure name="label" type="string" value="n/a"/>
+<measure name="count" type="double" value="2"/>
+</measures>
+<nodes/><networks/>
+</MetaNetwork></DynamicNetwork>)",
+             net);
+    ASSERT_EQ(net.properties.size(), 1u);
+    EXPECT_EQ(net.properties[0].type, AttributeType::UNKNOWN);
+    EXPECT_EQ(net.properties[0].data.text, "hello");
+    EXPECT_FALSE(net.properties[0].data.isNumber);
+    ASSERT_EQ(net.measures.size(), 3u);
+    EXPECT_EQ(str(net.measures[0].identity.name), "count");
+    EXPECT_TRUE(net.measures[0].data.isNumber);
+    EXPECT_DOUBLE_EQ(net.measures[0].data.number, 2);
+    EXPECT_FALSE(net.measures[1].data.isNumber);
+    EXPECT_EQ(net.measures[1].data.text, "");
+    EXPECT_FALSE(net.measures[2].data.isNumber);
+    EXPECT_EQ(net.measures[2].data.text, "n/a");
+}
+
+TEST(DynetmlSaxReader, PropertyTypedByFirstUse)
+{
+    // A typed property without identity declares one for the untyped
+    // properties after it; a second meta-network starts the network afresh.
+    SparseNet net;
+    loadText(R"(<MetaNetwork id="first"><nodes><nodeclass type="agent"/></nodes></MetaNetwork>
+<MetaNetwork name="second" timePeriod="t1" date="d1">
+<property id="size" type="number" value="3"/>
+<property id="SIZE" value="4"/>
+</MetaNetwork>)",
+             net);
+    EXPECT_EQ(net.id, "second");
+    EXPECT_EQ(net.date, "t1");
+    EXPECT_TRUE(net.nodeSets.empty());
+    ASSERT_EQ(net.properties.size(), 2u);
+    EXPECT_EQ(net.properties[1].type, AttributeType::NUMBER);
+    EXPECT_DOUBLE_EQ(net.properties[1].data.number, 4);
+}
+
+TEST(DynetmlSaxReader, ErrorFixtures)
+{
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"duplicate_nodeset", "Found a duplicate nodeset: Agent"},
+        {"missing_nodeset", "Network does not contain the nodeset: other"},
+        {"link_bad_source", "Invalid source attribute for the link: x"},
+        {"link_bad_source", "Could not parse an edge of graph: g"},
+        {"link_bad_target", "Invalid target attribute for the link: zz"},
+        {"network_without_id", "Element <network> does not contain an ID attribute."},
+        {"node_without_id", "Element <node> does not contain a id attribute."},
+        {"link_without_source", "Element <link> does not contain a source attribute."},
+        {"identity_without_type", "Element <propertyIdentity> does not contain an attribute: type"},
+        {"identity_unknown_type", "property identity has an unknown type: boolean"},
+        {"identity_before_metanetwork", "CurrentAttributeIdentities is null"},
+        {"identity_conflict", "Attribute w first has singleValued = true, but then singleValued = false"},
+        {"property_untyped", "Attribute does not contain a type and is not already identified: color"},
+        {"property_type_conflict", "Attribute age first has type = number, but then type = text"},
+        {"property_before_metanetwork", "Element <property> is not inside a <MetaNetwork> element."},
+        {"node_property_kind", "CData type dos not match the attribute type."},
+        {"measure_without_name", "Element <measure> does not contain an attribute: name"},
+        {"measure_without_value", "Element <measure> does not contain an attribute: value"},
+        {"measure_bad_value", "could not parse the measure value: 1.5x"},
+        {"input_outside_measure", "encountered an <input> element outside of a <measure> element."},
+        {"input_without_id", "Element <input> does not contain an ID attribute."},
+        {"close_empty_stack", "Stack is unexpectedly empty when trying to close the element: MetaNetwork"},
+        {"close_mismatch", "Invalid stack: closing nodeclass, but expected something else."},
+        {"node_outside_nodeclass", "Element <node> is not inside a <nodeclass> element."},
+        {"link_outside_network", "Element <link> is not inside a <network> element."},
+        {"network_redefined", "Found a duplicate network with other nodesets: G"},
+        {"nodeclass_nested_network", "Could not add the node b because a network already uses the nodeset agent"},
+    };
+    for (const auto& c : cases) {
+        SparseNet net;
+        try {
+            loadFile(fixture(std::string("errors/") + c.file + ".xml"), net);
+            ADD_FAILURE() << c.file << ": no exception";
+        } catch (const kvr_exception& e) {
+            EXPECT_THAT(messages(e), ::testing::Contains(std::string(c.message))) << c.file;
+        }
+    }
+}
+
+TEST(DynetmlSaxReader, ErrorsOfStartTagsNameTheElement)
+{
+    SparseNet net;
+    try {
+        loadFile(fixture("errors/measure_bad_value.xml"), net);
+        FAIL();
+    } catch (const kvr_exception& e) {
+        const std::vector<std::string> all = messages(e);
+        EXPECT_THAT(all, ::testing::Contains(::testing::StartsWith("Could not parse the element: <measure")));
+    }
+}
+
+TEST(DynetmlSaxReader, MissingFile)
+{
+    SparseNet net;
+    try {
+        loadFile(fixture("no_such_file.xml"), net);
+        FAIL();
+    } catch (const kvr_exception& e) {
+        EXPECT_THAT(messages(e), ::testing::Contains(::testing::HasSubstr("Could not open the file: ")));
+    }
+}

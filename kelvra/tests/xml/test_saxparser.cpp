@@ -1,0 +1,535 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../streams/stream_test_support.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/xml/saxparser.h"
+#include "kelvra/xml/xml_writer.h"
+
+namespace {
+
+using stream_test::ScratchDir;
+using stream_test::writeFile;
+
+std::string hex(const std::string& bytes)
+{
+    static const char* const digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 0x0F];
+    }
+    return out;
+}
+
+// Records every callback as one line: readable form, or hex form for the
+// comparison with Python (attributes sorted by their text).
+class Recorder : public CSaxParser {
+public:
+    explicit Recorder(bool hexForm = false) : hexForm_(hexForm) {}
+
+    void openElement(const Element& element) override
+    {
+        std::vector<std::string> attributes;
+        for (const auto& a : element.attributes)
+            attributes.push_back(hexForm_ ? hex(a.first) + "=" + hex(a.second) : a.first + "=[" + a.second + "]");
+        std::sort(attributes.begin(), attributes.end());
+        std::string line = "open " + (hexForm_ ? hex(element.name) : element.name);
+        for (const auto& a : attributes) line += " " + a;
+        events.push_back(line);
+        if (element.name == stopAt) setStop();
+    }
+    void closeElement(const std::string& name) override
+    {
+        events.push_back("close " + (hexForm_ ? hex(name) : name));
+    }
+    void textElement(const std::string& text) override
+    {
+        if (!hexForm_) events.push_back("text " + text);
+    }
+
+    std::vector<std::string> events;
+    std::string stopAt;
+
+private:
+    bool hexForm_;
+};
+
+std::vector<std::string> parseText(const std::string& xml)
+{
+    Recorder recorder;
+    std::istringstream in(xml);
+    recorder.parse(in);
+    return recorder.events;
+}
+
+// The exception that parsing the text raises (fails the test when none).
+kvr_exception parseError(const std::string& xml)
+{
+    try {
+        parseText(xml);
+    } catch (const kvr_exception& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error for: " << xml.substr(0, 200);
+    return kvr_exception("");
+}
+
+std::string innerMessage(const kvr_exception& e)
+{
+    return e.context().empty() ? std::string() : e.context().front();
+}
+
+using Events = std::vector<std::string>;
+
+TEST(SaxParser, CallbacksFollowTheDocument)
+{
+    struct Case {
+        const char* xml;
+        Events expected;
+    };
+    const Case cases[] = {
+        // Declarations, comments, DOCTYPE and processing instructions reach no callback.
+        {"<?xml version=\"1.0\"?>\n<!-- note -->\n<!DOCTYPE a>\n<?pi x?><a/>", {"open a", "close a"}},
+        {"<node id=\"a\"/>", {"open node id=[a]", "close node"}},
+        // With a separate end tag the remembered start tag holds the attribute: no text.
+        {"<node id=\"a\"></node>", {"open node id=[a]", "close node"}},
+        {"<value>12</value>", {"open value", "text 12", "close value"}},
+        {"<value >12</value>", {"open value", "close value"}},
+        // The text is the one between the tag just before the end tag and the end tag.
+        {"<a><b/>t</a>", {"open a", "open b", "close b", "text t", "close a"}},
+        {"<a><b>u</b>t</a>", {"open a", "open b", "text u", "close b", "close a"}},
+        // The same value in three spellings; a raw ">" inside quotes does not end the tag.
+        {"<t title=\"a &gt; b\"/>", {"open t title=[a > b]", "close t"}},
+        {"<t title='a > b'/>", {"open t title=[a > b]", "close t"}},
+        {"<t title=\"a &#x3E; b\"/>", {"open t title=[a > b]", "close t"}},
+        // Each reference is decoded on its own, in text and in unquoted values.
+        {"<t>&lt;&amp;</t>", {"open t", "text <&", "close t"}},
+        {"<t v=&lt;&amp;/>", {"open t v=[<&]", "close t"}},
+        // Unquoted values are decoded twice.
+        {"<t v=&amp;lt;/>", {"open t v=[<]", "close t"}},
+        // Only the beginning of a named reference counts; unknown ones stay.
+        {"<t v=\"&ltx;&foo;\"/>", {"open t v=[<&foo;]", "close t"}},
+        // Blanks around "=", single quotes, unquoted values; the last repeat wins.
+        {"<n a = \"1\" b='2' c=3 a=\"4\"/>", {"open n a=[4] b=[2] c=[3]", "close n"}},
+        // Values are trimmed of blanks only; literal tabs and newlines stay.
+        {"<n v=\"  x y  \" w=\"\tx\ny\t\"/>", {"open n v=[x y] w=[\tx\ny\t]", "close n"}},
+        {"<n v=\"\"/>", {"open n v=[]", "close n"}},
+        // End-tag names are taken as written.
+        {"<a></a >", {"open a", "close a "}},
+        // A CDATA section ends at its first ">"; the rest is text.
+        {"<a><![CDATA[x>y]]></a>", {"open a", "text y]]>", "close a"}},
+        // Quotes do not extend comments, declarations or processing instructions.
+        {"<!-- don't --><a/><?pi it's?><!DOCTYPE x \"y><b/>", {"open a", "close a", "open b", "close b"}},
+        // An apostrophe in text opens a quoted stretch that runs past the end tag.
+        {"<r><a>don't</a><b/>x'y<c/></r>", {"open r", "open a", "open c", "close c", "close r"}},
+        // Tags may span lines; attributes may be separated by newlines and tabs.
+        {"<n\n\ta=\"1\"\r\n\tb=\"2\"\n/>", {"open n a=[1] b=[2]", "close n"}},
+        // Text after the last tag is dropped; an input without tags gives nothing.
+        {"<a/>trailing", {"open a", "close a"}},
+        {"", {}},
+        {"just text, no tag", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseText(c.xml), c.expected) << c.xml;
+}
+
+TEST(SaxParser, CharacterReferencesDecimalHexAndUtf8)
+{
+    // Expected bytes: A, B, &, ", e-acute (C3 A9), euro (E2 82 AC), U+1F600 (F0 9F 98 80).
+    const std::string expected = "AB&\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    const std::string refs = "&#65;&#x42;&#038;&#34;&#233;&#x20AC;&#128512;";
+    EXPECT_EQ(parseText("<a v=\"" + refs + "\"/>"), (Events{"open a v=[" + expected + "]", "close a"}));
+    EXPECT_EQ(parseText("<a>" + refs + "</a>"), (Events{"open a", "text " + expected, "close a"}));
+    // Upper- and lower-case hex digits, leading zeros, and the largest code point.
+    EXPECT_EQ(parseText("<a v=\"&#x4a;&#x4A;&#0000065;&#x10FFFF;\"/>"),
+              (Events{"open a v=[JJA\xF4\x8F\xBF\xBF]", "close a"}));
+
+    // The one-byte form of parseEntity.
+    char out = 0;
+    EXPECT_TRUE(kvr::xml::parseEntity("&#x41;", out));
+    EXPECT_EQ(out, 'A');
+    EXPECT_TRUE(kvr::xml::parseEntity("&apos;", out));
+    EXPECT_EQ(out, '\'');
+    EXPECT_FALSE(kvr::xml::parseEntity("&#233;", out));  // two bytes
+    EXPECT_FALSE(kvr::xml::parseEntity("&nbsp;", out));
+    EXPECT_FALSE(kvr::xml::parseEntity(nullptr, out));
+
+    char text[] = "x&amp;y&#0;z";
+    EXPECT_EQ(kvr::xml::decodeEntities(text, 12), 5);
+    EXPECT_EQ(std::string(text, 5), std::string("x&y\0z", 5));
+}
+
+TEST(SaxParser, MalformedCharacterReferencesAreErrors)
+{
+    const char* references[] = {"&#;",    "&#x;",      "&#1a;",     "&#xZZ;", "&#X41;",
+                                "&#x110000;", "&#99999999999999999999;", "&#xD800;", "&#12"};
+    for (const char* reference : references) {
+        // In a quoted value: decoded while the tag is split, so the element is named.
+        kvr_exception quoted = parseError(std::string("<a v=\"") + reference + "\"/>");
+        EXPECT_EQ(std::string(quoted.what()), "Could not parse the element: <a>") << reference;
+        EXPECT_EQ(innerMessage(quoted).rfind("Malformed character reference: &#", 0), 0u) << reference;
+        // In text: the scanner names the line.
+        kvr_exception text = parseError(std::string("<a>\n\n") + reference + " </a>");
+        EXPECT_EQ(std::string(text.what()).rfind("Malformed character reference: &#", 0), 0u) << reference;
+        EXPECT_NE(std::string(text.what()).find(" at line 3"), std::string::npos) << text.what();
+    }
+    // A quoted stretch in text is not decoded, so nothing there can be malformed.
+    EXPECT_EQ(parseText("<a>'&#;'</a>"), (Events{"open a", "text '&#;'", "close a"}));
+}
+
+TEST(SaxParser, StartTagErrorsGetTheElementContext)
+{
+    kvr_exception noValue = parseError("<node id/>");
+    EXPECT_STREQ(noValue.what(), "Could not parse the element: <node>");
+    EXPECT_EQ(innerMessage(noValue), "Could not parse attribute value for: id");
+
+    kvr_exception blank = parseError("< >");
+    EXPECT_STREQ(blank.what(), "Could not parse the element: <>");
+    EXPECT_EQ(innerMessage(blank), "Could not parse the element:  ");
+
+    kvr_exception unclosed = parseError("<a v=\"x>\n<b/>");
+    EXPECT_EQ(std::string(unclosed.what()).rfind("The input ends inside a quoted value of an XML tag", 0), 0u)
+        << unclosed.what();
+
+    // A callback's error gets the same context line.
+    struct Failing : CSaxParser {
+        void openElement(const Element& element) override
+        {
+            if (element.name == "bad") throw kvr_exception("refused");
+        }
+    } failing;
+    std::istringstream in("<ok/><bad x=\"1\"/>");
+    try {
+        failing.parse(in);
+        ADD_FAILURE() << "no error";
+    } catch (const kvr_exception& e) {
+        EXPECT_STREQ(e.what(), "Could not parse the element: <bad x=\"1\">");
+        EXPECT_EQ(innerMessage(e), "refused");
+    }
+
+    CSaxParser parser;
+    CSaxParser::Element element;
+    try {
+        parser.parseOpenElement(nullptr, element);
+        ADD_FAILURE() << "no error";
+    } catch (const kvr_exception& e) {
+        EXPECT_STREQ(e.what(), "Cannot parse a null element");
+    }
+    EXPECT_TRUE(parser.ignore(nullptr));
+    EXPECT_TRUE(parser.ignore("!-- x"));
+    EXPECT_TRUE(parser.ignore("?xml"));
+    EXPECT_FALSE(parser.ignore("a"));
+}
+
+TEST(SaxParser, LimitsAndBrokenTagsAreErrorsNamingFileAndLine)
+{
+    ScratchDir dir;
+    const std::string longRun(100000, 'x');
+    const std::string justFits(99999, 'x');
+    struct Case {
+        std::string xml;
+        std::string message;  // expected start; the file and line follow
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"<a>\n" + longRun + "</a>", "XML text of 100,000 characters or more", 1},
+        {"<a/>\n<b v=\"" + longRun + "\"/>", "XML tag of 100,000 characters or more", 2},
+        {"<a/>\n\n<>\n<b/>", "Empty XML tag <>", 3},
+        {"<a>\n<b", "The input ends inside an XML tag", 2},
+        {"<a>\n<b id=\"1\"\n", "The input ends inside an XML tag", 2},
+        {"<a>it's\n</a>", "The input ends inside a quoted stretch of XML text", 1},
+        {std::string("<a/>\n<b v=x\0y/>", 15), "NUL character in an XML tag", 2},
+        {"<a/>\n<b v=&#0;/>", "NUL character in an XML tag", 2},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.file("limits.xml");
+        writeFile(file, c.xml);
+        Recorder recorder;
+        try {
+            recorder.parse(file);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const kvr_exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      c.message + " at line " + std::to_string(c.line) + " of the file: " + file);
+        }
+    }
+
+    // Just below the limit everything is delivered.
+    Events events = parseText("<a>" + justFits + "</a>");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].size(), 5 + justFits.size());
+    events = parseText("<a v=\"" + std::string(99992, 'y') + "\"/>");  // tag text of 99,999 characters
+    ASSERT_EQ(events.size(), 2u);
+    // Lines have no limit of their own: many small tags on one long line.
+    std::string oneLine;
+    for (int i = 0; i < 10000; ++i) oneLine += "<n id=\"" + std::to_string(i) + "\"/>";
+    // (the end tag of r matches the remembered start tag: an empty text too)
+    ASSERT_GT(oneLine.size(), 120000u);
+    EXPECT_EQ(parseText("<r>" + oneLine + "</r>").size(), 20003u);
+}
+
+TEST(SaxParser, FilesByteOrderMarksAndStreams)
+{
+    ScratchDir dir;
+    Recorder recorder;
+    const std::string bom = dir.file("bom.xml");
+    writeFile(bom, "\xEF\xBB\xBF<a v=\"1\"/>");
+    recorder.parse(bom);
+    EXPECT_EQ(recorder.events, (Events{"open a v=[1]", "close a"}));
+    EXPECT_EQ(recorder.getFileName(), "");  // forgotten after the parse
+
+    const std::string utf16 = dir.file("utf16.xml");
+    writeFile(utf16, "\xFF\xFE<\0a\0/\0>\0");
+    try {
+        recorder.parse(utf16);
+        ADD_FAILURE() << "no error";
+    } catch (const kvr_exception& e) {
+        EXPECT_EQ(std::string(e.what()), "File " + utf16 + ", is not encoded in UTF-8, but in UTF-16LE.");
+    }
+    try {
+        recorder.parse(dir.file("missing.xml"));
+        ADD_FAILURE() << "no error";
+    } catch (const kvr_exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not open the file: " + dir.file("missing.xml"));
+    }
+    std::istringstream failed("<a/>");
+    failed.setstate(std::ios::failbit);
+    try {
+        recorder.parse(failed);
+        ADD_FAILURE() << "no error";
+    } catch (const kvr_exception& e) {
+        EXPECT_STREQ(e.what(), "Could not open the file: ");
+    }
+}
+
+TEST(SaxParser, StopFlagEndsTheParseAndIsResetByTheNext)
+{
+    Recorder recorder;
+    recorder.stopAt = "b";
+    std::istringstream first("<a><b/><c/></a>");
+    recorder.parse(first);
+    EXPECT_EQ(recorder.events, (Events{"open a", "open b", "close b"}));
+    recorder.events.clear();
+    recorder.stopAt.clear();
+    std::istringstream second("<a><b/></a>");
+    recorder.parse(second);
+    EXPECT_EQ(recorder.events, (Events{"open a", "open b", "close b", "text ", "close a"}));
+}
+
+TEST(SaxParser, DebugModePrintsTagAndPosition)
+{
+    CSaxParser parser;
+    EXPECT_FALSE(parser.getDebugMode());
+    parser.setDebugMode(true);
+    std::istringstream in("<a>\n<b x=\"1\"/></a>");
+    testing::internal::CaptureStdout();
+    parser.parse(in);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\n3\nb x=\"1\"/\n14\n/a\n18\n");
+    EXPECT_TRUE(parser.getDebugMode());
+}
+
+TEST(SaxParser, ElementAttributeAccessAndPrinting)
+{
+    CSaxParser parser;
+    CSaxParser::Element element;
+    parser.parseOpenElement("node id=\"n1\" flag=\"YES\" other=\"maybe\" empty=\"\"", element);
+    EXPECT_EQ(element.getAttribute("id"), "n1");
+    try {
+        element.getAttribute("missing");
+        ADD_FAILURE() << "no error";
+    } catch (const kvr_exception& e) {
+        EXPECT_STREQ(e.what(), "Element <node> does not contain an attribute: missing");
+    }
+    std::string value;
+    EXPECT_TRUE(element.getAttribute("id", value, true));
+    EXPECT_EQ(value, "n1");
+    std::string kept = "old";
+    EXPECT_TRUE(element.getAttribute("missing", kept, false));  // absent: left as it was
+    EXPECT_EQ(kept, "old");
+    std::string empty;
+    EXPECT_FALSE(element.getAttribute("empty", empty, false));
+    EXPECT_THROW(element.getAttribute("empty", empty, true), kvr_exception);
+
+    bool flag = false;
+    EXPECT_TRUE(element.getBinaryAttribute("flag", flag, false));
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(element.getBinaryAttribute("other", flag, false));
+    EXPECT_FALSE(flag);
+    flag = true;
+    EXPECT_FALSE(element.getBinaryAttribute("missing", flag, false));
+    EXPECT_TRUE(flag);
+    EXPECT_THROW(element.getBinaryAttribute("missing", flag, true), kvr_exception);
+
+    CSaxParser::Element one;
+    parser.parseOpenElement("e k=\"a&amp;b\"", one);
+    std::ostringstream printed;
+    printed << one;
+    EXPECT_EQ(printed.str(), "<e k=\"a&b\">");  // as stored, not re-escaped
+}
+
+TEST(SaxParser, WriterOutputReadsBackByteForByte)
+{
+    // Every byte value, NUL and control bytes included, inside a value.
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    all = std::string(1, '\0') + all + "x";  // no blank at either end
+    const std::string tricky[] = {all, "&#x41;", "&#x", "a&b", "<&>\"'", "\xE4\xB8\xAD"};
+
+    std::ostringstream out;
+    CXmlWriter writer(out);
+    writer.setStream(out);
+    writer.openElement("r");
+    for (const std::string& value : tricky) {
+        writer.openElement("v");
+        writer.attribute("value", value);
+        writer.closeElement();
+    }
+    writer.closeElement();
+
+    struct Values : CSaxParser {
+        void openElement(const Element& element) override
+        {
+            if (element.name == "v") values.push_back(element.getAttribute("value"));
+        }
+        std::vector<std::string> values;
+    } reader;
+    std::istringstream in(out.str());
+    reader.parse(in);
+    ASSERT_EQ(reader.values.size(), std::size(tricky));
+    for (std::size_t i = 0; i < reader.values.size(); ++i) EXPECT_EQ(hex(reader.values[i]), hex(tricky[i]));
+}
+
+// ---------------------------------------------------------------------------
+// Agreement with Python's xml.sax on well-formed documents that avoid the
+// parser's documented differences.
+
+const char* const kSaxScript = R"PY(
+import sys, xml.sax, xml.sax.handler
+class H(xml.sax.ContentHandler):
+    def startElement(self, name, attrs):
+        items = sorted(k.encode().hex() + "=" + attrs[k].encode().hex() for k in attrs.getNames())
+        print(" ".join(["open", name.encode().hex()] + items))
+    def endElement(self, name):
+        print("close", name.encode().hex())
+for name in sys.argv[1:]:
+    print("#file")
+    p = xml.sax.make_parser()
+    p.setFeature(xml.sax.handler.feature_external_ges, False)
+    p.setContentHandler(H())
+    p.parse(name)
+)PY";
+
+// The events of each file, as Python's xml.sax reports them (one run for all).
+std::vector<Events> pythonEvents(const ScratchDir& dir, const std::vector<std::string>& files)
+{
+    const std::string script = dir.file("sax_events.py");
+    writeFile(script, kSaxScript);
+    std::string arguments;
+    for (const std::string& file : files) arguments += " '" + file + "'";
+    int status = 0;
+    const std::string output = stream_test::runPython(script, arguments, status);
+    EXPECT_EQ(status, 0) << output;
+    std::vector<Events> events;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "#file") events.emplace_back();
+        else if (!events.empty()) events.back().push_back(line);
+    }
+    return events;
+}
+
+Events ourEvents(const std::string& file)
+{
+    Recorder recorder(true);
+    recorder.parse(file);
+    return recorder.events;
+}
+
+// A random document: names, quoting styles, blanks around "=", line breaks in
+// tags, every kind of reference, raw ">" and the other quote inside values,
+// comments and processing instructions. Values never begin or end with a
+// blank and hold no literal tab or line break.
+std::string randomDocument(unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string nameStart = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+    const std::string nameRest = nameStart + "0123456789.-";
+    auto name = [&]() {
+        std::string n(1, nameStart[pick(static_cast<int>(nameStart.size()))]);
+        for (int i = pick(8); i > 0; --i) n += nameRest[pick(static_cast<int>(nameRest.size()))];
+        return n;
+    };
+    const char* pieces[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;", "&#38;", "&#x26;", "&#9;",
+                            "&#x0A;", "&#13;", "&#233;", "&#x20AC;", "&#128512;", "&#x1F600;", "&#x4a;",
+                            ">", "/", "=", " ", "\xC3\xA9", "\xE4\xB8\xAD", "#", ";", "!", "?"};
+    auto value = [&](char quote) {
+        std::string v = "v";
+        for (int i = pick(12); i > 0; --i) {
+            const int choice = pick(40);
+            if (choice < 25) v += pieces[choice];
+            else if (choice < 30) v += quote == '"' ? '\'' : '"';
+            else v += static_cast<char>('a' + pick(26));
+        }
+        return v + "v";
+    };
+    const char* blanks[] = {" ", "\n", "\t", "  ", "\r\n "};
+
+    std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- generated -->\n";
+    int elements = 0;
+    std::function<void(int)> element = [&](int depth) {
+        ++elements;
+        const std::string tag = name();
+        doc += "<" + tag;
+        std::vector<std::string> used;
+        for (int i = pick(5); i > 0; --i) {
+            std::string attribute = name();
+            if (std::find(used.begin(), used.end(), attribute) != used.end()) continue;
+            used.push_back(attribute);
+            const char quote = pick(2) == 0 ? '"' : '\'';
+            doc += blanks[pick(5)] + attribute + (pick(3) == 0 ? " = " : "=") + quote + value(quote) + quote;
+        }
+        if (depth > 0 && (depth >= 4 || pick(3) == 0)) {
+            doc += pick(2) == 0 ? "/>" : " />";
+        } else {
+            doc += ">";
+            // The root goes on until the document has a few hundred elements.
+            for (int i = depth == 0 ? 1000 : pick(5); i > 0 && elements < 300; --i) {
+                const int kind = pick(10);
+                if (kind == 0) doc += "<!-- comment " + std::to_string(i) + " -->";
+                else if (kind == 1) doc += "<?pi data?>";
+                else if (kind == 2) doc += "\n text &amp; more \n";
+                element(depth + 1);
+            }
+            doc += "</" + tag + ">";
+        }
+        doc += "\n";
+    };
+    element(0);
+    return doc;
+}
+
+TEST(SaxParser, AgreesWithPythonSaxOnWellFormedDocuments)
+{
+    ScratchDir dir;
+    std::vector<std::string> files = {std::string(VELK_TESTDATA_DIR) + "/xml/sax_compare.xml"};
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        files.push_back(dir.file("random" + std::to_string(seed) + ".xml"));
+        writeFile(files.back(), randomDocument(seed));
+    }
+    const std::vector<Events> expected = pythonEvents(dir, files);
+    ASSERT_EQ(expected.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ASSERT_GT(expected[i].size(), 10u) << files[i];
+        EXPECT_EQ(ourEvents(files[i]), expected[i]) << files[i];
+    }
+}
+
+}  // namespace
