@@ -37,7 +37,7 @@ cmake --build "$build" --target "fuzz_$name" --parallel "$(nproc)"
 # A fresh working corpus, seeded with the fixtures; libFuzzer adds to it.
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
-for dir in "$root/testdata/xml" "$root/testdata/dynetml"; do
+for dir in "$root/testdata/xml" "$root/testdata/dynetml" "$root/testdata/formats"; do
   if [ -d "$dir" ]; then
     find "$dir" -type f -size -64k -exec cp {} "$corpus/" \;
   fi

@@ -1,12 +1,303 @@
 #include "kelvra/io/graph_parser_dl.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <istream>
+#include <limits>
 #include <ostream>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
 
 #include "../model/graph_cells.h"
+#include "kelvra/io/read_limits.h"
+#include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
 
 using kvr::graph_cells::Cells;
 using kvr::graph_cells::writeValue;
+using kvr::graphparse::TokenStream;
+using kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData;
+
+namespace {
+
+const char* const HEADER_DELIMITERS = "=;, \t\n\r";
+const char* const DATA_DELIMITERS = ",\t\n\r";
+
+bool is(const char* token, const char* keyword)
+{
+    return kvr::util::equalsNoCase(token, keyword);
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Numbers are read in the "C" locale whatever the process's locale is.
+locale_t cLocale()
+{
+    static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// The longest leading decimal floating-point number of `text` (blanks and a
+// sign before it, the words for infinity and not-a-number accepted); `end`
+// is set behind it, or to `text` when there is none. Hexadecimal numbers are
+// not decimal: their leading 0 is the number.
+double leadingDouble(const char* text, const char** end)
+{
+    const char* p = text;
+    while (isSpace(*p)) ++p;
+    const char* digits = p;
+    if (*digits == '+' || *digits == '-') ++digits;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        *end = digits + 1;
+        return *p == '-' ? -0.0 : 0.0;
+    }
+    char* stop = nullptr;
+    const double value = ::strtod_l(text, &stop, cLocale());
+    *end = stop;
+    return value;
+}
+
+// A leading decimal integer as a count or a row or column number: blanks
+// and a sign accepted, reading stops at the first non-digit, no digits give
+// 0. Held to +-2^62 so that no arithmetic on it overflows.
+std::int64_t leadingInteger(const char* text)
+{
+    const char* p = text;
+    while (isSpace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    const std::int64_t cap = std::int64_t(1) << 62;
+    std::int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = value > (cap - 9) / 10 ? cap : value * 10 + (*p - '0');
+    return negative ? -value : value;
+}
+
+// A row or column number for the parser's int interfaces; values beyond the
+// int range stay beyond every graph.
+int toIntNumber(std::int64_t value)
+{
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The nearest float; beyond the float range an infinity, where a plain
+// conversion would be undefined.
+float narrowToFloat(double x)
+{
+    if (x > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (x < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
+}
+
+[[noreturn]] void throwNonNumeric()
+{
+    throw kvr_exception("Encountered an unexpected non-numeric value.");
+}
+
+// The token after a keyword; the input may not end there.
+const char* argument(TokenStream& in, const std::string& keyword)
+{
+    const char* token = in.next();
+    if (token == nullptr) throw kvr_exception("Unexpected end of the DL file after the keyword " + keyword + ".");
+    return token;
+}
+
+// The next token of a block statement, which may not end early.
+const char* statementToken(TokenStream& in)
+{
+    const char* token = in.next();
+    if (token == nullptr) throw kvr_exception("Unexpected end of the DL file inside a block statement.");
+    return token;
+}
+
+// How a label is written so that it reads back as the same single token.
+std::string labelText(const std::string& label)
+{
+    if (label.find_first_of(std::string("\n\r\0", 3)) != std::string::npos)
+        throw kvr_exception("Label cannot be written to a DL file: " + label);
+    const bool quote = label.empty() || label.find_first_of(" \t,=;") != std::string::npos ||
+                       label[0] == '"' || label[0] == '\'';
+    if (!quote) return label;
+    if (label.find('"') == std::string::npos) return '"' + label + '"';
+    if (label.find('\'') == std::string::npos) return '\'' + label + '\'';
+    throw kvr_exception("Label cannot be written to a DL file: " + label);
+}
+
+void checkLabels(const std::vector<std::string>& labels)
+{
+    for (const std::string& label : labels) labelText(label);
+}
+
+// Bytes that sizing a store of rows x cols commits (a sparse row of numbers
+// reserves four entries), and bytes per stored entry.
+template <class Store>
+struct StoreBytes;
+
+template <class E>
+struct StoreBytes<SparseMatrixT<E> > {
+    static constexpr bool sparse = true;
+    static double entry() { return sizeof(int) + sizeof(E); }
+    static double sized(double rows, double) { return rows * (sizeof(typename SparseMatrixT<E>::Row) + 4 * entry()); }
+};
+template <>
+struct StoreBytes<SparseMatrixT<bool> > {
+    static constexpr bool sparse = true;
+    static double entry() { return sizeof(SparseMatrixT<bool>::Edge); }
+    static double sized(double rows, double) { return rows * sizeof(SparseMatrixT<bool>::Row); }
+};
+template <class E>
+struct StoreBytes<SparseMatrixExT<E> > {
+    static constexpr bool sparse = true;
+    static double entry() { return sizeof(typename SparseMatrixExT<E>::Edge); }
+    static double sized(double rows, double) { return rows * sizeof(typename SparseMatrixExT<E>::Row); }
+};
+template <class E>
+struct StoreBytes<DenseMatrixT<E> > {
+    static constexpr bool sparse = false;
+    static double entry() { return 0; }
+    static double sized(double rows, double cols) { return rows * cols * sizeof(E); }
+};
+template <>
+struct StoreBytes<DenseMatrixT<bool> > {
+    static constexpr bool sparse = false;
+    static double entry() { return 0; }
+    static double sized(double rows, double cols) { return rows * cols / 8.0 + rows; }
+};
+
+std::string rangeMessage(std::int64_t row, std::int64_t col, const IGraph& graph)
+{
+    return "Parse error: edge (" + std::to_string(row + 1) + "," + std::to_string(col + 1) + ") of graph " +
+           graph.id.toString() + " is out of range.";
+}
+
+template <class G>
+void checkCell(const G& graph, std::int64_t row, std::int64_t col)
+{
+    if (row < 0 || col < 0 || row >= graph.rows() || col >= graph.cols())
+        throw kvr_exception(rangeMessage(row, col, graph));
+}
+
+// Stores a checked cell, insert-or-overwrite; a false boolean removes the
+// edge of a column list, clears a bit and stores 0 in a float store.
+template <class G, class V>
+void storeCell(G& graph, int row, int col, const V& value)
+{
+    using Store = typename G::Store;
+    using Stored = typename Store::value_type;
+    Store& store = graph;
+    if constexpr (std::is_same<V, bool>::value && !std::is_same<Stored, bool>::value)
+        store.setEdge(row, col, Stored(value ? 1 : 0));
+    else
+        store.setEdge(row, col, value);
+}
+
+}  // namespace
+
+// ---- label numbering of the node and edge lists ------------------------------
+
+// Label to one-based index maps, seeded from the header's labels (a label
+// listed twice maps to its last position) and kept for all matrices. The
+// one-mode layouts share one map for rows and columns.
+template <class G>
+struct CGraphParserDL<G>::LabelIndex {
+    LabelIndex(Header& header_, bool twoMode_) : header(header_), twoMode(twoMode_)
+    {
+        for (std::size_t p = 0; p < header.rowLabels.size(); ++p)
+            rows[header.rowLabels[p]] = static_cast<std::int64_t>(p) + 1;
+        if (twoMode)
+            for (std::size_t p = 0; p < header.colLabels.size(); ++p)
+                cols[header.colLabels[p]] = static_cast<std::int64_t>(p) + 1;
+    }
+
+    std::int64_t row(const char* token)
+    {
+        if (!header.rowLabelsEmbedded) return leadingInteger(token);
+        return lookup(rows, token, false);
+    }
+    std::int64_t col(const char* token)
+    {
+        if (!header.colLabelsEmbedded) return leadingInteger(token);
+        return twoMode ? lookup(cols, token, true) : lookup(rows, token, false);
+    }
+
+private:
+    // A new label gets the next number of its list and is appended to it
+    // (to both lists in the one-mode layouts).
+    std::int64_t lookup(std::unordered_map<std::string, std::int64_t>& map, const char* token, bool column)
+    {
+        std::string label(token);
+        auto found = map.find(label);
+        if (found != map.end()) return found->second;
+        std::vector<std::string>& list = column ? header.colLabels : header.rowLabels;
+        const std::int64_t index = static_cast<std::int64_t>(list.size()) + 1;
+        if (twoMode) {
+            list.push_back(label);
+        } else {
+            header.rowLabels.push_back(label);
+            header.colLabels.push_back(label);
+        }
+        map.emplace(std::move(label), index);
+        return index;
+    }
+
+    Header& header;
+    bool twoMode;
+    std::unordered_map<std::string, std::int64_t> rows;
+    std::unordered_map<std::string, std::int64_t> cols;
+};
+
+// The cells of one node- or edge-list matrix. Lines may list cells in any
+// order; a sparse row takes them at once in column order at the end of the
+// matrix (the last value given for a cell wins), so that no row is shifted
+// once per insert. A dense graph takes every cell at once.
+template <class G>
+struct CGraphParserDL<G>::CellBuffer {
+    using Store = typename G::Store;
+    static constexpr bool buffered = StoreBytes<Store>::sparse;
+
+    void set(G& graph, std::int64_t row, std::int64_t col, const EdgeValue& value)
+    {
+        checkCell(graph, row, col);
+        if constexpr (buffered)
+            cells.emplace_back(static_cast<int>(row), static_cast<int>(col), value);
+        else
+            storeCell(graph, static_cast<int>(row), static_cast<int>(col), value);
+    }
+
+    void flush(G& graph)
+    {
+        if constexpr (buffered) {
+            std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+                return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b)
+                                                        : std::get<1>(a) < std::get<1>(b);
+            });
+            const std::size_t n = cells.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool last = i + 1 == n || std::get<0>(cells[i + 1]) != std::get<0>(cells[i]) ||
+                                  std::get<1>(cells[i + 1]) != std::get<1>(cells[i]);
+                if (last) storeCell(graph, std::get<0>(cells[i]), std::get<1>(cells[i]), std::get<2>(cells[i]));
+            }
+            cells.clear();
+        }
+    }
+
+    using Cell = std::tuple<int, int, EdgeValue>;
+    std::vector<Cell> cells;
+};
+
+// ---- header record -------------------------------------------------------------
 
 template <class G>
 void CGraphParserDL<G>::Header::clear()
@@ -44,6 +335,553 @@ void CGraphParserDL<G>::clear()
     graphs.clear();
 }
 
+// ---- reading ---------------------------------------------------------------------
+
+template <class G>
+typename CGraphParserDL<G>::EdgeValue CGraphParserDL<G>::edgeValue(double number)
+{
+    if constexpr (std::is_same<EdgeValue, bool>::value)
+        return number != 0.0 || std::isnan(number);
+    else if constexpr (std::is_same<EdgeValue, float>::value)
+        return narrowToFloat(number);
+    else if constexpr (std::is_same<EdgeValue, UnionEdgeData>::value)
+        return UnionEdgeData(narrowToFloat(number));
+    else if constexpr (std::is_same<EdgeValue, CAttributeEdge<float> >::value)
+        return CAttributeEdge<float>(narrowToFloat(number));
+    else
+        return kvr::graph_cells::FromNumber<EdgeValue>::of(number);
+}
+
+template <class G>
+void CGraphParserDL<G>::read(const std::string& path, const kvr::GraphID& id)
+{
+    clear();
+    graphId = id;
+    kvr::graphparse::TokenFileStream in(path);
+    in.delimiters = HEADER_DELIMITERS;
+    if (parseHeader(in)) parseData(in, graphs);
+}
+
+template <class G>
+void CGraphParserDL<G>::read(std::istream& stream, const kvr::GraphID& id)
+{
+    clear();
+    graphId = id;
+    TokenStream in(stream);
+    in.delimiters = HEADER_DELIMITERS;
+    if (parseHeader(in)) parseData(in, graphs);
+}
+
+template <class G>
+kvr::NodeSetID CGraphParserDL<G>::rowNodesetId() const
+{
+    return graphId.type.source;
+}
+
+template <class G>
+kvr::NodeSetID CGraphParserDL<G>::colNodesetId() const
+{
+    return graphId.type.target;
+}
+
+namespace {
+
+// The value of a count keyword; negative counts and counts beyond the int
+// range are refused.
+int countArgument(TokenStream& in, const char* keyword)
+{
+    const std::string name(keyword);
+    const char* token = argument(in, name);
+    const std::int64_t value = leadingInteger(token);
+    if (value < 0 || value > INT_MAX)
+        throw kvr_exception("Invalid count in the DL header: " + name + " = " + token);
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+template <class G>
+bool CGraphParserDL<G>::parseHeader(TokenStream& in)
+{
+    for (const char* token = in.next(); token != nullptr; token = in.next()) {
+        if (is(token, "data:")) return true;
+        if (is(token, "format")) {
+            header.format = parseFormat(argument(in, token));
+        } else if (is(token, "alpha") || is(token, "recodena")) {
+            argument(in, token);
+        } else if (is(token, "diagonal")) {
+            const char* value = argument(in, token);
+            if (is(value, "absent"))
+                header.diagonalAbsent = true;
+            else if (is(value, "present"))
+                header.diagonalAbsent = false;
+            else
+                throw kvr_exception(std::string("DIAGONAL keyword followed by invalid token: ") + value);
+        } else if (is(token, "n")) {
+            header.rowCount = header.colCount = countArgument(in, token);
+        } else if (is(token, "nr")) {
+            header.rowCount = countArgument(in, token);
+        } else if (is(token, "nc")) {
+            header.colCount = countArgument(in, token);
+        } else if (is(token, "nm")) {
+            header.matrixCount = countArgument(in, token);
+        } else if (is(token, "labels:")) {
+            if (header.rowCount == 0 || header.colCount == 0)
+                throw kvr_exception(
+                    "DL file must contain dimension keywords (N, NR, NC) before specifying labels.");
+            for (int i = 0; i < header.rowCount; ++i) {
+                std::string label = readLabel(in);
+                header.rowLabels.push_back(label);
+                header.colLabels.push_back(std::move(label));
+            }
+        } else if (is(token, "labels")) {
+            const char* value = argument(in, token);
+            if (!is(value, "embedded"))
+                throw kvr_exception(std::string("LABELS keyword followed by unrecognized token: ") + value);
+            header.rowLabelsEmbedded = true;
+            header.colLabelsEmbedded = true;
+        } else if (is(token, "row")) {
+            if (header.rowCount == 0) throw kvr_exception("Number of rows not specified before labels.");
+            parseRowToken(in);
+        } else if (is(token, "col") || is(token, "column")) {
+            if (header.colCount == 0) throw kvr_exception("Number of columns not specified before labels.");
+            parseColToken(in);
+        } else if (is(token, "matrix") || is(token, "level")) {
+            if (header.matrixCount == 0) throw kvr_exception("Number of matrices not specified before labels.");
+            const char* value = argument(in, token);
+            if (!is(value, "labels:"))
+                throw kvr_exception(std::string("MATRIX keyword followed by unrecognized token: ") + value);
+            for (int i = 0; i < header.matrixCount; ++i) header.matrixLabels.push_back(readLabel(in));
+        }
+        // Any other token (the leading "DL", a title, an unknown keyword's
+        // value) is passed over.
+    }
+    return false;
+}
+
+template <class G>
+typename CGraphParserDL<G>::EFormat CGraphParserDL<G>::parseFormat(const char* token) const
+{
+    struct Name {
+        const char* word;
+        EFormat format;
+    };
+    static const Name names[] = {
+        {"fullmatrix", FULLMATRIX}, {"fm", FULLMATRIX},       {"partition", FULLMATRIX}, {"pt", FULLMATRIX},
+        {"pr", FULLMATRIX},         {"ps", FULLMATRIX},       {"blockmatrix", BLOCKMATRIX}, {"bm", BLOCKMATRIX},
+        {"lowerhalf", LOWERHALF},   {"lh", LOWERHALF},        {"upperhalf", UPPERHALF},  {"uh", UPPERHALF},
+        {"nodelist1", NODELIST1},   {"nl1", NODELIST1},       {"nodelist2", NODELIST2},  {"nl2", NODELIST2},
+        {"edgelist1", EDGELIST1},   {"el1", EDGELIST1},       {"edgelist2", EDGELIST2},  {"el2", EDGELIST2},
+    };
+    const char* text = token != nullptr ? token : "";
+    for (const Name& name : names)
+        if (is(text, name.word)) return name.format;
+    throw kvr_exception(std::string("Invalid format token: ") + text);
+}
+
+template <class G>
+void CGraphParserDL<G>::parseRowToken(TokenStream& in)
+{
+    const char* token = argument(in, "ROW");
+    if (is(token, "labels:")) {
+        if (header.rowCount == 0) throw kvr_exception("Number of rows not specified before labels.");
+        for (int i = 0; i < header.rowCount; ++i) header.rowLabels.push_back(readLabel(in));
+    } else if (is(token, "labels")) {
+        const char* value = argument(in, "ROW LABELS");
+        if (!is(value, "embedded"))
+            throw kvr_exception(std::string("ROW LABELS keyword followed by unrecognized token: ") + value);
+        header.rowLabelsEmbedded = true;
+    } else {
+        throw kvr_exception(std::string("ROW keyword followed by unrecognized token: ") + token);
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseColToken(TokenStream& in)
+{
+    const char* token = argument(in, "COL");
+    if (is(token, "labels:")) {
+        if (header.colCount == 0) throw kvr_exception("Number of columns not specified before labels.");
+        readColLabels(in, true);
+    } else if (is(token, "labels")) {
+        const char* value = argument(in, "COL LABELS");
+        if (!is(value, "embedded"))
+            throw kvr_exception(std::string("COL LABELS followed by unrecognized token: ") + value);
+        header.colLabelsEmbedded = true;
+    } else {
+        throw kvr_exception(std::string("COL followed by unrecognized token: ") + token);
+    }
+}
+
+template <class G>
+std::string CGraphParserDL<G>::readLabel(TokenStream& in)
+{
+    const char* token = in.next();
+    if (token == nullptr) throw kvr_exception("Could not read a label.");
+    return std::string(token);
+}
+
+template <class G>
+void CGraphParserDL<G>::readColLabels(TokenStream& in, bool keep)
+{
+    for (int i = 0; i < header.colCount; ++i) {
+        std::string label = readLabel(in);
+        if (keep) header.colLabels.push_back(std::move(label));
+    }
+}
+
+template <class G>
+bool CGraphParserDL<G>::parseValue(const char* token, double& value) const
+{
+    if (token == nullptr) throwNonNumeric();
+    if (*token == '\0') {
+        value = 0.0;
+        return false;
+    }
+    const char* end = token;
+    value = leadingDouble(token, &end);
+    if (end == token || *end != '\0') throwNonNumeric();
+    return value != 0.0 || std::isnan(value);
+}
+
+template <class G>
+void CGraphParserDL<G>::initGraph(G& graph, int m) const
+{
+    Cells<typename G::Store>::reset(graph, header.rowCount, header.colCount);
+    const bool named = m >= 0 && static_cast<std::size_t>(m) < header.matrixLabels.size();
+    graph.id = kvr::GraphID(graphId.type, named ? kvr::string_lowercase(header.matrixLabels[static_cast<std::size_t>(m)])
+                                                : kvr::string_lowercase());
+    graph.matrixProperties.diagonal = !header.diagonalAbsent;
+}
+
+template <class G>
+void CGraphParserDL<G>::checkGraphAllocation(int matrices) const
+{
+    if (matrices <= 0) return;
+    const double perGraph =
+        sizeof(G) + StoreBytes<typename G::Store>::sized(header.rowCount, header.colCount);
+    kvr::graphparse::checkReadAllocation(
+        perGraph * matrices, "The DL data of " + std::to_string(matrices) + (matrices == 1 ? " matrix" : " matrices") +
+                                 " of " + std::to_string(header.rowCount) + " x " +
+                                 std::to_string(header.colCount) + " cells");
+}
+
+template <class G>
+void CGraphParserDL<G>::parseData(TokenStream& in, std::vector<G>& out)
+{
+    if (header.rowCount <= 0 || header.colCount <= 0) throw kvr_exception("Rows or columns not specified");
+    if (dataDelimiterFlag != 0) in.delimiters = DATA_DELIMITERS;
+    checkGraphAllocation(header.format == BLOCKMATRIX ? 1 : header.matrixCount);
+    switch (header.format) {
+        case FULLMATRIX:
+            parseFullMatrix(in, out);
+            break;
+        case BLOCKMATRIX:
+            parseBlockMatrix(in, out);
+            break;
+        case LOWERHALF:
+            parseLowerHalf(in, out);
+            break;
+        case UPPERHALF:
+            parseUpperHalf(in, out);
+            break;
+        case NODELIST1:
+            parseNodelist1(in, out);
+            break;
+        case NODELIST2:
+            parseNodelist2(in, out);
+            break;
+        case EDGELIST1:
+            parseEdgelist1(in, out);
+            break;
+        case EDGELIST2:
+            parseEdgelist2(in, out);
+            break;
+        default:
+            throw kvr_exception("Invalid enumerated parse format.");
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::setEdge(G& graph, int row, int col, const EdgeValue& value) const
+{
+    checkCell(graph, row, col);
+    storeCell(graph, row, col, value);
+}
+
+template <class G>
+bool CGraphParserDL<G>::endOfMatrix(const char* token)
+{
+    return token != nullptr && (std::strcmp(token, "|") == 0 || std::strcmp(token, "#") == 0 || is(token, "DATA:"));
+}
+
+template <class G>
+void CGraphParserDL<G>::parseFullMatrix(TokenStream& in, std::vector<G>& out)
+{
+    const int rows = header.rowCount;
+    const int cols = header.colCount;
+    for (int m = 0; m < header.matrixCount; ++m) {
+        out.emplace_back();
+        G& graph = out.back();
+        initGraph(graph, m);
+        // Every matrix carries its own labels; the first matrix's are kept.
+        if (header.colLabelsEmbedded) readColLabels(in, m == 0);
+        for (int i = 0; i < rows; ++i) {
+            if (header.rowLabelsEmbedded) {
+                std::string label = readLabel(in);
+                if (m == 0) header.rowLabels.push_back(std::move(label));
+            }
+            for (int j = 0; j < cols; ++j) {
+                if (j == i && header.diagonalAbsent) continue;
+                double value = 0.0;
+                if (parseValue(in.next(), value)) storeCell(graph, i, j, edgeValue(value));
+            }
+        }
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseHalf(TokenStream& in, std::vector<G>& out, bool lower)
+{
+    const int rows = header.rowCount;
+    const int cols = header.colCount;
+    for (int m = 0; m < header.matrixCount; ++m) {
+        out.emplace_back();
+        G& graph = out.back();
+        initGraph(graph, m);
+        if (header.colLabelsEmbedded) readColLabels(in, m == 0);
+        for (int i = 0; i < rows; ++i) {
+            if (header.rowLabelsEmbedded) {
+                std::string label = readLabel(in);
+                if (m == 0) header.rowLabels.push_back(std::move(label));
+            }
+            // Lower half: columns 0..i; upper half: i..cols-1 (none below
+            // a row beyond the last column).
+            const int first = lower ? 0 : i;
+            const int last = lower ? i : cols - 1;
+            for (int j = first; j <= last; ++j) {
+                if (j == i && header.diagonalAbsent) continue;
+                double value = 0.0;
+                if (!parseValue(in.next(), value)) continue;
+                // With NR and NC different a cell or its mirror may lie
+                // outside the matrix: the range check reports it.
+                const EdgeValue edge = edgeValue(value);
+                setEdge(graph, i, j, edge);
+                setEdge(graph, j, i, edge);
+            }
+        }
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseLowerHalf(TokenStream& in, std::vector<G>& out)
+{
+    parseHalf(in, out, true);
+}
+
+template <class G>
+void CGraphParserDL<G>::parseUpperHalf(TokenStream& in, std::vector<G>& out)
+{
+    parseHalf(in, out, false);
+}
+
+template <class G>
+void CGraphParserDL<G>::parseBlockMatrix(TokenStream& in, std::vector<G>& out)
+{
+    out.emplace_back();
+    G& graph = out.back();
+    initGraph(graph, 0);
+    for (const char* token = in.next(); token != nullptr; token = in.next()) {
+        // Statements start with a lower-case d or r; everything else,
+        // upper-case statement words included, is passed over.
+        if (token[0] == 'd')
+            parseBlockMatrixDiagonal(in, graph);
+        else if (token[0] == 'r')
+            parseBlockMatrixRange(in, graph);
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseBlockMatrixDiagonal(TokenStream& in, G& graph)
+{
+    const std::int64_t offset = leadingInteger(statementToken(in));
+    statementToken(in);  // the word before the value
+    double value = 0.0;
+    if (!parseValue(in.next(), value)) return;
+    const EdgeValue edge = edgeValue(value);
+    const std::int64_t rows = graph.rows();
+    const std::int64_t cols = graph.cols();
+    for (std::int64_t i = std::max<std::int64_t>(0, -offset); i < rows && i + offset < cols; ++i)
+        storeCell(graph, static_cast<int>(i), static_cast<int>(i + offset), edge);
+}
+
+namespace {
+
+// One side of a range statement: "all" (the token after it passed over),
+// "a to b" (the token after b passed over), or a list of numbers ended by a
+// token that `ends` accepts (consumed).
+template <class Ends>
+void parseBlockSide(TokenStream& in, int count, Ends ends, int& first, int& last, std::vector<int>& list)
+{
+    first = 1;
+    last = 0;
+    list.clear();
+    const char* token = statementToken(in);
+    if (is(token, "all")) {
+        last = count;
+        statementToken(in);
+        return;
+    }
+    if (ends(token)) return;
+    const int a = toIntNumber(leadingInteger(token));
+    token = statementToken(in);
+    if (is(token, "to")) {
+        first = a;
+        last = toIntNumber(leadingInteger(statementToken(in)));
+        statementToken(in);
+        return;
+    }
+    list.push_back(a);
+    while (!ends(token)) {
+        list.push_back(toIntNumber(leadingInteger(token)));
+        token = statementToken(in);
+    }
+}
+
+}  // namespace
+
+template <class G>
+void CGraphParserDL<G>::parseBlockMatrixRange(TokenStream& in, G& graph)
+{
+    int firstRow = 1, lastRow = 0, firstCol = 1, lastCol = 0;
+    std::vector<int> rowList, colList;
+    parseBlockSide(in, graph.rows(), [](const char* t) { return t[0] == 'c'; }, firstRow, lastRow, rowList);
+    parseBlockSide(in, graph.cols(), [](const char* t) { return is(t, "value"); }, firstCol, lastCol, colList);
+    double value = 0.0;
+    if (!parseValue(in.next(), value)) return;
+    fillBlockMatrix(graph, firstRow, lastRow, rowList, firstCol, lastCol, colList, edgeValue(value));
+}
+
+template <class G>
+void CGraphParserDL<G>::fillBlockMatrix(G& graph, int firstRow, int lastRow, const std::vector<int>& rowList,
+                                        int firstCol, int lastCol, const std::vector<int>& colList,
+                                        const EdgeValue& value) const
+{
+    using Store = typename G::Store;
+    const std::int64_t rowCount =
+        rowList.empty() ? std::max<std::int64_t>(0, std::int64_t(lastRow) - firstRow + 1) : std::int64_t(rowList.size());
+    const std::int64_t colCount =
+        colList.empty() ? std::max<std::int64_t>(0, std::int64_t(lastCol) - firstCol + 1) : std::int64_t(colList.size());
+    if (rowCount == 0 || colCount == 0) return;
+    if constexpr (StoreBytes<Store>::sparse) {
+        // The cells inside the graph that a statement may add.
+        const double cells = double(std::min<std::int64_t>(rowCount, graph.rows())) *
+                             double(std::min<std::int64_t>(colCount, graph.cols()));
+        kvr::graphparse::checkReadAllocation(cells * StoreBytes<Store>::entry(), "A DL block statement");
+    }
+    auto rowAt = [&](std::int64_t k) { return rowList.empty() ? firstRow + k : std::int64_t(rowList[std::size_t(k)]); };
+    auto colAt = [&](std::int64_t k) { return colList.empty() ? firstCol + k : std::int64_t(colList[std::size_t(k)]); };
+    for (std::int64_t r = 0; r < rowCount; ++r) {
+        const std::int64_t row = rowAt(r) - 1;
+        for (std::int64_t c = 0; c < colCount; ++c) {
+            const std::int64_t col = colAt(c) - 1;
+            checkCell(graph, row, col);
+            storeCell(graph, static_cast<int>(row), static_cast<int>(col), value);
+        }
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseNodelist(TokenStream& in, std::vector<G>& out, bool twoMode)
+{
+    LabelIndex labels(header, twoMode);
+    CellBuffer cells;
+    const EdgeValue one = edgeValue(1.0);
+    for (int m = 0; m < header.matrixCount; ++m) {
+        out.emplace_back();
+        G& graph = out.back();
+        initGraph(graph, m);
+        try {
+            // One entry per line: the row, then its columns.
+            for (const char* token = in.first(); token != nullptr && !endOfMatrix(token); token = in.first()) {
+                const std::int64_t row = labels.row(token);
+                for (const char* col = in.parseNextToken(); col != nullptr; col = in.parseNextToken())
+                    cells.set(graph, row - 1, labels.col(col) - 1, one);
+            }
+        } catch (...) {
+            cells.flush(graph);
+            throw;
+        }
+        cells.flush(graph);
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseNodelist1(TokenStream& in, std::vector<G>& out)
+{
+    parseNodelist(in, out, false);
+}
+
+template <class G>
+void CGraphParserDL<G>::parseNodelist2(TokenStream& in, std::vector<G>& out)
+{
+    parseNodelist(in, out, true);
+}
+
+template <class G>
+void CGraphParserDL<G>::parseEdgelistMatrix(TokenStream& in, G& graph, LabelIndex& labels, CellBuffer& cells)
+{
+    for (const char* token = in.first(); token != nullptr && !endOfMatrix(token); token = in.first()) {
+        const std::int64_t row = labels.row(token);
+        // The column stands on the same line or first on the next one.
+        const char* colToken = in.parseNextToken();
+        if (colToken == nullptr) colToken = in.first();
+        if (colToken == nullptr) throw kvr_exception("Unexpected end of the DL file: an edge has no column.");
+        const std::int64_t col = labels.col(colToken);
+        const char* valueToken = in.parseNextToken();
+        double value = 1.0;
+        if (valueToken != nullptr) {
+            const char* end = valueToken;
+            value = leadingDouble(valueToken, &end);
+            if (end == valueToken) value = 0.0;
+        }
+        cells.set(graph, row - 1, col - 1, edgeValue(value));
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseEdgelist(TokenStream& in, std::vector<G>& out, bool twoMode)
+{
+    LabelIndex labels(header, twoMode);
+    CellBuffer cells;
+    for (int m = 0; m < header.matrixCount; ++m) {
+        out.emplace_back();
+        G& graph = out.back();
+        initGraph(graph, m);
+        try {
+            parseEdgelistMatrix(in, graph, labels, cells);
+        } catch (...) {
+            cells.flush(graph);
+            throw;
+        }
+        cells.flush(graph);
+    }
+}
+
+template <class G>
+void CGraphParserDL<G>::parseEdgelist1(TokenStream& in, std::vector<G>& out)
+{
+    parseEdgelist(in, out, false);
+}
+
+template <class G>
+void CGraphParserDL<G>::parseEdgelist2(TokenStream& in, std::vector<G>& out)
+{
+    parseEdgelist(in, out, true);
+}
+
+// ---- writing ---------------------------------------------------------------------
+
 template <class G>
 std::string CGraphParserDL<G>::parseFormat(EFormat format) const
 {
@@ -71,6 +909,10 @@ std::string CGraphParserDL<G>::parseFormat(EFormat format) const
 template <class G>
 void CGraphParserDL<G>::writeHeader(const Header& h, std::ostream& out) const
 {
+    // A label that DL cannot carry stops the header before its first line.
+    checkLabels(h.rowLabels);
+    checkLabels(h.colLabels);
+    checkLabels(h.matrixLabels);
     out << "DL" << std::endl;
     out << "FORMAT = ";
     out << parseFormat(h.format) << std::endl;
@@ -98,14 +940,9 @@ void CGraphParserDL<G>::writeLabels(const std::string& title, const std::vector<
                                     std::ostream& out) const
 {
     if (labels.empty()) return;
+    checkLabels(labels);
     out << title << std::endl;
-    for (const std::string& label : labels) {
-        // Only a blank needs quoting: the reader splits tokens at blanks.
-        if (label.find(' ') != std::string::npos)
-            out << '"' << label << '"' << std::endl;
-        else
-            out << label << std::endl;
-    }
+    for (const std::string& label : labels) out << labelText(label) << std::endl;
     out << std::endl;
 }
 
@@ -183,8 +1020,6 @@ void CGraphParserDL<G>::writeEdgeList(const G& graph, std::ostream& out) const
         });
     }
 }
-
-using kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData;
 
 template class CGraphParserDL<CSparseGraphT<float, float, SparseMatrixT<float> > >;
 template class CGraphParserDL<CSparseGraphT<double, double, SparseMatrixT<double> > >;

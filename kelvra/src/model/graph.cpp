@@ -107,39 +107,3 @@ void IGraph::writeFile(const std::string& name, const std::function<void(std::os
         throw kvr_exception("Could not write the file: " + name);
     }
 }
-
-namespace kvr {
-namespace graph_files {
-
-namespace {
-
-std::string formatName(kvr::EFileType type)
-{
-    switch (type) {
-        case kvr::TEXT:
-            return "text";
-        case kvr::CSV:
-            return "CSV";
-        case kvr::DL:
-            return "DL";
-        case kvr::UCINET:
-            return "UCINET";
-        default:
-            return "such";
-    }
-}
-
-}  // namespace
-
-void throwLoadNotSupported(const std::string& name, kvr::EFileType type)
-{
-    throw kvr_exception("Loading graphs from " + formatName(type) + " files is not supported yet: " + name);
-}
-
-void throwSaveNotSupported(const std::string& name, kvr::EFileType type)
-{
-    throw kvr_exception("Saving graphs as " + formatName(type) + " files is not supported yet: " + name);
-}
-
-}  // namespace graph_files
-}  // namespace kvr

@@ -72,7 +72,20 @@ template <class E, class R, class M>
 void CSparseGraphT<E, R, M>::load(const std::string& name, kvr::EFileType type)
 {
     checkFileArguments(name, type);
-    kvr::graph_files::throwLoadNotSupported(name, type);
+    switch (type) {
+        case kvr::TEXT:
+        case kvr::CSV:
+            kvr::graph_files::loadText(*this, name, type);
+            break;
+        case kvr::DL:
+            kvr::graph_files::loadDL(*this, name);
+            break;
+        case kvr::UCINET:
+            kvr::graph_files::loadUcinet(*this, name);
+            break;
+        default:
+            throw kvr_exception("Invalid file type.");  // checkFileArguments admits only the above
+    }
 }
 
 template <class E, class R, class M>
@@ -90,8 +103,11 @@ void CSparseGraphT<E, R, M>::save(const std::string& name, kvr::EFileType type) 
             // A DL file always carries its header.
             writeFile(name, [this](std::ostream& out) { dumpDL(out, true); });
             break;
+        case kvr::UCINET:
+            kvr::graph_files::saveUcinet(*this, name);
+            break;
         default:
-            kvr::graph_files::throwSaveNotSupported(name, type);
+            throw kvr_exception("Invalid file type.");  // checkFileArguments admits only the above
     }
 }
 

@@ -72,8 +72,8 @@ TEST(GraphParserDL, HeaderLinesAndLabelBlocks)
     dl.writeHeader(h, s);
     EXPECT_EQ(s.str(),
               "DL\nFORMAT = FULLMATRIX\nNR = 2\nNC = 3\nNM = 2\nDIAGONAL = ABSENT\n"
-              "ROW LABELS:\n\"a b\"\nc\td\n\n"
-              "COL LABELS:\n\nx\ny\n\n"
+              "ROW LABELS:\n\"a b\"\n\"c\td\"\n\n"
+              "COL LABELS:\n\"\"\nx\ny\n\n"
               "MATRIX LABELS:\nm1\nm2\n\n"
               "DATA:\n");
 

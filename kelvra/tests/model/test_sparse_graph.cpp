@@ -138,12 +138,11 @@ TEST(SparseGraph, FileOperationErrorsTestTheNameFirstThenTheType)
     EXPECT_EQ(errorOf([&] { g.save("x", kvr::JSON); }), "Invalid file type.");
     EXPECT_EQ(errorOf([&] { g.load("", kvr::PAJEK); }), "No filename specified.");
     EXPECT_EQ(errorOf([&] { g.load("x", kvr::VNA); }), "Invalid file type.");
-    // The readers and the UCINET writer come with the file formats.
-    EXPECT_EQ(errorOf([&] { g.load("x", kvr::TEXT); }),
-              "Loading graphs from text files is not supported yet: x");
-    EXPECT_EQ(errorOf([&] { g.load("x", kvr::DL); }), "Loading graphs from DL files is not supported yet: x");
-    EXPECT_EQ(errorOf([&] { g.save("x", kvr::UCINET); }),
-              "Saving graphs as UCINET files is not supported yet: x");
+    // A valid type reaches its reader or writer.
+    EXPECT_EQ(errorOf([&] { g.load("x", kvr::TEXT); }), "Could not open the file: x");
+    EXPECT_EQ(errorOf([&] { g.load("x", kvr::DL); }), "Could not open the file: x");
+    EXPECT_EQ(errorOf([&] { g.save("/nonexistent-folder/x", kvr::UCINET); }),
+              "Could not open the file: /nonexistent-folder/x.##h");
 }
 
 TEST(SparseGraph, DumpWritesEveryCellOfEveryRow)

@@ -1,17 +1,31 @@
 #pragma once
 // The DL text format of single graphs: a header of keywords (dimensions,
 // data layout, diagonal convention, labels) and, after "DATA:", the data of
-// one or more matrices in a layout.
+// one or more matrices in one of eight layouts.
 //
-// This is the writing half: the header writer and the full-matrix,
-// node-list and edge-list data writers. The header record and the graph
-// list are shared with the reader, which joins this class.
+// Reading: read() clears the reader, runs the header grammar and, at
+// "DATA:", reads one graph per matrix (one for the block layout) into
+// `graphs`. Keywords compare ignoring ASCII case; labels are kept byte for
+// byte; row and column numbers count from 1. Every failure is a
+// kvr_exception that leaves the header and the graphs read so far. Counts
+// from the file are checked before use: negative or too large counts are
+// refused, and so is a declared size whose memory exceeds the read limit
+// ("kelvra/io/read_limits.h").
 //
-// Which cells a data writer treats as edges: every stored entry of a sparse
-// graph (stored zeros included), every nonzero cell of a dense graph (a NaN
-// counts). Values are written with the stream's current formatting; the
-// boolean graphs write 1. Row and column numbers count from 1. Every line
-// ends with a line feed and a flush.
+// A number read from a file becomes an edge value of G: float and double
+// as the nearest value, unsigned int through a 64-bit integer truncated
+// toward zero and reduced to its low 32 bits (-1 gives 4294967295), bool
+// as "not zero" (a NaN counts), the union-count record with that float as
+// its value, the attributed int edge truncated toward zero and held to the
+// int range (NaN gives 0), the attributed float edge as the nearest float.
+//
+// Writing: the header writer and the full-matrix, node-list and edge-list
+// data writers. Which cells a data writer treats as edges: every stored
+// entry of a sparse graph (stored zeros included), every nonzero cell of a
+// dense graph (a NaN counts). Values are written with the stream's current
+// formatting; the boolean graphs write 1. Every line ends with a line feed
+// and a flush. The writers write into the caller's stream, which checks
+// it when the file is complete.
 //
 // Instantiated for the eight sparse and the five dense graph classes.
 
@@ -24,10 +38,18 @@
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/model/sparse_graph.h"
 
+namespace kvr {
+namespace graphparse {
+class TokenStream;
+}
+}  // namespace kvr
+
 template <class G>
 class CGraphParserDL {
 public:
     using Graph = G;
+    // The value a cell of G takes from a file (bool for the boolean graphs).
+    using EdgeValue = typename G::EdgeType;
 
     // The data layouts.
     enum EFormat : std::int32_t {
@@ -69,6 +91,78 @@ public:
     // Header::clear and drops every graph.
     void clear();
 
+    // ---- reading ------------------------------------------------------------
+
+    // Clears the reader, keeps `id` (only its graph type is used) and reads
+    // the named file with the delimiters "=;, \t\n\r". Throws "Could not
+    // open the file: <path>" and the messages of the grammar. A file that
+    // never reaches "DATA:", or declares fewer than one matrix, leaves no
+    // graph: a caller that needs one treats that as a failed read.
+    void read(const std::string& path, const kvr::GraphID& id);
+    // The same from an open stream.
+    void read(std::istream& in, const kvr::GraphID& id);
+
+    // The source / target node-set id of the graph type handed to read().
+    kvr::NodeSetID rowNodesetId() const;
+    kvr::NodeSetID colNodesetId() const;
+
+    // The header keywords up to "DATA:" (true) or the end of the input
+    // (false).
+    bool parseHeader(kvr::graphparse::TokenStream& in);
+    // A format keyword ("fullmatrix", "fm", "el1", ...) to its layout;
+    // throws "Invalid format token: <token>".
+    EFormat parseFormat(const char* token) const;
+    // What follows "row" / "col": "labels:" and the labels, or "labels"
+    // "embedded".
+    void parseRowToken(kvr::graphparse::TokenStream& in);
+    void parseColToken(kvr::graphparse::TokenStream& in);
+    // The next token as a label; throws "Could not read a label." at the end.
+    std::string readLabel(kvr::graphparse::TokenStream& in);
+    // `colCount` labels, appended to colLabels only when `keep` is true.
+    void readColLabels(kvr::graphparse::TokenStream& in, bool keep);
+    // A cell token that must be one whole decimal number (an empty token
+    // reads 0); throws "Encountered an unexpected non-numeric value." for a
+    // missing token or anything else. Returns whether the number is not
+    // zero (a NaN counts).
+    bool parseValue(const char* token, double& value) const;
+    // Appended graph m: rowCount x colCount without edges, the graph type of
+    // the id handed to read(), matrix label m as its id when there is one,
+    // self-loops unless the diagonal is absent, otherwise new flags.
+    void initGraph(G& graph, int m) const;
+
+    // "Rows or columns not specified" without usable dimensions, then the
+    // reader of the header's layout.
+    void parseData(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseFullMatrix(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseLowerHalf(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseUpperHalf(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseBlockMatrix(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseBlockMatrixDiagonal(kvr::graphparse::TokenStream& in, G& graph);
+    void parseBlockMatrixRange(kvr::graphparse::TokenStream& in, G& graph);
+    void parseNodelist1(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseNodelist2(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseEdgelist1(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+    void parseEdgelist2(kvr::graphparse::TokenStream& in, std::vector<G>& out);
+
+    // Sets every selected cell: the rows of `rowList` when it is not empty,
+    // else firstRow..lastRow; the columns likewise (numbers from 1; an
+    // empty range selects nothing). A cell outside the graph fails as
+    // setEdge does.
+    void fillBlockMatrix(G& graph, int firstRow, int lastRow, const std::vector<int>& rowList, int firstCol,
+                         int lastCol, const std::vector<int>& colList, const EdgeValue& value) const;
+
+    // Stores the value at zero-based (row, col), replacing what is there (a
+    // false boolean removes the edge). Outside the graph: "Parse error:
+    // edge (<row+1>,<col+1>) of graph <id text> is out of range.".
+    void setEdge(G& graph, int row, int col, const EdgeValue& value) const;
+    // "|", "#" or "DATA:" (any case): the end of a node- or edge-list matrix.
+    static bool endOfMatrix(const char* token);
+
+    // The edge value of G made from a number read from a file.
+    static EdgeValue edgeValue(double number);
+
+    // ---- writing ------------------------------------------------------------
+
     // The name of a layout ("FULLMATRIX" ... "EDGELIST2"); a value outside
     // 0 to 7 throws "Invalid enumerated parse format.".
     std::string parseFormat(EFormat format) const;
@@ -79,7 +173,13 @@ public:
     // "ROW LABELS:" and "COL LABELS:"; then "MATRIX LABELS:"), "DATA:".
     void writeHeader(const Header& header, std::ostream& out) const;
     // Nothing for an empty list. Otherwise the title line, one line per
-    // label (between double quotes when it holds a blank), an empty line.
+    // label and an empty line. A label is written between double quotes
+    // (single quotes when it holds a double quote) when it is empty, holds
+    // a blank, tab, comma, '=' or ';', or starts with a quote, so that it
+    // reads back as one token. A label that cannot be carried (a line break,
+    // a zero byte, or both quote characters where quoting is needed) throws
+    // "Label cannot be written to a DL file: <label>" before anything of
+    // the block is written.
     void writeLabels(const std::string& title, const std::vector<std::string>& labels,
                      std::ostream& out) const;
 
@@ -98,11 +198,24 @@ public:
     // value.
     void writeEdgeList(const G& graph, std::ostream& out) const;
 
+    // When not zero, the data are read with the delimiters ",\t\n\r" only.
+    int dataDelimiterFlag = 0;
     Header header;
     // The id handed to the reader; only its graph type is used.
     kvr::GraphID graphId;
     // The graphs read, one per matrix.
     std::vector<G> graphs;
+
+private:
+    struct LabelIndex;
+    struct CellBuffer;
+
+    void parseNodelist(kvr::graphparse::TokenStream& in, std::vector<G>& out, bool twoMode);
+    void parseEdgelist(kvr::graphparse::TokenStream& in, std::vector<G>& out, bool twoMode);
+    void parseEdgelistMatrix(kvr::graphparse::TokenStream& in, G& graph, LabelIndex& labels,
+                             CellBuffer& cells);
+    void parseHalf(kvr::graphparse::TokenStream& in, std::vector<G>& out, bool lower);
+    void checkGraphAllocation(int matrices) const;
 };
 
 extern template class CGraphParserDL<CSparseGraphT<float, float, SparseMatrixT<float> > >;

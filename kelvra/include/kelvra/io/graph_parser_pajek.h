@@ -1,0 +1,106 @@
+#pragma once
+// The Pajek network format (read only). Keyword lines, compared ignoring
+// case, open sections: "*vertices n [rows]" with one line per vertex (its
+// number, then its label), "*arcs" and "*edges" with one line per arc or
+// edge (source, target, optional value), "*arcslist" and "*edgeslist" with
+// a source and its targets per line, "*matrix" with one row of values per
+// line; "*net" and lines before the first keyword are skipped, and lines
+// whose first token starts with "%" are comments. The words after an arc,
+// edge or matrix keyword name the graph the section fills: the base id's
+// text, then the first word, then "-" and the second word ("Pajek" when
+// all are empty); sections of equal names fill one graph.
+//
+// A two-mode file ("*vertices n rows") has `rows` row vertices, numbered
+// 1 .. rows, and n - rows column vertices, numbered rows + 1 .. n; an arc
+// or edge joins a row vertex to a column vertex, so its target number is
+// shifted by `rows` to give the column, and edges set no mirrored cell.
+//
+// Errors: "Encountered an unexpected non-numeric value.", "Target token for
+// the edge is NULL.", "Parse error: edge (<r>,<c>) of graph <id> is out of
+// range.", "Invalid number of vertices in the Pajek file: <line words>",
+// the token stream's errors, and the readers' memory bound.
+//
+// Instantiated for the sparse and the dense float graph.
+
+#include <string>
+#include <vector>
+
+#include "kelvra/identifiers.h"
+#include "kelvra/model/dense_graph.h"
+#include "kelvra/model/sparse_graph.h"
+
+namespace kvr {
+namespace graphparse {
+class TokenStream;
+}
+}  // namespace kvr
+
+template <class G>
+class CGraphParserPajek {
+public:
+    using Graph = G;
+
+    enum Section {
+        NONE = 0,
+        END_OF_INPUT = 1,
+        NET = 2,
+        VERTICES = 3,
+        ARCS = 4,
+        ARCSLIST = 5,
+        EDGES = 6,
+        EDGESLIST = 7,
+        MATRIX = 8,
+    };
+
+    class Header {
+    public:
+        bool oneMode = true;
+        int rowCount = 0;
+        int columnCount = 0;
+        std::vector<std::string> rowLabels;
+        std::vector<std::string> columnLabels;
+
+        // One mode, no vertices, no labels.
+        void clear();
+    };
+
+    CGraphParserPajek();
+    virtual ~CGraphParserPajek();
+
+    // Reads the file into header and graphs; every graph gets the node-set
+    // pair of `id`.
+    void read(const std::string& file, const kvr::GraphID& id);
+    // Reads sections from a stream whose delimiters the caller has set
+    // (read sets " []\t\n\r").
+    void parse(kvr::graphparse::TokenStream& in);
+    void clear();
+    kvr::NodeSetID rowNodesetId() const;
+    kvr::NodeSetID colNodesetId() const;
+
+    Header header;
+    kvr::GraphID graphId;
+    std::vector<G> graphs;
+
+private:
+    Section getNextSection(kvr::graphparse::TokenStream& in);
+    char* getNextLine(kvr::graphparse::TokenStream& in);
+    bool isNextSection(const char* token, Section& section) const;
+    void parseNumberOfVertices(kvr::graphparse::TokenStream& in);
+    void createDefaultLabels();
+    Section parseVerticesSection(kvr::graphparse::TokenStream& in);
+    void parseVertex(kvr::graphparse::TokenStream& in, long long index);
+    void setLabel(long long index, const std::string& label);
+    Section parseEdgesOrArcsSection(Section section, kvr::graphparse::TokenStream& in);
+    Section parseEdgeslistOrArcslistSection(Section section, kvr::graphparse::TokenStream& in);
+    Section parseMatrixSection(kvr::graphparse::TokenStream& in);
+    kvr::GraphID parseGraphId(kvr::graphparse::TokenStream& in);
+    // The graph of that id (ignoring case), appended when missing.
+    std::size_t getGraph(const kvr::GraphID& id);
+    void initGraph(const kvr::GraphID& id, G& graph);
+    void addEdge(const char* source, const char* target, const char* value, bool oneDirection, G& graph);
+    void setEdge(G& graph, long long row, long long column, const float& value);
+    bool parseValue(const char* text, double& value) const;
+};
+
+extern template class CGraphParserPajek<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+extern template class CGraphParserPajek<CDenseGraphT<float, float> >;

@@ -1,0 +1,340 @@
+#include "kelvra/io/graph_parser_pajek.h"
+
+#include <climits>
+
+#include "io_support.h"
+#include "kelvra/io/read_limits.h"
+#include "kelvra/io/token_stream.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
+
+using kvr::graphparse::TokenStream;
+namespace {
+
+// A vertex number as C's atoi reads it, kept within a range where the
+// index arithmetic cannot overflow (any such number is out of range anyway).
+long long vertexNumber(const char* text)
+{
+    const long long limit = 1LL << 40;
+    const long long n = kvr::io_support::atoi64(text);
+    return n < -limit ? -limit : (n > limit ? limit : n);
+}
+
+}  // namespace
+
+using kvr::io_support::atoi64;
+
+template <class G>
+void CGraphParserPajek<G>::Header::clear()
+{
+    oneMode = true;
+    rowCount = 0;
+    columnCount = 0;
+    rowLabels.clear();
+    columnLabels.clear();
+}
+
+template <class G>
+CGraphParserPajek<G>::CGraphParserPajek() : graphId(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), "")
+{
+}
+
+template <class G>
+CGraphParserPajek<G>::~CGraphParserPajek() = default;
+
+template <class G>
+void CGraphParserPajek<G>::clear()
+{
+    header.clear();
+    graphs.clear();
+}
+
+template <class G>
+kvr::NodeSetID CGraphParserPajek<G>::rowNodesetId() const
+{
+    return graphId.type.source;
+}
+
+template <class G>
+kvr::NodeSetID CGraphParserPajek<G>::colNodesetId() const
+{
+    return graphId.type.target;
+}
+
+template <class G>
+void CGraphParserPajek<G>::read(const std::string& file, const kvr::GraphID& id)
+{
+    clear();
+    graphId = id;
+    kvr::graphparse::TokenFileStream in(file);
+    in.delimiters = " []\t\n\r";
+    parse(in);
+}
+
+template <class G>
+void CGraphParserPajek<G>::parse(TokenStream& in)
+{
+    Section section = getNextSection(in);
+    for (;;) {
+        switch (section) {
+            case END_OF_INPUT:
+                return;
+            case VERTICES:
+                section = parseVerticesSection(in);
+                break;
+            case ARCS:
+            case EDGES:
+                section = parseEdgesOrArcsSection(section, in);
+                break;
+            case ARCSLIST:
+            case EDGESLIST:
+                section = parseEdgeslistOrArcslistSection(section, in);
+                break;
+            case MATRIX:
+                section = parseMatrixSection(in);
+                break;
+            default:
+                // "*net" and anything unknown: skip to the next keyword.
+                section = getNextSection(in);
+                break;
+        }
+    }
+}
+
+template <class G>
+char* CGraphParserPajek<G>::getNextLine(TokenStream& in)
+{
+    for (;;) {
+        char* token = in.first();
+        if (token == nullptr || token[0] != '%') return token;
+    }
+}
+
+template <class G>
+typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::getNextSection(TokenStream& in)
+{
+    Section section = NONE;
+    while (!isNextSection(getNextLine(in), section)) {
+    }
+    return section;
+}
+
+template <class G>
+bool CGraphParserPajek<G>::isNextSection(const char* token, Section& section) const
+{
+    section = NONE;
+    if (token == nullptr) {
+        section = END_OF_INPUT;
+        return true;
+    }
+    if (token[0] != '*') return false;
+    static const struct {
+        const char* word;
+        Section section;
+    } keywords[] = {{"*net", NET},     {"*vertices", VERTICES},   {"*arcs", ARCS},    {"*arcslist", ARCSLIST},
+                    {"*edges", EDGES}, {"*edgeslist", EDGESLIST}, {"*matrix", MATRIX}};
+    for (const auto& keyword : keywords) {
+        if (kvr::util::equalsNoCase(token, keyword.word)) {
+            section = keyword.section;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class G>
+void CGraphParserPajek<G>::parseNumberOfVertices(TokenStream& in)
+{
+    const char* first = in.parseNextToken();
+    const std::string firstText = first != nullptr ? first : "";
+    const long long n = atoi64(first);
+    const char* second = in.parseNextToken();
+    long long rows = n;
+    long long columns = n;
+    header.oneMode = second == nullptr;
+    if (second != nullptr) {
+        rows = atoi64(second);
+        columns = n - rows;
+    }
+    // Sizes are refused before any list or matrix is sized from them.
+    if (n < 0 || rows < 0 || columns < 0 || n > INT_MAX)
+        throw kvr_exception("Invalid number of vertices in the Pajek file: " + firstText +
+                            (second != nullptr ? " " + std::string(second) : std::string()));
+    kvr::graphparse::checkReadAllocation(static_cast<double>(rows + columns) * sizeof(std::string),
+                                         "The labels of " + std::to_string(n) + " Pajek vertices");
+    header.rowCount = static_cast<int>(rows);
+    header.columnCount = static_cast<int>(columns);
+}
+
+template <class G>
+void CGraphParserPajek<G>::createDefaultLabels()
+{
+    auto numbered = [](std::vector<std::string>& labels, int count) {
+        labels.clear();
+        labels.reserve(static_cast<std::size_t>(count));
+        for (int i = 1; i <= count; ++i) labels.push_back(std::to_string(i));
+    };
+    numbered(header.rowLabels, header.rowCount);
+    numbered(header.columnLabels, header.columnCount);
+}
+
+template <class G>
+typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseVerticesSection(TokenStream& in)
+{
+    parseNumberOfVertices(in);
+    createDefaultLabels();
+    long long index = 0;
+    for (;;) {
+        Section section = NONE;
+        if (isNextSection(getNextLine(in), section)) return section;
+        parseVertex(in, index++);
+    }
+}
+
+template <class G>
+void CGraphParserPajek<G>::parseVertex(TokenStream& in, long long index)
+{
+    // The vertex number (already read) is not consulted: the line's
+    // position tells which vertex it describes.
+    if (const char* label = in.parseNextToken()) setLabel(index, label);
+}
+
+template <class G>
+void CGraphParserPajek<G>::setLabel(long long index, const std::string& label)
+{
+    // Vertex lines beyond the declared count have no label to set.
+    if (index < 0) return;
+    if (header.oneMode) {
+        if (index < header.rowCount) header.rowLabels[static_cast<std::size_t>(index)] = label;
+        if (index < header.columnCount) header.columnLabels[static_cast<std::size_t>(index)] = label;
+    } else if (index < header.rowCount) {
+        header.rowLabels[static_cast<std::size_t>(index)] = label;
+    } else if (index - header.rowCount < header.columnCount) {
+        header.columnLabels[static_cast<std::size_t>(index - header.rowCount)] = label;
+    }
+}
+
+template <class G>
+kvr::GraphID CGraphParserPajek<G>::parseGraphId(TokenStream& in)
+{
+    const char* first = in.parseNextToken();
+    const char* second = first != nullptr ? in.parseNextToken() : nullptr;
+    std::string text = graphId.toString();
+    if (first != nullptr) text += first;
+    if (second != nullptr) text += "-" + std::string(second);
+    if (text.empty()) text = "Pajek";
+    return kvr::GraphID(graphId.type, text);
+}
+
+template <class G>
+std::size_t CGraphParserPajek<G>::getGraph(const kvr::GraphID& id)
+{
+    for (std::size_t i = 0; i < graphs.size(); ++i)
+        if (kvr::util::compareNoCase(graphs[i].id.id, id.id) == 0) return i;
+    graphs.emplace_back();
+    initGraph(id, graphs.back());
+    return graphs.size() - 1;
+}
+
+template <class G>
+void CGraphParserPajek<G>::initGraph(const kvr::GraphID& id, G& graph)
+{
+    using Store = typename G::Store;
+    kvr::graphparse::checkReadAllocation(
+        kvr::io_support::StoreBytes<Store>::of(header.rowCount, header.columnCount),
+        "A Pajek graph of " + std::to_string(header.rowCount) + " rows and " + std::to_string(header.columnCount) +
+            " columns");
+    graph.id = id;
+    Store& matrix = graph;
+    kvr::graph_cells::Cells<Store>::reset(matrix, header.rowCount, header.columnCount);
+}
+
+template <class G>
+typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgesOrArcsSection(Section section,
+                                                                                      TokenStream& in)
+{
+    const std::size_t graph = getGraph(parseGraphId(in));
+    for (;;) {
+        Section next = NONE;
+        const char* source = getNextLine(in);
+        if (isNextSection(source, next)) return next;
+        const char* target = in.parseNextToken();
+        const char* value = target != nullptr ? in.parseNextToken() : nullptr;
+        addEdge(source, target, value, section == ARCS, graphs[graph]);
+    }
+}
+
+template <class G>
+typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgeslistOrArcslistSection(Section section,
+                                                                                              TokenStream& in)
+{
+    const std::size_t graph = getGraph(parseGraphId(in));
+    for (;;) {
+        Section next = NONE;
+        const char* source = getNextLine(in);
+        if (isNextSection(source, next)) return next;
+        while (const char* target = in.parseNextToken())
+            addEdge(source, target, nullptr, section == ARCSLIST, graphs[graph]);
+    }
+}
+
+template <class G>
+typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseMatrixSection(TokenStream& in)
+{
+    const std::size_t graph = getGraph(parseGraphId(in));
+    for (long long row = 0;; ++row) {
+        Section next = NONE;
+        const char* token = getNextLine(in);
+        if (isNextSection(token, next)) return next;
+        for (long long column = 0; token != nullptr && column < header.columnCount;
+             ++column, token = in.parseNextToken()) {
+            double value = 0;
+            if (parseValue(token, value))
+                setEdge(graphs[graph], row, column, kvr::io_support::narrowToFloat(value));
+        }
+    }
+}
+
+template <class G>
+void CGraphParserPajek<G>::addEdge(const char* source, const char* target, const char* value, bool oneDirection,
+                                   G& graph)
+{
+    if (target == nullptr) throw kvr_exception("Target token for the edge is NULL.");
+    double number = 1.0;
+    if (value != nullptr) parseValue(value, number);
+    const float cell = kvr::io_support::narrowToFloat(number);
+    // Vertex numbers count from 1.
+    const long long row = vertexNumber(source) - 1;
+    const long long column = vertexNumber(target) - 1;
+    if (!header.oneMode) {
+        // Column vertices are numbered after the row vertices.
+        setEdge(graph, row, column - header.rowCount, cell);
+        return;
+    }
+    setEdge(graph, row, column, cell);
+    if (!oneDirection) setEdge(graph, column, row, cell);
+}
+
+template <class G>
+void CGraphParserPajek<G>::setEdge(G& graph, long long row, long long column, const float& value)
+{
+    if (row < 0 || column < 0 || row >= graph.rows() || column >= graph.cols())
+        throw kvr_exception("Parse error: edge (" + std::to_string(row + 1) + "," + std::to_string(column + 1) +
+                            ") of graph " + graph.id.toString() + " is out of range.");
+    if (value == 0) return;
+    graph.setEdge(static_cast<int>(row), static_cast<int>(column), value);
+}
+
+template <class G>
+bool CGraphParserPajek<G>::parseValue(const char* text, double& value) const
+{
+    value = 0;
+    if (text == nullptr) return false;
+    char* end = nullptr;
+    value = kvr::io_support::strtodC(text, &end);
+    if (end == text || *end != '\0') throw kvr_exception("Encountered an unexpected non-numeric value.");
+    return value != 0;
+}
+
+template class CGraphParserPajek<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+template class CGraphParserPajek<CDenseGraphT<float, float> >;

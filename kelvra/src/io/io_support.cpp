@@ -1,0 +1,115 @@
+#include "io_support.h"
+
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale>
+
+#include "kelvra/kvr_exception.h"
+
+namespace kvr {
+namespace io_support {
+
+namespace {
+
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+}  // namespace
+
+double strtodC(const char* text, char** end)
+{
+    return strtod_l(text, end, cLocale());
+}
+
+bool isNumberToken(const char* token)
+{
+    if (token == nullptr) return false;
+    char* end = nullptr;
+    strtodC(token, &end);
+    return end != token && *end == '\0';
+}
+
+std::int64_t atoi64(const char* text)
+{
+    if (text == nullptr) return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // Accumulated as a negative number, whose range is the larger one.
+    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    std::int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        if (value < (lowest + digit) / 10) {
+            value = lowest;
+            while (p[1] >= '0' && p[1] <= '9') ++p;
+            continue;
+        }
+        value = value * 10 - digit;
+    }
+    if (negative) return value;
+    return value == lowest ? std::numeric_limits<std::int64_t>::max() : -value;
+}
+
+PendingFile::PendingFile(const std::string& name, bool binary) : name_(name)
+{
+    const std::ios_base::openmode mode =
+        std::ios_base::out | std::ios_base::trunc | (binary ? std::ios_base::binary : std::ios_base::openmode());
+    struct stat info;
+    inPlace_ = ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (inPlace_) {
+        temporary_ = name;
+    } else {
+        static std::atomic<unsigned> counter{0};
+        temporary_ = name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" +
+                     std::to_string(counter++);
+    }
+    out_.imbue(std::locale::classic());
+    out_.open(temporary_, mode);
+    if (!out_) throw kvr_exception("Could not open the file: " + name);
+}
+
+PendingFile::~PendingFile()
+{
+    if (!committed_ && !inPlace_) {
+        if (out_.is_open()) out_.close();
+        std::remove(temporary_.c_str());
+    }
+}
+
+void PendingFile::close()
+{
+    if (!out_.is_open()) return;
+    out_.flush();
+    out_.close();
+    if (out_.fail()) throw kvr_exception("Could not write the file: " + name_);
+}
+
+void PendingFile::commit()
+{
+    close();
+    if (!inPlace_ && std::rename(temporary_.c_str(), name_.c_str()) != 0)
+        throw kvr_exception("Could not write the file: " + name_);
+    committed_ = true;
+}
+
+void replaceFile(const std::string& name, const std::function<void(std::ostream&)>& write, bool binary)
+{
+    PendingFile file(name, binary);
+    write(file.stream());
+    file.commit();
+}
+
+}  // namespace io_support
+}  // namespace kvr

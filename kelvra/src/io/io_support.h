@@ -1,0 +1,139 @@
+#pragma once
+// Library-internal helpers of the graph file readers and writers: number
+// parsing in the "C" locale, the memory a graph store takes when sized, and
+// files that replace an earlier file only once they are complete.
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <cfloat>
+#include <limits>
+
+#include "../model/graph_cells.h"
+#include "kelvra/model/attribute_edge.h"
+#include "kelvra/model/dense_matrix.h"
+#include "kelvra/model/sparse_matrix.h"
+#include "kelvra/model/union_edge_data.h"
+
+namespace kvr {
+namespace io_support {
+
+// strtod in the "C" locale, whatever locale the process has set.
+double strtodC(const char* text, char** end);
+// True when strtod converts the whole token (leading white space allowed).
+bool isNumberToken(const char* token);
+// C's atoi without its undefined overflow: leading white space, a sign and
+// the digits that follow, clamped to the 64-bit range; 0 without digits.
+std::int64_t atoi64(const char* text);
+
+// ---- edge values from numbers ------------------------------------------------
+
+using UnionEdgeData = kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData;
+
+// A double narrowed to float; beyond the float range it becomes an
+// infinity instead of an undefined conversion.
+inline float narrowToFloat(double x)
+{
+    if (x > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (x < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
+}
+
+// The edge value of a number read from a file, by edge type: floats
+// narrowed (beyond their range to an infinity), unsigned and int values
+// truncated through 64-bit integers (graph_cells' rule), booleans true
+// unless the number is 0 (NaN is not 0), records and attributed edges
+// carrying the value with nothing else.
+template <class E>
+struct EdgeFromNumber {
+    static E of(double x) { return kvr::graph_cells::FromNumber<E>::of(x); }
+};
+template <>
+struct EdgeFromNumber<float> {
+    static float of(double x) { return narrowToFloat(x); }
+};
+template <>
+struct EdgeFromNumber<bool> {
+    // NaN is not zero.
+    static bool of(double x) { return x != 0.0; }
+};
+template <>
+struct EdgeFromNumber<UnionEdgeData> {
+    static UnionEdgeData of(double x) { return UnionEdgeData(narrowToFloat(x)); }
+};
+template <>
+struct EdgeFromNumber<CAttributeEdge<float> > {
+    static CAttributeEdge<float> of(double x) { return CAttributeEdge<float>(narrowToFloat(x)); }
+};
+
+// ---- memory of a sized store ------------------------------------------------
+
+// Bytes that sizing the store to rows x cols allocates (an estimate in
+// double, so that no product overflows).
+template <class Store>
+struct StoreBytes;
+
+template <class E>
+struct StoreBytes<SparseMatrixT<E> > {
+    // Every row reserves four entries when sized without a density.
+    static double of(int rows, int)
+    {
+        return static_cast<double>(rows) *
+               (sizeof(typename SparseMatrixT<E>::Row) + 4.0 * (sizeof(E) + sizeof(int)));
+    }
+};
+template <>
+struct StoreBytes<SparseMatrixT<bool> > {
+    static double of(int rows, int) { return static_cast<double>(rows) * sizeof(SparseMatrixT<bool>::Row); }
+};
+template <class E>
+struct StoreBytes<SparseMatrixExT<E> > {
+    static double of(int rows, int) { return static_cast<double>(rows) * sizeof(typename SparseMatrixExT<E>::Row); }
+};
+template <class E>
+struct StoreBytes<DenseMatrixT<E> > {
+    static double of(int rows, int cols) { return static_cast<double>(rows) * cols * sizeof(E); }
+};
+template <>
+struct StoreBytes<DenseMatrixT<bool> > {
+    static double of(int rows, int cols) { return static_cast<double>(rows) * cols / 8.0; }
+};
+
+// ---- files written whole ------------------------------------------------------
+
+// A file written beside its final name and renamed over it by commit(), so
+// that an earlier file survives a failed write. A target that exists and is
+// no regular file (a device, a pipe) is written in place. Numbers are
+// written in the "C" locale.
+class PendingFile {
+public:
+    // Throws "Could not open the file: <name>".
+    PendingFile(const std::string& name, bool binary);
+    // Removes the temporary file unless it was committed.
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    std::ostream& stream() { return out_; }
+    // Flushes and closes; throws "Could not write the file: <name>" when
+    // the output did not reach the file.
+    void close();
+    // Moves the closed file into place; throws "Could not write the file:
+    // <name>" when that fails.
+    void commit();
+
+private:
+    std::string name_;
+    std::string temporary_;
+    std::ofstream out_;
+    bool inPlace_ = false;
+    bool committed_ = false;
+};
+
+// Writes a whole file through a PendingFile.
+void replaceFile(const std::string& name, const std::function<void(std::ostream&)>& write, bool binary = false);
+
+}  // namespace io_support
+}  // namespace kvr

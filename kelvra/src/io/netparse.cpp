@@ -1,0 +1,417 @@
+#include "kelvra/io/netparse.h"
+
+#include <ostream>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+#include "io_support.h"
+#include "kelvra/io/graph_parser_pajek.h"
+#include "kelvra/io/graph_parser_text.h"
+#include "kelvra/io/token_stream.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
+
+namespace {
+
+// What the generic steps read of a format reader after its read.
+template <class G>
+const std::vector<std::string>& rowLabelsOf(const CGraphParserDL<G>& parser)
+{
+    return parser.header.rowLabels;
+}
+template <class G>
+const std::vector<std::string>& columnLabelsOf(const CGraphParserDL<G>& parser)
+{
+    return parser.header.colLabels;
+}
+template <class G>
+const std::vector<std::string>& rowLabelsOf(const CGraphParserUcinet<G>& parser)
+{
+    return parser.header.rowLabels;
+}
+template <class G>
+const std::vector<std::string>& columnLabelsOf(const CGraphParserUcinet<G>& parser)
+{
+    return parser.header.columnLabels;
+}
+template <class G>
+const std::vector<std::string>& rowLabelsOf(const CGraphParserPajek<G>& parser)
+{
+    return parser.header.rowLabels;
+}
+template <class G>
+const std::vector<std::string>& columnLabelsOf(const CGraphParserPajek<G>& parser)
+{
+    return parser.header.columnLabels;
+}
+
+bool sameNodeSetId(const kvr::NodeSetID& a, const kvr::NodeSetID& b)
+{
+    return kvr::util::compareNoCase(a.id, b.id) == 0;
+}
+
+// An id as part of a file name: nothing in it may lead out of the folder.
+std::string fileNamePart(const std::string& id)
+{
+    std::string part(id);
+    for (char& c : part) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 32 || u == 127) c = '_';
+    }
+    return part;
+}
+
+template <class NET>
+const CNodeSet& nodeSetOf(const NET& network, const kvr::NodeSetID& id)
+{
+    return *network.getNodeSet(id, true);
+}
+
+}  // namespace
+
+namespace kvr {
+namespace netparse {
+
+template <class LABELS>
+void getLabels(const CNodeSet& nodeSet, LABELS& labels)
+{
+    labels.clear();
+    labels.reserve(nodeSet.nodeIds.size());
+    for (const kvr::string_lowercase& id : nodeSet.nodeIds) labels.push_back(id);
+}
+
+template <class NET, class LABELS>
+void createNodeset(NET& network, kvr::NodeSetID id, const LABELS& labels)
+{
+    if (network.getNodeSet(id, false) != network.nodeSets.end()) return;
+    if (labels.empty()) return;
+    const auto nodeSet = network.addNodeSet(id, static_cast<int>(labels.size()));
+    // Repeats of a text are counted exactly (letter case included).
+    std::unordered_map<std::string, int> seen;
+    seen.reserve(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string& label = labels[i];
+        const int k = ++seen[label];
+        nodeSet->setNodeId(static_cast<int>(i), k == 1 ? label : label + std::to_string(k));
+    }
+}
+
+template <class NET, class PARSER>
+void createNodesets(NET& network, const PARSER& parser)
+{
+    createNodeset(network, parser.rowNodesetId(), rowLabelsOf(parser));
+    createNodeset(network, parser.colNodesetId(), columnLabelsOf(parser));
+}
+
+template <class NET, class PARSER>
+typename NET::GraphsIterator create(NET& network, const PARSER& parser)
+{
+    createNodesets(network, parser);
+    auto first = network.graphs.end();
+    for (const auto& graph : parser.graphs) {
+        const auto added = network.addGraph(graph.id, graph);
+        if (first == network.graphs.end()) first = added;
+    }
+    return first;
+}
+
+std::vector<std::pair<kvr::GraphType, std::string> > graphFiles(const std::vector<kvr::GraphType>& graphTypes,
+                                                                 const std::string& file, kvr::EFileType type)
+{
+    std::string directory;
+    std::string base;
+    std::string extension;
+    kvr::filename::getFilenameParts(file, directory, base, extension);
+    const std::string prefix = directory + base;
+    if (extension.empty()) extension = kvr::filename::getDefaultExtension(type);
+
+    std::vector<std::pair<kvr::GraphType, std::string> > files;
+    for (const kvr::GraphType& graphType : graphTypes) {
+        bool known = false;
+        for (const auto& entry : files)
+            known = known || (sameNodeSetId(entry.first.source, graphType.source) &&
+                              sameNodeSetId(entry.first.target, graphType.target));
+        if (known) continue;
+        const std::string name = prefix + "-" + fileNamePart(graphType.source.id) + "-" +
+                                 fileNamePart(graphType.target.id) + extension;
+        for (const auto& entry : files)
+            if (kvr::util::compareNoCase(entry.second, name) == 0)
+                throw kvr_exception("Two graph types would be saved to the same file " + name + ": " +
+                                    entry.first.toString() + " and " + graphType.toString() + ".");
+        files.emplace_back(graphType, name);
+    }
+    return files;
+}
+
+template <class WRITER, class NET>
+void writeGraphs(const WRITER& writer, const NET& network, const std::string& file, kvr::EFileType type)
+{
+    // Every file name is formed, and checked, before the first file is written.
+    std::vector<kvr::GraphType> graphTypes;
+    graphTypes.reserve(network.graphs.size());
+    for (const auto& graph : network.graphs) graphTypes.push_back(graph.id.type);
+    for (const auto& entry : graphFiles(graphTypes, file, type))
+        writer.write(network, kvr::GraphID(entry.first, kvr::string_lowercase()), entry.second);
+}
+
+}  // namespace netparse
+}  // namespace kvr
+
+// ---- delimited text -------------------------------------------------------------
+
+template <class NET>
+typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::GraphID& id,
+                                                    const std::string& file) const
+{
+    kvr::graphparse::utf8ifstream_pointer in(file, true);
+    return read(network, id, *in.get());
+}
+
+template <class NET>
+typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::GraphID& id, std::istream& in) const
+{
+    CGraphParserT<Graph> parser(delimiter);
+    parser.verbose = verbose;
+    parser.rowLabelMode = rowLabelMode;
+    parser.columnLabelMode = columnLabelMode;
+    parser.read(in, parser.parsedGraph);
+    kvr::netparse::createNodeset(network, id.type.source, parser.rowLabels);
+    kvr::netparse::createNodeset(network, id.type.target, parser.columnLabels);
+    return network.addGraph(id, parser.parsedGraph);
+}
+
+template <class NET>
+void CNetParserT<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
+{
+    const auto graph = network.getGraph(id, false);
+    if (graph == network.graphs.end()) return;
+    CGraphParserT<Graph> parser(delimiter);
+    kvr::netparse::getLabels(nodeSetOf(network, graph->id.type.source), parser.rowLabels);
+    kvr::netparse::getLabels(nodeSetOf(network, graph->id.type.target), parser.columnLabels);
+    parser.write(file, *graph);
+}
+
+// ---- DL --------------------------------------------------------------------------
+
+template <class NET>
+typename NET::GraphsIterator CNetParserDL<NET>::read(NET& network, const kvr::GraphID& id,
+                                                     const std::string& file) const
+{
+    Parser parser;
+    parser.read(file, id);
+    return kvr::netparse::create(network, parser);
+}
+
+template <class NET>
+bool CNetParserDL<NET>::getGraphs(const NET& network, const kvr::GraphID& id,
+                                  std::vector<typename NET::GraphsConstIterator>& graphs) const
+{
+    graphs.clear();
+    for (auto it = network.graphs.cbegin(); it != network.graphs.cend(); ++it)
+        if (it->id.isA(id)) graphs.push_back(it);
+    return !graphs.empty();
+}
+
+template <class NET>
+bool CNetParserDL<NET>::getHeader(const NET& network, const kvr::GraphType& type,
+                                  const std::vector<typename NET::GraphsConstIterator>& graphs,
+                                  typename Parser::Header& header) const
+{
+    header.matrixCount = static_cast<int>(graphs.size());
+    header.matrixLabels.clear();
+    for (const auto& graph : graphs) header.matrixLabels.push_back(graph->id.id);
+    if (graphs.empty()) return false;
+
+    const Graph& first = *graphs.front();
+    const int variant = first.unimodal() ? 0 : 1;
+    // Boolean stores carry no values: always a node list. Otherwise a node
+    // list only when every graph is binary, so that no value is lost.
+    bool binary = true;
+    if (!std::is_same<typename Graph::Store, SparseMatrixT<bool> >::value)
+        for (const auto& graph : graphs) binary = binary && graph->matrixProperties.binary;
+    header.format = static_cast<typename Parser::EFormat>((binary ? Parser::NODELIST1 : Parser::EDGELIST1) + variant);
+
+    auto source = network.getNodeSet(type.source, false);
+    if (source == network.nodeSets.end()) source = network.getNodeSet(first.id.type.source, true);
+    auto target = network.getNodeSet(type.target, false);
+    if (target == network.nodeSets.end()) target = network.getNodeSet(first.id.type.target, true);
+    header.rowCount = static_cast<int>(source->nodeIds.size());
+    header.colCount = static_cast<int>(target->nodeIds.size());
+    kvr::netparse::getLabels(*source, header.rowLabels);
+    kvr::netparse::getLabels(*target, header.colLabels);
+
+    // Matrices of another size would make a file that does not read back.
+    for (const auto& graph : graphs)
+        if (graph->rows() != header.rowCount || graph->cols() != header.colCount)
+            throw kvr_exception("Cannot write the graph " + graph->id.toString() + " into a DL file of " +
+                                std::to_string(header.rowCount) + " rows and " + std::to_string(header.colCount) +
+                                " columns: it has " + std::to_string(graph->rows()) + " rows and " +
+                                std::to_string(graph->cols()) + " columns.");
+    return header.matrixCount > 0;
+}
+
+template <class NET>
+void CNetParserDL<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
+{
+    std::vector<typename NET::GraphsConstIterator> graphs;
+    if (!getGraphs(network, id, graphs)) return;
+    typename Parser::Header header;
+    header.clear();
+    getHeader(network, id.type, graphs, header);
+    Parser parser;
+    kvr::io_support::replaceFile(file, [&](std::ostream& out) {
+        parser.writeHeader(header, out);
+        parser.write(*graphs.front(), header.format, out);
+        for (std::size_t i = 1; i < graphs.size(); ++i) parser.writeMore(*graphs[i], header.format, out);
+    });
+}
+
+// ---- UCINET ----------------------------------------------------------------------
+
+template <class NET>
+typename NET::GraphsIterator CNetParserUcinet<NET>::read(NET& network, const kvr::GraphID& id,
+                                                         const std::string& file) const
+{
+    Parser parser;
+    parser.read(file, id);
+    return kvr::netparse::create(network, parser);
+}
+
+template <class NET>
+bool CNetParserUcinet<NET>::selects(const Graph& graph, const kvr::GraphID& id) const
+{
+    // A plain comparison of the node-set ids, not the matching of isA.
+    return sameNodeSetId(graph.id.type.source, id.type.source) &&
+           sameNodeSetId(graph.id.type.target, id.type.target) &&
+           (id.id.empty() || kvr::util::compareNoCase(graph.id.id, id.id) == 0);
+}
+
+template <class NET>
+bool CNetParserUcinet<NET>::getHeader(typename Parser::Header& header, const NET& network,
+                                      const kvr::GraphID& id) const
+{
+    const int limit = 32767;
+    header.clear();
+    header.matrixCount = 0;
+    int count = 0;
+    const Graph* last = nullptr;
+    for (const Graph& graph : network.graphs) {
+        if (!selects(graph, id)) continue;
+        if (graph.rows() > limit || graph.cols() > limit)
+            throw kvr_exception("A UCINET file holds at most 32767 rows and 32767 columns; the graph " +
+                                graph.id.toString() + " has " + std::to_string(graph.rows()) + " rows and " +
+                                std::to_string(graph.cols()) + " columns.");
+        if (count == limit)
+            throw kvr_exception("A UCINET file holds at most 32767 matrices; more graphs are selected for " +
+                                id.toStringWithType() + ".");
+        if (!graph.id.id.empty()) {
+            header.hasMatrixLabels = 1;
+            header.matrixLabels.push_back(graph.id.id);
+        }
+        header.rowCount = static_cast<std::int16_t>(graph.rows());
+        header.columnCount = static_cast<std::int16_t>(graph.cols());
+        last = &graph;
+        ++count;
+    }
+    if (count == 0) return false;
+    header.matrixCount = static_cast<std::int16_t>(count);
+    if (count >= 2) header.dimensionCount = 3;
+    const auto source = network.getNodeSet(last->id.type.source, false);
+    if (source != network.nodeSets.end()) {
+        header.hasRowLabels = 1;
+        kvr::netparse::getLabels(*source, header.rowLabels);
+    }
+    const auto target = network.getNodeSet(last->id.type.target, false);
+    if (target != network.nodeSets.end()) {
+        header.hasColumnLabels = 1;
+        kvr::netparse::getLabels(*target, header.columnLabels);
+    }
+    return true;
+}
+
+template <class NET>
+void CNetParserUcinet<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
+{
+    typename Parser::Header header;
+    if (!getHeader(header, network, id)) return;
+    std::vector<const Graph*> stack;
+    for (const Graph& graph : network.graphs)
+        if (selects(graph, id)) stack.push_back(&graph);
+    Parser parser;
+    parser.writeStack(file, header, stack);
+}
+
+// ---- Pajek -----------------------------------------------------------------------
+
+template <class NET>
+typename NET::GraphsIterator CNetParserPajek<NET>::read(NET& network, const kvr::GraphID& id,
+                                                        const std::string& file) const
+{
+    CGraphParserPajek<typename NET::Graph> parser;
+    parser.read(file, id);
+    return kvr::netparse::create(network, parser);
+}
+
+// ---- instances -------------------------------------------------------------------
+
+using SparseFloatGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using DenseFloatGraph = CDenseGraphT<float, float>;
+using SparseBoolGraph = CSparseGraphT<bool, bool, SparseMatrixT<bool> >;
+using SparseBoolFloatGraph = CSparseGraphT<bool, float, SparseMatrixT<bool> >;
+using Labels = std::vector<std::string>;
+
+template void kvr::netparse::getLabels<Labels>(const CNodeSet&, Labels&);
+
+// Writing: every network type.
+#define KVR_NETPARSE_WRITERS(G)                                                                              \
+    template void kvr::netparse::createNodeset<CNetworkT<G>, Labels>(CNetworkT<G>&, kvr::NodeSetID,         \
+                                                                      const Labels&);                        \
+    template void kvr::netparse::writeGraphs<CNetParserDL<CNetworkT<G> >, CNetworkT<G> >(                    \
+        const CNetParserDL<CNetworkT<G> >&, const CNetworkT<G>&, const std::string&, kvr::EFileType);        \
+    template void kvr::netparse::writeGraphs<CNetParserUcinet<CNetworkT<G> >, CNetworkT<G> >(                \
+        const CNetParserUcinet<CNetworkT<G> >&, const CNetworkT<G>&, const std::string&, kvr::EFileType);    \
+    template void CNetParserDL<CNetworkT<G> >::write(const CNetworkT<G>&, const kvr::GraphID&,               \
+                                                     const std::string&) const;                              \
+    template bool CNetParserDL<CNetworkT<G> >::getGraphs(                                                    \
+        const CNetworkT<G>&, const kvr::GraphID&, std::vector<CNetworkT<G>::GraphsConstIterator>&) const;    \
+    template bool CNetParserDL<CNetworkT<G> >::getHeader(                                                    \
+        const CNetworkT<G>&, const kvr::GraphType&, const std::vector<CNetworkT<G>::GraphsConstIterator>&,   \
+        CNetParserDL<CNetworkT<G> >::Parser::Header&) const;                                                 \
+    template void CNetParserUcinet<CNetworkT<G> >::write(const CNetworkT<G>&, const kvr::GraphID&,           \
+                                                         const std::string&) const;                          \
+    template bool CNetParserUcinet<CNetworkT<G> >::getHeader(CNetParserUcinet<CNetworkT<G> >::Parser::Header&, \
+                                                             const CNetworkT<G>&, const kvr::GraphID&) const;
+
+// Reading and delimited text: the float networks.
+#define KVR_NETPARSE_READERS(G)                                                                              \
+    template void kvr::netparse::createNodesets<CNetworkT<G>, CGraphParserDL<G> >(CNetworkT<G>&,            \
+                                                                                  const CGraphParserDL<G>&); \
+    template void kvr::netparse::createNodesets<CNetworkT<G>, CGraphParserUcinet<G> >(                      \
+        CNetworkT<G>&, const CGraphParserUcinet<G>&);                                                        \
+    template void kvr::netparse::createNodesets<CNetworkT<G>, CGraphParserPajek<G> >(                       \
+        CNetworkT<G>&, const CGraphParserPajek<G>&);                                                         \
+    template CNetworkT<G>::GraphsIterator kvr::netparse::create<CNetworkT<G>, CGraphParserDL<G> >(          \
+        CNetworkT<G>&, const CGraphParserDL<G>&);                                                            \
+    template CNetworkT<G>::GraphsIterator kvr::netparse::create<CNetworkT<G>, CGraphParserUcinet<G> >(      \
+        CNetworkT<G>&, const CGraphParserUcinet<G>&);                                                        \
+    template CNetworkT<G>::GraphsIterator kvr::netparse::create<CNetworkT<G>, CGraphParserPajek<G> >(       \
+        CNetworkT<G>&, const CGraphParserPajek<G>&);                                                         \
+    template class CNetParserT<CNetworkT<G> >;                                                               \
+    template CNetworkT<G>::GraphsIterator CNetParserDL<CNetworkT<G> >::read(CNetworkT<G>&,                   \
+                                                                           const kvr::GraphID&,              \
+                                                                           const std::string&) const;        \
+    template CNetworkT<G>::GraphsIterator CNetParserUcinet<CNetworkT<G> >::read(CNetworkT<G>&,               \
+                                                                               const kvr::GraphID&,          \
+                                                                               const std::string&) const;    \
+    template class CNetParserPajek<CNetworkT<G> >;
+
+KVR_NETPARSE_WRITERS(SparseFloatGraph)
+KVR_NETPARSE_WRITERS(DenseFloatGraph)
+KVR_NETPARSE_WRITERS(SparseBoolGraph)
+KVR_NETPARSE_WRITERS(SparseBoolFloatGraph)
+KVR_NETPARSE_READERS(SparseFloatGraph)
+KVR_NETPARSE_READERS(DenseFloatGraph)
+
+#undef KVR_NETPARSE_READERS
+#undef KVR_NETPARSE_WRITERS

@@ -1,0 +1,113 @@
+#pragma once
+// Shared helpers of the file-format tests: a scratch folder removed after
+// the test, whole-file reads and writes, and Python run at test time for
+// reference values.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kelvra/kvr_exception.h"
+
+namespace format_tests {
+
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern = testing::TempDir() + "kelvra_formats_XXXXXX";
+        if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern + "/";
+    }
+    ~ScratchDir()
+    {
+        nftw(
+            path_.c_str(),
+            [](const char* name, const struct stat*, int, struct FTW*) { return ::remove(name); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(const std::string& name) const { return path_ + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline void writeFile(const std::string& name, const std::string& bytes)
+{
+    std::ofstream out(name, std::ios::binary);
+    out << bytes;
+}
+
+inline std::string readFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool exists(const std::string& name)
+{
+    struct stat info;
+    return ::stat(name.c_str(), &info) == 0;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> listFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs a Python script with Debian's interpreter and returns its standard
+// output; the test fails when the script fails.
+inline std::string python(const ScratchDir& dir, const std::string& script)
+{
+    const std::string path = dir.file("reference.py");
+    writeFile(path, script);
+    FILE* pipe = popen(("/usr/bin/python3 '" + path + "' 2>&1").c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("popen failed");
+    std::string output;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+    return output;
+}
+
+// The message of the kvr_exception that `f` throws, or "" when none.
+template <class F>
+std::string errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const kvr_exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace format_tests

@@ -1,0 +1,701 @@
+// The DL reader: header grammar and its messages, the eight data layouts,
+// labels, value conversion for every graph class, the read limits, graph
+// load, and round trips through the writer. Expected cells are hand-worked
+// from the layouts; the igraph comparison runs python3-igraph at test time.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kelvra/io/graph_parser_dl.h"
+#include "kelvra/io/read_limits.h"
+#include "kelvra/kvr_exception.h"
+
+namespace {
+
+using kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData;
+using SparseFloat = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using SparseDouble = CSparseGraphT<double, double, SparseMatrixT<double> >;
+using SparseUnsigned = CSparseGraphT<unsigned int, unsigned int, SparseMatrixT<unsigned int> >;
+using SparseBool = CSparseGraphT<bool, bool, SparseMatrixT<bool> >;
+using SparseBoolColumns = CSparseGraphT<bool, float, SparseMatrixT<bool> >;
+using SparseBoolFloats = CSparseGraphT<bool, float, SparseMatrixT<float> >;
+using SparseUnion = CSparseGraphT<UnionEdgeData, UnionEdgeData, SparseMatrixT<UnionEdgeData> >;
+using SparseAttributed = CSparseGraphT<CAttributeEdge<int>, float, SparseMatrixExT<CAttributeEdge<int> > >;
+using DenseFloat = CDenseGraphT<float, float>;
+using DenseDouble = CDenseGraphT<double, double>;
+using DenseUnsigned = CDenseGraphT<unsigned int, unsigned int>;
+using DenseBool = CDenseGraphT<bool, float>;
+using DenseAttributed = CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> >;
+using DL = CGraphParserDL<SparseFloat>;
+
+const kvr::GraphID agentAgent(kvr::NodeSetID(kvr::Agent, "agent"), kvr::NodeSetID(kvr::Agent, "agent"), "");
+const kvr::GraphID agentResource(kvr::NodeSetID(kvr::Agent, "agent"), kvr::NodeSetID(kvr::Resource, "resource"),
+                                 "");
+
+template <class G>
+void readText(CGraphParserDL<G>& parser, const std::string& text, const kvr::GraphID& id = agentAgent)
+{
+    std::istringstream in(text);
+    parser.read(in, id);
+}
+
+std::string errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const kvr_exception& e) {
+        return e.what();
+    }
+    return "no exception";
+}
+
+// The edges of a graph as the edge-list writer prints them.
+template <class G>
+std::string edgesOf(const G& graph)
+{
+    std::ostringstream out;
+    CGraphParserDL<G>().writeEdgeList(graph, out);
+    return out.str();
+}
+
+template <class G>
+std::string readEdges(const std::string& text)
+{
+    CGraphParserDL<G> parser;
+    readText(parser, text);
+    EXPECT_EQ(parser.graphs.size(), 1u);
+    return parser.graphs.empty() ? std::string("no graph") : edgesOf(parser.graphs.front());
+}
+
+std::string readFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string fixture(const std::string& name)
+{
+    return std::string(VELK_TESTDATA_DIR) + "/formats/dl/" + name;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/dl_test_XXXXXX";
+        EXPECT_NE(mkdtemp(pattern), nullptr);
+        path = pattern;
+    }
+    ~TempDir()
+    {
+        for (const std::string& f : files) std::remove(f.c_str());
+        rmdir(path.c_str());
+    }
+    std::string file(const std::string& name)
+    {
+        files.push_back(path + "/" + name);
+        return files.back();
+    }
+    std::string path;
+    std::vector<std::string> files;
+};
+
+// Sets the read limit for one test and restores the default afterwards.
+struct ReadLimit {
+    explicit ReadLimit(std::uint64_t bytes) { kvr::graphparse::setReadAllocationLimit(bytes); }
+    ~ReadLimit() { kvr::graphparse::setReadAllocationLimit(0); }
+};
+
+}  // namespace
+
+TEST(GraphParserDLRead, FullMatrixOnOneLineOrManyReadsTheSame)
+{
+    // Cells (0,1)=1, (1,0)=2.5, (2,2)=3; zeros are not stored.
+    const std::string expected = "1 2 1\n2 1 2.5\n3 3 3\n";
+    for (const char* text : {
+             "DL N=3 FORMAT=FULLMATRIX DATA: 0 1 0 2.5 0 0 0 0 3",
+             "dl\nn = 3\nformat = fm\ndata:\n0 1 0\n2.5 0 0\n0 0 3\n",
+             "DL;N,3 Format partition DATA:\n0\n1\n0 2.5\n0 0 0 0\n3",
+             "DL N 3 FORMAT ps DATA: 0 1 0 2.5 0 0 0 0 3 these tokens are never read",
+         }) {
+        EXPECT_EQ(readEdges<SparseFloat>(text), expected) << text;
+    }
+
+    // Diagonal absent: two cells per row, the graph disallows self-loops.
+    DL dl;
+    readText(dl, "DL N=3 DIAGONAL=ABSENT DATA: 1 2 3 4 5 6");
+    ASSERT_EQ(dl.graphs.size(), 1u);
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n1 3 2\n2 1 3\n2 3 4\n3 1 5\n3 2 6\n");
+    EXPECT_FALSE(dl.graphs[0].matrixProperties.diagonal);
+    EXPECT_TRUE(dl.header.diagonalAbsent);
+
+    // Two matrices follow each other without a separator; a separator is
+    // a non-numeric cell.
+    readText(dl, "DL N=2 NM=2 DATA: 1 0 0 0  0 0 0 2");
+    ASSERT_EQ(dl.graphs.size(), 2u);
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 1 1\n");
+    EXPECT_EQ(edgesOf(dl.graphs[1]), "2 2 2\n");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=2 NM=2 DATA: 1 0 0 0\n#\n0 0 0 2"); }),
+              "Encountered an unexpected non-numeric value.");
+
+    // Embedded labels: every matrix carries them, the first matrix's are kept.
+    readText(dl, "DL N=2 NM=2 LABELS EMBEDDED DATA:\n"
+                 "x y\nx 0 1\ny 0 0\n"
+                 "p q\np 0 0\nq 4 0\n");
+    ASSERT_EQ(dl.graphs.size(), 2u);
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(dl.header.colLabels, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(edgesOf(dl.graphs[1]), "2 1 4\n");
+}
+
+TEST(GraphParserDLRead, HalfMatrices)
+{
+    struct Case {
+        const char* text;
+        const char* edges;
+    };
+    // N = 3 and the tokens 1..6, hand-worked row by row.
+    const Case cases[] = {
+        // Lower half: 1 / 2 3 / 4 5 6.
+        {"DL N=3 FORMAT=LOWERHALF DATA: 1 2 3 4 5 6", "1 1 1\n1 2 2\n1 3 4\n2 1 2\n2 2 3\n2 3 5\n3 1 4\n3 2 5\n3 3 6\n"},
+        {"DL N=3 FORMAT=lh DATA:\n1\n2 3\n4 5 6\n", "1 1 1\n1 2 2\n1 3 4\n2 1 2\n2 2 3\n2 3 5\n3 1 4\n3 2 5\n3 3 6\n"},
+        // Upper half: 1 2 3 / 4 5 / 6.
+        {"DL N=3 FORMAT=UPPERHALF DATA: 1 2 3 4 5 6", "1 1 1\n1 2 2\n1 3 3\n2 1 2\n2 2 4\n2 3 5\n3 1 3\n3 2 5\n3 3 6\n"},
+        // Without the diagonal: lower 2 / 4 5, upper 2 3 / 5.
+        {"DL N=3 FORMAT=LH DIAGONAL=ABSENT DATA: 2 4 5", "1 2 2\n1 3 4\n2 1 2\n2 3 5\n3 1 4\n3 2 5\n"},
+        {"DL N=3 FORMAT=UH DIAGONAL=ABSENT DATA: 2 3 5", "1 2 2\n1 3 3\n2 1 2\n2 3 5\n3 1 3\n3 2 5\n"},
+        // Zeros leave both mirror cells empty.
+        {"DL N=2 FORMAT=LH DATA: 0 -0 0.0", ""},
+        // Embedded row labels come before each row's cells.
+        {"DL N=2 FORMAT=LH ROW LABELS EMBEDDED DATA: a 1 b 2 3", "1 1 1\n1 2 2\n2 1 2\n2 2 3\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readEdges<SparseFloat>(c.text), c.edges) << c.text;
+
+    // Two matrices with embedded row labels: each matrix's labels are read.
+    DL dl;
+    readText(dl, "DL N=2 NM=2 FORMAT=LH ROW LABELS EMBEDDED DATA: a 1 b 0 0  c 0 d 7 0");
+    ASSERT_EQ(dl.graphs.size(), 2u);
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(edgesOf(dl.graphs[1]), "1 2 7\n2 1 7\n");
+
+    // Different row and column counts: a mirror cell outside the matrix is
+    // a range error, not a write outside the graph.
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL NR=3 NC=2 FORMAT=LH DATA: 1 2 3 4 5 6"); }),
+              "Parse error: edge (1,3) of graph agent x agent is out of range.");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL NR=2 NC=3 FORMAT=UH DATA: 1 2 3"); }),
+              "Parse error: edge (3,1) of graph agent x agent is out of range.");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=LH DATA: 1 2 x"); }),
+              "Encountered an unexpected non-numeric value.");
+    EXPECT_EQ(dl.graphs.size(), 1u);  // the failing graph stays, partly filled
+}
+
+TEST(GraphParserDLRead, BlockMatrix)
+{
+    // rows 1 to 2 get 1 everywhere, then the diagonal 2; ROWS is skipped.
+    EXPECT_EQ(readEdges<SparseFloat>("DL N=3 FORMAT=BM DATA:\nrows 1 to 2 cols all value 1\n"
+                                     "diag 0 value 2\nROWS 3 cols all value 9\n"),
+              "1 1 2\n1 2 1\n1 3 1\n2 1 1\n2 2 2\n2 3 1\n3 3 2\n");
+    EXPECT_EQ(readEdges<SparseFloat>("DL N=3 FORMAT=BM DATA: d 1 v 5 d -1 v 6"), "1 2 5\n2 1 6\n2 3 5\n3 2 6\n");
+    // Lists end at the first c-word and at "value"; a zero value changes
+    // nothing; a backward range selects nothing.
+    EXPECT_EQ(readEdges<DenseFloat>("DL N=3 FORMAT=BM DATA: r 1 3 c 2 VALUE 4 r all c all value 0 "
+                                    "r 3 to 1 c all value 8"),
+              "1 2 4\n3 2 4\n");
+    DL dl;
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=BM DATA: rows 5 cols 1 value 1"); }),
+              "Parse error: edge (5,1) of graph agent x agent is out of range.");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=BM DATA: rows 1 to"); }),
+              "Unexpected end of the DL file inside a block statement.");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=BM DATA: diag 0 value"); }),
+              "Encountered an unexpected non-numeric value.");
+}
+
+TEST(GraphParserDLRead, NodeAndEdgeLists)
+{
+    DL dl;
+    // Node list: a row and its columns; a row alone sets nothing; the
+    // tokens after "DATA:" on its line are ignored.
+    readText(dl, "DL N=5 FORMAT=NODELIST1 DATA: ignored 9 9\n1 2 3 4\n\n5\n");
+    ASSERT_EQ(dl.graphs.size(), 1u);
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n1 3 1\n1 4 1\n");
+
+    // Embedded labels numbered in order of appearance; (2,3) is outside N=2.
+    readText(dl, "DL N=3 FORMAT=EDGELIST1 LABELS EMBEDDED DATA:\na b\nb c\n");
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(dl.header.colLabels, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n2 3 1\n");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=2 FORMAT=EDGELIST1 LABELS EMBEDDED DATA:\na b\nb c\n"); }),
+              "Parse error: edge (2,3) of graph agent x agent is out of range.");
+    // The cells read before the failure stay in the failing graph.
+    ASSERT_EQ(dl.graphs.size(), 1u);
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n");
+
+    // Header labels are numbered before the new ones.
+    readText(dl, "DL N=4 FORMAT=EL1 LABELS: a b c d LABELS EMBEDDED DATA:\nc a\nd b 2\n");
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "3 1 1\n4 2 2\n");
+
+    // Two-mode lists number rows and columns separately: the row a and the
+    // column a are different nodes.
+    readText(dl, "DL NR=2 NC=2 FORMAT=NL2 LABELS EMBEDDED DATA:\nx a\na a x\n", agentResource);
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"x", "a"}));
+    EXPECT_EQ(dl.header.colLabels, (std::vector<std::string>{"a", "x"}));
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 1 1\n2 1 1\n2 2 1\n");
+    EXPECT_EQ(dl.rowNodesetId().id, "agent");
+    EXPECT_EQ(dl.colNodesetId().id, "resource");
+    EXPECT_EQ(dl.graphs[0].id.toString(), "agent x resource");
+
+    // Edge lists: a column on the next line, a non-numeric value reads 0,
+    // a missing value 1; markers end the matrices; the third stays empty.
+    readText(dl, "DL N=3 NM=3 FORMAT=EL1 MATRIX LABELS: m1 m2 m3 DATA:\n1\n2 4.5 extra\n2 3 x\n|\n"
+                 "3 3\ndata: whatever\n");
+    ASSERT_EQ(dl.graphs.size(), 3u);
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 4.5\n2 3 0\n");
+    EXPECT_EQ(edgesOf(dl.graphs[1]), "3 3 1\n");
+    EXPECT_EQ(edgesOf(dl.graphs[2]), "");
+    EXPECT_EQ(dl.graphs[2].id.toString(), "m3");
+
+    // Row 0 and a token without digits are outside the graph.
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=NL1 DATA:\n1 x\n"); }),
+              "Parse error: edge (1,0) of graph agent x agent is out of range.");
+    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=EL1 DATA:\n1 2\n3"); }),
+              "Unexpected end of the DL file: an edge has no column.");
+}
+
+TEST(GraphParserDLRead, HeaderKeywordsAndLabels)
+{
+    DL dl;
+    // Quoted labels keep their blanks and commas; single and double quotes
+    // read alike. A file that never reaches "DATA:" gives no graph.
+    readText(dl, "DL N = 4 labels: a \"b c\" 'd,e' \"\"");
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"a", "b c", "d,e", ""}));
+    EXPECT_EQ(dl.header.colLabels, dl.header.rowLabels);
+    EXPECT_TRUE(dl.graphs.empty());
+
+    // NR=2 NC=3: "labels:" reads two labels into both lists.
+    readText(dl, "dl nr=2 NC=3 Labels: A data: DATA: 0 0 0 0 0 0");
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"A", "data:"}));
+    EXPECT_EQ(dl.header.colLabels, dl.header.rowLabels);
+    EXPECT_FALSE(dl.header.isSquare());
+
+    // "row labels:" after NR alone; one matrix label without NM names the
+    // graph; "DATA :" is two tokens and the header goes on to the end.
+    readText(dl, "DL NR=2 ROW LABELS: r1 r2 MATRIX LABELS: g1 FORMAT = EL2 DATA : N 5");
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"r1", "r2"}));
+    EXPECT_EQ(dl.header.matrixLabels, (std::vector<std::string>{"g1"}));
+    EXPECT_EQ(dl.header.format, DL::EDGELIST2);
+    EXPECT_EQ(dl.header.rowCount, 5);
+    EXPECT_TRUE(dl.graphs.empty());
+
+    // The formats' keywords; NM = 0 with data gives no graphs.
+    const std::map<std::string, DL::EFormat> words = {
+        {"fm", DL::FULLMATRIX}, {"PT", DL::FULLMATRIX}, {"pr", DL::FULLMATRIX}, {"bm", DL::BLOCKMATRIX},
+        {"Lowerhalf", DL::LOWERHALF}, {"uh", DL::UPPERHALF}, {"nl1", DL::NODELIST1}, {"NodeList2", DL::NODELIST2},
+        {"el1", DL::EDGELIST1}, {"EDGELIST2", DL::EDGELIST2}};
+    for (const auto& w : words) EXPECT_EQ(dl.parseFormat(w.first.c_str()), w.second) << w.first;
+    readText(dl, "DL N=2 NM=0 DATA: 1 2 3 4");
+    EXPECT_TRUE(dl.graphs.empty());
+}
+
+TEST(GraphParserDLRead, HeaderErrors)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DL FORMAT = XYZ", "Invalid format token: XYZ"},
+        {"DL DIAGONAL = maybe", "DIAGONAL keyword followed by invalid token: maybe"},
+        {"DL LABELS: a b", "DL file must contain dimension keywords (N, NR, NC) before specifying labels."},
+        {"DL NR=2 LABELS: a b", "DL file must contain dimension keywords (N, NR, NC) before specifying labels."},
+        {"DL N=2 LABELS banana", "LABELS keyword followed by unrecognized token: banana"},
+        {"DL NC=2 ROW LABELS: a", "Number of rows not specified before labels."},
+        {"DL NR=2 ROW names", "ROW keyword followed by unrecognized token: names"},
+        {"DL NR=2 Row Labels inside", "ROW LABELS keyword followed by unrecognized token: inside"},
+        {"DL NR=2 ROW LABELS : a b", "ROW LABELS keyword followed by unrecognized token: :"},
+        {"DL NR=2 COL LABELS: a", "Number of columns not specified before labels."},
+        {"DL NC=2 COLUMN x", "COL followed by unrecognized token: x"},
+        {"DL NC=2 COL LABELS y", "COL LABELS followed by unrecognized token: y"},
+        {"DL NM=0 MATRIX LABELS: a", "Number of matrices not specified before labels."},
+        {"DL LEVEL names", "MATRIX keyword followed by unrecognized token: names"},
+        {"DL N=3 LABELS: a b", "Could not read a label."},
+        {"DL NR=2 NC=2 COL LABELS: a", "Could not read a label."},
+        {"DL N=2 NM=2 MATRIX LABELS: g1", "Could not read a label."},
+        {"DL FORMAT=FM DATA: 1", "Rows or columns not specified"},
+        {"DL N=x DATA: 1", "Rows or columns not specified"},
+        {"DL NR=2 DATA: 1", "Rows or columns not specified"},
+        {"DL N=1 DATA: z", "Encountered an unexpected non-numeric value."},
+        {"DL N=1 DATA: 1z", "Encountered an unexpected non-numeric value."},
+        {"DL N=1 DATA: 0x10", "Encountered an unexpected non-numeric value."},
+        {"DL N=2 DATA: 1 2 3", "Encountered an unexpected non-numeric value."},
+        {"DL N=2 LABELS: 'unclosed", "No closing quotation mark in the line: DL N=2 LABELS: 'unclosed"},
+        // Counts are checked before use.
+        {"DL N=-3", "Invalid count in the DL header: N = -3"},
+        {"DL NM=99999999999", "Invalid count in the DL header: NM = 99999999999"},
+        // A keyword that needs a value may not end the file.
+        {"DL N", "Unexpected end of the DL file after the keyword N."},
+        {"DL format", "Unexpected end of the DL file after the keyword format."},
+        {"DL NR=2 ROW", "Unexpected end of the DL file after the keyword ROW."},
+        {"DL NR=2 ROW LABELS", "Unexpected end of the DL file after the keyword ROW LABELS."},
+    };
+    for (const Case& c : cases) {
+        DL dl;
+        EXPECT_EQ(errorOf([&] { readText(dl, c.text); }), c.message) << c.text;
+    }
+    DL dl;
+    EXPECT_EQ(errorOf([&] { dl.read("/no/such/file.dl", agentAgent); }), "Could not open the file: /no/such/file.dl");
+}
+
+namespace {
+
+// What a graph class reads from the same two files, printed as an edge list.
+struct Conversion {
+    const char* name;
+    std::function<std::string(const std::string&)> read;
+    const char* fromEdgeList;
+    const char* fromFullMatrix;
+};
+
+template <class G>
+std::function<std::string(const std::string&)> reader()
+{
+    return [](const std::string& text) { return readEdges<G>(text); };
+}
+
+}  // namespace
+
+TEST(GraphParserDLRead, ValueConversionForEveryGraphClass)
+{
+    // Edge list: cells out of order, -1, 2.7, 0.5, an explicit zero and a
+    // cell set twice (5, then 0: the last value counts).
+    const std::string edgeList = "DL N=3 FORMAT=EL1 DATA:\n1 3 0.5\n2 1 -1\n1 2 2.7\n3 3 0\n2 2 5\n2 2 0\n";
+    // Full matrix: 0.5 and NaN are not zero, 1e10 is beyond 32 bits.
+    const std::string fullMatrix = "DL N=2 DATA: 0.5 nan 1e10 0";
+    // Hand-worked from the conversion rules: unsigned through a 64-bit
+    // integer (-1 -> 4294967295, 1e10 -> 1410065408, NaN -> 0), the int
+    // attributed edge held to the int range, booleans "not zero".
+    const Conversion cases[] = {
+        {"sparse float", reader<SparseFloat>(), "1 2 2.7\n1 3 0.5\n2 1 -1\n2 2 0\n3 3 0\n",
+         "1 1 0.5\n1 2 nan\n2 1 1e+10\n"},
+        {"sparse double", reader<SparseDouble>(), "1 2 2.7\n1 3 0.5\n2 1 -1\n2 2 0\n3 3 0\n",
+         "1 1 0.5\n1 2 nan\n2 1 1e+10\n"},
+        {"sparse unsigned", reader<SparseUnsigned>(), "1 2 2\n1 3 0\n2 1 4294967295\n2 2 0\n3 3 0\n",
+         "1 1 0\n1 2 0\n2 1 1410065408\n"},
+        {"sparse bool", reader<SparseBool>(), "1 2 1\n1 3 1\n2 1 1\n", "1 1 1\n1 2 1\n2 1 1\n"},
+        {"sparse bool columns", reader<SparseBoolColumns>(), "1 2 1\n1 3 1\n2 1 1\n", "1 1 1\n1 2 1\n2 1 1\n"},
+        {"sparse bool floats", reader<SparseBoolFloats>(), "1 2 1\n1 3 1\n2 1 1\n2 2 0\n3 3 0\n",
+         "1 1 1\n1 2 1\n2 1 1\n"},
+        {"sparse union", reader<SparseUnion>(), "1 2 2.7\n1 3 0.5\n2 1 -1\n2 2 0\n3 3 0\n",
+         "1 1 0.5\n1 2 nan\n2 1 1e+10\n"},
+        {"sparse attributed", reader<SparseAttributed>(), "1 2 2\n1 3 0\n2 1 -1\n2 2 0\n3 3 0\n",
+         "1 1 0\n1 2 0\n2 1 2147483647\n"},
+        {"dense float", reader<DenseFloat>(), "1 2 2.7\n1 3 0.5\n2 1 -1\n", "1 1 0.5\n1 2 nan\n2 1 1e+10\n"},
+        {"dense double", reader<DenseDouble>(), "1 2 2.7\n1 3 0.5\n2 1 -1\n", "1 1 0.5\n1 2 nan\n2 1 1e+10\n"},
+        {"dense unsigned", reader<DenseUnsigned>(), "1 2 2\n2 1 4294967295\n", "2 1 1410065408\n"},
+        {"dense bool", reader<DenseBool>(), "1 2 1\n1 3 1\n2 1 1\n", "1 1 1\n1 2 1\n2 1 1\n"},
+        {"dense attributed", reader<DenseAttributed>(), "1 2 2.7\n1 3 0.5\n2 1 -1\n",
+         "1 1 0.5\n1 2 nan\n2 1 1e+10\n"},
+    };
+    for (const Conversion& c : cases) {
+        EXPECT_EQ(c.read(edgeList), c.fromEdgeList) << c.name;
+        EXPECT_EQ(c.read(fullMatrix), c.fromFullMatrix) << c.name;
+    }
+
+    // A union record from a file carries only its value.
+    CGraphParserDL<SparseUnion> unions;
+    readText(unions, edgeList);
+    const UnionEdgeData record = unions.graphs.at(0).getEdgeValue(0, 1);
+    EXPECT_FLOAT_EQ(record.value, 2.7f);
+    EXPECT_EQ(record.count, 0);
+    EXPECT_EQ(record.firstNetwork, 0);
+    // Beyond the float range a float value becomes an infinity.
+    EXPECT_EQ(readEdges<SparseFloat>("DL N=1 DATA: -1e300"), "1 1 -inf\n");
+    EXPECT_EQ(readEdges<SparseUnion>("DL N=1 DATA: 1e300"), "1 1 inf\n");
+    EXPECT_EQ(readEdges<DenseAttributed>("DL N=1 DATA: 1e300"), "1 1 inf\n");
+    // Node lists store the value one.
+    EXPECT_EQ(readEdges<SparseAttributed>("DL N=2 FORMAT=NL1 DATA:\n2 1\n"), "2 1 1\n");
+    EXPECT_EQ(readEdges<DenseUnsigned>("DL N=2 FORMAT=NL1 DATA:\n2 1\n"), "2 1 1\n");
+}
+
+TEST(GraphParserDLRead, AgreesWithIgraphOnTheFormsItReads)
+{
+    if (std::system("/usr/bin/python3 -c 'import igraph' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-igraph is not installed";
+    using Edge = std::tuple<std::string, std::string, double>;
+    const std::vector<std::string> names = {"igraph_edgelist_weights.dl", "igraph_edgelist_labels.dl",
+                                            "igraph_fullmatrix.dl",       "igraph_fullmatrix_labels.dl",
+                                            "igraph_nodelist_labels.dl",  "igraph_nodelist_embedded.dl"};
+    std::vector<std::multiset<Edge> > theirs(names.size());
+    std::string command = "/usr/bin/python3 " + fixture("igraph_edges.py");
+    for (const std::string& name : names) command += " " + fixture(name);
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[4096];
+    while (fgets(line, sizeof line, pipe) != nullptr) {
+        std::istringstream fields(line);
+        std::size_t position = 0;
+        std::string source, target;
+        double weight = 0;
+        fields >> position;
+        fields.ignore(1);
+        std::getline(fields, source, '\t');
+        std::getline(fields, target, '\t');
+        fields >> weight;
+        ASSERT_LT(position, names.size());
+        theirs[position].emplace(source, target, weight);
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CGraphParserDL<SparseDouble> dl;
+        dl.read(fixture(names[i]), agentAgent);
+        ASSERT_EQ(dl.graphs.size(), 1u) << names[i];
+        auto node = [&](const std::vector<std::string>& labels, int number) {
+            return labels.empty() ? std::to_string(number) : labels.at(static_cast<std::size_t>(number - 1));
+        };
+        std::multiset<Edge> ours;
+        std::istringstream edges(edgesOf(dl.graphs[0]));
+        int row = 0, col = 0;
+        double value = 0;
+        while (edges >> row >> col >> value)
+            ours.emplace(node(dl.header.rowLabels, row), node(dl.header.colLabels, col), value);
+        EXPECT_FALSE(ours.empty()) << names[i];
+        EXPECT_EQ(ours, theirs[i]) << names[i];
+    }
+}
+
+TEST(GraphParserDLRoundTrip, LabelsValuesAndLayouts)
+{
+    // Labels with blanks, commas, '=', ';', tabs, quotes, an empty one and
+    // one spelled like a keyword.
+    const std::vector<std::string> labels = {"a b", "c,d", "x=y", "p;q", "tab\there", "'single", "\"double",
+                                             "", "data:", "it's", "say\"hi\""};
+    const int n = static_cast<int>(labels.size());
+    SparseFloat g(n, n);
+    g.setEdge(0, 1, 2.5f);
+    g.setEdge(3, 0, 1e-05f);
+    g.setEdge(9, 9, -7.0f);
+    g.setEdge(5, 8, 0.0f);  // a stored zero survives the edge list
+    SparseFloat binary(n, n);
+    binary.setEdge(0, 9, 1.0f);
+    binary.setEdge(7, 2, 1.0f);
+
+    struct Layout {
+        DL::EFormat format;
+        const SparseFloat* graph;
+        const char* edges;
+    };
+    const Layout layouts[] = {
+        {DL::EDGELIST1, &g, "1 2 2.5\n4 1 1e-05\n6 9 0\n10 10 -7\n"},
+        {DL::EDGELIST2, &g, "1 2 2.5\n4 1 1e-05\n6 9 0\n10 10 -7\n"},
+        {DL::FULLMATRIX, &g, "1 2 2.5\n4 1 1e-05\n10 10 -7\n"},  // the full matrix drops the zero
+        {DL::NODELIST1, &binary, "1 10 1\n8 3 1\n"},
+        {DL::NODELIST2, &binary, "1 10 1\n8 3 1\n"},
+    };
+    DL dl;
+    for (const Layout& layout : layouts) {
+        DL::Header h;
+        h.format = layout.format;
+        h.rowCount = h.colCount = n;
+        h.rowLabels = labels;
+        h.colLabels = labels;
+        h.matrixLabels = {"first graph", "second"};
+        h.matrixCount = 2;
+        std::ostringstream out;
+        dl.writeHeader(h, out);
+        dl.write(*layout.graph, layout.format, out);
+        if (layout.format != DL::FULLMATRIX)
+            dl.writeMore(*layout.graph, layout.format, out);
+        else
+            dl.write(*layout.graph, layout.format, out);  // matrices follow without a separator
+
+        readText(dl, out.str());
+        EXPECT_EQ(dl.header.rowLabels, labels) << layout.format;
+        EXPECT_EQ(dl.header.colLabels, labels) << layout.format;
+        EXPECT_EQ(dl.header.matrixLabels, h.matrixLabels) << layout.format;
+        EXPECT_EQ(dl.header.format, layout.format);
+        ASSERT_EQ(dl.graphs.size(), 2u) << layout.format;
+        EXPECT_EQ(edgesOf(dl.graphs[0]), layout.edges) << layout.format;
+        EXPECT_EQ(edgesOf(dl.graphs[1]), layout.edges) << layout.format;
+        EXPECT_EQ(dl.graphs[1].id.toString(), "second");
+    }
+
+    // Labels that DL cannot carry are refused before anything is written.
+    for (const std::string& bad : {std::string("two\nlines"), std::string("both ' and \" quoted"),
+                                   std::string("nul\0byte", 8)}) {
+        DL::Header h;
+        h.rowCount = h.colCount = 1;
+        h.rowLabels = h.colLabels = {bad};
+        std::ostringstream out;
+        // (The message is a C string: it ends at a zero byte.)
+        EXPECT_EQ(errorOf([&] { dl.writeHeader(h, out); }),
+                  std::string(("Label cannot be written to a DL file: " + bad).c_str()));
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST(GraphParserDLRoundTrip, WorkedExampleReadsBack)
+{
+    SparseFloat g(3, 3);
+    g.setEdge(0, 1, 1.0f);
+    g.setEdge(0, 2, 1.0f);
+    g.setEdge(2, 0, 1.0f);
+    DL dl;
+    DL::Header h;
+    h.format = DL::NODELIST1;
+    h.rowCount = h.colCount = 3;
+    h.rowLabels = h.colLabels = {"a", "b", "c d"};
+    h.matrixLabels = {"g1"};
+    std::ostringstream s;
+    dl.writeHeader(h, s);
+    dl.write(g, h.format, s);
+    EXPECT_EQ(s.str(),
+              "DL\nFORMAT = NODELIST1\nN  = 3\nNM = 1\nLABELS:\na\nb\n\"c d\"\n\n"
+              "MATRIX LABELS:\ng1\n\nDATA:\n1\t2,3,\n2\t\n3\t1,\n");
+    readText(dl, s.str());
+    EXPECT_EQ(dl.header.rowLabels, h.rowLabels);
+    ASSERT_EQ(dl.graphs.size(), 1u);
+    EXPECT_EQ(dl.graphs[0].id.toString(), "g1");
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n1 3 1\n3 1 1\n");
+}
+
+TEST(GraphParserDLRoundTrip, LongLinesReadBack)
+{
+    // One node-list line of about 190,000 characters.
+    const int n = 30000;
+    SparseBool g(1, n);
+    for (int c = 1; c < n; c += 1) g.setEdge(0, c, true);
+    CGraphParserDL<SparseBool> dl;
+    std::ostringstream out;
+    CGraphParserDL<SparseBool>::Header h;
+    h.format = CGraphParserDL<SparseBool>::NODELIST2;
+    h.rowCount = 1;
+    h.colCount = n;
+    dl.writeHeader(h, out);
+    dl.write(g, h.format, out);
+    ASSERT_GT(out.str().size(), 150000u);
+    readText(dl, out.str());
+    ASSERT_EQ(dl.graphs.size(), 1u);
+    EXPECT_EQ(dl.graphs[0].edgeCount(0), n - 1);
+    EXPECT_TRUE(dl.graphs[0].isEdge(0, n - 1));
+}
+
+namespace {
+
+// Saves a graph of class G as DL and loads it into another: the edge list
+// of both must agree. Unimodal and two-mode, binary and valued.
+template <class G>
+void saveAndLoad(TempDir& dir, const char* name)
+{
+    using P = CGraphParserDL<G>;
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool twoMode = variant & 1;
+        const bool binary = variant & 2;
+        const kvr::GraphID id = twoMode ? agentResource : agentAgent;
+        G g(id, 3, twoMode ? 4 : 3);
+        g.matrixProperties.binary = binary;
+        P p;
+        p.setEdge(g, 0, 1, P::edgeValue(binary ? 1 : 2.5));
+        p.setEdge(g, 2, 0, P::edgeValue(1));
+        p.setEdge(g, 1, 2, P::edgeValue(binary ? 1 : 7));
+        const std::string file = dir.file(std::string(name) + std::to_string(variant) + ".dl");
+        g.save(file, kvr::DL);
+        G loaded(id, 1, 1);
+        loaded.load(file, kvr::DL);
+        EXPECT_EQ(loaded.rows(), 3) << name << variant;
+        EXPECT_EQ(loaded.cols(), twoMode ? 4 : 3) << name << variant;
+        EXPECT_EQ(edgesOf(loaded), edgesOf(g)) << name << variant;
+        EXPECT_EQ(loaded.id.toString(), id.type.toString()) << name << variant;
+    }
+}
+
+}  // namespace
+
+TEST(GraphParserDLRoundTrip, EveryGraphClassSavesAndLoads)
+{
+    TempDir dir;
+    saveAndLoad<SparseFloat>(dir, "sf");
+    saveAndLoad<SparseDouble>(dir, "sd");
+    saveAndLoad<SparseUnsigned>(dir, "su");
+    saveAndLoad<SparseBool>(dir, "sb");
+    saveAndLoad<SparseBoolColumns>(dir, "sbc");
+    saveAndLoad<SparseBoolFloats>(dir, "sbf");
+    saveAndLoad<SparseUnion>(dir, "sun");
+    saveAndLoad<SparseAttributed>(dir, "sa");
+    saveAndLoad<DenseFloat>(dir, "df");
+    saveAndLoad<DenseDouble>(dir, "dd");
+    saveAndLoad<DenseUnsigned>(dir, "du");
+    saveAndLoad<DenseBool>(dir, "db");
+    saveAndLoad<DenseAttributed>(dir, "da");
+}
+
+TEST(GraphParserDLLoad, KeepsTheFirstGraphOrNothing)
+{
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        const std::string file = dir.file(name);
+        std::ofstream(file) << text;
+        return file;
+    };
+    const kvr::GraphID named(kvr::NodeSetID(kvr::Agent, "agent"), kvr::NodeSetID(kvr::Agent, "agent"), "mine");
+
+    SparseFloat g(named, 1, 1);
+    g.setEdge(0, 0, 9.0f);
+    g.load(write("two.dl", "DL N=2 NM=2 DIAGONAL ABSENT MATRIX LABELS: first second DATA: 1 2 3 4"), kvr::DL);
+    EXPECT_EQ(g.id.toString(), "first");
+    EXPECT_EQ(edgesOf(g), "1 2 1\n2 1 2\n");
+    EXPECT_FALSE(g.matrixProperties.diagonal);
+
+    // No matrix declared: unchanged. Declared but no data: an error.
+    DenseFloat d(named, 1, 1);
+    d.setEdge(0, 0, 9.0f);
+    d.load(write("none.dl", "DL N=2 NM=0 DATA: 1 2 3 4"), kvr::DL);
+    EXPECT_EQ(edgesOf(d), "1 1 9\n");
+    const std::string header = write("header.dl", "DL N=2 FORMAT=FM");
+    EXPECT_EQ(errorOf([&] { d.load(header, kvr::DL); }), "No graph was read from the DL file: " + header);
+    // A failed read leaves the graph as it was.
+    EXPECT_EQ(errorOf([&] { d.load(write("bad.dl", "DL N=2 DATA: 1 2 3 x"), kvr::DL); }),
+              "Encountered an unexpected non-numeric value.");
+    EXPECT_EQ(d.rows(), 1);
+    EXPECT_EQ(d.id.toString(), "mine");
+    EXPECT_EQ(edgesOf(d), "1 1 9\n");
+}
+
+TEST(GraphParserDLRead, DeclaredSizesAreCheckedAgainstTheReadLimit)
+{
+    ReadLimit limit(64u << 20);
+    // 100,000 x 100,000 floats would need 40 GB; the same size as sparse
+    // rows stays possible.
+    CGraphParserDL<DenseFloat> dense;
+    EXPECT_EQ(errorOf([&] { readText(dense, "DL N=100000 FORMAT=EL1 DATA:\n1 2\n"); }),
+              "The DL data of 1 matrix of 100000 x 100000 cells would need " +
+                  std::to_string(40000000000ull + sizeof(DenseFloat)) +
+                  " bytes, more than the 67108864 bytes allowed for reading.");
+    EXPECT_TRUE(dense.graphs.empty());
+    EXPECT_EQ(readEdges<SparseFloat>("DL N=100000 FORMAT=EL1 DATA:\n100000 1 3\n"), "100000 1 3\n");
+
+    // Many declared matrices of a small graph are refused as a whole.
+    DL dl;
+    const std::string many = errorOf([&] { readText(dl, "DL N=1 NM=2000000000 FORMAT=EL1 DATA:\n"); });
+    EXPECT_NE(many.find("The DL data of 2000000000 matrices of 1 x 1 cells would need"), std::string::npos) << many;
+    EXPECT_TRUE(dl.graphs.empty());
+
+    // A block statement over a huge sparse graph is checked before filling.
+    const std::string block =
+        errorOf([&] { readText(dl, "DL N=100000 FORMAT=BM DATA: rows all cols all value 1"); });
+    EXPECT_NE(block.find("A DL block statement would need"), std::string::npos) << block;
+}

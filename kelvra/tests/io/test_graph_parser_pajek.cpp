@@ -1,0 +1,193 @@
+// The Pajek reader: its sections and keyword rules (hand-worked cases),
+// the two-mode numbering, its errors, and files that NetworkX's
+// write_pajek produces at test time, which must read to the edge sets
+// NetworkX lists for them.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "format_test_support.h"
+#include "kelvra/io/graph_parser_pajek.h"
+#include "kelvra/kvr_exception.h"
+
+using namespace format_tests;
+
+namespace {
+
+using SparseFloat = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using DenseFloat = CDenseGraphT<float, float>;
+
+std::string join(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? "|" : "") + items[i];
+    return text;
+}
+
+// "id[rows x cols]: r,c=v; ..." per graph, in order.
+template <class G>
+std::string graphsOf(const std::vector<G>& graphs)
+{
+    std::ostringstream out;
+    for (const G& g : graphs) {
+        out << g.id.id << "[" << g.rows() << "x" << g.cols() << "]:";
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                if (g.isEdge(r, c)) out << " " << r << "," << c << "=" << g(r, c);
+        out << ";";
+    }
+    return out.str();
+}
+
+kvr::GraphID baseId(const char* id)
+{
+    return kvr::GraphID(kvr::NodeSetID(kvr::Agent, "agent"), kvr::NodeSetID(kvr::Agent, "agent"), id);
+}
+
+}  // namespace
+
+TEST(GraphParserPajek, SectionsOfTheFormat)
+{
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* base;
+        const char* graphs;
+        const char* rows;
+        const char* columns;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"comments only", "% nothing\n%*arcs\n", "g", "", "", "", ""},
+        {"empty", "", "g", "", "", "", ""},
+        {"arcs", "*Vertices 3\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Arcs\n1 2\n3 1 2.5\n", "friends",
+         "friends[3x3]: 0,1=1 2,0=2.5;", "a|b|c", "a|b|c", ""},
+        {"edges mirror", "*vertices 3\n1 a\n2 b\n3 c\n*edges\n1 2\n3 1 2.5\n", "friends",
+         "friends[3x3]: 0,1=1 0,2=2.5 1,0=1 2,0=2.5;", "a|b|c", "a|b|c", ""},
+        {"zero keeps, last wins", "*vertices 2\n*arcs\n1 2 3\n1 2 0\n2 1 3\n2 1 4\n", "g",
+         "g[2x2]: 0,1=3 1,0=4;", "1|2", "1|2", ""},
+        {"rest of a line ignored", "*vertices 2\n*arcs\n1 2 1.5 c Blue\n", "g", "g[2x2]: 0,1=1.5;", "1|2", "1|2", ""},
+        {"keywords in any case, *network skipped",
+         "*network x\n1 2\n*VERTICES 2\n*ArCs\n2 2\n*EDGES\n1 2\n", "g", "g[2x2]: 0,1=1 1,0=1 1,1=1;", "1|2",
+         "1|2", ""},
+        {"graph ids", "*vertices 2\n*arcs :1 x\n1 2\n*arcs :2 y\n2 1\n*arcs :1 X\n2 2\n", "g",
+         "g:1-x[2x2]: 0,1=1 1,1=1;g:2-y[2x2]: 1,0=1;", "1|2", "1|2", ""},
+        {"quoted graph id words", "*vertices 1\n*arcs :2 \"advice net\"\n1 1\n", "friends",
+         "friends:2-advice net[1x1]: 0,0=1;", "1", "1", ""},
+        {"base id from the type", "*vertices 1\n*edges\n1 1\n", "", "agent x agent[1x1]: 0,0=1;", "1", "1", ""},
+        {"lists", "*vertices 3\n*arcslist\n1 2 3\n*edgeslist\n3 1\n", "g",
+         "g[3x3]: 0,1=1 0,2=1 2,0=1;", "1|2|3", "1|2|3", ""},
+        {"matrix", "*vertices 3\n*matrix\n0 1 1\n1\n0 0 0 9\n0 0\n", "g", "g[3x3]: 0,1=1 0,2=1 1,0=1;", "1|2|3",
+         "1|2|3", ""},
+        {"two-mode counts", "*vertices 5 2\n1 p\n2 q\n3 x\n4 y\n5 z\n6 beyond\n", "g", "", "p|q", "x|y|z", ""},
+        {"non-numeric value", "*vertices 2\n*arcs\n1 2 c Blue\n", "g", "g[2x2]:;", "1|2", "1|2",
+         "Encountered an unexpected non-numeric value."},
+        {"missing target", "*vertices 2\n*edges\n1\n", "g", "g[2x2]:;", "1|2", "1|2",
+         "Target token for the edge is NULL."},
+        {"out of range", "*vertices 2\n*arcs\n1 3\n", "g", "g[2x2]:;", "1|2", "1|2",
+         "Parse error: edge (1,3) of graph g is out of range."},
+        {"before any vertices", "*arcs\n1 1 0\n", "g", "g[0x0]:;", "", "", "Parse error: edge (1,1) of graph g is out of range."},
+        {"vertex number without digits", "*vertices 2\n*arcs\nx 1\n", "g", "g[2x2]:;", "1|2", "1|2",
+         "Parse error: edge (0,1) of graph g is out of range."},
+        {"negative vertex count", "*vertices -3\n", "g", "", "", "", "Invalid number of vertices in the Pajek file: -3"},
+        {"more rows than vertices", "*vertices 2 3\n", "g", "", "", "", "Invalid number of vertices in the Pajek file: 2 3"},
+        {"unclosed quote", "*vertices 1\n1 \"a\n", "g", "", "", "", "No closing quotation mark in the line: 1 \"a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("case.net");
+        writeFile(file, c.input);
+        CGraphParserPajek<SparseFloat> sparse;
+        EXPECT_EQ(errorOf([&] { sparse.read(file, baseId(c.base)); }), c.error);
+        if (std::string(c.error).rfind("No closing", 0) == 0) continue;
+        EXPECT_EQ(graphsOf(sparse.graphs), c.graphs);
+        EXPECT_EQ(join(sparse.header.rowLabels), c.rows);
+        EXPECT_EQ(join(sparse.header.columnLabels), c.columns);
+        // The dense instance reads the same.
+        CGraphParserPajek<DenseFloat> dense;
+        EXPECT_EQ(errorOf([&] { dense.read(file, baseId(c.base)); }), c.error);
+        EXPECT_EQ(graphsOf(dense.graphs), c.graphs);
+    }
+
+    // A base id whose id and node sets are empty names the graph "Pajek".
+    writeFile(dir.file("case.net"), "*vertices 1\n*arcs\n1 1\n");
+    CGraphParserPajek<SparseFloat> anonymous;
+    anonymous.read(dir.file("case.net"), kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), ""));
+    EXPECT_EQ(graphsOf(anonymous.graphs), "Pajek[1x1]: 0,0=1;");
+}
+
+TEST(GraphParserPajek, TwoModeFileNumbersColumnsAfterRows)
+{
+    CGraphParserPajek<SparseFloat> parser;
+    parser.read(std::string(VELK_TESTDATA_DIR) + "/formats/pajek_two_mode.net", baseId("friends"));
+    EXPECT_FALSE(parser.header.oneMode);
+    EXPECT_EQ(join(parser.header.rowLabels), "Ann Lee|Bob");
+    EXPECT_EQ(join(parser.header.columnLabels), "e1|e2|e3");
+    EXPECT_EQ(graphsOf(parser.graphs),
+              "friends:1-first events[2x3]: 0,0=1 1,2=2;friends:2[2x3]: 0,0=1 0,1=1;friends:3[2x3]: 0,1=1 1,0=1;");
+}
+
+TEST(GraphParserPajek, FilesWrittenByNetworkxReadToTheSameEdges)
+{
+    ScratchDir dir;
+    // NetworkX writes each graph and lists its edges by vertex position
+    // (1-based, in its node order) with the value it wrote; an undirected
+    // graph's edges are listed in both directions.
+    const std::string listing = python(dir,
+        "import networkx as nx\n"
+        "import random\n"
+        "random.seed(3)\n"
+        "def emit(name, g):\n"
+        "    nx.write_pajek(g, '" + dir.path() + "' + name + '.net')\n"
+        "    pos = {n: i + 1 for i, n in enumerate(g)}\n"
+        "    cells = {}\n"
+        "    for u, v, d in g.edges(data=True):\n"
+        "        w = float(d.get('weight', 1.0))\n"
+        "        cells[(pos[u], pos[v])] = w\n"
+        "        if not g.is_directed(): cells[(pos[v], pos[u])] = w\n"
+        "    print(name, g.number_of_nodes(), '|'.join(str(n) for n in g))\n"
+        "    for (i, j), w in sorted(cells.items()): print(i, j, repr(w))\n"
+        "    print('end')\n"
+        "d = nx.gnp_random_graph(12, 0.3, seed=5, directed=True)\n"
+        "for u, v in d.edges(): d[u][v]['weight'] = round(random.uniform(0.5, 9.5), 2)\n"
+        "emit('directed', d)\n"
+        "u = nx.relabel_nodes(nx.karate_club_graph(), lambda n: 'member %d' % n)\n"
+        "emit('karate', u)\n"
+        "emit('unweighted', nx.cycle_graph(['x y', 'z', 'w']))\n");
+    std::istringstream in(listing);
+    std::string name;
+    int count = 0;
+    std::string labels;
+    int graphs = 0;
+    while (in >> name >> count) {
+        in.ignore(1);
+        std::getline(in, labels);
+        std::map<std::pair<int, int>, double> expected;
+        std::string token;
+        while (in >> token && token != "end") {
+            int j = 0;
+            double w = 0;
+            in >> j >> w;
+            expected[{std::stoi(token) - 1, j - 1}] = w;
+        }
+        SCOPED_TRACE(name);
+        CGraphParserPajek<SparseFloat> parser;
+        parser.read(dir.file(name + ".net"), baseId(name.c_str()));
+        ASSERT_EQ(parser.graphs.size(), 1u);
+        const SparseFloat& g = parser.graphs[0];
+        EXPECT_EQ(g.rows(), count);
+        EXPECT_EQ(join(parser.header.rowLabels), labels);
+        std::map<std::pair<int, int>, double> got;
+        for (int r = 0; r < g.rows(); ++r)
+            for (auto it = g.edgesBegin(r); it != g.edgesEnd(r); ++it) got[{r, it.alter()}] = it.value();
+        ASSERT_EQ(got.size(), expected.size());
+        for (const auto& cell : expected) EXPECT_FLOAT_EQ(static_cast<float>(got[cell.first]), static_cast<float>(cell.second));
+        ++graphs;
+    }
+    EXPECT_EQ(graphs, 3);
+}

@@ -1,0 +1,336 @@
+// The delimited-text matrix reader (and the writer's label quoting), the
+// graph's text and CSV load and save. Expected values are hand-worked from
+// the format's rules unless a test says otherwise; the CSV matrix check
+// reads the same file with numpy.loadtxt at test time.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "format_test_support.h"
+#include "kelvra/io/graph_parser_text.h"
+#include "kelvra/kvr_exception.h"
+
+using namespace format_tests;
+
+namespace {
+
+using SparseFloat = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using DenseFloat = CDenseGraphT<float, float>;
+using UnionEdgeData = kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData;
+
+std::string join(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? "|" : "") + items[i];
+    return text;
+}
+
+// "r,c=v;..." over the stored entries, row by row.
+std::string cellsOf(const SparseFloat& g)
+{
+    std::ostringstream out;
+    for (int r = 0; r < g.rows(); ++r)
+        for (auto it = g.edgesBegin(r); it != g.edgesEnd(r); ++it)
+            out << r << "," << it.alter() << "=" << it.value() << ";";
+    return out.str();
+}
+
+struct ReadCase {
+    const char* name;
+    char delimiter;
+    const char* input;
+    int rows;
+    int cols;
+    const char* cells;
+    const char* rowLabels;
+    const char* columnLabels;
+    const char* error;
+};
+
+}  // namespace
+
+TEST(GraphParserTextRead, CasesOfTheFormat)
+{
+    const ReadCase cases[] = {
+        {"empty cell between", ',', "a,b,c\nr1,1,,2\n", 1, 3, "0,0=1;0,2=2;", "r1", "a|b|c", ""},
+        {"data first line", ',', "1,0,2\n0,3,0\n", 2, 3, "0,0=1;0,2=2;1,1=3;", "", "", ""},
+        {"empty first cell shifts", ',', "1,2\n,5\n", 2, 2, "0,0=1;0,1=2;1,1=5;", "", "", ""},
+        {"unlabelled row among labelled", ',', "x,1,2\n,5\n", 2, 2, "0,0=1;0,1=2;1,1=5;", "x", "",
+         "Incorrect number of row labels."},
+        {"blank form, two blanks", ' ', "1  2\n", 1, 3, "0,0=1;0,2=2;", "", "", ""},
+        {"blank form, leading blanks", ' ', "1 1 1\n  4\n", 2, 3, "0,0=1;0,1=1;0,2=1;1,2=4;", "", "", ""},
+        {"tab is no delimiter", ',', "1\t2,3\n", 1, 1, "0,0=3;", "1\t2", "", ""},
+        {"carriage return, further cell becomes label", ',', "1,2\r\n5\r\n", 2, 2, "0,0=1;0,1=2;", "5\r", "",
+         "Incorrect number of row labels."},
+        {"carriage return, first line label and cell", ',', "x,5\r\n", 0, 2, "", "", "x|5\r", ""},
+        {"carriage return, single first cell", ',', "5\r\n", 0, 1, "", "", "5\r", ""},
+        {"corner delimiter", ',', ",a,b\nr,1,2\n", 1, 2, "0,0=1;0,1=2;", "r", "a|b", ""},
+        {"row label then numbers", ',', "n,2,3\n", 1, 2, "0,0=2;0,1=3;", "n", "", ""},
+        {"one label", ',', "a\n", 0, 1, "", "", "a", ""},
+        {"corner label", ',', "id,a,b\nx,1,2\ny,3,4\n", 2, 3, "0,0=1;0,1=2;1,0=3;1,1=4;", "x|y", "id|a|b", ""},
+        {"numeric row label is a cell", ',', "a,b\n123,1\ninf,2\n", 2, 2,
+         "0,0=123;0,1=1;1,0=inf;1,1=2;", "", "a|b", ""},
+        {"label alone", ',', "a,b\nr1\nr2,1\n", 2, 2, "1,0=1;", "r1|r2", "a|b", ""},
+        {"word reads as 0", ',', "a,b\n3abc,word\n", 1, 2, "", "3abc", "a|b", ""},
+        {"prefix of a later cell", ',', "1,2\n1,3abc\n", 2, 2, "0,0=1;0,1=2;1,0=1;1,1=3;", "", "", ""},
+        {"labels only", ',', "a,b,c\n", 0, 3, "", "", "a|b|c", ""},
+        {"excess zero accepted", ',', "a,b,c\n1,2,3,0\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c", ""},
+        {"excess value refused", ',', "a,b,c\n1,2,3,0\n1,2,3,7\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c",
+         "Parsed an inconsistent number of columns: row 1 has 4 columns rather than 3"},
+        {"quoted label", ',', "\"a,b\",c\n1,2\n", 1, 2, "0,0=1;0,1=2;", "", "a,b|c", ""},
+        {"no token at all", ',', "\n,,\n", 0, 0, "", "", "", ""},
+        {"unclosed quote", ',', "a,\"b\n", 0, 0, "", "", "", "No closing quotation mark in the line: a,\"b"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphParserT<SparseFloat> parser(c.delimiter);
+        SparseFloat g;
+        std::istringstream in(c.input);
+        EXPECT_EQ(errorOf([&] { parser.read(in, g); }), c.error);
+        if (std::string(c.error).rfind("No closing", 0) == 0) continue;
+        EXPECT_EQ(g.rows(), c.rows);
+        EXPECT_EQ(g.cols(), c.cols);
+        EXPECT_EQ(cellsOf(g), c.cells);
+        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
+        EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
+    }
+}
+
+TEST(GraphParserTextRead, LabelModeOneTakesNumbersAsLabels)
+{
+    CGraphParserCSV<SparseFloat> parser;
+    parser.rowLabelMode = 1;
+    parser.columnLabelMode = 1;
+    SparseFloat g;
+    std::istringstream in(",1,2\n1,0,5\n2,7,0\n");
+    parser.read(in, g);
+    EXPECT_EQ(join(parser.columnLabels), "1|2");
+    EXPECT_EQ(join(parser.rowLabels), "1|2");
+    EXPECT_EQ(cellsOf(g), "0,1=5;1,0=7;");
+
+    // Default modes: "n,2,3" is a labelled data line; with column mode 1 a
+    // first line led by a label is the column-label line.
+    CGraphParserCSV<SparseFloat> columns;
+    columns.columnLabelMode = 1;
+    std::istringstream second("n,2,3\n");
+    columns.read(second, g);
+    EXPECT_EQ(join(columns.columnLabels), "n|2|3");
+    EXPECT_EQ(g.rows(), 0);
+}
+
+TEST(GraphParserTextRead, DenseGraphFillsAndErrorsKeepEarlierRows)
+{
+    CGraphParserCSV<DenseFloat> parser;
+    DenseFloat g;
+    std::istringstream in("a,b\n1,0\n0,2.5\n0,0,9\n");
+    EXPECT_EQ(errorOf([&] { parser.read(in, g); }),
+              "Parsed an inconsistent number of columns: row 2 has 3 columns rather than 2");
+    // The two rows read before the error stay in the graph.
+    ASSERT_EQ(g.rows(), 2);
+    ASSERT_EQ(g.cols(), 2);
+    EXPECT_EQ(g(0, 0), 1.0f);
+    EXPECT_EQ(g(1, 1), 2.5f);
+    EXPECT_FALSE(g.isEdge(0, 1));
+}
+
+// One value per instance, read from the tokens "-1,2.9,0,0.5,nan": the
+// conversion of each edge type (the attributed edges carry no attributes).
+template <class G>
+std::vector<double> readRow()
+{
+    CGraphParserCSV<G> parser;
+    G g;
+    std::istringstream in("-1,2.9,0,0.5,nan\n");
+    parser.read(in, g);
+    std::ostringstream text;
+    parser.write(text, g);
+    std::vector<double> values;
+    std::istringstream cells(text.str());
+    std::string cell;
+    while (std::getline(cells, cell, ',')) values.push_back(std::strtod(cell.c_str(), nullptr));
+    return values;
+}
+
+TEST(GraphParserTextRead, ValueConversionOfEveryInstance)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Expected {
+        const char* name;
+        std::vector<double> values;
+        std::vector<double> (*read)();
+    };
+    const Expected cases[] = {
+        {"sparse float", {-1, 2.9, 0, 0.5, nan}, &readRow<SparseFloat>},
+        {"sparse double", {-1, 2.9, 0, 0.5, nan}, &readRow<CSparseGraphT<double, double, SparseMatrixT<double> > >},
+        {"sparse unsigned", {4294967295.0, 2, 0, 0, 0},
+         &readRow<CSparseGraphT<unsigned int, unsigned int, SparseMatrixT<unsigned int> > >},
+        {"sparse bool", {1, 1, 0, 1, 1}, &readRow<CSparseGraphT<bool, bool, SparseMatrixT<bool> > >},
+        {"sparse bool float", {1, 1, 0, 1, 1}, &readRow<CSparseGraphT<bool, float, SparseMatrixT<bool> > >},
+        {"sparse bool in float store", {1, 1, 0, 1, 1}, &readRow<CSparseGraphT<bool, float, SparseMatrixT<float> > >},
+        {"union records", {-1, 2.9, 0, 0.5, nan},
+         &readRow<CSparseGraphT<UnionEdgeData, UnionEdgeData, SparseMatrixT<UnionEdgeData> > >},
+        {"attributed int", {-1, 2, 0, 0, 0},
+         &readRow<CSparseGraphT<CAttributeEdge<int>, float, SparseMatrixExT<CAttributeEdge<int> > > >},
+        {"dense float", {-1, 2.9, 0, 0.5, nan}, &readRow<DenseFloat>},
+        {"dense double", {-1, 2.9, 0, 0.5, nan}, &readRow<CDenseGraphT<double, double> >},
+        {"dense bool", {1, 1, 0, 1, 1}, &readRow<CDenseGraphT<bool, float> >},
+        {"dense unsigned", {4294967295.0, 2, 0, 0, 0}, &readRow<CDenseGraphT<unsigned int, unsigned int> >},
+        {"dense attributed float", {-1, 2.9, 0, 0.5, nan},
+         &readRow<CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> > >},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> got = c.read();
+        ASSERT_EQ(got.size(), c.values.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (std::isnan(c.values[i]))
+                EXPECT_TRUE(std::isnan(got[i])) << i;
+            else
+                EXPECT_NEAR(got[i], c.values[i], 1e-5) << i;
+        }
+    }
+}
+
+TEST(GraphParserTextWrite, LabelsThatNeedQuotesAreQuotedAndReadBack)
+{
+    SparseFloat g(3, 3);
+    g.setEdge(0, 2, 0.5f);
+    g.setEdge(2, 1, 1e-05f);
+    g.setEdge(1, 1, 123456.0f);
+    const std::vector<std::string> rows = {"Smith, J", "'quoted", "1"};
+    const std::vector<std::string> columns = {"Ann Lee", "x;y", "\"q\"x\"" + std::string()};
+    CGraphParserCSV<SparseFloat> writer;
+    writer.rowLabels = rows;
+    writer.columnLabels = {"Ann Lee", "x;y", "2"};
+    std::ostringstream out;
+    writer.write(out, g);
+    EXPECT_EQ(out.str(), ",Ann Lee,x;y,2\n\"Smith, J\",0,0,0.5\n\"'quoted\",0,123456,0\n1,0,1e-05,0\n");
+
+    // Read back with label mode 1 (numeric labels stay labels).
+    CGraphParserCSV<SparseFloat> reader;
+    reader.rowLabelMode = 1;
+    reader.columnLabelMode = 1;
+    SparseFloat back;
+    std::istringstream in(out.str());
+    reader.read(in, back);
+    EXPECT_EQ(reader.rowLabels, rows);
+    EXPECT_EQ(join(reader.columnLabels), "Ann Lee|x;y|2");
+    EXPECT_EQ(cellsOf(back), cellsOf(g));
+
+    // The blank form quotes labels with blanks.
+    CGraphParserRaw<SparseFloat> raw;
+    raw.rowLabels = {"a b", "c", "d"};
+    std::ostringstream blank;
+    raw.write(blank, g);
+    EXPECT_EQ(blank.str().substr(0, 16), "\"a b\" 0 0 0.5\nc ");
+    CGraphParserRaw<SparseFloat> rawReader;
+    std::istringstream blankIn(blank.str());
+    rawReader.read(blankIn, back);
+    EXPECT_EQ(join(rawReader.rowLabels), "a b|c|d");
+    EXPECT_EQ(cellsOf(back), cellsOf(g));
+}
+
+TEST(GraphParserTextWrite, LabelsTheFileCannotCarryAreRefusedBeforeWriting)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("m.csv");
+    writeFile(file, "earlier");
+    SparseFloat g(2, 1);
+    const std::vector<std::pair<std::vector<std::string>, std::string> > cases = {
+        {{"a", ""}, "Cannot write an empty label into a delimited text file."},
+        {{"a", "\"b,c"}, "Cannot write the label \"b,c into a delimited text file: it needs quotes and holds a "
+                          "double quote."},
+        {{"a", "two\nlines"}, "Cannot write the label two\nlines into a delimited text file: it holds a line "
+                              "break or a zero byte."},
+    };
+    for (const auto& c : cases) {
+        CGraphParserCSV<SparseFloat> writer;
+        writer.rowLabels = c.first;
+        EXPECT_EQ(errorOf([&] { writer.write(file, g); }), c.second);
+        EXPECT_EQ(readFile(file), "earlier");
+    }
+    // A double quote inside a label that needs no quotes is written as is.
+    CGraphParserCSV<SparseFloat> writer;
+    writer.rowLabels = {"a\"b", "c"};
+    writer.write(file, g);
+    EXPECT_EQ(readFile(file), "a\"b,0\nc,0\n");
+}
+
+TEST(GraphParserTextRead, CsvMatrixMatchesNumpyLoadtxt)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("matrix.csv");
+    // numpy writes a random matrix with zeros, then reads it back itself;
+    // both listings are compared with what the reader stores.
+    const std::string reference = python(dir,
+        "import numpy as np\n"
+        "rng = np.random.default_rng(7)\n"
+        "m = rng.normal(size=(6, 5)) * (rng.random((6, 5)) < 0.6)\n"
+        "m[2, :] = 0\n"
+        "np.savetxt('" + file + "', m, delimiter=',', fmt='%.7g')\n"
+        "a = np.loadtxt('" + file + "', delimiter=',')\n"
+        "print(a.shape[0], a.shape[1])\n"
+        "for i in range(a.shape[0]):\n"
+        "    for j in range(a.shape[1]):\n"
+        "        if a[i, j] != 0: print(i, j, repr(float(a[i, j])))\n");
+    std::istringstream expected(reference);
+    int rows = 0;
+    int cols = 0;
+    expected >> rows >> cols;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SparseFloat sparse;
+        DenseFloat dense;
+        sparse.load(file, kvr::CSV);
+        dense.load(file, kvr::CSV);
+        ASSERT_EQ(sparse.rows(), rows);
+        ASSERT_EQ(sparse.cols(), cols);
+        ASSERT_EQ(dense.rows(), rows);
+        std::istringstream listing(reference);
+        listing >> rows >> cols;
+        int i = 0;
+        int j = 0;
+        double v = 0;
+        int count = 0;
+        while (listing >> i >> j >> v) {
+            EXPECT_FLOAT_EQ(sparse.getEdgeValue(i, j), static_cast<float>(v));
+            EXPECT_FLOAT_EQ(dense(i, j), static_cast<float>(v));
+            ++count;
+        }
+        EXPECT_EQ(cellsOf(sparse).size() > 0, count > 0);
+        int stored = 0;
+        for (int r = 0; r < sparse.rows(); ++r) stored += static_cast<int>(sparse.edges.row(r).size());
+        EXPECT_EQ(stored, count);
+    }
+}
+
+TEST(GraphFiles, TextAndCsvSaveAndLoadKeepValues)
+{
+    ScratchDir dir;
+    SparseFloat g(3, 4);
+    g.setEdge(0, 3, 0.25f);
+    g.setEdge(1, 0, -7.5f);
+    g.setEdge(2, 2, 1.5e-05f);
+    g.setEdge(2, 1, 654321.0f);
+    for (kvr::EFileType type : {kvr::TEXT, kvr::CSV}) {
+        const std::string file = dir.file(type == kvr::TEXT ? "g.txt" : "g.csv");
+        g.save(file, type);
+        SparseFloat back;
+        back.load(file, type);
+        EXPECT_EQ(back.rows(), 3);
+        EXPECT_EQ(back.cols(), 4);
+        EXPECT_EQ(cellsOf(back), cellsOf(g));
+        DenseFloat dense;
+        dense.load(file, type);
+        EXPECT_EQ(dense(2, 1), 654321.0f);
+        EXPECT_EQ(dense(0, 3), 0.25f);
+    }
+    SparseFloat missing;
+    EXPECT_EQ(errorOf([&] { missing.load(dir.file("none.csv"), kvr::CSV); }),
+              "Could not open the file: " + dir.file("none.csv"));
+}

@@ -1,0 +1,386 @@
+// The meta-network file adapters, the one-file-per-graph-type save and the
+// VNA writer. Expected node ids, file names and file texts are hand-worked
+// from the adapters' rules.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "format_test_support.h"
+#include "kelvra/io/graph_parser_ucinet.h"
+#include "kelvra/io/net_parser_vna.h"
+#include "kelvra/io/netparse.h"
+#include "kelvra/kvr_exception.h"
+
+using namespace format_tests;
+
+namespace {
+
+using SparseFloat = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using Net = CNetworkT<SparseFloat>;
+using DenseNet = CNetworkT<CDenseGraphT<float, float> >;
+using BoolNet = CNetworkT<CSparseGraphT<bool, bool, SparseMatrixT<bool> > >;
+
+kvr::NodeSetID agents()
+{
+    return kvr::NodeSetID(kvr::Agent, "agent");
+}
+kvr::NodeSetID tasks()
+{
+    return kvr::NodeSetID(kvr::Task, "task");
+}
+
+std::string idsOf(const CNodeSet& nodeSet)
+{
+    std::string text;
+    for (std::size_t i = 0; i < nodeSet.nodeIds.size(); ++i) text += (i ? "|" : "") + nodeSet.nodeIds[i];
+    return text;
+}
+
+std::string cellsOf(const SparseFloat& g)
+{
+    std::ostringstream out;
+    for (int r = 0; r < g.rows(); ++r)
+        for (auto it = g.edgesBegin(r); it != g.edgesEnd(r); ++it) out << r << "," << it.alter() << "=" << it.value() << ";";
+    return out.str();
+}
+
+// The file names writeGraphs would use for the network's graphs.
+std::string fileNames(const Net& net, const std::string& file, kvr::EFileType type)
+{
+    std::vector<kvr::GraphType> types;
+    for (const auto& g : net.graphs) types.push_back(g.id.type);
+    std::string names;
+    for (const auto& entry : kvr::netparse::graphFiles(types, file, type))
+        names += (names.empty() ? "" : "|") + entry.second;
+    return names;
+}
+
+void addGraph(Net& net, const kvr::NodeSetID& source, int rows, const kvr::NodeSetID& target, int cols,
+              const char* id)
+{
+    if (net.getNodeSet(source, false) == net.nodeSets.end()) net.addNodeSet(source, rows);
+    if (net.getNodeSet(target, false) == net.nodeSets.end()) net.addNodeSet(target, cols);
+    net.addGraph(kvr::GraphID(source, target, id), rows, cols);
+}
+
+}  // namespace
+
+TEST(NetParse, NodeSetsFromLabels)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string> > cases = {
+        {{"x", "y", "x", "x"}, "x|y|x2|x3"},
+        {{"A", "a"}, "A|a"},
+        {{"", ""}, "|2"},
+        {{"a", "a", "a2"}, "a|a2|a2"},
+    };
+    for (const auto& c : cases) {
+        Net net;
+        kvr::netparse::createNodeset(net, agents(), c.first);
+        ASSERT_EQ(net.nodeSets.size(), 1u);
+        EXPECT_EQ(idsOf(net.nodeSets.front()), c.second);
+    }
+    // No labels: nothing is created; an existing node set stays as it is.
+    Net net;
+    kvr::netparse::createNodeset(net, agents(), std::vector<std::string>());
+    EXPECT_TRUE(net.nodeSets.empty());
+    net.addNodeSet(agents(), 2);
+    kvr::netparse::createNodeset(net, agents(), std::vector<std::string>{"p", "q", "r"});
+    EXPECT_EQ(idsOf(net.nodeSets.front()), "1|2");
+}
+
+TEST(NetParse, DelimitedTextReading)
+{
+    CNetParserT<Net> csv;
+    const kvr::GraphID id(agents(), tasks(), "assign");
+
+    Net labelled;
+    std::istringstream file(",t1,t2\nx,1,0\ny,0,2\nx,3,0\nx,0,0\n");
+    const auto added = csv.read(labelled, id, file);
+    EXPECT_EQ(added->id.id, "assign");
+    EXPECT_EQ(idsOf(*labelled.getNodeSet(agents(), true)), "x|y|x2|x3");
+    EXPECT_EQ(idsOf(*labelled.getNodeSet(tasks(), true)), "t1|t2");
+    EXPECT_EQ(cellsOf(*added), "0,0=1;1,1=2;2,0=3;");
+
+    // Without labels the graph's add names the nodes by position.
+    Net plain;
+    std::istringstream numbers("1,0\n0,1\n0,0\n");
+    csv.read(plain, id, numbers);
+    EXPECT_EQ(idsOf(*plain.getNodeSet(agents(), true)), "1|2|3");
+
+    // An existing source node set of another size refuses the graph; the
+    // target node set made from the column labels stays.
+    Net existing;
+    existing.addNodeSet(agents(), 2);
+    std::istringstream three(",t1\nx,1\ny,1\nz,1\n");
+    EXPECT_EQ(errorOf([&] { csv.read(existing, id, three); }),
+              "Could not add the graph assign because it has 3 row nodes, whereas it should have 2.");
+    EXPECT_EQ(existing.nodeSets.size(), 2u);
+    EXPECT_TRUE(existing.graphs.empty());
+
+    // A square type takes the row labels; other column labels are ignored.
+    Net square;
+    std::istringstream grid(",c,d\na,1,0\nb,0,1\n");
+    csv.read(square, kvr::GraphID(agents(), agents(), "g"), grid);
+    ASSERT_EQ(square.nodeSets.size(), 1u);
+    EXPECT_EQ(idsOf(square.nodeSets.front()), "a|b");
+}
+
+TEST(NetParse, DelimitedTextRoundTripKeepsNodeIdsAndValues)
+{
+    ScratchDir dir;
+    Net net;
+    net.addNodeSet(agents(), 3);
+    net.addNodeSet(tasks(), 2);
+    auto& people = net.nodeSets.front();
+    people.setNodeId(0, "Lee, Ann");
+    people.setNodeId(1, "Bob Smith");
+    people.setNodeId(2, "3");
+    const auto graph = net.addGraph(kvr::GraphID(agents(), tasks(), "assign"), 3, 2);
+    graph->setEdge(0, 1, 0.125f);
+    graph->setEdge(2, 0, -4.0f);
+    CNetParserT<Net> csv;
+    const std::string file = dir.file("assign.csv");
+    csv.write(net, kvr::GraphID(agents(), tasks(), "assign"), file);
+    EXPECT_EQ(readFile(file), ",1,2\n\"Lee, Ann\",0,0.125\nBob Smith,0,0\n3,-4,0\n");
+
+    // Numeric node ids read back as labels with label mode 1.
+    CNetParserT<Net> reader;
+    reader.rowLabelMode = 1;
+    reader.columnLabelMode = 1;
+    Net back;
+    const auto read = reader.read(back, kvr::GraphID(agents(), tasks(), "assign"), file);
+    EXPECT_EQ(idsOf(*back.getNodeSet(agents(), true)), "Lee, Ann|Bob Smith|3");
+    EXPECT_EQ(idsOf(*back.getNodeSet(tasks(), true)), "1|2");
+    EXPECT_EQ(cellsOf(*read), cellsOf(*graph));
+
+    // No matching graph: no file.
+    csv.write(net, kvr::GraphID(agents(), tasks(), "none"), dir.file("none.csv"));
+    EXPECT_FALSE(exists(dir.file("none.csv")));
+}
+
+TEST(NetParse, UcinetStacksRoundTrip)
+{
+    ScratchDir dir;
+    Net net;
+    net.addNodeSet(agents(), 2);
+    net.addNodeSet(tasks(), 3);
+    net.nodeSets.front().setNodeId(0, "Lee, Ann");
+    net.nodeSets.front().setNodeId(1, "Bob Smith");
+    const char* ids[] = {"g1", "g2", "g3"};
+    for (int k = 0; k < 3; ++k) {
+        const auto g = net.addGraph(kvr::GraphID(agents(), tasks(), ids[k]), 2, 3);
+        g->setEdge(k % 2, k, 1.5f + k);
+    }
+    CNetParserUcinet<Net> ucinet;
+    CNetParserUcinet<Net>::Parser::Header header;
+    ASSERT_TRUE(ucinet.getHeader(header, net, kvr::GraphID(agents(), tasks(), "")));
+    EXPECT_EQ(header.dimensionCount, 3);
+    EXPECT_EQ(header.matrixCount, 3);
+    ASSERT_TRUE(ucinet.getHeader(header, net, kvr::GraphID(agents(), tasks(), "G2")));
+    EXPECT_EQ(header.dimensionCount, 2);
+    EXPECT_EQ(header.matrixCount, 1);
+    // An id without a graph type selects nothing: no file.
+    const kvr::GraphID untyped(kvr::NodeSetType(), kvr::NodeSetType(), "g1");
+    EXPECT_FALSE(ucinet.getHeader(header, net, untyped));
+    ucinet.write(net, untyped, dir.file("none"));
+    EXPECT_FALSE(exists(dir.file("none.##h")));
+
+    const std::string file = dir.file("stack.##h");
+    ucinet.write(net, kvr::GraphID(agents(), tasks(), ""), file);
+    Net back;
+    const auto first = ucinet.read(back, kvr::GraphID(agents(), tasks(), ""), file);
+    ASSERT_EQ(back.graphs.size(), 3u);
+    EXPECT_EQ(first->id.id, "g1");
+    EXPECT_EQ(idsOf(*back.getNodeSet(agents(), true)), "Lee, Ann|Bob Smith");
+    EXPECT_EQ(idsOf(*back.getNodeSet(tasks(), true)), "1|2|3");
+    auto original = net.graphs.begin();
+    for (const auto& g : back.graphs) EXPECT_EQ(cellsOf(g), cellsOf(*original++)) << g.id.id;
+
+    // A second write to the name leaves only its own cells.
+    ucinet.write(net, kvr::GraphID(agents(), tasks(), "g3"), file);
+    EXPECT_EQ(readFile(dir.file("stack.##d")).size(), 24u);
+}
+
+TEST(NetParse, DlWritingChoosesOneLayoutThatKeepsEveryValue)
+{
+    ScratchDir dir;
+    Net net;
+    addGraph(net, agents(), 2, agents(), 2, "g1");
+    addGraph(net, agents(), 2, agents(), 2, "g2");
+    auto g1 = net.graphs.begin();
+    auto g2 = std::next(g1);
+    g1->matrixProperties.binary = true;
+    g1->setEdge(0, 1, 1.0f);
+    g2->setEdge(1, 0, 2.5f);
+    CNetParserDL<Net> dl;
+    const std::string file = dir.file("pair.dl");
+    const kvr::GraphID pair(net.graphs.front().id.type, "");
+    // Binary first, valued second: an edge list, so 2.5 survives.
+    dl.write(net, pair, file);
+    EXPECT_NE(readFile(file).find("FORMAT = EDGELIST1"), std::string::npos) << readFile(file);
+    Net back;
+    const auto first = dl.read(back, pair, file);
+    ASSERT_EQ(back.graphs.size(), 2u);
+    EXPECT_EQ(first->id.id, "g1");
+    EXPECT_EQ(cellsOf(back.graphs.back()), "1,0=2.5;");
+    // Both binary: a node list.
+    g2->matrixProperties.binary = true;
+    dl.write(net, pair, file);
+    EXPECT_NE(readFile(file).find("FORMAT = NODELIST1"), std::string::npos);
+
+    // A boolean network always writes node lists.
+    BoolNet bools;
+    bools.addNodeSet(agents(), 2);
+    bools.addNodeSet(tasks(), 3);
+    bools.addGraph(kvr::GraphID(agents(), tasks(), "b"), 2, 3)->setEdge(1, 2, true);
+    CNetParserDL<BoolNet>().write(bools, kvr::GraphID(agents(), tasks(), "b"), file);
+    EXPECT_NE(readFile(file).find("FORMAT = NODELIST2"), std::string::npos);
+
+    // Two unlabelled matrices: the first is added under its type's text,
+    // the second is refused as a duplicate.
+    writeFile(file, "DL N=2 NM=2\nFORMAT = FULLMATRIX\nDATA:\n0 1\n0 0\n0 0\n1 0\n");
+    Net twice;
+    EXPECT_EQ(errorOf([&] { dl.read(twice, pair, file); }),
+              "Could not add the graph because a graph with the same id exists: agent x agent");
+    ASSERT_EQ(twice.graphs.size(), 1u);
+    EXPECT_EQ(twice.graphs.front().id.id, "agent x agent");
+}
+
+TEST(NetParse, PajekAdapterNamesNodesFromVertexLabels)
+{
+    Net net;
+    CNetParserPajek<Net> pajek;
+    const auto first = pajek.read(net, kvr::GraphID(agents(), agents(), "friends"),
+                                  std::string(VELK_TESTDATA_DIR) + "/formats/pajek_arcs.net");
+    ASSERT_NE(first, net.graphs.end());
+    EXPECT_EQ(first->id.id, "friends");
+    EXPECT_EQ(idsOf(*net.getNodeSet(agents(), true)), "a|b|c");
+    EXPECT_EQ(cellsOf(*first), "0,1=1;2,0=2.5;");
+
+    DenseNet dense;
+    CNetParserPajek<DenseNet>().read(dense, kvr::GraphID(agents(), tasks(), "p"),
+                                     std::string(VELK_TESTDATA_DIR) + "/formats/pajek_two_mode.net");
+    EXPECT_EQ(dense.graphs.size(), 3u);
+    EXPECT_EQ(idsOf(*dense.getNodeSet(tasks(), true)), "e1|e2|e3");
+}
+
+TEST(NetParse, OneFilePerGraphTypeNames)
+{
+    const kvr::NodeSetID knowledge(kvr::Knowledge, "knowledge");
+    Net net;
+    addGraph(net, agents(), 2, agents(), 2, "g1");
+    addGraph(net, agents(), 2, agents(), 2, "g2");
+    addGraph(net, agents(), 2, knowledge, 1, "g3");
+    const std::vector<std::pair<std::pair<std::string, kvr::EFileType>, std::string> > cases = {
+        {{"out/net.dl", kvr::DL}, "out/net-agent-agent.dl|out/net-agent-knowledge.dl"},
+        {{"net", kvr::DL}, "net-agent-agent.dl|net-agent-knowledge.dl"},
+        {{"net", kvr::UCINET}, "net-agent-agent.##h|net-agent-knowledge.##h"},
+        {{"net.txt", kvr::UCINET}, "net-agent-agent.txt|net-agent-knowledge.txt"},
+        {{"out.old/net", kvr::DL}, "out.old/net-agent-agent.dl|out.old/net-agent-knowledge.dl"},
+        {{"net.old.dl", kvr::DL}, "net.old-agent-agent.dl|net.old-agent-knowledge.dl"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileNames(net, c.first.first, c.first.second), c.second) << c.first.first;
+    EXPECT_EQ(fileNames(Net(), "net.dl", kvr::DL), "");
+
+    // Separators inside ids stay inside the folder; two types that form one
+    // name are refused before anything is written.
+    Net odd;
+    addGraph(odd, kvr::NodeSetID(kvr::Agent, "a/b"), 1, kvr::NodeSetID(kvr::Task, "c"), 1, "x");
+    EXPECT_EQ(fileNames(odd, "dir/net.dl", kvr::DL), "dir/net-a_b-c.dl");
+    addGraph(odd, kvr::NodeSetID(kvr::Agent, "a"), 1, kvr::NodeSetID(kvr::Task, "b-c"), 1, "y");
+    addGraph(odd, kvr::NodeSetID(kvr::Agent, "a-b"), 1, kvr::NodeSetID(kvr::Task, "c"), 1, "z");
+    EXPECT_EQ(errorOf([&] { fileNames(odd, "net.dl", kvr::DL); }),
+              "Two graph types would be saved to the same file net-a-b-c.dl: a x b-c and a-b x c.");
+    ScratchDir dir;
+    EXPECT_NE(errorOf([&] { kvr::netparse::writeGraphs(CNetParserDL<Net>(), odd, dir.file("net.dl"), kvr::DL); }), "");
+    EXPECT_FALSE(exists(dir.file("net-a_b-c.dl")));
+}
+
+TEST(NetParse, WholeNetworkSavedAsDlAndUcinetFiles)
+{
+    ScratchDir dir;
+    const kvr::NodeSetID knowledge(kvr::Knowledge, "knowledge");
+    Net net;
+    addGraph(net, agents(), 2, agents(), 2, "g1");
+    addGraph(net, agents(), 2, agents(), 2, "g2");
+    addGraph(net, agents(), 2, knowledge, 1, "g3");
+    net.graphs.front().setEdge(0, 1, 2.0f);
+    kvr::netparse::writeGraphs(CNetParserDL<Net>(), net, dir.file("net.dl"), kvr::DL);
+    const std::string square = readFile(dir.file("net-agent-agent.dl"));
+    EXPECT_NE(square.find("MATRIX LABELS:\ng1\ng2\n"), std::string::npos) << square;
+    EXPECT_TRUE(exists(dir.file("net-agent-knowledge.dl")));
+
+    kvr::netparse::writeGraphs(CNetParserUcinet<Net>(), net, dir.file("net"), kvr::UCINET);
+    Net back;
+    CNetParserUcinet<Net>().read(back, kvr::GraphID(agents(), agents(), ""), dir.file("net-agent-agent.##h"));
+    ASSERT_EQ(back.graphs.size(), 2u);
+    EXPECT_EQ(cellsOf(back.graphs.front()), "0,1=2;");
+    EXPECT_TRUE(exists(dir.file("net-agent-knowledge.##d")));
+}
+
+TEST(NetParseVna, ExampleNetwork)
+{
+    ScratchDir dir;
+    Net net;
+    net.addNodeSet(agents(), 2);
+    net.addNodeSet(tasks(), 1);
+    auto& people = net.nodeSets.front();
+    people.setNodeTitle(0, "Ann Lee");
+    people.setNodeTitle(1, "Bob");
+    people.properties.add(CAttribute(CNodeSet::CURRENT_NODE_TITLE_PROPERTY_IDENTITY.name,
+                                     CData(std::string(CNodeSet::DEFAULT_NODE_TITLE_PROPERTY_IDENTITY.name))));
+    net.nodeSets.back().setNodeId(0, "t1");
+    net.addNodeSet(kvr::NodeSetID(kvr::Belief, "belief"), 0);
+    const auto assign = net.addGraph(kvr::GraphID(agents(), tasks(), "assign"), 2, 1);
+    assign->setEdge(1, 0, 2.5f);
+    CNetParserVna<Net>().write(net, dir.file("net.vna"));
+    const std::string text = readFile(dir.file("net.vna"));
+    EXPECT_EQ(text,
+              "*node data\nid nodeSets\nagent1 agent\nagent2 agent\ntask1 task\n"
+              "*node properties\nid color shortlabel\nagent1 255 \"Ann Lee\"\nagent2 255 Bob\ntask1 65535 t1\n"
+              "*tie data\nfrom to all assign \nagent2 task1 2.5 2.5 \n");
+}
+
+TEST(NetParseVna, AttributesColoursQuotesAndValues)
+{
+    Net net;
+    net.addNodeSet(kvr::NodeSetID(kvr::Event, "ev"), 1);
+    net.addNodeSet(kvr::NodeSetID(kvr::Belief, "b"), 1);
+    net.nodeSets.front().addNodeAttribute(0, CAttribute("shared", CData(std::string("v1"))));
+    net.nodeSets.front().addNodeAttribute(0, CAttribute("only", CData(std::string("x"))));
+    net.nodeSets.back().addNodeAttribute(0, CAttribute("Shared", CData(std::string("v2"))));
+    net.nodeSets.back().setNodeId(0, "my belief");
+    const auto a = net.addGraph(kvr::GraphID(net.nodeSets.front().id, net.nodeSets.back().id, "two words"), 1, 1);
+    a->setEdge(0, 0, 0.0f);  // a stored zero is an edge of value 1
+    const auto b = net.addGraph(kvr::GraphID(net.nodeSets.back().id, net.nodeSets.front().id, "other"), 1, 1);
+    b->setEdge(0, 0, 3.0f);
+    std::ostringstream out;
+    CNetParserVna<Net> vna;
+    vna.writeNodes(net, out);
+    vna.writeEdges(net, out);
+    EXPECT_EQ(out.str(),
+              "*node data\nid nodeSets shared\nev1 ev v1\nb1 b v2\n"
+              "*node properties\nid color shortlabel\nev1 0 1\nb1 0 \"my belief\"\n"
+              "*tie data\nfrom to all \"two words\" other \nev1 b1 1 1 0 \nb1 ev1 3 0 3 \n");
+}
+
+// A text with a blank would shift every later field of its line, so node-set
+// ids, attribute names and values are quoted like short labels.
+TEST(NetParseVna, TextsWithBlanksAreQuoted)
+{
+    Net net;
+    net.addNodeSet(kvr::NodeSetID(kvr::Agent, "my agents"), 1);
+    net.nodeSets.front().addNodeAttribute(0, CAttribute("home town", CData(std::string("New York"))));
+    net.addGraph(kvr::GraphID(net.nodeSets.front().id, net.nodeSets.front().id, "g"), 1, 1)->setEdge(0, 0, 2.0f);
+    std::ostringstream out;
+    CNetParserVna<Net> vna;
+    vna.writeNodes(net, out);
+    vna.writeEdges(net, out);
+    EXPECT_EQ(out.str(),
+              "*node data\nid nodeSets \"home town\"\n\"my agents1\" \"my agents\" \"New York\"\n"
+              "*node properties\nid color shortlabel\n\"my agents1\" 255 1\n"
+              "*tie data\nfrom to all g \n\"my agents1\" \"my agents1\" 2 2 \n");
+}
