@@ -1,10 +1,13 @@
-// The meta-network's DyNetML files: loading through the streaming reader
-// and saving the whole network through the DyNetML writer.
+// The meta-network's whole-network files: loading DyNetML through the
+// streaming reader, and saving as DyNetML, VNA, or DL and UCINET with one
+// file per graph type.
 
 #include <string>
 
 #include "kelvra/dynetml/dynetml_sax_reader.h"
 #include "kelvra/dynetml/dynetml_writer.h"
+#include "kelvra/io/net_parser_vna.h"
+#include "kelvra/io/netparse.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/network.h"
 
@@ -30,6 +33,15 @@ template <class G>
 void CNetworkT<G>::save(const std::string& file, kvr::EFileType type) const
 {
     switch (type) {
+        case kvr::DL:
+            kvr::netparse::writeGraphs(CNetParserDL<CNetworkT>(), *this, file, type);
+            return;
+        case kvr::UCINET:
+            kvr::netparse::writeGraphs(CNetParserUcinet<CNetworkT>(), *this, file, type);
+            return;
+        case kvr::VNA:
+            CNetParserVna<CNetworkT>().write(*this, file);
+            return;
         case kvr::DYNETML: {
             CDynetmlWriterT<CNetworkT> writer;
             writer.write(*this, file);

@@ -36,6 +36,8 @@
 #include "kelvra/model/node_set.h"
 #include "kelvra/model/sparse_graph.h"
 
+class NetScript;
+
 template <class G>
 class CNetworkT {
 public:
@@ -83,6 +85,10 @@ public:
     CSources sources;
 
     CNetworkT() { clear(); }
+    // A network built by create(script); a failure carries the added context
+    // line "Could not create the network from the NetScript" (sparse-float
+    // and dense-float networks).
+    explicit CNetworkT(const NetScript& script);
     // Deep copies of every field, options included.
     CNetworkT(const CNetworkT&) = default;
     CNetworkT& operator=(const CNetworkT&) = default;
@@ -203,8 +209,29 @@ public:
     void load(const std::string& file, kvr::EFileType type);
     // Reads a DyNetML file into `target` with this network's load options.
     void loadDynetml(const std::string& file, CNetworkT& target) const;
-    // Writes the whole network ("Invalid file format." for unsupported types).
+    // Writes the whole network: DL and UCINET as one file per graph type
+    // (kvr::netparse::writeGraphs), DYNETML and VNA as one file; "Invalid
+    // file format." for other types.
     void save(const std::string& file, kvr::EFileType type) const;
+    // Writes the graph `id`: CSV, DL and UCINET through the network writers
+    // (with node ids as labels), DYNETML as a network of the graph and its
+    // node sets, other types through the graph's own save. A missing graph
+    // writes nothing.
+    void save(const kvr::GraphID& id, const std::string& file, kvr::EFileType type) const;
+    // Reads a graph from `file` into this network (never clears): CSV, DL,
+    // UCINET and PAJEK through the network readers, which create missing node
+    // sets from the labels; DYNETML copies every graph of the file whose id
+    // isA `id`; other types through the graph's own load. The returned graph
+    // and every graph after it get the text property "file". Returns the
+    // reader's result (the end position when nothing was added).
+    GraphsIterator addGraph(const kvr::GraphID& id, const std::string& file, kvr::EFileType type);
+    // Clears, then builds the network from the script: its meta-network file,
+    // or else its per-graph entries in graph-id order (a DyNetML file named
+    // by several entries is read once). The id and date become the script's.
+    // A failure leaves what was added so far.
+    void create(const NetScript& script);
+    // Saves the script's meta-network file, then each per-graph entry.
+    void save(const NetScript& script) const;
 
 private:
     void leaveEmpty() noexcept

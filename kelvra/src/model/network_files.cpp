@@ -1,0 +1,192 @@
+// The meta-network's single-graph files and network scripts: one graph
+// saved to or added from a file, and networks built or saved by a script.
+
+#include <string>
+
+#include "kelvra/io/netparse.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/net_script.h"
+#include "kelvra/model/network.h"
+#include "kelvra/string_utils.h"
+
+namespace {
+
+// The "file" property of the graphs a reader added: `first` and every
+// graph after it.
+template <class Iterator>
+void tagFile(Iterator first, Iterator last, const std::string& file)
+{
+    for (; first != last; ++first) first->properties.add(kvr::string_lowercase("file"), CData(file));
+}
+
+}  // namespace
+
+template <class G>
+CNetworkT<G>::CNetworkT(const NetScript& script) : CNetworkT()
+{
+    try {
+        create(script);
+    } catch (kvr_exception& e) {
+        e += "Could not create the network from the NetScript";
+        throw;
+    }
+}
+
+template <class G>
+void CNetworkT<G>::save(const kvr::GraphID& id, const std::string& file, kvr::EFileType type) const
+{
+    switch (type) {
+        case kvr::CSV: {
+            // Writing uses the comma whatever the text options say.
+            CNetParserT<CNetworkT> writer;
+            writer.delimiter = ',';
+            writer.write(*this, id, file);
+            return;
+        }
+        case kvr::DL:
+            CNetParserDL<CNetworkT>().write(*this, id, file);
+            return;
+        case kvr::UCINET:
+            CNetParserUcinet<CNetworkT>().write(*this, id, file);
+            return;
+        case kvr::DYNETML: {
+            const GraphsConstIterator graph = getGraph(id, false);
+            if (graph == graphs.end()) return;
+            CNetworkT single;
+            const NodeSetsConstIterator source = getNodeSet(graph->id.type.source, true);
+            const NodeSetsConstIterator target = getNodeSet(graph->id.type.target, true);
+            single.addNodeSet(*source);
+            if (kvr::util::compareNoCase(source->id.id, target->id.id) != 0) single.addNodeSet(*target);
+            single.template addGraph<G>(graph->id, *graph);
+            single.save(file, kvr::DYNETML);
+            return;
+        }
+        default: {
+            const GraphsConstIterator graph = getGraph(id, false);
+            if (graph == graphs.end()) return;
+            graph->save(file, type);
+            return;
+        }
+    }
+}
+
+template <class G>
+typename CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID& id, const std::string& file,
+                                                             kvr::EFileType type)
+{
+    GraphsIterator added = graphs.end();
+    switch (type) {
+        case kvr::CSV: {
+            CNetParserT<CNetworkT> reader;
+            reader.delimiter = ',';
+            reader.verbose = textOptions.debug;
+            reader.rowLabelMode = textOptions.rowLabels;
+            reader.columnLabelMode = textOptions.columnLabels;
+            added = reader.read(*this, id, file);
+            break;
+        }
+        case kvr::DL:
+            added = CNetParserDL<CNetworkT>().read(*this, id, file);
+            break;
+        case kvr::UCINET:
+            added = CNetParserUcinet<CNetworkT>().read(*this, id, file);
+            break;
+        case kvr::DYNETML: {
+            CNetworkT read;
+            loadDynetml(file, read);
+            added = addGraph(read, id);
+            break;
+        }
+        case kvr::PAJEK:
+            added = CNetParserPajek<CNetworkT>().read(*this, id, file);
+            break;
+        default: {
+            G graph(id, 0, 0);
+            graph.load(file, type);
+            added = addGraph<G>(graph.id, graph);
+            break;
+        }
+    }
+    tagFile(added, graphs.end(), file);
+    return added;
+}
+
+template <class G>
+void CNetworkT<G>::create(const NetScript& script)
+{
+    // Entries are taken out of a copy as they are served.
+    NetScript remaining(script);
+    clear();
+    if (remaining.hasMetaSource) {
+        const NetScript::Source& source = remaining.metaSource;
+        if (source.fileType == kvr::DYNETML)
+            loadDynetml(source.fileName, *this);
+        else
+            load(source.fileName, source.fileType);
+        for (G& graph : graphs) {
+            graph.matrixProperties.binary = source.properties.binary;
+            graph.matrixProperties.diagonal = source.properties.diagonal;
+            if (graph.unimodal()) graph.matrixProperties.symmetric = source.properties.symmetric;
+        }
+    } else {
+        NetScript::GraphSources& entries = remaining.graphSources;
+        while (!entries.empty()) {
+            const auto entry = entries.begin();
+            if (entry->second.fileType == kvr::DYNETML) {
+                // One reading serves every entry that names the same file.
+                const std::string fileName = entry->second.fileName;
+                CNetworkT read;
+                loadDynetml(fileName, read);
+                properties = std::move(read.properties);
+                measures = std::move(read.measures);
+                for (auto it = entries.begin(); it != entries.end();) {
+                    if (it->second.fileType != kvr::DYNETML || it->second.fileName != fileName) {
+                        ++it;
+                        continue;
+                    }
+                    for (GraphsIterator graph = addGraph(read, it->first); graph != graphs.end(); ++graph) {
+                        graph->properties.add(kvr::string_lowercase("file"), CData(fileName));
+                        graph->matrixProperties = it->second.properties;
+                    }
+                    it = entries.erase(it);
+                }
+            } else {
+                GraphsIterator added = graphs.end();
+                try {
+                    added = addGraph(entry->first, entry->second.fileName, entry->second.fileType);
+                } catch (kvr_exception& e) {
+                    e += "Could not add the graph to the network: " + entry->first.toString();
+                    throw;
+                }
+                if (added != graphs.end()) added->matrixProperties = entry->second.properties;
+                entries.erase(entry);
+            }
+        }
+    }
+    id = remaining.id;
+    date = remaining.date;
+}
+
+template <class G>
+void CNetworkT<G>::save(const NetScript& script) const
+{
+    if (script.hasMetaSource) save(script.metaSource.fileName, script.metaSource.fileType);
+    for (const auto& entry : script.graphSources) save(entry.first, entry.second.fileName, entry.second.fileType);
+}
+
+// The float networks, whose readers and writers exist for every format.
+#define KVR_NETWORK_FILES(G)                                                                                  \
+    template CNetworkT<G>::CNetworkT(const NetScript&);                                                      \
+    template void CNetworkT<G>::save(const kvr::GraphID&, const std::string&, kvr::EFileType) const;         \
+    template CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&, const std::string&,    \
+                                                                 kvr::EFileType);                            \
+    template void CNetworkT<G>::create(const NetScript&);                                                    \
+    template void CNetworkT<G>::save(const NetScript&) const;
+
+using SparseFloatGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using DenseFloatGraph = CDenseGraphT<float, float>;
+
+KVR_NETWORK_FILES(SparseFloatGraph)
+KVR_NETWORK_FILES(DenseFloatGraph)
+
+#undef KVR_NETWORK_FILES
