@@ -10,10 +10,12 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/python_runner.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/random.h"
 #include "kelvra/random_init.h"
@@ -22,21 +24,13 @@ namespace {
 
 using kvr::random::MersenneTwister;
 
-// Runs a Python snippet (no single quotes in it) with Debian's interpreter and
-// returns the whitespace-separated integers it prints.
+// Runs a Python snippet with Debian's interpreter and returns the
+// whitespace-separated integers it prints.
 std::vector<std::uint32_t> python(const std::string& script)
 {
-    const std::string command = "/usr/bin/python3 -c '" + script + "'";
     std::vector<std::uint32_t> out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return out;
-    }
-    unsigned long long v;
-    while (std::fscanf(pipe, "%llu", &v) == 1) out.push_back(static_cast<std::uint32_t>(v));
-    const int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << command;
+    std::istringstream text(test_support::runPython(script));
+    for (unsigned long long v; text >> v;) out.push_back(static_cast<std::uint32_t>(v));
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/python_runner.h"
 #include "kelvra/data_schema_twitter.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/random_init.h"
@@ -27,30 +28,18 @@ using kvr::util::compareNoCase;
 // Runs a Python script with Debian's interpreter and returns its output lines.
 std::vector<std::string> runPython(const std::string& script)
 {
-    // A file of its own per call: tests may run in parallel processes.
-    std::string path = testing::TempDir() + "string_utils_ref_XXXXXX.py";
-    const int fd = mkstemps(path.data(), 3);
-    EXPECT_GE(fd, 0);
-    if (fd < 0) return {};
-    FILE* f = fdopen(fd, "w");
-    std::fputs(script.c_str(), f);
-    std::fclose(f);
-    FILE* pipe = popen(("/usr/bin/python3 " + path).c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
+    const std::string text = test_support::runPython(script);
+    // Only complete lines count: a trailing piece without a newline is dropped.
     std::vector<std::string> lines;
-    if (pipe == nullptr) return lines;
     std::string current;
-    int c;
-    while ((c = std::fgetc(pipe)) != EOF) {
+    for (char c : text) {
         if (c == '\n') {
             lines.push_back(current);
             current.clear();
         } else {
-            current.push_back(static_cast<char>(c));
+            current.push_back(c);
         }
     }
-    EXPECT_EQ(pclose(pipe), 0);
-    std::remove(path.c_str());
     return lines;
 }
 

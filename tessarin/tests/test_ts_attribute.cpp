@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "hv_utils/hv_logger.h"
 #include "tessarin/ts_attribute.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_thesaurus_attributes.h"
 #include "ts_test_attribute_profiles.h"
+#include "ts_test_log_capture.h"
 
 using halvorn::TS_Attribute;
 using halvorn::TS_AttributeProfile;
@@ -20,16 +20,7 @@ using halvorn::TS_UString;
 
 namespace {
 
-class LogCapture {
-public:
-    LogCapture() : _saved(HV_Logger::_stream) { HV_Logger::_stream = &_out; }
-    ~LogCapture() { HV_Logger::_stream = _saved; }
-    std::string Text() const { return _out.str(); }
-
-private:
-    std::ostream* _saved;
-    std::ostringstream _out;
-};
+using halvorn::test::LogCapture;
 
 class TSAttribute : public ::testing::Test {
 protected:

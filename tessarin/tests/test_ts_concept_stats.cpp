@@ -16,6 +16,7 @@
 #include "tessarin/ts_network_printers.h"
 #include "tessarin/ts_node.h"
 #include "tessarin/ts_text_entry.h"
+#include "support/python_runner.h"
 
 using namespace halvorn;
 
@@ -200,17 +201,13 @@ TEST(TsTextEntryNodeID, OntologyHashAndCompare) {
     EXPECT_FALSE(same(&city, &place));
 
     // Reference from Python: (OFF ^ 2) * P, then FNV steps over "City" and "Rome".
-    FILE* pipe = popen(
-        "/usr/bin/python3 -c \""
+    const test_support::CommandRun run = test_support::runPythonScript(
         "M=2**64; P=0x100000001b3\n"
         "h=((0xcbf29ce484222325^2)*P)%M\n"
         "for ch in 'CityRome': h=((h^ord(ch))*P)%M\n"
-        "print(h)\"",
-        "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[64] = {0};
-    ASSERT_NE(fgets(buffer, sizeof buffer, pipe), nullptr);
-    pclose(pipe);
-    EXPECT_EQ(TS_TextEntryNodeIDOntologyHash()(&city), std::stoull(buffer));
+        "print(h)");
+    ASSERT_TRUE(run.started);
+    ASSERT_FALSE(run.output.empty());
+    EXPECT_EQ(TS_TextEntryNodeIDOntologyHash()(&city), std::stoull(run.output));
     EXPECT_EQ(TS_TextEntryNodeIDOntologyHash()(&city), TS_TextEntryNodeIDOntologyHash()(&city2));
 }

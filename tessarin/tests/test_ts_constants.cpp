@@ -10,6 +10,7 @@
 
 #include "tessarin/ts_constants.h"
 #include "tessarin/ts_unicode_constants.h"
+#include "support/python_runner.h"
 
 using namespace halvorn;
 
@@ -149,19 +150,15 @@ TEST(TsConstants, PunctuationMembersArePoOrListedAdditions) {
         std::ofstream out(path);
         for (int c : g_uchar_punctuation) out << c << "\n";
     }
-    const std::string cmd =
-        "/usr/bin/python3 -c \"import sys,unicodedata;"
+    const test_support::CommandRun run = test_support::runPythonScript(
+        "import sys,unicodedata;"
         "print(' '.join('%X'%c for c in sorted(int(l) for l in open(sys.argv[1])) "
-        "if unicodedata.category(chr(c))!='Po'))\" " + path;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-    const int status = pclose(pipe);
-    ASSERT_EQ(status, 0) << "python3 reference failed";
+        "if unicodedata.category(chr(c))!='Po'))",
+        {path});
+    ASSERT_TRUE(run.started);
+    ASSERT_EQ(run.status, 0) << "python3 reference failed";
     std::set<int> notPo;
-    std::stringstream ss(output);
+    std::stringstream ss(run.output);
     std::string hex;
     while (ss >> hex) notPo.insert(std::stoi(hex, nullptr, 16));
     EXPECT_EQ(notPo.count('('), 1u);  // an opening bracket (Ps): the reference ran

@@ -19,6 +19,7 @@
 #include "tessarin/ts_node.h"
 #include "tessarin/ts_text_entry.h"
 #include "tessarin/ts_utils.h"
+#include "support/python_runner.h"
 
 using namespace halvorn;
 
@@ -203,7 +204,6 @@ TEST(TsEdgeSet, EdgeHashMatchesIndependentFnv) {
     const TS_Node& a = pool.Make("Über", TS_Ontology::AGENT);
     const TS_Node& b = pool.Make("Café", TS_Ontology::LOCATION);
     const char* script =
-        "/usr/bin/python3 -c \""
         "M=2**64\n"
         "def h(s):\n"
         "  v=0xcbf29ce484222325\n"
@@ -211,13 +211,11 @@ TEST(TsEdgeSet, EdgeHashMatchesIndependentFnv) {
         "  for i in range(0,len(b),2): v=((v^(b[i]|b[i+1]<<8))*0x100000001b3)%M\n"
         "  return v\n"
         "P=0x100000001b3\n"
-        "print(((h('\\u00fcber')*P%M)^h('caf\\u00e9'))*P%M)\"";
-    FILE* pipe = popen(script, "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[64] = {0};
-    ASSERT_NE(fgets(buffer, sizeof buffer, pipe), nullptr);
-    pclose(pipe);
-    EXPECT_EQ(TS_EdgeHash()(TS_Edge(&a, &b, 1.0f)), std::stoull(buffer));
+        "print(((h('\\u00fcber')*P%M)^h('caf\\u00e9'))*P%M)";
+    const test_support::CommandRun run = test_support::runPythonScript(script);
+    ASSERT_TRUE(run.started);
+    ASSERT_FALSE(run.output.empty());
+    EXPECT_EQ(TS_EdgeHash()(TS_Edge(&a, &b, 1.0f)), std::stoull(run.output));
 }
 
 TEST(TsEdgeSet, EntryRefusesPairsOfOtherClasses) {

@@ -10,6 +10,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_ontology.h"
+#include "support/python_runner.h"
 
 using namespace halvorn;
 
@@ -108,21 +109,18 @@ TEST(TsOntology, HashMatchesReference) {
     // Reference: FNV-1a 64 of the id's UTF-16 units, combined with the class
     // value as the formula states; computed by Python.
     const char* code =
-        "/usr/bin/python3 -c \"\n"
+        "\n"
         "import struct\n"
         "P=0x100000001b3;B=0xcbf29ce484222325;M=1<<64\n"
         "def u(s):\n"
         "  h=B\n"
         "  for (c,) in struct.iter_unpack('<H', s.encode('utf-16-le')): h=((h^c)*P)%M\n"
         "  return h\n"
-        "for c,i in [(0,'agent'),(5,'Document'),(2,'')]: print((((B^c)*P%M)^u(i))*P%M)\n\"";
-    FILE* pipe = popen(code, "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    ASSERT_EQ(pclose(pipe), 0);
-    std::istringstream in(out);
+        "for c,i in [(0,'agent'),(5,'Document'),(2,'')]: print((((B^c)*P%M)^u(i))*P%M)\n";
+    const test_support::CommandRun run = test_support::runPythonScript(code);
+    ASSERT_TRUE(run.started);
+    ASSERT_EQ(run.status, 0);
+    std::istringstream in(run.output);
     unsigned long long expected[3] = {};
     ASSERT_TRUE(in >> expected[0] >> expected[1] >> expected[2]);
 

@@ -17,6 +17,7 @@
 #include "tessarin/ts_thesaurus_entry.h"
 #include "tessarin/ts_tokenizer.h"
 #include "tessarin/ts_ufile.h"
+#include "support/python_runner.h"
 
 using namespace halvorn;
 
@@ -50,18 +51,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string RunPython(const std::string& script, const std::string& arg) {
-    const std::string scriptPath = testing::TempDir() + "ts_summary_check.py";
-    std::ofstream(scriptPath) << script;
-    const std::string command = "/usr/bin/python3 " + scriptPath + " '" + arg + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    std::remove(scriptPath.c_str());
-    return out;
+    return test_support::runPythonScript(script, {arg}).output;
 }
 
 // The entries of one text and everything they point at.

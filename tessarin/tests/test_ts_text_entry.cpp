@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "hv_utils/hv_logger.h"
 #include "tessarin/ts_element.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_node_type.h"
@@ -12,21 +11,13 @@
 #include "tessarin/ts_text_entry.h"
 #include "tessarin/ts_thesaurus_entry.h"
 #include "ts_test_attribute_profiles.h"
+#include "ts_test_log_capture.h"
 
 using namespace halvorn;
 
 namespace {
 
-class LogCapture {
-public:
-    LogCapture() : _saved(HV_Logger::_stream) { HV_Logger::_stream = &_out; }
-    ~LogCapture() { HV_Logger::_stream = _saved; }
-    std::string Text() const { return _out.str(); }
-
-private:
-    std::ostream* _saved;
-    std::ostringstream _out;
-};
+using halvorn::test::LogCapture;
 
 // A thesaurus entry whose facts the test sets directly.
 class FakeThesaurusEntry : public TS_ThesaurusEntry {

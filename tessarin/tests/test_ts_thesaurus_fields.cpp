@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_node_type.h"
 #include "tessarin/ts_thesaurus_fields.h"
+#include "ts_test_log_capture.h"
 
 using halvorn::TS_Exception;
 using halvorn::TS_NodeType;
@@ -20,17 +20,7 @@ using Field = TS_ThesaurusFields::TS_ThesaurusField;
 
 namespace {
 
-// Sends the log stream to a string for the life of the object.
-class LogCapture {
-public:
-    LogCapture() : _saved(HV_Logger::_stream) { HV_Logger::_stream = &_out; }
-    ~LogCapture() { HV_Logger::_stream = _saved; }
-    std::string Text() const { return _out.str(); }
-
-private:
-    std::ostream* _saved;
-    std::ostringstream _out;
-};
+using halvorn::test::LogCapture;
 
 std::string Formatted(const TS_Exception& e)
 {

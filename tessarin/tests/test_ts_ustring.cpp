@@ -11,6 +11,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_ustring.h"
+#include "support/python_runner.h"
 
 using namespace halvorn;
 
@@ -41,14 +42,11 @@ void Free(std::vector<TS_UString*>& tokens) {
     tokens.clear();
 }
 
+// Stdout without trailing newlines, or "" when the script fails.
 std::string RunPython(const std::string& code) {
-    const std::string cmd = "/usr/bin/python3 -c \"" + code + "\"";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (pipe == nullptr) return {};
-    std::string out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    if (pclose(pipe) != 0) return {};
+    const test_support::CommandRun run = test_support::runPythonScript(code);
+    if (!run.started || run.status != 0) return {};
+    std::string out = run.output;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }

@@ -70,43 +70,17 @@ template <class E, class R>
 void CDenseGraphT<E, R>::load(const std::string& name, kvr::EFileType type)
 {
     checkFileArguments(name, type);
-    switch (type) {
-        case kvr::TEXT:
-        case kvr::CSV:
-            kvr::graph_files::loadText(*this, name, type);
-            break;
-        case kvr::DL:
-            kvr::graph_files::loadDL(*this, name);
-            break;
-        case kvr::UCINET:
-            kvr::graph_files::loadUcinet(*this, name);
-            break;
-        default:
-            throw kvr_exception("Invalid file type.");  // checkFileArguments admits only the above
-    }
+    kvr::graph_files::load(*this, name, type);
 }
 
 template <class E, class R>
 void CDenseGraphT<E, R>::save(const std::string& name, kvr::EFileType type) const
 {
     checkFileArguments(name, type);
-    switch (type) {
-        case kvr::TEXT:
-            writeFile(name, [this](std::ostream& out) { dump(out, false); });
-            break;
-        case kvr::CSV:
-            writeFile(name, [this](std::ostream& out) { dumpCSV(out, false); });
-            break;
-        case kvr::DL:
-            // A DL file always carries its header.
-            writeFile(name, [this](std::ostream& out) { dumpDL(out, true); });
-            break;
-        case kvr::UCINET:
-            kvr::graph_files::saveUcinet(*this, name);
-            break;
-        default:
-            throw kvr_exception("Invalid file type.");  // checkFileArguments admits only the above
-    }
+    if (type == kvr::UCINET)
+        kvr::graph_files::saveUcinet(*this, name);
+    else
+        writeDump(name, type);
 }
 
 template <class E, class R>

@@ -107,3 +107,21 @@ void IGraph::writeFile(const std::string& name, const std::function<void(std::os
         throw kvr_exception("Could not write the file: " + name);
     }
 }
+
+void IGraph::writeDump(const std::string& name, kvr::EFileType type) const
+{
+    switch (type) {
+        case kvr::TEXT:
+            writeFile(name, [this](std::ostream& out) { dump(out, false); });
+            return;
+        case kvr::CSV:
+            writeFile(name, [this](std::ostream& out) { dumpCSV(out, false); });
+            return;
+        case kvr::DL:
+            // A DL file always carries its header.
+            writeFile(name, [this](std::ostream& out) { dumpDL(out, true); });
+            return;
+        default:
+            throw kvr_exception("Invalid file type.");
+    }
+}

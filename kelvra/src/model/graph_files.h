@@ -64,5 +64,25 @@ void saveUcinet(const G& graph, const std::string& name)
     parser.write(name, graph);
 }
 
+// Loads `graph` from the file `name` of a type checkFileArguments admitted.
+template <class G>
+void load(G& graph, const std::string& name, kvr::EFileType type)
+{
+    switch (type) {
+        case kvr::TEXT:
+        case kvr::CSV:
+            loadText(graph, name, type);
+            return;
+        case kvr::DL:
+            loadDL(graph, name);
+            return;
+        case kvr::UCINET:
+            loadUcinet(graph, name);
+            return;
+        default:
+            throw kvr_exception("Invalid file type.");
+    }
+}
+
 }  // namespace graph_files
 }  // namespace kvr

@@ -6,8 +6,6 @@
 // writeMatrices; it prints one result per line, "<key> <v1> <v2> ...",
 // which runReference reads into a map.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/python_runner.h"
 #include "kelvra/model/dense_matrix.h"
 #include "kelvra/model/sparse_matrix.h"
 
@@ -62,16 +61,7 @@ inline DenseMatrixT<bool> storedBits(const SparseMatrixT<float>& m)
 
 inline std::string tempPath(const std::string& suffix)
 {
-    std::string path = ::testing::TempDir() + "kelvra_algebra_XXXXXX";
-    std::vector<char> buffer(path.begin(), path.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    EXPECT_GE(fd, 0);
-    if (fd >= 0)
-        close(fd);
-    const std::string base(buffer.data());
-    std::remove(base.c_str());
-    return base + suffix;
+    return test_support::tempPath(suffix, "kelvra_algebra");
 }
 
 // "<name> <rows> <cols> <n>" then n lines "<r> <c> <value>" (values exact
@@ -128,32 +118,7 @@ def emit(key, values):
 
 inline std::map<std::string, std::vector<double>> runReference(const std::string& script, const std::string& input)
 {
-    const std::string scriptPath = tempPath(".py");
-    {
-        std::ofstream out(scriptPath);
-        out << pythonMatrixReader() << script;
-    }
-    std::map<std::string, std::vector<double>> results;
-    FILE* pipe = popen(("/usr/bin/python3 '" + scriptPath + "' '" + input + "'").c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (pipe != nullptr) {
-        std::string text;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << "the reference script failed";
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream fields(line);
-            std::string key;
-            fields >> key;
-            std::vector<double>& values = results[key];
-            for (double v; fields >> v;)
-                values.push_back(v);
-        }
-    }
-    std::remove(scriptPath.c_str());
-    return results;
+    return test_support::parseKeyedNumbers(test_support::runPython(pythonMatrixReader() + std::string(script), {input}));
 }
 
 }  // namespace algebra_test

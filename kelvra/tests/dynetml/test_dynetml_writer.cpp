@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/python_runner.h"
 #include "dynetml_test_support.h"
 #include "kelvra/dynetml/dynetml_sax_reader.h"
 #include "kelvra/dynetml/dynetml_writer.h"
@@ -317,8 +318,8 @@ TEST(DynetmlWriter, ElementTreeReadsTheSameEdges)
                "        if mirror: edges.add((net.get('id'), t, s, '%g' % value))\n"
                "for e in sorted(edges): print('\\t'.join(e))\n";
     }
-    const std::string output = dir.file("edges.txt");
-    ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + file + " > " + output).c_str()), 0);
+    const test_support::CommandRun run = test_support::runCommand(test_support::pythonCommand(script, {file}));
+    ASSERT_EQ(run.status, 0);
 
     std::vector<std::string> expected;
     for (const auto& graph : net.graphs) {
@@ -332,7 +333,7 @@ TEST(DynetmlWriter, ElementTreeReadsTheSameEdges)
         }
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(linesOf(readFile(output)), expected);
+    EXPECT_EQ(linesOf(run.output), expected);
 }
 
 TEST(DynetmlWriter, SeveralAppendsShareOneRoot)

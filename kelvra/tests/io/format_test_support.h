@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/python_runner.h"
 #include "kelvra/kvr_exception.h"
 
 namespace format_tests {
@@ -87,15 +88,10 @@ inline std::string python(const ScratchDir& dir, const std::string& script)
 {
     const std::string path = dir.file("reference.py");
     writeFile(path, script);
-    FILE* pipe = popen(("/usr/bin/python3 '" + path + "' 2>&1").c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("popen failed");
-    std::string output;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << output;
-    return output;
+    const test_support::CommandRun run = test_support::runCommand(test_support::pythonCommand(path) + " 2>&1");
+    if (!run.started) throw std::runtime_error("popen failed");
+    EXPECT_EQ(run.status, 0) << run.output;
+    return run.output;
 }
 
 // The message of the kvr_exception that `f` throws, or "" when none.

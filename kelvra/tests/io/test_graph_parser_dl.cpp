@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/python_runner.h"
 #include "kelvra/io/graph_parser_dl.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
@@ -440,12 +441,13 @@ TEST(GraphParserDLRead, AgreesWithIgraphOnTheFormsItReads)
                                             "igraph_fullmatrix.dl",       "igraph_fullmatrix_labels.dl",
                                             "igraph_nodelist_labels.dl",  "igraph_nodelist_embedded.dl"};
     std::vector<std::multiset<Edge> > theirs(names.size());
-    std::string command = "/usr/bin/python3 " + fixture("igraph_edges.py");
-    for (const std::string& name : names) command += " " + fixture(name);
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[4096];
-    while (fgets(line, sizeof line, pipe) != nullptr) {
+    std::vector<std::string> fixtures;
+    for (const std::string& name : names) fixtures.push_back(fixture(name));
+    const test_support::CommandRun run =
+        test_support::runCommand(test_support::pythonCommand(fixture("igraph_edges.py"), fixtures));
+    ASSERT_TRUE(run.started);
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
         std::istringstream fields(line);
         std::size_t position = 0;
         std::string source, target;
@@ -458,7 +460,7 @@ TEST(GraphParserDLRead, AgreesWithIgraphOnTheFormsItReads)
         ASSERT_LT(position, names.size());
         theirs[position].emplace(source, target, weight);
     }
-    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(run.status, 0);
 
     for (std::size_t i = 0; i < names.size(); ++i) {
         CGraphParserDL<SparseDouble> dl;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "../support/python_runner.h"
+
 namespace stream_test {
 
 // A fresh directory under /tmp, removed with its files at the end of the test.
@@ -50,18 +52,10 @@ inline void writeFile(const std::string& name, const std::string& text)
 // output and exit status.
 inline std::string runPython(const std::string& script, const std::string& arguments, int& status)
 {
-    const std::string command = "/usr/bin/python3 '" + script + "' " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    status = ::pclose(pipe);
-    return output;
+    const test_support::CommandRun run =
+        test_support::runCommand(test_support::pythonCommand(script) + " " + arguments + " 2>&1");
+    status = run.started ? run.status : -1;
+    return run.output;
 }
 
 }  // namespace stream_test

@@ -2,6 +2,8 @@
 // An ego: one node of a node set, named by id or by index, with the number
 // of steps its ego network reaches.
 
+#include <string>
+
 #include "kelvra/identifiers.h"
 
 namespace kvr {
@@ -19,6 +21,20 @@ public:
         : nodeset(nodeset_), radius(radius_), index(index_)
     {
     }
+    Ego(const Ego&) = default;
+    Ego(Ego&&) = default;
+    Ego& operator=(const Ego&) = default;
+    Ego& operator=(Ego&&) = default;
+
+    // The resolved index; throws "Ego index is uninitialized for node: <node>"
+    // while it is unresolved.
+    int getIndex() const;
+    // "<node-set id>-<node>-radius<radius>".
+    std::string toString() const;
+
+    // By node-set id (ignoring case); within one node set by index when
+    // both are resolved, else by node id ignoring case.
+    bool operator<(const Ego& other) const;
 
     kvr::NodeSetID nodeset;
     kvr::string_lowercase node;

@@ -69,4 +69,7 @@ protected:
     // open the file: <name>" when the file cannot be created and "Could not
     // write the file: <name>" when the output did not reach it.
     static void writeFile(const std::string& name, const std::function<void(std::ostream&)>& write);
+    // Saves the graph as TEXT or CSV (its dumps without header) or DL (with
+    // its header) through writeFile.
+    void writeDump(const std::string& name, kvr::EFileType type) const;
 };

@@ -1,0 +1,233 @@
+#pragma once
+// Shortest-path (geodesic) measures of a square graph in one parallel pass:
+// per node betweenness, closeness, in-closeness, inverse closeness and
+// in-inverse closeness with their largest possible values and (betweenness
+// and the two closeness forms) Freeman centralizations, per-node reach
+// counts, distance totals and eccentricities, the diameter and the average
+// reachable distance. One single-source search runs from every source; the
+// sources are cut into contiguous slices over the threads, each thread
+// accumulates a private partial result (in double precision) and the partial
+// results are added in thread order, then rounded to float once. The same
+// thread count therefore gives bit-identical results.
+//
+// A node that a source cannot reach is charged the unreachable distance
+// D = n x the largest edge length (weighted search) or D = n (search by hops).
+//
+// Also: CGeodesicsT, a serial all-pairs table of hop distances with reach
+// groups and eccentricities.
+//
+// Instantiated for the working graph CSparseGraphT<float, float,
+// SparseMatrixT<float> > with float results.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kelvra/algorithms/breadth_first_search.h"
+#include "kelvra/algorithms/worker_algorithm.h"
+#include "kelvra/model/sparse_graph.h"
+
+namespace kvr {
+namespace parallel {
+namespace graphmeasures {
+namespace geodesic {
+
+// The input of a geodesic pass.
+template <class G>
+struct WorkerCapital {
+    const G* graph = nullptr;
+    // The largest number of edges a counted path may have; 0: no limit.
+    double radius = 0;
+    // In a weighted search an edge's length is 1/value.
+    bool inverted = false;
+    // Edge values as lengths (ignored on a graph whose values are all 0 or 1).
+    bool weighted = false;
+    // Count shortest paths and accumulate betweenness.
+    bool betweenness = false;
+    // Empty, or one entry per node: nodes whose entry is 1 are the sources;
+    // only nodes whose entry is not 0 may lie on a path.
+    std::vector<int> nodeMask;
+};
+
+// One centrality measure: raw values with the largest value a node can
+// reach (callers divide by it to normalise) and the Freeman centralization
+// of the normalised values.
+template <class T>
+struct CentralityValue {
+    bool valid = false;
+    std::vector<T> values;
+    T maximum = 0;
+    T centralization = 0;
+};
+
+template <class T>
+struct Result {
+    std::uint64_t nodeCount = 0;
+    // The length D charged for a node that cannot be reached.
+    T unreachableDistance = 0;
+    CentralityValue<T> betweenness;
+    CentralityValue<T> closeness;
+    CentralityValue<T> inCloseness;
+    CentralityValue<T> inverseCloseness;
+    CentralityValue<T> inInverseCloseness;
+    // Per source: the other nodes it reaches, the sum of their distances and
+    // the largest of them (0 when it reaches none).
+    std::vector<int> reachCounts;
+    std::vector<T> distanceSums;
+    std::vector<T> eccentricities;
+    // Every ordered pair of distinct nodes is reachable.
+    bool connected = false;
+
+    // n nodes: D = 0, every measure valid with n zeros, the per-source
+    // vectors n zeros.
+    void resize(std::uint64_t n);
+    // D becomes the larger of the two; every vector is added element-wise.
+    void add(const Result& other);
+    // Every field of another precision, rounded once.
+    template <class U>
+    void assign(const Result<U>& other);
+
+    // The largest eccentricity when connected (0 without nodes), otherwise D.
+    T diameter() const;
+    // The sum of distanceSums over the sum of reachCounts; 0 without nodes
+    // or reached pairs.
+    T averageReachableDistance() const;
+};
+
+// One per thread: a search object, the dependency scratch vector and the
+// thread's partial result, all allocated once.
+template <class G>
+class Worker {
+public:
+    using WorkerInput = WorkerCapital<G>;
+    using WorkerOutput = Result<double>;
+    using Task = IndexTask;
+
+    explicit Worker(const WorkerCapital<G>& input);
+
+    // One source: its search, the reverse walk over the visited nodes and
+    // the accumulation into the partial result. Throws kvr_exception
+    // "Could not compute single source shortest paths for node <s>" when the
+    // search refuses.
+    const Result<double>& operator()(Task task);
+    const Result<double>& output() const { return partial; }
+
+    const WorkerCapital<G>* capital;
+    kvr::graphalgs::BreadthFirstSearchT<G> search;
+    std::vector<double> dependencies;
+    Result<double> partial;
+};
+
+// The all-sources pass on the worker framework. Sums are kept in double
+// precision; getResult rounds them to T.
+template <class G, class T = float>
+class Algorithm : public WorkerAlgorithmT<Worker<G>, Result<double>, pellan_utils::threads::SlicerT> {
+public:
+    using Base = WorkerAlgorithmT<Worker<G>, Result<double>, pellan_utils::threads::SlicerT>;
+    using Task = IndexTask;
+
+    // Per-task publishing off: each thread hands over its partial result once.
+    explicit Algorithm(const WorkerCapital<G>& input);
+
+    // Unimodal, at least one node, no negative edge value.
+    bool validate(const WorkerCapital<G>& input) override;
+    void initialize(const WorkerCapital<G>& input, Result<double>& result) override;
+    void process(Task task, const Result<double>& output, Result<double>& result) override;
+    void process(const Result<double>& output, Result<double>& result) override;
+    void finish(Result<double>& result) override;
+    // All nodes, or the nodes whose mask entry is 1, ascending.
+    void createTasks() override;
+
+    void finishBetweennessCentrality(Result<double>& result);
+    void finishOtherCentralities(Result<double>& result);
+
+    // The finished result rounded to T.
+    void getResult(Result<T>& out) const;
+};
+
+// D for a pass over the graph with these settings: n x the largest edge
+// length when the search goes by values, n when it goes by hops.
+template <class G>
+double unreachableDistance(const WorkerCapital<G>& input);
+
+extern template struct Result<float>;
+extern template struct Result<double>;
+extern template class Worker<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+extern template class Algorithm<CSparseGraphT<float, float, SparseMatrixT<float> >, float>;
+
+}  // namespace geodesic
+
+template <class G>
+using GeodesicInput = geodesic::WorkerCapital<G>;
+template <class T>
+using GeodesicResult = geodesic::Result<T>;
+
+// The whole pass on the capped thread count (kvr::parallel::
+// cappedThreadCount). On success `result` receives the result and the answer
+// is true; when admission fails or a search or worker fails the answer is
+// false, `result` is untouched and `errorMessage` (when given) receives the
+// failed worker's message (empty for a refused admission).
+template <class G>
+bool geodesicMeasures(const GeodesicInput<G>& input, int maxThreads, GeodesicResult<float>& result,
+                      std::string* errorMessage = nullptr);
+
+// A pass by hops or by values (weighted exactly when the graph is not
+// binary), without radius, inversion or mask: one measure's raw values and
+// maximum. False (outputs untouched) when the pass fails or the measure is
+// not valid.
+template <class G>
+bool closenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum);
+template <class G>
+bool inverseClosenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum);
+template <class G>
+bool betweennessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum);
+
+// (sum over nodes of (largest value - value)) / (n - 1) of normalised
+// betweenness values; false when the graph is not unimodal, has fewer than 2
+// nodes, or the values are empty.
+template <class G, class T>
+bool betweennessCentralization(const G& graph, const std::vector<T>& normalized, T& value);
+template <class G, class T>
+bool betweennessCentralization(const GeodesicInput<G>& input, const std::vector<T>& normalized, T& value);
+
+// (sum over nodes of (largest value - value)) / ((n - 1)(n - 2) / (2n - 3))
+// of normalised closeness values; false when the graph is not unimodal, has
+// fewer than 3 nodes, or the values are empty.
+template <class G, class T>
+bool closenessCentralization(const G& graph, const std::vector<T>& normalized, T& value);
+template <class G, class T>
+bool closenessCentralization(const GeodesicInput<G>& input, const std::vector<T>& normalized, T& value);
+
+}  // namespace graphmeasures
+}  // namespace parallel
+}  // namespace kvr
+
+// All-pairs hop distances, computed serially. The object is itself the
+// distance graph: entry (i, j) is the distance from i to j for every j != i
+// that i reaches; undirected exactly when the input is, without self-loops.
+template <class G>
+class CGeodesicsT : public CSparseGraphT<float, float, SparseMatrixT<float> > {
+public:
+    // False when the graph has no rows, is not square, or has a negative
+    // edge value.
+    bool compute(const G& graph);
+
+    // A group label per node: a node not yet reached by an earlier source
+    // opens a group labelled by itself, and the nodes it reaches that have
+    // no group join it. On an undirected graph the groups are the connected
+    // components, each labelled by its smallest node.
+    std::vector<int> components;
+    int componentCount = 0;
+    // One size per group, in the order the groups were opened.
+    std::vector<int> componentSizes;
+    // Per node its eccentricity, or -1 when it does not reach every other
+    // node.
+    std::vector<float> reachEccentricities;
+    // Per node the largest distance to a node it reaches (0 when none).
+    std::vector<float> eccentricities;
+    // The mean over reached pairs; the total (halved on an undirected graph).
+    float averageDistance = 0;
+    float totalDistance = 0;
+};
+
+extern template class CGeodesicsT<CSparseGraphT<float, float, SparseMatrixT<float> > >;

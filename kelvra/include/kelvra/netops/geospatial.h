@@ -1,0 +1,134 @@
+#pragma once
+// Geographic helpers: node coordinates read from the "latitude" and
+// "longitude" node attributes, great-circle distances, distance functions
+// over location nodes, and implicit location node sets and graphs derived
+// from agent and organization coordinates. Also the two-dimensional point
+// layout that multidimensional scaling fills.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kelvra/model/attribute.h"
+#include "kelvra/model/dense_graph.h"
+#include "kelvra/model/node_set.h"
+
+namespace kvr {
+
+// A distance between two node indices; false when there is none.
+class DyadFunction {
+public:
+    virtual ~DyadFunction() = default;
+    virtual bool get(int i, int j, double& d) const = 0;
+};
+
+namespace geospatial {
+
+// Decimal degrees. Ordered by latitude, then longitude (exact).
+struct Coordinate {
+    double latitude = 0.0;
+    double longitude = 0.0;
+    bool valid = false;
+
+    bool operator<(const Coordinate& other) const
+    {
+        if (latitude != other.latitude) return latitude < other.latitude;
+        return longitude < other.longitude;
+    }
+};
+
+extern const AttributeInfo LATITUDE;   // "latitude", number, single-valued
+extern const AttributeInfo LONGITUDE;  // "longitude", number, single-valued
+
+// The node's value text of that attribute; false without one.
+bool hasLatitude(const CNodeSet& nodeset, int node, std::string& text);
+bool hasLongitude(const CNodeSet& nodeset, int node, std::string& text);
+// A number up to the text's last digit; a trailing N/E makes it positive,
+// S/W negative. False when the text has no digit.
+bool parse(const std::string& text, double& value);
+// c.valid: both texts exist and parse.
+bool computeCoordinate(const CNodeSet& nodeset, int node, Coordinate& c);
+bool isCoordinate(const CNodeSet& nodeset, int node);
+// Some node of the set has a valid coordinate.
+bool hasCoordinate(const CNodeSet& nodeset);
+// Appends a node with the coordinate as its "latitude" and "longitude"
+// values; returns its index.
+int appendLocationNode(CNodeSet& nodeset, const std::string& name, const Coordinate& c);
+
+// Haversine great-circle distance. Unit "radians": the central angle; "nm"
+// nautical miles, "km" kilometres, any other text statute miles. Throws
+// "Incorrect parameters to lat-lon distance." outside [-90, 90] x [-180, 180].
+double distance(const Coordinate& a, const Coordinate& b, const std::string& unit);
+double distance(double latitude1, double longitude1, double latitude2, double longitude2, const std::string& unit);
+
+// Statute-mile distances between nodes of one location node set, from
+// their coordinates.
+class DistanceCalculator : public DyadFunction {
+public:
+    explicit DistanceCalculator(const CNodeSet& nodeset);
+    bool get(int i, int j, double& d) const override;
+
+    kvr::NodeSetID nodesetId;
+    std::vector<Coordinate> coordinates;
+};
+
+// Distances given by a location x location graph; a 0 (or negative) value
+// is no distance. Holds a reference to the graph. Instance:
+// CDenseGraphT<float, float>.
+template <class G>
+class GivenDistanceCalculator : public DyadFunction {
+public:
+    explicit GivenDistanceCalculator(const G& graph) : graph_(graph) {}
+    bool get(int i, int j, double& d) const override;
+
+private:
+    const G& graph_;
+};
+
+extern template class GivenDistanceCalculator<CDenseGraphT<float, float> >;
+
+// Adds the node set "Location" (type location) with one node per distinct
+// coordinate of the agent and organization nodes, and from each such node
+// set a graph "<node-set id> x Location" linking each node to its location.
+// False, changing nothing, when "Location" exists or no node has a
+// coordinate. Instance: the sparse float network.
+template <class N>
+bool createImplicitLocationGraphs(N& network);
+
+}  // namespace geospatial
+
+namespace graphlayout {
+
+// r0 = top (largest y), r1 = left (smallest x), r2 = bottom (smallest y),
+// r3 = right (largest x).
+struct Rectangle {
+    float r0 = 0.0f;
+    float r1 = 0.0f;
+    float r2 = 0.0f;
+    float r3 = 0.0f;
+};
+
+// 1 top, 2 left, 3 bottom, any other value right.
+using Align = int;
+
+class Points {
+public:
+    std::vector<std::pair<float, float> > points;
+    float scale = 1.0f;
+
+    // One point per row of an n x 2 coordinate graph, scaled by `scale`
+    // and shifted by the first two normalised column degree centralities.
+    template <class G>
+    void initialize(const G& coords);
+    Rectangle computeBounds() const;
+    // Places the listed nodes one after another along one side of the
+    // bounds. An index outside the points throws std::out_of_range.
+    void align(const std::vector<int>& nodes, Align side);
+    // Maps the points into `r`.
+    void setBounds(const Rectangle& r);
+};
+
+extern template void Points::initialize<CDenseGraphT<float, float> >(const CDenseGraphT<float, float>&);
+
+}  // namespace graphlayout
+}  // namespace kvr

@@ -1,0 +1,566 @@
+#include "kelvra/measures/geodesic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/measures/degree.h"
+#include "kelvra/measures/measure_utils.h"
+
+namespace kvr {
+namespace parallel {
+namespace graphmeasures {
+namespace geodesic {
+
+namespace {
+
+constexpr double searchTolerance = 1e-8;
+
+// True when the search goes by edge values rather than hops (the rule of the
+// breadth-first search: weighted, and some value other than 0 and 1).
+template <class G>
+bool searchesByValues(const WorkerCapital<G>& input)
+{
+    return input.weighted && !kvr::graphmeasures::edgeMinMax(*input.graph, false).binary;
+}
+
+// The largest finite edge length. An inverted zero value is an edge of
+// infinite length that no shortest path uses; it must not make D infinite
+// (D - D would then poison the in-closeness totals).
+template <class G>
+double largestFiniteLength(const G& graph, bool inverted)
+{
+    const double scanned = kvr::graphmeasures::edgeMinMax(graph, inverted).max;
+    if (std::isfinite(scanned)) return scanned;
+    const auto& store = static_cast<const typename G::Store&>(graph);
+    const bool loops = graph.matrixProperties.diagonal;
+    double largest = 0;
+    for (int r = 0; r < store.rows(); ++r) {
+        const auto& row = store.edges.row(r);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (!loops && row.index(k) == r) continue;
+            double length = static_cast<double>(row.value(k));
+            if (inverted) length = 1.0 / length;
+            if (std::isfinite(length) && length > largest) largest = length;
+        }
+    }
+    return largest;
+}
+
+// The smallest edge length of the search: 1 by hops.
+template <class G>
+double smallestLength(const WorkerCapital<G>& input)
+{
+    if (!searchesByValues(input)) return 1.0;
+    return kvr::graphmeasures::edgeMinMax(*input.graph, input.inverted).min;
+}
+
+template <class T>
+void resizeCentrality(CentralityValue<T>& c, std::size_t n)
+{
+    c.valid = true;
+    c.values.assign(n, T(0));
+    c.maximum = 0;
+    c.centralization = 0;
+}
+
+template <class T>
+void addValues(std::vector<T>& target, const std::vector<T>& other)
+{
+    if (target.size() != other.size()) throw kvr_exception("Vectors have different sizes.");
+    for (std::size_t i = 0; i < target.size(); ++i) target[i] += other[i];
+}
+
+template <class T, class U>
+void assignCentrality(CentralityValue<T>& to, const CentralityValue<U>& from)
+{
+    to.valid = from.valid;
+    to.values.assign(from.values.begin(), from.values.end());
+    to.maximum = static_cast<T>(from.maximum);
+    to.centralization = static_cast<T>(from.centralization);
+}
+
+template <class T>
+double largestValue(const std::vector<T>& values)
+{
+    return static_cast<double>(*std::max_element(values.begin(), values.end()));
+}
+
+template <class T>
+double centralizationSum(const std::vector<T>& values)
+{
+    const double largest = largestValue(values);
+    double sum = 0;
+    for (const T v : values) sum += largest - static_cast<double>(v);
+    return sum;
+}
+
+}  // namespace
+
+// ---- Result ----------------------------------------------------------------------------
+
+template <class T>
+void Result<T>::resize(std::uint64_t n)
+{
+    const std::size_t size = static_cast<std::size_t>(n);
+    nodeCount = n;
+    unreachableDistance = 0;
+    resizeCentrality(betweenness, size);
+    resizeCentrality(closeness, size);
+    resizeCentrality(inCloseness, size);
+    resizeCentrality(inverseCloseness, size);
+    resizeCentrality(inInverseCloseness, size);
+    reachCounts.assign(size, 0);
+    distanceSums.assign(size, T(0));
+    eccentricities.assign(size, T(0));
+    connected = false;
+}
+
+template <class T>
+void Result<T>::add(const Result& other)
+{
+    unreachableDistance = std::max(unreachableDistance, other.unreachableDistance);
+    addValues(betweenness.values, other.betweenness.values);
+    addValues(closeness.values, other.closeness.values);
+    addValues(inCloseness.values, other.inCloseness.values);
+    addValues(inverseCloseness.values, other.inverseCloseness.values);
+    addValues(inInverseCloseness.values, other.inInverseCloseness.values);
+    addValues(reachCounts, other.reachCounts);
+    addValues(distanceSums, other.distanceSums);
+    addValues(eccentricities, other.eccentricities);
+}
+
+template <class T>
+template <class U>
+void Result<T>::assign(const Result<U>& other)
+{
+    nodeCount = other.nodeCount;
+    unreachableDistance = static_cast<T>(other.unreachableDistance);
+    assignCentrality(betweenness, other.betweenness);
+    assignCentrality(closeness, other.closeness);
+    assignCentrality(inCloseness, other.inCloseness);
+    assignCentrality(inverseCloseness, other.inverseCloseness);
+    assignCentrality(inInverseCloseness, other.inInverseCloseness);
+    reachCounts = other.reachCounts;
+    distanceSums.assign(other.distanceSums.begin(), other.distanceSums.end());
+    eccentricities.assign(other.eccentricities.begin(), other.eccentricities.end());
+    connected = other.connected;
+}
+
+template <class T>
+T Result<T>::diameter() const
+{
+    if (!connected) return unreachableDistance;
+    if (eccentricities.empty()) return T(0);
+    return *std::max_element(eccentricities.begin(), eccentricities.end());
+}
+
+template <class T>
+T Result<T>::averageReachableDistance() const
+{
+    if (nodeCount == 0) return T(0);
+    std::int64_t pairs = 0;
+    for (const int c : reachCounts) pairs += c;
+    if (pairs == 0) return T(0);
+    double sum = 0;
+    for (const T d : distanceSums) sum += static_cast<double>(d);
+    return static_cast<T>(sum / static_cast<double>(pairs));
+}
+
+// ---- D ---------------------------------------------------------------------------------
+
+template <class G>
+double unreachableDistance(const WorkerCapital<G>& input)
+{
+    const double n = static_cast<double>(input.graph->rows());
+    if (!searchesByValues(input)) return n;
+    return n * largestFiniteLength(*input.graph, input.inverted);
+}
+
+// ---- Worker ----------------------------------------------------------------------------
+
+template <class G>
+Worker<G>::Worker(const WorkerCapital<G>& input)
+    : capital(&input), search(*input.graph, searchTolerance)
+{
+    search.weighted = input.weighted;
+    search.inverseWeights = input.inverted;
+    search.maxDepth = input.radius;
+    search.trackPredecessors = input.betweenness;
+    const std::size_t n = static_cast<std::size_t>(input.graph->rows());
+    partial.resize(n);
+    dependencies.assign(n, 0.0);
+    // The in-closeness base D x (n - 1) is added once, by the algorithm: the
+    // partial results carry only the adjustments.
+    partial.unreachableDistance = unreachableDistance(input);
+}
+
+template <class G>
+const Result<double>& Worker<G>::operator()(Task task)
+{
+    const int s = *task;
+    if (!search.compute(s, capital->nodeMask))
+        throw kvr_exception("Could not compute single source shortest paths for node " + std::to_string(s));
+
+    const std::vector<int>& order = search.visitOrder;
+    const double* distance = search.distance.data();
+    const double* sigma = search.pathCount.data();
+    double* dependency = dependencies.data();
+    double* betweenness = partial.betweenness.values.data();
+    double* inCloseness = partial.inCloseness.values.data();
+    double* inInverse = partial.inInverseCloseness.values.data();
+    const bool paths = capital->betweenness;
+    const double D = partial.unreachableDistance;
+    const std::size_t n = dependencies.size();
+
+    double total = static_cast<double>(n - order.size()) * D;
+    double inverseTotal = 0;
+    double distanceSum = 0;
+    double eccentricity = 0;
+    int reached = 0;
+    // Farthest first: every node's dependency is complete before it is
+    // handed on to its predecessors (Brandes' accumulation).
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        const int w = *it;
+        if (paths) {
+            const double share = (1.0 + dependency[w]) / sigma[w];
+            for (const int v : search.predecessors[w]) dependency[v] += sigma[v] * share;
+        }
+        if (w != s) {
+            const double d = distance[w];
+            ++reached;
+            distanceSum += d;
+            eccentricity = std::max(eccentricity, d);
+            inCloseness[w] += d - D;
+            inInverse[w] += 1.0 / d;
+            total += d;
+            inverseTotal += 1.0 / d;
+            if (paths) betweenness[w] += dependency[w];
+        }
+        // Done with w: the scratch vector is all zeros again after the walk
+        // (only visited nodes take dependencies).
+        dependency[w] = 0;
+    }
+
+    const std::size_t source = static_cast<std::size_t>(s);
+    partial.reachCounts[source] += reached;
+    partial.distanceSums[source] += distanceSum;
+    partial.eccentricities[source] = eccentricity;
+    partial.closeness.values[source] = total > 0 ? 1.0 / total : 0.0;
+    partial.inverseCloseness.values[source] = inverseTotal;
+    return partial;
+}
+
+// ---- Algorithm -------------------------------------------------------------------------
+
+template <class G, class T>
+Algorithm<G, T>::Algorithm(const WorkerCapital<G>& input) : Base(input)
+{
+    this->publishEachTask = false;
+}
+
+template <class G, class T>
+bool Algorithm<G, T>::validate(const WorkerCapital<G>& input)
+{
+    if (input.graph == nullptr) return false;
+    const G& graph = *input.graph;
+    if (!graph.unimodal() || graph.rows() < 1) return false;
+    const kvr::graphmeasures::MinMaxValue scan = kvr::graphmeasures::edgeMinMax(graph, false);
+    return scan.count == 0 || scan.min >= 0;
+}
+
+template <class G, class T>
+void Algorithm<G, T>::initialize(const WorkerCapital<G>& input, Result<double>& result)
+{
+    result.resize(static_cast<std::uint64_t>(input.graph->rows()));
+    result.unreachableDistance = unreachableDistance(input);
+}
+
+template <class G, class T>
+void Algorithm<G, T>::process(Task, const Result<double>&, Result<double>&)
+{
+}
+
+template <class G, class T>
+void Algorithm<G, T>::process(const Result<double>& output, Result<double>& result)
+{
+    result.add(output);
+}
+
+template <class G, class T>
+void Algorithm<G, T>::createTasks()
+{
+    const WorkerCapital<G>& input = *this->input;
+    const int n = input.graph->rows();
+    this->tasks.clear();
+    if (input.nodeMask.empty()) {
+        kvr::util::createFixedMap(n, this->tasks);
+        return;
+    }
+    for (std::size_t i = 0; i < input.nodeMask.size(); ++i)
+        if (input.nodeMask[i] == 1) this->tasks.push_back(static_cast<int>(i));
+}
+
+template <class G, class T>
+void Algorithm<G, T>::finish(Result<double>& result)
+{
+    finishBetweennessCentrality(result);
+    finishOtherCentralities(result);
+}
+
+template <class G, class T>
+void Algorithm<G, T>::finishBetweennessCentrality(Result<double>& result)
+{
+    const WorkerCapital<G>& input = *this->input;
+    const std::uint64_t n = result.nodeCount;
+    CentralityValue<double>& b = result.betweenness;
+    b.valid = input.betweenness && n > 2;
+    if (!b.valid) return;
+    b.maximum = static_cast<double>((n - 1) * (n - 2));
+    if (input.graph->matrixProperties.symmetric) {
+        // Each pair was counted from both ends.
+        for (double& v : b.values) v /= 2;
+        b.maximum /= 2;
+    }
+    const std::vector<double> normalized = kvr::graphmeasures::utils::normalize(b.values, b.maximum);
+    betweennessCentralization(input, normalized, b.centralization);
+}
+
+template <class G, class T>
+void Algorithm<G, T>::finishOtherCentralities(Result<double>& result)
+{
+    const WorkerCapital<G>& input = *this->input;
+    const std::uint64_t n = result.nodeCount;
+    const double D = result.unreachableDistance;
+    const double base = D * static_cast<double>(n > 0 ? n - 1 : 0);
+    for (double& g : result.inCloseness.values) {
+        g += base;
+        if (g > 0) g = 1.0 / g;
+    }
+
+    // A single node has no other node to be close to: its maxima stay 1
+    // rather than dividing by n - 1 = 0.
+    const double smallest = smallestLength(input);
+    const double others = static_cast<double>(n > 0 ? n - 1 : 0);
+    if (smallest > 0 && others > 0) {
+        result.closeness.maximum = result.inCloseness.maximum = 1.0 / (others * smallest);
+        result.inverseCloseness.maximum = result.inInverseCloseness.maximum = others / smallest;
+    } else {
+        result.closeness.maximum = result.inCloseness.maximum = 1;
+        result.inverseCloseness.maximum = result.inInverseCloseness.maximum = 1;
+    }
+
+    using kvr::graphmeasures::utils::normalize;
+    closenessCentralization(input, normalize(result.closeness.values, result.closeness.maximum),
+                            result.closeness.centralization);
+    closenessCentralization(input, normalize(result.inCloseness.values, result.inCloseness.maximum),
+                            result.inCloseness.centralization);
+
+    std::uint64_t pairs = 0;
+    for (const int c : result.reachCounts) pairs += static_cast<std::uint64_t>(c);
+    result.connected = pairs == n * (n > 0 ? n - 1 : 0);
+}
+
+template <class G, class T>
+void Algorithm<G, T>::getResult(Result<T>& out) const
+{
+    out.assign(this->result);
+}
+
+}  // namespace geodesic
+
+// ---- entry points ----------------------------------------------------------------------
+
+template <class G>
+bool geodesicMeasures(const GeodesicInput<G>& input, int maxThreads, GeodesicResult<float>& result,
+                      std::string* errorMessage)
+{
+    if (errorMessage != nullptr) errorMessage->clear();
+    geodesic::Algorithm<G, float> algorithm(input);
+    algorithm.threadCount = cappedThreadCount(maxThreads);
+    if (input.graph == nullptr || !algorithm.run()) {
+        if (errorMessage != nullptr) *errorMessage = algorithm.errorMessage();
+        return false;
+    }
+    algorithm.getResult(result);
+    return true;
+}
+
+namespace {
+
+enum class SingleMeasure { Closeness, InverseCloseness, Betweenness };
+
+template <class G>
+bool singleMeasure(const G& graph, int maxThreads, SingleMeasure which, std::vector<float>& values, float& maximum)
+{
+    GeodesicInput<G> input;
+    input.graph = &graph;
+    input.weighted = !kvr::graphmeasures::binary(graph);
+    input.betweenness = which == SingleMeasure::Betweenness;
+    GeodesicResult<float> result;
+    if (!geodesicMeasures(input, maxThreads, result)) return false;
+    const geodesic::CentralityValue<float>& c = which == SingleMeasure::Closeness          ? result.closeness
+                                                : which == SingleMeasure::InverseCloseness ? result.inverseCloseness
+                                                                                           : result.betweenness;
+    values = c.values;
+    maximum = c.maximum;
+    return c.valid;
+}
+
+}  // namespace
+
+template <class G>
+bool closenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum)
+{
+    return singleMeasure(graph, maxThreads, SingleMeasure::Closeness, values, maximum);
+}
+
+template <class G>
+bool inverseClosenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum)
+{
+    return singleMeasure(graph, maxThreads, SingleMeasure::InverseCloseness, values, maximum);
+}
+
+template <class G>
+bool betweennessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum)
+{
+    return singleMeasure(graph, maxThreads, SingleMeasure::Betweenness, values, maximum);
+}
+
+template <class G, class T>
+bool betweennessCentralization(const G& graph, const std::vector<T>& normalized, T& value)
+{
+    const int n = graph.rows();
+    if (!graph.unimodal() || n < 2 || normalized.empty()) return false;
+    value = static_cast<T>(geodesic::centralizationSum(normalized) / static_cast<double>(n - 1));
+    return true;
+}
+
+template <class G, class T>
+bool betweennessCentralization(const GeodesicInput<G>& input, const std::vector<T>& normalized, T& value)
+{
+    return input.graph != nullptr && betweennessCentralization(*input.graph, normalized, value);
+}
+
+template <class G, class T>
+bool closenessCentralization(const G& graph, const std::vector<T>& normalized, T& value)
+{
+    const std::int64_t n = graph.rows();
+    if (!graph.unimodal() || n < 3 || normalized.empty()) return false;
+    const std::int64_t pairs = (n - 1) * (n - 2);
+    const double denominator = static_cast<double>(pairs) / static_cast<double>(2 * n - 3);
+    value = static_cast<T>(geodesic::centralizationSum(normalized) / denominator);
+    return true;
+}
+
+template <class G, class T>
+bool closenessCentralization(const GeodesicInput<G>& input, const std::vector<T>& normalized, T& value)
+{
+    return input.graph != nullptr && closenessCentralization(*input.graph, normalized, value);
+}
+
+// ---- instances -------------------------------------------------------------------------
+
+using SparseFloatGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
+
+namespace geodesic {
+template struct Result<float>;
+template struct Result<double>;
+template void Result<float>::assign<double>(const Result<double>&);
+template class Worker<SparseFloatGraph>;
+template class Algorithm<SparseFloatGraph, float>;
+template double unreachableDistance<SparseFloatGraph>(const WorkerCapital<SparseFloatGraph>&);
+}  // namespace geodesic
+
+template bool geodesicMeasures<SparseFloatGraph>(const GeodesicInput<SparseFloatGraph>&, int,
+                                                 GeodesicResult<float>&, std::string*);
+template bool closenessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&, float&);
+template bool inverseClosenessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&,
+                                                           float&);
+template bool betweennessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&, float&);
+template bool betweennessCentralization<SparseFloatGraph, float>(const SparseFloatGraph&, const std::vector<float>&,
+                                                                 float&);
+template bool betweennessCentralization<SparseFloatGraph, double>(const SparseFloatGraph&,
+                                                                  const std::vector<double>&, double&);
+template bool betweennessCentralization<SparseFloatGraph, float>(const GeodesicInput<SparseFloatGraph>&,
+                                                                 const std::vector<float>&, float&);
+template bool betweennessCentralization<SparseFloatGraph, double>(const GeodesicInput<SparseFloatGraph>&,
+                                                                  const std::vector<double>&, double&);
+template bool closenessCentralization<SparseFloatGraph, float>(const SparseFloatGraph&, const std::vector<float>&,
+                                                               float&);
+template bool closenessCentralization<SparseFloatGraph, double>(const SparseFloatGraph&, const std::vector<double>&,
+                                                                double&);
+template bool closenessCentralization<SparseFloatGraph, float>(const GeodesicInput<SparseFloatGraph>&,
+                                                               const std::vector<float>&, float&);
+template bool closenessCentralization<SparseFloatGraph, double>(const GeodesicInput<SparseFloatGraph>&,
+                                                                const std::vector<double>&, double&);
+
+}  // namespace graphmeasures
+}  // namespace parallel
+}  // namespace kvr
+
+// ---- CGeodesicsT -----------------------------------------------------------------------
+
+template <class G>
+bool CGeodesicsT<G>::compute(const G& graph)
+{
+    const int n = graph.rows();
+    if (n < 1 || graph.cols() != n) return false;
+    const kvr::graphmeasures::MinMaxValue scan = kvr::graphmeasures::edgeMinMax(graph, false);
+    if (scan.count > 0 && !(scan.min >= 0)) return false;
+
+    kvr::graphalgs::BreadthFirstSearchT<G> search(graph, 1e-8);
+    const std::size_t size = static_cast<std::size_t>(n);
+    this->resize(n, n, 0);
+    this->matrixProperties.symmetric = graph.matrixProperties.symmetric;
+    this->matrixProperties.diagonal = false;
+    eccentricities.assign(size, 0.0f);
+    reachEccentricities.assign(size, 0.0f);
+    components.assign(size, -1);
+    componentSizes.clear();
+    componentCount = 0;
+    averageDistance = 0;
+    totalDistance = 0;
+
+    double total = 0;
+    std::uint64_t pairs = 0;
+    std::vector<std::pair<int, float> > row;
+    for (int i = 0; i < n; ++i) {
+        if (!search.compute(i)) return false;
+        const std::size_t si = static_cast<std::size_t>(i);
+        if (components[si] == -1) {
+            components[si] = i;
+            componentSizes.push_back(1);
+        }
+        float eccentricity = 0;
+        row.clear();
+        for (const int j : search.visitOrder) {
+            if (j == i) continue;
+            const float d = static_cast<float>(search.distance[static_cast<std::size_t>(j)]);
+            row.emplace_back(j, d);
+            eccentricity = std::max(eccentricity, d);
+            if (components[static_cast<std::size_t>(j)] == -1) {
+                ++componentSizes.back();
+                components[static_cast<std::size_t>(j)] = i;
+            }
+            total += d;
+            ++pairs;
+        }
+        eccentricities[si] = eccentricity;
+        reachEccentricities[si] = row.size() + 1 < size ? -1.0f : eccentricity;
+        // Appending in column order keeps each row a single allocation.
+        std::sort(row.begin(), row.end());
+        auto& stored = this->edges.row(i);
+        stored.reserve(row.size());
+        for (const auto& entry : row) stored.append(entry.first, entry.second);
+    }
+    componentCount = static_cast<int>(componentSizes.size());
+    if (pairs > 0) averageDistance = static_cast<float>(total / static_cast<double>(pairs));
+    if (graph.matrixProperties.symmetric) total /= 2;
+    totalDistance = static_cast<float>(total);
+    return true;
+}
+
+template class CGeodesicsT<CSparseGraphT<float, float, SparseMatrixT<float> > >;

@@ -1,0 +1,256 @@
+#include "kelvra/netops/geospatial.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/measures/degree.h"
+#include "kelvra/model/network.h"
+#include "kelvra/string_utils.h"
+
+namespace kvr {
+namespace geospatial {
+
+const AttributeInfo LATITUDE("latitude", AttributeType::NUMBER, true);
+const AttributeInfo LONGITUDE("longitude", AttributeType::NUMBER, true);
+
+namespace {
+
+constexpr double PI = 3.141592653589793;
+
+bool attributeText(const CNodeSet& nodeset, int node, const kvr::string_lowercase& name, std::string& text)
+{
+    CNodeAttributes::const_iterator column;
+    if (!nodeset.nodeAttributes.get(name, column)) return false;
+    if (node < 0 || node >= column->second.nodeCount || !column->second.hasValue(node)) return false;
+    text = column->second.getValueAsString(node);
+    return true;
+}
+
+double radians(double degrees)
+{
+    return degrees * PI / 180.0;
+}
+
+}  // namespace
+
+bool hasLatitude(const CNodeSet& nodeset, int node, std::string& text)
+{
+    return attributeText(nodeset, node, LATITUDE.name, text);
+}
+
+bool hasLongitude(const CNodeSet& nodeset, int node, std::string& text)
+{
+    return attributeText(nodeset, node, LONGITUDE.name, text);
+}
+
+bool parse(const std::string& text, double& value)
+{
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::isdigit(static_cast<unsigned char>(text[i])) != 0) last = i;
+    if (last == std::string::npos) return false;
+    value = kvr::util::toDouble(text.substr(0, last + 1));
+    const char hemisphere = static_cast<char>(std::tolower(static_cast<unsigned char>(text.back())));
+    if (hemisphere == 'e' || hemisphere == 'n')
+        value = std::fabs(value);
+    else if (hemisphere == 's' || hemisphere == 'w')
+        value = -std::fabs(value);
+    return true;
+}
+
+bool computeCoordinate(const CNodeSet& nodeset, int node, Coordinate& c)
+{
+    std::string latitude;
+    std::string longitude;
+    c.valid = hasLatitude(nodeset, node, latitude) && hasLongitude(nodeset, node, longitude) &&
+              parse(latitude, c.latitude) && parse(longitude, c.longitude);
+    return c.valid;
+}
+
+bool isCoordinate(const CNodeSet& nodeset, int node)
+{
+    Coordinate scratch;
+    return computeCoordinate(nodeset, node, scratch);
+}
+
+bool hasCoordinate(const CNodeSet& nodeset)
+{
+    const int n = static_cast<int>(nodeset.nodeIds.size());
+    for (int i = 0; i < n; ++i)
+        if (isCoordinate(nodeset, i)) return true;
+    return false;
+}
+
+int appendLocationNode(CNodeSet& nodeset, const std::string& name, const Coordinate& c)
+{
+    const int index = nodeset.append(kvr::string_lowercase(name));
+    nodeset.nodeAttributes.getOrCreate(LATITUDE)->second.addNumber(index, static_cast<float>(c.latitude));
+    nodeset.nodeAttributes.getOrCreate(LONGITUDE)->second.addNumber(index, static_cast<float>(c.longitude));
+    return index;
+}
+
+double distance(const Coordinate& a, const Coordinate& b, const std::string& unit)
+{
+    return distance(a.latitude, a.longitude, b.latitude, b.longitude, unit);
+}
+
+double distance(double latitude1, double longitude1, double latitude2, double longitude2, const std::string& unit)
+{
+    const auto inRange = [](double v, double limit) { return v >= -limit && v <= limit; };
+    if (!inRange(latitude1, 90.0) || !inRange(latitude2, 90.0) || !inRange(longitude1, 180.0) ||
+        !inRange(longitude2, 180.0))
+        throw kvr_exception("Incorrect parameters to lat-lon distance.");
+    const double lat1 = radians(latitude1);
+    const double lat2 = radians(latitude2);
+    const double dLat = std::sin((lat1 - lat2) / 2.0);
+    const double dLon = std::sin((radians(longitude1) - radians(longitude2)) / 2.0);
+    const double h = std::min(1.0, dLat * dLat + std::cos(lat1) * std::cos(lat2) * dLon * dLon);
+    const double angle = 2.0 * std::asin(std::sqrt(h));
+    if (unit == "radians") return angle;
+    double factor = 1.150779448;
+    if (unit == "nm")
+        factor = 1.0;
+    else if (unit == "km")
+        factor = 1.852;
+    return factor * 60.0 * angle * 180.0 / PI;
+}
+
+DistanceCalculator::DistanceCalculator(const CNodeSet& nodeset) : nodesetId(nodeset.id)
+{
+    coordinates.resize(nodeset.nodeIds.size());
+    for (std::size_t i = 0; i < coordinates.size(); ++i)
+        computeCoordinate(nodeset, static_cast<int>(i), coordinates[i]);
+}
+
+bool DistanceCalculator::get(int i, int j, double& d) const
+{
+    d = -1.0;
+    const Coordinate& a = coordinates.at(static_cast<std::size_t>(i));
+    const Coordinate& b = coordinates.at(static_cast<std::size_t>(j));
+    if (a.valid && b.valid) d = distance(a, b, std::string());
+    return d >= 0.0;
+}
+
+template <class G>
+bool GivenDistanceCalculator<G>::get(int i, int j, double& d) const
+{
+    d = -1.0;
+    const double value = static_cast<double>(graph_(i, j));
+    if (value != 0.0) d = value;
+    return d >= 0.0;
+}
+
+template class GivenDistanceCalculator<CDenseGraphT<float, float> >;
+
+template <class N>
+bool createImplicitLocationGraphs(N& network)
+{
+    const kvr::NodeSetID locationId(kvr::Location, kvr::string_lowercase("Location"));
+    if (network.getNodeSet(locationId, false) != network.nodeSets.end()) return false;
+
+    CNodeSet locations(locationId, 0);
+    std::map<Coordinate, int> known;
+    std::map<kvr::NodeSetID, std::vector<std::pair<int, int> > > pairs;
+    for (const auto& nodeset : network.nodeSets) {
+        if (nodeset.id.type != kvr::Agent && nodeset.id.type != kvr::Organization) continue;
+        const int n = static_cast<int>(nodeset.nodeIds.size());
+        for (int i = 0; i < n; ++i) {
+            Coordinate c;
+            if (!computeCoordinate(nodeset, i, c)) continue;
+            auto found = known.find(c);
+            if (found == known.end()) {
+                const int index = static_cast<int>(known.size());
+                found = known.emplace(c, index).first;
+                appendLocationNode(locations, std::to_string(index + 1), c);
+            }
+            pairs[nodeset.id].emplace_back(i, found->second);
+        }
+    }
+    if (known.empty()) return false;
+
+    network.addNodeSet(locations);
+    for (const auto& entry : pairs) {
+        const auto nodeset = network.getNodeSet(entry.first, true);
+        const kvr::GraphID id(nodeset->id, locationId, kvr::string_lowercase(std::string(nodeset->id.id) + " x Location"));
+        auto graph = network.addGraph(id, static_cast<int>(nodeset->nodeIds.size()),
+                                      static_cast<int>(locations.nodeIds.size()));
+        for (const auto& pair : entry.second) graph->setEdge(pair.first, pair.second, 1.0f);
+    }
+    return true;
+}
+
+template bool createImplicitLocationGraphs<CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > >(
+    CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >&);
+
+}  // namespace geospatial
+
+namespace graphlayout {
+
+template <class G>
+void Points::initialize(const G& coords)
+{
+    std::vector<float> centrality;
+    float maximum = 0.0f;
+    float c0 = 0.0f;
+    float c1 = 0.0f;
+    if (kvr::graphmeasures::degreeCentrality(coords, true, kvr::graphmeasures::DEGREE_COLUMN, centrality, maximum) &&
+        maximum != 0.0f && centrality.size() >= 2) {
+        c0 = centrality[0] / maximum;
+        c1 = centrality[1] / maximum;
+    }
+    points.clear();
+    for (int r = 0; r < coords.rows(); ++r)
+        points.emplace_back(scale * (coords(r, 0) - c0), scale * (coords(r, 1) - c1));
+}
+
+template void Points::initialize<CDenseGraphT<float, float> >(const CDenseGraphT<float, float>&);
+
+Rectangle Points::computeBounds() const
+{
+    Rectangle b;
+    if (points.empty()) return b;
+    b.r0 = b.r2 = points.front().second;
+    b.r1 = b.r3 = points.front().first;
+    for (const auto& p : points) {
+        b.r0 = std::max(b.r0, p.second);
+        b.r2 = std::min(b.r2, p.second);
+        b.r1 = std::min(b.r1, p.first);
+        b.r3 = std::max(b.r3, p.first);
+    }
+    return b;
+}
+
+void Points::align(const std::vector<int>& nodes, Align side)
+{
+    const Rectangle b = computeBounds();
+    const float n = static_cast<float>(nodes.size());
+    float x = b.r1;
+    float y = b.r0;
+    for (int node : nodes) {
+        auto& p = points.at(static_cast<std::size_t>(node));
+        if (side == 1 || side == 3) {
+            p = {x, side == 1 ? b.r0 : b.r2};
+            x += (b.r3 - b.r1) / n;
+        } else {
+            p = {side == 2 ? b.r1 : b.r3, y};
+            y -= (b.r0 - b.r2) / n;
+        }
+    }
+}
+
+void Points::setBounds(const Rectangle& r)
+{
+    if (points.empty()) return;
+    const Rectangle b = computeBounds();
+    for (auto& p : points) {
+        p.first = (p.first + r.r3 - b.r1) * (r.r3 - r.r1) / (b.r3 - b.r1);
+        p.second = (p.second + r.r0 - b.r0) * (r.r2 - r.r0) / (b.r2 - b.r0);
+    }
+}
+
+}  // namespace graphlayout
+}  // namespace kvr

@@ -1,0 +1,87 @@
+#include "kelvra/netops/treat_as.h"
+
+#include <cstdint>
+
+#include "kelvra/algorithms/graph_operators.h"
+#include "kelvra/measures/degree.h"
+#include "kelvra/model/sparse_graph.h"
+#include "kelvra/xml/yes_no_words.h"
+
+namespace kvr {
+namespace transform {
+
+template <class G>
+std::string TreatAs<G>::getPropertyId(EProperty property)
+{
+    switch (property) {
+    case SYMMETRIC:
+        return "treatAsSymmetric";
+    case BINARY:
+        return "treatAsBinary";
+    case NO_SELF_LOOPS:
+        return "treatAsNoSelfLoops";
+    }
+    return std::string();
+}
+
+template <class G>
+typename TreatAs<G>::Value TreatAs<G>::getValue(const G& graph, EProperty property)
+{
+    typename CAttributeCollectionT<CAttribute>::const_iterator it;
+    if (!graph.properties.get(kvr::string_lowercase(getPropertyId(property)), it)) return NOT_GIVEN;
+    return kvr::xml::getBinaryValue(it->data.text) ? YES : NO;
+}
+
+template <class G>
+void TreatAs<G>::setTreatAsSymmetric(G& graph, Value value)
+{
+    if (graph.rows() != graph.cols()) return;
+    if (value == NOT_GIVEN) {
+        std::int64_t asymmetric = 0;
+        std::int64_t mutual = 0;
+        std::int64_t edges = 0;
+        double ratio = 0.0;
+        const bool ok = kvr::graphmeasures::reciprocity(graph, asymmetric, mutual, edges, ratio);
+        graph.matrixProperties.symmetric = ok && ratio == 1.0;
+    } else if (value == YES) {
+        const G copy(graph);
+        kvr::graphalgs::symmetrize(copy, graph, kvr::graphalgs::SYMMETRIZE_MAXIMUM);
+        graph.matrixProperties.symmetric = true;
+        graph.matrixProperties.diagonal = copy.matrixProperties.diagonal;
+    }
+}
+
+template <class G>
+void TreatAs<G>::setTreatAsBinary(G& graph, Value value)
+{
+    if (value == NOT_GIVEN) {
+        graph.matrixProperties.binary = kvr::graphmeasures::binary(graph);
+    } else if (value == YES) {
+        kvr::graphalgs::dichotomize(graph, kvr::graphalgs::NOT_EQUALS, 0.0f);
+        graph.matrixProperties.binary = true;
+    }
+}
+
+template <class G>
+void TreatAs<G>::setTreatAsNoSelfLoops(G& graph, Value value)
+{
+    if (graph.rows() != graph.cols()) return;
+    if (value == NOT_GIVEN) {
+        graph.matrixProperties.diagonal = kvr::graphmeasures::diagonal(graph);
+    } else if (value == YES) {
+        kvr::graphalgs::removeDiagonal(graph);
+    }
+}
+
+template <class G>
+void TreatAs<G>::compute(G& graph)
+{
+    setTreatAsSymmetric(graph, getValue(graph, SYMMETRIC));
+    setTreatAsBinary(graph, getValue(graph, BINARY));
+    setTreatAsNoSelfLoops(graph, getValue(graph, NO_SELF_LOOPS));
+}
+
+template class TreatAs<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+
+}  // namespace transform
+}  // namespace kvr

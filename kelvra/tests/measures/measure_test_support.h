@@ -1,0 +1,100 @@
+#pragma once
+// Builders for the parallel-measure tests and a runner for the NetworkX
+// reference scripts (Debian's /usr/bin/python3 with python3-networkx).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kelvra/model/sparse_graph.h"
+
+namespace measuretest {
+
+using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using Edges = std::vector<std::pair<int, int> >;
+
+// An n x n binary graph without self-loops; undirected graphs store both
+// copies of each edge.
+inline SF makeGraph(int n, const Edges& edges, bool undirected)
+{
+    SF g(n, n);
+    g.matrixProperties.symmetric = undirected;
+    g.matrixProperties.diagonal = false;
+    g.matrixProperties.binary = true;
+    for (const auto& [a, b] : edges) {
+        g.setEdge(a, b, 1.0f);
+        if (undirected) g.setEdge(b, a, 1.0f);
+    }
+    return g;
+}
+
+// Runs the Python script and returns its standard output split into lines.
+inline std::vector<std::string> runPython(const std::string& script)
+{
+    std::string path = "/tmp/velk_measure_ref_XXXXXX.py";
+    const int fd = mkstemps(path.data(), 3);
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return {};
+    close(fd);
+    std::ofstream(path) << script;
+    std::vector<std::string> lines;
+    FILE* pipe = popen(("/usr/bin/python3 '" + path + "'").c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    if (pipe != nullptr) {
+        std::string current;
+        for (int c; (c = std::fgetc(pipe)) != EOF;) {
+            if (c == '\n') {
+                lines.push_back(current);
+                current.clear();
+            } else {
+                current.push_back(static_cast<char>(c));
+            }
+        }
+        EXPECT_EQ(pclose(pipe), 0) << "reference script failed";
+    }
+    std::remove(path.c_str());
+    return lines;
+}
+
+inline std::vector<double> numbers(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<double> out;
+    for (double v; in >> v;) out.push_back(v);
+    return out;
+}
+
+// Zachary's karate club from NetworkX, edge weights dropped: the script
+// prints the node count and the edge list, then runs `extra` (Python code
+// using the unweighted graph G) and returns the lines that prints.
+inline std::vector<std::string> karateClub(int& n, Edges& edges, const std::string& extra)
+{
+    const std::string script =
+        "import networkx as nx\n"
+        "G = nx.Graph()\n"
+        "G.add_edges_from(nx.karate_club_graph().edges())\n"
+        "print(G.number_of_nodes())\n"
+        "print(' '.join('%d %d' % e for e in G.edges()))\n" +
+        extra;
+    std::vector<std::string> lines = runPython(script);
+    n = 0;
+    edges.clear();
+    if (lines.size() < 2) {
+        ADD_FAILURE() << "no karate club from NetworkX";
+        return {};
+    }
+    n = std::atoi(lines[0].c_str());
+    const std::vector<double> ends = numbers(lines[1]);
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+        edges.emplace_back(static_cast<int>(ends[i]), static_cast<int>(ends[i + 1]));
+    return std::vector<std::string>(lines.begin() + 2, lines.end());
+}
+
+}  // namespace measuretest

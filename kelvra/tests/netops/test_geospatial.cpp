@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/netops/geospatial.h"
+#include "netops_fixtures.h"
+
+using namespace netops_test;
+namespace geo = kvr::geospatial;
+
+TEST(Geospatial, HaversineUnits)
+{
+    // One degree of longitude on the equator is 60 arc minutes: 60 nm by the
+    // definition of the nautical mile, 60 x 1.852 km, 60 x 1.150779448 miles.
+    const double radian = M_PI / 180.0;
+    struct Case {
+        const char* unit;
+        double expected;
+    } cases[] = {{"nm", 60.0}, {"km", 111.12}, {"", 69.04676688}, {"miles", 69.04676688}, {"radians", radian},
+                 {"KM", 69.04676688}};
+    for (const auto& c : cases) EXPECT_NEAR(geo::distance(0, 0, 0, 1, c.unit), c.expected, 1e-9) << c.unit;
+    EXPECT_NEAR(geo::distance(0, 0, 0, 1, ""), 69.0468, 1e-4);
+    EXPECT_DOUBLE_EQ(geo::distance(10, 20, 10, 20, "km"), 0.0);
+}
+
+TEST(Geospatial, DistanceRejectsOutOfRangeCoordinates)
+{
+    EXPECT_THROW(
+        {
+            try {
+                geo::distance(91, 0, 0, 0, "km");
+            } catch (const kvr_exception& e) {
+                EXPECT_STREQ(e.what(), "Incorrect parameters to lat-lon distance.");
+                throw;
+            }
+        },
+        kvr_exception);
+    EXPECT_THROW(geo::distance(0, 0, 0, -180.5, "km"), kvr_exception);
+}
+
+TEST(Geospatial, ParseCoordinateTexts)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"0.5E", true, 0.5},   {"0.5e", true, 0.5},   {"1e5", true, 100000.0}, {"12.5 S", true, -12.5},
+                 {"-3W", true, -3.0},   {"-3N", true, 3.0},    {"-7", true, -7.0},      {"north", false, 0.0},
+                 {"", false, 0.0}};
+    for (const auto& c : cases) {
+        double v = 0.0;
+        EXPECT_EQ(geo::parse(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(Geospatial, ImplicitLocationGraphs)
+{
+    Net net;
+    auto agents = addNodes(net, nodeset(kvr::Agent, "people"), {"p1", "p2", "p3", "p4"});
+    const geo::Coordinate here{10.0, 20.0, true};
+    const geo::Coordinate there{-5.0, 30.0, true};
+    for (int i : {0, 2}) {
+        agents->nodeAttributes.getOrCreate(geo::LATITUDE)->second.addNumber(i, 10.0f);
+        agents->nodeAttributes.getOrCreate(geo::LONGITUDE)->second.addNumber(i, 20.0f);
+    }
+    agents->nodeAttributes.getOrCreate(geo::LATITUDE)->second.addNumber(1, -5.0f);
+    agents->nodeAttributes.getOrCreate(geo::LONGITUDE)->second.addNumber(1, 30.0f);
+    // p4 has no coordinate.
+
+    ASSERT_TRUE(geo::createImplicitLocationGraphs(net));
+    const auto locations = net.getNodeSet(nodeset(kvr::Location, "Location"), true);
+    EXPECT_EQ(ids(*locations), (std::vector<std::string>{"1", "2"}));
+    geo::Coordinate c;
+    ASSERT_TRUE(geo::computeCoordinate(*locations, 1, c));
+    EXPECT_DOUBLE_EQ(c.latitude, there.latitude);
+    EXPECT_DOUBLE_EQ(c.longitude, there.longitude);
+
+    const auto graph = net.getGraph(kvr::GraphID(kvr::Agent, kvr::Location, "people x Location"), true);
+    EXPECT_EQ(graph->edges.nonZeros(), 3u);
+    EXPECT_EQ(graph->getEdgeValue(0, 0), 1.0f);
+    EXPECT_EQ(graph->getEdgeValue(2, 0), 1.0f);
+    EXPECT_EQ(graph->getEdgeValue(1, 1), 1.0f);
+    EXPECT_FALSE(geo::createImplicitLocationGraphs(net));
+
+    // Distances between the two locations, in statute miles.
+    const geo::DistanceCalculator calc(*locations);
+    double d = 0.0;
+    ASSERT_TRUE(calc.get(0, 1, d));
+    EXPECT_NEAR(d, geo::distance(here, there, "miles"), 1e-9);
+}
+
+TEST(Geospatial, GivenDistanceOfZeroIsNoDistance)
+{
+    CDenseGraphT<float, float> given(2, 2);
+    given(0, 1) = 4.5f;
+    const geo::GivenDistanceCalculator<CDenseGraphT<float, float> > calc(given);
+    double d = 0.0;
+    EXPECT_TRUE(calc.get(0, 1, d));
+    EXPECT_DOUBLE_EQ(d, 4.5);
+    EXPECT_FALSE(calc.get(1, 0, d));
+}
+
+TEST(Geospatial, PointsBoundsAlignAndFit)
+{
+    kvr::graphlayout::Points p;
+    p.points = {{0.0f, 0.0f}, {2.0f, 4.0f}, {1.0f, 1.0f}};
+    const auto b = p.computeBounds();
+    EXPECT_EQ(b.r0, 4.0f);
+    EXPECT_EQ(b.r1, 0.0f);
+    EXPECT_EQ(b.r2, 0.0f);
+    EXPECT_EQ(b.r3, 2.0f);
+    p.align({2}, 2);
+    EXPECT_EQ(p.points[2], std::make_pair(0.0f, 4.0f));
+    EXPECT_THROW(p.align({7}, 1), std::out_of_range);
+}
