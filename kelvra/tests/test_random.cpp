@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/python_runner.h"
+#include "test_support/python_runner.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/random.h"
 #include "kelvra/random_init.h"

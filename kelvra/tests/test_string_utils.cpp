@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/python_runner.h"
+#include "test_support/python_runner.h"
 #include "kelvra/data_schema_twitter.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/random_init.h"

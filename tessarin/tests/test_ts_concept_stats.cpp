@@ -16,7 +16,7 @@
 #include "tessarin/ts_network_printers.h"
 #include "tessarin/ts_node.h"
 #include "tessarin/ts_text_entry.h"
-#include "support/python_runner.h"
+#include "test_support/python_runner.h"
 
 using namespace halvorn;
 

@@ -10,7 +10,7 @@
 
 #include "tessarin/ts_constants.h"
 #include "tessarin/ts_unicode_constants.h"
-#include "support/python_runner.h"
+#include "test_support/python_runner.h"
 
 using namespace halvorn;
 

@@ -19,7 +19,7 @@
 #include "tessarin/ts_node.h"
 #include "tessarin/ts_text_entry.h"
 #include "tessarin/ts_utils.h"
-#include "support/python_runner.h"
+#include "test_support/python_runner.h"
 
 using namespace halvorn;
 

@@ -10,7 +10,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_ontology.h"
-#include "support/python_runner.h"
+#include "test_support/python_runner.h"
 
 using namespace halvorn;
 

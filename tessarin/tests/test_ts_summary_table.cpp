@@ -17,7 +17,7 @@
 #include "tessarin/ts_thesaurus_entry.h"
 #include "tessarin/ts_tokenizer.h"
 #include "tessarin/ts_ufile.h"
-#include "support/python_runner.h"
+#include "test_support/python_runner.h"
 
 using namespace halvorn;
 

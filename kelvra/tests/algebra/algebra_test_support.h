@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/python_runner.h"
+#include "test_support/python_runner.h"
 #include "kelvra/model/dense_matrix.h"
 #include "kelvra/model/sparse_matrix.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/python_runner.h"
+#include "test_support/python_runner.h"
 #include "kelvra/model/sparse_graph.h"
 
 namespace nxtest {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/python_runner.h"
+#include "test_support/python_runner.h"
 #include "dynetml_test_support.h"
 #include "kelvra/dynetml/dynetml_sax_reader.h"
 #include "kelvra/dynetml/dynetml_writer.h"

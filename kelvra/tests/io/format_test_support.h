@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/python_runner.h"
+#include "test_support/python_runner.h"
 #include "kelvra/kvr_exception.h"
 
 namespace format_tests {

@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../support/python_runner.h"
+#include "test_support/python_runner.h"
 #include "kelvra/io/graph_parser_dl.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../support/python_runner.h"
+#include "test_support/python_runner.h"
 
 namespace stream_test {
 

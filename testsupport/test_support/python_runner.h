@@ -17,7 +17,7 @@ namespace test_support {
 
 // A fresh file name under the test temp folder ending in `suffix`; the file
 // exists (empty) so parallel test processes never pick the same name.
-inline std::string tempPath(const std::string& suffix, const std::string& stem = "tessarin_test")
+inline std::string tempPath(const std::string& suffix, const std::string& stem = "velk_test")
 {
     std::string path = ::testing::TempDir() + stem + "_XXXXXX" + suffix;
     const int fd = mkstemps(&path[0], static_cast<int>(suffix.size()));
@@ -61,7 +61,7 @@ inline CommandRun runCommand(const std::string& command)
 // Writes `script` to a temp file, runs it with the arguments and removes it.
 inline CommandRun runPythonScript(const std::string& script, const std::vector<std::string>& args = {})
 {
-    const std::string path = tempPath(".py", "tessarin_py");
+    const std::string path = tempPath(".py", "velk_py");
     {
         std::ofstream out(path);
         out << script;
