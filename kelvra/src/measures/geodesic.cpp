@@ -49,6 +49,16 @@ double largestFiniteLength(const G& graph, bool inverted)
     return largest;
 }
 
+// On an undirected graph searched from every node without a hop limit the
+// distances into a node are its distances out, so the in-forms equal the
+// out-forms and are taken from them instead of being accumulated per source
+// (which costs two scattered writes per visited node).
+template <class G>
+bool inFormsFromOutForms(const WorkerCapital<G>& input)
+{
+    return input.graph->matrixProperties.symmetric && input.nodeMask.empty() && input.radius == 0;
+}
+
 // The smallest edge length of the search: 1 by hops.
 template <class G>
 double smallestLength(const WorkerCapital<G>& input)
@@ -181,9 +191,21 @@ double unreachableDistance(const WorkerCapital<G>& input)
 
 // ---- Worker ----------------------------------------------------------------------------
 
+namespace {
+
+std::string refusal(int source)
+{
+    return "Could not compute single source shortest paths for node " + std::to_string(source);
+}
+
+}  // namespace
+
 template <class G>
 Worker<G>::Worker(const WorkerCapital<G>& input)
-    : capital(&input), search(*input.graph, searchTolerance)
+    : capital(&input),
+      search(*input.graph, searchTolerance),
+      byHops(!searchesByValues(input)),
+      inForms(!inFormsFromOutForms(input))
 {
     search.weighted = input.weighted;
     search.inverseWeights = input.inverted;
@@ -191,18 +213,47 @@ Worker<G>::Worker(const WorkerCapital<G>& input)
     search.trackPredecessors = input.betweenness;
     const std::size_t n = static_cast<std::size_t>(input.graph->rows());
     partial.resize(n);
-    dependencies.assign(n, 0.0);
     // The in-closeness base D x (n - 1) is added once, by the algorithm: the
     // partial results carry only the adjustments.
     partial.unreachableDistance = unreachableDistance(input);
+    if (!byHops) {
+        dependencies.assign(n, 0.0);
+        return;
+    }
+    hopDistance.assign(n, -1);
+    hopOrder.assign(n, 0);
+    if (!input.betweenness) return;
+    // A node's predecessors come in over its stored in-entries: one slot each.
+    hopNodes.assign(n, HopNode());
+    const auto& rows = static_cast<const typename G::Store&>(*input.graph).edges;
+    for (int r = 0; r < rows.rows(); ++r) {
+        const auto& row = rows.row(r);
+        const int* columns = row.indexPtr();
+        for (std::size_t k = 0; k < row.size(); ++k) ++hopNodes[static_cast<std::size_t>(columns[k])].predecessorCount;
+    }
+    std::int64_t slot = 0;
+    for (HopNode& node : hopNodes) {
+        node.firstPredecessor = slot;
+        slot += node.predecessorCount;
+        node.predecessorCount = 0;
+    }
+    hopPredecessors.assign(static_cast<std::size_t>(slot), 0);
 }
 
 template <class G>
 const Result<double>& Worker<G>::operator()(Task task)
 {
-    const int s = *task;
-    if (!search.compute(s, capital->nodeMask))
-        throw kvr_exception("Could not compute single source shortest paths for node " + std::to_string(s));
+    if (byHops)
+        searchByHops(*task);
+    else
+        searchByValues(*task);
+    return partial;
+}
+
+template <class G>
+void Worker<G>::searchByValues(int s)
+{
+    if (!search.compute(s, capital->nodeMask)) throw kvr_exception(refusal(s));
 
     const std::vector<int>& order = search.visitOrder;
     const double* distance = search.distance.data();
@@ -213,9 +264,8 @@ const Result<double>& Worker<G>::operator()(Task task)
     double* inInverse = partial.inInverseCloseness.values.data();
     const bool paths = capital->betweenness;
     const double D = partial.unreachableDistance;
-    const std::size_t n = dependencies.size();
 
-    double total = static_cast<double>(n - order.size()) * D;
+    double total = static_cast<double>(dependencies.size() - order.size()) * D;
     double inverseTotal = 0;
     double distanceSum = 0;
     double eccentricity = 0;
@@ -233,8 +283,10 @@ const Result<double>& Worker<G>::operator()(Task task)
             ++reached;
             distanceSum += d;
             eccentricity = std::max(eccentricity, d);
-            inCloseness[w] += d - D;
-            inInverse[w] += 1.0 / d;
+            if (inForms) {
+                inCloseness[w] += d - D;
+                inInverse[w] += 1.0 / d;
+            }
             total += d;
             inverseTotal += 1.0 / d;
             if (paths) betweenness[w] += dependency[w];
@@ -243,14 +295,112 @@ const Result<double>& Worker<G>::operator()(Task task)
         // (only visited nodes take dependencies).
         dependency[w] = 0;
     }
+    finishSource(s, total, inverseTotal, distanceSum, eccentricity, reached);
+}
 
+template <class G>
+void Worker<G>::searchByHops(int s)
+{
+    const std::vector<int>& mask = capital->nodeMask;
+    const bool masked = !mask.empty();
+    const std::size_t n = hopDistance.size();
+    if (masked && mask.size() != n) throw kvr_exception(refusal(s));
+
+    const auto& rows = static_cast<const typename G::Store&>(*capital->graph).edges;
+    const double radius = capital->radius;
+    const bool paths = capital->betweenness;
+    int* distance = hopDistance.data();
+    int* order = hopOrder.data();
+    HopNode* node = hopNodes.data();
+    int* predecessors = hopPredecessors.data();
+
+    // Forward: first in, first out. The order array is the queue.
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    order[tail++] = s;
+    distance[s] = 0;
+    if (paths) node[s].pathCount = 1;
+    while (head < tail) {
+        const int v = order[head++];
+        const int next = distance[v] + 1;
+        // Nodes beyond the hop limit are never listed: v's neighbours would be.
+        if (radius != 0 && next > radius) continue;
+        const auto& row = rows.row(v);
+        const int* columns = row.indexPtr();
+        const std::size_t size = row.size();
+        const double sv = paths ? node[v].pathCount : 0.0;
+        for (std::size_t k = 0; k < size; ++k) {
+            const int w = columns[k];
+            if (masked && mask[static_cast<std::size_t>(w)] == 0) continue;
+            const int dw = distance[w];
+            if (dw < 0) {
+                distance[w] = next;
+                order[tail++] = w;
+                if (paths) {
+                    HopNode& x = node[w];
+                    x.pathCount = sv;
+                    predecessors[x.firstPredecessor] = v;
+                    x.predecessorCount = 1;
+                }
+            } else if (paths && dw == next) {
+                HopNode& x = node[w];
+                x.pathCount += sv;
+                predecessors[x.firstPredecessor + x.predecessorCount++] = v;
+            }
+        }
+    }
+
+    // Backward, farthest first (Brandes' accumulation), resetting as it goes.
+    double* betweenness = partial.betweenness.values.data();
+    double* inCloseness = partial.inCloseness.values.data();
+    double* inInverse = partial.inInverseCloseness.values.data();
+    const double D = partial.unreachableDistance;
+    double total = static_cast<double>(n - tail) * D;
+    double inverseTotal = 0;
+    double distanceSum = 0;
+    double eccentricity = 0;
+    int reached = 0;
+    for (std::size_t i = tail; i-- > 0;) {
+        const int w = order[i];
+        if (paths) {
+            HopNode& x = node[w];
+            const double share = (1.0 + x.dependency) / x.pathCount;
+            const int* p = predecessors + x.firstPredecessor;
+            for (std::int64_t j = 0; j < x.predecessorCount; ++j) {
+                HopNode& y = node[p[j]];
+                y.dependency += y.pathCount * share;
+            }
+            if (w != s) betweenness[w] += x.dependency;
+            x.dependency = 0;
+            x.predecessorCount = 0;
+        }
+        if (w != s) {
+            const double d = distance[w];
+            ++reached;
+            distanceSum += d;
+            eccentricity = std::max(eccentricity, d);
+            if (inForms) {
+                inCloseness[w] += d - D;
+                inInverse[w] += 1.0 / d;
+            }
+            total += d;
+            inverseTotal += 1.0 / d;
+        }
+        distance[w] = -1;
+    }
+    finishSource(s, total, inverseTotal, distanceSum, eccentricity, reached);
+}
+
+template <class G>
+void Worker<G>::finishSource(int s, double total, double inverseTotal, double distanceSum, double eccentricity,
+                             int reached)
+{
     const std::size_t source = static_cast<std::size_t>(s);
     partial.reachCounts[source] += reached;
     partial.distanceSums[source] += distanceSum;
     partial.eccentricities[source] = eccentricity;
     partial.closeness.values[source] = total > 0 ? 1.0 / total : 0.0;
     partial.inverseCloseness.values[source] = inverseTotal;
-    return partial;
 }
 
 // ---- Algorithm -------------------------------------------------------------------------
@@ -335,6 +485,12 @@ void Algorithm<G, T>::finishOtherCentralities(Result<double>& result)
     const std::uint64_t n = result.nodeCount;
     const double D = result.unreachableDistance;
     const double base = D * static_cast<double>(n > 0 ? n - 1 : 0);
+    if (inFormsFromOutForms(input)) {
+        // The adjustments the sources would have added: sum of (d - D).
+        for (std::size_t w = 0; w < result.inCloseness.values.size(); ++w)
+            result.inCloseness.values[w] = result.distanceSums[w] - result.reachCounts[w] * D;
+        result.inInverseCloseness.values = result.inverseCloseness.values;
+    }
     for (double& g : result.inCloseness.values) {
         g += base;
         if (g > 0) g = 1.0 / g;

@@ -103,6 +103,15 @@ TEST(Geodesic, UndirectedPath)
     EXPECT_FLOAT_EQ(r.betweenness.centralization, 1);
     // Closeness normalised by 1/2: (2/3, 1, 2/3): (1/3 + 1/3) / (2 / 3).
     EXPECT_FLOAT_EQ(r.closeness.centralization, 1);
+
+    // Undirected: the in-forms are the out-forms, whether taken from them
+    // (no mask) or accumulated per source (a mask selecting every node).
+    const Result masked = run(g, true, 1, false, false, {1, 1, 1});
+    for (const Result* x : {&r, &masked}) {
+        EXPECT_EQ(x->inCloseness.values, r.closeness.values);
+        EXPECT_EQ(x->inInverseCloseness.values, r.inverseCloseness.values);
+        EXPECT_FLOAT_EQ(x->inCloseness.centralization, r.closeness.centralization);
+    }
 }
 
 TEST(Geodesic, TinyGraphs)
@@ -258,6 +267,42 @@ TEST(Geodesic, ThreadCountsGiveReproducibleResults)
     EXPECT_EQ(eight.inInverseCloseness.values, again.inInverseCloseness.values);
     EXPECT_EQ(one.reachCounts, eight.reachCounts);
     EXPECT_GT(*std::max_element(one.betweenness.values.begin(), one.betweenness.values.end()), 1000);
+}
+
+TEST(Geodesic, HopsAgreeWithEqualLengths)
+{
+    // Every edge of length 2 searched by values (Dijkstra) must give the hop
+    // search's paths: equal betweenness and reach, doubled distances. Checked
+    // with a node mask and a hop limit too.
+    const int n = 150;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> node(0, n - 1);
+    std::vector<std::tuple<int, int, float> > ones, twos;
+    for (int k = 0; k < 600; ++k) {
+        const int a = node(rng), b = node(rng);
+        ones.emplace_back(a, b, 1.0f);  // self-loops included: never on a path
+        twos.emplace_back(a, b, 2.0f);
+    }
+    const SF hops = makeGraph(n, false, ones);
+    const SF lengths = makeGraph(n, false, twos);
+    std::vector<int> mask(n, 1);
+    for (int i = 0; i < n; i += 7) mask[static_cast<std::size_t>(i)] = 0;
+    for (int i = 3; i < n; i += 11) mask[static_cast<std::size_t>(i)] = 2;
+    struct Variant {
+        std::vector<int> mask;
+        double radius;
+    };
+    for (const Variant& v : {Variant{{}, 0}, Variant{mask, 0}, Variant{{}, 2}, Variant{mask, 3}}) {
+        const Result h = run(hops, true, 3, false, false, v.mask, v.radius);
+        const Result w = run(lengths, true, 3, true, false, v.mask, v.radius);
+        EXPECT_EQ(h.reachCounts, w.reachCounts) << v.radius;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(h.betweenness.values[i], w.betweenness.values[i], 1e-4) << i;
+            EXPECT_FLOAT_EQ(2 * h.distanceSums[i], w.distanceSums[i]) << i;
+            EXPECT_FLOAT_EQ(2 * h.eccentricities[i], w.eccentricities[i]) << i;
+            EXPECT_NEAR(h.inInverseCloseness.values[i], 2 * w.inInverseCloseness.values[i], 1e-4) << i;
+        }
+    }
 }
 
 // ---- NetworkX --------------------------------------------------------------------------

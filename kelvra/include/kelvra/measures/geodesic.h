@@ -94,8 +94,16 @@ struct Result {
     T averageReachableDistance() const;
 };
 
-// One per thread: a search object, the dependency scratch vector and the
-// thread's partial result, all allocated once.
+// One per thread: its search structures, the dependency scratch vector and
+// the thread's partial result, all allocated once.
+//
+// A search by values runs the breadth-first search object `search`
+// (Dijkstra). A search by hops, the engine's most frequent and largest case,
+// runs the worker's own first-in first-out search with the same rules (every
+// stored entry is an edge, the mask, the hop limit, the visiting order) on
+// compact per-node arrays laid out for it: the hop distances alone in the
+// array read for every edge, path count, dependency and predecessor slots
+// together in a second.
 template <class G>
 class Worker {
 public:
@@ -116,6 +124,27 @@ public:
     kvr::graphalgs::BreadthFirstSearchT<G> search;
     std::vector<double> dependencies;
     Result<double> partial;
+
+private:
+    struct HopNode {
+        double pathCount = 0;
+        double dependency = 0;
+        std::int64_t firstPredecessor = 0;  // slot of the node's first predecessor
+        std::int64_t predecessorCount = 0;
+    };
+
+    void searchByValues(int source);
+    void searchByHops(int source);
+    // The per-source totals of the walk both searches end with.
+    void finishSource(int source, double total, double inverseTotal, double distanceSum, double eccentricity,
+                      int reached);
+
+    bool byHops;
+    bool inForms;  // accumulate the in-closeness forms per source
+    std::vector<int> hopDistance;  // -1: not visited
+    std::vector<HopNode> hopNodes;
+    std::vector<int> hopPredecessors;
+    std::vector<int> hopOrder;
 };
 
 // The all-sources pass on the worker framework. Sums are kept in double
