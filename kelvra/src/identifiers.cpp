@@ -219,50 +219,12 @@ std::ostream& operator<<(std::ostream& out, const GraphID& id)
     return out << id.toString();
 }
 
-// ---- Shared constants ----
-// All defined in this one file, in dependency order, so that the node classes
-// exist before the patterns and schema ids built from them.
-
-const NodeSetType Agent("agent");
-const NodeSetType Knowledge("knowledge");
-const NodeSetType Resource("resource");
-const NodeSetType Task("task");
-const NodeSetType Organization("organization");
-const NodeSetType Event("event");
-const NodeSetType Action("action");
-const NodeSetType Role("role");
-const NodeSetType Location("location");
-const NodeSetType Belief("belief");
-const NodeSetType Unknown("unknown");
-
-const GraphType MMP(Agent, Agent);
-const GraphType MMK(Knowledge, Knowledge);
-const GraphType MMR(Resource, Resource);
-const GraphType MMT(Task, Task);
-const GraphType MMO(Organization, Organization);
-const GraphType MME(Event, Event);
-const GraphType MMALL(NodeSetType("metaMatrix"), NodeSetType("metaMatrix"));
-const GraphType MMSQUARE(NodeSetType("square"), NodeSetType("square"));
-const GraphType MMPK(Agent, Knowledge);
-const GraphType MMPR(Agent, Resource);
-const GraphType MMPT(Agent, Task);
-const GraphType MMPL(Agent, Location);
-const GraphType MMKR(Knowledge, Resource);
-const GraphType MMKT(Knowledge, Task);
-const GraphType MMRT(Resource, Task);
-
 }  // namespace kvr
 
 namespace velk {
 
-const std::string NODE_ID = "Node ID";
-const std::string NODE_IDS = "Node IDs";
-const std::string NODE_TITLE = "Node Label";
-const std::string NODESET_ID = "Nodeset ID";
-const std::string NODESET_TYPE = "Nodeset Class";
-const std::string ATTRIBUTE_ID = "Attribute ID";
-
-const std::string version = "3.0.9.9.84";
+// The schema ids below are built from the node classes, which the header
+// defines inline, so they are initialised first.
 
 namespace reports {
 namespace twitter {

@@ -156,35 +156,38 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const GraphID& id);
 
-// Node classes.
-extern const NodeSetType Agent;
-extern const NodeSetType Knowledge;
-extern const NodeSetType Resource;
-extern const NodeSetType Task;
-extern const NodeSetType Organization;
-extern const NodeSetType Event;
-extern const NodeSetType Action;
-extern const NodeSetType Role;
-extern const NodeSetType Location;
-extern const NodeSetType Belief;
-extern const NodeSetType Unknown;
+// Node classes. The shared constants are inline so that an object at
+// namespace scope in any other file that is built from them (a schema id, a
+// test fixture) finds them initialised: an inline constant defined earlier in
+// a file is initialised before that file's own objects.
+inline const NodeSetType Agent{"agent"};
+inline const NodeSetType Knowledge{"knowledge"};
+inline const NodeSetType Resource{"resource"};
+inline const NodeSetType Task{"task"};
+inline const NodeSetType Organization{"organization"};
+inline const NodeSetType Event{"event"};
+inline const NodeSetType Action{"action"};
+inline const NodeSetType Role{"role"};
+inline const NodeSetType Location{"location"};
+inline const NodeSetType Belief{"belief"};
+inline const NodeSetType Unknown{"unknown"};
 
 // Graph-type patterns (empty id texts; used with isA).
-extern const GraphType MMP;
-extern const GraphType MMK;
-extern const GraphType MMR;
-extern const GraphType MMT;
-extern const GraphType MMO;
-extern const GraphType MME;
-extern const GraphType MMALL;
-extern const GraphType MMSQUARE;
-extern const GraphType MMPK;
-extern const GraphType MMPR;
-extern const GraphType MMPT;
-extern const GraphType MMPL;
-extern const GraphType MMKR;
-extern const GraphType MMKT;
-extern const GraphType MMRT;
+inline const GraphType MMP{Agent, Agent};
+inline const GraphType MMK{Knowledge, Knowledge};
+inline const GraphType MMR{Resource, Resource};
+inline const GraphType MMT{Task, Task};
+inline const GraphType MMO{Organization, Organization};
+inline const GraphType MME{Event, Event};
+inline const GraphType MMALL{NodeSetType("metaMatrix"), NodeSetType("metaMatrix")};
+inline const GraphType MMSQUARE{NodeSetType("square"), NodeSetType("square")};
+inline const GraphType MMPK{Agent, Knowledge};
+inline const GraphType MMPR{Agent, Resource};
+inline const GraphType MMPT{Agent, Task};
+inline const GraphType MMPL{Agent, Location};
+inline const GraphType MMKR{Knowledge, Resource};
+inline const GraphType MMKT{Knowledge, Task};
+inline const GraphType MMRT{Resource, Task};
 
 }  // namespace kvr
 
@@ -202,14 +205,14 @@ struct hash<kvr::NodeSetType> {
 namespace velk {
 
 // Column captions of report and CSV output.
-extern const std::string NODE_ID;
-extern const std::string NODE_IDS;
-extern const std::string NODE_TITLE;
-extern const std::string NODESET_ID;
-extern const std::string NODESET_TYPE;
-extern const std::string ATTRIBUTE_ID;
+inline const std::string NODE_ID = "Node ID";
+inline const std::string NODE_IDS = "Node IDs";
+inline const std::string NODE_TITLE = "Node Label";
+inline const std::string NODESET_ID = "Nodeset ID";
+inline const std::string NODESET_TYPE = "Nodeset Class";
+inline const std::string ATTRIBUTE_ID = "Attribute ID";
 
 // The engine's version text.
-extern const std::string version;
+inline const std::string version = "3.0.9.9.84";
 
 }  // namespace velk

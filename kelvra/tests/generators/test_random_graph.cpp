@@ -283,7 +283,9 @@ TEST(CellularGraph, FillsCellsThenTheBudget)
     for (int cell = 0; cell < 6; ++cell)
         for (int a = 5 * cell; a < 5 * cell + 5; ++a)
             for (int b = 5 * cell; b < 5 * cell + 5; ++b)
-                if (a != b) EXPECT_TRUE(t.count({a, b})) << a << "," << b;
+                if (a != b) {
+                    EXPECT_TRUE(t.count({a, b})) << a << "," << b;
+                }
     for (const auto& [r, c] : t) EXPECT_NE(r, c);
 }
 

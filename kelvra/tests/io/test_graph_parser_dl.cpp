@@ -80,14 +80,6 @@ std::string readEdges(const std::string& text)
     return parser.graphs.empty() ? std::string("no graph") : edgesOf(parser.graphs.front());
 }
 
-std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string fixture(const std::string& name)
 {
     return std::string(VELK_TESTDATA_DIR) + "/formats/dl/" + name;

@@ -374,7 +374,7 @@ TEST(NetworkFiles, ScriptSaveBuildAndErrors)
 
     // An entry whose file is missing fails after the entries before it.
     NetScript broken = script;
-    broken.graphSources.emplace(kvr::GraphID(orgs, orgs, "zzz"), NetScript::Source{dir + "missing.dl", kvr::DL});
+    broken.graphSources.emplace(kvr::GraphID(orgs, orgs, "zzz"), NetScript::Source{dir + "missing.dl", kvr::DL, {false, true, false, true}, {}});
     Net partial;
     try {
         partial.create(broken);
