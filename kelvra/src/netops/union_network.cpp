@@ -608,3 +608,11 @@ template class CIntersectNetworkT<SparseFloatNet>;
 template class CDifferenceNetworkT<SparseFloatNet>;
 template void kvr::union_network::unionNodeAttributes(kvr::xml::ValidateDynetmlAttributes<SparseFloatNet>&,
                                                        const CNodeSet&, int, CNodeSet&, int);
+// The cumulative union engine unites node attributes into networks whose
+// graphs carry union edge records.
+template void kvr::union_network::unionNodeAttributes(
+    kvr::xml::ValidateDynetmlAttributes<
+        CNetworkT<CSparseGraphT<kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData,
+                                kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData,
+                                SparseMatrixT<kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData> > > >&,
+    const CNodeSet&, int, CNodeSet&, int);

@@ -1,20 +1,28 @@
 #pragma once
 // Shared pieces of the meta-network operations: selections of node sets,
 // per-node-set index sets, the graph filter that lets an operation skip
-// graphs, and the layout of chosen node sets as one square meta-matrix.
+// graphs, the layout of chosen node sets as one index range (a square
+// meta-matrix or a rectangular bimodal matrix with its combined node set),
+// and matching the nodes of two node sets by id (ignoring case).
 //
 // The templates are defined in the library for the sparse float network
 // CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > with its
-// graph as the matrix type.
+// graph as the matrix type. The dense float network with
+// CDenseGraphT<float, float> as matrix type has the first two
+// createNodesetIdPositionMap forms, local::copyGraph, both
+// createMetaMatrixIncidentNodesets forms and createMetaMatrix(net, method,
+// matrix).
 
 #include <iosfwd>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "kelvra/algorithms/graph_union.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/model/graph.h"
+#include "kelvra/model/node_set.h"
 
 namespace kvr {
 namespace netalgs {
@@ -102,6 +110,93 @@ void createMetaMatrixIncidentNodesets(const Net& network, const NodesetIdSet& id
 template <class Net, class G>
 void createMetaMatrixIncidentNodesets(const Net& network, const NodesetIdSet& ids, kvr::graphalgs::EUnion method,
                                       G& matrix);
+
+// ---- further selections and layouts ----
+
+// The offsets of the node sets incident to `graphs` (network order).
+template <class Net>
+int createNodesetIdPositionMap(const Net& network, const std::set<kvr::GraphID>& graphs,
+                               NodesetPositionMap& positions);
+
+// Empties `ids`, then adds each graph's source and then target node-set id,
+// graphs in set order.
+template <class Net>
+void createIncidentNodesetIdSet(const Net& network, const std::set<kvr::GraphID>& graphs, NodesetIdSet& ids);
+
+namespace local {
+// For each graph (set order) touching `rows`: its source node-set id when
+// the source is not a row node set, else its target.
+void createColumnNodesetIds(const std::set<kvr::GraphID>& graphs, const NodesetIdSet& rows, NodesetIdSet& columns);
+}  // namespace local
+
+// The meta-matrix over all node sets.
+template <class Net, class G>
+void createMetaMatrix(const Net& network, kvr::graphalgs::EUnion method, G& matrix);
+// The same, and `nodes` becomes createNodeset over all node sets.
+template <class Net, class G>
+void createMetaMatrix(const Net& network, kvr::graphalgs::EUnion method, G& matrix, CNodeSet& nodes);
+// The meta-matrix over the node sets incident to `graphs`, filled with the
+// listed graphs the network holds (set order); same flag rule as above.
+template <class Net, class G>
+void createMetaMatrix(const Net& network, const std::set<kvr::GraphID>& graphs, kvr::graphalgs::EUnion method,
+                      G& matrix, NodesetPositionMap& positions);
+
+// The rowTotal x columnTotal matrix filled with every graph of the network
+// running from a row node set to a column node set (network order). The
+// flags are not touched.
+template <class Net, class G>
+void createBimodalMatrix(const Net& network, const NodesetIdSet& rows, const NodesetIdSet& columns,
+                         kvr::graphalgs::EUnion method, G& matrix, NodesetPositionMap& rowPositions,
+                         NodesetPositionMap& columnPositions);
+// The same with the column node sets taken from `graphs`
+// (local::createColumnNodesetIds); every graph between a row and a column
+// node set takes part, not only the listed ones.
+template <class Net, class G>
+void createBimodalMatrix(const Net& network, const NodesetIdSet& rows, const std::set<kvr::GraphID>& graphs,
+                         kvr::graphalgs::EUnion method, G& matrix, NodesetPositionMap& rowPositions,
+                         NodesetPositionMap& columnPositions);
+
+// ---- combined node sets ----
+
+// Empties `nodes`. One id: the network's node set is appended (ids and
+// titles) and 0 is returned. Several: the nodes of each node set the
+// network holds (insertion order of `ids`) are appended as
+// "<node-set id as given>::<node id>" with their titles; returns the number
+// appended. The node-set id of `nodes` is left to the caller.
+template <class Net>
+int createNodeset(const Net& network, const NodesetIdSet& ids, CNodeSet& nodes);
+
+// Empties `nodes`; one node set is copied whole, several are appended in
+// order (ids and titles); the result is identified "nodes" of type "nodes".
+void createNodes(const kvr::NodesetVector& nodesets, CNodeSet& nodes);
+
+// ---- node matching (ids ignoring case) ----
+
+void createNodeMap(const CNodeSet& nodes, kvr::NodeIndexMap& map);
+
+// One entry per node of `nodes`: its index in `map`, or -1. With mustExist a
+// missing node throws "New node was not found in the original: <id>".
+void createNodeIndexVec(const CNodeSet& nodes, const kvr::NodeIndexMap& map, bool mustExist, std::vector<int>& out);
+
+// keep: the indices of a's nodes that b also holds (a's order); positions:
+// their indices in b, then sorted ascending, with order[k] the index in
+// keep of the node at positions[k].
+void computeIntersection(const CNodeSet& a, const CNodeSet& b, std::vector<int>& keep, std::vector<int>& positions,
+                         std::vector<int>& order);
+
+// The nodes of a first node set that a second one also holds.
+struct IntersectionNodes {
+    // (index in a, index in b), in a's order.
+    std::vector<std::pair<int, int> > pairs;
+    // The first members of the pairs.
+    std::vector<int> indices;
+
+    void compute(const CNodeSet& a, const CNodeSet& b);
+};
+
+// One entry per node of b: its index in a. Throws "B is not a subset of A,
+// as this B node was not found in A: <id>" for a node of b missing in a.
+void computeSubsetIndices(const CNodeSet& a, const CNodeSet& b, std::vector<int>& out);
 
 }  // namespace netalgs
 }  // namespace kvr

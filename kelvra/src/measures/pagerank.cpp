@@ -1,0 +1,287 @@
+// PageRank, the alpha-centrality family and information centrality.
+
+#include "kelvra/measures/pagerank.h"
+
+#include <Eigen/Core>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "kelvra/algebra/eigen_operations.h"
+#include "kelvra/algorithms/graph_operators.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/measures/degree.h"
+#include "kelvra/measures/measure_utils.h"
+
+namespace kvr {
+namespace graphmeasures {
+
+namespace {
+
+using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using SD = CSparseGraphT<double, double, SparseMatrixT<double> >;
+
+constexpr double kAlphaTolerance = 1e-8;
+constexpr std::int64_t kAlphaUpdatesPerNode = 1000;
+
+}  // namespace
+
+// ---- PageRank input ----------------------------------------------------------------------
+
+template <class G, class T>
+PageRankEigenSolverInput<G, T>::PageRankEigenSolverInput(const G& graph, const std::vector<T>& C)
+    : eigenvector::SolverInput<G, T>(graph), C_(C)
+{
+    if (static_cast<int>(C.size()) != graph.rows())
+        throw kvr_exception("C vector must have the same size as the input network.");
+}
+
+template <class G, class T>
+bool PageRankEigenSolverInput<G, T>::symmetric() const
+{
+    if (!this->graph_.matrixProperties.symmetric) return false;
+    T sum = 0;
+    for (T c : C_) sum += c;
+    return sum == 0;
+}
+
+template <class G, class T>
+bool PageRankEigenSolverInput<G, T>::computeAx(const std::vector<T>& x, std::vector<T>& y) const
+{
+    const int n = this->size();
+    if (n == 0 || static_cast<int>(x.size()) != n) return false;
+    if (!this->multiply(x, y)) return false;
+    T dangling = 0;
+    T total = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        dangling += C_[i] * x[i];
+        total += x[i];
+    }
+    const T d = damping_;
+    const T add = (d / n) * dangling + ((1 - d) / n) * total;
+    for (T& v : y) v = d * v + add;
+    this->addDiagonal(x, y);
+    return true;
+}
+
+template <class G, class T>
+bool PageRankEigenSolverInput<G, T>::getDenseA(eigenvector::DenseGraph& dense) const
+{
+    return eigenvector::SolverInput<G, T>::getDenseA(dense);
+}
+
+// ---- PageRank ----------------------------------------------------------------------------
+
+template <class G>
+bool pageRankCentrality(const G& graph, double damping, std::vector<float>& values)
+{
+    const int n = graph.rows();
+    if (!graph.unimodal() || n < 2) return false;
+
+    // T(j, i) = v / w: column i is node i's out-weight distribution. Rows of
+    // T are filled in ascending i, so every insertion appends.
+    SD T(n, n);
+    T.matrixProperties.symmetric = false;
+    std::vector<double> C(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> outWeight(static_cast<std::size_t>(n), 0.0);
+    std::vector<std::size_t> inCount(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const auto& row = graph.edges.row(i);
+        std::size_t k = 0;
+        double w = 0;
+        for (std::size_t p = 0; p < row.size(); ++p) {
+            if (row.index(p) == i) continue;
+            ++k;
+            w += static_cast<double>(row.value(p));
+        }
+        if (k == 0) C[static_cast<std::size_t>(i)] = 1;
+        outWeight[static_cast<std::size_t>(i)] = w;
+        if (w > 0)
+            for (std::size_t p = 0; p < row.size(); ++p)
+                if (row.index(p) != i) ++inCount[static_cast<std::size_t>(row.index(p))];
+    }
+    for (int j = 0; j < n; ++j) T.edges.row(j).reserve(inCount[static_cast<std::size_t>(j)]);
+    for (int i = 0; i < n; ++i) {
+        const double w = outWeight[static_cast<std::size_t>(i)];
+        if (!(w > 0)) continue;
+        const auto& row = graph.edges.row(i);
+        for (std::size_t p = 0; p < row.size(); ++p) {
+            const int j = row.index(p);
+            if (j != i) T.edges.row(j).append(i, static_cast<double>(row.value(p)) / w);
+        }
+    }
+
+    PageRankEigenSolverInput<SD, double> input(T, C);
+    input.setDamping(damping);
+    eigenvector::SolverResult<double> result;
+    if (!eigenvector::solver(input, result)) return false;
+    utils::oneNormalize(result.vector);
+    result.copy(values);
+    return result.converged;
+}
+
+// ---- alpha centrality --------------------------------------------------------------------
+
+template <class G>
+bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
+                     AlphaCentralityOptions options, std::vector<float>& values)
+{
+    if (!graph.unimodal()) return false;
+    const int n = graph.rows();
+    if (static_cast<int>(e.size()) != n) return false;
+
+    SD M;
+    if (options.transpose) {
+        graphalgs::transpose(graph, M);
+    } else {
+        M = SD(n, n);
+        M.setEdges(static_cast<const SparseMatrixT<float>&>(graph));
+        M.matrixProperties = graph.matrixProperties;
+    }
+    if (!M.matrixProperties.diagonal) graphalgs::removeDiagonal(M);
+
+    std::vector<double> prev(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> x(static_cast<std::size_t>(n), n > 0 ? 1.0 / n : 0.0);
+    const std::int64_t maxUpdates = static_cast<std::int64_t>(n) * kAlphaUpdatesPerNode;
+    for (std::int64_t updates = 0;; ++updates) {
+        double change = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) change = std::max(change, std::fabs(x[i] - prev[i]));
+        if (change <= kAlphaTolerance) break;
+        if (updates >= maxUpdates) return false;
+        prev.swap(x);
+        for (int r = 0; r < n; ++r) {
+            const auto& row = M.edges.row(r);
+            double sum = 0;
+            for (std::size_t p = 0; p < row.size(); ++p)
+                sum += row.value(p) * prev[static_cast<std::size_t>(row.index(p))];
+            x[static_cast<std::size_t>(r)] = alpha * sum + e[static_cast<std::size_t>(r)];
+        }
+        if (options.exponential)
+            for (double& v : x) v = std::exp(v);
+        if (options.normalize) {
+            double norm = 0;
+            for (double v : x) norm += std::fabs(v);
+            if (norm != 0)
+                for (double& v : x) v /= norm;
+        }
+        // A divergent iteration (alpha above the inverse spectral radius)
+        // cannot come back: stop at the first value that is not finite.
+        for (double v : x)
+            if (!std::isfinite(v)) return false;
+    }
+    values.assign(x.begin(), x.end());
+    return true;
+}
+
+template <class G>
+bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values, float& scale)
+{
+    std::vector<double> e;
+    edgeSum(graph, e);
+    std::vector<float> out;
+    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(), out)) return false;
+    scale = utils::supNormalize(out);
+    values.swap(out);
+    return true;
+}
+
+template <class G>
+bool katzCentrality(const G& graph, double beta, std::vector<float>& values, float& scale)
+{
+    std::vector<double> e;
+    edgeSum(graph, DEGREE_IN, e);
+    for (double& v : e) v *= beta;
+    std::vector<float> out;
+    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(true, false, false), out)) return false;
+    scale = utils::supNormalize(out);
+    values.swap(out);
+    return true;
+}
+
+template <class G>
+bool exponentialRankCentrality(const G& graph, double mu, std::vector<float>& values, float& scale)
+{
+    if (mu == 0) {
+        const MinMaxValue range = edgeMinMax(graph, false);
+        mu = range.max == range.min ? 0.1 : range.max - range.min;
+    }
+    const std::vector<double> e(static_cast<std::size_t>(std::max(graph.rows(), 0)), 0.0);
+    std::vector<float> out;
+    if (!alphaCentrality(graph, 1.0 / mu, e, AlphaCentralityOptions(true, true, true), out)) return false;
+    float largest = 0;
+    for (float v : out) largest = std::max(largest, std::fabs(v));
+    scale = largest;
+    values.swap(out);
+    return true;
+}
+
+// ---- information centrality --------------------------------------------------------------
+
+template <class G>
+bool informationCentrality(const G& graph, std::vector<float>& values, float& total)
+{
+    const int n = graph.rows();
+    if (n < 2 || !graph.unimodal()) return false;
+    const std::uint64_t memory = kvr::availableSystemMemory();
+    const std::uint64_t needed = 3ull * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n) * 4ull;
+    if (memory != 0 && memory <= needed) return false;
+
+    std::vector<double> s;
+    edgeSum(graph, s);
+    std::vector<int> listed;
+    std::vector<int> position(static_cast<std::size_t>(n), -1);
+    for (int i = 0; i < n; ++i)
+        if (s[static_cast<std::size_t>(i)] > 0) {
+            position[static_cast<std::size_t>(i)] = static_cast<int>(listed.size());
+            listed.push_back(i);
+        }
+    const int k = static_cast<int>(listed.size());
+    if (k == 0) return false;
+
+    Eigen::MatrixXf B = Eigen::MatrixXf::Ones(k, k);
+    for (int a = 0; a < k; ++a) {
+        const int i = listed[static_cast<std::size_t>(a)];
+        B(a, a) = static_cast<float>(s[static_cast<std::size_t>(i)] + 1.0);
+        const auto& row = graph.edges.row(i);
+        for (std::size_t p = 0; p < row.size(); ++p) {
+            const int j = row.index(p);
+            const int b = position[static_cast<std::size_t>(j)];
+            if (j == i || b < 0) continue;
+            B(a, b) = 1.0f - static_cast<float>(row.value(p));
+        }
+    }
+    matrix::EigenDense<float> C;
+    if (!matrix::eigen_inverse(B, C)) return false;
+
+    const double D = static_cast<double>(C.trace());
+    const double R = static_cast<double>(C.row(0).sum());
+    const double K = (D - 2.0 * R) / n;
+    std::vector<float> out(static_cast<std::size_t>(n), 0.0f);
+    double sum = 0;
+    for (int a = 0; a < k; ++a) {
+        const double denominator = static_cast<double>(C(a, a)) + K;
+        if (denominator == 0) continue;
+        const float v = static_cast<float>(1.0 / denominator);
+        out[static_cast<std::size_t>(listed[static_cast<std::size_t>(a)])] = v;
+        sum += v;
+    }
+    values.swap(out);
+    total = static_cast<float>(sum);
+    return true;
+}
+
+// ---- instances ---------------------------------------------------------------------------
+
+template class PageRankEigenSolverInput<SD, double>;
+
+template bool pageRankCentrality(const SF&, double, std::vector<float>&);
+template bool alphaCentrality(const SF&, double, const std::vector<double>&, AlphaCentralityOptions,
+                              std::vector<float>&);
+template bool bonacichCentrality(const SF&, double, std::vector<float>&, float&);
+template bool katzCentrality(const SF&, double, std::vector<float>&, float&);
+template bool exponentialRankCentrality(const SF&, double, std::vector<float>&, float&);
+template bool informationCentrality(const SF&, std::vector<float>&, float&);
+
+}  // namespace graphmeasures
+}  // namespace kvr

@@ -1,0 +1,144 @@
+// Transitivity, transitive triples and Simmelian ties: one pass over all
+// two-step paths, the closing-edge test answered from a per-row marker.
+
+#include "kelvra/measures/transitivity.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kelvra/algorithms/graph_operators.h"
+#include "kelvra/clustering/clique.h"
+#include "kelvra/model/sparse_graph.h"
+
+namespace kvr {
+namespace graphmeasures {
+
+namespace {
+
+// What row i holds at a column, for the closing-edge tests.
+enum Mark : unsigned char { NONE = 0, STORED = 1, EDGE = 2 };
+
+template <class G>
+void markRow(const G& graph, int i, std::vector<unsigned char>& marks)
+{
+    for (auto it = graph.edgesBegin(i), end = graph.edgesEnd(i); it != end; ++it)
+        marks[static_cast<std::size_t>(it.alter())] = it.value() != 0 ? EDGE : STORED;  // a NaN is an edge
+}
+
+template <class G>
+void unmarkRow(const G& graph, int i, std::vector<unsigned char>& marks)
+{
+    for (auto it = graph.edgesBegin(i), end = graph.edgesEnd(i); it != end; ++it)
+        marks[static_cast<std::size_t>(it.alter())] = NONE;
+}
+
+}  // namespace
+
+template <class G>
+bool transitivity(const G& graph, float& ratio)
+{
+    G missing;
+    return transitivity(graph, false, missing, ratio);
+}
+
+template <class G>
+bool transitivity(const G& graph, bool record, G& missing, float& ratio)
+{
+    if (!graph.unimodal()) return false;
+    const int n = graph.rows();
+    missing.resize(n, graph.cols(), 0.0);
+    // 64-bit counts: a single-precision counter stops growing at 2^24 paths.
+    std::uint64_t paths = 0;
+    std::uint64_t closed = 0;
+    std::vector<unsigned char> marks(static_cast<std::size_t>(graph.cols()), NONE);
+    std::vector<int> open;
+    for (int i = 0; i < n; ++i) {
+        markRow(graph, i, marks);
+        open.clear();
+        for (auto ij = graph.edgesBegin(i), endI = graph.edgesEnd(i); ij != endI; ++ij) {
+            const int j = ij.alter();
+            if (j == i) continue;
+            for (auto jk = graph.edgesBegin(j), endJ = graph.edgesEnd(j); jk != endJ; ++jk) {
+                const int k = jk.alter();
+                if (k == i || k == j) continue;
+                ++paths;
+                if (marks[static_cast<std::size_t>(k)] == EDGE)
+                    ++closed;
+                else if (record)
+                    open.push_back(k);
+            }
+        }
+        unmarkRow(graph, i, marks);
+        if (!open.empty()) {
+            std::sort(open.begin(), open.end());
+            open.erase(std::unique(open.begin(), open.end()), open.end());
+            for (const int k : open) missing.setEdge(i, k, 1.0f);
+        }
+    }
+    ratio = paths == 0 ? 0.0f : static_cast<float>(static_cast<double>(closed) / static_cast<double>(paths));
+    return true;
+}
+
+template <class G>
+bool triads(const G& graph, std::vector<float>& values)
+{
+    if (!graph.unimodal()) return false;
+    const int n = graph.rows();
+    const bool undirected = graph.matrixProperties.symmetric;
+    values.assign(static_cast<std::size_t>(n), 0.0f);
+    std::vector<unsigned char> marks(static_cast<std::size_t>(graph.cols()), NONE);
+    for (int i = 0; i < n; ++i) {
+        markRow(graph, i, marks);
+        std::uint64_t count = 0;
+        for (auto ij = graph.edgesBegin(i), endI = graph.edgesEnd(i); ij != endI; ++ij) {
+            const int j = ij.alter();
+            if (j == i) continue;
+            for (auto jk = graph.edgesBegin(j), endJ = graph.edgesEnd(j); jk != endJ; ++jk) {
+                const int k = jk.alter();
+                if (k == i || k == j) continue;
+                if (marks[static_cast<std::size_t>(k)] != NONE) ++count;
+            }
+        }
+        unmarkRow(graph, i, marks);
+        values[static_cast<std::size_t>(i)] =
+            undirected ? static_cast<float>(static_cast<double>(count) / 2) : static_cast<float>(count);
+    }
+    return true;
+}
+
+template <class G>
+bool simmelianTies(const G& graph, std::vector<float>& values, float& scale)
+{
+    if (!graph.unimodal()) return false;
+    const int n = graph.rows();
+    if (n < 2) return false;
+    // Only reciprocated ties remain.
+    G reciprocated;
+    if (!kvr::graphalgs::symmetrize(graph, reciprocated, kvr::graphalgs::SYMMETRIZE_MINIMUM)) return false;
+    reciprocated.matrixProperties.symmetric = true;
+
+    CSparseGraphT<bool, bool, SparseMatrixT<bool> > members(n, n);
+    typename CClusterCliqueT<G>::CallBack mark(&members);
+    CClusterCliqueT<G> cliques;
+    cliques.callBack = &mark;
+    cliques.minCliqueSize = 3;
+    if (!cliques.compute(reciprocated)) return false;
+
+    values.assign(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i)
+        values[static_cast<std::size_t>(i)] = static_cast<float>(members.edgeCount(i));
+    scale = static_cast<float>(n - 1);
+    return true;
+}
+
+using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+
+template bool transitivity(const SF&, float&);
+template bool transitivity(const SF&, bool, SF&, float&);
+template bool triads(const SF&, std::vector<float>&);
+template bool simmelianTies(const SF&, std::vector<float>&, float&);
+
+}  // namespace graphmeasures
+}  // namespace kvr

@@ -1,0 +1,80 @@
+#include "kelvra/statistics/statistics.h"
+
+#include <cmath>
+
+template <class T>
+CStatisticsT<T>::CStatisticsT(const std::vector<T>& values)
+{
+    // A constructor cannot reach an override; the base computation is meant.
+    computeRange(values.begin(), values.end());
+}
+
+template <class T>
+CStatisticsT<T>::CStatisticsT(const_iterator first, const_iterator last)
+{
+    computeRange(first, last);
+}
+
+template <class T>
+bool CStatisticsT<T>::compute(const std::vector<T>& values)
+{
+    return compute(values.begin(), values.end());
+}
+
+template <class T>
+bool CStatisticsT<T>::compute(const_iterator first, const_iterator last)
+{
+    return computeRange(first, last);
+}
+
+template <class T>
+bool CStatisticsT<T>::computeRange(const_iterator first, const_iterator last)
+{
+    if (first == last) return false;
+
+    // Values that do not compare (NaN) are passed over, so they cannot hide
+    // the extremes of the others; only an all-NaN range has NaN extremes.
+    double lo = static_cast<double>(*first);
+    double hi = lo;
+    bool seen = false;
+    for (const_iterator it = first; it != last; ++it) {
+        const double v = static_cast<double>(*it);
+        if (std::isnan(v)) continue;
+        if (!seen) {
+            lo = hi = v;
+            seen = true;
+        }
+        if (v < lo) lo = v;
+        if (v > hi) hi = v;
+    }
+    min = lo;
+    max = hi;
+
+    minIndices.clear();
+    maxIndices.clear();
+    sum = 0;
+    count = 0;
+    int k = 0;
+    for (const_iterator it = first; it != last; ++it, ++k) {
+        const double v = static_cast<double>(*it);
+        sum += v;
+        if (v == min) minIndices.push_back(k);
+        if (v == max) maxIndices.push_back(k);
+        count += 1;
+    }
+    mean = sum / count;
+
+    double squares = 0;
+    for (const_iterator it = first; it != last; ++it) {
+        const double d = static_cast<double>(*it) - mean;
+        squares += d * d;
+    }
+    variance = squares / count;
+    stdDev = std::sqrt(variance);
+    return true;
+}
+
+template class CStatisticsT<float>;
+template class CStatisticsT<double>;
+template class CStatisticsT<int>;
+template class CStatisticsT<unsigned int>;

@@ -1,0 +1,125 @@
+// Maximal clique enumeration: report order on hand-worked graphs, tallies,
+// limits, the co-clique callback, refusals, and the set of maximal cliques
+// against NetworkX's find_cliques on the karate club at test time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kelvra/clustering/clique.h"
+#include "kelvra/kvr_exception.h"
+#include "../measures/measure_test_support.h"
+
+namespace {
+
+using measuretest::makeGraph;
+using measuretest::SF;
+using Clique = CClusterCliqueT<SF>;
+using Cliques = std::vector<std::vector<int> >;
+
+Cliques enumerate(const SF& g, int minSize = 0, int maxCliques = 0)
+{
+    Clique c;
+    c.storeCliques = true;
+    c.minCliqueSize = minSize;
+    c.maxCliques = maxCliques;
+    EXPECT_TRUE(c.compute(g));
+    return c.storedCliques;
+}
+
+TEST(Clique, RefusesDirectedOrTinyGraphs)
+{
+    Clique c;
+    c.storeCliques = true;
+    EXPECT_FALSE(c.compute(makeGraph(3, {{0, 1}}, false)));
+    EXPECT_FALSE(c.compute(makeGraph(1, {}, true)));
+    EXPECT_TRUE(c.storedCliques.empty());
+    EXPECT_EQ(c.cliqueSizeStatistics.count, 0);
+}
+
+TEST(Clique, ReportOrder)
+{
+    EXPECT_EQ(enumerate(makeGraph(4, {{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}}, true)),
+              (Cliques{{1, 2, 0}, {1, 2, 3}}));
+    EXPECT_EQ(enumerate(makeGraph(4, {{0, 1}, {1, 2}, {2, 3}}, true)), (Cliques{{1, 0}, {1, 2}, {3, 2}}));
+    // Isolated nodes are maximal cliques of one node.
+    const Cliques singles = enumerate(makeGraph(3, {{0, 1}}, true));
+    EXPECT_EQ(singles.size(), 2u);
+    EXPECT_NE(std::find(singles.begin(), singles.end(), std::vector<int>{2}), singles.end());
+}
+
+TEST(Clique, MinimumSizeAndTallies)
+{
+    Clique c;
+    c.storeCliques = true;
+    c.minCliqueSize = 3;
+    ASSERT_TRUE(c.compute(makeGraph(5, {{0, 1}, {1, 2}, {0, 2}, {3, 4}}, true)));
+    ASSERT_EQ(c.storedCliques.size(), 1u);
+    std::vector<int> members = c.storedCliques[0];
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(c.cliquesPerNode, (std::vector<int>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(c.largestCliqueSize, (std::vector<int>{3, 3, 3, 0, 0}));
+    EXPECT_EQ(c.cliqueSizeStatistics.count, 1);
+    EXPECT_EQ(c.cliqueSizeStatistics.max, 3);
+}
+
+TEST(Clique, LimitStopsTheSearch)
+{
+    EXPECT_EQ(enumerate(makeGraph(4, {{0, 1}, {1, 2}, {2, 3}}, true), 0, 1).size(), 1u);
+}
+
+TEST(Clique, CoCliqueCallBack)
+{
+    const SF g = makeGraph(4, {{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}}, true);
+    CSparseGraphT<bool, float, SparseMatrixT<bool> > members(4, 4);
+    Clique::CallBack callBack(&members);
+    Clique c;
+    c.callBack = &callBack;
+    c.minCliqueSize = 3;
+    ASSERT_TRUE(c.compute(g));
+    // 1-2 lies in both triangles yet is marked once; 0 and 3 share none.
+    EXPECT_EQ(members.edgeCount(1), 3);
+    EXPECT_TRUE(members.isEdge(1, 2));
+    EXPECT_TRUE(members.isEdge(3, 1));
+    EXPECT_FALSE(members.isEdge(0, 3));
+    EXPECT_FALSE(members.isEdge(0, 0));
+
+    CSparseGraphT<bool, float, SparseMatrixT<bool> > empty;
+    Clique::CallBack unsized(&empty);
+    c.callBack = &unsized;
+    try {
+        c.compute(g);
+        FAIL() << "no exception";
+    } catch (const kvr_exception& e) {
+        EXPECT_STREQ(e.what(), "CoCliqueMembers element is not initialized.");
+    }
+}
+
+TEST(Clique, MatchesNetworkXOnKarate)
+{
+    int n = 0;
+    measuretest::Edges edges;
+    const std::vector<std::string> lines = measuretest::karateClub(
+        n, edges, "for c in nx.find_cliques(G): print(' '.join(str(v) for v in sorted(c)))\n");
+    ASSERT_GT(n, 0);
+    std::set<std::vector<int> > expected;
+    for (const std::string& line : lines) {
+        std::vector<int> clique;
+        for (const double v : measuretest::numbers(line)) clique.push_back(static_cast<int>(v));
+        expected.insert(clique);
+    }
+    Cliques found = enumerate(makeGraph(n, edges, true));
+    std::set<std::vector<int> > actual;
+    for (std::vector<int>& c : found) {
+        std::sort(c.begin(), c.end());
+        actual.insert(c);
+    }
+    EXPECT_EQ(found.size(), actual.size()) << "a clique was reported twice";
+    EXPECT_EQ(actual, expected);
+}
+
+}  // namespace
