@@ -1,0 +1,57 @@
+#pragma once
+// MeasureComputerMain: the first computer a measure cache asks. It maps each
+// measure id of the main computer's stages (velk::measure_ids) to one
+// operation of the measure facade, or to a family computation that also
+// yields companion measures, tried stage by stage:
+//   multi-level, correlation, geodesic, workplace congruence, incremental,
+//   graph level, node level, dyad level.
+// The geodesic, graph-level and node-level stages are built separately; until
+// they are, their ids are not served here (answer 2).
+
+#include "velk/compute/measure_computer_base.h"
+
+class MeasureComputerMain : public MeasureComputer {
+public:
+    explicit MeasureComputerMain(const MeasureSet& measures);
+    MeasureComputerMain(const MeasureComputerMain&) = default;
+    MeasureComputerMain& operator=(const MeasureComputerMain&) = default;
+    ~MeasureComputerMain() override = default;
+
+    // Creates nothing: 2.
+    int createDerivedData(INetCache& cache, const MeasureKey& key) override;
+    // 2 for an id outside the catalogue set or served by no stage; 0 when the
+    // input does not fit or the computation failed (out of memory included:
+    // "Out-of-memory exception: <id> measure was not computed." goes to
+    // standard output); 1 with every value made in `result`. Engine
+    // exceptions of the stages (except the multi-level stage, where they mean
+    // 0) reach the caller.
+    int computeMeasure(const INetCache& cache, const MeasureKey& key, Result& result) const override;
+
+    // The stages; each answers a result code, 2 for ids it does not serve.
+    int setMultiLevel(NetMeasures& net, const MeasureKey& key, Result& result) const;
+    int setCorrelationMeasures(NetMeasures& net, const MeasureKey& key, Result& result) const;
+    int setWorkplaceCongruenceMeasures(NetMeasures& net, const MeasureKey& key, Result& result) const;
+    int setIncrementalMeasures(NetMeasures& net, const MeasureKey& key, Result& result) const;
+    int setDyadLevel(NetMeasures& net, const MeasureKey& key, Result& result) const;
+
+protected:
+    // The stages built separately, in their place in the stage order.
+    enum class SeparateStage { geodesic, graphLevel, nodeLevel };
+    // The hook through which the dispatcher reaches them: 2 (not served)
+    // for every stage that is not part of this build.
+    int setSeparateStage(SeparateStage stage, const INetCache& cache, NetMeasures& net, const MeasureKey& key,
+                         Result& result) const;
+};
+
+namespace velk {
+namespace measure_computer_main {
+
+// True when the key's id contains `text` (case-sensitive); "" always is.
+bool contains(const MeasureKey& key, const std::string& text);
+// Row (4) for an id beginning with "row", column (2) for one beginning with
+// "column"; otherwise throws kvr_exception "Measure id does not begin with
+// row or column.".
+int degreeType(const std::string& id);
+
+}  // namespace measure_computer_main
+}  // namespace velk

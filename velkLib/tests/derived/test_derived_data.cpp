@@ -1,0 +1,300 @@
+// The derived-data toolkit on small hand-worked matrices: the expected
+// cells are worked out by hand in the comments beside each case.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "derived_test_support.h"
+#include "kelvra/kvr_exception.h"
+#include "velk/netcache/net_cache.h"
+
+using namespace derived_test;
+using namespace velk::derived_data;
+
+namespace {
+
+const kvr::NodeSetID ARTICLE(kvr::Resource, "Article");
+const kvr::NodeSetID AUTHOR(kvr::Agent, "Author");
+const kvr::GraphID ARTICLE_AUTHOR(ARTICLE, AUTHOR, "Article x Author");
+const kvr::GraphID CO_AUTHORSHIP(AUTHOR, AUTHOR, "Co-Authorship");
+
+// Authors 1 and 2 wrote article 1, author 1 wrote article 2.
+Network writtenBy(float a11 = 1, float a12 = 1, float a21 = 1)
+{
+    Network net;
+    addGraph(net, ARTICLE_AUTHOR, 2, 2, {{0, 0, a11}, {0, 1, a12}, {1, 0, a21}});
+    return net;
+}
+
+}  // namespace
+
+TEST(DerivedData, CreateGraphIdNamesByNodeSetsOrName)
+{
+    const kvr::NodeSetID commenter(kvr::Agent, "Commenter");
+    const kvr::NodeSetID video(kvr::Resource, "Video");
+    const kvr::GraphID plain = velk::createGraphId(commenter, video, "");
+    EXPECT_EQ(std::string(plain.id), "Commenter x Video");
+    EXPECT_EQ(std::string(plain.type.source.id), "Commenter");
+    EXPECT_EQ(std::string(plain.type.target.id), "Video");
+    EXPECT_EQ(std::string(velk::createGraphId(commenter, video, "Co-Authorship").id), "Co-Authorship");
+}
+
+TEST(DerivedData, FoldTransposeCountsSharedRows)
+{
+    struct Case {
+        const char* name;
+        FoldOptions options;
+        Cells expected;
+    };
+    // Pᵀ·P of [[1 1] [1 0]]: (0,0)=2, (0,1)=(1,0)=1, (1,1)=1.
+    const std::vector<Case> cases = {
+        {"transpose, no diagonal", {true, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}},
+        {"transpose, diagonal kept", {true, false, false}, {{{0, 0}, 2}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}}},
+        // Without transpose the rows fold: P·Pᵀ = (0,0)=2, (0,1)=(1,0)=1, (1,1)=1 as well.
+        {"rows, no diagonal", {false, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}},
+    };
+    for (const Case& c : cases) {
+        Network net = writtenBy();
+        const kvr::GraphID target = c.options.transpose ? CO_AUTHORSHIP
+                                                        : kvr::GraphID(ARTICLE, ARTICLE, "Co-Citation");
+        MeasureGraph<Network> request(net, target);
+        ASSERT_TRUE(request.canCreate()) << c.name;
+        EXPECT_TRUE(fold(net, ARTICLE_AUTHOR, c.options, request)) << c.name;
+        const Graph* g = findGraph(net, target);
+        ASSERT_NE(g, nullptr) << c.name;
+        EXPECT_EQ(g->rows(), 2) << c.name;
+        EXPECT_EQ(cellsOf(*g), c.expected) << c.name;
+    }
+}
+
+TEST(DerivedData, FoldBinarizeAndFlags)
+{
+    // Values 3 and 0.5 in article 1, 1 in article 2.
+    {
+        // Binarised: as in the unit case, (0,0)=2, (0,1)=(1,0)=1, (1,1)=1.
+        Network net = writtenBy(3, 0.5f, 1);
+        MeasureGraph<Network> request(net, CO_AUTHORSHIP);
+        EXPECT_TRUE(fold(net, ARTICLE_AUTHOR, {true, true, false}, request));
+        EXPECT_EQ(cellsOf(*findGraph(net, CO_AUTHORSHIP)),
+                  (Cells{{{0, 0}, 2}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}}));
+        // The source itself is not changed.
+        EXPECT_EQ(findGraph(net, ARTICLE_AUTHOR)->getEdgeValue(0, 0), 3.0f);
+    }
+    {
+        // Marked binary: the values are used as they are: (0,0)=3·3+1·1=10,
+        // (0,1)=3·0.5=1.5, (1,1)=0.25.
+        Network net = writtenBy(3, 0.5f, 1);
+        net.getGraph(ARTICLE_AUTHOR, true)->matrixProperties.binary = true;
+        MeasureGraph<Network> request(net, CO_AUTHORSHIP);
+        EXPECT_TRUE(fold(net, ARTICLE_AUTHOR, {true, true, false}, request));
+        EXPECT_EQ(cellsOf(*findGraph(net, CO_AUTHORSHIP)),
+                  (Cells{{{0, 0}, 10}, {{0, 1}, 1.5f}, {{1, 0}, 1.5f}, {{1, 1}, 0.25f}}));
+    }
+    {
+        // Marked undirected: not transposed. Stored [[0 1] [0 0]]: P·Pᵀ has
+        // only (0,0)=1 (Pᵀ·P would have only (1,1)).
+        Network net;
+        const kvr::GraphID square(AUTHOR, AUTHOR, "Knows");
+        addGraph(net, square, 2, 2, {{0, 1, 1}}).matrixProperties.symmetric = true;
+        MeasureGraph<Network> request(net, CO_AUTHORSHIP);
+        EXPECT_TRUE(fold(net, square, {true, false, false}, request));
+        EXPECT_EQ(cellsOf(*findGraph(net, CO_AUTHORSHIP)), (Cells{{{0, 0}, 1}}));
+    }
+}
+
+TEST(DerivedData, FoldRefusals)
+{
+    // Missing source: false, nothing added.
+    Network net = writtenBy();
+    const std::size_t graphs = net.graphs.size();
+    MeasureGraph<Network> missing(net, CO_AUTHORSHIP);
+    EXPECT_FALSE(fold(net, kvr::GraphID(ARTICLE, AUTHOR, "nope"), {true, false, true}, missing));
+    EXPECT_EQ(net.graphs.size(), graphs);
+
+    // Derived graph present: false, left as it was.
+    addGraph(net, CO_AUTHORSHIP, 2, 2, {{1, 1, 7}});
+    MeasureGraph<Network> present(net, CO_AUTHORSHIP);
+    EXPECT_FALSE(present.canCreate());
+    EXPECT_FALSE(fold(net, ARTICLE_AUTHOR, {true, false, true}, present));
+    EXPECT_EQ(cellsOf(*findGraph(net, CO_AUTHORSHIP)), (Cells{{{1, 1}, 7}}));
+    EXPECT_EQ(net.graphs.size(), graphs + 1);
+
+    // A refused product leaves the derived graph, empty: an article set of
+    // no nodes gives a 0 x 2 source.
+    Network empty;
+    addGraph(empty, ARTICLE_AUTHOR, 0, 2, {});
+    MeasureGraph<Network> request(empty, CO_AUTHORSHIP);
+    EXPECT_FALSE(fold(empty, ARTICLE_AUTHOR, {true, false, true}, request));
+    const Graph* g = findGraph(empty, CO_AUTHORSHIP);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(cellsOf(*g).empty());
+}
+
+TEST(DerivedData, MultiplyAndTranspose1)
+{
+    const kvr::NodeSetID X(kvr::Agent, "X"), Y(kvr::Task, "Y"), Z(kvr::Resource, "Z"), V(kvr::Event, "V");
+    const kvr::GraphID A(X, Y, "A"), B(Y, Z, "B"), C(V, Y, "C");
+    Network net;
+    // A 2x3 = [[1 2 0] [0 0 3]], B 3x4 = [[1 0 0 1] [0 1 0 0] [0 0 2 0]].
+    addGraph(net, A, 2, 3, {{0, 0, 1}, {0, 1, 2}, {1, 2, 3}});
+    addGraph(net, B, 3, 4, {{0, 0, 1}, {0, 3, 1}, {1, 1, 1}, {2, 2, 2}});
+    addGraph(net, C, 3, 3, {{0, 0, 1}});
+
+    // One input missing: nothing created.
+    const kvr::GraphID AB(X, Z, "A x B");
+    MeasureGraph<Network> missing(net, AB);
+    EXPECT_FALSE(multiply(net, A, kvr::GraphID(Y, Z, "nope"), missing));
+    EXPECT_EQ(findGraph(net, AB), nullptr);
+
+    // A·B = [[1 2 0 1] [0 0 6 0]], 2 x 4.
+    MeasureGraph<Network> request(net, AB);
+    EXPECT_TRUE(multiply(net, A, B, request));
+    const Graph* ab = findGraph(net, AB);
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(ab->rows(), 2);
+    EXPECT_EQ(ab->cols(), 4);
+    EXPECT_EQ(cellsOf(*ab), (Cells{{{0, 0}, 1}, {{0, 1}, 2}, {{0, 3}, 1}, {{1, 2}, 6}}));
+
+    // Graph form: Aᵀ·A = [[1 2 0] [2 4 0] [0 0 9]] into a graph at hand.
+    Graph out;
+    EXPECT_TRUE(multiply_transpose1(net, A, A, out));
+    EXPECT_EQ(cellsOf(out), (Cells{{{0, 0}, 1}, {{0, 1}, 2}, {{1, 0}, 2}, {{1, 1}, 4}, {{2, 2}, 9}}));
+
+    // Different row counts: an empty derived graph and false.
+    const kvr::GraphID AtC(Y, Y, "At x C");
+    MeasureGraph<Network> refused(net, AtC);
+    EXPECT_FALSE(multiply_transpose1(net, A, C, refused));
+    const Graph* atc = findGraph(net, AtC);
+    ASSERT_NE(atc, nullptr);
+    EXPECT_TRUE(cellsOf(*atc).empty());
+
+    // A product that fits its operands but not the derived graph's node sets
+    // (X x V is 2 x 3, A·B is 2 x 4) is refused: the graph keeps its size.
+    const kvr::GraphID wrongShape(X, V, "A x B over V");
+    MeasureGraph<Network> wrong(net, wrongShape);
+    EXPECT_FALSE(multiply(net, A, B, wrong));
+    const Graph* w = findGraph(net, wrongShape);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cols(), 3);
+    EXPECT_TRUE(cellsOf(*w).empty());
+}
+
+TEST(DerivedData, RequestCreatesMissingNodeSets)
+{
+    Network net;
+    const kvr::NodeSetID a(kvr::Agent, "A"), b(kvr::Task, "B");
+    net.addNodeSet(a, 3);
+    const kvr::GraphID id(a, b, "A x B");
+    MeasureGraph<Network> request(net, id);
+    EXPECT_FALSE(request.canCreate());  // B is missing
+    Graph& g = request.create();
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.cols(), 0);
+    const CNodeSet* added = findNodeSet(net, b);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->nodeIds.empty());
+    EXPECT_TRUE(added->id.type == kvr::Task);
+    EXPECT_THROW(request.create(), kvr_exception);  // the graph exists now
+}
+
+TEST(DerivedData, DegreeAttributeSumsRowsOrColumns)
+{
+    const kvr::NodeSetID tweet(kvr::Event, "Tweet"), hashtag(kvr::Knowledge, "Hashtag"), agent(kvr::Agent, "Agent");
+    const kvr::GraphID th(tweet, hashtag, "Tweet x Hashtag");
+    Network net;
+    // [[1 2] [0 3] [4 0]]: column sums 5 5, row sums 3 3 4.
+    addGraph(net, th, 3, 2, {{0, 0, 1}, {0, 1, 2}, {1, 1, 3}, {2, 0, 4}});
+    std::vector<float> values;
+    const velk::DerivedAttributeInfo uses(hashtag, "USAGE_COUNT", AttributeType::NUMBER, true);
+    EXPECT_TRUE(createDegreeAttribute(net, th, true, kvr::graphmeasures::DEGREE_COLUMN, uses, values));
+    EXPECT_EQ(values, (std::vector<float>{5, 5}));
+    const velk::DerivedAttributeInfo perTweet(tweet, "TAGS", AttributeType::NUMBER, true);
+    EXPECT_TRUE(createDegreeAttribute(net, th, true, kvr::graphmeasures::DEGREE_ROW, perTweet, values));
+    EXPECT_EQ(values, (std::vector<float>{3, 3, 4}));
+    // Unweighted: counts.
+    EXPECT_TRUE(createDegreeAttribute(net, th, false, kvr::graphmeasures::DEGREE_ROW, perTweet, values));
+    EXPECT_EQ(values, (std::vector<float>{2, 1, 1}));
+
+    EXPECT_FALSE(createDegreeAttribute(net, kvr::GraphID(tweet, hashtag, "none"), true,
+                                       kvr::graphmeasures::DEGREE_COLUMN, uses, values));
+    const velk::DerivedAttributeInfo onAgent(agent, "USAGE_COUNT", AttributeType::NUMBER, true);
+    try {
+        createDegreeAttribute(net, th, true, kvr::graphmeasures::DEGREE_COLUMN, onAgent, values);
+        FAIL() << "no exception";
+    } catch (const kvr_exception& e) {
+        EXPECT_STREQ(e.what(), "createDegreeAttribute: graph nodeset must match attribute nodeset.");
+    }
+}
+
+TEST(DerivedData, OutputAttributeOnNetwork)
+{
+    const kvr::NodeSetID agent(kvr::Agent, "Agent");
+    const velk::DerivedAttributeInfo info(agent, "TWEET_COUNT", AttributeType::NUMBER, true);
+    Network net;
+
+    // No node set: neither exists nor can be created, and nothing is stored.
+    OutputAttribute<Network> request(net, info);
+    EXPECT_FALSE(request.exists());
+    EXPECT_FALSE(request.canCreate());
+    EXPECT_FALSE(OutputAttributeCreator<Network>()(net, info, {1, 2}));
+    removeAttribute(net, info);  // nothing to do
+
+    // A column of that name without values: creatable.
+    auto nodeSet = net.addNodeSet(agent, 3);
+    nodeSet->nodeAttributes.getOrCreate(AttributeInfo("TWEET_COUNT", AttributeType::NUMBER, true));
+    EXPECT_FALSE(request.exists());
+    EXPECT_TRUE(request.canCreate());
+
+    // Wrong length: refused with the node set's message.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OutputAttributeCreator<Network>()(net, info, {1, 2}));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot assign attribute vector: wrong size"),
+              std::string::npos);
+
+    EXPECT_TRUE(request.create({4, 5, 6}));
+    EXPECT_TRUE(request.exists());
+    EXPECT_FALSE(request.canCreate());
+    float v = 0;
+    EXPECT_TRUE(nodeSet->nodeAttributes.find("tweet_count")->second.getNumberValue(2, v));
+    EXPECT_EQ(v, 6.0f);
+
+    removeAttribute(net, info);
+    EXPECT_EQ(nodeSet->nodeAttributes.find("TWEET_COUNT"), nodeSet->nodeAttributes.end());
+    EXPECT_TRUE(request.canCreate());
+}
+
+TEST(DerivedData, ToolkitOnCache)
+{
+    // The same requests through INetCache: products, missing node sets and
+    // attributes go to the cache's network.
+    const kvr::NodeSetID X(kvr::Agent, "X"), Y(kvr::Task, "Y"), Z(kvr::Resource, "Z");
+    const kvr::GraphID A(X, Y, "A"), AtA(Y, Y, "AtA");
+    Network net;
+    addGraph(net, A, 2, 3, {{0, 0, 1}, {0, 1, 2}, {1, 2, 3}});
+    CNetCache cache(catalogue(), net);
+    INetCache& target = cache;
+
+    MeasureGraph<INetCache> request(target, AtA);
+    EXPECT_TRUE(multiply_transpose1(target, A, A, request));
+    const Graph* g = findGraph(target, AtA);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(cellsOf(*g), (Cells{{{0, 0}, 1}, {{0, 1}, 2}, {{1, 0}, 2}, {{1, 1}, 4}, {{2, 2}, 9}}));
+
+    const kvr::GraphID XZ(X, Z, "X x Z");
+    MeasureGraph<INetCache> toZ(target, XZ);
+    toZ.create();
+    EXPECT_NE(findNodeSet(target, Z), nullptr);
+
+    const velk::DerivedAttributeInfo info(Y, "SUM", AttributeType::NUMBER, true);
+    OutputAttribute<INetCache> attribute(target, info);
+    EXPECT_TRUE(attribute.canCreate());
+    std::vector<float> values;
+    EXPECT_TRUE(createDegreeAttribute(target, A, true, kvr::graphmeasures::DEGREE_COLUMN, info, values));
+    EXPECT_TRUE(attribute.create(values));  // column sums 1 2 3
+    EXPECT_TRUE(attribute.exists());
+    float v = 0;
+    EXPECT_TRUE(cache.net().getNodeSet(Y, true)->nodeAttributes.find("SUM")->second.getNumberValue(1, v));
+    EXPECT_EQ(v, 2.0f);
+}

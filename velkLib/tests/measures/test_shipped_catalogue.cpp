@@ -1,0 +1,184 @@
+// The catalogue the suite ships must stay true to the computers: every id a
+// computer stores a value under has exactly one entry (in the "measures"
+// section for the main computer, in the report entry of the computer that
+// serves it otherwise), no entry names an id that nothing serves, and the
+// scheduling flags sit on exactly the measures they describe.
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "velk/measures/measure_ids.h"
+#include "velk/measures/measure_script.h"
+#include "velk/measures/measure_strings.h"
+#include "xml_test_support.h"
+
+namespace ids = velk::measure_ids;
+
+namespace {
+
+using IdSet = std::set<std::string>;
+
+template <class... Tables>
+IdSet idsOf(const Tables&... tables)
+{
+    IdSet out;
+    (out.insert(tables.begin(), tables.end()), ...);
+    return out;
+}
+
+template <class S>
+IdSet idsOfSet(const S& measures)
+{
+    IdSet out;
+    for (const auto& m : measures) out.insert(m.id);
+    return out;
+}
+
+std::string difference(const IdSet& a, const IdSet& b)
+{
+    std::string out;
+    for (const auto& id : a)
+        if (b.count(id) == 0) out += " " + id;
+    return out;
+}
+
+// Ids the main computer recognises but that have no catalogue entry, each
+// with the reason.
+const std::map<std::string, std::string> EXCLUDED = {
+    {"cognitiveLoad", "deprecated: the analysis script renames it to cognitiveDemand, which only works while the "
+                      "catalogue lacks it"},
+    {"incrementalClosenessCentrality", "recognised but never computed: no value is ever stored"},
+    {"cognitiveSimilarity", "runs the row correlations but stores the values under the correlation ids only"},
+    {"cognitiveResemblance", "as cognitiveSimilarity"},
+    {"cognitiveDistinctiveness", "as cognitiveSimilarity"},
+    {"cognitiveExpertise", "as cognitiveSimilarity"},
+};
+
+class ShippedCatalogue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string path = std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml";
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(path.c_str())) << path << ": " << document.ErrorDesc();
+        auto* catalogue = new CMeasureScript();
+        try {
+            catalogue->parse(document, CMeasureScript::ParseMask());
+        } catch (const kvr_exception& e) {
+            delete catalogue;
+            FAIL() << velk_test::messages(e);
+        }
+        catalogue_ = catalogue;
+    }
+    static void TearDownTestSuite()
+    {
+        delete catalogue_;
+        catalogue_ = nullptr;
+    }
+
+    void SetUp() override { ASSERT_NE(catalogue_, nullptr) << "the shipped catalogue did not parse"; }
+
+    static const CMeasureScript& catalogue() { return *catalogue_; }
+
+    static IdSet reportDefinitions(const std::string& reportId)
+    {
+        return idsOfSet(catalogue().getReport(reportId, true)->measureDefinitions);
+    }
+
+    static CMeasureScript* catalogue_;
+};
+
+CMeasureScript* ShippedCatalogue::catalogue_ = nullptr;
+
+}  // namespace
+
+TEST(MeasureIdTables, StagesListEachIdOnce)
+{
+    EXPECT_EQ(idsOf(ids::GRAPH_LEVEL).size(), ids::GRAPH_LEVEL.size());
+    EXPECT_EQ(idsOf(ids::NODE_LEVEL).size(), ids::NODE_LEVEL.size());
+    EXPECT_EQ(idsOf(ids::MULTI_LEVEL).size(), ids::MULTI_LEVEL.size());
+    EXPECT_EQ(idsOf(ids::GEODESIC_WORDS).size(), ids::GEODESIC_WORDS.size());
+    EXPECT_EQ(idsOf(ids::TWITTER).size(), ids::TWITTER.size());
+    // The correlation stage knows ten ids over its two modes.
+    EXPECT_EQ(idsOf(ids::CORRELATION_NODE_MODE, ids::CORRELATION_DYAD_MODE).size(), 10u);
+    // No id is served by two stages (a stage would shadow the later one).
+    const std::size_t total = ids::MULTI_LEVEL.size() + idsOf(ids::CORRELATION_NODE_MODE, ids::CORRELATION_DYAD_MODE).size() +
+                              ids::GEODESIC_WORDS.size() + ids::WORKPLACE_CONGRUENCE.size() + ids::INCREMENTAL.size() +
+                              ids::GRAPH_LEVEL.size() + ids::NODE_LEVEL.size() + ids::DYAD_LEVEL.size() +
+                              ids::TWITTER.size() + ids::PUBLIC_HEALTH.size();
+    EXPECT_EQ(idsOf(ids::MULTI_LEVEL, ids::CORRELATION_NODE_MODE, ids::CORRELATION_DYAD_MODE, ids::GEODESIC_WORDS,
+                    ids::WORKPLACE_CONGRUENCE, ids::INCREMENTAL, ids::GRAPH_LEVEL, ids::NODE_LEVEL, ids::DYAD_LEVEL,
+                    ids::TWITTER, ids::PUBLIC_HEALTH)
+                  .size(),
+              total);
+}
+
+TEST_F(ShippedCatalogue, MeasuresSectionHoldsEveryIdTheMainComputerStores)
+{
+    IdSet expected = idsOf(ids::MULTI_LEVEL, ids::CORRELATION_NODE_MODE, ids::CORRELATION_DYAD_MODE,
+                           ids::GEODESIC_WORDS, ids::WORKPLACE_CONGRUENCE, ids::INCREMENTAL, ids::GRAPH_LEVEL,
+                           ids::NODE_LEVEL, ids::DYAD_LEVEL);
+    for (const auto& excluded : EXCLUDED) {
+        EXPECT_EQ(expected.erase(excluded.first), 1u) << excluded.first << " is no id of the main computer";
+    }
+    const IdSet section = idsOfSet(catalogue().sectionMeasures);
+    EXPECT_EQ(difference(expected, section), "") << "ids with a value but no entry";
+    EXPECT_EQ(difference(section, expected), "") << "entries that nothing serves";
+}
+
+TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
+{
+    EXPECT_EQ(reportDefinitions("twitter"), idsOf(ids::TWITTER));
+    EXPECT_EQ(reportDefinitions("publicHealth"), idsOf(ids::PUBLIC_HEALTH));
+    // Defined once: the report entries, not the measures section, carry them.
+    const IdSet section = idsOfSet(catalogue().sectionMeasures);
+    for (const auto& id : idsOf(ids::TWITTER, ids::PUBLIC_HEALTH)) EXPECT_EQ(section.count(id), 0u) << id;
+    EXPECT_EQ(catalogue().measures.size(),
+              catalogue().sectionMeasures.size() + ids::TWITTER.size() + ids::PUBLIC_HEALTH.size());
+    for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
+        EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
+        EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
+    }
+}
+
+TEST_F(ShippedCatalogue, ParallelAndGeodesicFlags)
+{
+    // Measures whose computation spreads over the worker threads itself;
+    // everything else runs one key per thread. brokerage comes out of the
+    // same parallel clustering pass as clusteringCoefficient.
+    IdSet parallel = idsOf(ids::GEODESIC_WORDS, ids::CORRELATION_DYAD_MODE);
+    parallel.insert({"egoBetweennessCentrality", "clusteringCoefficient", "brokerage", "performanceAsAccuracy",
+                     "twitter-potentialReach", "twitter-potentialConnectors", "twitter-topicLocalConnectors"});
+    const IdSet geodesic = idsOf(ids::GEODESIC_WORDS);
+
+    IdSet flaggedParallel, flaggedGeodesic;
+    for (const auto& m : catalogue().measures) {
+        if (m.parallel) flaggedParallel.insert(m.id);
+        if (m.geodesic) flaggedGeodesic.insert(m.id);
+    }
+    EXPECT_EQ(flaggedParallel, parallel);
+    EXPECT_EQ(flaggedGeodesic, geodesic);
+    EXPECT_EQ(flaggedParallel.count("distance"), 0u);
+    EXPECT_EQ(flaggedParallel.count("edgeBetweennessCentrality"), 0u);
+}
+
+TEST_F(ShippedCatalogue, EntriesAreComplete)
+{
+    for (const auto& m : catalogue().measures) {
+        EXPECT_FALSE(m.firstName.empty()) << m.id;
+        EXPECT_FALSE(m.description.empty()) << m.id;
+        EXPECT_FALSE(m.name.empty() && velk::getMeasureName(m) == m.id) << m.id;
+        if (m.outputLevel.nodeLevel) {
+            EXPECT_FALSE(m.outputNodeset.type.empty()) << m.id;
+        }
+        if (m.inputType == velk::Measure::overall) {
+            EXPECT_TRUE(m.input.metaMatrix) << m.id;
+        }
+    }
+    EXPECT_TRUE(catalogue().isSquareMeasure("betweennessCentrality"));
+    EXPECT_TRUE(catalogue().isRectangularMeasure("density"));
+}

@@ -1,0 +1,123 @@
+// Collections of measure caches: caches keep their values and addresses
+// when the collection grows or loses an element, views stay valid, and
+// networks are found by exact id.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kelvra/kvr_exception.h"
+#include "netcache_test_support.h"
+#include "velk/netcache/net_cache_vec.h"
+
+using netcache_test::agentGraph;
+using netcache_test::agents;
+using netcache_test::catalogue;
+using netcache_test::makeNetwork;
+
+namespace {
+
+MeasureKey densityOf(const std::string& graph) { return MeasureKey("density", agentGraph(graph)); }
+
+}  // namespace
+
+TEST(NetCacheVec, CachesKeepValuesAndAddressesThroughGrowthAndErasure)
+{
+    MutableNetCacheVec caches(catalogue());
+    caches.conformed = true;
+    caches.conformMethod = 2;
+    for (int i = 0; i < 3; ++i) {
+        auto cache = caches.end_insert(makeNetwork("n" + std::to_string(i), 1));
+        cache->cache(densityOf("g0"), MeasureValue(std::vector<float>(), static_cast<float>(i)));
+    }
+    const CNetCache* third = &caches[2];
+    const NetCachePointerVec view(caches);
+    EXPECT_TRUE(view.conformed);
+    EXPECT_EQ(view.conformMethod, 2);
+    const NetCachePointerVec single(caches[0]);
+    EXPECT_FALSE(single.conformed);
+
+    for (int i = 3; i < 40; ++i) caches.end_insert(makeNetwork("n" + std::to_string(i), 0));  // many regrowths
+    auto next = caches.erase(caches.begin() + 1);
+    EXPECT_EQ(next->net().id, "n2");
+    EXPECT_EQ(&*next, third);
+
+    ASSERT_EQ(caches.size(), 39u);
+    for (int i : {0, 2}) {
+        const CNetCache& cache = caches.getNetwork("n" + std::to_string(i));
+        INetCache::StorePosition position;
+        ASSERT_TRUE(cache.get(densityOf("g0"), position)) << i;
+        EXPECT_FLOAT_EQ(position->second.graphLevel, static_cast<float>(i));
+    }
+    // The view taken before still reaches the surviving caches and their values.
+    EXPECT_EQ(&view.get(2), third);
+    EXPECT_TRUE(NetCachePointerVec(view.get(0), view.get(2)).hasMeasureCached(densityOf("g0")));
+    EXPECT_TRUE(caches.hasMeasureCached(densityOf("g0")));
+    EXPECT_FALSE(caches.hasMeasureCached(densityOf("g1")));
+}
+
+TEST(NetCacheVec, GetNetworkComparesIdsExactlyAndTakesTheFirst)
+{
+    MutableNetCacheVec caches(catalogue());
+    caches.end_insert(makeNetwork("Net1", 1));
+    caches.end_insert(makeNetwork("Net1", 2));
+    EXPECT_EQ(caches.getNetwork("Net1").net().graphs.size(), 1u);
+    try {
+        caches.getNetwork("net1");
+        ADD_FAILURE() << "no exception";
+    } catch (const kvr_exception& e) {
+        EXPECT_STREQ(e.what(), "No CNetCache with id=net1 exists in the vector.");
+    }
+    EXPECT_EQ(caches.getNetworkIds(), (std::vector<std::string>{"Net1", "Net1"}));
+}
+
+TEST(NetCacheVec, QueriesAcrossCachesAndViews)
+{
+    MutableNetCacheVec caches(catalogue());
+    const NetCachePointerVec emptyView(caches);
+    kvr::VectorSet<kvr::GraphID> graphs;
+    kvr::VectorSet<kvr::NodeSetID> nodesets;
+    EXPECT_EQ(emptyView.getMatchingGraphs(agentGraph("g0"), graphs), 0);
+    EXPECT_EQ(emptyView.getAllNodesets(nodesets), 0);
+    EXPECT_FALSE(caches.hasNodeSet(agents()));
+    EXPECT_FALSE(caches.hasIncidentGraph(agents()));
+
+    caches.end_insert(makeNetwork("a", 2));   // g0, g1
+    caches.end_insert(makeNetwork("b", 3));   // g0, g1, g2
+    caches.end_insert();                      // empty network
+    const NetCachePointerVec view(caches);
+    // Any agent x agent graph, each id once in first-found order.
+    EXPECT_EQ(view.getMatchingGraphs(kvr::GraphID(kvr::NodeSetType("agent"), kvr::NodeSetType("agent"), ""), graphs), 3);
+    ASSERT_EQ(graphs.items.size(), 3u);
+    EXPECT_EQ(graphs.items[2].id, "g2");
+    EXPECT_EQ(view.getAllNodesets(nodesets), 1);
+    EXPECT_TRUE(view.hasGraph(agentGraph("G2")));  // graph ids ignore case
+    EXPECT_TRUE(caches.hasGraph(agentGraph("g2")));
+    EXPECT_FALSE(caches.hasGraph(agentGraph("g3")));
+    EXPECT_TRUE(caches.hasNodeSet(agents()));
+    EXPECT_TRUE(caches.hasIncidentGraph(kvr::NodeSetID(kvr::NodeSetType("agent"))));
+    EXPECT_FALSE(caches.hasIncidentGraph(kvr::NodeSetID(kvr::NodeSetType("task"))));
+}
+
+TEST(NetCache, CopyStartsEmptyAssignmentKeepsValues)
+{
+    CNetCache source(catalogue(), makeNetwork("n", 1));
+    source.cache(densityOf("g0"), MeasureValue(std::vector<float>(), 0.25f));
+    const CNetCache copy(source);
+    EXPECT_EQ(copy.net().graphs.size(), 1u);
+    EXPECT_FALSE(copy.isCachedMeasure(densityOf("g0")));
+    CNetCache assigned(catalogue());
+    assigned = source;
+    EXPECT_TRUE(assigned.isCachedMeasure(densityOf("g0")));
+    EXPECT_EQ(assigned.net().id, "n");
+}
+
+TEST(NetCache, NodeSetAttributesAreAddedOnce)
+{
+    CNetCache cache(catalogue(), makeNetwork("n", 0));
+    EXPECT_TRUE(cache.addNodesetAttribute<float>(agents(), "score", {1, 2, 3, 4}));
+    EXPECT_FALSE(cache.addNodesetAttribute<float>(agents(), "score", {5, 6, 7, 8}));
+    EXPECT_FALSE(cache.addNodesetAttribute<std::string>(kvr::NodeSetID(kvr::NodeSetType("task"), "task"), "x",
+                                                        {"a"}));
+    EXPECT_TRUE(cache.addNodeAttribute(agents(), AttributeInfo("label"), {0, 0, 0, 0}));
+}
