@@ -10,10 +10,8 @@
 // the 10^5-node cases take minutes on one thread).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -23,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "kelvra/algorithms/worker_algorithm.h"
 #include "kelvra/measures/geodesic.h"
 #include "kelvra/model/sparse_graph.h"
@@ -113,23 +112,12 @@ with open(sys.argv[4], "w") as out:
     out.write("\n".join(repr(v) for v in values))
 )PY";
 
-std::string tempFile(const char* suffix)
-{
-    std::string path = "/tmp/bench_betweenness_XXXXXX" + std::string(suffix);
-    const int fd = mkstemps(path.data(), static_cast<int>(std::string(suffix).size()));
-    if (fd >= 0) close(fd);
-    return path;
-}
-
 void igraph(benchmark::State& state, const Case& c)
 {
     Fixture& f = fixture(c);
-    const std::string script = tempFile(".py");
-    const std::string edges = tempFile(".txt");
-    const std::string output = tempFile(".out");
-    std::ofstream(script) << kIgraphScript;
+    const bench::IgraphFiles files("bench_betweenness", kIgraphScript);
     {
-        std::ofstream out(edges);
+        std::ofstream out(files.edges);
         char line[80];
         for (const auto& [a, b, v] : f.edges) {
             // Every digit of the float, so that Python reads the very same length.
@@ -141,29 +129,7 @@ void igraph(benchmark::State& state, const Case& c)
         float maximum = 0;
         kvr::parallel::graphmeasures::betweennessCentrality(f.graph, -1, f.ours, maximum);
     }
-    for (auto _ : state) {
-        const std::string command = "/usr/bin/python3 " + script + " " + edges + " " + std::to_string(c.nodes) +
-                                    " " + (c.weighted ? "1" : "0") + " " + output;
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("python3-igraph failed");
-            break;
-        }
-        std::ifstream in(output);
-        double seconds = 0;
-        in >> seconds;
-        state.SetIterationTime(seconds);
-        double worst = 0;
-        double value = 0;
-        for (std::size_t i = 0; i < f.ours.size() && in >> value; ++i) {
-            const double mine = f.ours[i];
-            if (value > 0 || mine > 0)
-                worst = std::max(worst, std::fabs(mine - value) / std::max(std::fabs(value), std::fabs(mine)));
-        }
-        state.counters["maxRelDiff"] = worst;
-    }
-    std::remove(script.c_str());
-    std::remove(edges.c_str());
-    std::remove(output.c_str());
+    bench::runIgraph(state, files, c.nodes, c.weighted, std::vector<double>(f.ours.begin(), f.ours.end()));
 }
 
 }  // namespace

@@ -10,12 +10,8 @@
 // Run: bench_spectral (each case is one iteration).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
@@ -23,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "kelvra/measures/eigenvector.h"
 #include "kelvra/measures/pagerank.h"
 #include "kelvra/model/sparse_graph.h"
@@ -113,23 +110,12 @@ with open(sys.argv[4], "w") as out:
     out.write("\n".join(repr(v) for v in values))
 )PY";
 
-std::string tempFile(const char* suffix)
-{
-    std::string path = "/tmp/bench_spectral_XXXXXX" + std::string(suffix);
-    const int fd = mkstemps(path.data(), static_cast<int>(std::string(suffix).size()));
-    if (fd >= 0) close(fd);
-    return path;
-}
-
 void igraph(benchmark::State& state, bool pagerank)
 {
     Fixture& f = fixture(pagerank);
-    const std::string script = tempFile(".py");
-    const std::string edges = tempFile(".txt");
-    const std::string output = tempFile(".out");
-    std::ofstream(script) << kIgraphScript;
+    const bench::IgraphFiles files("bench_spectral", kIgraphScript);
     {
-        std::ofstream out(edges);
+        std::ofstream out(files.edges);
         for (const auto& [a, b] : f.edges) out << a << ' ' << b << '\n';
     }
     if (f.ours.empty()) runOurs(pagerank, f);
@@ -141,29 +127,7 @@ void igraph(benchmark::State& state, bool pagerank)
         if (largest > 0)
             for (double& v : mine) v /= largest;
     }
-    for (auto _ : state) {
-        const std::string command = "/usr/bin/python3 " + script + " " + edges + " " +
-                                    std::to_string(kNodes) + " " + (pagerank ? "1" : "0") + " " + output;
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("python3-igraph failed");
-            break;
-        }
-        std::ifstream in(output);
-        double seconds = 0;
-        in >> seconds;
-        state.SetIterationTime(seconds);
-        double worst = 0;
-        double value = 0;
-        for (std::size_t i = 0; i < mine.size() && in >> value; ++i) {
-            if (value > 0 || mine[i] > 0)
-                worst = std::max(worst,
-                                 std::fabs(mine[i] - value) / std::max(std::fabs(value), std::fabs(mine[i])));
-        }
-        state.counters["maxRelDiff"] = worst;
-    }
-    std::remove(script.c_str());
-    std::remove(edges.c_str());
-    std::remove(output.c_str());
+    bench::runIgraph(state, files, kNodes, pagerank, mine);
 }
 
 }  // namespace

@@ -35,25 +35,31 @@ matrix::Properties unionFlags(const GA& a, const GB& b)
     return flags;
 }
 
-}  // namespace
-
-template <class GA, class GB>
-double hammingDistance(const GA& a, const GB& b, HammingDistanceEvents<GA, GB>& events, double& maxEdges)
+// The whole-graph form of both distances: `events` visits the cell pairs of
+// two graphs of the same dimensions under their union flags, each undirected
+// edge once; maxEdges is the number of cells compared.
+template <class GA, class GB, class Events>
+void visitCellPairs(const GA& a, const GB& b, Events& events, double& maxEdges)
 {
     checkDimensions(a, b);
     const matrix::Properties flags = unionFlags(a, b);
     visitors::edges_union_if_symmetric_one_edge(a, b, flags, events);
     maxEdges = kvr::graphmeasures::edgeCountMax(a.unimodal(), flags, a.rows(), a.cols()).first;
+}
+
+}  // namespace
+
+template <class GA, class GB>
+double hammingDistance(const GA& a, const GB& b, HammingDistanceEvents<GA, GB>& events, double& maxEdges)
+{
+    visitCellPairs(a, b, events, maxEdges);
     return events.differences;
 }
 
 template <class GA, class GB>
 double euclideanDistance(const GA& a, const GB& b, EuclideanDistanceEvents<GA, GB>& events, double& maxEdges)
 {
-    checkDimensions(a, b);
-    const matrix::Properties flags = unionFlags(a, b);
-    visitors::edges_union_if_symmetric_one_edge(a, b, flags, events);
-    maxEdges = kvr::graphmeasures::edgeCountMax(a.unimodal(), flags, a.rows(), a.cols()).first;
+    visitCellPairs(a, b, events, maxEdges);
     return std::sqrt(events.sumSquaredDifferences);
 }
 
@@ -101,15 +107,24 @@ double edgeCountOf(const G& graph)
     return static_cast<double>(kvr::graphmeasures::edgeCount(graph, edges, selfLoops));
 }
 
+// The Hamming and Euclidean operators add up the same four values.
+template <class Operator>
+Operator& addScaledValues(Operator& op, const Operator& other)
+{
+    op.intersectScale += other.intersectScale;
+    op.intersectValue += other.intersectValue;
+    op.unionScale += other.unionScale;
+    op.unionValue += other.unionValue;
+    return op;
+}
+
 }  // namespace
 
 template <class Net>
 double Algorithm<Net>::AbstractDistanceOperator::computeUnionMaxEdges(const Graph& a, const Graph& commonA,
                                                                       const Graph& b, const Graph&)
 {
-    matrix::Properties flags;
-    flags.symmetric = a.matrixProperties.symmetric && b.matrixProperties.symmetric;
-    flags.diagonal = a.matrixProperties.diagonal || b.matrixProperties.diagonal;
+    const matrix::Properties flags = kvr::graphalgs::unionFlags(a, b);
     const int rows = a.rows() + b.rows() - commonA.rows();
     const int cols = a.cols() + b.cols() - commonA.cols();
     return kvr::graphmeasures::edgeCountMax(true, flags, rows, cols).first;
@@ -133,11 +148,7 @@ template <class Net>
 typename Algorithm<Net>::HammingDistanceOperator& Algorithm<Net>::HammingDistanceOperator::operator+=(
     const HammingDistanceOperator& other)
 {
-    intersectScale += other.intersectScale;
-    intersectValue += other.intersectValue;
-    unionScale += other.unionScale;
-    unionValue += other.unionValue;
-    return *this;
+    return addScaledValues(*this, other);
 }
 
 // ---- Euclidean ----------------------------------------------------------------------
@@ -171,11 +182,7 @@ template <class Net>
 typename Algorithm<Net>::EuclideanDistanceOperator& Algorithm<Net>::EuclideanDistanceOperator::operator+=(
     const EuclideanDistanceOperator& other)
 {
-    intersectScale += other.intersectScale;
-    intersectValue += other.intersectValue;
-    unionScale += other.unionScale;
-    unionValue += other.unionValue;
-    return *this;
+    return addScaledValues(*this, other);
 }
 
 // ---- Pearson ------------------------------------------------------------------------
@@ -258,6 +265,20 @@ void Algorithm<Net>::compute(EMethod method, const Net& first, const Net& second
     }
 }
 
+namespace {
+
+// One graph's, or the whole pair's, distances and scales.
+template <class Operator>
+void storeResult(const Operator& op, DistanceResult& result)
+{
+    result.intersectDistance = op.getIntersectDistance();
+    result.intersectScale = op.getIntersectDistanceScale();
+    result.unionDistance = op.getUnionDistance();
+    result.unionScale = op.getUnionDistanceScale();
+}
+
+}  // namespace
+
 template <class Net>
 template <class Operator>
 void Algorithm<Net>::compute(const Net& first, const Net& second, Result& result)
@@ -280,18 +301,11 @@ void Algorithm<Net>::compute(const Net& first, const Net& second, Result& result
             else if (ids2.count(id) != 0)
                 computeGraph(first, id, second, id, op);
             if (op.empty()) continue;
-            DistanceResult& entry = result.graphs[id];
-            entry.intersectDistance = op.getIntersectDistance();
-            entry.intersectScale = op.getIntersectDistanceScale();
-            entry.unionDistance = op.getUnionDistance();
-            entry.unionScale = op.getUnionDistanceScale();
+            storeResult(op, result.graphs[id]);
             total += op;
         }
     }
-    result.overall.intersectDistance = total.getIntersectDistance();
-    result.overall.intersectScale = total.getIntersectDistanceScale();
-    result.overall.unionDistance = total.getUnionDistance();
-    result.overall.unionScale = total.getUnionDistanceScale();
+    storeResult(total, result.overall);
 }
 
 template <class Net>

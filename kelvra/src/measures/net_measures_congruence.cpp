@@ -60,44 +60,70 @@ float congruence(double distance, double maxEdges)
 
 // ---- per-node congruence ---------------------------------------------------------------
 
+namespace {
+
+// The operands of the agent forms: R, agent x skill, how much of each skill
+// the agent's tasks require, and S, the agents' skills. False when a graph
+// is missing, the agent x task graph is empty or the product fails.
+template <class Measures>
+bool agentSkillOperands(const Measures& measures, const kvr::GraphType& skillType, const kvr::GraphType& needType,
+                        Sparse& R, Sparse& S)
+{
+    typename Measures::GraphsConstIterator s, n, a;
+    if (!measures.getGraph(skillType, s) || !measures.getGraph(needType, n) || !measures.getGraph(kvr::MMPT, a))
+        return false;
+    const Sparse A = org::toSparse(*a, Cells::Values);
+    if (emptyOperand(A)) return false;
+    if (!org::product(A, org::transposed(org::toSparse(*n, Cells::Values)), R)) return false;
+    S = org::toSparse(*s, Cells::Values);
+    return true;
+}
+
+// The operands of the task forms: Q, task x skill, what the task needs, and
+// V, task x skill, what the task's agents bring. False when a graph is
+// missing, the agent x task graph is empty, the skills have no columns or
+// the product fails.
+template <class Measures>
+bool taskSkillOperands(const Measures& measures, const kvr::GraphType& skillType, const kvr::GraphType& needType,
+                       Sparse& Q, Sparse& V)
+{
+    typename Measures::GraphsConstIterator s, n, a;
+    if (!measures.getGraph(skillType, s) || !measures.getGraph(needType, n) || !measures.getGraph(kvr::MMPT, a))
+        return false;
+    const Sparse A = org::toSparse(*a, Cells::Values);
+    const Sparse S = org::toSparse(*s, Cells::Values);
+    if (emptyOperand(A) || S.cols() == 0) return false;
+    if (!org::product(org::transposed(A), S, V)) return false;
+    Q = org::transposed(org::toSparse(*n, Cells::Values));
+    return true;
+}
+
+}  // namespace
+
 template <class N>
 bool CNetMeasuresT<N>::congruenceAgentSkillsNeed(const kvr::GraphType& skillType, const kvr::GraphType& needType,
                                                  std::vector<float>& values, float& value) const
 {
-    GraphsConstIterator s, n, a;
-    if (!getGraph(skillType, s) || !getGraph(needType, n) || !getGraph(kvr::MMPT, a)) return false;
-    const Sparse A = org::toSparse(*a, Cells::Values);
-    if (emptyOperand(A)) return false;
-    Sparse R;  // agent x skill: how much of each skill the agent's tasks require
-    if (!org::product(A, org::transposed(org::toSparse(*n, Cells::Values)), R)) return false;
-    return congruenceRatio(R, org::toSparse(*s, Cells::Values), values, value);
+    Sparse R, S;
+    if (!agentSkillOperands(*this, skillType, needType, R, S)) return false;
+    return congruenceRatio(R, S, values, value);
 }
 
 template <class N>
 bool CNetMeasuresT<N>::congruenceAgentSkillsWaste(const kvr::GraphType& skillType, const kvr::GraphType& needType,
                                                   std::vector<float>& values, float& value) const
 {
-    GraphsConstIterator s, n, a;
-    if (!getGraph(skillType, s) || !getGraph(needType, n) || !getGraph(kvr::MMPT, a)) return false;
-    const Sparse A = org::toSparse(*a, Cells::Values);
-    if (emptyOperand(A)) return false;
-    Sparse R;
-    if (!org::product(A, org::transposed(org::toSparse(*n, Cells::Values)), R)) return false;
-    return congruenceRatio(org::toSparse(*s, Cells::Values), R, values, value);
+    Sparse R, S;
+    if (!agentSkillOperands(*this, skillType, needType, R, S)) return false;
+    return congruenceRatio(S, R, values, value);
 }
 
 template <class N>
 bool CNetMeasuresT<N>::congruenceTaskSkillsNeed(const kvr::GraphType& skillType, const kvr::GraphType& needType,
                                                 std::vector<float>& values, float& value) const
 {
-    GraphsConstIterator s, n, a;
-    if (!getGraph(skillType, s) || !getGraph(needType, n) || !getGraph(kvr::MMPT, a)) return false;
-    const Sparse A = org::toSparse(*a, Cells::Values);
-    const Sparse S = org::toSparse(*s, Cells::Values);
-    if (emptyOperand(A) || S.cols() == 0) return false;
-    Sparse V;  // task x skill: what the task's agents bring
-    if (!org::product(org::transposed(A), S, V)) return false;
-    const Sparse Q = org::transposed(org::toSparse(*n, Cells::Values));
+    Sparse Q, V;
+    if (!taskSkillOperands(*this, skillType, needType, Q, V)) return false;
     return congruenceRatio(Q, V, values, value);
 }
 
@@ -105,14 +131,8 @@ template <class N>
 bool CNetMeasuresT<N>::congruenceTaskSkillsWaste(const kvr::GraphType& skillType, const kvr::GraphType& needType,
                                                  std::vector<float>& values, float& value) const
 {
-    GraphsConstIterator s, n, a;
-    if (!getGraph(skillType, s) || !getGraph(needType, n) || !getGraph(kvr::MMPT, a)) return false;
-    const Sparse A = org::toSparse(*a, Cells::Values);
-    const Sparse S = org::toSparse(*s, Cells::Values);
-    if (emptyOperand(A) || S.cols() == 0) return false;
-    Sparse V;
-    if (!org::product(org::transposed(A), S, V)) return false;
-    const Sparse Q = org::transposed(org::toSparse(*n, Cells::Values));
+    Sparse Q, V;
+    if (!taskSkillOperands(*this, skillType, needType, Q, V)) return false;
     return congruenceRatio(V, Q, values, value);
 }
 
@@ -389,6 +409,17 @@ void addSymmetrized(const G& graph, G& into)
     if (ga::symmetrize(graph, symmetric, ga::SYMMETRIZE_MAXIMUM)) ga::unionGraph(symmetric, ga::UNION_BINARY, into);
 }
 
+// into := into OR the communication the work requires: the task
+// dependencies and the uncovered needs (both symmetrised) and the shared
+// tasks.
+template <class G>
+void addRequiredCommunication(const G& dependency, const G& shared, const G& needs, G& into)
+{
+    addSymmetrized(dependency, into);
+    addSymmetrized(needs, into);
+    ga::unionGraph(shared, ga::UNION_BINARY, into);
+}
+
 }  // namespace
 
 template <class N>
@@ -402,9 +433,7 @@ bool CNetMeasuresT<N>::communication(std::vector<float>& values) const
     BoolDenseGraph G;
     G.setEdges(static_cast<const SparseMatrixT<float>&>(*aa));
     G.matrixProperties.diagonal = false;
-    addSymmetrized(dependency, G);
-    addSymmetrized(needs, G);
-    ga::unionGraph(shared, ga::UNION_BINARY, G);
+    addRequiredCommunication(dependency, shared, needs, G);
     values.assign(static_cast<std::size_t>(n), 0.0f);
     for (int i = 0; i < n; ++i) {
         const float edges = static_cast<float>(G.edgeCount(i));
@@ -422,9 +451,7 @@ bool CNetMeasuresT<N>::communicationCongruence(float& value) const
     if (!getGraph(kvr::MMP, aa)) return false;
     BoolDenseGraph required;
     required.matrixProperties.diagonal = false;
-    addSymmetrized(dependency, required);
-    addSymmetrized(needs, required);
-    ga::unionGraph(shared, ga::UNION_BINARY, required);
+    addRequiredCommunication(dependency, shared, needs, required);
     // No self-loops allowed: an agent needs no communication with itself
     // (shared tasks put every busy agent on the diagonal).
     for (int i = 0; i < required.rows() && i < required.cols(); ++i) required.setEdge(i, i, false);

@@ -33,6 +33,16 @@ std::int64_t graphEdgeCount(const G& graph)
     return gm::edgeCount(graph, edges, selfLoops);
 }
 
+// `count` per edge of the graph; the count itself when the graph has no edges.
+template <class G>
+float perEdge(std::int64_t count, const G& graph)
+{
+    const std::int64_t edges = graphEdgeCount(graph);
+    float value = static_cast<float>(count);
+    if (edges != 0) value /= static_cast<float>(edges);
+    return value;
+}
+
 }  // namespace
 
 template <class N>
@@ -227,9 +237,7 @@ bool CNetMeasuresT<N>::skipEdgeCount(const kvr::GraphID& id, float& value) const
         if (undirected && j >= i) return;
         if (ga::isReachable(graph, i, j, true)) ++skips;
     });
-    const std::int64_t edges = graphEdgeCount(graph);
-    value = static_cast<float>(skips);
-    if (edges != 0) value /= static_cast<float>(edges);
+    value = perEdge(skips, graph);
     return true;
 }
 
@@ -248,9 +256,7 @@ bool CNetMeasuresT<N>::lateralEdgeCount(const kvr::GraphID& id, int root, float&
         // Two unreached nodes both carry the infinite distance.
         if (i != j && distance[static_cast<std::size_t>(i)] == distance[static_cast<std::size_t>(j)]) ++lateral;
     });
-    const std::int64_t edges = graphEdgeCount(graph);
-    value = static_cast<float>(lateral);
-    if (edges != 0) value /= static_cast<float>(edges);
+    value = perEdge(lateral, graph);
     return true;
 }
 

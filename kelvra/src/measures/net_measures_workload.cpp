@@ -85,6 +85,23 @@ bool combineWorkloads(const std::vector<float>& knowledge, double nk, const std:
     return true;
 }
 
+// The knowledge and the resource form of a workload (`form` computes one
+// from its skill and need graph types) combined by combineWorkloads; a
+// form's requirement count is the edge count of its need graph.
+template <class Measures, class Form>
+bool combinedWorkload(const Measures& measures, Form form, std::vector<float>& values)
+{
+    const auto requirements = [&measures](const kvr::GraphType& type) {
+        typename Measures::GraphsConstIterator it;
+        std::int64_t edges = 0, selfLoops = 0;
+        return measures.getGraph(type, it) ? static_cast<double>(gm::edgeCount(*it, edges, selfLoops)) : 0.0;
+    };
+    std::vector<float> knowledge, resource;
+    const double nk = form(kvr::MMPK, kvr::MMKT, knowledge) ? requirements(kvr::MMKT) : -1;
+    const double nr = form(kvr::MMPR, kvr::MMRT, resource) ? requirements(kvr::MMRT) : -1;
+    return combineWorkloads(knowledge, nk, resource, nr, values);
+}
+
 }  // namespace
 
 // ---- workload --------------------------------------------------------------------------
@@ -162,29 +179,23 @@ bool CNetMeasuresT<N>::actualResourceWorkload(std::vector<float>& values) const
 template <class N>
 bool CNetMeasuresT<N>::potentialWorkload(std::vector<float>& values) const
 {
-    auto requirements = [this](const kvr::GraphType& type) {
-        GraphsConstIterator it;
-        std::int64_t edges = 0, selfLoops = 0;
-        return getGraph(type, it) ? static_cast<double>(gm::edgeCount(*it, edges, selfLoops)) : 0.0;
-    };
-    std::vector<float> knowledge, resource;
-    const double nk = potentialWorkload(kvr::MMPK, kvr::MMKT, knowledge) ? requirements(kvr::MMKT) : -1;
-    const double nr = potentialWorkload(kvr::MMPR, kvr::MMRT, resource) ? requirements(kvr::MMRT) : -1;
-    return combineWorkloads(knowledge, nk, resource, nr, values);
+    return combinedWorkload(
+        *this,
+        [this](const kvr::GraphType& skillType, const kvr::GraphType& needType, std::vector<float>& form) {
+            return potentialWorkload(skillType, needType, form);
+        },
+        values);
 }
 
 template <class N>
 bool CNetMeasuresT<N>::actualWorkload(std::vector<float>& values) const
 {
-    auto requirements = [this](const kvr::GraphType& type) {
-        GraphsConstIterator it;
-        std::int64_t edges = 0, selfLoops = 0;
-        return getGraph(type, it) ? static_cast<double>(gm::edgeCount(*it, edges, selfLoops)) : 0.0;
-    };
-    std::vector<float> knowledge, resource;
-    const double nk = actualWorkload(kvr::MMPK, kvr::MMKT, knowledge) ? requirements(kvr::MMKT) : -1;
-    const double nr = actualWorkload(kvr::MMPR, kvr::MMRT, resource) ? requirements(kvr::MMRT) : -1;
-    return combineWorkloads(knowledge, nk, resource, nr, values);
+    return combinedWorkload(
+        *this,
+        [this](const kvr::GraphType& skillType, const kvr::GraphType& needType, std::vector<float>& form) {
+            return actualWorkload(skillType, needType, form);
+        },
+        values);
 }
 
 // ---- cognitive load --------------------------------------------------------------------

@@ -62,10 +62,10 @@ void prepareSquareOutput(const G& graph, G& out, int perRow)
     out.id.type.target = graph.id.type.source;
 }
 
-// For every row r: callback(r, x) with x[v] the binary dot product of rows
-// r and v for every v < r (0 elsewhere).
+// callback(calculator) with a calculator of the binary dot products of the
+// graph's rows, the diagonal left out.
 template <class G, class F>
-void forEachRowOfBinaryDots(const G& graph, F&& callback)
+void withBinaryDots(const G& graph, F&& callback)
 {
     G scratch;
     const G& other = rowsByColumn(graph, scratch);
@@ -73,8 +73,18 @@ void forEachRowOfBinaryDots(const G& graph, F&& callback)
     dyadic::DotProductCalculator<G> calculator(graph, other, transform);
     calculator.weighted = false;
     calculator.includeDiagonal = false;
-    for (int r = 0; r < graph.rows(); ++r)
-        calculator.compute_row(r, [&](const std::vector<double>& x) { callback(r, x); });
+    callback(calculator);
+}
+
+// For every row r: callback(r, x) with x[v] the binary dot product of rows
+// r and v for every v < r (0 elsewhere).
+template <class G, class F>
+void forEachRowOfBinaryDots(const G& graph, F&& callback)
+{
+    withBinaryDots(graph, [&](dyadic::DotProductCalculator<G>& calculator) {
+        for (int r = 0; r < graph.rows(); ++r)
+            calculator.compute_row(r, [&](const std::vector<double>& x) { callback(r, x); });
+    });
 }
 
 }  // namespace
@@ -90,29 +100,25 @@ bool correlationSimilarity(const G& graph, G& out)
     out.matrixProperties.symmetric = true;
     out.matrixProperties.diagonal = true;
 
-    G scratch;
-    const G& other = rowsByColumn(graph, scratch);
-    const dyadic::DefaultTransform transform;
-    dyadic::DotProductCalculator<G> calculator(graph, other, transform);
-    calculator.weighted = false;
-    calculator.includeDiagonal = false;
-    std::vector<std::pair<int, double> > pairs;
-    for (int r = 0; r < n; ++r) {
-        pairs.clear();
-        calculator.compute(r, [&pairs](int, int v, double x) { pairs.emplace_back(v, x); });
-        // Ascending columns keep every write an append.
-        std::sort(pairs.begin(), pairs.end());
-        for (const auto& [v, x] : pairs) {
-            const double denominator =
-                static_cast<double>(d[static_cast<std::size_t>(r)] + d[static_cast<std::size_t>(v)]) - x;
-            if (x == 0 || denominator == 0) continue;
-            const float value = static_cast<float>(x / denominator);
-            if (value == 0) continue;
-            out.setEdge(r, v, value);
-            out.setEdge(v, r, value);
+    withBinaryDots(graph, [&](dyadic::DotProductCalculator<G>& calculator) {
+        std::vector<std::pair<int, double> > pairs;
+        for (int r = 0; r < n; ++r) {
+            pairs.clear();
+            calculator.compute(r, [&pairs](int, int v, double x) { pairs.emplace_back(v, x); });
+            // Ascending columns keep every write an append.
+            std::sort(pairs.begin(), pairs.end());
+            for (const auto& [v, x] : pairs) {
+                const double denominator =
+                    static_cast<double>(d[static_cast<std::size_t>(r)] + d[static_cast<std::size_t>(v)]) - x;
+                if (x == 0 || denominator == 0) continue;
+                const float value = static_cast<float>(x / denominator);
+                if (value == 0) continue;
+                out.setEdge(r, v, value);
+                out.setEdge(v, r, value);
+            }
+            out.setEdge(r, r, 1.0f);
         }
-        out.setEdge(r, r, 1.0f);
-    }
+    });
     return true;
 }
 

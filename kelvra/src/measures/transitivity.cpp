@@ -34,6 +34,21 @@ void unmarkRow(const G& graph, int i, std::vector<unsigned char>& marks)
         marks[static_cast<std::size_t>(it.alter())] = NONE;
 }
 
+// callback(k) for every two-step path i -> j -> k with i, j and k distinct.
+template <class G, class F>
+void forEachTwoStepPath(const G& graph, int i, F&& callback)
+{
+    for (auto ij = graph.edgesBegin(i), endI = graph.edgesEnd(i); ij != endI; ++ij) {
+        const int j = ij.alter();
+        if (j == i) continue;
+        for (auto jk = graph.edgesBegin(j), endJ = graph.edgesEnd(j); jk != endJ; ++jk) {
+            const int k = jk.alter();
+            if (k == i || k == j) continue;
+            callback(k);
+        }
+    }
+}
+
 }  // namespace
 
 template <class G>
@@ -57,19 +72,13 @@ bool transitivity(const G& graph, bool record, G& missing, float& ratio)
     for (int i = 0; i < n; ++i) {
         markRow(graph, i, marks);
         open.clear();
-        for (auto ij = graph.edgesBegin(i), endI = graph.edgesEnd(i); ij != endI; ++ij) {
-            const int j = ij.alter();
-            if (j == i) continue;
-            for (auto jk = graph.edgesBegin(j), endJ = graph.edgesEnd(j); jk != endJ; ++jk) {
-                const int k = jk.alter();
-                if (k == i || k == j) continue;
-                ++paths;
-                if (marks[static_cast<std::size_t>(k)] == EDGE)
-                    ++closed;
-                else if (record)
-                    open.push_back(k);
-            }
-        }
+        forEachTwoStepPath(graph, i, [&](int k) {
+            ++paths;
+            if (marks[static_cast<std::size_t>(k)] == EDGE)
+                ++closed;
+            else if (record)
+                open.push_back(k);
+        });
         unmarkRow(graph, i, marks);
         if (!open.empty()) {
             std::sort(open.begin(), open.end());
@@ -92,15 +101,9 @@ bool triads(const G& graph, std::vector<float>& values)
     for (int i = 0; i < n; ++i) {
         markRow(graph, i, marks);
         std::uint64_t count = 0;
-        for (auto ij = graph.edgesBegin(i), endI = graph.edgesEnd(i); ij != endI; ++ij) {
-            const int j = ij.alter();
-            if (j == i) continue;
-            for (auto jk = graph.edgesBegin(j), endJ = graph.edgesEnd(j); jk != endJ; ++jk) {
-                const int k = jk.alter();
-                if (k == i || k == j) continue;
-                if (marks[static_cast<std::size_t>(k)] != NONE) ++count;
-            }
-        }
+        forEachTwoStepPath(graph, i, [&](int k) {
+            if (marks[static_cast<std::size_t>(k)] != NONE) ++count;
+        });
         unmarkRow(graph, i, marks);
         values[static_cast<std::size_t>(i)] =
             undirected ? static_cast<float>(static_cast<double>(count) / 2) : static_cast<float>(count);

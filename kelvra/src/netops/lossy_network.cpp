@@ -114,10 +114,7 @@ void create(const Algorithm& algorithm, unsigned minimumCount, EdgeWeightMethod 
 
 namespace {
 
-void addAt(std::vector<unsigned>& v, int position)
-{
-    if (position >= 0 && static_cast<std::size_t>(position) < v.size()) ++v[static_cast<std::size_t>(position)];
-}
+using kvr::union_network::detail::addAt;
 
 template <class Map>
 unsigned countAt(const Map& counts, const kvr::NodeSetID& id, int k)

@@ -1,7 +1,9 @@
 #pragma once
-// The edges of a union graph that a count of its edges takes part in.
+// The edges of a union graph that a count of its edges takes part in, and
+// the tally of those counts.
 
 #include <cstddef>
+#include <vector>
 
 namespace kvr {
 namespace union_network {
@@ -29,6 +31,12 @@ void forEachCountedEdge(const G& graph, F&& f)
             f(r, k);
         }
     }
+}
+
+// ++v[position] when the position lies inside v.
+inline void addAt(std::vector<unsigned>& v, int position)
+{
+    if (position >= 0 && static_cast<std::size_t>(position) < v.size()) ++v[static_cast<std::size_t>(position)];
 }
 
 }  // namespace detail

@@ -1,14 +1,13 @@
 #include "kelvra/netops/union_network.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
-#include <limits>
 #include <numeric>
 #include <unordered_set>
 
 #include "kelvra/algorithms/subgraph.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/netops/union_network_statistics.h"
 #include "kelvra/xml/attribute_types.h"
 
 namespace {
@@ -73,36 +72,23 @@ const char* const CUnionNetworkT<Net>::UNION_COUNT = "unionCount";
 template <class Net>
 CUnionNetworkT<Net>::CUnionNetworkT() = default;
 
+// The count lives in kvr::union_network, shared with the union statistics.
 template <class Net>
 int CUnionNetworkT<Net>::getUnionCount(const Net& network)
 {
-    CAttributeCollectionT<CAttribute>::const_iterator it;
-    if (network.properties.get(UNION_COUNT, it)) {
-        const double value = it->data.number;
-        // A count read from a file may be anything: only a finite value in
-        // the int range counts.
-        if (std::isfinite(value) && value > static_cast<double>(std::numeric_limits<int>::min()) &&
-            value < static_cast<double>(std::numeric_limits<int>::max())) {
-            const int count = static_cast<int>(value);
-            if (count != 0) return count;
-        }
-    }
-    return static_cast<int>(network.sources.sources.size());
+    return kvr::union_network::getUnionCount(network);
 }
 
 template <class Net>
 void CUnionNetworkT<Net>::incrementUnionCount(const Net& network, Net& unionNetwork)
 {
-    setUnionCount(unionNetwork, std::max(1, getUnionCount(network)) + getUnionCount(unionNetwork));
+    kvr::union_network::incrementUnionCount(network, unionNetwork);
 }
 
 template <class Net>
 void CUnionNetworkT<Net>::setUnionCount(Net& network, int n)
 {
-    CAttributeCollectionT<CAttribute>::iterator it;
-    if (!network.properties.get(UNION_COUNT, it))
-        it = network.properties.add(CAttribute(UNION_COUNT, AttributeType::NUMBER, true, CData(0.0)));
-    it->data.set(n);
+    kvr::union_network::setUnionCount(network, n);
 }
 
 template <class Net>

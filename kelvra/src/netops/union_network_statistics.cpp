@@ -47,15 +47,6 @@ void incrementUnionCount(const N& input, U& unionNetwork)
     setUnionCount(unionNetwork, std::max(1, getUnionCount(input)) + getUnionCount(unionNetwork));
 }
 
-namespace {
-
-void addAt(std::vector<unsigned>& v, int position)
-{
-    if (position >= 0 && static_cast<std::size_t>(position) < v.size()) ++v[static_cast<std::size_t>(position)];
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // The union engine
 
@@ -310,7 +301,7 @@ void Cumulative<Algorithm>::computeCumulativeNewNodeCount(const Algorithm& algor
     nodes.clear();
     for (const auto& [id, map] : algorithm.nodeMaps) {
         auto& v = nodes.getOrCreate(id);
-        for (const auto& entry : map) addAt(v, entry.second.firstNetwork);
+        for (const auto& entry : map) detail::addAt(v, entry.second.firstNetwork);
     }
     nodes.convertToPartialSums();
 }
@@ -323,7 +314,7 @@ void Cumulative<Algorithm>::computeCumulativeNewEdgeCount(const Algorithm& algor
     for (const auto& graph : algorithm.unionNetwork.graphs) {
         auto& v = edges.getOrCreate(graph.id);
         detail::forEachCountedEdge(graph, [&](int r, std::size_t k) {
-            addAt(v, graph.edges.row(r).value(k).firstNetwork);
+            detail::addAt(v, graph.edges.row(r).value(k).firstNetwork);
         });
     }
     edges.convertToPartialSums();
@@ -356,7 +347,7 @@ CumulativeBaseline<Algorithm, N>::CumulativeBaseline(const Algorithm& algorithm,
         if (s == shared.end() || map == algorithm.nodeMaps.end()) continue;
         for (const auto& pair : s->second.pairs) {
             const auto data = map->second.find(set.nodeIds[static_cast<std::size_t>(pair.first)]);
-            if (data != map->second.end()) addAt(nodes, data->second.firstNetwork);
+            if (data != map->second.end()) detail::addAt(nodes, data->second.firstNetwork);
         }
     }
 
@@ -386,7 +377,7 @@ CumulativeBaseline<Algorithm, N>::CumulativeBaseline(const Algorithm& algorithm,
                 if (lowerOnly && c > r) break;
                 const int bc = columnMap[static_cast<std::size_t>(c)];
                 if (bc < 0 || bc >= other->cols()) continue;
-                if (other->getEdgeValue(br, bc) != 0.0f) addAt(edges, row.value(k).firstNetwork);
+                if (other->getEdgeValue(br, bc) != 0.0f) detail::addAt(edges, row.value(k).firstNetwork);
             }
         }
     }

@@ -35,6 +35,27 @@ inline SF makeGraph(int n, const Edges& edges, bool undirected)
     return g;
 }
 
+// One edge of a valued graph.
+struct WeightedEdge {
+    int from;
+    int to;
+    float value;
+};
+
+// An n x n valued graph without self-loops; undirected graphs store both
+// copies of each edge.
+inline SF makeWeightedGraph(int n, const std::vector<WeightedEdge>& edges, bool undirected)
+{
+    SF g(n, n);
+    g.matrixProperties.symmetric = undirected;
+    g.matrixProperties.diagonal = false;
+    for (const WeightedEdge& e : edges) {
+        g.setEdge(e.from, e.to, e.value);
+        if (undirected) g.setEdge(e.to, e.from, e.value);
+    }
+    return g;
+}
+
 // Runs the Python script and returns its standard output split into lines.
 inline std::vector<std::string> runPython(const std::string& script)
 {

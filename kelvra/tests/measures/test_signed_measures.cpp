@@ -11,29 +11,19 @@
 
 #include "kelvra/measures/signed_measures.h"
 #include "kelvra/model/sparse_graph.h"
+#include "measure_test_support.h"
 #include "test_support/python_runner.h"
 
 namespace {
 
-using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using measuretest::SF;
+using Edge = measuretest::WeightedEdge;
 namespace gm = kvr::graphmeasures;
 
-struct Edge {
-    int from;
-    int to;
-    float value;
-};
-
+// A signed graph: its edges carry positive and negative values.
 SF makeSigned(int n, const std::vector<Edge>& edges, bool undirected)
 {
-    SF g(n, n);
-    g.matrixProperties.symmetric = undirected;
-    g.matrixProperties.diagonal = false;
-    for (const Edge& e : edges) {
-        g.setEdge(e.from, e.to, e.value);
-        if (undirected) g.setEdge(e.to, e.from, e.value);
-    }
-    return g;
+    return measuretest::makeWeightedGraph(n, edges, undirected);
 }
 
 TEST(SignedMeasures, SplitIntoPositiveNegative)

@@ -21,22 +21,8 @@ using measuretest::SF;
 namespace gm = kvr::graphmeasures;
 using Result = gm::StructuralHolesResult<SF, float>;
 
-struct WeightedEdge {
-    int a, b;
-    float w;
-};
-
-SF weightedGraph(int n, const std::vector<WeightedEdge>& edges, bool undirected)
-{
-    SF g(n, n);
-    g.matrixProperties.symmetric = undirected;
-    g.matrixProperties.diagonal = false;
-    for (const WeightedEdge& e : edges) {
-        g.setEdge(e.a, e.b, e.w);
-        if (undirected) g.setEdge(e.b, e.a, e.w);
-    }
-    return g;
-}
+using measuretest::WeightedEdge;
+using measuretest::makeWeightedGraph;
 
 TEST(KShell, UndirectedAndDirectedForms)
 {
@@ -85,7 +71,7 @@ TEST(StructuralHoles, HandWorked)
 TEST(StructuralHoles, DirectedPairIsOneTieOfSummedStrength)
 {
     // 0 -> 1 (2), 1 -> 0 (3), 1 -> 2 (5): node 1 has ties of 5 and 5.
-    const SF g = weightedGraph(3, {{0, 1, 2}, {1, 0, 3}, {1, 2, 5}}, false);
+    const SF g = makeWeightedGraph(3, {{0, 1, 2}, {1, 0, 3}, {1, 2, 5}}, false);
     gm::StructuralHolesData<SF, float> data(g);
     EXPECT_FLOAT_EQ(data.inverseTotal[1], 0.1f);
     EXPECT_FLOAT_EQ(data.inverseMaximum[1], 0.2f);
@@ -100,7 +86,7 @@ std::map<std::string, std::vector<double> > networkx(const std::vector<WeightedE
 {
     std::string list;
     for (const WeightedEdge& e : edges)
-        list += "(" + std::to_string(e.a) + "," + std::to_string(e.b) + "," + std::to_string(e.w) + "),";
+        list += "(" + std::to_string(e.from) + "," + std::to_string(e.to) + "," + std::to_string(e.value) + "),";
     return test_support::parseKeyedNumbers(test_support::runPython("import networkx as nx\n"
                                                                    "G = nx.Graph()\n"
                                                                    "G.add_weighted_edges_from([" +
@@ -154,7 +140,7 @@ TEST(StructuralHoles, MatchesBurtOnIrregularWeightedGraph)
     const std::vector<WeightedEdge> edges = {{0, 1, 3},   {0, 2, 1},   {0, 3, 2.5f}, {1, 2, 4},
                                              {1, 4, 0.5f}, {2, 3, 2},  {2, 5, 7},    {3, 5, 1.5f},
                                              {4, 5, 2},   {5, 6, 1},   {3, 6, 5},    {0, 6, 0.25f}};
-    expectBurt(weightedGraph(7, edges, true), networkx(edges, std::string("W = 'weight'\n") + kPrintBurt));
+    expectBurt(makeWeightedGraph(7, edges, true), networkx(edges, std::string("W = 'weight'\n") + kPrintBurt));
 }
 
 }  // namespace
