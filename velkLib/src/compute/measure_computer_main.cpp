@@ -11,6 +11,8 @@
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/measures/similarity.h"
 #include "velk/compute/computer_net_measures.h"
+#include "velk/compute/measure_computer_main_graph.h"
+#include "velk/compute/measure_computer_main_nodes.h"
 #include "velk/measures/measure_ids.h"
 
 namespace ids = velk::measure_ids;
@@ -149,11 +151,18 @@ int MeasureComputerMain::computeMeasure(const INetCache& cache, const MeasureKey
     }
 }
 
-int MeasureComputerMain::setSeparateStage(SeparateStage, const INetCache&, NetMeasures&, const MeasureKey&,
-                                          Result& result) const
+int MeasureComputerMain::setSeparateStage(SeparateStage stage, const INetCache& cache, NetMeasures& net,
+                                          const MeasureKey& key, Result& result) const
 {
-    // The geodesic, graph-level and node-level stages are not part of this
-    // build: their ids are left to the other computers.
+    namespace main = velk::measure_computer_main;
+    switch (stage) {
+        case SeparateStage::geodesic:
+            return main::setGeodesicMeasure(*this, cache, net, key, result);
+        case SeparateStage::graphLevel:
+            return main::setGraphLevel(*this, cache, net, key, result);
+        case SeparateStage::nodeLevel:
+            return main::setNodeLevel(*this, cache, net, key, result);
+    }
     result.clear();
     return NotMine;
 }

@@ -230,10 +230,8 @@ TEST_F(MeasureComputerMainTest, DyadStageBuildsGraphsOfTheInputType)
 
 TEST_F(MeasureComputerMainTest, DispatcherAnswersForTheIdsItDoesNotServe)
 {
-    // One id of each stage built elsewhere, an id of another computer and an
-    // id missing from the catalogue.
-    const char* notMine[] = {"betweennessCentrality", "density", "inDegreeCentrality", "twitter-potentialReach",
-                             "noSuchMeasure"};
+    // An id of another computer and an id missing from the catalogue.
+    const char* notMine[] = {"twitter-potentialReach", "noSuchMeasure"};
     for (const char* id : notMine) {
         EXPECT_EQ(computer.computeMeasure(structure, MeasureKey(id, G), result), 2) << id;
         EXPECT_TRUE(result.empty()) << id;

@@ -5,8 +5,8 @@
 // yields companion measures, tried stage by stage:
 //   multi-level, correlation, geodesic, workplace congruence, incremental,
 //   graph level, node level, dyad level.
-// The geodesic, graph-level and node-level stages are built separately; until
-// they are, their ids are not served here (answer 2).
+// The geodesic, graph-level and node-level stages live in their own files
+// (measure_computer_main_nodes.h, measure_computer_main_graph.h).
 
 #include "velk/compute/measure_computer_base.h"
 
@@ -37,8 +37,7 @@ public:
 protected:
     // The stages built separately, in their place in the stage order.
     enum class SeparateStage { geodesic, graphLevel, nodeLevel };
-    // The hook through which the dispatcher reaches them: 2 (not served)
-    // for every stage that is not part of this build.
+    // The hook through which the dispatcher reaches them.
     int setSeparateStage(SeparateStage stage, const INetCache& cache, NetMeasures& net, const MeasureKey& key,
                          Result& result) const;
 };
