@@ -1,0 +1,60 @@
+#pragma once
+// CNetworkOperation: one output meta-network of an analysis script, built
+// while a large-scale run hands out its networks one at a time. A plain
+// output saves each accepted network at once; union and intersection
+// accumulate; a difference keeps its two operands. Closing saves the result.
+// Graphs that key completion created (transposes marked
+// "auto-create-transpose") never reach an output.
+
+#include "kelvra/model/network.h"
+#include "velk/netcache/measure_computer.h"
+#include "velk/script/velk_script.h"
+
+class CNetCache;
+
+namespace velk {
+namespace utils {
+class OutStream;
+}
+}  // namespace velk
+
+class CNetworkOperation {
+public:
+    using Network = INetCache::Network;
+
+    // Three empty networks. A difference output without input ids has no
+    // first operand and throws.
+    CNetworkOperation(velk::utils::OutStream& log, const CVelkScript::OutputMetaMatrix& output);
+
+    CNetworkOperation(const CNetworkOperation&) = delete;
+    CNetworkOperation& operator=(const CNetworkOperation&) = delete;
+
+    // Empties the result.
+    void open();
+    // Feeds the cache's network into the operation when the output accepts
+    // its id.
+    void append(const CNetCache& cache);
+    void append(const Network& network);
+    // Finishes the operation and saves its result.
+    void close();
+
+    const Network& getResult() const { return result; }
+
+private:
+    velk::utils::OutStream& log;
+    const CVelkScript::OutputMetaMatrix& output;
+    Network first;
+    Network second;
+    Network result;
+};
+
+namespace velk {
+namespace driver {
+
+// A copy of the network without the graphs that key completion created.
+INetCache::Network copyWithoutAutoCreatedTransposes(const INetCache::Network& network);
+// Whether the network holds any graph that key completion created.
+bool hasAutoCreatedTransposes(const INetCache::Network& network);
+
+}  // namespace driver
+}  // namespace velk

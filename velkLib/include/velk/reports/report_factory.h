@@ -1,0 +1,68 @@
+#pragma once
+// The report factory: turns a report identifier of the analysis script into
+// a new report over the catalogue and the analysis script. Identifiers are
+// matched ignoring ASCII letter case. Several identifiers may name the same
+// report class; each class has one canonical name (its report name) under
+// which its catalogue entry is found.
+
+#include <string>
+
+class CMeasureScript;
+class CVelkScript;
+class CReport;
+
+namespace velk {
+
+class IReportFactory {
+public:
+    virtual void setMeasureScript(const CMeasureScript& measureScript) = 0;
+    virtual void setVelkScript(const CVelkScript& velkScript) = 0;
+    // A new report owned by the caller, or a kvr_exception.
+    virtual CReport* create(const std::string& id) = 0;
+
+protected:
+    ~IReportFactory() = default;
+};
+
+class ReportFactory : public IReportFactory {
+public:
+    // One identifier of the table.
+    struct Entry {
+        const char* id;
+        const char* reportName;  // canonical name of the class it creates
+        const char* className;
+        // Null while the report class is not part of the library.
+        CReport* (*make)(const CMeasureScript&, const CVelkScript&);
+    };
+
+    ReportFactory() = default;
+    virtual ~ReportFactory() = default;
+
+    void setMeasureScript(const CMeasureScript& measureScript_) override { measureScript = &measureScript_; }
+    void setVelkScript(const CVelkScript& velkScript_) override { velkScript = &velkScript_; }
+
+    // Throws "Measure script is null.", "Velk script is null.", "Unrecognized
+    // report type: <id>" for an identifier of no row, and "Report not
+    // available in this build: <id> (<class>)" for a row whose class does not
+    // exist yet. The created report remembers `id` (setReportId).
+    CReport* create(const std::string& id) override;
+
+    // Equal ignoring ASCII letter case; the table identifier comes first.
+    virtual bool matches(const std::string& tableId, const std::string& id) const;
+
+    // The row whose identifier matches, or null.
+    static const Entry* findEntry(const std::string& id);
+    // The canonical report name of the identifier's class (the key of its
+    // catalogue entry); the identifier unchanged when no row matches, so an
+    // unknown id still fails the catalogue lookup under its own name.
+    static std::string canonicalReportName(const std::string& id);
+    // The whole table, in test order.
+    static const Entry* entriesBegin();
+    static const Entry* entriesEnd();
+
+protected:
+    const CMeasureScript* measureScript = nullptr;
+    const CVelkScript* velkScript = nullptr;
+};
+
+}  // namespace velk

@@ -1,0 +1,227 @@
+// Graph-, node- and dyad-level measure files of the batch driver.
+
+#include "velk/driver/measure_files.h"
+
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/dense_graph.h"
+#include "kelvra/string_utils.h"
+#include "kelvra/streams/out_stream.h"
+#include "velk/netcache/net_cache.h"
+
+namespace velk {
+namespace driver {
+
+namespace {
+
+using DenseNetwork = CNetworkT<CDenseGraphT<float, float> >;
+
+// Restores the log's nesting depth however the block is left.
+class IndentGuard {
+public:
+    explicit IndentGuard(velk::utils::OutStream& log) : log(log) { log.incrementIndent(1); }
+    ~IndentGuard() { log.decrementIndent(1); }
+    IndentGuard(const IndentGuard&) = delete;
+    IndentGuard& operator=(const IndentGuard&) = delete;
+
+private:
+    velk::utils::OutStream& log;
+};
+
+float scaled(float value, float scale)
+{
+    return scale == 0 ? value : value / scale;
+}
+
+// An existing file is read back and extended; a file that cannot be opened
+// is new.
+bool canOpen(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios_base::in | std::ios_base::binary);
+    return in.is_open();
+}
+
+// Our files always carry row and column labels; telling them from numbers
+// by guessing would misread a numeric node id.
+DenseNetwork makeTableNetwork()
+{
+    DenseNetwork table;
+    table.textOptions.rowLabels = 1;
+    table.textOptions.columnLabels = 1;
+    return table;
+}
+
+DenseNetwork::GraphsIterator readTable(DenseNetwork& table, const kvr::GraphID& graphId,
+                                       const CVelkScript::Measure::Output& output)
+{
+    const DenseNetwork::GraphsIterator graph = table.addGraph(graphId, output.fileName, output.fileType);
+    if (graph == table.graphs.end())
+        throw kvr_exception("Could not read the graph " + graphId.id + " from the file: " + output.fileName);
+    return graph;
+}
+
+}  // namespace
+
+std::string createLabel(const std::string& id, const std::string& prefix, int index)
+{
+    if (id.empty()) return prefix + std::to_string(index);
+    if (id[0] == '[') return id;
+    return "[" + id + "]";
+}
+
+void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache)
+{
+    const Network& network = cache.net();
+    velk::utils::OutStream& log = out.getLog();
+    log << (std::string("Saving measures for network ") + network.id) << velk::utils::endl;
+    IndentGuard indent(log);
+    const MeasureStore& store = cache.getMeasureCache().store;
+    for (const CVelkScript::Measure& measure : measures) {
+        if (measure.outputs.empty()) continue;
+        const StorePosition position = store.find(measure.id, measure.input);
+        if (position == store.end(measure.id)) continue;
+        try {
+            saveMeasure(out, network, measure, position);
+        } catch (kvr_exception& e) {
+            e += "Could not save the measure.";
+            out.printException(e);
+        }
+    }
+}
+
+void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
+                 StorePosition position)
+{
+    const MeasureValue& value = position->second;
+    for (const CVelkScript::Measure::Output& output : measure.outputs) {
+        switch (output.level) {
+            case velk::Measure::NODE_LEVEL:
+                if (value.isNodeLevel) saveMeasureNodeLevel(out, network, output, position);
+                break;
+            case velk::Measure::GRAPH_LEVEL:
+                if (value.isGraphLevel) saveMeasureGraphLevel(network, output, position);
+                break;
+            case velk::Measure::DYAD_LEVEL:
+                if (value.isDyadLevel) saveMeasureDyadLevel(network, output, position);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
+                           StorePosition position)
+{
+    const MeasureKey& key = position->first;
+    const MeasureValue& value = position->second;
+    // Empty identifiers: the node sets are named after their types.
+    const kvr::NodeSetID source{kvr::NodeSetType("resource")};
+    const kvr::NodeSetID target{kvr::NodeSetType("agent")};
+    const kvr::GraphID graphId(source, target, "columns");
+
+    DenseNetwork table = makeTableNetwork();
+    DenseNetwork::GraphsIterator graph;
+    if (!canOpen(output.fileName)) {
+        const DenseNetwork::NodeSetsIterator rows = table.addNodeSet(source, 0);
+        rows->append(kvr::string_lowercase(key.id));
+        graph = table.addGraph(graphId, static_cast<int>(rows->nodeIds.size()), 1);
+    } else {
+        graph = readTable(table, graphId, output);
+        if (graph->rows() < 1)
+            throw kvr_exception("The graph-level file has no row for the measure: " + output.fileName);
+        table.appendNodes(table.getNodeSet(graph->id.type.target, true), 1);
+    }
+    const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
+    const int column = graph->cols() - 1;
+    columns->setNodeId(column, createLabel(network.id, "value", column));
+    (*graph)(0, column) = scaled(value.graphLevel, value.graphLevelScale);
+    table.save(graph->id, output.fileName, output.fileType);
+}
+
+void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
+                          StorePosition position)
+{
+    const MeasureKey& key = position->first;
+    const MeasureValue& value = position->second;
+    const Network::NodeSetsConstIterator nodeSet = network.getNodeSet(value.nodeset, true);
+    const std::vector<kvr::string_lowercase>& nodeIds = nodeSet->nodeIds;
+    const int n = static_cast<int>(nodeIds.size());
+    if (value.nodeLevel.size() != nodeIds.size())
+        throw kvr_exception("The node values of measure " + key.id + " do not match the node set " +
+                            nodeSet->id.toString());
+    const kvr::NodeSetID networkSide(kvr::NodeSetType("network"), "network");
+    const kvr::GraphID graphId(nodeSet->id, networkSide, key.id);
+
+    DenseNetwork table = makeTableNetwork();
+    DenseNetwork::GraphsIterator graph;
+    // The file row of each node, in node order.
+    std::vector<int> rowOf(static_cast<std::size_t>(n));
+    if (!canOpen(output.fileName)) {
+        // Only the labels are written, so only the ids are copied.
+        CNodeSet rows(nodeSet->id, n);
+        for (int i = 0; i < n; ++i) {
+            rows.setNodeId(i, createLabel(nodeIds[i], "Node", i));
+            rowOf[i] = i;
+        }
+        table.addNodeSet(rows);
+        graph = table.addGraph(graphId, n, 1);
+    } else {
+        graph = readTable(table, graphId, output);
+        const std::string refused = "Could not append measure " + key.id + " to file: " + output.fileName;
+        if (graph->rows() != n) {
+            out.println(refused);
+            return;
+        }
+        // Rows are found by label ignoring case: conformed networks hold the
+        // same nodes in different orders. A file that does not hold every
+        // node exactly once is not extended either.
+        const DenseNetwork::NodeSetsIterator rows = table.getNodeSet(graph->id.type.source, true);
+        std::unordered_map<std::string, int> rowByLabel;
+        rowByLabel.reserve(rows->nodeIds.size());
+        for (int r = 0; r < static_cast<int>(rows->nodeIds.size()); ++r)
+            rowByLabel.emplace(kvr::util::toLower(rows->nodeIds[r]), r);
+        std::vector<char> taken(static_cast<std::size_t>(n), 0);
+        for (int i = 0; i < n; ++i) {
+            const auto found = rowByLabel.find(kvr::util::toLower(createLabel(nodeIds[i], "Node", i)));
+            if (found == rowByLabel.end() || taken[found->second]) {
+                out.println(refused);
+                return;
+            }
+            taken[found->second] = 1;
+            rowOf[i] = found->second;
+        }
+        table.appendNodes(table.getNodeSet(graph->id.type.target, true), 1);
+    }
+    const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
+    const int column = graph->cols() - 1;
+    columns->setNodeId(column, createLabel(network.id, "value", column));
+    for (int i = 0; i < n; ++i) (*graph)(rowOf[i], column) = scaled(value.nodeLevel[i], value.nodeLevelScale);
+    table.save(graph->id, output.fileName, output.fileType);
+}
+
+void saveMeasureDyadLevel(const Network& network, const CVelkScript::Measure::Output& output,
+                          StorePosition position)
+{
+    const MeasureValue::Graph& result = position->second.dyadLevel;
+    const kvr::NodeSetID& sourceId = result.id.type.source;
+    const kvr::NodeSetID& targetId = result.id.type.target;
+    Network dyads;
+    CNodeSet source = *network.getNodeSet(sourceId, true);
+    source.id = sourceId;
+    dyads.addNodeSet(source);
+    if (kvr::util::compareNoCase(sourceId.id, targetId.id) != 0) {
+        CNodeSet target = *network.getNodeSet(targetId, true);
+        target.id = targetId;
+        dyads.addNodeSet(target);
+    }
+    dyads.addGraph(result.id, result);
+    dyads.save(result.id, output.fileName, output.fileType);
+}
+
+}  // namespace driver
+}  // namespace velk

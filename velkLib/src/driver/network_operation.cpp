@@ -1,0 +1,134 @@
+// Output meta-networks of a large-scale run: plain saves, unions,
+// intersections and differences built one network at a time.
+
+#include "velk/driver/network_operation.h"
+
+#include <string>
+
+#include "kelvra/algorithms/graph_union.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/netops/union_network.h"
+#include "kelvra/streams/out_stream.h"
+#include "velk/completion/measure_key_completer.h"
+#include "velk/netcache/net_cache.h"
+
+namespace velk {
+namespace driver {
+
+bool hasAutoCreatedTransposes(const INetCache::Network& network)
+{
+    for (const auto& graph : network.graphs)
+        if (measure_key_completer::isAutoCreatedTransposeGraph(graph)) return true;
+    return false;
+}
+
+INetCache::Network copyWithoutAutoCreatedTransposes(const INetCache::Network& network)
+{
+    // Built field by field so that the transposes are never copied.
+    INetCache::Network copy;
+    copy.id = network.id;
+    copy.date = network.date;
+    copy.fileName = network.fileName;
+    copy.loadOptions = network.loadOptions;
+    copy.textOptions = network.textOptions;
+    copy.nodeSets = network.nodeSets;
+    copy.properties = network.properties;
+    copy.measures = network.measures;
+    copy.sources = network.sources;
+    for (const auto& graph : network.graphs)
+        if (!measure_key_completer::isAutoCreatedTransposeGraph(graph)) copy.graphs.push_back(graph);
+    return copy;
+}
+
+}  // namespace driver
+}  // namespace velk
+
+CNetworkOperation::CNetworkOperation(velk::utils::OutStream& log, const CVelkScript::OutputMetaMatrix& output)
+    : log(log), output(output)
+{
+    // Without input ids nothing tells the first operand from the second.
+    if (output.operation == CVelkScript::OutputMetaMatrix::DIFFERENCE && output.inputIds.empty())
+        throw kvr_exception("The difference meta-network names no input meta-network: " + output.netScript.id);
+}
+
+void CNetworkOperation::open()
+{
+    result.clear();
+}
+
+void CNetworkOperation::append(const CNetCache& cache)
+{
+    append(cache.net());
+}
+
+void CNetworkOperation::append(const Network& network)
+{
+    if (!output.isInput(network.id)) return;
+    // Copied only when there is something to leave out.
+    Network filtered;
+    const bool filter = velk::driver::hasAutoCreatedTransposes(network);
+    if (filter) filtered = velk::driver::copyWithoutAutoCreatedTransposes(network);
+    const Network& input = filter ? filtered : network;
+    const auto method = static_cast<kvr::graphalgs::EUnion>(output.unionMethod);
+
+    switch (output.operation) {
+        case CVelkScript::OutputMetaMatrix::NONE:
+            input.save(output.netScript);
+            log << (std::string("Saved network: ") + network.id) << velk::utils::endl;
+            break;
+        case CVelkScript::OutputMetaMatrix::UNION: {
+            CUnionNetworkT<Network> unionNetwork;
+            unionNetwork.unionMethod = method;
+            unionNetwork.compute(input, result);
+            break;
+        }
+        case CVelkScript::OutputMetaMatrix::INTERSECT:
+            if (result.nodeSets.empty()) {
+                if (filter)
+                    result = std::move(filtered);
+                else
+                    result = network;
+            } else {
+                CIntersectNetworkT<Network> intersect;
+                intersect.unionMethod = method;
+                intersect.compute(input, result);
+            }
+            break;
+        case CVelkScript::OutputMetaMatrix::DIFFERENCE: {
+            Network& operand = network.id == output.inputIds.front() ? first : second;
+            if (filter)
+                operand = std::move(filtered);
+            else
+                operand = network;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CNetworkOperation::close()
+{
+    result.id = output.netScript.id;
+    switch (output.operation) {
+        case CVelkScript::OutputMetaMatrix::DIFFERENCE: {
+            CDifferenceNetworkT<Network> difference;
+            difference.onlyEdges = false;
+            difference.compute(first, second, result);
+            result.id = output.netScript.id;
+            result.save(output.netScript);
+            log << (std::string("Saved the difference network: ") + result.id) << velk::utils::endl;
+            break;
+        }
+        case CVelkScript::OutputMetaMatrix::INTERSECT:
+            result.save(output.netScript);
+            log << (std::string("Saved the intersect network: ") + result.id) << velk::utils::endl;
+            break;
+        case CVelkScript::OutputMetaMatrix::UNION:
+            result.save(output.netScript);
+            log << (std::string("Saved the union network: ") + result.id) << velk::utils::endl;
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,112 @@
+#include "velk/reports/report_factory.h"
+
+#include <iterator>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
+#include "velk/reports/report.h"
+
+namespace velk {
+
+namespace {
+
+// In test order. A report class joins the library by putting its maker in
+// the `make` column of its rows.
+const ReportFactory::Entry kEntries[] = {
+    {"custom", "custom", "CReportCustom", nullptr},
+    {"allMeasures", "allMeasures", "CReportAllMeasures", nullptr},
+    {"riskCategories", "allMeasures", "CReportAllMeasures", nullptr},
+    {"keyentity", "keyEntity", "CReportKeyEntity", nullptr},
+    {"intelligence", "keyEntity", "CReportKeyEntity", nullptr},
+    {"optimizer", "optimizer", "CReportOptimizer", nullptr},
+    {"management", "management", "CReportManagement", nullptr},
+    {"context", "context", "CReportContext", nullptr},
+    {"subGroup", "subGroup", "CReportSubGroup", nullptr},
+    {"roleView", "roleView", "CReportRoleView", nullptr},
+    {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
+    {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
+    {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
+    {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", nullptr},
+    {"commonMeasures", "commonMeasures", "CReportCommonMeasures", nullptr},
+    {"simmelianTies", "simmelianTies", "CReportSimmelianTies", nullptr},
+    {"qap", "qap", "CReportQap", nullptr},
+    {"coreNetwork", "coreNetwork", "CReportCoreNetwork", nullptr},
+    {"shortestPath", "shortestPath", "CReportShortestPath", nullptr},
+    {"potentialErrors", "potentialErrors", "CReportPotentialErrors", nullptr},
+    {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", nullptr},
+    {"communicators", "communicators", "CReportCommunicators", nullptr},
+    {"groupTalk", "groupTalk", "CReportGroupTalk", nullptr},
+    {"keyChange", "keyChange", "CReportKeyChange", nullptr},
+    {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
+    {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
+    {"beliefs", "beliefs", "CReportBeliefs", nullptr},
+    {"capabilities", "capabilities", "CReportCapabilities", nullptr},
+    {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
+     nullptr},
+    {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", nullptr},
+    {"missingLinks", "missingLinks", "CReportMissingLinks", nullptr},
+    {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
+    {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution", nullptr},
+    {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
+    {"criticalSets", "criticalSets", "CReportCriticalSets", nullptr},
+    {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},
+    {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", nullptr},
+    {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", nullptr},
+    {"beliefSource", "beliefSource", "CReportBeliefSource", nullptr},
+    {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
+    {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},
+    {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
+    {"k-centrality", "k-centrality", "CReportKCentrality", nullptr},
+    {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", nullptr},
+    {"twitter", "twitter", "CReportTwitter", nullptr},
+    {"triadCensus", "triadCensus", "CReportTriadCensus", nullptr},
+    {"egonet", "egonet", "CReportEgoNet", nullptr},
+    {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
+    {"blog", "blog", "CReportBlog", nullptr},
+    {"citation", "citation", "CReportCitation", nullptr},
+    {"youtube", "youTube", "CReportYouTube", nullptr},
+    {"trails", "trails", "CReportTrails", nullptr},
+    {"topicGroup", "topicGroup", "CReportTopicGroup", nullptr},
+};
+
+}  // namespace
+
+const ReportFactory::Entry* ReportFactory::entriesBegin() { return std::begin(kEntries); }
+const ReportFactory::Entry* ReportFactory::entriesEnd() { return std::end(kEntries); }
+
+bool ReportFactory::matches(const std::string& tableId, const std::string& id) const
+{
+    return kvr::util::equalsNoCase(tableId, id);
+}
+
+const ReportFactory::Entry* ReportFactory::findEntry(const std::string& id)
+{
+    for (const Entry& entry : kEntries) {
+        if (kvr::util::equalsNoCase(entry.id, id)) return &entry;
+    }
+    return nullptr;
+}
+
+std::string ReportFactory::canonicalReportName(const std::string& id)
+{
+    const Entry* entry = findEntry(id);
+    return entry != nullptr ? std::string(entry->reportName) : id;
+}
+
+CReport* ReportFactory::create(const std::string& id)
+{
+    if (measureScript == nullptr) throw kvr_exception("Measure script is null.");
+    if (velkScript == nullptr) throw kvr_exception("Velk script is null.");
+    for (const Entry& entry : kEntries) {
+        if (!matches(entry.id, id)) continue;
+        if (entry.make == nullptr) {
+            throw kvr_exception("Report not available in this build: " + id + " (" + entry.className + ")");
+        }
+        CReport* report = entry.make(*measureScript, *velkScript);
+        report->setReportId(id);
+        return report;
+    }
+    throw kvr_exception("Unrecognized report type: " + id);
+}
+
+}  // namespace velk

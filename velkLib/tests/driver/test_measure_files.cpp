@@ -1,0 +1,291 @@
+// Measure output files: graph- and node-level tables that grow by one column
+// per network (and per run), rows matched by node id ignoring case, and
+// files that do not fit left alone. Expected values are worked by hand from
+// the stored values below.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver_test_support.h"
+#include "kelvra/model/dense_graph.h"
+#include "velk/driver/measure_files.h"
+#include "velk/measures/measure_script.h"
+#include "velk/netcache/net_cache.h"
+#include "velk/script/velk_script.h"
+
+using namespace driver_test;
+using velk::driver::createLabel;
+using velk::driver::saveMeasures;
+
+namespace {
+
+using Output = CVelkScript::Measure::Output;
+
+Output makeOutput(int level, const std::string& fileName)
+{
+    Output output;
+    output.level = level;
+    output.fileName = fileName;
+    output.fileType = kvr::CSV;
+    return output;
+}
+
+CVelkScript::Measure makeMeasure(const std::string& id, const std::vector<Output>& outputs)
+{
+    CVelkScript::Measure measure;
+    measure.id = id;
+    measure.outputs = outputs;
+    return measure;
+}
+
+// A node-level value over the agent node set.
+MeasureValue nodeValue(const std::vector<float>& values, float scale = 0)
+{
+    MeasureValue value(agents());
+    value.nodeLevel = values;
+    value.nodeLevelScale = scale;
+    value.isNodeLevel = true;
+    return value;
+}
+
+MeasureValue graphValue(float number, float scale)
+{
+    MeasureValue value;
+    value.graphLevel = number;
+    value.graphLevelScale = scale;
+    value.isGraphLevel = true;
+    return value;
+}
+
+// The file read back as a table in a fresh dense network: row label ->
+// (column label -> value).
+using Table = std::map<std::string, std::map<std::string, float> >;
+
+Table readTable(const std::string& file, const kvr::GraphID& id, std::vector<std::string>* columnOrder = nullptr)
+{
+    CNetworkT<CDenseGraphT<float, float> > network;
+    network.textOptions.rowLabels = 1;
+    network.textOptions.columnLabels = 1;
+    auto graph = network.addGraph(id, file, kvr::CSV);
+    EXPECT_NE(graph, network.graphs.end());
+    Table table;
+    if (graph == network.graphs.end()) return table;
+    const auto& rows = network.getNodeSet(graph->id.type.source, true)->nodeIds;
+    const auto& cols = network.getNodeSet(graph->id.type.target, true)->nodeIds;
+    for (int r = 0; r < graph->rows(); ++r)
+        for (int c = 0; c < graph->cols(); ++c) table[rows[r]][cols[c]] = (*graph)(r, c);
+    if (columnOrder != nullptr) columnOrder->assign(cols.begin(), cols.end());
+    return table;
+}
+
+kvr::GraphID graphLevelId()
+{
+    return kvr::GraphID(kvr::NodeSetID(kvr::NodeSetType("resource")), kvr::NodeSetID(kvr::NodeSetType("agent")),
+                        "columns");
+}
+
+kvr::GraphID nodeLevelId(const std::string& measureId)
+{
+    return kvr::GraphID(agents(), kvr::NodeSetID(kvr::NodeSetType("network"), "network"), measureId);
+}
+
+std::string readFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios_base::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST(MeasureFileLabels, ColumnAndRowLabels)
+{
+    struct Case {
+        std::string id;
+        std::string prefix;
+        int index;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a", "value", 0, "[a]"},
+        {"[already]", "value", 3, "[already]"},
+        {"", "value", 2, "value2"},
+        {"", "Node", 0, "Node0"},
+        {"Alice", "Node", 5, "[Alice]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(createLabel(c.id, c.prefix, c.index), c.expected) << c.id;
+}
+
+TEST(MeasureFiles, TwoNetworksGrowColumnsAndMatchRowsById)
+{
+    ScratchDir dir;
+    const std::string nodeFile = dir.file("degree_nodes.csv");
+    const std::string graphFile = dir.file("degree_graph.csv");
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("degree", {makeOutput(velk::Measure::GRAPH_LEVEL, graphFile),
+                                           makeOutput(velk::Measure::NODE_LEVEL, nodeFile)}));
+
+    // The same nodes in another order and letter case, as after a union
+    // conform; b's values are ten times a's on the same node.
+    CNetCache a(catalogue(), makeNetwork("a", {"x", "y", "z"}));
+    CNetCache b(catalogue(), makeNetwork("b", {"Z", "X", "Y"}));
+    const MeasureKey key("degree", agentGraph("g"));
+    a.cache(key, nodeValue({1, 2, 3}));
+    b.cache(key, nodeValue({60, 20, 40}, 2));  // scale 2: 30, 10, 20
+    // The graph-level part of the same entries.
+    auto positionA = a.getMeasureCache().store.begin("degree");
+    positionA->second.graphLevel = 2;
+    positionA->second.graphLevelScale = 4;  // written as 0.5
+    positionA->second.isGraphLevel = true;
+    auto positionB = b.getMeasureCache().store.begin("degree");
+    positionB->second.graphLevel = 7;
+    positionB->second.graphLevelScale = 0;  // written unscaled
+    positionB->second.isGraphLevel = true;
+
+    RecordingOutput out;
+    saveMeasures(out, measures, a);
+    saveMeasures(out, measures, b);
+    EXPECT_TRUE(out.exceptions.empty()) << out.exceptions.front();
+    EXPECT_NE(out.logText.str().find("Saving measures for network a"), std::string::npos);
+    EXPECT_NE(out.logText.str().find("Saving measures for network b"), std::string::npos);
+
+    std::vector<std::string> columns;
+    Table nodes = readTable(nodeFile, nodeLevelId("degree"), &columns);
+    EXPECT_EQ(columns, (std::vector<std::string>{"[a]", "[b]"}));
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes["[x]"]["[a]"], 1);
+    EXPECT_EQ(nodes["[x]"]["[b]"], 10);
+    EXPECT_EQ(nodes["[y]"]["[a]"], 2);
+    EXPECT_EQ(nodes["[y]"]["[b]"], 20);
+    EXPECT_EQ(nodes["[z]"]["[a]"], 3);
+    EXPECT_EQ(nodes["[z]"]["[b]"], 30);
+
+    Table graph = readTable(graphFile, graphLevelId(), &columns);
+    EXPECT_EQ(columns, (std::vector<std::string>{"[a]", "[b]"}));
+    ASSERT_EQ(graph.size(), 1u);
+    EXPECT_EQ(graph.begin()->first, "degree");
+    EXPECT_FLOAT_EQ(graph["degree"]["[a]"], 0.5f);
+    EXPECT_FLOAT_EQ(graph["degree"]["[b]"], 7.0f);
+
+    // A second run appends its columns to the first run's.
+    saveMeasures(out, measures, a);
+    saveMeasures(out, measures, b);
+    // (Reading back renames a repeated label, so only the count is checked.)
+    readTable(nodeFile, nodeLevelId("degree"), &columns);
+    EXPECT_EQ(columns.size(), 4u);
+    readTable(graphFile, graphLevelId(), &columns);
+    EXPECT_EQ(columns.size(), 4u);
+    // Files were replaced, never left beside temporaries.
+    auto names = dir.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"degree_graph.csv", "degree_nodes.csv"}));
+}
+
+TEST(MeasureFiles, UnnamedNetworkAndNodeGetIndexLabels)
+{
+    ScratchDir dir;
+    const std::string nodeFile = dir.file("n.csv");
+    const std::string graphFile = dir.file("g.csv");
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("m", {makeOutput(velk::Measure::GRAPH_LEVEL, graphFile),
+                                      makeOutput(velk::Measure::NODE_LEVEL, nodeFile)}));
+    CNetCache cache(catalogue(), makeNetwork("", {"p", ""}));
+    MeasureValue value = nodeValue({4, 5});
+    value.graphLevel = 9;
+    value.isGraphLevel = true;
+    cache.cache(MeasureKey("m"), value);
+    RecordingOutput out;
+    saveMeasures(out, measures, cache);
+    std::vector<std::string> columns;
+    Table nodes = readTable(nodeFile, nodeLevelId("m"), &columns);
+    EXPECT_EQ(columns, (std::vector<std::string>{"value0"}));
+    EXPECT_EQ(nodes["[p]"]["value0"], 4);
+    EXPECT_EQ(nodes["Node1"]["value0"], 5);
+    Table graph = readTable(graphFile, graphLevelId(), &columns);
+    EXPECT_EQ(graph["m"]["value0"], 9);
+}
+
+TEST(MeasureFiles, FileThatDoesNotFitIsNotExtended)
+{
+    ScratchDir dir;
+    const std::string nodeFile = dir.file("n.csv");
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("m", {makeOutput(velk::Measure::NODE_LEVEL, nodeFile)}));
+    const MeasureKey key("m");
+    CNetCache first(catalogue(), makeNetwork("a", {"x", "y", "z"}));
+    first.cache(key, nodeValue({1, 2, 3}));
+    CNetCache fewer(catalogue(), makeNetwork("b", {"x", "y"}));
+    fewer.cache(key, nodeValue({1, 2}));
+    CNetCache otherNodes(catalogue(), makeNetwork("c", {"x", "y", "w"}));
+    otherNodes.cache(key, nodeValue({1, 2, 3}));
+
+    RecordingOutput out;
+    saveMeasures(out, measures, first);
+    const std::string written = readFile(nodeFile);
+    saveMeasures(out, measures, fewer);
+    saveMeasures(out, measures, otherNodes);
+    EXPECT_EQ(readFile(nodeFile), written);
+    const std::string refused = "Could not append measure m to file: " + nodeFile;
+    EXPECT_EQ(out.console, (std::vector<std::string>{refused, refused}));
+    EXPECT_NE(out.logText.str().find(refused), std::string::npos);
+    EXPECT_TRUE(out.exceptions.empty());
+}
+
+TEST(MeasureFiles, MissingValuesWriteNothingAndFailuresAreReported)
+{
+    ScratchDir dir;
+    CVelkScript::Measures measures;
+    // No cached value: passed over silently.
+    measures.insert(makeMeasure("absent", {makeOutput(velk::Measure::GRAPH_LEVEL, dir.file("absent.csv"))}));
+    // A graph-level output of a value that has none: passed over.
+    measures.insert(makeMeasure("nodesOnly", {makeOutput(velk::Measure::GRAPH_LEVEL, dir.file("nodesOnly.csv"))}));
+    // A file that cannot be written: reported, and the next measure runs.
+    measures.insert(makeMeasure("broken", {makeOutput(velk::Measure::GRAPH_LEVEL, dir.file("no/such/dir.csv"))}));
+    measures.insert(makeMeasure("works", {makeOutput(velk::Measure::GRAPH_LEVEL, dir.file("works.csv"))}));
+    CNetCache cache(catalogue(), makeNetwork("a", {"x"}));
+    cache.cache(MeasureKey("nodesOnly"), nodeValue({1}));
+    cache.cache(MeasureKey("broken"), graphValue(1, 0));
+    cache.cache(MeasureKey("works"), graphValue(3, 0));
+
+    RecordingOutput out;
+    saveMeasures(out, measures, cache);
+    ASSERT_EQ(out.exceptions.size(), 1u);
+    EXPECT_EQ(out.exceptions[0].rfind("Could not save the measure.", 0), 0u) << out.exceptions[0];
+    EXPECT_TRUE(out.console.empty());
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"works.csv"}));
+    EXPECT_EQ(readTable(dir.file("works.csv"), graphLevelId())["works"]["[a]"], 3);
+}
+
+TEST(MeasureFiles, DyadLevelFileHoldsTheLastNetworksGraph)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("dyads.csv");
+    CVelkScript::Measures measures;
+    Output output = makeOutput(velk::Measure::DYAD_LEVEL, file);
+    measures.insert(makeMeasure("d", {output}));
+    RecordingOutput out;
+    for (const float weight : {2.0f, 5.0f}) {
+        CNetCache cache(catalogue(), makeNetwork("a", {"x", "y"}));
+        MeasureValue::Graph result(agentGraph("d result"), 2, 2);
+        result.setEdge(0, 1, weight);
+        MeasureValue value(result);
+        value.isDyadLevel = true;
+        cache.cache(MeasureKey("d"), value);
+        saveMeasures(out, measures, cache);
+    }
+    EXPECT_TRUE(out.exceptions.empty()) << out.exceptions.front();
+    Network back;
+    back.addGraph(agentGraph("d result"), file, kvr::CSV);
+    ASSERT_EQ(back.graphs.size(), 1u);
+    const auto& graph = back.graphs.front();
+    ASSERT_EQ(graph.rows(), 2);
+    EXPECT_FLOAT_EQ(graph.edgeSum(0), 5.0f);
+    EXPECT_FLOAT_EQ(graph.edgeSum(1), 0.0f);
+}
