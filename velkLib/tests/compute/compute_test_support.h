@@ -10,22 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "../shipped_catalogue.h"
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/measure_computer.h"
 
 namespace compute_test {
 
-inline const CMeasureScript& catalogue()
-{
-    static const CMeasureScript script = [] {
-        CMeasureScript s;
-        TiXmlDocument document(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!document.LoadFile()) throw std::runtime_error("cannot read the shipped catalogue");
-        s.parse(document, CMeasureScript::ParseMask());
-        return s;
-    }();
-    return script;
-}
+inline const CMeasureScript& catalogue() { return velk_test::shippedCatalogue(); }
 
 inline kvr::NodeSetID nodeset(const std::string& type, const std::string& id)
 {

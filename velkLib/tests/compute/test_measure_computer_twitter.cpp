@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../shipped_catalogue.h"
 #include "kelvra/data_schema_twitter.h"
 #include "kelvra/model/data_schema_twitter_derived.h"
 #include "velk/compute/measure_computer_twitter.h"
@@ -26,17 +27,7 @@ using Graph = Network::Graph;
 
 namespace {
 
-const CMeasureScript& shippedCatalogue()
-{
-    static const CMeasureScript script = [] {
-        CMeasureScript s;
-        TiXmlDocument document(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!document.LoadFile()) throw std::runtime_error("cannot read the shipped catalogue");
-        s.parse(document, CMeasureScript::ParseMask());
-        return s;
-    }();
-    return script;
-}
+const CMeasureScript& shippedCatalogue() { return velk_test::shippedCatalogue(); }
 
 MeasureKey overallKey(const std::string& id)
 {

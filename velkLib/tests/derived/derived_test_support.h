@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../shipped_catalogue.h"
 #include "velk/derived/derived_data.h"
 #include "velk/measures/measure_script.h"
 
@@ -52,17 +53,6 @@ inline std::vector<double> denseOf(const Graph& g)
     return out;
 }
 
-// The shipped catalogue, which a measure cache needs to be built.
-inline const CMeasureScript& catalogue()
-{
-    static const CMeasureScript script = [] {
-        CMeasureScript s;
-        TiXmlDocument document(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!document.LoadFile()) throw std::runtime_error("cannot read the shipped catalogue");
-        s.parse(document, CMeasureScript::ParseMask());
-        return s;
-    }();
-    return script;
-}
+inline const CMeasureScript& catalogue() { return velk_test::shippedCatalogue(); }
 
 }  // namespace derived_test

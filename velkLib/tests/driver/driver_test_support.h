@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../shipped_catalogue.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/driver/measure_files.h"
@@ -23,18 +24,7 @@ namespace driver_test {
 
 using Network = INetCache::Network;
 
-// The shipped catalogue, which measure caches need for their computers.
-inline const CMeasureScript& catalogue()
-{
-    static const CMeasureScript script = [] {
-        CMeasureScript s;
-        TiXmlDocument document(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!document.LoadFile()) throw std::runtime_error("cannot read the shipped catalogue");
-        s.parse(document, CMeasureScript::ParseMask());
-        return s;
-    }();
-    return script;
-}
+inline const CMeasureScript& catalogue() { return velk_test::shippedCatalogue(); }
 
 // Log lines in a string; console lines and printed exceptions in lists.
 class RecordingOutput : public velk::driver::IDriverOutput {

@@ -12,23 +12,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "../shipped_catalogue.h"
 #include "kelvra/kvr_exception.h"
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/net_cache.h"
 
 namespace netcache_test {
 
-inline const CMeasureScript& catalogue()
-{
-    static const CMeasureScript script = [] {
-        CMeasureScript s;
-        TiXmlDocument document(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!document.LoadFile()) throw std::runtime_error("cannot read the shipped catalogue");
-        s.parse(document, CMeasureScript::ParseMask());
-        return s;
-    }();
-    return script;
-}
+inline const CMeasureScript& catalogue() { return velk_test::shippedCatalogue(); }
 
 inline kvr::NodeSetID agents() { return kvr::NodeSetID(kvr::NodeSetType("agent"), "agent"); }
 

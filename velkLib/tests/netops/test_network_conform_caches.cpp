@@ -9,24 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "../shipped_catalogue.h"
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/netops/network_conform.h"
 
 namespace {
 
-const CMeasureScript& shippedCatalogue()
-{
-    // The computers of a cache need the report entries of the shipped one.
-    static const CMeasureScript script = [] {
-        CMeasureScript s;
-        TiXmlDocument document(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!document.LoadFile()) throw std::runtime_error("cannot read the shipped catalogue");
-        s.parse(document, CMeasureScript::ParseMask());
-        return s;
-    }();
-    return script;
-}
+const CMeasureScript& shippedCatalogue() { return velk_test::shippedCatalogue(); }
 
 const kvr::NodeSetID AGENTS(kvr::NodeSetType("agent"), "agent");
 

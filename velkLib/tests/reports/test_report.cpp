@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../shipped_catalogue.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
 #include "velk/reports/report.h"
@@ -22,17 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CMeasureScript& shippedCatalogue()
-{
-    static const CMeasureScript script = [] {
-        CMeasureScript s;
-        TiXmlDocument document(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!document.LoadFile()) throw std::runtime_error("cannot read the shipped catalogue");
-        s.parse(document, CMeasureScript::ParseMask());
-        return s;
-    }();
-    return script;
-}
+const CMeasureScript& shippedCatalogue() { return velk_test::shippedCatalogue(); }
 
 std::string readFile(const fs::path& path)
 {
