@@ -1,3 +1,4 @@
+#include "neighbour_marks.h"
 #include "kelvra/measures/clustering_coefficient.h"
 
 #include <cstddef>
@@ -31,15 +32,7 @@ Worker<G>::Worker(const WorkerInput& input_)
 template <class G>
 void Worker<G>::mark(int node, const G& graph)
 {
-    const auto& row = graph.edges.row(node);
-    const int* columns = row.indexPtr();
-    for (std::size_t p = 0, size = row.size(); p < size; ++p) {
-        const int c = columns[p];
-        if (marked[static_cast<std::size_t>(c)] == 0) {
-            marked[static_cast<std::size_t>(c)] = 1;
-            neighbours.push_back(c);
-        }
-    }
+    kvr::graphmeasures::local::appendUnmarkedNeighbours(graph, node, marked, neighbours);
 }
 
 template <class G>

@@ -1,3 +1,4 @@
+#include "neighbour_marks.h"
 #include "kelvra/measures/ego_betweenness.h"
 
 #include <algorithm>
@@ -35,15 +36,7 @@ Worker<G>::Worker(const WorkerInput& input_)
 template <class G>
 void Worker<G>::mark(int node, const G& graph)
 {
-    const auto& row = graph.edges.row(node);
-    const int* columns = row.indexPtr();
-    for (std::size_t p = 0, size = row.size(); p < size; ++p) {
-        const int c = columns[p];
-        if (inEgo[static_cast<std::size_t>(c)] == 0) {
-            inEgo[static_cast<std::size_t>(c)] = 1;
-            members.push_back(c);
-        }
-    }
+    kvr::graphmeasures::local::appendUnmarkedNeighbours(graph, node, inEgo, members);
 }
 
 // The sub-graph induced on the (ascending) members, with the graph's flags:
