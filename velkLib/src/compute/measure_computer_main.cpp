@@ -19,23 +19,12 @@ namespace ids = velk::measure_ids;
 
 namespace {
 
+using velk::measure_computer_main::findGraph;
+using velk::measure_computer_main::inputGraph;
+using velk::measure_computer_main::isIn;
+
 using Floats = std::vector<float>;
 using Facade = CNetMeasuresT<INetCache::Network>;
-
-template <std::size_t N>
-bool isIn(const std::array<std::string_view, N>& table, const std::string& id)
-{
-    return std::find(table.begin(), table.end(), std::string_view(id)) != table.end();
-}
-
-// The first graph of the key's input; an empty id when it has none, which
-// every facade lookup then misses.
-kvr::GraphID inputGraph(const MeasureKey& key)
-{
-    if (key.input.graphs.empty())
-        return kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), kvr::string_lowercase());
-    return *key.input.graphs.begin();
-}
 
 MeasureValue scalarValue(float scalar)
 {
@@ -87,6 +76,21 @@ void reportOutOfMemory(const std::string& id)
 
 namespace velk {
 namespace measure_computer_main {
+
+kvr::GraphID inputGraph(const MeasureKey& key)
+{
+    if (key.input.graphs.empty())
+        return kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), kvr::string_lowercase());
+    return *key.input.graphs.begin();
+}
+
+bool findGraph(const MeasureComputer::NetMeasures& net, const kvr::GraphID& id,
+               INetCache::GraphsConstIterator& found)
+{
+    if (!id.checkValid(false)) return false;
+    found = net.getNetwork().getGraph(id, false);
+    return found != net.getNetwork().graphs.end();
+}
 
 bool contains(const MeasureKey& key, const std::string& text)
 {

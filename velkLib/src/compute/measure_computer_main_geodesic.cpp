@@ -18,26 +18,15 @@
 
 namespace {
 
+using velk::measure_computer_main::findGraph;
+using velk::measure_computer_main::inputGraph;
+using velk::measure_computer_main::isIn;
+
 using Floats = std::vector<float>;
 using NetMeasures = MeasureComputer::NetMeasures;
 using Result = IMeasureComputer::Result;
 using Geodesics = kvr::parallel::graphmeasures::GeodesicResult<float>;
 using Centrality = kvr::parallel::graphmeasures::geodesic::CentralityValue<float>;
-
-kvr::GraphID inputGraph(const MeasureKey& key)
-{
-    if (key.input.graphs.empty())
-        return kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), kvr::string_lowercase());
-    return *key.input.graphs.begin();
-}
-
-// The graph of exactly this id in the network.
-bool findGraph(const NetMeasures& net, const kvr::GraphID& id, INetCache::GraphsConstIterator& found)
-{
-    if (!id.checkValid(false)) return false;
-    found = net.getNetwork().getGraph(id, false);
-    return found != net.getNetwork().graphs.end();
-}
 
 MeasureValue scalarValue(float scalar)
 {

@@ -20,6 +20,10 @@
 
 namespace {
 
+using velk::measure_computer_main::findGraph;
+using velk::measure_computer_main::inputGraph;
+using velk::measure_computer_main::isIn;
+
 using Facade = CNetMeasuresT<INetCache::Network>;
 using NetMeasures = MeasureComputer::NetMeasures;
 using Network = INetCache::Network;
@@ -34,13 +38,6 @@ constexpr int NotMine = IMeasureComputer::NotMine;
 kvr::GraphID emptyGraphId()
 {
     return kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), kvr::string_lowercase());
-}
-
-// The first graph of the key's input; an empty id (which every lookup
-// misses) when it has none.
-kvr::GraphID inputGraph(const MeasureKey& key)
-{
-    return key.input.graphs.empty() ? emptyGraphId() : *key.input.graphs.begin();
 }
 
 kvr::NodeSetID inputNodeset(const MeasureKey& key)

@@ -20,6 +20,10 @@
 
 namespace {
 
+using velk::measure_computer_main::findGraph;
+using velk::measure_computer_main::inputGraph;
+using velk::measure_computer_main::isIn;
+
 using Floats = std::vector<float>;
 using NetMeasures = MeasureComputer::NetMeasures;
 using Result = IMeasureComputer::Result;
@@ -31,29 +35,6 @@ constexpr EDegreeType TOTAL = kvr::graphmeasures::DEGREE_TOTAL;
 constexpr EDegreeType FREEMAN = kvr::graphmeasures::DEGREE_UNDIRECTED;
 constexpr EDegreeType ROW = kvr::graphmeasures::DEGREE_ROW;
 constexpr EDegreeType COLUMN = kvr::graphmeasures::DEGREE_COLUMN;
-
-template <std::size_t N>
-bool isIn(const std::array<std::string_view, N>& table, const std::string& id)
-{
-    return std::find(table.begin(), table.end(), std::string_view(id)) != table.end();
-}
-
-kvr::GraphID inputGraph(const MeasureKey& key)
-{
-    if (key.input.graphs.empty())
-        return kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), kvr::string_lowercase());
-    return *key.input.graphs.begin();
-}
-
-// The graph of exactly this id in the network. The facade resolves an id
-// through its per-type selection, which holds one graph per type, so graphs
-// of one type that must be told apart are looked up here.
-bool findGraph(const NetMeasures& net, const kvr::GraphID& id, INetCache::GraphsConstIterator& found)
-{
-    if (!id.checkValid(false)) return false;
-    found = net.getNetwork().getGraph(id, false);
-    return found != net.getNetwork().graphs.end();
-}
 
 // The parameter's text as a number, or the fallback when it is absent.
 double numericParameter(const MeasureKey& key, const std::string& name, double fallback)

@@ -8,6 +8,10 @@
 // The geodesic, graph-level and node-level stages live in their own files
 // (measure_computer_main_nodes.h, measure_computer_main_graph.h).
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "velk/compute/measure_computer_base.h"
 
 class MeasureComputerMain : public MeasureComputer {
@@ -51,6 +55,23 @@ bool contains(const MeasureKey& key, const std::string& text);
 // "column"; otherwise throws kvr_exception "Measure id does not begin with
 // row or column.".
 int degreeType(const std::string& id);
+
+// True when the id is in the stage's id table.
+template <std::size_t N>
+bool isIn(const std::array<std::string_view, N>& table, const std::string& id)
+{
+    return std::find(table.begin(), table.end(), std::string_view(id)) != table.end();
+}
+
+// The first graph of the key's input; an empty id (which every lookup
+// misses) when it has none.
+kvr::GraphID inputGraph(const MeasureKey& key);
+
+// The graph of exactly this id in the network. The facade resolves an id
+// through its per-type selection, which holds one graph per type, so graphs
+// of one type that must be told apart are looked up here.
+bool findGraph(const MeasureComputer::NetMeasures& net, const kvr::GraphID& id,
+               INetCache::GraphsConstIterator& found);
 
 }  // namespace measure_computer_main
 }  // namespace velk
