@@ -266,6 +266,11 @@ public:
     virtual void runParallelPolled(ThreadGroup& group)
     {
         start(group);
+        // Progress is reported every pollInterval, but the end of the work is
+        // noticed within a few milliseconds: a short computation must not pay
+        // a whole interval.
+        const unsigned int slice = std::min(pollInterval, 5u);
+        unsigned int waited = 0;
         for (;;) {
             bool running = false;
             for (WorkerThread* thread : group) {
@@ -275,8 +280,12 @@ public:
                 }
             }
             if (!running) break;
-            pellan_utils::threads::Sleep(pollInterval);
-            reportProgress(group);
+            pellan_utils::threads::Sleep(slice);
+            waited += slice;
+            if (waited >= pollInterval) {
+                waited = 0;
+                reportProgress(group);
+            }
         }
         for (WorkerThread* thread : group) thread->join();
     }

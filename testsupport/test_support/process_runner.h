@@ -1,0 +1,213 @@
+#pragma once
+// Running a program as a child process in a chosen working directory, with
+// its standard output captured and its exit status returned; and a scratch
+// directory per test. Shared by the process tests of the programs.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct ProcessRun {
+    int status = -1;       // the exit status; -1 when the child did not exit normally
+    std::string output;    // everything written to standard output
+    std::string errors;    // everything written to standard error
+
+    // Standard output split into lines (without their line breaks).
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) result.push_back(line);
+        return result;
+    }
+    bool hasLine(const std::string& line) const
+    {
+        for (const std::string& each : lines())
+            if (each == line) return true;
+        return false;
+    }
+};
+
+struct ProcessSpec {
+    std::string program;
+    std::vector<std::string> arguments;  // after the program path (argv[0])
+    std::string workingDirectory;
+};
+
+namespace process_detail {
+
+inline std::string readWhole(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A temp file for one output stream of a child; -1 on failure.
+inline int makeCaptureFile(std::string& path)
+{
+    path = ::testing::TempDir() + "process_capture_XXXXXX";
+    return mkstemp(&path[0]);
+}
+
+struct Started {
+    pid_t pid = -1;
+    std::string outputFile;
+    std::string errorFile;
+};
+
+// Forks and execs one child; its standard input reads from /dev/null and its
+// standard output and error go to temp files (no pipe can fill up, and many
+// children can run at once).
+inline Started start(const ProcessSpec& spec)
+{
+    Started started;
+    const int outputFd = makeCaptureFile(started.outputFile);
+    const int errorFd = makeCaptureFile(started.errorFile);
+    if (outputFd < 0 || errorFd < 0) {
+        ADD_FAILURE() << "mkstemp failed";
+        if (outputFd >= 0) close(outputFd);
+        if (errorFd >= 0) close(errorFd);
+        return started;
+    }
+    std::vector<std::string> words;
+    words.push_back(spec.program);
+    words.insert(words.end(), spec.arguments.begin(), spec.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        const int input = open("/dev/null", O_RDONLY);
+        if (input >= 0) dup2(input, STDIN_FILENO);
+        dup2(outputFd, STDOUT_FILENO);
+        dup2(errorFd, STDERR_FILENO);
+        if (chdir(spec.workingDirectory.c_str()) != 0) _exit(126);
+        execv(spec.program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outputFd);
+    close(errorFd);
+    if (child < 0) ADD_FAILURE() << "fork failed";
+    started.pid = child;
+    return started;
+}
+
+inline ProcessRun collect(const Started& started, int status)
+{
+    ProcessRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.output = readWhole(started.outputFile);
+    run.errors = readWhole(started.errorFile);
+    std::remove(started.outputFile.c_str());
+    std::remove(started.errorFile.c_str());
+    return run;
+}
+
+}  // namespace process_detail
+
+// Runs every spec as a child process, at most `maxConcurrent` at a time,
+// and answers their results in spec order.
+inline std::vector<ProcessRun> runProcesses(const std::vector<ProcessSpec>& specs, int maxConcurrent)
+{
+    std::vector<ProcessRun> runs(specs.size());
+    std::vector<process_detail::Started> started(specs.size());
+    std::size_t next = 0;
+    int running = 0;
+    const auto waitOne = [&] {
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, 0);
+        if (pid < 0) {
+            if (errno != EINTR) running = 0;  // no child left to wait for
+            return;
+        }
+        for (std::size_t i = 0; i < started.size(); ++i)
+            if (started[i].pid == pid) {
+                runs[i] = process_detail::collect(started[i], status);
+                --running;
+                return;
+            }
+    };
+    while (next < specs.size() || running > 0) {
+        if (next < specs.size() && running < std::max(maxConcurrent, 1)) {
+            started[next] = process_detail::start(specs[next]);
+            if (started[next].pid > 0) ++running;
+            ++next;
+        } else {
+            waitOne();
+        }
+    }
+    return runs;
+}
+
+// Runs one program in `workingDirectory` and waits for it.
+inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingDirectory)
+{
+    return runProcesses({ProcessSpec{program, arguments, workingDirectory}}, 1).front();
+}
+
+// A fresh empty directory per test, removed afterwards.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& stem = "velk_process")
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = stem + "_" + std::to_string(getpid());
+        if (info != nullptr) name += std::string("_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(path / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Copies the files of `directory` (not its subdirectories) here.
+    void copyFrom(const std::string& directory) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(directory))
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), path / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+
+    std::filesystem::path path;
+};
+
+}  // namespace test_support

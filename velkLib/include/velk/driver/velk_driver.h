@@ -1,0 +1,175 @@
+#pragma once
+// CVelkDriver: runs one analysis script in batch. It reads the command line
+// into three file names (catalogue, script, log), opens the log, reads the
+// measure catalogue and the analysis script, builds the script's loader,
+// runs the script small-scale (every network in memory) or large-scale (one
+// network at a time) and turns every outcome into an exit status:
+//
+//   0 the script ran to its end (also after the help or version text)
+//   3 the log file cannot be opened
+//   4 the measure catalogue cannot be loaded as an XML document
+//   5 the measure catalogue cannot be parsed
+//   6 the analysis script cannot be loaded as an XML document
+//   7 the analysis script cannot be parsed
+//   8 the run failed, or an exception reached the handler of the run
+//
+// Progress lines go to standard output and, once the log is open, to the log
+// file, indented there by three spaces per nesting level. The front end sets
+// the progress listener, the stream manager and the report factory before
+// calling run; the driver never deletes them.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "kelvra/streams/out_stream.h"
+#include "kelvra/streams/stream_manager.h"
+#include "velk/driver/measure_files.h"
+#include "velk/measures/measure_script.h"
+#include "velk/netcache/net_cache_vec.h"
+#include "velk/netops/network_conform.h"
+#include "velk/script/velk_script.h"
+
+class CReport;
+class CVelkScriptLoader;
+class kvr_exception;
+
+namespace velk {
+class CProgress;
+class IReportFactory;
+}  // namespace velk
+
+class CVelkDriver : public velk::driver::IDriverOutput {
+public:
+    using Network = INetCache::Network;
+    using NetworkConform = velk::NetworkConform;
+
+    struct CommandLineArguments {
+        std::string measureScriptFile;
+        std::string scriptFile;
+        std::string logFile;
+    };
+
+    // The log: items go straight to the stream (no columns, no separator),
+    // each line indented by three spaces per nesting level.
+    class Log : public velk::utils::OutStream {
+    public:
+        explicit Log(std::ostream& stream);
+        int getIndent() const { return indentLevel; }
+    };
+
+    CVelkDriver();
+    ~CVelkDriver() override;
+
+    CVelkDriver(const CVelkDriver&) = delete;
+    CVelkDriver& operator=(const CVelkDriver&) = delete;
+
+    // The whole batch run from a command line; returns the exit status.
+    int run(int argc, char** argv);
+    // The run after the command line was read; returns the exit status.
+    int run(const CommandLineArguments& arguments);
+
+    // The directory part (with its last separator) of the program path;
+    // empty without arguments or without a separator.
+    std::string parseExecutablePath(int argc, char** argv);
+    // Fills `arguments`; false when nothing is to run: the help or version
+    // text was printed (commandLineStatus 0) or a value-taking option came
+    // last without its value (commandLineStatus 3, 4 or 6 after a usage
+    // message).
+    bool parseCommandLineArgs(int argc, char** argv, CommandLineArguments& arguments);
+    // The exit status of a command line that parseCommandLineArgs refused.
+    int getCommandLineStatus() const { return commandLineStatus; }
+
+    // 0, or 3 when the log cannot be opened.
+    int openLog(const velk::IStreamManager::StreamId& id);
+    // 0, 4 (not an XML document) or 5 (not a catalogue).
+    int parseMeasureScript(const std::string& fileName);
+    // 0 or 6; an empty name is asked for on standard input.
+    int parseVelkScript(const std::string& fileName);
+    // 0, 7 (script cannot be parsed) or 8 (run failed).
+    int runVelk();
+
+    // True as soon as one requested report lacks the catalogue's large-scale
+    // property; false without reports.
+    bool isSmallScale();
+    bool runVelkSmallScale();
+    bool runVelkLargeScale();
+
+    // --- Output (velk::driver::IDriverOutput).
+    velk::utils::OutStream& getLog() override { return log; }
+    // One line on standard output and, once the log file is open, in it.
+    void println(const std::string& line) override;
+    // The message, then each context line one level deeper, then an empty line.
+    void printException(const kvr_exception& exception) override;
+
+    // --- Services; each throws "Attempt to dereference a null pointer of
+    // type ..." when unset.
+    velk::CProgress& getProgressMonitor();
+    CVelkScriptLoader& getVelkScriptLoader();
+    const CVelkScriptLoader& getVelkScriptLoader() const;
+    velk::IStreamManager& getStreamManager();
+    velk::IReportFactory& getReportFactory();
+
+    // --- Hooks for front ends that keep what a run produced.
+    // Once per network, after its measures, reports and measure files.
+    virtual void saveOutputNetwork(const CNetCache& cache);
+    // After a report was generated or closed, with its output networks.
+    virtual void saveReportNetworkOutput(const std::string& id, const std::vector<Network>& networks);
+
+    // --- Small-scale steps.
+    void createSmallScaleNetworks();
+    void computeSmallScaleMeasures(NetCacheVec& caches);
+    void createSmallScaleReports(NetCacheVec& caches);
+    void saveSmallScaleMeasures(NetCacheVec& caches);
+    void saveSmallScaleNetworks(NetCacheVec& caches);
+
+    // Prepares the cache (dyad-level output, percentage scale, signed-graph
+    // triples) and computes the script's measures on it; afterwards every
+    // requested measure without a value is reported.
+    void computeMeasures(CNetCache& cache, bool showProgress, velk::CProgress& progress);
+    // Prints each script measure that has no value in the cache for a key
+    // it asked for; answers how many were reported.
+    int reportMissingMeasures(CNetCache& cache);
+
+    // A new report for the script report id, owned by the caller.
+    CReport* allocateReport(const std::string& id);
+    // Computes in advance the script-requested measures the report needs.
+    void computeReportMeasures(const CReport& report, NetCacheVec& caches);
+    // Hands one network to every open report.
+    void createReports(const std::map<std::string, CReport*>& reports, CNetCache& cache);
+
+    // --- Conforming.
+    bool mustConformNodes() const;
+    bool computeConformedNodes();
+    void conformNetworks(MutableNetCacheVec& caches);
+    // Fewer than two caches, or every network has the first network's node
+    // sets with the same node ids in the same order (ignoring case).
+    static bool areConformed(const NetCacheVec& caches);
+    void setConformMethod();
+    void setConformNodesets();
+
+    velk::CProgress* progressMonitor = nullptr;
+    CVelkScriptLoader* scriptLoader = nullptr;
+    velk::IStreamManager* streamManager = nullptr;
+    velk::IReportFactory* reportFactory = nullptr;
+
+protected:
+    // The catalogue entry name of a script report id (identifiers of one
+    // report class share one entry).
+    static std::string reportEntryName(const std::string& id);
+    void writeConformLine();
+    void saveOutputMetaNetworks(NetCacheVec& caches);
+
+    Log log;
+    bool logOpen = false;
+    CMeasureScript measureScript;
+    TiXmlDocument scriptDocument;
+    CVelkScript velkScript;
+    NetworkConform networkConform;
+    int commandLineStatus = 0;
+    // Set when a network's measures failed in a small-scale run.
+    bool measuresFailed = false;
+};

@@ -1,0 +1,454 @@
+// The two runs of the batch driver: small scale (every network in memory,
+// reports over all of them) and large scale (one network at a time, reports
+// opened first and closed at the end), with conforming and report creation.
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/progress.h"
+#include "velk/driver/network_operation.h"
+#include "velk/driver/velk_driver.h"
+#include "velk/measures/measure_strings.h"
+#include "velk/netcache/net_cache.h"
+#include "velk/netops/network_conform_loader.h"
+#include "velk/reports/report.h"
+#include "velk/reports/report_factory.h"
+#include "velk/script/velk_script_loader.h"
+
+namespace {
+
+// Raises the log's nesting depth for a block and restores it however the
+// block is left.
+class IndentGuard {
+public:
+    explicit IndentGuard(velk::utils::OutStream& log) : log(log) { log.incrementIndent(1); }
+    ~IndentGuard() { log.decrementIndent(1); }
+    IndentGuard(const IndentGuard&) = delete;
+    IndentGuard& operator=(const IndentGuard&) = delete;
+
+private:
+    velk::utils::OutStream& log;
+};
+
+// Runs `action`; any exception comes back as an engine exception with the
+// context line added (none when it is empty). True when nothing was thrown.
+bool runWithContext(const std::function<void()>& action, const std::string& context, kvr_exception& failure)
+{
+    try {
+        action();
+        return true;
+    } catch (const kvr_exception& error) {
+        failure = error;
+    } catch (const std::exception& error) {
+        failure = kvr_exception(error.what());
+    }
+    if (!context.empty()) failure += context;
+    return false;
+}
+
+std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
+{
+    std::vector<MeasureKey> keys;
+    keys.reserve(measures.size());
+    for (const CVelkScript::Measure& measure : measures) keys.emplace_back(static_cast<const velk::Measure&>(measure));
+    return keys;
+}
+
+bool hasConformOperation(const CTransformParameters& parameters)
+{
+    const auto& operations = parameters.operations;
+    return std::find(operations.begin(), operations.end(), CTransformParameters::CONFORM) != operations.end();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Conforming
+
+bool CVelkDriver::mustConformNodes() const
+{
+    return hasConformOperation(velkScript.getInputTransform().parameters) &&
+           getVelkScriptLoader().getNetworkCount() > 1;
+}
+
+void CVelkDriver::setConformMethod()
+{
+    const CTransformParameters& parameters = velkScript.getInputTransform().parameters;
+    // "union" and "maximum" read as the maximum method.
+    networkConform.unionMode =
+        !hasConformOperation(parameters) || parameters.conformMethod == kvr::graphalgs::SYMMETRIZE_MAXIMUM;
+}
+
+void CVelkDriver::setConformNodesets()
+{
+    const std::set<kvr::NodeSetID>& named = velkScript.getInputTransform().parameters.conformNodes.nodeSets;
+    networkConform.setNodeSets(named);
+    if (named.empty()) networkConform.setDefaultNodeSets();
+}
+
+void CVelkDriver::writeConformLine()
+{
+    log << (std::string("Networks conformed using the method: ") + (networkConform.unionMode ? "union" : "intersect"))
+        << velk::utils::endl;
+}
+
+bool CVelkDriver::areConformed(const NetCacheVec& caches)
+{
+    if (caches.size() < 2) return true;
+    const Network& first = caches[0].net();
+    for (std::size_t i = 1; i < caches.size(); ++i) {
+        const Network& other = caches[i].net();
+        if (other.nodeSets.size() != first.nodeSets.size()) return false;
+        for (const CNodeSet& nodeSet : first.nodeSets) {
+            const CNodeSet* match = nullptr;
+            for (const CNodeSet& candidate : other.nodeSets)
+                if (candidate.id.id == nodeSet.id.id) {
+                    match = &candidate;
+                    break;
+                }
+            // Node ids compare ignoring case.
+            if (match == nullptr || match->nodeIds != nodeSet.nodeIds) return false;
+        }
+    }
+    return true;
+}
+
+void CVelkDriver::conformNetworks(MutableNetCacheVec& caches)
+{
+    caches.conformed = false;
+    if (!mustConformNodes()) return;
+    if (areConformed(caches)) {
+        caches.conformed = true;
+        return;
+    }
+    setConformMethod();
+    setConformNodesets();
+    velk::computeConformNodes(networkConform, caches);
+    for (CMutableNetCache& cache : caches) networkConform.compute(cache.net());
+    caches.conformed = true;
+    caches.conformMethod = networkConform.unionMode ? 1 : 2;
+    writeConformLine();
+}
+
+bool CVelkDriver::computeConformedNodes()
+{
+    if (!mustConformNodes()) return false;
+    setConformMethod();
+    setConformNodesets();
+    velk::computeConformNodes(networkConform, getVelkScriptLoader());
+    writeConformLine();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Measures
+
+void CVelkDriver::computeMeasures(CNetCache& cache, bool showProgress, velk::CProgress& progress)
+{
+    const CVelkScript::Measures& measures = velkScript.getScriptMeasures();
+    cache.setCacheDyadLevelOutput(velk::script::hasDyadLevelMeasureOutput(velkScript));
+    cache.getMeasureCache().percentageScale = measures.percentageScale;
+    cache.positiveNegativeGraphIds = velkScript.getPositiveNegativeGraphIds();
+    if (!velk::script::mustComputeScriptMeasures(measureScript, velkScript, &CVelkDriver::reportEntryName)) return;
+
+    const std::string& id = cache.net().id;
+    progress.orgName(id);
+    log << ("Computing measures for network: " + id) << velk::utils::endl;
+    bool completed = true;
+    {
+        IndentGuard indent(log);
+        // Nothing asked, nothing to wait for: a computation with progress
+        // polls its workers at intervals even when it has no work.
+        const std::vector<MeasureKey> keys = keysOf(measures);
+        if (!keys.empty()) completed = cache.getOrComputeMeasuresInParallel(keys, showProgress, progress);
+    }
+    // A cancelled computation lacks values by request, not by failure.
+    if (completed) reportMissingMeasures(cache);
+}
+
+int CVelkDriver::reportMissingMeasures(CNetCache& cache)
+{
+    const std::string& network = cache.net().id;
+    int missing = 0;
+    std::vector<MeasureKey> completed;
+    for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
+        cache.completeKeys({MeasureKey(static_cast<const velk::Measure&>(measure))}, completed);
+        if (completed.empty()) {
+            // No graph or node set of the network fits the measure.
+            println("No value for the measure: " + velk::createMeasureIdentifierString(measure, true) +
+                    " in network: " + network + " (no input of the network fits it)");
+            ++missing;
+            continue;
+        }
+        for (const MeasureKey& key : completed) {
+            if (cache.isCachedMeasure(key)) continue;
+            println("No value for the measure: " + velk::createMeasureIdentifierString(key, true) +
+                    " in network: " + network);
+            ++missing;
+        }
+    }
+    return missing;
+}
+
+// ---------------------------------------------------------------------------
+// Reports
+
+CReport* CVelkDriver::allocateReport(const std::string& id)
+{
+    CReport* report = getReportFactory().create(id);
+    report->streamManager = streamManager;
+    report->progressListener = progressMonitor;
+    report->scriptLoader = scriptLoader;
+    return report;
+}
+
+void CVelkDriver::computeReportMeasures(const CReport& report, NetCacheVec& caches)
+{
+    // The measures the report's catalogue entry lists; those the script does
+    // not request are left to the report, which computes them when needed.
+    const auto entry = measureScript.getReport(report.getReportName(), true);
+    std::vector<MeasureKey> keys;
+    for (const auto& measure : entry->measures)
+        if (velk::script::isScriptMeasure(velkScript, measure))
+            keys.emplace_back(static_cast<const velk::Measure&>(measure));
+
+    log << ("Computing measures for report: " + report.getReportName()) << velk::utils::endl;
+    IndentGuard indent(log);
+    velk::CProgress& progress = getProgressMonitor();
+    progress.totalOrgs(static_cast<int>(caches.size()));
+    progress.total(static_cast<int>(caches.size() * keys.size()));
+    for (CNetCache& cache : caches) {
+        if (progress.isCancelled()) break;
+        if (!keys.empty()) cache.getOrComputeMeasuresInParallel(keys, true, progress);
+        progress.nextOrg();
+    }
+}
+
+void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, CNetCache& cache)
+{
+    getProgressMonitor().total(static_cast<int>(reports.size()));
+    for (const auto& entry : reports) {
+        const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
+        try {
+            entry.second->append(cache);
+        } catch (kvr_exception& error) {
+            error += "Could not compute report: " + catalogueEntry->name;
+            throw;
+        } catch (const std::exception& error) {
+            kvr_exception failure(error.what());
+            failure += "Could not compute report: " + catalogueEntry->name;
+            throw failure;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Small scale
+
+bool CVelkDriver::runVelkSmallScale()
+{
+    measuresFailed = false;
+    MutableNetCacheVec& caches = getVelkScriptLoader().netCaches;
+    struct Step {
+        std::function<void()> action;
+        const char* context;
+    };
+    const Step steps[] = {
+        {[&] { createSmallScaleNetworks(); }, "Could not compute networks."},
+        {[&] { computeSmallScaleMeasures(caches); }, "Could not compute measures."},
+        {[&] { createSmallScaleReports(caches); }, "Could not create reports."},
+        {[&] { saveSmallScaleMeasures(caches); }, "Could not save measures."},
+        {[&] { saveSmallScaleNetworks(caches); }, "Could not save networks."},
+    };
+    for (const Step& step : steps) {
+        kvr_exception failure("");
+        if (!runWithContext(step.action, step.context, failure)) {
+            printException(failure);
+            return false;
+        }
+    }
+    if (measuresFailed) {
+        println("The measures of some networks could not be computed.");
+        return false;
+    }
+    return true;
+}
+
+void CVelkDriver::createSmallScaleNetworks()
+{
+    CVelkScriptLoader& loader = getVelkScriptLoader();
+    loader.load();
+    conformNetworks(loader.netCaches);
+}
+
+void CVelkDriver::computeSmallScaleMeasures(NetCacheVec& caches)
+{
+    velk::CProgress& progress = getProgressMonitor();
+    progress.reset();
+    progress.totalOrgs(static_cast<int>(caches.size()));
+    for (CNetCache& cache : caches) {
+        if (progress.isCancelled()) break;
+        kvr_exception failure("");
+        const std::string& id = cache.net().id;
+        const bool computed = runWithContext(
+            [&] {
+                computeMeasures(cache, true, progress);
+                println("Computed measures for network: " + id);
+            },
+            "Could not compute measures for network: " + id, failure);
+        if (!computed) {
+            printException(failure);
+            measuresFailed = true;
+        }
+        progress.nextOrg();
+    }
+}
+
+void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
+{
+    velk::CProgress& progress = getProgressMonitor();
+    progress.reset();
+    progress.total(static_cast<int>(velkScript.reportCount()));
+    log << "Creating reports:" << velk::utils::endl;
+    {
+        IndentGuard indent(log);
+        for (const CVelkScript::Report& scriptReport : velkScript.getReports()) {
+            if (progress.isCancelled()) break;
+            const auto entry = measureScript.getReport(reportEntryName(scriptReport.id), true);
+            const std::string text = "Creating " + entry->name + " report...";
+            progress.setIndeterminate(text, true);
+            try {
+                std::unique_ptr<CReport> report(allocateReport(scriptReport.id));
+                computeReportMeasures(*report, caches);
+                if (!progress.isCancelled()) {
+                    progress.setIndeterminate(text, true);
+                    report->generate(caches);
+                    log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName)
+                        << velk::utils::endl;
+                    saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
+                }
+            } catch (kvr_exception& error) {
+                error += "Could not create report: " + scriptReport.id;
+                throw;
+            } catch (const std::exception& error) {
+                kvr_exception failure(error.what());
+                failure += "Could not create report: " + scriptReport.id;
+                throw failure;
+            }
+        }
+    }
+    log << "Generated reports." << velk::utils::endl;
+}
+
+void CVelkDriver::saveSmallScaleMeasures(NetCacheVec& caches)
+{
+    for (const CNetCache& cache : caches) velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), cache);
+}
+
+void CVelkDriver::saveSmallScaleNetworks(NetCacheVec& caches)
+{
+    for (const CNetCache& cache : caches) saveOutputNetwork(cache);
+    // A requested output meta-network is built whichever mode the reports chose.
+    saveOutputMetaNetworks(caches);
+    log << "Saved Networks." << velk::utils::endl;
+}
+
+void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
+{
+    for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
+        CNetworkOperation operation(log, output);
+        operation.open();
+        for (const CNetCache& cache : caches) operation.append(cache);
+        operation.close();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Large scale
+
+bool CVelkDriver::runVelkLargeScale()
+{
+    std::map<std::string, CReport*> reports;
+    std::vector<CNetworkOperation*> operations;
+    velk::CProgress& progress = getProgressMonitor();
+
+    // Closes and deletes what is open, each in its own handler, so that one
+    // failure does not keep the others' files incomplete.
+    const auto closeAll = [&](bool reportProgress) {
+        if (reportProgress) {
+            progress.reset();
+            progress.totalOrgs(static_cast<int>(velkScript.reportCount()));
+        }
+        for (auto& entry : reports) {
+            std::unique_ptr<CReport> report(entry.second);
+            entry.second = nullptr;
+            kvr_exception failure("");
+            const bool closed = runWithContext(
+                [&] {
+                    if (reportProgress) progress.nextOrg();
+                    report->close();
+                    saveReportNetworkOutput(entry.first, report->outputNetworks);
+                },
+                "Could not close report: " + entry.first, failure);
+            if (!closed) printException(failure);
+        }
+        reports.clear();
+        for (CNetworkOperation*& owned : operations) {
+            std::unique_ptr<CNetworkOperation> operation(owned);
+            owned = nullptr;
+            kvr_exception failure("");
+            if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure))
+                printException(failure);
+        }
+        operations.clear();
+    };
+
+    kvr_exception failure("");
+    const bool completed = runWithContext(
+        [&] {
+            for (const CVelkScript::Report& scriptReport : velkScript.getReports()) {
+                std::unique_ptr<CReport> report(allocateReport(scriptReport.id));
+                report->open();
+                reports[scriptReport.id] = report.release();
+            }
+            for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
+                std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(log, output));
+                operation->open();
+                operations.push_back(operation.release());
+            }
+            const bool conform = computeConformedNodes();
+
+            CVelkScriptLoader& loader = getVelkScriptLoader();
+            const int count = loader.getNetworkCount();
+            int index = 0;
+            for (CNetCache* cache = loader.getFirst(); cache != nullptr; cache = loader.getNext(), ++index) {
+                if (progress.isCancelled()) break;
+                const float share = static_cast<float>(index) / static_cast<float>(count) * 100.0f;
+                progress.advance("Computing measures for " + cache->net().id, static_cast<int>(share));
+                // The loader's caches are mutable ones.
+                if (conform) networkConform.compute(static_cast<CMutableNetCache&>(*cache).net());
+                computeMeasures(*cache, count == 1, progress);
+                if (progress.isCancelled()) break;
+                createReports(reports, *cache);
+                velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), *cache);
+                for (CNetworkOperation* operation : operations) operation->append(*cache);
+                saveOutputNetwork(*cache);
+            }
+        },
+        "", failure);
+
+    if (!completed) {
+        printException(failure);
+        closeAll(false);
+        return false;
+    }
+    closeAll(true);
+    return true;
+}

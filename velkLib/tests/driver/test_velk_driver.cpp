@@ -1,0 +1,277 @@
+// The batch driver's pieces that the program's process tests cannot reach:
+// the conform check, the small-scale run with a report (no real report is
+// part of the library yet, so a recording stub stands in) and a large-scale
+// run whose report fails. The catalogue is the shipped one with two stub
+// report entries added, one of them large-scale.
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver_test_support.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/progress.h"
+#include "kelvra/streams/stream_manager.h"
+#include "velk/driver/velk_driver.h"
+#include "velk/netcache/net_cache_vec.h"
+#include "velk/reports/report.h"
+#include "velk/reports/report_factory.h"
+
+using namespace driver_test;
+
+namespace {
+
+// What the stub reports were asked to do, in order.
+struct Calls {
+    std::vector<std::string> steps;
+};
+
+// A report that records its life cycle; "append" fails for the network
+// named by failOn.
+class StubReport : public CReport {
+public:
+    StubReport(const CMeasureScript& measureScript, const CVelkScript& velkScript, const std::string& name,
+               Calls& calls, std::string failOn)
+        : CReport(measureScript, velkScript), name(name), calls(calls), failOn(std::move(failOn))
+    {
+    }
+    std::string getReportName() const override { return name; }
+    void open() override { calls.steps.push_back("open " + name); }
+    void append(CNetCache& cache) override
+    {
+        calls.steps.push_back("append " + cache.net().id);
+        if (cache.net().id == failOn) throw kvr_exception("stub failure on " + failOn);
+    }
+    void close() override { calls.steps.push_back("close " + name); }
+    void generate(NetCacheVec& caches) override
+    {
+        std::string ids;
+        for (const CNetCache& cache : caches) ids += " " + cache.net().id;
+        calls.steps.push_back("generate" + ids + (caches.conformed ? " conformed" : ""));
+        // As a report stream closed in a destructor records a failed write.
+        if (failWrite) getStreamManager().recordWriteFailure("Could not write the file: stub_out.txt");
+    }
+
+    std::string name;
+    Calls& calls;
+    std::string failOn;
+    bool failWrite = false;
+};
+
+class StubFactory : public velk::IReportFactory {
+public:
+    void setMeasureScript(const CMeasureScript& catalogue) override { measureScript = &catalogue; }
+    void setVelkScript(const CVelkScript& script) override { velkScript = &script; }
+    CReport* create(const std::string& id) override
+    {
+        auto* report = new StubReport(*measureScript, *velkScript, id, calls, failOn);
+        report->failWrite = failWrite;
+        return report;
+    }
+
+    const CMeasureScript* measureScript = nullptr;
+    const CVelkScript* velkScript = nullptr;
+    Calls calls;
+    std::string failOn;
+    bool failWrite = false;
+};
+
+const char* const kNetworkA =
+    "<DynamicNetwork><MetaNetwork id=\"a\"><nodes><nodeclass type=\"agent\" id=\"agent\">"
+    "<node id=\"n1\"/><node id=\"n2\"/><node id=\"n3\"/></nodeclass></nodes><networks>"
+    "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" id=\"g\" "
+    "allowSelfLoops=\"false\"><link source=\"n1\" target=\"n2\" value=\"1\"/></network>"
+    "</networks></MetaNetwork></DynamicNetwork>\n";
+const char* const kNetworkB =
+    "<DynamicNetwork><MetaNetwork id=\"b\"><nodes><nodeclass type=\"agent\" id=\"agent\">"
+    "<node id=\"n4\"/><node id=\"n2\"/></nodeclass></nodes><networks>"
+    "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" id=\"g\" "
+    "allowSelfLoops=\"false\"><link source=\"n4\" target=\"n2\" value=\"1\"/></network>"
+    "</networks></MetaNetwork></DynamicNetwork>\n";
+
+std::string readText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A driver with its services over a scratch folder holding two networks and
+// the catalogue with the stub entries.
+class DriverRun {
+public:
+    DriverRun()
+    {
+        std::string catalogue = readText(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+        const std::size_t end = catalogue.rfind("</reports>");
+        EXPECT_NE(end, std::string::npos);
+        catalogue.insert(end,
+                         "<report id=\"smallStub\" name=\"Small Stub\"><description>stub</description></report>"
+                         "<report id=\"largeStub\" name=\"Large Stub\"><description>stub</description>"
+                         "<properties isLargeScale=\"true\"/></report>");
+        std::ofstream(dir.file("catalogue.xml")) << catalogue;
+        std::ofstream(dir.file("a.xml")) << kNetworkA;
+        std::ofstream(dir.file("b.xml")) << kNetworkB;
+        driver.progressMonitor = &progress;
+        driver.streamManager = &streams;
+        driver.reportFactory = &factory;
+    }
+
+    // Writes the script around `output` and runs it; console lines are kept.
+    int run(const std::string& output)
+    {
+        std::ofstream(dir.file("script.xml"))
+            << "<script><input><transform><conform method=\"union\"/></transform>"
+            << "<metaMatrix id=\"a\" filename=\"" << dir.file("a.xml") << "\"/>"
+            << "<metaMatrix id=\"b\" filename=\"" << dir.file("b.xml") << "\"/></input><output>" << output
+            << "</output></script>";
+        CVelkDriver::CommandLineArguments arguments;
+        arguments.measureScriptFile = dir.file("catalogue.xml");
+        arguments.scriptFile = dir.file("script.xml");
+        arguments.logFile = dir.file("log.txt");
+        std::streambuf* old = std::cout.rdbuf(console.rdbuf());
+        const int status = driver.run(arguments);
+        std::cout.rdbuf(old);
+        return status;
+    }
+    std::string log()
+    {
+        driver.getLog().close();
+        return readText(dir.file("log.txt"));
+    }
+
+    ScratchDir dir;
+    std::ostringstream console;
+    std::ostringstream progressText;
+    velk::CProgress progress{&progressText};
+    velk::StreamManager streams;
+    StubFactory factory;
+    CVelkDriver driver;
+};
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Stored nonzero cells of the network's one graph over its one node set.
+int links(const Network& network)
+{
+    const int n = static_cast<int>(network.nodeSets.front().nodeIds.size());
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) count += network.graphs.front().getEdgeValue(i, j) != 0.0f ? 1 : 0;
+    return count;
+}
+
+std::unique_ptr<MutableNetCacheVec> cachesOf(const std::vector<Network>& networks)
+{
+    auto caches = std::make_unique<MutableNetCacheVec>(catalogue());
+    for (const Network& network : networks) caches->end_insert(network);
+    return caches;
+}
+
+}  // namespace
+
+TEST(VelkDriverConform, AreConformedComparesNodeSetsByIdAndNodeIdsByPosition)
+{
+    Network twoSets = makeNetwork("c", {"x", "y"});
+    twoSets.addNodeSet(CNodeSet(kvr::NodeSetID(kvr::NodeSetType("knowledge"), "knowledge"), 0));
+    struct Case {
+        const char* name;
+        std::vector<Network> networks;
+        bool conformed;
+    };
+    const std::vector<Case> cases = {
+        {"one network", {makeNetwork("a", {"x", "y"})}, true},
+        {"same ids, other case", {makeNetwork("a", {"x", "y"}), makeNetwork("b", {"X", "Y"})}, true},
+        {"same ids, other order", {makeNetwork("a", {"x", "y"}), makeNetwork("b", {"y", "x"})}, false},
+        {"another node", {makeNetwork("a", {"x", "y"}), makeNetwork("b", {"x", "z"})}, false},
+        {"more node sets", {makeNetwork("a", {"x", "y"}), twoSets}, false},
+        {"third differs", {makeNetwork("a", {"x"}), makeNetwork("b", {"x"}), makeNetwork("c", {"x", "y"})}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CVelkDriver::areConformed(*cachesOf(c.networks)), c.conformed) << c.name;
+}
+
+TEST(VelkDriverConform, ExecutablePathKeepsItsDirectory)
+{
+    CVelkDriver driver;
+    char program[] = "/opt/velk/bin/velk";
+    char bare[] = "velk";
+    char* withPath[] = {program};
+    char* withoutPath[] = {bare};
+    EXPECT_EQ(driver.parseExecutablePath(1, withPath), "/opt/velk/bin/");
+    EXPECT_EQ(driver.parseExecutablePath(1, withoutPath), "");
+    EXPECT_EQ(driver.parseExecutablePath(0, nullptr), "");
+}
+
+TEST(VelkDriverRuns, SmallScaleRunGeneratesReportsAndSavesOutputNetworks)
+{
+    DriverRun run;
+    const int status = run.run(
+        "<reports><report id=\"smallStub\" filename=\"stub_out\" format=\"txt\"/></reports>"
+        "<metaMatrices><metaMatrix id=\"u\" filename=\"" + run.dir.file("union.xml") +
+        "\"><union/></metaMatrix></metaMatrices>");
+    ASSERT_EQ(status, 0) << run.console.str();
+    // Both networks, conformed, in one generate call.
+    EXPECT_EQ(run.factory.calls.steps, (std::vector<std::string>{"generate a b conformed"}));
+    const std::string console = run.console.str();
+    EXPECT_TRUE(contains(console, "Computed measures for network: a\n")) << console;
+    EXPECT_TRUE(contains(console, "Computed measures for network: b\n")) << console;
+    const std::string log = run.log();
+    for (const char* line : {"   Networks conformed using the method: union\n", "   Creating reports:\n",
+                             "      Saved smallStub report to: stub_out\n", "   Generated reports.\n",
+                             "   Saved Networks.\n", "   Successfully terminated.\n"})
+        EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+    EXPECT_TRUE(contains(log, "Saved the union network: u")) << log;
+
+    // The union holds both networks' nodes and edges.
+    Network saved;
+    saved.load(run.dir.file("union.xml"), kvr::DYNETML);
+    ASSERT_EQ(saved.nodeSets.size(), 1u);
+    EXPECT_EQ(saved.nodeSets.front().nodeIds.size(), 4u);
+    ASSERT_EQ(saved.graphs.size(), 1u);
+    EXPECT_EQ(links(saved), 2);
+}
+
+TEST(VelkDriverRuns, FailingLargeScaleRunClosesWhatItOpened)
+{
+    DriverRun run;
+    run.factory.failOn = "b";
+    const int status = run.run(
+        "<reports><report id=\"largeStub\" filename=\"stub_out\" format=\"txt\"/></reports>"
+        "<metaMatrices><metaMatrix id=\"u\" filename=\"" + run.dir.file("union.xml") +
+        "\"><union/></metaMatrix></metaMatrices>");
+    EXPECT_EQ(status, 8) << run.console.str();
+    EXPECT_EQ(run.factory.calls.steps,
+              (std::vector<std::string>{"open largeStub", "append a", "append b", "close largeStub"}));
+    const std::string console = run.console.str();
+    EXPECT_TRUE(contains(console, "Could not compute report: Large Stub\nstub failure on b\n")) << console;
+    EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
+    // The union operation was closed too: it holds network a, conformed.
+    Network saved;
+    saved.load(run.dir.file("union.xml"), kvr::DYNETML);
+    ASSERT_EQ(saved.nodeSets.size(), 1u);
+    EXPECT_EQ(saved.nodeSets.front().nodeIds.size(), 4u);
+    ASSERT_EQ(saved.graphs.size(), 1u);
+    EXPECT_EQ(links(saved), 1);
+}
+
+TEST(VelkDriverRuns, RunThatLostOutputDoesNotSucceed)
+{
+    DriverRun run;
+    run.factory.failWrite = true;
+    const int status = run.run("<reports><report id=\"smallStub\" filename=\"stub_out\" format=\"txt\"/></reports>");
+    EXPECT_EQ(status, 8);
+    const std::string console = run.console.str();
+    EXPECT_TRUE(contains(console, "The run could not write all of its output:\nCould not write the file: stub_out.txt\n"))
+        << console;
+    EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
+    EXPECT_TRUE(contains(console, "Total Time: ")) << console;
+}
