@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""Whole-process benchmark: velk against a Python igraph script doing the same.
+
+Generates a random directed network of N nodes and M distinct edges (no
+self-loops) as DyNetML and as an edge list, then times two processes from
+start to exit, each loading the network, computing total degree,
+betweenness, closeness, eigenvector and PageRank centrality and writing the
+values to CSV files:
+
+  velk     the Release build of velk on a generated analysis script
+  igraph   a Python script using Debian's python3-igraph
+
+Prints wall time, CPU time (user + system) and peak resident memory of each.
+velk spreads the geodesic measures over all processors; igraph runs on one,
+so the CPU column is the fairer comparison of work done.
+
+  bench/velk_vs_igraph.py                           # 10^5 nodes, 10^6 edges (hours for igraph)
+  bench/velk_vs_igraph.py --nodes 10000 --edges 50000
+"""
+
+import argparse
+import os
+import random
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+IGRAPH_SCRIPT = r'''
+import sys
+import igraph
+edge_list, out_dir, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+g = igraph.Graph.Read_Edgelist(edge_list, directed=True)
+g.add_vertices(n - g.vcount())  # trailing isolated nodes are not in the list
+results = {
+    "degree": [d / (2 * n - 2) for d in g.degree(mode="all")],
+    "betweenness": g.betweenness(directed=True),
+    "closeness": g.closeness(mode="out"),
+    "eigenvector": g.eigenvector_centrality(directed=False),
+    "pagerank": g.pagerank(damping=0.85, directed=True),
+}
+for name, values in results.items():
+    with open("%s/%s.csv" % (out_dir, name), "w") as out:
+        out.write(",[bench]\n")
+        for i, value in enumerate(values):
+            out.write("[n%d],%s\n" % (i, value))
+'''
+
+MEASURES = [
+    ("totalDegreeCentrality", "degree"),
+    ("betweennessCentrality", "betweenness"),
+    ("closenessCentrality", "closeness"),
+    ("eigenvectorCentrality", "eigenvector"),
+    ("pageRankCentrality", "pagerank"),
+]
+
+
+def generate(nodes, edges, seed, directory):
+    """Writes network.xml (DyNetML) and edges.txt (one "source target" per line)."""
+    if edges > nodes * (nodes - 1):
+        sys.exit("too many edges for %d nodes" % nodes)
+    rnd = random.Random(seed)
+    chosen = set()
+    while len(chosen) < edges:
+        u = rnd.randrange(nodes)
+        v = rnd.randrange(nodes)
+        if u != v:
+            chosen.add((u, v))
+    pairs = sorted(chosen)
+    with open(os.path.join(directory, "edges.txt"), "w") as out:
+        out.write("".join("%d %d\n" % p for p in pairs))
+    with open(os.path.join(directory, "network.xml"), "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
+                  '<MetaNetwork id="bench">\n<nodes>\n<nodeclass type="agent" id="agent">\n')
+        out.write("".join('<node id="n%d"/>\n' % i for i in range(nodes)))
+        out.write('</nodeclass>\n</nodes>\n<networks>\n'
+                  '<network sourceType="agent" source="agent" targetType="agent" target="agent" id="g" '
+                  'isDirected="true" isBinary="true" allowSelfLoops="false">\n')
+        out.write("".join('<link source="n%d" target="n%d"/>\n' % p for p in pairs))
+        out.write('</network>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+
+
+def write_script(directory):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<velkScript>", "  <input>",
+             '    <metaMatrix id="bench" filename="network.xml"/>', "  </input>", "  <output>", "    <measures>"]
+    for measure, name in MEASURES:
+        lines.append('      <measure id="%s"><output><nodeLevel filename="velk_out/%s.csv" format="csv"/></output></measure>'
+                     % (measure, name))
+    lines += ["    </measures>", "  </output>", "</velkScript>"]
+    with open(os.path.join(directory, "bench_script.xml"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def measure(command, cwd, log):
+    """Runs the command; returns (wall seconds, cpu seconds, peak RSS in MiB)."""
+    if os.access("/usr/bin/time", os.X_OK):
+        report = os.path.join(cwd, "time_report.txt")
+        with open(log, "w") as out:
+            status = subprocess.call(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, stdout=out,
+                                     stderr=subprocess.STDOUT)
+        fields = {}
+        with open(report) as text:
+            for line in text:
+                key, _, value = line.strip().rpartition(": ")
+                fields[key] = value
+        wall = 0.0
+        for part in fields["Elapsed (wall clock) time (h:mm:ss or m:ss)"].split(":"):
+            wall = wall * 60 + float(part)
+        cpu = float(fields["User time (seconds)"]) + float(fields["System time (seconds)"])
+        rss = float(fields["Maximum resident set size (kbytes)"]) / 1024
+    else:
+        # One helper process per command, so that RUSAGE_CHILDREN covers
+        # that command alone.
+        helper = ("import resource, subprocess, sys, time\n"
+                  "start = time.monotonic()\n"
+                  "status = subprocess.call(sys.argv[1:])\n"
+                  "wall = time.monotonic() - start\n"
+                  "usage = resource.getrusage(resource.RUSAGE_CHILDREN)\n"
+                  "sys.stderr.write('%d %f %f %d\\n' % (status, wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss))\n")
+        with open(log, "w") as out:
+            run = subprocess.run([sys.executable, "-c", helper] + command, cwd=cwd, stdout=out,
+                                 stderr=subprocess.PIPE, text=True)
+        status, wall, cpu, rss = run.stderr.strip().splitlines()[-1].split()
+        status, wall, cpu, rss = int(status), float(wall), float(cpu), float(rss) / 1024
+    if status != 0:
+        sys.exit("%s failed with status %d; see %s" % (command[0], status, log))
+    return wall, cpu, rss
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--nodes", type=int, default=100000)
+    parser.add_argument("--edges", type=int, default=1000000)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--velk", default=os.path.join(ROOT, "build", "release", "cli", "velk"),
+                        help="the velk executable (a Release build)")
+    parser.add_argument("--catalogue", default=os.path.join(ROOT, "velkLib", "data", "velk_xml_measures.xml"))
+    parser.add_argument("--workdir", help="keep the generated files and outputs here (default: a temporary directory)")
+    parser.add_argument("--skip-igraph", action="store_true")
+    parser.add_argument("--skip-velk", action="store_true")
+    args = parser.parse_args()
+
+    directory = args.workdir or tempfile.mkdtemp(prefix="velk_bench_")
+    os.makedirs(directory, exist_ok=True)
+    for sub in ("velk_out", "igraph_out"):
+        shutil.rmtree(os.path.join(directory, sub), ignore_errors=True)
+        os.makedirs(os.path.join(directory, sub))
+
+    start = time.monotonic()
+    generate(args.nodes, args.edges, args.seed, directory)
+    write_script(directory)
+    with open(os.path.join(directory, "igraph_bench.py"), "w") as out:
+        out.write(IGRAPH_SCRIPT)
+    print("network: %d nodes, %d edges (generated in %.1f s) in %s"
+          % (args.nodes, args.edges, time.monotonic() - start, directory))
+
+    rows = []
+    if not args.skip_velk:
+        if not os.access(args.velk, os.X_OK):
+            sys.exit("no velk executable at %s (build the Release target velk, or pass --velk)" % args.velk)
+        command = [os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue), "-s", "bench_script.xml",
+                   "-l", "velk_out/velk_log.txt"]
+        rows.append(("velk",) + measure(command, directory, os.path.join(directory, "velk_console.txt")))
+    if not args.skip_igraph:
+        command = ["/usr/bin/python3", "igraph_bench.py", "edges.txt", "igraph_out", str(args.nodes)]
+        rows.append(("python-igraph",) + measure(command, directory, os.path.join(directory, "igraph_console.txt")))
+
+    print("%-14s %12s %12s %14s" % ("program", "wall (s)", "cpu (s)", "peak RSS (MiB)"))
+    for name, wall, cpu, rss in rows:
+        print("%-14s %12.2f %12.2f %14.1f" % (name, wall, cpu, rss))
+
+
+if __name__ == "__main__":
+    main()
