@@ -18,19 +18,9 @@ namespace driver {
 
 namespace {
 
+using velk::utils::IndentGuard;
+
 using DenseNetwork = CNetworkT<CDenseGraphT<float, float> >;
-
-// Restores the log's nesting depth however the block is left.
-class IndentGuard {
-public:
-    explicit IndentGuard(velk::utils::OutStream& log) : log(log) { log.incrementIndent(1); }
-    ~IndentGuard() { log.decrementIndent(1); }
-    IndentGuard(const IndentGuard&) = delete;
-    IndentGuard& operator=(const IndentGuard&) = delete;
-
-private:
-    velk::utils::OutStream& log;
-};
 
 float scaled(float value, float scale)
 {

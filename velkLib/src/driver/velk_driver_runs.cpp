@@ -24,18 +24,7 @@
 
 namespace {
 
-// Raises the log's nesting depth for a block and restores it however the
-// block is left.
-class IndentGuard {
-public:
-    explicit IndentGuard(velk::utils::OutStream& log) : log(log) { log.incrementIndent(1); }
-    ~IndentGuard() { log.decrementIndent(1); }
-    IndentGuard(const IndentGuard&) = delete;
-    IndentGuard& operator=(const IndentGuard&) = delete;
-
-private:
-    velk::utils::OutStream& log;
-};
+using velk::utils::IndentGuard;
 
 // Runs `action`; any exception comes back as an engine exception with the
 // context line added (none when it is empty). True when nothing was thrown.

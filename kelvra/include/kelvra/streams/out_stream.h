@@ -199,6 +199,19 @@ private:
     std::ostringstream formatter_;
 };
 
+// Raises a stream's nesting depth by one for a block and restores it however
+// the block is left.
+class IndentGuard {
+public:
+    explicit IndentGuard(OutStream& stream) : stream_(stream) { stream_.incrementIndent(1); }
+    ~IndentGuard() { stream_.decrementIndent(1); }
+    IndentGuard(const IndentGuard&) = delete;
+    IndentGuard& operator=(const IndentGuard&) = delete;
+
+private:
+    OutStream& stream_;
+};
+
 class OutHtmlStream;
 
 // Ends the current line (the table row in HTML).
