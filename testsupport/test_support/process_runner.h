@@ -171,6 +171,8 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = stem + "_" + std::to_string(getpid());
         if (info != nullptr) name += std::string("_") + info->test_suite_name() + "_" + info->name();
+        // Several scratch directories of one test must not share a folder.
+        name += "_" + std::to_string(counter++);
         for (char& c : name)
             if (c == '/') c = '_';
         path = std::filesystem::temp_directory_path() / name;
@@ -208,6 +210,9 @@ public:
     }
 
     std::filesystem::path path;
+
+private:
+    inline static int counter = 0;
 };
 
 }  // namespace test_support

@@ -19,6 +19,7 @@
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/accept_velk_script_keys.h"
 #include "velk/script/velk_script.h"
+#include "test_support/process_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -34,25 +35,11 @@ std::string message(const std::function<void()>& action)
     return "(no exception)";
 }
 
-class TempDir {
+// Test files live in a scratch folder removed afterwards.
+class TempDir : public test_support::ScratchDirectory {
 public:
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("velk_script_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
-
-    fs::path path;
-    static int counter;
+    TempDir() : ScratchDirectory("velk_script") {}
 };
-int TempDir::counter = 0;
 
 // A script parsed against a small catalogue, with its log and console text.
 struct Parsed {

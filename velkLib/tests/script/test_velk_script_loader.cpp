@@ -23,6 +23,7 @@
 #include "velk/script/velk_script_loader.h"
 
 #include "../shipped_catalogue.h"
+#include "test_support/process_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -30,25 +31,11 @@ namespace {
 
 using Network = CVelkScriptLoader::Network;
 
-class TempDir {
+// Test files live in a scratch folder removed afterwards.
+class TempDir : public test_support::ScratchDirectory {
 public:
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("velk_loader_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
-
-    fs::path path;
-    static int counter;
+    TempDir() : ScratchDirectory("velk_loader") {}
 };
-int TempDir::counter = 0;
 
 // One agent node set and one agent graph "g" with the given links.
 std::string dynetml(const std::string& id, const std::string& nodes, const std::string& links,
