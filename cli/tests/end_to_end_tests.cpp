@@ -4,8 +4,6 @@
 // at test time.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 
 namespace {
@@ -83,53 +82,31 @@ Table readTable(const std::string& path)
 }
 
 // A fresh working directory for one velk run, removed afterwards.
-class RunDirectory {
+class RunDirectory : public test_support::ScratchDirectory {
 public:
-    RunDirectory()
-    {
-        std::string pattern = ::testing::TempDir() + "velk_e2e_XXXXXX";
-        EXPECT_NE(mkdtemp(&pattern[0]), nullptr);
-        path_ = pattern;
-    }
-    ~RunDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    RunDirectory(const RunDirectory&) = delete;
-    RunDirectory& operator=(const RunDirectory&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    RunDirectory() : ScratchDirectory("velk_e2e") {}
 
     void copyFixture(const std::string& fixture, const std::string& as) const
     {
-        fs::copy_file(kFixtures + fixture, path_ / as, fs::copy_options::overwrite_existing);
+        fs::copy_file(kFixtures + fixture, path / as, fs::copy_options::overwrite_existing);
     }
 
-    // Runs velk on the script in this directory; returns its exit status.
-    int runVelk(const std::string& script) const
+    // Runs velk on the script in this directory; returns its exit status and
+    // keeps its console output for console().
+    int runVelk(const std::string& script)
     {
-        const std::string command = "cd " + test_support::quoted(path_.string()) + " && " +
-                                    test_support::quoted(VELK_EXECUTABLE) + " -m " +
-                                    test_support::quoted(catalogue()) + " -s " + test_support::quoted(script) +
-                                    " -l velk_log.txt > console.txt 2>&1";
-        const test_support::CommandRun run = test_support::runCommand(command);
-        if (!run.started || !WIFEXITED(run.status)) return -1;
-        return WEXITSTATUS(run.status);
+        const test_support::ProcessRun run = test_support::runProcess(
+            VELK_EXECUTABLE, {"-m", catalogue(), "-s", script, "-l", "velk_log.txt"}, path.string());
+        output_ = run.output + run.errors;
+        return run.status;
     }
 
-    std::string console() const
-    {
-        std::ifstream in(file("console.txt"));
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    const std::string& console() const { return output_; }
 
     Table table(const std::string& name) const { return readTable(file(name)); }
 
 private:
-    fs::path path_;
+    std::string output_;
 };
 
 // The minimal script: one network, density and total degree to CSV. velk
