@@ -78,3 +78,54 @@ template class CStatisticsT<float>;
 template class CStatisticsT<double>;
 template class CStatisticsT<int>;
 template class CStatisticsT<unsigned int>;
+
+template <class Iterator>
+bool CStatistics::compute(Iterator first, Iterator last)
+{
+    *this = CStatistics();
+    if (first == last) return false;
+
+    // Extremes pass over NaN (as in CStatisticsT); only an all-NaN range
+    // keeps NaN extremes.
+    min = max = static_cast<double>(*first);
+    bool seen = false;
+    for (Iterator it = first; it != last; ++it) {
+        const double v = static_cast<double>(*it);
+        if (!std::isnan(v)) {
+            if (!seen) {
+                min = max = v;
+                seen = true;
+            }
+            if (v < min) min = v;
+            if (v > max) max = v;
+        }
+        count += 1;
+        sum += v;
+    }
+    mean = sum / count;
+    double squares = 0;
+    for (Iterator it = first; it != last; ++it) {
+        const double d = static_cast<double>(*it) - mean;
+        squares += d * d;
+    }
+    variance = squares / count;
+    return true;
+}
+
+template bool CStatistics::compute(std::vector<float>::const_iterator, std::vector<float>::const_iterator);
+template bool CStatistics::compute(std::vector<float>::iterator, std::vector<float>::iterator);
+
+namespace kvr {
+namespace statistics {
+
+Quartiles compute_quartiles(const std::vector<float>& values)
+{
+    std::vector<float> copy(values);
+    Quartiles out;
+    out.valid = compute_quartiles(copy.begin(), copy.end(), out.firstQuartile, out.median, out.thirdQuartile);
+    if (!out.valid) out = Quartiles();
+    return out;
+}
+
+}  // namespace statistics
+}  // namespace kvr
