@@ -2,6 +2,23 @@
 
 #include <cmath>
 
+namespace {
+
+// The population variance of the values about their mean: the second pass
+// of both statistics classes.
+template <class Iterator>
+double populationVariance(Iterator first, Iterator last, double mean, double count)
+{
+    double squares = 0;
+    for (Iterator it = first; it != last; ++it) {
+        const double d = static_cast<double>(*it) - mean;
+        squares += d * d;
+    }
+    return squares / count;
+}
+
+}  // namespace
+
 template <class T>
 CStatisticsT<T>::CStatisticsT(const std::vector<T>& values)
 {
@@ -63,13 +80,7 @@ bool CStatisticsT<T>::computeRange(const_iterator first, const_iterator last)
         count += 1;
     }
     mean = sum / count;
-
-    double squares = 0;
-    for (const_iterator it = first; it != last; ++it) {
-        const double d = static_cast<double>(*it) - mean;
-        squares += d * d;
-    }
-    variance = squares / count;
+    variance = populationVariance(first, last, mean, count);
     stdDev = std::sqrt(variance);
     return true;
 }
@@ -103,12 +114,7 @@ bool CStatistics::compute(Iterator first, Iterator last)
         sum += v;
     }
     mean = sum / count;
-    double squares = 0;
-    for (Iterator it = first; it != last; ++it) {
-        const double d = static_cast<double>(*it) - mean;
-        squares += d * d;
-    }
-    variance = squares / count;
+    variance = populationVariance(first, last, mean, count);
     return true;
 }
 
