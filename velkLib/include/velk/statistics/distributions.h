@@ -48,11 +48,19 @@ double stvaln(double* p);
 double gamma_x(double* a);
 
 // Incomplete gamma ratio P(a, x) into ans and Q into qans; ans = 2 on
-// invalid arguments (a or x negative, or both 0). `ind` is accepted for the
-// calling style; the ratios are always computed to full double accuracy.
+// invalid arguments (a or x negative, or both 0). The tail that converges
+// fast is computed directly (the power series of P below x = a + 1,
+// Legendre's continued fraction of Q beyond, and for shapes below 1 from
+// x = 0.5 on), the other as its complement; the factor x^a e^-x / Gamma(a)
+// goes through Stirling's correction for a >= 10 so that large shapes keep
+// their precision. `ind` is accepted for the calling style; the ratios are
+// always computed to full double accuracy.
 void gamma_inc(double* a, double* x, double* ans, double* qans, int* ind);
 // Incomplete beta ratio I_x(a, b) into w and its complement into w1, from x
-// and y = 1 - x; ierr 0 on success, else the number of the faulty argument.
+// and y = 1 - x: the continued fraction of I_x(a, b) below x = (a + 1) /
+// (a + b + 2), of I_y(b, a) beyond. ierr 0 on success, else the number of
+// the faulty check (1, 2 a shape negative, 3 both 0, 4 x, 5 y out of [0, 1],
+// 6 x + y not 1, 7 x and a both 0, 8 y and b both 0).
 void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1, int* ierr);
 
 // The polynomial a[0] + a[1] x + ... + a[n-1] x^(n-1).
