@@ -219,10 +219,10 @@ TEST(Distributions, ModeOneEqualsScipy)
     for (double z = -37; z <= 37; z += 0.37)
         for (double sd : {0.5, 2.0}) normal.push_back({1.5 + sd * z, 1.5, sd});
     for (double df : {0.3, 1.0, 2.5, 7.0, 30.0, 150.0})
-        for (double x : {0.001, 0.1, 0.9, 2.0, 5.0, 12.0, 40.0, 120.0, 200.0, 600.0}) chi.push_back({x, df});
+        for (double x : {0.001, 0.1, 0.9, 2.0, 5.0, 12.0, 40.0, 120.0, 150.0, 200.0, 600.0}) chi.push_back({x, df});
     for (double shape : {0.05, 0.5, 1.0, 3.7, 25.0, 400.0})
         for (double rate : {0.2, 1.0, 6.0})
-            for (double x : {0.01, 0.3, 1.0, 4.0, 20.0, 90.0, 500.0}) gamma.push_back({x, shape, rate});
+            for (double x : {0.01, 0.3, 1.0, 4.0, 20.0, 90.0, 400.0, 500.0}) gamma.push_back({x, shape, rate});
     for (double a : {0.2, 1.0, 2.5, 40.0, 300.0})
         for (double b : {0.3, 1.0, 7.0, 90.0})
             for (double x : {1e-4, 0.01, 0.2, 0.5, 0.77, 0.95, 0.9999}) beta.push_back({x, a, b});

@@ -273,6 +273,24 @@ TEST(MeasureMeansTestAlgorithm, NodeLevelSamplesCountIterations)
     for (const auto& e : algorithm.results) EXPECT_EQ(e.second.degreesOfFreedom, 4) << e.first.id;
 }
 
+TEST(MeasureMeansTestAlgorithm, PerturberModes)
+{
+    const Network network = ringNetwork(10, {30});
+    Network working;
+    // Mode 1: the unperturbed network less one of its ten nodes, every time.
+    Algorithm::Perturber subset(network, 1);
+    for (int i = 0; i < 2; ++i) {
+        subset.next(working);
+        EXPECT_EQ(working.nodeSets.front().nodeIds.size(), 9u);
+        EXPECT_EQ(working.graphs.front().rows(), 9);
+    }
+    // Mode 0: all nodes stay, the graph is redrawn with its 30 ties.
+    Algorithm::Perturber randomise(network, 0);
+    randomise.next(working);
+    EXPECT_EQ(working.nodeSets.front().nodeIds.size(), 10u);
+    EXPECT_EQ(edgeCount(working.graphs.front()), 30);
+}
+
 TEST(MeasureMeansTestAlgorithm, SampleAddsTheMean)
 {
     Algorithm::MeasureValue sample;
