@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
+#include "test_support/process_runner.h"
 
 namespace jvm_test {
 
@@ -277,5 +278,22 @@ protected:
 
     JNIEnv* env = nullptr;
 };
+
+// A JVM test whose class path puts a variant of stand-in classes first. Such a
+// test is DISABLED_ and runs only in a child process of its own (one JVM per
+// process), through runDisabledTestInChild.
+template <const char* Variant>
+class VariantJvmTest : public JvmTest {
+protected:
+    std::string classPath() const override { return variantClassPath(Variant); }
+};
+
+inline test_support::ProcessRun runDisabledTestInChild(const std::string& fullName)
+{
+    test_support::ScratchDirectory scratch("velk_jni_variant");
+    return test_support::runProcess("/proc/self/exe",
+                                    {"--gtest_filter=" + fullName, "--gtest_also_run_disabled_tests"},
+                                    scratch.path.string());
+}
 
 }  // namespace jvm_test
