@@ -2,9 +2,16 @@
 # Runs one JUnit test class in a JVM with -Xcheck:jni, in an empty temporary
 # working directory. Fails on a JUnit failure and on any line -Xcheck:jni
 # prints ("WARNING" or "FATAL ERROR").
-#   run_java_test.sh JAVA PRELOAD LIBRARY_DIR CLASS_PATH TEST_CLASS [JVM_OPTION...]
-# PRELOAD is the sanitizer runtime to preload, or "" for none.
+#   run_java_test.sh [--expect-jni-warning] JAVA PRELOAD LIBRARY_DIR CLASS_PATH TEST_CLASS [JVM_OPTION...]
+# PRELOAD is the sanitizer runtime to preload, or "" for none. With
+# --expect-jni-warning the run passes only when the JUnit tests pass and
+# -Xcheck:jni did print a warning (the harness's check of itself).
 set -uo pipefail
+expect_warning=0
+if [ "${1:-}" = "--expect-jni-warning" ]; then
+  expect_warning=1
+  shift
+fi
 java="$1" preload="$2" libdir="$3" classpath="$4" testclass="$5"
 shift 5
 
@@ -23,11 +30,16 @@ fi
 status=$?
 cat "$output"
 
-if grep -q -E 'WARNING|FATAL ERROR' "$output"; then
-  echo "run_java_test: -Xcheck:jni reported a problem" >&2
-  exit 3
-fi
 if [ "$status" -ne 0 ]; then
   echo "run_java_test: the test class failed (exit status $status)" >&2
   exit "$status"
+fi
+if grep -q -E 'WARNING|FATAL ERROR' "$output"; then
+  if [ "$expect_warning" -eq 1 ]; then exit 0; fi
+  echo "run_java_test: -Xcheck:jni reported a problem" >&2
+  exit 3
+fi
+if [ "$expect_warning" -eq 1 ]; then
+  echo "run_java_test: -Xcheck:jni printed no warning" >&2
+  exit 4
 fi

@@ -97,18 +97,22 @@ void GraphWrapper::initializeMethods()
     createMethod("getEdgeByCoordinate", "getEdgeByCoordinate", "(II)Lulv/brenn/pellan/metamatrix/Edge;");
 }
 
+namespace {
+jobject requireNodeset(jobject nodeset, const char* missing)
+{
+    if (nodeset == nullptr) throw kvr_exception(missing);
+    return nodeset;
+}
+}  // namespace
+
 jobject GraphWrapper::getSourceNodeset()
 {
-    jobject nodeset = callObject("getSourceNodeset");
-    if (nodeset == nullptr) throw kvr_exception("Graph has no source nodeclass");
-    return nodeset;
+    return requireNodeset(callObject("getSourceNodeset"), "Graph has no source nodeclass");
 }
 
 jobject GraphWrapper::getTargetNodeset()
 {
-    jobject nodeset = callObject("getTargetNodeset");
-    if (nodeset == nullptr) throw kvr_exception("Graph has no target nodeclass");
-    return nodeset;
+    return requireNodeset(callObject("getTargetNodeset"), "Graph has no target nodeclass");
 }
 
 int GraphWrapper::getRowCount()

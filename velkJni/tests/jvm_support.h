@@ -17,6 +17,7 @@
 
 #include "kelvra/kvr_exception.h"
 #include "test_support/process_runner.h"
+#include "velkJni/jnicommon.h"
 
 namespace jvm_test {
 
@@ -112,28 +113,9 @@ inline JNIEnv* startJvm(const std::string& classPath)
     return env;
 }
 
-// Clears a pending exception and answers its text ("" when none).
-inline std::string takeException(JNIEnv* env)
-{
-    if (!env->ExceptionCheck()) return std::string();
-    jthrowable throwable = env->ExceptionOccurred();
-    env->ExceptionClear();
-    jclass type = env->GetObjectClass(throwable);
-    jmethodID toString = env->GetMethodID(type, "toString", "()Ljava/lang/String;");
-    auto text = static_cast<jstring>(env->CallObjectMethod(throwable, toString));
-    env->ExceptionClear();
-    const char* chars = text != nullptr ? env->GetStringUTFChars(text, nullptr) : nullptr;
-    std::string result = chars != nullptr ? chars : "(no text)";
-    if (chars != nullptr) env->ReleaseStringUTFChars(text, chars);
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(type);
-    env->DeleteLocalRef(throwable);
-    return result;
-}
-
 inline void check(JNIEnv* env, const std::string& what)
 {
-    if (env->ExceptionCheck()) throw std::runtime_error(what + ": " + takeException(env));
+    if (env->ExceptionCheck()) throw std::runtime_error(what + ": " + jni::takeJavaException(env));
 }
 
 inline jclass findClass(JNIEnv* env, const char* path)
@@ -267,7 +249,7 @@ protected:
     void TearDown() override
     {
         if (env == nullptr) return;
-        EXPECT_FALSE(env->ExceptionCheck()) << "exception pending: " << takeException(env);
+        EXPECT_FALSE(env->ExceptionCheck()) << "exception pending: " << jni::takeJavaException(env);
         env->PopLocalFrame(nullptr);
         const std::string output = takeVmOutput();
         EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
@@ -281,19 +263,20 @@ protected:
 
 // A JVM test whose class path puts a variant of stand-in classes first. Such a
 // test is DISABLED_ and runs only in a child process of its own (one JVM per
-// process), through runDisabledTestInChild.
+// process), through expectDisabledTestPassesInChild.
 template <const char* Variant>
 class VariantJvmTest : public JvmTest {
 protected:
     std::string classPath() const override { return variantClassPath(Variant); }
 };
 
-inline test_support::ProcessRun runDisabledTestInChild(const std::string& fullName)
+inline void expectDisabledTestPassesInChild(const std::string& fullName)
 {
     test_support::ScratchDirectory scratch("velk_jni_variant");
-    return test_support::runProcess("/proc/self/exe",
-                                    {"--gtest_filter=" + fullName, "--gtest_also_run_disabled_tests"},
-                                    scratch.path.string());
+    const test_support::ProcessRun run = test_support::runProcess(
+        "/proc/self/exe", {"--gtest_filter=" + fullName, "--gtest_also_run_disabled_tests"}, scratch.path.string());
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
 }
 
 }  // namespace jvm_test

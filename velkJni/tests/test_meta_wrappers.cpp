@@ -188,7 +188,5 @@ TEST_F(MetaMatrixVariant, DISABLED_AMissingMethodFailsInitialisation)
 
 TEST(JniMetaWrapperVariants, AHostClassLackingAListedMethodFailsInitialisation)
 {
-    const auto run = jvm_test::runDisabledTestInChild("MetaMatrixVariant.DISABLED_AMissingMethodFailsInitialisation");
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
+    jvm_test::expectDisabledTestPassesInChild("MetaMatrixVariant.DISABLED_AMissingMethodFailsInitialisation");
 }

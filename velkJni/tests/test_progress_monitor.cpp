@@ -22,6 +22,14 @@ using Calls = std::vector<std::string>;
 class JniProgressMonitor : public JvmTest {
 protected:
     jobject newQueue() { return jvm_test::newObject(env, QUEUE, "()V"); }
+    // Makes the stand-in queue answer cancelled from now on.
+    void cancel(jobject queue)
+    {
+        jclass type = env->GetObjectClass(queue);
+        env->CallVoidMethod(queue, env->GetMethodID(type, "cancel", "()V"));
+        jvm_test::check(env, "cancel");
+        env->DeleteLocalRef(type);
+    }
 };
 
 TEST_F(JniProgressMonitor, WithoutAQueueNothingIsCalledOrPrinted)
@@ -86,10 +94,8 @@ TEST_F(JniProgressMonitor, CancellationIsAskedEveryTime)
     jobject queue = newQueue();
     jni::ProgressMonitor monitor(env, queue);
     EXPECT_FALSE(monitor.isCancelled());
-    jvm_test::callStaticVoid(env, "velkjni/standin/Calls", "reset", "()V");
-    jclass type = env->GetObjectClass(queue);
-    env->CallVoidMethod(queue, env->GetMethodID(type, "cancel", "()V"));
-    jvm_test::check(env, "cancel");
+    jvm_test::resetCalls(env);
+    cancel(queue);
     EXPECT_TRUE(monitor.isCancelled());
     EXPECT_EQ(recordedCalls(env), (Calls{"WorkQueue.isCancelled()"}));
 }
@@ -114,9 +120,7 @@ TEST_F(JniProgressMonitor, CallsFromAnotherThreadReachNoJavaMethod)
     jni::ProgressMonitor monitor(env, queue);
     monitor.total(3);
     monitor.advance("owner");
-    jclass type = env->GetObjectClass(queue);
-    env->CallVoidMethod(queue, env->GetMethodID(type, "cancel", "()V"));
-    jvm_test::check(env, "cancel");
+    cancel(queue);
     EXPECT_TRUE(monitor.isCancelled());
     const std::size_t before = recordedCalls(env).size();
 
@@ -169,7 +173,5 @@ TEST_F(WorkQueueVariant, DISABLED_TheMonitorNeedsEveryQueueMethod)
 
 TEST(JniProgressMonitorVariants, AQueueLackingSetIndeterminateFailsTheConstructor)
 {
-    const auto run = jvm_test::runDisabledTestInChild("WorkQueueVariant.DISABLED_TheMonitorNeedsEveryQueueMethod");
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
+    jvm_test::expectDisabledTestPassesInChild("WorkQueueVariant.DISABLED_TheMonitorNeedsEveryQueueMethod");
 }
