@@ -2,6 +2,7 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
+#include "kelvra/xml/yes_no_words.h"
 #include "velkJni/jnicommon.h"
 
 namespace jni {
@@ -20,23 +21,15 @@ std::string ParametersMap::get(const std::string& name) const
     return found->second;
 }
 
-namespace {
-bool isTrueText(const std::string& text)
-{
-    // Compared whole: a text with an embedded zero byte is never true.
-    return kvr::util::compareNoCase(text, "true") == 0 || kvr::util::compareNoCase(text, "yes") == 0;
-}
-}  // namespace
-
 bool ParametersMap::getBool(const std::string& name) const
 {
-    return isTrueText(get(name));
+    return kvr::xml::getBinaryValue(get(name));
 }
 
 bool ParametersMap::getBoolOrFalse(const std::string& name) const
 {
     const auto found = parameters.find(name);
-    return found != parameters.end() && isTrueText(found->second);
+    return found != parameters.end() && kvr::xml::getBinaryValue(found->second);
 }
 
 int ParametersMap::getInt(const std::string& name) const

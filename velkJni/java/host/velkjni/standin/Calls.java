@@ -45,20 +45,27 @@ public final class Calls {
     private static final Map<String, String> throwing = new HashMap<>();
     private static final Set<String> nulls = new HashSet<>();
     private static final Map<String, Integer> codes = new HashMap<>();
+    private static boolean recording = true;
 
     private Calls() {}
 
-    /** Forgets every call and every instruction. */
+    /** Forgets every call and every instruction; recording is on again. */
     public static synchronized void reset() {
+        recording = true;
         calls.clear();
         throwing.clear();
         nulls.clear();
         codes.clear();
     }
 
+    /** Turns the record off (for long loops whose memory is measured) or on again. */
+    public static synchronized void setRecording(boolean on) {
+        recording = on;
+    }
+
     /** Records a call; throws IllegalStateException when the method is told to throw. */
     public static synchronized void enter(String method, Object... arguments) {
-        calls.add(new Call(method, arguments));
+        if (recording) calls.add(new Call(method, arguments));
         String message = throwing.get(method);
         if (message != null) throw new IllegalStateException(message);
     }
