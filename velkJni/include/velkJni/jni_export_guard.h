@@ -33,42 +33,47 @@ template <class Body, class OnFailure>
 auto guardExport(JNIEnv* env, Body&& body, OnFailure&& onFailure) -> decltype(body())
 {
     using Result = decltype(body());
-    kvr_exception failure("");
+    // The outer catch holds when even reporting fails (memory exhausted while
+    // copying a message): it allocates nothing.
     try {
-        if constexpr (std::is_void_v<Result>) {
-            body();
-            if (env == nullptr || !env->ExceptionCheck()) return;
-        } else {
-            Result result = body();
-            if (env == nullptr || !env->ExceptionCheck()) return result;
+        kvr_exception failure("");
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                body();
+                if (env == nullptr || !env->ExceptionCheck()) return;
+            } else {
+                Result result = body();
+                if (env == nullptr || !env->ExceptionCheck()) return result;
+            }
+            failure = kvr_exception("Java exception left pending: " + takeJavaException(env));
+        } catch (const kvr_exception& e) {
+            failure = e;
+        } catch (const std::bad_alloc&) {
+            failure = kvr_exception(OUT_OF_MEMORY_MESSAGE);
+        } catch (const std::exception& e) {
+            failure = kvr_exception(e.what());
+        } catch (...) {
+            failure = kvr_exception(UNKNOWN_ERROR_MESSAGE);
         }
-        failure = kvr_exception("Java exception left pending: " + takeJavaException(env));
-    } catch (const kvr_exception& e) {
-        failure = e;
-    } catch (const std::bad_alloc&) {
-        failure = kvr_exception(OUT_OF_MEMORY_MESSAGE);
-    } catch (const std::exception& e) {
-        failure = kvr_exception(e.what());
-    } catch (...) {
-        failure = kvr_exception(UNKNOWN_ERROR_MESSAGE);
-    }
-    if (env != nullptr && env->ExceptionCheck()) takeJavaException(env);
-    try {
-        if constexpr (std::is_void_v<Result>) {
-            onFailure(failure);
-            if (env != nullptr && env->ExceptionCheck()) takeJavaException(env);
-            return;
-        } else {
-            Result result = onFailure(failure);
-            if (env != nullptr && env->ExceptionCheck()) takeJavaException(env);
-            return result;
+        if (env != nullptr) env->ExceptionClear();
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                onFailure(failure);
+                if (env != nullptr) env->ExceptionClear();
+                return;
+            } else {
+                Result result = onFailure(failure);
+                if (env != nullptr) env->ExceptionClear();
+                return result;
+            }
+        } catch (const std::exception& e) {
+            std::cout << e.what() << std::endl;
+        } catch (...) {
+            std::cout << UNKNOWN_ERROR_MESSAGE << std::endl;
         }
-    } catch (const std::exception& e) {
-        std::cout << e.what() << std::endl;
     } catch (...) {
-        std::cout << UNKNOWN_ERROR_MESSAGE << std::endl;
     }
-    if (env != nullptr && env->ExceptionCheck()) takeJavaException(env);
+    if (env != nullptr) env->ExceptionClear();
     if constexpr (!std::is_void_v<Result>) return Result{};
 }
 
