@@ -155,7 +155,7 @@ inline void buildProblem(const Kind& kind, unsigned seed, int graphs, bool vecto
             problem.addVariable(rows, cols, randomVector(kind, type, rng), problem.independents.back());
         }
     }
-    problem.conformVariables();
+    if (!problem.independents.empty()) problem.conformVariables();
 }
 
 inline void writeMatrix(std::ostream& out, const Matrix& m)
