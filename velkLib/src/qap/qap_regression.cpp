@@ -30,8 +30,13 @@ void rightHandSide(const Y& y, const XS& X, std::vector<double>& Xty)
     for (std::size_t c = 0; c < X.size(); ++c) Xty[c + 1] = dotProduct(X[c], y);
 }
 
+// A singular Gram matrix (two regressors that are the same variable, or no
+// regressor at all) is refused even when rounding leaves the partial-pivot
+// solve a tiny pivot that would pass for a solution.
 bool solve(const DenseDoubleGraph& XtX, const std::vector<double>& Xty, std::vector<double>& b)
 {
+    dense_matrix::EigenDense<double> inverse;
+    if (!matrix::eigen_inverse(dense_matrix::asEigen(XtX), inverse)) return false;
     return matrix::eigen_solve(dense_matrix::asEigen(XtX), Xty, b);
 }
 
