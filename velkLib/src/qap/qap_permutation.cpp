@@ -261,7 +261,16 @@ template <class T>
 void ThreadGroup<T>::run(const std::string& message, int trials, const std::function<T*()>& make)
 {
     createThreads(trials, make);
-    for (T* thread : group) thread->run();
+    for (T* thread : group) {
+        try {
+            thread->run();
+        } catch (const std::exception& e) {
+            // A worker the system could not start fails the test instead of
+            // being waited for forever.
+            thread->setError(e.what());
+            thread->setDone();
+        }
+    }
     auto allDone = [this]() {
         for (T* thread : group)
             if (!thread->isDone()) return false;
