@@ -255,3 +255,31 @@ TEST(QapRegression, FitsMatchNumpyOnEveryKind)
         }
     }
 }
+
+TEST(QapRegression, DesignMatrixChecks)
+{
+    Problem problem;
+    buildProblem(allKinds()[0], 28, 1, false, problem);
+    DenseDoubleGraph x(29, 2);  // 30 observations expected
+    EXPECT_EQ(errorOf([&] { kvr::graphalgs::qap::copy_edges_to_column(problem.independents[0], x, 1); }),
+              "X has an incorrect number of rows");
+    DenseDoubleGraph y(30, 2);
+    EXPECT_EQ(errorOf([&] { kvr::graphalgs::qap::copy_edges_to_column(problem.independents[0], y, 2); }),
+              "X does not have enough columns.");
+}
+
+TEST(QapRegression, PermutersOfOneSeedShuffleAlike)
+{
+    kvr::graphalgs::qap::ThreadSafePermuter a(99);
+    kvr::graphalgs::qap::ThreadSafePermuter b(99);
+    std::vector<int> u{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> v = u;
+    for (int t = 0; t < 5; ++t) {
+        a.next(u);
+        b.next(v);
+        EXPECT_EQ(u, v);
+    }
+    std::vector<double> one{3.5};
+    a.next(one);
+    EXPECT_EQ(one, std::vector<double>{3.5});
+}
