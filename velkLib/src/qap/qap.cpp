@@ -254,17 +254,24 @@ void QAP<G>::getNodesetPermutation(const CNodeSet& set, kvr::NodeIndexMap& map, 
 }
 
 template <class G>
-void QAP<G>::addVariable(const CNodeSet& rowSet, const CNodeSet& colSet, const Variable& source, Variable& target)
+void QAP<G>::nodePermutations(const CNodeSet& rowSet, const CNodeSet& colSet, std::vector<int>& rowPermutation,
+                              std::vector<int>& colPermutation)
 {
     verifyTraits(rowSet, colSet);
-    std::vector<int> rowPermutation;
-    std::vector<int> colPermutation;
     getNodesetPermutation(rowSet, rowNodeMap, rowPermutation);
     getNodesetPermutation(colSet, colNodeMap, colPermutation);
+}
+
+template <class G>
+void QAP<G>::addVariable(const CNodeSet& rowSet, const CNodeSet& colSet, const Variable& source, Variable& target)
+{
     if (source.type == GRAPH) {
         populateGraphVariable(rowSet, colSet, source.graph, target);
         return;
     }
+    std::vector<int> rowPermutation;
+    std::vector<int> colPermutation;
+    nodePermutations(rowSet, colSet, rowPermutation, colPermutation);
     const std::vector<int>& p = source.type == ROW_REPEATED ? colPermutation : rowPermutation;
     if (p.size() != source.values.size())
         throw kvr_exception("The vector variable has " + std::to_string(source.values.size()) +
@@ -284,11 +291,9 @@ void QAP<G>::addVariable(const CNodeSet& rowSet, const CNodeSet& colSet, const V
 template <class G>
 void QAP<G>::populateGraphVariable(const CNodeSet& rowSet, const CNodeSet& colSet, const G& graph, Variable& target)
 {
-    verifyTraits(rowSet, colSet);
     std::vector<int> rowPermutation;
     std::vector<int> colPermutation;
-    getNodesetPermutation(rowSet, rowNodeMap, rowPermutation);
-    getNodesetPermutation(colSet, colNodeMap, colPermutation);
+    nodePermutations(rowSet, colSet, rowPermutation, colPermutation);
     if (graph.rows() != static_cast<int>(rowPermutation.size()) ||
         graph.cols() != static_cast<int>(colPermutation.size()))
         throw kvr_exception("The graph does not have the size of its nodesets.");

@@ -115,13 +115,20 @@ void ThreadSafePermuter::nextPermutation(int rows, int cols, bool bimodal, std::
 
 // ---------------------------------------------------------------- graphs
 
+namespace {
+void checkPermutationSizes(const std::vector<int>& rows, const std::vector<int>& cols, int rowCount, int colCount)
+{
+    if (static_cast<int>(rows.size()) != rowCount)
+        throw kvr_exception("Row permutation size does not equal graph rows.");
+    if (static_cast<int>(cols.size()) != colCount)
+        throw kvr_exception("Column permutation size does not equal graph columns.");
+}
+}  // namespace
+
 void permuteGraph(const SparseDoubleGraph& graph, const std::vector<int>& rowPermutation,
                   const std::vector<int>& colPermutation, SparseDoubleGraph& out)
 {
-    if (static_cast<int>(rowPermutation.size()) != graph.rows())
-        throw kvr_exception("Row permutation size does not equal graph rows.");
-    if (static_cast<int>(colPermutation.size()) != graph.cols())
-        throw kvr_exception("Column permutation size does not equal graph columns.");
+    checkPermutationSizes(rowPermutation, colPermutation, graph.rows(), graph.cols());
     out.resize(graph.rows(), graph.cols(), 0);
     const bool dropDiagonal = graph.rows() == graph.cols() && !graph.matrixProperties.diagonal;
     std::vector<std::pair<int, double> > entries;
@@ -146,10 +153,7 @@ void permuteGraph(const SparseDoubleGraph& graph, const std::vector<int>& rowPer
 void permuteGraph(const DenseDoubleGraph& graph, const std::vector<int>& rowPermutation,
                   const std::vector<int>& colPermutation, DenseDoubleGraph& out)
 {
-    if (static_cast<int>(rowPermutation.size()) != graph.rows())
-        throw kvr_exception("Row permutation size does not equal graph rows.");
-    if (static_cast<int>(colPermutation.size()) != graph.cols())
-        throw kvr_exception("Column permutation size does not equal graph columns.");
+    checkPermutationSizes(rowPermutation, colPermutation, graph.rows(), graph.cols());
     out.resize(graph.rows(), graph.cols());
     for (int j = 0; j < graph.cols(); ++j) {
         const int pj = colPermutation[static_cast<std::size_t>(j)];

@@ -14,6 +14,16 @@ namespace qap {
 
 namespace {
 
+// A total over every cell (`all`, of which `diagonal` on the diagonal) cut
+// down to the cells a graph with these flags counts: an undirected graph
+// stores both triangles, and the diagonal counts only with self loops.
+double flaggedTotal(double all, double diagonal, const matrix::Properties& p)
+{
+    double result = p.symmetric ? (all - diagonal) / 2 : all - diagonal;
+    if (p.diagonal) result += diagonal;
+    return result;
+}
+
 // Sum over the stored entries of f(value) for the cells a graph with these
 // flags counts: off-diagonal entries (halved when undirected, since both
 // triangles are stored), plus the diagonal when self loops are allowed.
@@ -30,10 +40,7 @@ double flaggedSum(const SparseDoubleGraph& g, F f)
             if (row.index(k) == i) diagonal += x;
         }
     }
-    const matrix::Properties& p = g.matrixProperties;
-    double result = p.symmetric ? (all - diagonal) / 2 : all - diagonal;
-    if (p.diagonal) result += diagonal;
-    return result;
+    return flaggedTotal(all, diagonal, g.matrixProperties);
 }
 
 template <class F>
@@ -47,10 +54,7 @@ double flaggedSum(const DenseDoubleGraph& g, F f)
             all += x;
             if (i == j) diagonal += x;
         }
-    const matrix::Properties& p = g.matrixProperties;
-    double result = p.symmetric ? (all - diagonal) / 2 : all - diagonal;
-    if (p.diagonal) result += diagonal;
-    return result;
+    return flaggedTotal(all, diagonal, g.matrixProperties);
 }
 
 double populationStddev(double n, double s, double q)
@@ -99,32 +103,37 @@ Variable<G> Variable<G>::asBinary() const
     return copy;
 }
 
+namespace {
+void writeCell(SparseFloatGraph& out, int i, int j, double x) { out.setEdge(i, j, static_cast<float>(x)); }
+void writeCell(DenseDoubleGraph& out, int i, int j, double x) { out(i, j) = x; }
+
+// Every cell of a vector variable, zeros included, except a diagonal that
+// holds no observations; a graph variable's stored entries.
+template <class G, class GOut>
+void writeVariable(const Variable<G>& v, GOut& out)
+{
+    set_traits(v.traits, v.rows, v.cols, out);
+    if (v.type == GRAPH) {
+        copyGraph(v.graph, 0, 0, out);
+        return;
+    }
+    const bool skipDiagonal = diagonalExcluded(v.traits);
+    for (int i = 0; i < v.rows; ++i)
+        for (int j = 0; j < v.cols; ++j)
+            if (!(i == j && skipDiagonal)) writeCell(out, i, j, v(i, j));
+}
+}  // namespace
+
 template <class G>
 void Variable<G>::toGraph(SparseFloatGraph& out) const
 {
-    set_traits(traits, rows, cols, out);
-    if (type == GRAPH) {
-        copyGraph(graph, 0, 0, out);
-        return;
-    }
-    const bool skipDiagonal = diagonalExcluded(traits);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j)
-            if (!(i == j && skipDiagonal)) out.setEdge(i, j, static_cast<float>((*this)(i, j)));
+    writeVariable(*this, out);
 }
 
 template <class G>
 void Variable<G>::toGraph(DenseDoubleGraph& out) const
 {
-    set_traits(traits, rows, cols, out);
-    if (type == GRAPH) {
-        copyGraph(graph, 0, 0, out);
-        return;
-    }
-    const bool skipDiagonal = diagonalExcluded(traits);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j)
-            if (!(i == j && skipDiagonal)) out(i, j) = (*this)(i, j);
+    writeVariable(*this, out);
 }
 
 namespace {
@@ -194,10 +203,7 @@ double dotProduct(const SparseDoubleGraph& a, const SparseDoubleGraph& b)
             }
         }
     }
-    const matrix::Properties& p = a.matrixProperties;
-    double result = p.symmetric ? (all - diagonal) / 2 : all - diagonal;
-    if (p.diagonal) result += diagonal;
-    return result;
+    return flaggedTotal(all, diagonal, a.matrixProperties);
 }
 
 void checkSameObservations(const SparseDoubleGraph& a, const SparseDoubleGraph& b)
@@ -232,10 +238,7 @@ double dotProduct(const DenseDoubleGraph& a, const DenseDoubleGraph& b)
             all += x;
             if (i == j) diagonal += x;
         }
-    const matrix::Properties& p = a.matrixProperties;
-    double result = p.symmetric ? (all - diagonal) / 2 : all - diagonal;
-    if (p.diagonal) result += diagonal;
-    return result;
+    return flaggedTotal(all, diagonal, a.matrixProperties);
 }
 
 double stddev(const DenseDoubleGraph& g)
@@ -260,10 +263,7 @@ double dotProduct(const G& graph, const Variable<G>& x)
         for (int i = 0; i < n && static_cast<std::size_t>(i) < x.values.size(); ++i)
             d += static_cast<double>(graph.getEdgeValue(i, i)) * x.values[static_cast<std::size_t>(i)];
     }
-    const matrix::Properties& flags = graph.matrixProperties;
-    double result = flags.symmetric ? (p - d) / 2 : p - d;
-    if (flags.diagonal) result += d;
-    return result;
+    return flaggedTotal(p, d, graph.matrixProperties);
 }
 
 template <class G>

@@ -8,12 +8,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kelvra/kvr_exception.h"
 #include "kelvra/model/node_set.h"
 #include "test_support/python_runner.h"
 #include "velk/qap/qap.h"
@@ -242,6 +244,17 @@ print('hc1', *np.sqrt(np.diag(hc0) * n / (n - k)))
     const std::string output = test_support::runPython(script, {path});
     std::remove(path.c_str());
     return test_support::parseKeyedNumbers(output);
+}
+
+// The message of the kvr_exception f throws, or "(no error)".
+inline std::string errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const kvr_exception& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 inline void expectRelative(double actual, double expected, double tolerance, const std::string& what)

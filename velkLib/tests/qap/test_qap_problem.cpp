@@ -13,20 +13,6 @@ using kvr::graphalgs::qap::GRAPH;
 using kvr::graphalgs::qap::ROW_REPEATED;
 using kvr::graphalgs::qap::Traits;
 
-namespace {
-
-std::string errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const kvr_exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
-}  // namespace
-
 TEST(QapProblem, ObservationCountsFollowTheTraits)
 {
     // Hand counts: n^2 - n, n(n - 1)/2, n^2, n(n + 1)/2 for n = 4; 3 x 5 two-mode: 15.

@@ -18,16 +18,6 @@ using kvr::graphalgs::qap::Residuals;
 
 namespace {
 
-std::string errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const kvr_exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 // All single independents and, when asked, the product of the first two.
 RegressionModel fullModel(const Problem& problem, bool pair)
 {

@@ -133,6 +133,11 @@ public:
     // problem's own permuter), and called by every worker before each trial.
     kvr::graphalgs::qap::PermutationObserver permutationObserver;
     std::function<void(unsigned long)> beforeWorkerTrial;
+
+private:
+    // verifyTraits, then the common positions of both node sets' nodes.
+    void nodePermutations(const CNodeSet& rowSet, const CNodeSet& colSet, std::vector<int>& rowPermutation,
+                          std::vector<int>& colPermutation);
 };
 
 extern template class QAP<kvr::graphalgs::qap::SparseDoubleGraph>;
