@@ -390,3 +390,28 @@ TEST(QapExtraction, ScriptLevelFailures)
     EXPECT_TRUE(failed.dependents.empty());
     EXPECT_TRUE(failed.independents.empty());
 }
+
+TEST(QapExtraction, DependentOverEveryNetworkOnlyMatchesAnUnnamedOne)
+{
+    // The dependent's eachMetaMatrix flag is not consulted: its empty
+    // identifier matches only a network without identifier and date.
+    QapNetCache named(fixtureNetwork());
+    INetCache::Network unnamedNetwork = fixtureNetwork();
+    unnamedNetwork.id.clear();
+    unnamedNetwork.date.clear();
+    QapNetCache unnamed(unnamedNetwork);
+    const ExtractorImpl<G> impl;
+    ExtractorScript s;
+    s.dependent = graphExtractor("g", NONE);
+    s.dependent.eachMetaMatrix = true;
+    s.dependent.network = NetworkIdentifier();
+    s.independents = {graphExtractor("u", NONE)};
+    s.independents[0].eachMetaMatrix = true;
+    Recorder fromNamed;
+    EXPECT_TRUE(impl.extract(named, s, fromNamed));
+    EXPECT_TRUE(fromNamed.dependents.empty());
+    EXPECT_EQ(fromNamed.independents.size(), 1u);
+    Recorder fromUnnamed;
+    EXPECT_TRUE(impl.extract(unnamed, s, fromUnnamed));
+    EXPECT_EQ(fromUnnamed.dependents.size(), 1u);
+}
