@@ -19,6 +19,10 @@ namespace velk {
 namespace topic_group {
 struct DataGraphId;
 }
+namespace qap {
+struct Extractor;
+struct NetworkIdentifier;
+}  // namespace qap
 
 namespace utils {
 
@@ -153,6 +157,10 @@ public:
     OutStream& operator<<(const kvr_exception& error);
     // Written as its graph id.
     OutStream& operator<<(const velk::topic_group::DataGraphId& id);
+    // QAP records, each as one cell of its own text output (defined with the
+    // records in the analysis library).
+    OutStream& operator<<(const velk::qap::Extractor& extractor);
+    OutStream& operator<<(const velk::qap::NetworkIdentifier& network);
     // `stream << velk::utils::endl`.
     OutStream& operator<<(OutStream& (*manipulator)(OutStream&)) { return manipulator(*this); }
 
