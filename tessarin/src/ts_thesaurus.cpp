@@ -67,11 +67,15 @@ TS_Thesaurus::TS_Thesaurus(const TS_ThesaurusType& type) : _type(type) { _entrie
 
 TS_Thesaurus::~TS_Thesaurus() {
     // Derived entries refer to their parents: free them first.
-    for (TS_ThesaurusEntry* e : _entries)
-        if (e->IsDerivitive()) delete e;
-    for (TS_ThesaurusEntry* e : _entries)
-        if (!e->IsDerivitive()) delete e;
+    std::vector<TS_ThesaurusEntry*> parents;
+    for (TS_ThesaurusEntry* e : _entries) {
+        if (e->IsDerivitive())
+            delete e;
+        else
+            parents.push_back(e);
+    }
     _entries.clear();
+    for (TS_ThesaurusEntry* e : parents) delete e;
     for (HV_File* f : _files) delete f;
     _files.clear();
 }
@@ -482,14 +486,19 @@ void TS_Thesaurus::CreateProperNameDerivitives(TS_ThesaurusEntry& entry) {
             std::vector<TS_Element*> copy;
             TS_Element::CopyElementVector(copy, own);
             for (std::size_t i = 0; i < copy.size(); ++i) {
-                if (copy[i]->Space()) continue;
+                if (copy[i]->Space()) {
+                    copy[i]->SetFlags(own[i]->Flags());
+                    continue;
+                }
                 TS_UString text(own[i]->Text());
                 if (form == 0) text.toLower();
                 else if (form == 1) text.toUpper();
                 else text.toTitle(nullptr);
-                const std::uint32_t flags = copy[i]->Flags();
+                // The copy keeps the source's marks; whether it owns a
+                // lower-case copy is its own business.
                 copy[i]->SetText(text);
-                copy[i]->SetFlags(flags);
+                const std::uint32_t owns = copy[i]->Flags() & TS_Element::OwnsLowerFlag;
+                copy[i]->SetFlags(owns | (own[i]->Flags() & ~TS_Element::OwnsLowerFlag));
             }
             if (!(copy == own)) {
                 std::unique_ptr<TS_ThesaurusEntryCF> alias(new TS_ThesaurusEntryCF(entry, TS_Language::TL_ENGLISH));
