@@ -42,6 +42,19 @@ std::vector<TS_ConceptsOfInterest*> TS_Settings::_concepts_of_interest;
 
 std::mutex TS_Settings::_shared_thesaurus_mtx;
 
+namespace {
+
+// Defined after the lists, so destroyed before them at program exit: the
+// shared thesauri the accessors made are released rather than left behind.
+struct SharedThesauriRelease {
+    ~SharedThesauriRelease() {
+        for (TS_Thesaurus* t : TS_Settings::_uthes) delete t;
+        TS_Settings::_uthes.clear();
+    }
+} g_shared_thesauri_release;
+
+}  // namespace
+
 TS_Thesaurus* TS_Settings::UniversalThesaurus() {
     std::lock_guard<std::mutex> lock(_shared_thesaurus_mtx);
     if (_uthes.empty()) _uthes.push_back(new TS_Thesaurus(TS_UNIVERSAL_THESAURUS));
