@@ -442,3 +442,48 @@ TEST(TSSettings, UniversalThesaurusIsMadeOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Throws when it is tried against the singular a fallback put in place.
+class ThrowingEntry : public TS_ThesaurusEntryA {
+public:
+    using TS_ThesaurusEntryA::TS_ThesaurusEntryA;
+    using TS_ThesaurusEntry::Match;
+    bool Match(const std::vector<TS_TextEntry*>& entries, unsigned position, bool) const override {
+        if (entries.at(position)->Element()->Text() == TS_UString("city"))
+            throw TS_Exception(__LINE__, __FILE__, "broken entry");
+        return false;
+    }
+};
+
+TEST_F(ThesaurusMatch, FallbackPutsTheRealEntryBackWhenTheMatchThrows) {
+    TS_Thesaurus t(TS_UNIVERSAL_THESAURUS);
+    auto entry = MakeEntry<ThrowingEntry>("city");
+    t.AddThesaurusEntry(entry.release());
+    TestEngine e;
+    TestText text("two cities");
+    TS_TextEntry* real = text.entries[2];
+    LogCapture log;
+    try {
+        t.Apply(e.engine, text.entries);
+        ADD_FAILURE() << "the broken entry did not throw";
+    } catch (const TS_Exception& ex) {
+        EXPECT_EQ(ex.FormattedDescription(), "<TESSARIN ERROR>:Thesaurus Apply");
+    }
+    EXPECT_EQ(text.entries[2], real);
+    EXPECT_NE(log.Text().find("broken entry"), std::string::npos);
+}
+
+// The table keeps the endings until the program ends, without a leak report.
+TEST_F(ThesaurusMatch, EndingsLiveUntilExit) {
+    ScratchDirectory dir("ts_endings");
+    dir.write("endings.txt", "'s\n");
+    LogCapture log;
+    TS_ProperNameConcatenation::Load(HV_String(dir.file("endings.txt")), false);
+    EXPECT_TRUE(TS_ProperNameConcatenation::Initialized());
+    EXPECT_TRUE(TS_ProperNameConcatenation::Find(TS_UString("'s")));
+    EXPECT_NE(log.Text().find("Parse Proper Name Concatenations: "), std::string::npos);
+}
+
+}  // namespace
