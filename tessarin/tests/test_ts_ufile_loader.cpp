@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "encryptor/ts_encryptor.h"
@@ -73,6 +76,19 @@ TEST(TSUFileLoader, EmptyFileLeavesTheTarget) {
     TS_UFileLoader::Load(dir.file("empty.txt"), target, false);
     EXPECT_EQ(Utf8(target), "kept");
     EXPECT_NE(log.Text().find(dir.file("empty.txt") + " is empty\n"), std::string::npos);
+}
+
+// A sparse file of 2^31 bytes costs no disk space and is refused unread.
+TEST(TSUFileLoader, FilesBeyondTheConversionLimitAreRefused) {
+    ScratchDirectory dir("ts_loader");
+    dir.write("huge.txt", "");
+    if (::truncate(dir.file("huge.txt").c_str(), static_cast<off_t>(1) << 31) != 0) GTEST_SKIP();
+    LogCapture log;
+    const std::string msg = MessageOf([&] {
+        TS_UString t;
+        TS_UFileLoader::Load(dir.file("huge.txt"), t, false);
+    });
+    EXPECT_NE(msg.find(dir.file("huge.txt") + " is larger than 2147483647 bytes"), std::string::npos) << msg;
 }
 
 TEST(TSUFileLoader, MissingFileFailsInTheFileClass) {
@@ -181,8 +197,11 @@ TEST_F(TSUFileLoaderEncrypted, RoundTripThroughTheTool) {
     // Not decrypted: the ciphertext decoded as UTF-8, without an error.
     TS_UString raw;
     TS_UFileLoader::Load(dir.file("plain.txt.enc"), raw, false);
+    const std::string cipher = dir.read("plain.txt.enc");
+    TS_UString decoded;
+    TS_UnicodeConverter::ConvertToUnicode(decoded, cipher.data(), static_cast<unsigned>(cipher.size()));
+    EXPECT_EQ(raw, decoded);
     EXPECT_NE(Utf8(raw), text);
-    EXPECT_FALSE(raw.isEmpty() && dir.read("plain.txt.enc")[0] != '\0');
 
     // The tool decrypts back to the plain bytes.
     const auto back = test_support::runProcess(TS_ENCRYPT_PATH, {"decrypt", "plain.txt.enc", "back.txt"},
