@@ -27,6 +27,6 @@ clang++ "${flags[@]}" -fsanitize=fuzzer "$root/tessarin/fuzz/ts_thesaurus_load_f
   -licuuc -licui18n -licuio -licudata -lcryptopp -lpthread -o "$work/ts_thesaurus_load_fuzzer"
 printf 'conceptfrom\tconceptto\tmetaontology\tnodetype\tfirst name\tlast name\taffect mean\nAnn Lee\tann_lee\tagent\tspecific\tAnn\tLee\t0.5\n' \
   > "$work/corpus/seed1.tsv"
-printf 'NodeType\tConceptFrom\tmetaOntology\tCONCEPTTO\r\n@amy\tamy\tagent\tgeneric\r\n"'"'"'x'"'"'"\t\tbelief\tspecific\r\n' \
+printf 'NodeType\tConceptFrom\tmetaOntology\tCONCEPTTO\r\ngeneric\t@amy\tagent\tamy\r\nspecific\t"'"'"'x'"'"'"\tbelief\t\r\n' \
   > "$work/corpus/seed2.tsv"
 "$work/ts_thesaurus_load_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 "$work/corpus"

@@ -321,10 +321,13 @@ void TS_Thesaurus::CreateThesaurusEntry(std::vector<TS_UString*>& tokens) {
     try {
         CreateThesaurusEntry(entry, tokens);
     } catch (...) {
-        // Free the entry unless it already went into the table.
+        // Free the entry unless it already went into the table (only an
+        // entry with tokens can have).
         bool stored = false;
-        const auto range = _entries.equal_range(entry);
-        for (auto it = range.first; it != range.second && !stored; ++it) stored = *it == entry;
+        if (!entry->ConceptFrom().Elements().empty()) {
+            const auto range = _entries.equal_range(entry);
+            for (auto it = range.first; it != range.second && !stored; ++it) stored = *it == entry;
+        }
         if (!stored) delete entry;
         throw;
     }

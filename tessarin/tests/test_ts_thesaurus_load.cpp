@@ -115,11 +115,15 @@ TEST_F(ThesaurusLoad, BadRowFailsAfterTheGoodRowsWereAdded) {
     TS_Thesaurus t(TS_UNIVERSAL_THESAURUS);
     LogCapture log;
     EXPECT_EQ(LoadText(t, "conceptfrom\tconceptto\tmetaontology\tnodetype\nred\tred\tbelief\tgeneric\n"
-                          "blue\tblue\tcolour\tgeneric\ngreen\tgreen\tbelief\tgeneric\n"),
+                          "blue\tblue\tcolour\tgeneric\n\"\"\tnothing\tbelief\tgeneric\n\tempty\tbelief\tgeneric\n"
+                          "green\tgreen\tbelief\tgeneric\n"),
               "<TESSARIN ERROR>:Errors in thesarusu\n");
-    EXPECT_EQ(t.Entries().size(), 2u);
+    EXPECT_EQ(t.Entries().size(), 3u);
     EXPECT_NE(log.Text().find("colour is not a valid ontology"), std::string::npos);
     EXPECT_NE(log.Text().find("Invalid thesaurus entry on line:2 "), std::string::npos);
+    // An empty phrase fails its row (a cell of two quotes is not empty).
+    EXPECT_NE(log.Text().find("Invalid thesaurus entry on line:4 "), std::string::npos);
+    EXPECT_NE(log.Text().find("Concept From is Empty!"), std::string::npos);
     // The entries refer to a file object the thesaurus keeps.
     ASSERT_EQ(t.Files().size(), 1u);
     EXPECT_EQ(Row(t, "red").FileName(), "t.tsv");
