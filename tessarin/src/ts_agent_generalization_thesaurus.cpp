@@ -85,7 +85,7 @@ bool TS_AgentGeneralizationThesaurus::ValidateEntry(TS_Engine& /*engine*/, std::
     if (position == 0) return false;
     const TS_Element& element = *entry.Element();
     TS_UString title(element.Text());
-    title.toTitle(nullptr);
+    TitleCase(title);
     if (title != element.Text()) return false;
     return !element.HasFlag(TS_Element::StartOfSentenceFlag);
 }
@@ -164,7 +164,8 @@ bool TS_AgentGeneralizationThesaurus::PartOfList(TS_Engine& /*engine*/, std::vec
             continue;
         }
         if (!comma) return false;
-        if (element.Text() == TS_UString("and")) return true;
+        static const TS_UString kAnd("and");
+        if (element.Text() == kAnd) return true;
         AGEntry probe(entry);
         return Held(probe) != nullptr;
     }
@@ -180,7 +181,8 @@ AGEntry* TS_AgentGeneralizationThesaurus::JoinNames(TS_Engine& /*engine*/, std::
         if (!IsNamePart(first)) return nullptr;
         const TS_UString& before = first.ThesaurusEntry()->ConceptTo().Text();
         const TS_UString& matched = entry.ConceptTo().Text();
-        TS_UString joined = reversed ? matched + TS_UString("_") + before : before + TS_UString("_") + matched;
+        static const TS_UString kJoin("_");
+        TS_UString joined = reversed ? matched + kJoin + before : before + kJoin + matched;
         return CreateThesaurusEntry(AGEntry::JOINED_NAME, joined);
     } catch (const TS_Exception& e) {
         *HV_Logger::_stream << e;

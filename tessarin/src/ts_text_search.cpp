@@ -15,8 +15,15 @@ void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEn
         *HV_Logger::_stream << "Skipping White Space" << std::endl;
         return;
     }
-    TS_ThesaurusEntryA probe;
-    probe.ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
+    // One probe per thread, its one token re-set for every word.
+    thread_local TS_ThesaurusEntryA probe;
+    std::vector<TS_Element*>& key = probe.ConceptFrom().Elements();
+    if (!key.empty() && !key.front()->Space() && word.length() != 1)
+        key.front()->SetText(word);
+    else {
+        TS_Element::FreePtrVec(key);
+        key.push_back(TS_ElementFactory::CreateElement(word));
+    }
     const auto range = entries.equal_range(&probe);
     for (auto it = range.first; it != range.second; ++it)
         if (engine.ValidLanguage((*it)->Language())) candidates.push_back(*it);

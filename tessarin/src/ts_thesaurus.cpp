@@ -1,5 +1,7 @@
 #include "tessarin/ts_thesaurus.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -57,6 +59,12 @@ bool Blank(const TS_UString& line) {
     copy.trim();
     return copy.isEmpty();
 }
+
+const TS_UString kIes("ies");
+const TS_UString kY("y");
+const TS_UString kS("s");
+const TS_UString kPossessive("'s");
+const TS_UString kUnderscore("_");
 
 // The marks Apply treats as "already deleted, replaced or absorbed".
 constexpr std::uint32_t kSkipMask = 0x1FFE7F;
@@ -363,6 +371,8 @@ void TS_Thesaurus::StoreAttributes(TS_ThesaurusEntry& entry, std::vector<TS_UStr
 void TS_Thesaurus::StoreAttributes(TS_ThesaurusEntry& entry, std::vector<TS_UString*>& tokens,
                                    const std::vector<Field>& fields) {
     for (Field field : fields) {
+        // A column the file does not have is skipped (as its lookup would fail).
+        if (_column_map.count(field) == 0) continue;
         try {
             TS_UString& cell = *_fields.FieldValue(_column_map, field, tokens);
             cell.trim();
@@ -398,6 +408,16 @@ void TS_Thesaurus::AddThesaurusEntry(TS_ThesaurusEntry* entry) {
         throw TS_Exception(__LINE__, __FILE__, "Cannot add an entry without concept from tokens to thesaurus");
     if (entry->AffectMean() > 1.0 || entry->AffectMean() < -1.0) entry->SetAffectMean(0.0);
     _entries.insert(entry);
+}
+
+void TS_Thesaurus::TitleCase(TS_UString& text) {
+    thread_local std::unique_ptr<icu::BreakIterator> words = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status));
+        if (U_FAILURE(status)) it.reset();
+        return it;
+    }();
+    text.toTitle(words.get());
 }
 
 void TS_Thesaurus::RemoveQuotes(TS_UString& text) {
@@ -468,7 +488,7 @@ void TS_Thesaurus::CreateAllCaseEntries(TS_UString& text, TS_ThesaurusEntry& ent
         lower.toLower();
         CreateThesaurusConceptFromThesuarusEntry(lower, entry);
         TS_UString title(lower);
-        title.toTitle(nullptr);
+        TitleCase(title);
         CreateThesaurusConceptFromThesuarusEntry(title, entry);
         text = title;
     } catch (const TS_Exception&) {
@@ -496,7 +516,7 @@ void TS_Thesaurus::CreateProperNameDerivitives(TS_ThesaurusEntry& entry) {
                 TS_UString text(own[i]->Text());
                 if (form == 0) text.toLower();
                 else if (form == 1) text.toUpper();
-                else text.toTitle(nullptr);
+                else TitleCase(text);
                 // The copy keeps the source's marks; whether it owns a
                 // lower-case copy is its own business.
                 copy[i]->SetText(text);
@@ -591,8 +611,8 @@ void TS_Thesaurus::FindCaseModifiedMatch(TS_Engine& engine, std::vector<TS_TextE
                                          std::vector<TS_ThesaurusEntry*>& candidates, unsigned& match) {
     if (TS_Settings::_enable_case_sensitive_thesaurus || match != kNoMatch) return;
     const TS_Element& element = *entries.at(position)->Element();
-    TS_UString title;
-    element.TCText(title);
+    TS_UString title(element.Text());
+    TitleCase(title);
     FindModifiedMatch(engine, title, position, entries, candidates, match, false);
     if (match == kNoMatch && element.LCText() != element.Text()) {
         TS_UString lower(element.LCText());
@@ -604,10 +624,10 @@ void TS_Thesaurus::FindNonPluralMatch(TS_Engine& engine, const TS_UString& word,
                                       std::vector<TS_TextEntry*>& entries, std::vector<TS_ThesaurusEntry*>& candidates,
                                       unsigned& match) {
     TS_UString singular(word);
-    if (singular.endsWith(TS_UString("ies"))) {
+    if (singular.endsWith(kIes)) {
         singular.truncate(singular.length() - 3);
-        singular += TS_UString("y");
-    } else if (singular.endsWith(TS_UString("s"))) {
+        singular += kY;
+    } else if (singular.endsWith(kS)) {
         singular.truncate(singular.length() - 1);
     } else {
         return;
@@ -618,7 +638,7 @@ void TS_Thesaurus::FindNonPluralMatch(TS_Engine& engine, const TS_UString& word,
 void TS_Thesaurus::FindNonPossessiveMatch(TS_Engine& engine, const TS_UString& word, unsigned position,
                                           std::vector<TS_TextEntry*>& entries,
                                           std::vector<TS_ThesaurusEntry*>& candidates, unsigned& match) {
-    if (!word.endsWith(TS_UString("'s"))) return;
+    if (!word.endsWith(kPossessive)) return;
     TS_UString plain(word);
     plain.truncate(plain.length() - 2);
     FindModifiedMatch(engine, plain, position, entries, candidates, match, false);
@@ -748,7 +768,7 @@ TS_ThesaurusEntry* TS_Thesaurus::AddNewAgentSpecific(unsigned first, unsigned en
         for (unsigned p = first; p < end; ++p) {
             const TS_UString word = TextEntryText(*entries.at(p));
             entry->ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
-            if (p > first) conceptTo += TS_UString("_");
+            if (p > first) conceptTo += kUnderscore;
             conceptTo += word;
         }
         entry->ConceptTo().Text() = conceptTo;

@@ -118,6 +118,10 @@ public:
     HV_String Paths();
     // Strips an outer "'...'" or "..." wrapping in place.
     static void RemoveQuotes(TS_UString& text);
+    // ICU title casing with the default locale's word breaks, as
+    // UnicodeString::toTitle(nullptr) does, with one break iterator per
+    // thread instead of a new one per call.
+    static void TitleCase(TS_UString& text);
 
     TS_ThesaurusType Type() const { return _type; }
     const TS_ThesaurusEntrySet& Entries() const { return _entries; }
