@@ -103,15 +103,8 @@ void TS_AgentGeneralizationThesaurus::FoundMatch(TS_Engine& engine, std::vector<
         }
         if (AGEntry* joined = JoinNames(engine, entries, position, beginning, *name, reversed))
             entries.at(beginning)->UniversalThesaurusReplace(joined);
-    } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << e;
-        throw TS_Exception(__LINE__, __FILE__, "AgentGeneralizationThesaurus found match");
-    } catch (const std::exception& e) {
-        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
-    } catch (const HV_Exception&) {
-        throw;
     } catch (...) {
-        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+        RethrowAs("AgentGeneralizationThesaurus found match", false);
     }
 }
 
@@ -184,11 +177,8 @@ AGEntry* TS_AgentGeneralizationThesaurus::JoinNames(TS_Engine& /*engine*/, std::
         static const TS_UString kJoin("_");
         TS_UString joined = reversed ? matched + kJoin + before : before + kJoin + matched;
         return CreateThesaurusEntry(AGEntry::JOINED_NAME, joined);
-    } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << e;
-        throw TS_Exception(__LINE__, __FILE__, "JoinNames");
-    } catch (const std::exception& e) {
-        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
+    } catch (...) {
+        RethrowAs("JoinNames", false);
     }
 }
 

@@ -410,6 +410,23 @@ void TS_Thesaurus::AddThesaurusEntry(TS_ThesaurusEntry* entry) {
     _entries.insert(entry);
 }
 
+void TS_Thesaurus::RethrowAs(const char* context, bool renameHVExceptions) {
+    try {
+        throw;
+    } catch (const TS_Exception& e) {
+        *HV_Logger::_stream << e;
+        throw TS_Exception(__LINE__, __FILE__, "%s", context);
+    } catch (const HV_Exception& e) {
+        if (!renameHVExceptions) throw;
+        *HV_Logger::_stream << e;
+        throw HV_Exception(__LINE__, __FILE__, "%s", context);
+    } catch (const std::exception& e) {
+        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
+    } catch (...) {
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
 void TS_Thesaurus::TitleCase(TS_UString& text) {
     thread_local std::unique_ptr<icu::BreakIterator> words = [] {
         UErrorCode status = U_ZERO_ERROR;
@@ -547,7 +564,6 @@ void TS_Thesaurus::CreateThesaurusConceptFromThesuarusEntry(TS_UString& text, TS
 TS_UString TS_Thesaurus::TextEntryText(const TS_TextEntry& entry) { return entry.Element()->Text(); }
 
 void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
-    std::ostream& log = *HV_Logger::_stream;
     std::vector<TS_ThesaurusEntry*> candidates;
     unsigned match = kNoMatch;
     for (unsigned position = 0; position < entries.size(); ++position) {
@@ -577,16 +593,8 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             if (match != kNoMatch) FoundMatch(engine, entries, position, *candidates.at(match));
             match = kNoMatch;
             candidates.clear();
-        } catch (const TS_Exception& e) {
-            log << e;
-            throw TS_Exception(__LINE__, __FILE__, "Thesaurus Apply");
-        } catch (const HV_Exception& e) {
-            log << e;
-            throw HV_Exception(__LINE__, __FILE__, "Thesaurus Apply");
-        } catch (const std::exception& e) {
-            throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
         } catch (...) {
-            throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+            RethrowAs("Thesaurus Apply", true);
         }
     }
 }
@@ -595,15 +603,8 @@ void TS_Thesaurus::FindMatch(std::vector<TS_TextEntry*>& entries, unsigned posit
                              std::vector<TS_ThesaurusEntry*>& candidates, unsigned& match) {
     try {
         TS_TextSearch::FindMatch(entries, position, candidates, match);
-    } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << e;
-        throw TS_Exception(__LINE__, __FILE__, "Thesaurus find match");
-    } catch (const std::exception& e) {
-        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
-    } catch (const HV_Exception&) {
-        throw;
     } catch (...) {
-        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+        RethrowAs("Thesaurus find match", false);
     }
 }
 
@@ -726,16 +727,8 @@ void TS_Thesaurus::FoundMatch(TS_Engine& engine, std::vector<TS_TextEntry*>& ent
             TS_TextEntry* further = entries.at(position + k);
             if (absorbed != 0) further->SetFlag(absorbed);
         }
-    } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << e;
-        throw TS_Exception(__LINE__, __FILE__, "Thesaurus find match");
-    } catch (const HV_Exception& e) {
-        *HV_Logger::_stream << e;
-        throw HV_Exception(__LINE__, __FILE__, "Thesaurus find match");
-    } catch (const std::exception& e) {
-        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
     } catch (...) {
-        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+        RethrowAs("Thesaurus find match", true);
     }
 }
 
@@ -778,15 +771,8 @@ TS_ThesaurusEntry* TS_Thesaurus::AddNewAgentSpecific(unsigned first, unsigned en
         entry->SetFile(_files.empty() ? nullptr : _files.front());
         AddThesaurusEntry(entry.get());
         return entry.release();
-    } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << e;
-        throw TS_Exception(__LINE__, __FILE__, "Thesaurus AddNewAgentSpecific");
-    } catch (const std::exception& e) {
-        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
-    } catch (const HV_Exception&) {
-        throw;
     } catch (...) {
-        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+        RethrowAs("Thesaurus AddNewAgentSpecific", false);
     }
 }
 

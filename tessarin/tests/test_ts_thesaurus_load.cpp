@@ -13,22 +13,15 @@
 #include "test_support/process_runner.h"
 #include "ts_test_attribute_profiles.h"
 #include "ts_test_log_capture.h"
+#include "ts_test_message.h"
 #include "ts_test_text.h"
 
 using namespace halvorn;
 using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
 using test_support::ScratchDirectory;
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HV_Exception& e) {
-        return e.FormattedDescription();
-    }
-    return "";
-}
 
 std::string S(const TS_UString& t) { return static_cast<std::string>(t); }
 

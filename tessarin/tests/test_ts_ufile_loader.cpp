@@ -13,23 +13,16 @@
 #include "tessarin/ts_unicode_converter.h"
 #include "test_support/process_runner.h"
 #include "ts_test_log_capture.h"
+#include "ts_test_message.h"
 
 using namespace halvorn;
 using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
 using test_support::ScratchDirectory;
 
 namespace {
 
 std::string Utf8(const TS_UString& text) { return static_cast<std::string>(text); }
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HV_Exception& e) {
-        return e.FormattedDescription();
-    }
-    return "";
-}
 
 TEST(TSUFileLoader, WholeFileDecoding) {
     ScratchDirectory dir("ts_loader");

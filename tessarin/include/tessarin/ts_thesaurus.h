@@ -128,6 +128,12 @@ public:
     const std::vector<HV_File*>& Files() const { return _files; }
 
 protected:
+    // Called inside a catch block: the program's own exception is logged and
+    // replaced by one that says `context` (an HV_Exception is renamed only
+    // when asked, else thrown on); a standard one becomes "STD Exceptipon
+    // %s", anything else "Unknown exception caught".
+    [[noreturn]] static void RethrowAs(const char* context, bool renameHVExceptions);
+
     TS_ThesaurusFields _fields;
     std::vector<TS_ThesaurusFields::TS_ThesaurusField> _concept_from_columns;
     std::vector<TS_ThesaurusFields::TS_ThesaurusField> _loaded_concept_from_columns;
