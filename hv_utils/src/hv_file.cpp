@@ -64,10 +64,10 @@ bool HV_File::Exists() const {
 }
 
 // A path that cannot be examined has size 0.
-unsigned HV_File::Size() const {
+std::uint64_t HV_File::Size() const {
     struct stat st;
     if (::stat(_path.c_str(), &st) != 0) return 0;
-    return static_cast<unsigned>(st.st_size);
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 HV_String HV_File::FileName() const { return HV_FileUtils::ParseFileName(_path); }

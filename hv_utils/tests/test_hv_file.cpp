@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <algorithm>
 #include <fstream>
@@ -160,4 +163,17 @@ TEST(HVGUID, RandomVersion4Text) {
     EXPECT_TRUE(std::regex_match(a.Text(), form)) << a.Text();
     EXPECT_TRUE(std::regex_match(b.Text(), form)) << b.Text();
     EXPECT_NE(a.Text(), b.Text());
+}
+
+// A sparse file of 4 GiB + 1 byte costs no disk space; a 32-bit size would
+// wrap to 1.
+TEST_F(HVFileTest, SizeIsNotCutToThirtyTwoBits) {
+    HV_String path(_dir + "/big.bin");
+    {
+        HV_File out(path, HV_File::HV_WRITE, true);
+    }
+    const std::uint64_t size = (std::uint64_t(1) << 32) + 1;
+    if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) GTEST_SKIP() << "no sparse files here";
+    HV_File in(path, HV_File::HV_READ, true);
+    EXPECT_EQ(in.Size(), size);
 }

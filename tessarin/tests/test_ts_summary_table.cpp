@@ -18,13 +18,14 @@
 #include "tessarin/ts_tokenizer.h"
 #include "tessarin/ts_ufile.h"
 #include "test_support/python_runner.h"
+#include "ts_test_thesaurus_entry.h"
 
 using namespace halvorn;
 
 namespace {
 
 // A thesaurus entry that only carries its replacement text.
-class ConceptOnlyEntry : public TS_ThesaurusEntry {
+class ConceptOnlyEntry : public test::TestThesaurusEntryBase {
 public:
     explicit ConceptOnlyEntry(const char* concept) : _concept_to(TS_UString(concept)) {}
     const TS_ConceptTo& ConceptTo() const override { return _concept_to; }

@@ -11,6 +11,7 @@
 #include "tessarin/ts_text_entry.h"
 #include "tessarin/ts_thesaurus_entry.h"
 #include "ts_test_attribute_profiles.h"
+#include "ts_test_thesaurus_entry.h"
 #include "ts_test_log_capture.h"
 
 using namespace halvorn;
@@ -20,7 +21,7 @@ namespace {
 using halvorn::test::LogCapture;
 
 // A thesaurus entry whose facts the test sets directly.
-class FakeThesaurusEntry : public TS_ThesaurusEntry {
+class FakeThesaurusEntry : public test::TestThesaurusEntryBase {
 public:
     explicit FakeThesaurusEntry(const char* concept, TS_Ontology ontology = TS_Ontology())
         : _concept_to(TS_UString(concept)), _ontology(ontology)

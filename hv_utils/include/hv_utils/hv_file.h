@@ -1,6 +1,7 @@
 #ifndef HV_UTILS_HV_FILE_H
 #define HV_UTILS_HV_FILE_H
 
+#include <cstdint>
 #include <fstream>
 #include <ios>
 
@@ -33,7 +34,9 @@ public:
     static std::ios_base::openmode GetIOSMode(const HV_FileOpenMode_e& mode);
 
     bool Exists() const;
-    unsigned Size() const;
+    // Size in bytes from the file system; 0 when the path cannot be examined.
+    // 64-bit, so files of 4 GiB and more are not reported small.
+    std::uint64_t Size() const;
     HV_String FileName() const;
     const HV_String& Path() const { return _path; }
 

@@ -1,12 +1,18 @@
 // The per-thread text engine: the context object that every stage of the
-// per-text pipeline receives. Only the members the text model relies on are
-// declared here so far; the thread, hand-over and pipeline stages join them.
+// per-text pipeline receives. Only the members the stages built so far rely
+// on are here; the thread, hand-over and pipeline join them.
 #ifndef TESSARIN_TS_ENGINE_H
 #define TESSARIN_TS_ENGINE_H
+
+#include <vector>
+
+#include "tessarin/ts_language.h"
+#include "tessarin/ts_stats.h"
 
 namespace halvorn {
 
 class TS_ConceptStats;
+class TS_InputText;
 
 class TS_Engine {
 public:
@@ -21,8 +27,25 @@ public:
     TS_ConceptStats* ConceptStats() { return _concept_stats; }
     const TS_ConceptStats* ConceptStats() const { return _concept_stats; }
 
+    // Counts of the current text.
+    TS_Stats& Stats() { return _stats; }
+    const TS_Stats& Stats() const { return _stats; }
+
+    // The current text; throws TS_Exception when there is none.
+    TS_InputText* CurInputText() const;
+    // Makes `text` current; a null text throws TS_Exception.
+    void SetCurInputText(TS_InputText* text);
+    // True when a text of _input_texts has the language.
+    bool ValidLanguage(TS_Language::TS_Language_e language) const;
+
     // Owned; made for each text by the sentiment stage, deleted on reset.
     TS_ConceptStats* _concept_stats = nullptr;
+    TS_Stats _stats;
+    // The current text (not owned); emptied after every text.
+    std::vector<TS_InputText*> _input_texts;
+
+private:
+    TS_InputText* _cur_input_text = nullptr;
 };
 
 }  // namespace halvorn

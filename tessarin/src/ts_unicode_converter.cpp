@@ -1,0 +1,94 @@
+#include "tessarin/ts_unicode_converter.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "hv_utils/hv_logger.h"
+#include "tessarin/ts_constants.h"
+#include "tessarin/ts_exception.h"
+
+namespace halvorn {
+
+namespace {
+
+struct ConverterClose {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+struct DetectorClose {
+    void operator()(UCharsetDetector* d) const { ucsdet_close(d); }
+};
+
+// Marks whose text the UTF-8 decoder would cut at the first zero byte.
+bool WideSignature(const char* name) {
+    return std::strncmp(name, "UTF-16", 6) == 0 || std::strncmp(name, "UTF-32", 6) == 0;
+}
+
+}  // namespace
+
+void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const char* bytes, unsigned length,
+                                           const HV_String& source) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(g_encoding.c_str(), &status));
+    if (U_FAILURE(status) || !converter)
+        throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
+
+    // Only the mark is needed here; the detector's charset name is never used.
+    int32_t skip = 0;
+    if (length > 0) {
+        UErrorCode sigStatus = U_ZERO_ERROR;
+        const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(length), &skip, &sigStatus);
+        if (U_FAILURE(sigStatus) || mark == nullptr || skip < 0) skip = 0;
+        if (mark != nullptr && skip > 0 && WideSignature(mark))
+            throw TS_Exception(__LINE__, __FILE__,
+                               "%s starts with a %s byte-order mark; only UTF-8 text can be read\n",
+                               source.c_str(), mark);
+    }
+    const char* start = bytes + skip;
+    unsigned n = length - static_cast<unsigned>(skip);
+    if (const void* zero = n > 0 ? std::memchr(start, 0, n) : nullptr) {
+        const unsigned at = static_cast<unsigned>(static_cast<const char*>(zero) - bytes);
+        *HV_Logger::_stream << source << ": a zero byte at offset " << at << " ends the text" << std::endl;
+        n = static_cast<unsigned>(static_cast<const char*>(zero) - start);
+    }
+    target.remove();
+    if (n == 0) return;
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    const int32_t capacity = static_cast<int32_t>(n);
+    char16_t* out = target.getBuffer(capacity);
+    if (out == nullptr) throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
+    status = U_ZERO_ERROR;
+    const int32_t got = ucnv_toUChars(converter.get(), out, capacity, start, static_cast<int32_t>(n), &status);
+    if (U_FAILURE(status)) {
+        target.releaseBuffer(0);
+        throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", u_errorName(status));
+    }
+    target.releaseBuffer(got < capacity ? got : capacity);
+}
+
+HV_String TS_UnicodeConverter::DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
+    if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
+    const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector.get(), &status) : nullptr;
+    if (U_FAILURE(status))
+        throw TS_Exception(__LINE__, __FILE__, "ucsdet_detect failed with status %s\n", u_errorName(status));
+
+    UErrorCode sigStatus = U_ZERO_ERROR;
+    int32_t skip = 0;
+    const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(length), &skip, &sigStatus);
+    signatureLength = (U_FAILURE(sigStatus) || mark == nullptr) ? 0 : skip;
+
+    HV_String name;
+    if (match != nullptr) {
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        const char* n = ucsdet_getName(match, &nameStatus);
+        if (U_SUCCESS(nameStatus) && n != nullptr) name = n;
+    }
+    return name;
+}
+
+}  // namespace halvorn
