@@ -67,11 +67,14 @@ void dataset::read_bag_of_words(std::istream& in)
         std::uint64_t count = 0;
         if (!readUnsigned(in, doc) || !readUnsigned(in, word) || !readUnsigned(in, count))
             throw std::runtime_error(tripleError("missing or invalid number", i));
-        if (doc < 1 || doc > m) throw std::runtime_error(tripleError("document id " + std::to_string(doc) + " out of range", i));
-        if (word < 1 || word > v) throw std::runtime_error(tripleError("word id " + std::to_string(word) + " out of range", i));
+        if (doc < 1 || doc > m)
+            throw std::runtime_error(tripleError("document id " + std::to_string(doc) + " out of range", i));
+        if (word < 1 || word > v)
+            throw std::runtime_error(tripleError("word id " + std::to_string(word) + " out of range", i));
         std::uint64_t& length = lengths[static_cast<std::size_t>(doc - 1)];
         if (count > kMax32 - length)
-            throw std::runtime_error(tripleError("document " + std::to_string(doc) + " longer than 4294967295 tokens", i));
+            throw std::runtime_error(
+                tripleError("document " + std::to_string(doc) + " longer than 4294967295 tokens", i));
         length += count;
         if (count > 0)
             triples.push_back(Triple{static_cast<unsigned int>(doc - 1), static_cast<unsigned int>(word - 1),
@@ -122,8 +125,8 @@ void spvector::resize(std::uint16_t n)
     if (n >= capacity) {
         // A document holds at most K <= 65535 topics, so the 16-bit capacity
         // stops growing there.
-        const std::uint16_t grown =
-            static_cast<std::uint16_t>(std::min<unsigned int>(capacity + 16u, std::numeric_limits<std::uint16_t>::max()));
+        const std::uint16_t grown = static_cast<std::uint16_t>(
+            std::min<unsigned int>(capacity + 16u, std::numeric_limits<std::uint16_t>::max()));
         std::unique_ptr<entry[]> larger(new entry[grown]);
         std::copy(entries.get(), entries.get() + size, larger.get());
         entries = std::move(larger);

@@ -145,7 +145,8 @@ void model::parse_args(const std::vector<std::string>& args)
         }
         ++i;  // the value is consumed with its option
     }
-    if (mode == MODE_NET && test_file.empty()) throw std::runtime_error("Error: Invalid file path to test corpus.");
+    if (mode == MODE_NET && test_file.empty())
+        throw std::runtime_error("Error: Invalid file path to test corpus.");
     if (mode == MODE_NONE)
         throw std::runtime_error("Error: Please choose the task you would like to perform (-nt/-net)!");
 }
@@ -183,8 +184,8 @@ int model::init_train()
         // A corpus built by hand may name words outside the vocabulary.
         for (unsigned int w : words)
             if (w >= num_words)
-                throw std::runtime_error("Error: word id " + std::to_string(w) + " out of range in document " +
-                                         std::to_string(d));
+                throw std::runtime_error("Error: word id " + std::to_string(w) +
+                                         " out of range in document " + std::to_string(d));
         z[d].resize(words.size());
         for (std::size_t i = 0; i < words.size(); ++i) {
             const std::uint16_t t = rand_topic();
@@ -211,6 +212,7 @@ int model::init_train()
 
 void model::do_train_iteration()
 {
+    if (z.size() != num_docs) throw std::runtime_error("Error: Model not initialised!");
     for (unsigned int d = 0; d < num_docs; ++d) sampling(d);
 }
 
@@ -289,7 +291,11 @@ void model::collapse_doc(unsigned int d)
 double model::corpus_llhw(const dataset* data, const std::vector<std::vector<unsigned int> >* dense) const
 {
     const unsigned int K = num_topics;
-    const unsigned int docs = data == nullptr ? 0u : data->num_docs;
+    if (n_wk.size() != num_words || n_k.size() != K)
+        throw std::runtime_error("Error: Model not initialised!");
+    unsigned int docs = data == nullptr ? 0u : data->num_docs;
+    const std::size_t tables = dense != nullptr ? dense->size() : n_dk.size();
+    docs = static_cast<unsigned int>(std::min<std::size_t>(docs, tables));
     std::vector<double> counts(K, 0.0);
     double sum = 0.0;
     std::uint64_t tokens = 0;
@@ -303,14 +309,19 @@ double model::corpus_llhw(const dataset* data, const std::vector<std::vector<uns
             const spvector& sparse = n_dk[d];
             for (std::uint16_t j = 0; j < sparse.size; ++j) counts[sparse[j].first] = sparse[j].second;
         }
+        std::uint64_t length = 0;
         for (unsigned int w : words) {
+            if (w >= num_words) continue;  // a held-out word the training vocabulary lacks
+            ++length;
             double s = 0.0;
-            for (unsigned int k = 0; k < K; ++k) s += (n_wk[w][k] + beta) * (counts[k] + alpha_k) / (n_k[k] + vbeta);
+            for (unsigned int k = 0; k < K; ++k)
+                s += (n_wk[w][k] + beta) * (counts[k] + alpha_k) / (n_k[k] + vbeta);
             sum += std::log(s);
         }
-        const double n = static_cast<double>(words.size());
+        if (length == 0) continue;
+        const double n = static_cast<double>(length);
         sum -= n * std::log(alpha + n);
-        tokens += words.size();
+        tokens += length;
     }
     return sum / static_cast<double>(tokens);
 }

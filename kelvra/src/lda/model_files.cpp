@@ -56,7 +56,8 @@ int model::train()
     for (int iteration = 0; iteration < num_iters; ++iteration) {
         do_train_iteration();
         time_log.push_back(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     test();
     return 0;
@@ -88,9 +89,11 @@ void model::test()
                   << std::endl;
     } else if (mode == MODE_NET) {
         const unsigned int K = num_topics;
-        if (n_wk.size() != num_words || n_k.size() != K) throw std::runtime_error("Error: Model not initialised!");
+        if (n_wk.size() != num_words || n_k.size() != K)
+            throw std::runtime_error("Error: Model not initialised!");
         p.resize(K);
-        const unsigned int docs = std::min<unsigned int>(test_num_docs, static_cast<unsigned int>(test_n_dk.size()));
+        const unsigned int docs =
+            std::min<unsigned int>(test_num_docs, static_cast<unsigned int>(test_n_dk.size()));
         for (int sweep = 0; sweep < test_iters; ++sweep) {
             for (unsigned int d = 0; d < docs; ++d) {
                 const std::vector<unsigned int>& words = doc_words(test_data, d);
@@ -189,7 +192,8 @@ void model::save_model_llh(const std::string& path) const
 void model::save_model_twords(const std::string& path) const
 {
     writeModelFile(path, [this](std::ostream& out) {
-        const std::size_t top = std::min<std::size_t>(num_words, static_cast<std::size_t>(std::max(num_top_words, 0)));
+        const std::size_t top =
+            std::min<std::size_t>(num_words, static_cast<std::size_t>(std::max(num_top_words, 0)));
         std::vector<unsigned int> order(num_words);
         for (unsigned int k = 0; k < num_topics; ++k) {
             out << "Topic " << k << "th:\n";

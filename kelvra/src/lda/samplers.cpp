@@ -24,7 +24,8 @@ int simpleLDA::sampling(unsigned int d)
         const double u = p[K - 1] * rand_real();
         const auto chosen = std::lower_bound(p.begin(), p.begin() + K, u);
         // u rounds up to p[K - 1] at worst, so the search always lands.
-        const std::uint16_t t = static_cast<std::uint16_t>(std::min<std::ptrdiff_t>(chosen - p.begin(), K - 1));
+        const std::uint16_t t =
+            static_cast<std::uint16_t>(std::min<std::ptrdiff_t>(chosen - p.begin(), K - 1));
         add_token(d, w, t);
         topics[i] = t;
     }

@@ -34,7 +34,8 @@ template <class G>
 int ConceptByDocumentDataT<G>::addDocument(const std::string& name)
 {
     int index = 0;
-    if (documents.add(kvr::string_lowercase(name), index)) matrix.resizeAndKeepData(matrix.rows(), matrix.cols() + 1);
+    if (documents.add(kvr::string_lowercase(name), index))
+        matrix.resizeAndKeepData(matrix.rows(), matrix.cols() + 1);
     return index;
 }
 
@@ -47,7 +48,8 @@ int ConceptByDocumentDataT<G>::addConcept(const kvr::string_lowercase& name)
 }
 
 template <class G>
-int ConceptByDocumentDataT<G>::getFrequency(const CNodeSet& set, int node, const kvr::string_lowercase& attribute)
+int ConceptByDocumentDataT<G>::getFrequency(const CNodeSet& set, int node,
+                                            const kvr::string_lowercase& attribute)
 {
     CNodeAttributes::const_iterator column;
     if (!set.nodeAttributes.get(attribute, column)) return 1;

@@ -19,7 +19,8 @@ constexpr double kTwoPi = 6.283185307179586;
 namespace detail {
 void checkTopicCount(int topics)
 {
-    if (topics < 0) throw kvr_exception("The number of topics must not be negative: " + kvr::util::toString(topics));
+    if (topics < 0)
+        throw kvr_exception("The number of topics must not be negative: " + kvr::util::toString(topics));
 }
 }  // namespace detail
 

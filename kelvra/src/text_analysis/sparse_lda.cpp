@@ -14,14 +14,16 @@ namespace kvr {
 namespace text_analysis {
 
 template <class G>
-void SparseLDA<G>::run(const ConceptByDocumentDataT<G>& data, int topics, int iterations, double alpha, double beta)
+void SparseLDA<G>::run(const ConceptByDocumentDataT<G>& data, int topics, int iterations, double alpha,
+                       double beta)
 {
     detail::checkTopicCount(topics);
     using kvr::util::toString;
     const std::vector<std::string> options = {
-        "--method",         "sparseLDA",          "--testing-mode", "nt",          "--num-topics",
-        toString(topics),   "--num-iterations",   toString(iterations),            "--num-topics",
-        toString(topics),   "--alpha",            toString(alpha),  "--beta",      toString(beta)};
+        "--method",     "sparseLDA",      "--testing-mode",   "nt",
+        "--num-topics", toString(topics), "--num-iterations", toString(iterations),
+        "--num-topics", toString(topics), "--alpha",          toString(alpha),
+        "--beta",       toString(beta)};
     kvr::lda::dataset corpus;  // outlives the model, which only borrows it
     std::unique_ptr<kvr::lda::model> model(kvr::lda::model::init(options));
     createDataset(data, corpus);

@@ -1,8 +1,8 @@
 // The LDA corpus file reader and the file-based training and model files.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -119,7 +119,8 @@ protected:
         std::vector<std::string> names;
         if (DIR* d = opendir(dir.c_str())) {
             while (dirent* e = readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    names.push_back(e->d_name);
             closedir(d);
         }
         std::sort(names.begin(), names.end());
@@ -134,10 +135,10 @@ protected:
     }
     std::unique_ptr<kvr::lda::model> trained(std::string& printed, int topWords = 0)
     {
-        std::vector<std::string> args = {"--method",         "sparseLDA", "--testing-mode", "set",
-                                         "--dataset",        dir + "train.dat", "--output-model", dir,
-                                         "--num-iterations", "5",         "--num-topics",   "2",
-                                         "--alpha",          "0.5"};
+        std::vector<std::string> args = {
+            "--method",       "sparseLDA", "--testing-mode",   "set", "--dataset",    dir + "train.dat",
+            "--output-model", dir,         "--num-iterations", "5",   "--num-topics", "2",
+            "--alpha",        "0.5"};
         if (topWords > 0) {
             args.push_back("--num-top-words");
             args.push_back(std::to_string(topWords));
@@ -167,7 +168,8 @@ TEST_F(LdaFiles, TrainPrintsTheSweepsAndOneLikelihoodLine)
     ASSERT_EQ(m->likelihood_log.size(), 1u);
     EXPECT_DOUBLE_EQ(m->likelihood_log[0], m->llhw());
     std::ostringstream expected;
-    expected << "Likelihood on training documents: " << m->llhw() << " at time " << m->time_log.back() << "\n";
+    expected << "Likelihood on training documents: " << m->llhw() << " at time " << m->time_log.back()
+             << "\n";
     EXPECT_NE(printed.find(expected.str()), std::string::npos) << printed;
     std::size_t count = 0;
     for (std::size_t at = printed.find("Likelihood on"); at != std::string::npos;
@@ -185,12 +187,13 @@ TEST_F(LdaFiles, SaveModelWritesTheNamedFiles)
     m->save_model(100);
     printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "others done\nphi done\ntheta done\ntime done\nllh done\n");
-    EXPECT_EQ(listDir(), (std::vector<std::string>{"train.dat", "train.dat-00100.llh", "train.dat-00100.params",
-                                                   "train.dat-00100.phi", "train.dat-00100.theta",
-                                                   "train.dat-00100.time"}));
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"train.dat", "train.dat-00100.llh",
+                                                   "train.dat-00100.params", "train.dat-00100.phi",
+                                                   "train.dat-00100.theta", "train.dat-00100.time"}));
     const std::string stem = dir + "train.dat-00100";
-    EXPECT_EQ(lines(stem + ".params"), (std::vector<std::string>{"alpha=0.5", "beta=0.1", "num-topics=2",
-                                                                 "num-docs=3", "num-words=5", "num-iters=5"}));
+    EXPECT_EQ(lines(stem + ".params"),
+              (std::vector<std::string>{"alpha=0.5", "beta=0.1", "num-topics=2", "num-docs=3", "num-words=5",
+                                        "num-iters=5"}));
     const auto phi = lines(stem + ".phi");
     ASSERT_EQ(phi.size(), 5u);
     for (unsigned int w = 0; w < 5; ++w) {
@@ -246,7 +249,8 @@ TEST_F(LdaFiles, UnwritableFileGivesTheOpenMessageAndNoLeftovers)
         m->save_model(1);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Error: Cannot open file to save: " + dir + "missing/train.dat-00001.params");
+        EXPECT_EQ(std::string(e.what()),
+                  "Error: Cannot open file to save: " + dir + "missing/train.dat-00001.params");
     }
     ::testing::internal::GetCapturedStdout();
 

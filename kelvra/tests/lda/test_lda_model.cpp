@@ -119,7 +119,8 @@ TEST(LdaOptions, Errors)
 TEST(LdaOptions, DatasetPathAndSamplerChoice)
 {
     std::string printed;
-    auto m = initModel({"--method", "sparseLDA", "--testing-mode", "set", "--dataset", "dir/train.dat"}, &printed);
+    auto m =
+        initModel({"--method", "sparseLDA", "--testing-mode", "set", "--dataset", "dir/train.dat"}, &printed);
     EXPECT_EQ(printed, "Running LDA inference using sparseLDA\n");
     EXPECT_NE(dynamic_cast<kvr::lda::sparseLDA*>(m.get()), nullptr);
     EXPECT_EQ(m->mode, model::MODE_SET);
@@ -129,15 +130,17 @@ TEST(LdaOptions, DatasetPathAndSamplerChoice)
     EXPECT_EQ(m->test_file, "train.dat-test.dat");
     EXPECT_EQ(m->state_file, "train.dat-0.dat");
 
-    m = initModel({"--method", "simpleLDA", "--testing-mode", "net", "--dataset", "a/b/c.x.y", "--output-model", ""});
+    m = initModel(
+        {"--method", "simpleLDA", "--testing-mode", "net", "--dataset", "a/b/c.x.y", "--output-model", ""});
     EXPECT_NE(dynamic_cast<kvr::lda::simpleLDA*>(m.get()), nullptr);
     EXPECT_EQ(m->data_dir, "a/b/");
     EXPECT_EQ(m->vocab_file, "vocab.x.y");
     EXPECT_EQ(m->output_dir, "./");
 
     // A later "--method" replaces the earlier sampler.
-    m = initModel({"--method", "simpleLDA", "--method", "unifLDA", "--testing-mode", "nt", "--dataset", "plain.dat"},
-                  &printed);
+    m = initModel(
+        {"--method", "simpleLDA", "--method", "unifLDA", "--testing-mode", "nt", "--dataset", "plain.dat"},
+        &printed);
     EXPECT_NE(dynamic_cast<kvr::lda::unifLDA*>(m.get()), nullptr);
     EXPECT_EQ(printed, "Running LDA inference using simpleLDA\nRunning LDA inference using unifLDA\n");
     EXPECT_EQ(m->data_file, "plain.dat");
@@ -359,6 +362,31 @@ print("%.17g" % (total / tokens))
     const double expected = std::stod(test_support::runPython(script, {path}));
     std::remove(path.c_str());
     EXPECT_NEAR(m->llhw(), expected, 1e-9 * std::fabs(expected));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LdaModel, MisuseIsRefusedInsteadOfReadingOutOfBounds)
+{
+    kvr::lda::dataset corpus;
+    lda_test::fillCorpus(corpus, 3, {{0, 1}, {2, 3}});  // word 3 is outside V = 3
+    auto m = lda_test::makeModel("sparseLDA", 2);
+    m->setDataset(corpus);
+    try {
+        m->do_train_iteration();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Error: Model not initialised!");
+    }
+    EXPECT_THROW(m->llhw(), std::runtime_error);
+    try {
+        m->init_train();  // refuses before printing anything
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Error: word id 3 out of range in document 1");
+    }
 }
 
 }  // namespace

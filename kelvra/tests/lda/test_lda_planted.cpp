@@ -97,8 +97,8 @@ TEST(LdaPlantedTopics, EverySamplerRecoversThePlantedTopics)
         results << "\n";
         const std::string resultPath = test_support::tempPath(".txt", "lda_found");
         std::ofstream(resultPath) << results.str();
-        const auto reference =
-            test_support::parseKeyedNumbers(test_support::runPython(kCompareScript, {corpusPath, resultPath}));
+        const auto reference = test_support::parseKeyedNumbers(
+            test_support::runPython(kCompareScript, {corpusPath, resultPath}));
         std::remove(resultPath.c_str());
         ASSERT_EQ(reference.count("ari"), 1u);
         EXPECT_DOUBLE_EQ(reference.at("ari").at(0), 1.0);

@@ -79,7 +79,8 @@ TEST(ConceptByDocumentData, FrequencyAttribute)
         data.getFrequency(set, 0, "label");
         ADD_FAILURE() << "no error";
     } catch (const kvr_exception& e) {
-        EXPECT_STREQ(e.what(), "Cannot get node attribute values as a number vector since values are strings.");
+        EXPECT_STREQ(e.what(),
+                     "Cannot get node attribute values as a number vector since values are strings.");
     }
 }
 
@@ -100,7 +101,8 @@ TEST(ConceptByDocumentData, SetFromAGraph)
     Data data;
     data.add("keep", nodes({"k"}), "f");
     // An identifier that names no graph leaves the data.
-    data.set(network, kvr::GraphID(kvr::text_analysis::TopicNodesetId, kvr::text_analysis::ConceptNodesetId, "none"),
+    data.set(network,
+             kvr::GraphID(kvr::text_analysis::TopicNodesetId, kvr::text_analysis::ConceptNodesetId, "none"),
              false);
     EXPECT_EQ(data.concepts.size(), 1u);
     EXPECT_EQ(data.matrix.getEdgeValue(0, 0), 1.0f);

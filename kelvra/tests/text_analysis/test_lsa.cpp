@@ -82,8 +82,7 @@ TEST(Lsa, GramSchmidt)
         for (int j = 0; j < 4; ++j) m(i, j) = normal(gen);
     Eigen::MatrixXd q = m;
     Lsa::GetGramSchmidt(q);
-    EXPECT_TRUE((q.transpose() * q).isApprox(Eigen::MatrixXd::Identity(4, 4), 1e-5))
-        << q.transpose() * q;
+    EXPECT_TRUE((q.transpose() * q).isApprox(Eigen::MatrixXd::Identity(4, 4), 1e-5)) << q.transpose() * q;
     // Same span as the input: the first column is the normalised first column.
     EXPECT_TRUE(q.col(0).isApprox(m.col(0).normalized(), 1e-6));
 
@@ -178,7 +177,8 @@ void expectMatchesNumpy(const Lsa& lsa, const Data& data)
     const int n = data.matrix.cols();
     const std::vector<double>& T = ref.at("T");
     for (int c = 0; c < m; ++c)
-        for (int d = 0; d < n; ++d) ASSERT_NEAR(lsa.tfIdf(c, d), T[static_cast<std::size_t>(c * n + d)], 1e-12);
+        for (int d = 0; d < n; ++d)
+            ASSERT_NEAR(lsa.tfIdf(c, d), T[static_cast<std::size_t>(c * n + d)], 1e-12);
     const std::vector<double>& s = ref.at("s");
     const int k = lsa.numTopics;
     ASSERT_EQ(static_cast<std::size_t>(k), s.size());
@@ -196,7 +196,8 @@ void expectMatchesNumpy(const Lsa& lsa, const Data& data)
         }
         bool separated = true;
         for (int o = 0; o < k; ++o)
-            if (o != t && std::fabs(s[static_cast<std::size_t>(o)] - s[static_cast<std::size_t>(t)]) < 0.05 * s[0])
+            if (o != t &&
+                std::fabs(s[static_cast<std::size_t>(o)] - s[static_cast<std::size_t>(t)]) < 0.05 * s[0])
                 separated = false;
         if (!separated) continue;
         ++compared;
@@ -206,12 +207,14 @@ void expectMatchesNumpy(const Lsa& lsa, const Data& data)
         for (int c = 0; c < m; ++c) dot += lsa.topicByConcept(t, c) * u[static_cast<std::size_t>(c)];
         const double sign = dot < 0 ? -1.0 : 1.0;
         for (int c = 0; c < m; ++c)
-            EXPECT_NEAR(lsa.topicByConcept(t, c), sign * s[static_cast<std::size_t>(t)] * u[static_cast<std::size_t>(c)], tol);
+            EXPECT_NEAR(lsa.topicByConcept(t, c),
+                        sign * s[static_cast<std::size_t>(t)] * u[static_cast<std::size_t>(c)], tol);
         dot = 0;
         for (int d = 0; d < n; ++d) dot += lsa.documentByTopic(d, t) * v[static_cast<std::size_t>(d)];
         const double vsign = dot < 0 ? -1.0 : 1.0;
         for (int d = 0; d < n; ++d)
-            EXPECT_NEAR(lsa.documentByTopic(d, t), vsign * s[static_cast<std::size_t>(t)] * v[static_cast<std::size_t>(d)], tol);
+            EXPECT_NEAR(lsa.documentByTopic(d, t),
+                        vsign * s[static_cast<std::size_t>(t)] * v[static_cast<std::size_t>(d)], tol);
     }
     // The data are chosen so that most singular values stand apart.
     EXPECT_GE(compared, rank / 2);

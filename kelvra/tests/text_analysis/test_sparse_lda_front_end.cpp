@@ -72,7 +72,7 @@ TEST(SparseLdaFrontEnd, CreateDataset)
     data.matrix.setEdge(3, 0, 1.0f);
     data.matrix.setEdge(2, 1, 3.0f);
     data.matrix.setEdge(0, 1, 1.0f);
-    data.matrix.setEdge(1, 2, 0.9f);   // document 2 has no positive whole frequency
+    data.matrix.setEdge(1, 2, 0.9f);  // document 2 has no positive whole frequency
     kvr::text_analysis::SparseLDA<Graph> lda;
     kvr::lda::dataset corpus;
     lda.createDataset(data, corpus);
@@ -80,7 +80,8 @@ TEST(SparseLdaFrontEnd, CreateDataset)
     EXPECT_EQ(corpus.num_words, 4u);
     ASSERT_EQ(corpus.docs.size(), 3u);
     EXPECT_EQ(corpus.docs[0]->words, (std::vector<unsigned int>{0, 0, 3}));
-    EXPECT_EQ(corpus.docs[1]->words, (std::vector<unsigned int>{0, 2, 2, 2}));  // grouped by ascending concept
+    EXPECT_EQ(corpus.docs[1]->words,
+              (std::vector<unsigned int>{0, 2, 2, 2}));  // grouped by ascending concept
     EXPECT_EQ(corpus.docs[1]->length, 4u);
     EXPECT_EQ(corpus.docs[2]->length, 0u);
 }

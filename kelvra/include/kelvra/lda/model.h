@@ -98,8 +98,8 @@ public:
     std::map<int, std::string> id2word;
     std::map<std::string, int> word2id;
 
-    unsigned int num_docs = 0;   // M
-    unsigned int num_words = 0;  // V
+    unsigned int num_docs = 0;       // M
+    unsigned int num_words = 0;      // V
     std::uint16_t num_topics = 100;  // K
     double alpha = 50.0;
     double alpha_k = 0.0;  // alpha / K

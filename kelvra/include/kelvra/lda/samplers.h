@@ -36,9 +36,9 @@ public:
     // Per word, its (count, topic) pairs with a non-zero count, by
     // non-increasing count.
     std::vector<std::vector<std::pair<int, int> > > nz_wk;
-    double s_mass = 0.0;  // alpha_k beta sum 1 / (n_k + vbeta)
-    double r_mass = 0.0;  // document bucket of the current document
-    double q_mass = 0.0;  // topic-word bucket of the current token
+    double s_mass = 0.0;         // alpha_k beta sum 1 / (n_k + vbeta)
+    double r_mass = 0.0;         // document bucket of the current document
+    double q_mass = 0.0;         // topic-word bucket of the current token
     std::vector<double> q_coef;  // (alpha_k + nd[k]) / (n_k[k] + vbeta)
 
 private:

@@ -43,11 +43,11 @@ public:
     static void sampleGaussianMat(Eigen::MatrixXd& m);
 
     int numTopics = 0;
-    Eigen::MatrixXd tfIdf;            // m x n
-    Eigen::MatrixXd conceptFactors;   // m x k
-    Eigen::VectorXd singularValues;   // k, largest first
-    Eigen::MatrixXd documentFactors;  // n x k
-    DenseMatrixT<double> topicByConcept;  // k x m
+    Eigen::MatrixXd tfIdf;                 // m x n
+    Eigen::MatrixXd conceptFactors;        // m x k
+    Eigen::VectorXd singularValues;        // k, largest first
+    Eigen::MatrixXd documentFactors;       // n x k
+    DenseMatrixT<double> topicByConcept;   // k x m
     DenseMatrixT<double> documentByTopic;  // n x k
 };
 
