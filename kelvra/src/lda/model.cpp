@@ -241,6 +241,21 @@ double model::rand_real()
     return static_cast<double>(rand_u64()) * 5.4210108624275e-20;
 }
 
+std::uint16_t model::draw_full_conditional(unsigned int w, const unsigned int* counts)
+{
+    const unsigned int K = num_topics;
+    const std::vector<unsigned int>& word = n_wk[w];
+    double sum = 0.0;
+    for (unsigned int k = 0; k < K; ++k) {
+        sum += (word[k] + beta) * (counts[k] + alpha_k) / (n_k[k] + vbeta);
+        p[k] = sum;
+    }
+    const double u = p[K - 1] * rand_real();
+    const auto chosen = std::lower_bound(p.begin(), p.begin() + K, u);
+    // u rounds up to p[K - 1] at worst, so the search always lands.
+    return static_cast<std::uint16_t>(std::min<std::ptrdiff_t>(chosen - p.begin(), K - 1));
+}
+
 void model::expand_doc(unsigned int d)
 {
     const spvector& counts = n_dk[d];

@@ -102,15 +102,7 @@ void model::test()
                     const unsigned int w = words[i];
                     if (w >= num_words) continue;  // a word the training vocabulary lacks
                     --counts[test_z[d][i]];
-                    double sum = 0.0;
-                    for (unsigned int k = 0; k < K; ++k) {
-                        sum += (n_wk[w][k] + beta) * (counts[k] + alpha_k) / (n_k[k] + vbeta);
-                        p[k] = sum;
-                    }
-                    const double u = p[K - 1] * rand_real();
-                    const auto chosen = std::lower_bound(p.begin(), p.begin() + K, u);
-                    const std::uint16_t t =
-                        static_cast<std::uint16_t>(std::min<std::ptrdiff_t>(chosen - p.begin(), K - 1));
+                    const std::uint16_t t = draw_full_conditional(w, counts.data());
                     ++counts[t];
                     test_z[d][i] = t;
                 }

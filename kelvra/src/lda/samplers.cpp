@@ -8,51 +8,24 @@ namespace lda {
 
 int simpleLDA::sampling(unsigned int d)
 {
-    const unsigned int K = num_topics;
-    const std::vector<unsigned int>& words = doc_words(train_data, d);
-    std::vector<std::uint16_t>& topics = z[d];
-    expand_doc(d);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const unsigned int w = words[i];
-        remove_token(d, w, topics[i]);
-        const std::vector<unsigned int>& word = n_wk[w];
-        double sum = 0.0;
-        for (unsigned int k = 0; k < K; ++k) {
-            sum += (word[k] + beta) * (nd[k] + alpha_k) / (n_k[k] + vbeta);
-            p[k] = sum;
-        }
-        const double u = p[K - 1] * rand_real();
-        const auto chosen = std::lower_bound(p.begin(), p.begin() + K, u);
-        // u rounds up to p[K - 1] at worst, so the search always lands.
-        const std::uint16_t t =
-            static_cast<std::uint16_t>(std::min<std::ptrdiff_t>(chosen - p.begin(), K - 1));
-        add_token(d, w, t);
-        topics[i] = t;
-    }
-    collapse_doc(d);
+    resample_document(d,
+                      [this](unsigned int w, std::uint16_t) { return draw_full_conditional(w, nd.data()); });
     return 0;
 }
 
 int unifLDA::sampling(unsigned int d)
 {
-    const std::vector<unsigned int>& words = doc_words(train_data, d);
-    std::vector<std::uint16_t>& topics = z[d];
-    expand_doc(d);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const unsigned int w = words[i];
-        remove_token(d, w, topics[i]);
+    resample_document(d, [this](unsigned int w, std::uint16_t t) {
         const std::vector<unsigned int>& word = n_wk[w];
         auto weight = [&](unsigned int k) { return (word[k] + beta) * (nd[k] + alpha_k) / (n_k[k] + vbeta); };
-        std::uint16_t current = topics[i];
+        std::uint16_t current = t;
         for (int step = 0; step < 2; ++step) {
             const std::uint16_t proposal = rand_topic();
             const double u = rand_real();
             if (weight(proposal) / weight(current) > u) current = proposal;
         }
-        add_token(d, w, current);
-        topics[i] = current;
-    }
-    collapse_doc(d);
+        return current;
+    });
     return 0;
 }
 
@@ -78,12 +51,10 @@ void sparseLDA::specific_init()
 
 int sparseLDA::sampling(unsigned int d)
 {
-    const std::vector<unsigned int>& words = doc_words(train_data, d);
-    std::vector<std::uint16_t>& topics = z[d];
     const spvector& counts = n_dk[d];
     const double ab = alpha_k * beta;
-    expand_doc(d);
 
+    // The document's share of the buckets (nd is not needed for that).
     r_mass = 0.0;
     for (std::uint16_t j = 0; j < counts.size; ++j) {
         const unsigned int k = counts[j].first;
@@ -93,37 +64,32 @@ int sparseLDA::sampling(unsigned int d)
     }
     r_mass *= beta;
 
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const unsigned int w = words[i];
-        const std::uint16_t t = topics[i];
-        remove_token(d, w, t);
+    resample_document(d, [&](unsigned int w, std::uint16_t t) {
         {
+            // The token has left topic t.
             const double m = n_k[t] + vbeta;
             const double n = nd[t];
             s_mass += ab / m - ab / (m + 1);
             r_mass += beta * n / m - beta * (n + 1) / (m + 1);
             q_coef[t] = (alpha_k + n) / m;
         }
-
         const std::uint16_t chosen = draw_topic(d, w, t);
         if (chosen != t) move_word_topic(w, t, chosen);
-
         {
+            // The token is about to join the chosen topic.
             const double m = n_k[chosen] + vbeta;
             const double n = nd[chosen];
             s_mass += ab / (m + 1) - ab / m;
             r_mass += beta * (n + 1) / (m + 1) - beta * n / m;
             q_coef[chosen] = (alpha_k + n + 1) / (m + 1);
         }
-        add_token(d, w, chosen);
-        topics[i] = chosen;
-    }
+        return chosen;
+    });
 
     for (std::uint16_t j = 0; j < counts.size; ++j) {
         const unsigned int k = counts[j].first;
         q_coef[k] -= counts[j].second / (n_k[k] + vbeta);
     }
-    collapse_doc(d);
     return 0;
 }
 

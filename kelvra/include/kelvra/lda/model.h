@@ -143,6 +143,29 @@ protected:
     void remove_token(unsigned int d, unsigned int w, std::uint16_t t);
     void add_token(unsigned int d, unsigned int w, std::uint16_t t);
     void collapse_doc(unsigned int d);
+    // The frame every sampler shares: for each token of document d, takes
+    // it out of its topic, asks choose(w, t) for the new topic (nd and the
+    // counts already without the token) and puts it there.
+    template <class Choose>
+    void resample_document(unsigned int d, Choose choose)
+    {
+        const std::vector<unsigned int>& words = doc_words(train_data, d);
+        std::vector<std::uint16_t>& topics = z[d];
+        expand_doc(d);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const unsigned int w = words[i];
+            const std::uint16_t t = topics[i];
+            remove_token(d, w, t);
+            const std::uint16_t chosen = choose(w, t);
+            add_token(d, w, chosen);
+            topics[i] = chosen;
+        }
+        collapse_doc(d);
+    }
+    // A draw from the full conditional over all topics for word w with
+    // the document's dense topic counts: cumulative weights in p, then
+    // bisection.
+    std::uint16_t draw_full_conditional(unsigned int w, const unsigned int* counts);
     // The document's tokens, empty for an absent slot.
     const std::vector<unsigned int>& doc_words(const dataset* data, unsigned int d) const;
 
