@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "kelvra/io/read_limits.h"
+#include "kelvra/kvr_exception.h"
+
 namespace kvr {
 namespace lda {
 
@@ -29,6 +32,17 @@ struct Triple {
     unsigned int word;
     unsigned int count;
 };
+
+// The readers' memory bound: a few bytes of header may not ask for more than
+// the process may commit. Reported like the corpus's other failures.
+void checkAllocation(double bytes, const std::string& what)
+{
+    try {
+        kvr::graphparse::checkReadAllocation(bytes, what);
+    } catch (const kvr_exception& e) {
+        throw std::runtime_error(std::string("Error: ") + e.what());
+    }
+}
 
 std::string tripleError(const std::string& what, std::uint64_t triple)
 {
@@ -59,6 +73,9 @@ void dataset::read_bag_of_words(std::istream& in)
 
     // The whole file is checked before anything is stored, so a bad file
     // leaves the corpus as it was.
+    constexpr double kSlotBytes =
+        sizeof(std::uint64_t) + sizeof(std::unique_ptr<document>) + sizeof(document);
+    checkAllocation(static_cast<double>(m) * kSlotBytes, "A corpus of " + std::to_string(m) + " documents");
     std::vector<std::uint64_t> lengths(static_cast<std::size_t>(m), 0);
     std::vector<Triple> triples;
     for (std::uint64_t i = 1; i <= e; ++i) {
@@ -80,6 +97,11 @@ void dataset::read_bag_of_words(std::istream& in)
             triples.push_back(Triple{static_cast<unsigned int>(doc - 1), static_cast<unsigned int>(word - 1),
                                      static_cast<unsigned int>(count)});
     }
+
+    double tokens = 0;
+    for (std::uint64_t length : lengths) tokens += static_cast<double>(length);
+    checkAllocation(tokens * sizeof(unsigned int),
+                    "A corpus of " + std::to_string(static_cast<std::uint64_t>(tokens)) + " tokens");
 
     std::vector<std::unique_ptr<document> > slots(static_cast<std::size_t>(m));
     std::vector<unsigned int> fill(static_cast<std::size_t>(m), 0);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "kelvra/io/read_limits.h"
 #include "kelvra/lda/dataset.h"
 #include "kelvra/lda/model.h"
 #include "kelvra/lda/samplers.h"
@@ -77,6 +78,16 @@ TEST(LdaCorpusFile, RejectsBadFiles)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Dataset not found!");
     }
+}
+
+TEST(LdaCorpusFile, DeclaredSizesAreBoundedByTheReadLimit)
+{
+    kvr::graphparse::setReadAllocationLimit(1 << 20);
+    const std::string slots = readError("4000000000 3 0");
+    const std::string tokens = readError("1 2 2\n1 1 4000000000\n1 2 1\n");
+    kvr::graphparse::setReadAllocationLimit(0);
+    EXPECT_EQ(slots.rfind("Error: A corpus of 4000000000 documents would need ", 0), 0u) << slots;
+    EXPECT_EQ(tokens.rfind("Error: A corpus of 4000000001 tokens would need ", 0), 0u) << tokens;
 }
 
 TEST(LdaCorpusFile, UnnamedDocumentsAreEmptyAndEverySamplerAcceptsThem)
