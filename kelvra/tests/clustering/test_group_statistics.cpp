@@ -141,6 +141,16 @@ TEST(GroupStatistics, TwoModeGraphs)
     EXPECT_FALSE(ga::computeExternalInternalDegrees(matrix, Partition(std::vector<int>{0, 0, 1}), true, internal,
                                                     in, out));
     EXPECT_EQ(internal, std::vector<float>{9.f});
+
+    // One-mode: the bridge 2-3 is seen once, from its larger end.
+    kvr::BimodalMatrix<SF> square;
+    square.setEdges(twoTriangles());
+    square.matrixProperties.symmetric = true;
+    square.matrixProperties.diagonal = false;
+    ASSERT_TRUE(ga::computeExternalInternalDegrees(square, halves(), false, internal, in, out));
+    EXPECT_EQ(internal, (std::vector<float>{2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(out, (std::vector<float>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(in, (std::vector<float>{0, 0, 1, 0, 0, 0}));
 }
 
 // Two directed triangles (both directions inside) and the single link 2 -> 3.

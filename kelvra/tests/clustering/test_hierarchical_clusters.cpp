@@ -207,4 +207,27 @@ TEST(PartitionDiagram, ReportStreamWithNames)
     EXPECT_TRUE(out.useColumns);
 }
 
+// Node 1000 has an empty name: its label "1000" is widened past the three
+// blanks, so the label block is four rows high and the number whole.
+TEST(PartitionDiagram, ShortNameIsWidened)
+{
+    HierarchicalClusters h;
+    h.initialPartition.setIdentity(1000);
+    h.joins.emplace_back(998, 999, 1, 0.5);
+    h.computePermutation(1000, false);
+    const CNodeSet nodes(kvr::NodeSetID(kvr::Agent, "unnamed"), 1000);
+    std::ostringstream text;
+    velk::utils::OutStream out(text);
+    kvr::graphalgs::CPartitionDiagram(&h, 100).draw(out, nodes);
+    std::istringstream lines(text.str());
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 4u + 1 + 2);
+    std::string first = std::string(8, ' ');
+    for (int i = 0; i < 999; ++i) first += "  ";
+    EXPECT_EQ(rows[0], first + "1 ");
+    EXPECT_EQ(rows[3].substr(0, 8), "Level   ");
+    EXPECT_EQ(rows[3].substr(rows[3].size() - 6), "8 9 0 ");
+}
+
 }  // namespace
