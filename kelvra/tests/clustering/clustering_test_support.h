@@ -3,6 +3,7 @@
 // reference scripts (Debian's /usr/bin/python3) as text lines.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -11,12 +12,37 @@
 #include <gtest/gtest.h>
 
 #include "kelvra/clustering/partition.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/model/sparse_graph.h"
 #include "test_support/python_runner.h"
 
 namespace clustertest {
 
 using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+
+// n nodes, the listed links with weight 1, undirected, no self-loops.
+inline SF undirected(int n, const std::vector<std::pair<int, int> >& edges)
+{
+    SF g(n, n);
+    g.matrixProperties.symmetric = true;
+    g.matrixProperties.diagonal = false;
+    for (const auto& e : edges) {
+        g.setEdge(e.first, e.second, 1.f);
+        g.setEdge(e.second, e.first, 1.f);
+    }
+    return g;
+}
+
+// The message of the kvr_exception that `run` throws.
+inline std::string message(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const kvr_exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
 
 // Two triangles {0, 1, 2} and {3, 4, 5} joined by 2-3, unit weights,
 // undirected, no self-loops.

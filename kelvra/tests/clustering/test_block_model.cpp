@@ -20,6 +20,7 @@
 namespace {
 
 using clustertest::SF;
+using clustertest::message;
 using clustertest::twoTriangles;
 using kvr::graphalgs::Partition;
 
@@ -29,16 +30,6 @@ std::vector<std::vector<float> > cells(const SF& g)
     for (int r = 0; r < g.rows(); ++r)
         for (auto it = g.edgesBegin(r); it != g.edgesEnd(r); ++it) out[r][it.alter()] = it.value();
     return out;  // -1 marks a block without an entry
-}
-
-std::string message(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const kvr_exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
 }
 
 CNodeSet names(int n)

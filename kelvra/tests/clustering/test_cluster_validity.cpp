@@ -17,6 +17,7 @@
 namespace {
 
 using clustertest::SF;
+using clustertest::message;
 using kvr::graphalgs::ClusterMembershipGraphStatistics;
 using kvr::graphalgs::Partition;
 namespace ga = kvr::graphalgs;
@@ -24,16 +25,6 @@ namespace ga = kvr::graphalgs;
 Partition P(const std::vector<int>& ids)
 {
     return Partition(ids);
-}
-
-std::string message(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const kvr_exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
 }
 
 TEST(ClusterValidity, ExternalMeasuresByHand)

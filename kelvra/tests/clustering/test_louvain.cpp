@@ -19,20 +19,10 @@
 namespace {
 
 using clustertest::SF;
+using clustertest::undirected;
+using clustertest::message;
 using kvr::graphalgs::Partition;
 using Louvain = CClusterLouvainT<SF>;
-
-SF undirected(int n, const std::vector<std::pair<int, int> >& edges)
-{
-    SF g(n, n);
-    g.matrixProperties.symmetric = true;
-    g.matrixProperties.diagonal = false;
-    for (const auto& e : edges) {
-        g.setEdge(e.first, e.second, 1.f);
-        g.setEdge(e.second, e.first, 1.f);
-    }
-    return g;
-}
 
 SF twoCliques()
 {
@@ -42,16 +32,6 @@ SF twoCliques()
             for (int b = a + 1; b < 4; ++b) edges.emplace_back(base + a, base + b);
     edges.emplace_back(3, 4);
     return undirected(8, edges);
-}
-
-std::string message(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const kvr_exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
 }
 
 TEST(Louvain, DegenerateGraphs)

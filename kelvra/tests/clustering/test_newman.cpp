@@ -18,20 +18,9 @@
 namespace {
 
 using clustertest::SF;
+using clustertest::undirected;
 using clustertest::twoTriangles;
 using Newman = CClusterNewmanT<SF>;
-
-SF undirected(int n, const std::vector<std::pair<int, int> >& edges)
-{
-    SF g(n, n);
-    g.matrixProperties.symmetric = true;
-    g.matrixProperties.diagonal = false;
-    for (const auto& e : edges) {
-        g.setEdge(e.first, e.second, 1.f);
-        g.setEdge(e.second, e.first, 1.f);
-    }
-    return g;
-}
 
 SF path(int n)
 {
@@ -116,19 +105,11 @@ TEST(Newman, Components)
 
 TEST(Newman, Refusals)
 {
-    const auto message = [](const SF& g) {
-        Newman newman;
-        try {
-            newman.compute(g);
-        } catch (const kvr_exception& e) {
-            return std::string(e.what());
-        }
-        return std::string("(no exception)");
-    };
+    Newman newman;
     SF directed = twoTriangles();
     directed.matrixProperties.symmetric = false;
-    EXPECT_EQ(message(directed), "Graph must be symmetric.");
-    EXPECT_EQ(message(SF(2, 3)), "Graph must be square.");
+    EXPECT_EQ(clustertest::message([&] { newman.compute(directed); }), "Graph must be symmetric.");
+    EXPECT_EQ(clustertest::message([&] { newman.compute(SF(2, 3)); }), "Graph must be square.");
 }
 
 TEST(Newman, Progress)
