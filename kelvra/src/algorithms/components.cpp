@@ -1,6 +1,7 @@
 #include "kelvra/algorithms/components.h"
 
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 
 #include "kelvra/algorithms/depth_first_search.h"
@@ -54,9 +55,14 @@ void createComponents(int n, std::vector<T>& nodeToComponent, std::vector<T>& co
     const std::size_t size = static_cast<std::size_t>(n);
     nodeToComponent.assign(size, T(0));
     componentSizes.clear();
+    // Representatives in 0 .. n - 1 index an array; any other id (a group id
+    // of a partition may be any int) is numbered through a map.
     std::vector<int> number(size, -1);
+    std::unordered_map<int, int> otherNumber;
     for (std::size_t i = 0; i < size; ++i) {
-        int& component = number[static_cast<std::size_t>(representative[i])];
+        const int r = representative[i];
+        int& component = (r >= 0 && static_cast<std::size_t>(r) < size) ? number[static_cast<std::size_t>(r)]
+                                                                         : otherNumber.emplace(r, -1).first->second;
         if (component < 0) {
             component = static_cast<int>(componentSizes.size());
             componentSizes.push_back(T(0));

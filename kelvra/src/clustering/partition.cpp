@@ -5,6 +5,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/dense_graph.h"
 #include "kelvra/random_init.h"
 #include "kelvra/string_utils.h"
 
@@ -63,7 +65,23 @@ void Partition::setRandom(int n, int k)
     CRandomInit seedOnFirstUse;
     groupOf.resize(static_cast<std::size_t>(std::max(n, 0)));
     CRandomInit::Lock lock;
-    for (int& g : groupOf) g = static_cast<int>(k * CRandomInit::_rng.rand());
+    for (int& g : groupOf) g = randomGroupId(CRandomInit::_rng.rand(), k);
+}
+
+int Partition::randomGroupId(double u, int k)
+{
+    const int id = static_cast<int>(k * u);
+    return (k > 0 && id >= k) ? k - 1 : id;
+}
+
+void Partition::set(const CDenseGraphT<int, int>& matrix, int level)
+{
+    if (level < 0 || level >= matrix.rows())
+        throw kvr_exception("Partition level " + kvr::util::toString(level) + " is outside the " +
+                            kvr::util::toString(matrix.rows()) + " rows of the level matrix.");
+    const int n = matrix.cols();
+    groupOf.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) groupOf[static_cast<std::size_t>(i)] = matrix(level, i);
 }
 
 template <class T>
@@ -157,8 +175,20 @@ Partition::iterator Partition::removeGroup(iterator group)
 {
     if (group == groups.end()) return group;
     const int id = group->first;
+    // newIndex[i]: position of node i once the removed nodes are gone.
+    std::vector<int> newIndex(groupOf.size());
+    int kept = 0;
+    for (std::size_t i = 0; i < groupOf.size(); ++i) {
+        newIndex[i] = kept;
+        if (groupOf[i] != id) ++kept;
+    }
     groupOf.erase(std::remove(groupOf.begin(), groupOf.end(), id), groupOf.end());
-    return groups.erase(group);
+    const iterator next = groups.erase(group);
+    for (auto& entry : groups)
+        for (int& member : entry.second.members)
+            if (member >= 0 && static_cast<std::size_t>(member) < newIndex.size())
+                member = newIndex[static_cast<std::size_t>(member)];
+    return next;
 }
 
 bool Partition::partitionGroup(const_iterator group, const Partition& sub)

@@ -1034,4 +1034,5 @@ template class CGraphParserDL<CDenseGraphT<float, float> >;
 template class CGraphParserDL<CDenseGraphT<double, double> >;
 template class CGraphParserDL<CDenseGraphT<bool, float> >;
 template class CGraphParserDL<CDenseGraphT<unsigned int, unsigned int> >;
+template class CGraphParserDL<CDenseGraphT<int, int> >;
 template class CGraphParserDL<CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> > >;

@@ -314,4 +314,5 @@ template class CGraphParserT<CDenseGraphT<float, float> >;
 template class CGraphParserT<CDenseGraphT<double, double> >;
 template class CGraphParserT<CDenseGraphT<bool, float> >;
 template class CGraphParserT<CDenseGraphT<unsigned int, unsigned int> >;
+template class CGraphParserT<CDenseGraphT<int, int> >;
 template class CGraphParserT<CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> > >;

@@ -620,4 +620,5 @@ template class CGraphParserUcinet<CDenseGraphT<float, float> >;
 template class CGraphParserUcinet<CDenseGraphT<double, double> >;
 template class CGraphParserUcinet<CDenseGraphT<bool, float> >;
 template class CGraphParserUcinet<CDenseGraphT<unsigned int, unsigned int> >;
+template class CGraphParserUcinet<CDenseGraphT<int, int> >;
 template class CGraphParserUcinet<CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> > >;

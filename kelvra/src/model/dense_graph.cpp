@@ -182,4 +182,5 @@ template class CDenseGraphT<float, float>;
 template class CDenseGraphT<double, double>;
 template class CDenseGraphT<bool, float>;
 template class CDenseGraphT<unsigned int, unsigned int>;
+template class CDenseGraphT<int, int>;
 template class CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> >;

@@ -470,4 +470,5 @@ DenseMatrixT<bool>::EdgesConstIterator DenseMatrixT<bool>::edgesEnd(int row) con
 template class DenseMatrixT<float>;
 template class DenseMatrixT<double>;
 template class DenseMatrixT<unsigned int>;
+template class DenseMatrixT<int>;
 template class DenseMatrixT<CAttributeEdge<float>>;

@@ -44,6 +44,10 @@ inline double toNumber(unsigned int v)
 {
     return v;
 }
+inline double toNumber(int v)
+{
+    return v;
+}
 inline double toNumber(bool v)
 {
     return v ? 1.0 : 0.0;
@@ -98,6 +102,17 @@ struct FromNumber<unsigned int> {
     static unsigned int of(double x)
     {
         return static_cast<unsigned int>(static_cast<std::uint64_t>(truncateToInt64(x)));
+    }
+};
+template <>
+struct FromNumber<int> {
+    // Truncated and held within the int range.
+    static int of(double x)
+    {
+        const std::int64_t v = truncateToInt64(x);
+        const std::int64_t lo = std::numeric_limits<int>::min();
+        const std::int64_t hi = std::numeric_limits<int>::max();
+        return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
     }
 };
 template <>

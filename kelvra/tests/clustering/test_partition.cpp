@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "kelvra/clustering/partition.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/dense_graph.h"
 
 namespace {
 
@@ -53,8 +55,53 @@ TEST(Partition, Setters)
     EXPECT_EQ(p.groupOf, (std::vector<int>{2, -1, 0}));
     p.setRandom(50, 3);
     ASSERT_EQ(p.groupOf.size(), 50u);
-    for (int g : p.groupOf) EXPECT_TRUE(g >= 0 && g <= 3) << g;
+    for (int g : p.groupOf) EXPECT_TRUE(g >= 0 && g < 3) << g;
     EXPECT_TRUE(p.groups.empty());
+}
+
+// The generator cannot be made to draw exactly 1, so the id rule is checked
+// on its own: u = 1 stays within 0 .. k - 1.
+TEST(Partition, RandomIdRule)
+{
+    EXPECT_EQ(Partition::randomGroupId(1.0, 4), 3);
+    EXPECT_EQ(Partition::randomGroupId(0.0, 4), 0);
+    EXPECT_EQ(Partition::randomGroupId(0.999, 4), 3);
+    EXPECT_EQ(Partition::randomGroupId(0.5, 4), 2);
+    EXPECT_EQ(Partition::randomGroupId(1.0, 1), 0);
+}
+
+TEST(Partition, SetFromLevelMatrix)
+{
+    CDenseGraphT<int, int> levels(3, 4);
+    const int rows[3][4] = {{0, 1, 2, 3}, {0, 0, 2, 3}, {-4, 0, 0, 9}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) levels(r, c) = rows[r][c];
+    Partition p;
+    for (int r = 0; r < 3; ++r) {
+        p.set(levels, r);
+        EXPECT_EQ(p.groupOf, std::vector<int>(rows[r], rows[r] + 4)) << r;
+    }
+    for (int bad : {-1, 3}) {
+        try {
+            p.set(levels, bad);
+            ADD_FAILURE() << "level " << bad << " accepted";
+        } catch (const kvr_exception& e) {
+            EXPECT_NE(std::string(e.what()).find(std::to_string(bad)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(p.groupOf, (std::vector<int>{-4, 0, 0, 9}));
+    }
+}
+
+// Groups of equal size keep ascending id order in both sorts: the
+// partition's own ids in renumberAndSort, first appearance in
+// createGroupsOrderedBySize.
+TEST(Partition, EqualSizesKeepIdOrder)
+{
+    Partition p(std::vector<int>{9, 4, 9, 4, 6});
+    p.renumberAndSort(1);
+    EXPECT_EQ(p.groupOf, (std::vector<int>{2, 1, 2, 1, 3}));
+    const Partition bySize = kvr::graphalgs::createGroupsOrderedBySize(Partition(std::vector<int>{9, 4, 9, 4, 6}));
+    EXPECT_EQ(bySize.groupOf, (std::vector<int>{1, 2, 1, 2, 3}));
 }
 
 TEST(Partition, Renumbering)
@@ -116,7 +163,8 @@ TEST(Partition, JoinRemoveAndSplit)
     ASSERT_NE(next, r.groups.end());
     EXPECT_EQ(next->first, 5);
     EXPECT_EQ(r.groupOf, (std::vector<int>{5, 5, 5, 7, 7}));
-    EXPECT_EQ(r.groups.size(), 2u);
+    // The remaining member lists follow the shortened membership vector.
+    EXPECT_EQ(view(r), (std::vector<GroupView>{{5, {0, 1, 2}, "5"}, {7, {3, 4}, "7"}}));
     EXPECT_EQ(r.removeGroup(r.groups.end()), r.groups.end());
 
     Partition s = sample();

@@ -38,8 +38,8 @@ template <class G, class T>
 bool strongComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector<T>& componentSizes);
 
 // The numbering step shared by both: nodes with the same representative
-// (one entry per node, values in [0, n)) form one component, numbered in
-// order of their smallest node.
+// (one entry per node, any int) form one component, numbered in order of
+// their smallest node.
 template <class T>
 void createComponents(int n, std::vector<T>& nodeToComponent, std::vector<T>& componentSizes,
                       const std::vector<int>& representative);

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+template <class E, class R>
+class CDenseGraphT;
+
 namespace kvr {
 namespace graphalgs {
 
@@ -44,9 +47,16 @@ public:
     void setComplete(int n);
     // n entries, entry i = i.
     void setIdentity(int n);
-    // n entries, entry i = int(k x u) with u uniform on [0, 1] drawn from the
-    // process-wide generator (so k itself in the rare case u = 1).
+    // n entries, entry i = randomGroupId(u, k) with u uniform on [0, 1]
+    // drawn from the process-wide generator: ids 0 .. k - 1.
     void setRandom(int n, int k);
+    // int(k x u), except that u = 1 gives k - 1, so the id stays below k.
+    static int randomGroupId(double u, int k);
+    // One entry per matrix column: entry i = element (level, i), one row of
+    // the level-by-node matrix of HierarchicalClusters::getPartitionGraph.
+    // A level outside the rows throws a kvr_exception naming it, with
+    // nothing changed.
+    void set(const CDenseGraphT<int, int>& matrix, int level);
     // One entry per value, truncated toward zero. Instantiated for float.
     template <class T>
     void set(const std::vector<T>& values);
@@ -74,9 +84,10 @@ public:
     // Merges group b into group a (a's label becomes empty). False, with
     // nothing changed, when either id is not in the group map or a == b.
     bool joinGroups(int a, int b);
-    // Removes the group's nodes from groupOf (later nodes move forward; the
-    // other groups' member lists are not adjusted) and the group from the
-    // map. Returns the following group.
+    // Removes the group's nodes from groupOf (later nodes move forward) and
+    // the group from the map; the other groups' member indices are
+    // renumbered to the shortened membership vector, labels kept. Returns
+    // the following group.
     iterator removeGroup(iterator group);
     // Splits the group by a partition of its members: member i gets
     // sub.groupOf[i] + (largest id + 1); the group map is rebuilt. False,

@@ -235,4 +235,5 @@ extern template class CGraphParserDL<CDenseGraphT<float, float> >;
 extern template class CGraphParserDL<CDenseGraphT<double, double> >;
 extern template class CGraphParserDL<CDenseGraphT<bool, float> >;
 extern template class CGraphParserDL<CDenseGraphT<unsigned int, unsigned int> >;
+extern template class CGraphParserDL<CDenseGraphT<int, int> >;
 extern template class CGraphParserDL<CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> > >;

@@ -141,4 +141,5 @@ extern template class CGraphParserT<CDenseGraphT<float, float> >;
 extern template class CGraphParserT<CDenseGraphT<double, double> >;
 extern template class CGraphParserT<CDenseGraphT<bool, float> >;
 extern template class CGraphParserT<CDenseGraphT<unsigned int, unsigned int> >;
+extern template class CGraphParserT<CDenseGraphT<int, int> >;
 extern template class CGraphParserT<CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> > >;

@@ -168,4 +168,5 @@ extern template class CGraphParserUcinet<CDenseGraphT<float, float> >;
 extern template class CGraphParserUcinet<CDenseGraphT<double, double> >;
 extern template class CGraphParserUcinet<CDenseGraphT<bool, float> >;
 extern template class CGraphParserUcinet<CDenseGraphT<unsigned int, unsigned int> >;
+extern template class CGraphParserUcinet<CDenseGraphT<int, int> >;
 extern template class CGraphParserUcinet<CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> > >;

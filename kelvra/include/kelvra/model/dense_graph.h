@@ -10,6 +10,7 @@
 //   CDenseGraphT<double, double>
 //   CDenseGraphT<bool, float>                   one bit per cell
 //   CDenseGraphT<unsigned int, unsigned int>
+//   CDenseGraphT<int, int>                      level-by-node matrices of clusterings
 //   CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> >
 //
 // E is the cell type; R, the graph's second type, plays no part here.
@@ -73,4 +74,5 @@ extern template class CDenseGraphT<float, float>;
 extern template class CDenseGraphT<double, double>;
 extern template class CDenseGraphT<bool, float>;
 extern template class CDenseGraphT<unsigned int, unsigned int>;
+extern template class CDenseGraphT<int, int>;
 extern template class CDenseGraphT<CAttributeEdge<float>, CAttributeEdge<float> >;

@@ -3,7 +3,7 @@
 // record. There is no "present" mark: a cell is an edge exactly when its
 // value is not zero (a NaN is an edge), and writing zero removes the edge.
 //
-// DenseMatrixT<E> (E = float, double, unsigned int, CAttributeEdge<float>)
+// DenseMatrixT<E> (E = float, double, unsigned int, int, CAttributeEdge<float>)
 // keeps its cells column-major in one contiguous array: cell (r, c) at
 // c x rows + r, the layout of Eigen's default dense matrix, so the matrix
 // algebra views the cells in place ("kelvra/model/dense_matrix_eigen.h").

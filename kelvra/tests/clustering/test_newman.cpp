@@ -1,0 +1,176 @@
+// Newman greedy clustering: the path and two-triangle histories worked by
+// hand, group-count stops, components, refusals, progress values, and the
+// optimal partition against networkx.community.greedy_modularity_communities
+// at test time.
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "clustering_test_support.h"
+#include "kelvra/clustering/group_statistics.h"
+#include "kelvra/clustering/newman.h"
+#include "kelvra/kvr_exception.h"
+
+namespace {
+
+using clustertest::SF;
+using clustertest::undirected;
+using clustertest::twoTriangles;
+using Newman = CClusterNewmanT<SF>;
+
+SF path(int n)
+{
+    std::vector<std::pair<int, int> > edges;
+    for (int i = 0; i + 1 < n; ++i) edges.emplace_back(i, i + 1);
+    return undirected(n, edges);
+}
+
+struct JoinView {
+    int source, target, level;
+    std::string label;
+    bool operator==(const JoinView& o) const
+    {
+        return source == o.source && target == o.target && level == o.level && label == o.label;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const JoinView& j)
+{
+    return out << j.source << "->" << j.target << "@" << j.level << " " << j.label;
+}
+
+std::vector<JoinView> joins(const Newman& newman)
+{
+    std::vector<JoinView> out;
+    for (const auto& j : newman.hierarchicalClusters.joins) out.push_back({j.source, j.target, j.level, j.label});
+    return out;
+}
+
+struct Recorder : Newman::ProgressCallBack {
+    std::vector<int> values;
+    void operator()(const int& progress) override { values.push_back(progress); }
+};
+
+// T = 4, a = (0.25, 0.5, 0.25): modularity -0.375, then -0.125, then 0.
+TEST(Newman, Path)
+{
+    Newman newman;
+    ASSERT_TRUE(newman.compute(path(3)));
+    EXPECT_EQ(joins(newman), (std::vector<JoinView>{{0, 1, 1, "-0.1250"}, {1, 2, 2, "+0.0000"}}));
+    EXPECT_EQ(newman.optimalClusters().groupOf, (std::vector<int>{1, 1, 1}));
+    EXPECT_NEAR(newman.optimalModularity(), 0.0, 1e-6);
+    EXPECT_EQ(newman.hierarchicalClusters.initialPartition.groupOf, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(newman.hierarchicalClusters.permutation.size(), 3u);
+}
+
+TEST(Newman, TwoTriangles)
+{
+    Newman newman;
+    ASSERT_TRUE(newman.compute(twoTriangles()));
+    EXPECT_EQ(joins(newman), (std::vector<JoinView>{{0, 1, 1, "-0.0714"},
+                                                   {1, 2, 2, "+0.0918"},
+                                                   {4, 5, 3, "+0.1939"},
+                                                   {3, 5, 4, "+0.3571"},
+                                                   {2, 5, 5, "+0.0000"}}));
+    EXPECT_EQ(newman.optimalClusters().groupOf, (std::vector<int>{1, 1, 1, 2, 2, 2}));
+    EXPECT_NEAR(newman.optimalModularity(), 5.0 / 14, 1e-6);
+
+    // Stopping at two groups: n - 2 joins, the same result.
+    Newman two;
+    two.numberOfGroups = 2;
+    ASSERT_TRUE(two.compute(twoTriangles()));
+    EXPECT_EQ(two.hierarchicalClusters.joins.size(), 4u);
+    EXPECT_EQ(two.optimalClusters().groupOf, (std::vector<int>{1, 1, 1, 2, 2, 2}));
+}
+
+// Two triangles apart and one separate link: n - c = 8 - 3 joins, one group
+// per component.
+TEST(Newman, Components)
+{
+    Newman newman;
+    ASSERT_TRUE(newman.compute(undirected(8, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}, {6, 7}})));
+    EXPECT_EQ(newman.hierarchicalClusters.joins.size(), 5u);
+    EXPECT_EQ(newman.optimalClusters().groupOf, (std::vector<int>{1, 1, 1, 2, 2, 2, 3, 3}));
+
+    Newman edgeless;
+    ASSERT_TRUE(edgeless.compute(undirected(3, {})));
+    EXPECT_TRUE(edgeless.hierarchicalClusters.joins.empty());
+    EXPECT_EQ(edgeless.optimalClusters().groupOf, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(edgeless.optimalModularity(), 0.0);
+}
+
+TEST(Newman, Refusals)
+{
+    Newman newman;
+    SF directed = twoTriangles();
+    directed.matrixProperties.symmetric = false;
+    EXPECT_EQ(clustertest::message([&] { newman.compute(directed); }), "Graph must be symmetric.");
+    EXPECT_EQ(clustertest::message([&] { newman.compute(SF(2, 3)); }), "Graph must be square.");
+}
+
+TEST(Newman, Progress)
+{
+    Recorder empty;
+    Newman newman;
+    newman.progressCallBack = &empty;
+    ASSERT_TRUE(newman.compute(undirected(0, {})));
+    EXPECT_EQ(empty.values, (std::vector<int>{0, 100}));
+    EXPECT_TRUE(newman.optimalClusters().groupOf.empty());
+
+    Recorder fifty;
+    newman.progressCallBack = &fifty;
+    ASSERT_TRUE(newman.compute(path(50)));
+    std::vector<int> expected{0};
+    for (int v = 50; v <= 98; ++v) expected.push_back(v);
+    expected.push_back(100);
+    EXPECT_EQ(fifty.values, expected);
+
+    Recorder large;
+    newman.progressCallBack = &large;
+    ASSERT_TRUE(newman.compute(path(150)));
+    ASSERT_FALSE(large.values.empty());
+    for (std::size_t k = 0; k < large.values.size(); ++k) {
+        EXPECT_GE(large.values[k], 0);
+        EXPECT_LE(large.values[k], 100);
+        if (k > 0) EXPECT_GE(large.values[k], large.values[k - 1]);
+    }
+    EXPECT_EQ(large.values.back(), 100);
+}
+
+// Random graphs with distinct weights under fixed seeds: the optimal
+// partition is NetworkX's greedy_modularity_communities as a set of node
+// sets, and its modularity NetworkX's within 1e-5.
+TEST(Newman, AgainstNetworkXGreedy)
+{
+    for (const int seed : {3, 17, 29}) {
+        const std::string script = clustertest::printGraphPython() + R"(
+import random, sys
+import networkx as nx
+from networkx.algorithms.community import greedy_modularity_communities, modularity
+seed = int(sys.argv[1])
+rng = random.Random(seed)
+G = nx.gnm_random_graph(60, 200, seed=seed)
+weights = rng.sample(range(103, 1127), G.number_of_edges())
+for (a, b), w in zip(G.edges(), weights): G[a][b]['weight'] = w / 1024
+print_graph(G, True)
+communities = greedy_modularity_communities(G, weight='weight')
+for c in communities: print('s greedy', *sorted(c))
+print('v q', repr(modularity(G, communities, weight='weight')))
+)";
+        const clustertest::Reference ref =
+            clustertest::parseReference(test_support::runPython(script, {std::to_string(seed)}));
+        ASSERT_EQ(ref.graph.rows(), 60);
+        Newman newman;
+        ASSERT_TRUE(newman.compute(ref.graph));
+        std::vector<std::vector<int> > expected = ref.nodeSets.at("greedy");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(clustertest::asNodeSets(newman.optimalClusters().groupOf), expected) << "seed " << seed;
+        EXPECT_NEAR(newman.optimalModularity(), ref.values.at("q"), 1e-5) << "seed " << seed;
+    }
+}
+
+}  // namespace
