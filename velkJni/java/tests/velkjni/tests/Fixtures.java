@@ -137,13 +137,17 @@ public final class Fixtures {
         return metaMatrix;
     }
 
-    /** Nodesets "n0".."n(count-1)" of `size` nodes each and a graph of `edgesPerRow` edges per row over each. */
+    /** Nodesets "n0".."n(count-1)" of `size` nodes each (every node with a source) and a graph of `edgesPerRow` edges per row over each. */
     public static MetaMatrix sized(int nodesets, int size, int graphs, int edgesPerRow, boolean sparse) {
         MetaMatrix metaMatrix = new MetaMatrix("sized");
+        metaMatrix.sources.add(new Source("s"));
         Nodeset[] sets = new Nodeset[nodesets];
         for (int i = 0; i < nodesets; ++i) {
             sets[i] = new Nodeset("n" + i, "agent");
-            for (int k = 0; k < size; ++k) sets[i].addNode("v" + k);
+            for (int k = 0; k < size; ++k) {
+                sets[i].addNode("v" + k);
+                sets[i].nodeSources.put(k, new int[] {0});
+            }
             metaMatrix.addNodeset(sets[i]);
         }
         for (int i = 0; i < graphs; ++i) {
