@@ -45,6 +45,7 @@ public final class Calls {
     private static final Map<String, String> throwing = new HashMap<>();
     private static final Set<String> nulls = new HashSet<>();
     private static final Map<String, Integer> codes = new HashMap<>();
+    private static final Map<String, Object> answers = new HashMap<>();
     private static boolean recording = true;
 
     private Calls() {}
@@ -56,6 +57,7 @@ public final class Calls {
         throwing.clear();
         nulls.clear();
         codes.clear();
+        answers.clear();
     }
 
     /** Turns the record off (for long loops whose memory is measured) or on again. */
@@ -90,6 +92,16 @@ public final class Calls {
     public static synchronized int code(String method, int normal) {
         Integer code = codes.get(method);
         return code != null ? code : normal;
+    }
+
+    /** Tells the method to answer this value (null included) instead of its normal answer. */
+    public static synchronized void answerWith(String method, Object value) {
+        answers.put(method, value);
+    }
+
+    /** The value the method is told to answer, or the normal one. */
+    public static synchronized Object answer(String method, Object normal) {
+        return answers.containsKey(method) ? answers.get(method) : normal;
     }
 
     public static synchronized List<Call> all() {

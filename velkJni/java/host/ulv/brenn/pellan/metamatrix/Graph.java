@@ -1,12 +1,15 @@
 package ulv.brenn.pellan.metamatrix;
 
-import java.util.HashMap;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.Map;
+import java.util.TreeMap;
 
 import ulv.brenn.pellan.metamatrix.interfaces.DynamicOperation;
 import ulv.brenn.pellan.metamatrix.interfaces.ISourceContainer;
 
 import velkjni.standin.Calls;
+import velkjni.standin.Properties;
 
 /** A graph between a source and a target nodeset; cells hold edges with a value. */
 public class Graph extends MetaMatrixPropertyElement implements ISourceContainer {
@@ -25,7 +28,20 @@ public class Graph extends MetaMatrixPropertyElement implements ISourceContainer
 
     private final Nodeset source;
     private final Nodeset target;
-    private final Map<Long, Edge> edges = new HashMap<>();
+    /** Cells in row order, then column order. */
+    private final TreeMap<Long, Edge> edges = new TreeMap<>();
+    /** The meta-matrix the graph was added to. */
+    public MetaMatrix owner;
+    public boolean symmetric;
+    public boolean allowSelfLoops = true;
+    public boolean binary;
+    public int treatAsSymmetric;
+    public int treatAsBinary;
+    public int treatAsNoSelfLoops;
+    /** Whether the host's reader hands the edges over in bulk rather than row by row. */
+    public boolean sparse;
+    public final List<Integer> sources = new ArrayList<>();
+    public final Properties properties = new Properties();
 
     public Graph(String id, Nodeset source, Nodeset target) {
         super(id);
@@ -35,6 +51,47 @@ public class Graph extends MetaMatrixPropertyElement implements ISourceContainer
 
     private static long cell(int row, int column) {
         return ((long) row << 32) | (column & 0xffffffffL);
+    }
+
+    public Nodeset sourceQuietly() {
+        return source;
+    }
+
+    public Nodeset targetQuietly() {
+        return target;
+    }
+
+    /** The edges of one row in column order. */
+    public List<Edge> rowEdges(int row) {
+        return new ArrayList<>(edges.subMap(cell(row, 0), true, cell(row, Integer.MAX_VALUE), true).values());
+    }
+
+    /** Every edge, row after row. */
+    public java.util.Collection<Edge> allEdges() {
+        return edges.values();
+    }
+
+    /** Stores the value without recording a call; for building large stand-in graphs. */
+    public void putEdge(int row, int column, float value) {
+        edges.put(cell(row, column), new Edge(row, column, value));
+    }
+
+    public void clearEdges() {
+        edges.clear();
+    }
+
+    public String describe() {
+        StringBuilder text = new StringBuilder();
+        text.append("graph ").append(getIdQuietly()).append(' ').append(source.getIdQuietly()).append(" x ")
+            .append(target.getIdQuietly()).append(" symmetric=").append(symmetric).append(" selfLoops=")
+            .append(allowSelfLoops).append(" binary=").append(binary).append('\n');
+        text.append("  properties ").append(properties.describe()).append(" sources ").append(sources).append('\n');
+        for (Map.Entry<Long, Edge> entry : edges.entrySet()) {
+            Edge edge = entry.getValue();
+            text.append("  ").append(edge.getRow()).append(',').append(edge.getColumn()).append('=')
+                .append(edge.getValue()).append('\n');
+        }
+        return text.toString();
     }
 
     public Nodeset getSourceNodeset() {

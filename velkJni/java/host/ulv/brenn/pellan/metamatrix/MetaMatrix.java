@@ -7,6 +7,9 @@ import java.util.List;
 import ulv.brenn.pellan.metamatrix.interfaces.IPropertyIdentityContainer;
 
 import velkjni.standin.Calls;
+import velkjni.standin.Properties;
+import velkjni.standin.PropertyIdentity;
+import velkjni.standin.Source;
 
 /**
  * A meta-network: nodesets and graphs in insertion order. Out-of-range positions
@@ -17,6 +20,12 @@ public class MetaMatrix extends MetaMatrixPropertyElement implements IPropertyId
     private final List<Graph> graphs = new ArrayList<>();
     private MetaDate date;
     private boolean dirty;
+    /** The date as the host's reader and builder exchange it, as text. */
+    public String dateText = "";
+    public String fileName = "";
+    public final List<PropertyIdentity> propertyIdentities = new ArrayList<>();
+    public final Properties properties = new Properties();
+    public final List<Source> sources = new ArrayList<>();
 
     public MetaMatrix(String id) {
         super(id);
@@ -28,6 +37,7 @@ public class MetaMatrix extends MetaMatrixPropertyElement implements IPropertyId
     }
 
     public Graph addGraph(Graph graph) {
+        graph.owner = this;
         graphs.add(graph);
         return graph;
     }
@@ -45,6 +55,9 @@ public class MetaMatrix extends MetaMatrixPropertyElement implements IPropertyId
         Calls.enter("MetaMatrix.clear");
         nodesets.clear();
         graphs.clear();
+        propertyIdentities.clear();
+        properties.clear();
+        sources.clear();
         dirty = true;
     }
 
@@ -100,6 +113,44 @@ public class MetaMatrix extends MetaMatrixPropertyElement implements IPropertyId
         for (Graph graph : graphs)
             if (graph.getIdQuietly().equals(id)) return graph;
         return null;
+    }
+
+    /** The nodesets and graphs themselves, without recording calls; for the stand-ins' own use. */
+    public List<Nodeset> nodesetList() {
+        return nodesets;
+    }
+
+    public List<Graph> graphList() {
+        return graphs;
+    }
+
+    public Nodeset findNodeset(String id) {
+        for (Nodeset nodeset : nodesets)
+            if (nodeset.getIdQuietly().equals(id)) return nodeset;
+        return null;
+    }
+
+    public Graph findGraph(String id) {
+        for (Graph graph : graphs)
+            if (graph.getIdQuietly().equals(id)) return graph;
+        return null;
+    }
+
+    /** Everything the bridge copies, as one text: two meta-matrices with equal content describe equal. */
+    public String describe() {
+        StringBuilder text = new StringBuilder();
+        text.append("metamatrix ").append(getIdQuietly()).append(" date=").append(dateText).append(" file=")
+            .append(fileName).append('\n');
+        List<String> identities = new ArrayList<>();
+        for (PropertyIdentity identity : propertyIdentities) identities.add(identity.toString());
+        identities.sort(null);
+        text.append(" identities ").append(identities).append('\n');
+        text.append(" properties ").append(properties.describe()).append('\n');
+        for (Source source : sources)
+            text.append(" source ").append(source.id).append(' ').append(source.properties.describe()).append('\n');
+        for (Nodeset nodeset : nodesets) text.append(nodeset.describe());
+        for (Graph graph : graphs) text.append(graph.describe());
+        return text.toString();
     }
 
     public boolean removeGraph(Graph graph) {
