@@ -80,6 +80,7 @@ TEST(RandomForest, SampleSizesAndRefusals)
         {10, 10, 0, "We have fewer instances than we have models to create...That is impossible.\n"},
         {10, 11, 0, "We have fewer instances than we have models to create...That is impossible.\n"},
         {4, 0, 0, "createRandomForest(): sample_size == 0\n"},
+        {4, -2, 0, "createRandomForest(): sample_size == 0\n"},  // no negative sample size is drawn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.trees) + " trees");
