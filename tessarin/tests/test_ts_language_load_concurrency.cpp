@@ -67,6 +67,7 @@ private:
 
 TEST(TSConcurrency, LanguagesLoadWhileEnginesApply) {
     test::RegisterStandardAttributeProfiles();
+    test::UniversalThesaurusScope universal;
     ScratchDirectory dir("ts_language_load");
     LineLog log;
     dir.write("t.tsv", "english\tspanish\tfrench\tgerman\tconceptto\tmetaontology\tnodetype\n"

@@ -7,6 +7,7 @@
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_settings.h"
 #include "tessarin/ts_thesaurus_entry.h"
+#include "tessarin/ts_translation_delete_list.h"
 #include "tessarin/ts_translation_thesaurus.h"
 #include "test_support/process_runner.h"
 #include "ts_test_attribute_profiles.h"
@@ -54,6 +55,7 @@ protected:
         _dir.write("t.tsv", text);
         return HV_String(_dir.file("t.tsv"));
     }
+    test::UniversalThesaurusScope _universal;
     ScratchDirectory _dir{"ts_translation"};
     LogCapture _log;
 };
@@ -133,6 +135,16 @@ TEST_F(TranslationThesaurus, NewLanguagesLoadOnceAndMissingColumnsAreLoggedOnce)
     EXPECT_EQ(Count(_log.Text(), std::string(path.c_str()) + " has no column for french\n"), 1u);
     EXPECT_FALSE(t.IsLanguageLoaded(TS_Language::TL_FRENCH));
     EXPECT_EQ(t.Entries().size(), 1u);
+}
+
+TEST_F(TranslationThesaurus, DeleteHolderMarksItsEntriesReplaceDelete) {
+    TS_TranslationDeleteThesaurus holder(TS_STOP_WORDS_THESAURUS,
+                                         Write(std::string(kHeader) + "\tunos\t\tsome\tknowledge\tgeneric\n"), false,
+                                         Names({"conceptto", "conceptto"}), Names({"english", "spanish"}));
+    holder.Load(true);
+    ASSERT_EQ(holder.Thesaurus().Entries().size(), 1u);
+    EXPECT_TRUE((*holder.Thesaurus().Entries().begin())->ReplaceDelete());
+    EXPECT_EQ((*holder.Thesaurus().Entries().begin())->Type(), TS_STOP_WORDS_THESAURUS);
 }
 
 }  // namespace
