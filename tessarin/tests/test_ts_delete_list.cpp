@@ -16,6 +16,7 @@
 
 using namespace halvorn;
 using halvorn::test::LogCapture;
+using halvorn::test::Occurrences;
 using halvorn::test::MessageOf;
 using halvorn::test::TestEngine;
 using halvorn::test::TestText;
@@ -32,12 +33,6 @@ std::vector<std::uint32_t> Flags(const TestText& text) {
     std::vector<std::uint32_t> flags;
     for (const TS_TextEntry* e : text.entries) flags.push_back(e->Flags());
     return flags;
-}
-
-std::size_t Count(const std::string& haystack, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-    return n;
 }
 
 class DeleteLists : public ::testing::Test {
@@ -177,8 +172,8 @@ TEST_F(DeleteLists, TranslationColumnLoadsOnlyWhenTheLanguageAppears) {
     EXPECT_EQ(Flags(after), (std::vector<std::uint32_t>{UD, 0, UD, 0, 0}));
     // The short row 'the' lists nothing for Spanish (no carry-over of 'el' or the header).
     EXPECT_EQ(list.Size(), 2u);
-    EXPECT_EQ(Count(_log.Text(), "Loading new delete column:spanish\n"), 1u);
-    EXPECT_EQ(Count(_log.Text(), "Parse TranslationDeleteList: "), 2u);
+    EXPECT_EQ(Occurrences(_log.Text(), "Loading new delete column:spanish\n"), 1u);
+    EXPECT_EQ(Occurrences(_log.Text(), "Parse TranslationDeleteList: "), 2u);
 }
 
 TEST_F(DeleteLists, TranslationLanguageWithoutColumnIsLoggedOnce) {
@@ -187,8 +182,8 @@ TEST_F(DeleteLists, TranslationLanguageWithoutColumnIsLoggedOnce) {
     list.Load(true);
     list.LoadLanguages({TS_Language::TL_FRENCH});
     list.LoadLanguages({TS_Language::TL_FRENCH});
-    EXPECT_EQ(Count(_log.Text(), std::string(path.c_str()) + " has no column for french\n"), 1u);
-    EXPECT_EQ(Count(_log.Text(), "Loading new delete column:"), 0u);
+    EXPECT_EQ(Occurrences(_log.Text(), std::string(path.c_str()) + " has no column for french\n"), 1u);
+    EXPECT_EQ(Occurrences(_log.Text(), "Loading new delete column:"), 0u);
     EXPECT_EQ(list.Size(), 1u);
 }
 
@@ -216,7 +211,7 @@ TEST_F(DeleteLists, FourThreadsLoadOneNewColumnOnce) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] { list.LoadLanguages({TS_Language::TL_SPANISH}); });
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(Count(_log.Text(), "Loading new delete column:"), 1u);
+    EXPECT_EQ(Occurrences(_log.Text(), "Loading new delete column:"), 1u);
     EXPECT_EQ(list.Size(), 2u);
 }
 

@@ -18,18 +18,13 @@
 
 using namespace halvorn;
 using halvorn::test::LogCapture;
+using halvorn::test::Occurrences;
 using halvorn::test::MessageOf;
 using halvorn::test::TestEngine;
 using halvorn::test::TestText;
 using test_support::ScratchDirectory;
 
 namespace {
-
-std::size_t Count(const std::string& haystack, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-    return n;
-}
 
 const char* kPronouns =
     "english\tgender\tperson\nhe\tMale\tthird\nshe\tfemale\tthird\ni\tany\tfirst\nthey\tany\tthird\n"
@@ -145,11 +140,11 @@ TEST_F(ProNouns, NewLanguagesOnceMissingColumnsLoggedOnce) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) threads.emplace_back([&] { pronouns->LoadLanguages({TS_Language::TL_SPANISH}); });
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(Count(_log.Text(), "ProNouns Loading new Language:spanish [89]\n"), 1u);
+    EXPECT_EQ(Occurrences(_log.Text(), "ProNouns Loading new Language:spanish [89]\n"), 1u);
     EXPECT_NE(pronouns->Find(TS_UString("él")), nullptr);
     pronouns->LoadLanguages({TS_Language::TL_FRENCH});
     pronouns->LoadLanguages({TS_Language::TL_FRENCH});
-    EXPECT_EQ(Count(_log.Text(), " has no column for french\n"), 1u);
+    EXPECT_EQ(Occurrences(_log.Text(), " has no column for french\n"), 1u);
     EXPECT_EQ(MessageOf([&] { pronouns->LoadLanguages({}); }), "<TESSARIN ERROR>:There no languages to load ");
 }
 

@@ -17,6 +17,7 @@
 
 using namespace halvorn;
 using halvorn::test::LogCapture;
+using halvorn::test::Occurrences;
 using halvorn::test::MessageOf;
 using halvorn::test::TestEngine;
 using halvorn::test::TestText;
@@ -32,12 +33,6 @@ std::vector<const TS_ThesaurusEntry*> With(const TS_Thesaurus& thesaurus, const 
     for (const TS_ThesaurusEntry* e : thesaurus.Entries())
         if (S(e->ConceptFrom().ConceptString()) == phrase) found.push_back(e);
     return found;
-}
-
-std::size_t Count(const std::string& haystack, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-    return n;
 }
 
 std::vector<HV_String> Names(std::initializer_list<const char*> names) {
@@ -126,13 +121,13 @@ TEST_F(TranslationThesaurus, NewLanguagesLoadOnceAndMissingColumnsAreLoggedOnce)
     std::vector<std::thread> threads;
     for (int k = 0; k < 4; ++k) threads.emplace_back([&] { t.LoadLanguages({TS_Language::TL_SPANISH}, to); });
     for (std::thread& th : threads) th.join();
-    EXPECT_EQ(Count(_log.Text(), "Loading new Language:spanish [89]\n"), 1u);
+    EXPECT_EQ(Occurrences(_log.Text(), "Loading new Language:spanish [89]\n"), 1u);
     // A single new language adds its own entries.
     ASSERT_EQ(With(t, "gatito").size(), 1u);
     EXPECT_EQ(With(t, "gatito")[0]->Language(), TS_Language::TL_SPANISH);
     t.LoadLanguages({TS_Language::TL_FRENCH}, to);
     t.LoadLanguages({TS_Language::TL_FRENCH}, to);
-    EXPECT_EQ(Count(_log.Text(), std::string(path.c_str()) + " has no column for french\n"), 1u);
+    EXPECT_EQ(Occurrences(_log.Text(), std::string(path.c_str()) + " has no column for french\n"), 1u);
     EXPECT_FALSE(t.IsLanguageLoaded(TS_Language::TL_FRENCH));
     EXPECT_EQ(t.Entries().size(), 1u);
 }
