@@ -3,12 +3,24 @@
 #include "tessarin/ts_concept_stats.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_input_text.h"
+#include "tessarin/ts_thesaurus_entry.h"
 
 namespace halvorn {
 
 TS_Engine::~TS_Engine() {
     delete _concept_stats;
     _concept_stats = nullptr;
+    ReleaseTextThesaurusEntries();
+}
+
+void TS_Engine::AddTextThesaurusEntry(TS_ThesaurusEntry* entry) {
+    if (entry == nullptr) throw TS_Exception(__LINE__, __FILE__, "Cannot keep a null thesaurus entry");
+    _text_thesaurus_entries.push_back(entry);
+}
+
+void TS_Engine::ReleaseTextThesaurusEntries() {
+    for (TS_ThesaurusEntry* entry : _text_thesaurus_entries) delete entry;
+    _text_thesaurus_entries.clear();
 }
 
 TS_InputText* TS_Engine::CurInputText() const {

@@ -1,6 +1,7 @@
 #include "tessarin/ts_settings.h"
 
 #include "tessarin/ts_agent_generalization_thesaurus.h"
+#include "tessarin/ts_emoticon_thesaurus.h"
 #include "tessarin/ts_thesaurus.h"
 
 namespace halvorn {
@@ -50,6 +51,8 @@ struct SharedThesauriRelease {
     ~SharedThesauriRelease() {
         for (TS_Thesaurus* t : TS_Settings::_uthes) delete t;
         TS_Settings::_uthes.clear();
+        for (TS_EmoticonThesaurus* t : TS_Settings::_emot_thes) delete t;
+        TS_Settings::_emot_thes.clear();
     }
 } g_shared_thesauri_release;
 
@@ -59,6 +62,12 @@ TS_Thesaurus* TS_Settings::UniversalThesaurus() {
     std::lock_guard<std::mutex> lock(_shared_thesaurus_mtx);
     if (_uthes.empty()) _uthes.push_back(new TS_Thesaurus(TS_UNIVERSAL_THESAURUS));
     return _uthes.front();
+}
+
+TS_EmoticonThesaurus* TS_Settings::EmoticonThesaurus() {
+    std::lock_guard<std::mutex> lock(_shared_thesaurus_mtx);
+    if (_emot_thes.empty()) _emot_thes.push_back(new TS_EmoticonThesaurus());
+    return _emot_thes.front();
 }
 
 }  // namespace halvorn

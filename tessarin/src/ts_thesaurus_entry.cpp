@@ -126,3 +126,17 @@ bool TS_ThesaurusEntryPtrCFLengthSort(const TS_ThesaurusEntry* a, const TS_Thesa
 }
 
 }  // namespace halvorn
+
+namespace halvorn {
+
+TS_RXThesaurusEntry::TS_RXThesaurusEntry(const std::vector<TS_Element*>& elements, const TS_UString& conceptTo,
+                                         TS_ThesaurusEntry& parent)
+    : TS_ThesaurusEntryCF(parent, TS_Language::TL_ENGLISH), _concept_to(conceptTo) {
+    TS_Element::CopyElementVector(ConceptFrom().Elements(), elements);
+}
+
+bool TS_EmoticonThesaurusEntry::Match(const TS_TextEntry& entry, const TS_Element& element, bool) const {
+    return entry.Element()->OriginalText() == element.OriginalText();
+}
+
+}  // namespace halvorn

@@ -23,6 +23,13 @@ private:
     std::ostringstream _out;
 };
 
+// Number of (possibly overlapping) occurrences of `needle` in `haystack`.
+inline std::size_t Occurrences(const std::string& haystack, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
 }  // namespace test
 }  // namespace halvorn
 

@@ -9,6 +9,7 @@
 #include "tessarin/ts_engine.h"
 #include "tessarin/ts_input_text.h"
 #include "tessarin/ts_settings.h"
+#include "tessarin/ts_thesaurus.h"
 #include "tessarin/ts_text_entry.h"
 #include "tessarin/ts_tokenizer.h"
 
@@ -73,6 +74,20 @@ public:
 
 private:
     bool _case, _perm, _handles;
+};
+
+// Gives the test a universal thesaurus of its own, released at the end, so
+// entries that refer to the test's files never outlive the test.
+class UniversalThesaurusScope {
+public:
+    UniversalThesaurusScope() { _saved.swap(TS_Settings::_uthes); }
+    ~UniversalThesaurusScope() {
+        for (TS_Thesaurus* t : TS_Settings::_uthes) delete t;
+        TS_Settings::_uthes.swap(_saved);
+    }
+
+private:
+    std::vector<TS_Thesaurus*> _saved;
 };
 
 }  // namespace test

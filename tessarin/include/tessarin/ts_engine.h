@@ -13,6 +13,7 @@ namespace halvorn {
 
 class TS_ConceptStats;
 class TS_InputText;
+class TS_ThesaurusEntry;
 
 class TS_Engine {
 public:
@@ -38,6 +39,13 @@ public:
     // True when a text of _input_texts has the language.
     bool ValidLanguage(TS_Language::TS_Language_e language) const;
 
+    // Keeps an entry a stage made for the current text (the engine owns it
+    // from now on); the text's entries may refer to it until the text ends.
+    void AddTextThesaurusEntry(TS_ThesaurusEntry* entry);
+    // Frees the entries kept for the text; call once its entries are gone.
+    void ReleaseTextThesaurusEntries();
+    const std::vector<TS_ThesaurusEntry*>& TextThesaurusEntries() const { return _text_thesaurus_entries; }
+
     // Owned; made for each text by the sentiment stage, deleted on reset.
     TS_ConceptStats* _concept_stats = nullptr;
     TS_Stats _stats;
@@ -46,6 +54,7 @@ public:
 
 private:
     TS_InputText* _cur_input_text = nullptr;
+    std::vector<TS_ThesaurusEntry*> _text_thesaurus_entries;
 };
 
 }  // namespace halvorn

@@ -41,6 +41,9 @@ public:
     // The one universal thesaurus (kind 0), made empty on first use, once,
     // whichever threads ask.
     static TS_Thesaurus* UniversalThesaurus();
+    // The one emoticon thesaurus (kind 6), made empty on first use, once,
+    // whichever threads ask.
+    static TS_EmoticonThesaurus* EmoticonThesaurus();
 
     // Scalar settings.
     static std::int32_t _mode;

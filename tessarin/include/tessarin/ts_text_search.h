@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "tessarin/ts_delete_list.h"
+#include "tessarin/ts_language_common_words.h"
 #include "tessarin/ts_thesaurus_entry_hash.h"
 #include "tessarin/ts_ustring.h"
 
@@ -28,6 +30,30 @@ public:
                           const std::vector<TS_ThesaurusEntry*>& candidates, unsigned& found);
     static void FindAcronymMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,
                                  const std::vector<TS_ThesaurusEntry*>& candidates, unsigned& found);
+
+    // Delete lists: appends the phrases whose key equals `word` (lower-cased
+    // first unless case-sensitive), most elements first.
+    static void BuildMatchList(std::vector<const std::vector<TS_Element*>*>& candidates, const TS_UString& word,
+                               const TS_PhraseTable& phrases, bool caseSensitive);
+    // `found` becomes the first candidate that matches from `position`; it
+    // is left unchanged when none does.
+    static void FindMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,
+                          const std::vector<const std::vector<TS_Element*>*>& candidates, unsigned& found,
+                          bool caseSensitive);
+    // The phrase's elements equal the entries from `position` on, one by one.
+    static bool DoMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,
+                        const std::vector<TS_Element*>& elements, bool caseSensitive, bool original);
+    // Original texts, current texts or lower-case texts, exactly.
+    static bool Compare(const TS_TextEntry& a, const TS_TextEntry& b, bool caseSensitive, bool original);
+
+    // Common words: appends every word that begins with `word` (lower-cased
+    // first unless case-sensitive), most tokens first.
+    static void BuildMatchList(std::vector<TS_LanguageCommonWord*>& candidates, const TS_UString& word,
+                               const TS_LanguageCommonWordSet& words, bool caseSensitive);
+    // Inserts every candidate whose tokens equal the entries' current texts
+    // from `position` on, exactly.
+    static void FindMatches(const std::vector<TS_TextEntry*>& entries, unsigned position,
+                            const std::vector<TS_LanguageCommonWord*>& candidates, TS_LanguageCommonWordLangSet& found);
 };
 
 }  // namespace halvorn

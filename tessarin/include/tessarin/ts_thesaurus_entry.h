@@ -264,6 +264,34 @@ private:
     TS_Language::TS_Language_e _language;
 };
 
+// The entry a regular-expression thesaurus makes for one matched run: its
+// own tokens (copies of the run's elements) and its own concept (the run's
+// text); everything else comes from the file's template entry.
+class TS_RXThesaurusEntry : public TS_ThesaurusEntryCF {
+public:
+    TS_RXThesaurusEntry(const std::vector<TS_Element*>& elements, const TS_UString& conceptTo,
+                        TS_ThesaurusEntry& parent);
+    ~TS_RXThesaurusEntry() override = default;
+
+    const TS_ConceptTo& ConceptTo() const override { return _concept_to; }
+    TS_ConceptTo& ConceptTo() override { return _concept_to; }
+
+private:
+    TS_ConceptTo _concept_to;
+};
+
+// An emoticon: its one-token compare uses original texts, and its kind is
+// always the emoticon kind.
+class TS_EmoticonThesaurusEntry : public TS_ThesaurusEntryA {
+public:
+    TS_EmoticonThesaurusEntry() : TS_ThesaurusEntryA(TS_EMOTICON_THESAURUS, false) {}
+    ~TS_EmoticonThesaurusEntry() override = default;
+
+    using TS_ThesaurusEntryA::Match;
+    TS_ThesaurusType Type() const override { return TS_EMOTICON_THESAURUS; }
+    bool Match(const TS_TextEntry& entry, const TS_Element& element, bool caseSensitive) const override;
+};
+
 // Candidate order: more tokens first; at equal counts the smaller node class.
 bool TS_ThesaurusEntryPtrCFLengthSort(const TS_ThesaurusEntry* a, const TS_ThesaurusEntry* b);
 

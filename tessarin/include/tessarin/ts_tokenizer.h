@@ -70,6 +70,13 @@ public:
                                 bool flag1, bool flag2, bool removePossessives,
                                 bool detectSentences);
 
+    // Repair the element appended last from the settings' typo (contraction)
+    // lists: its text becomes the first word of the correction and the
+    // further words are appended. The first list that holds the word
+    // repairs it. An empty list throws TS_Exception.
+    static void FixTypos(std::vector<TS_Element*>& elements);
+    static void ExpandContractions(std::vector<TS_Element*>& elements);
+
     // Element makers.
     static void MakeConcept(TS_TextParserState& state);
     static void MakeWhiteSpace(TS_TextParserState& state);

@@ -102,6 +102,12 @@ inline const TS_UString g_uc_space(" ");
 inline const TS_UString g_twitter_handle_indicator("@");
 inline const TS_UString g_uc_pro_nouns_gender("gender");
 inline const TS_UString g_uc_pro_nouns_person("person");
+inline const TS_UString g_uc_female("female");
+inline const TS_UString g_uc_male("male");
+inline const TS_UString g_uc_any("any");
+inline const TS_UString g_uc_person_first("first");
+inline const TS_UString g_uc_person_third("third");
+inline const TS_UString g_uc_person_any("any");
 inline const TS_UString g_uc_node_type_specific("specific");
 inline const TS_UString g_uc_node_type_generic("generic");
 

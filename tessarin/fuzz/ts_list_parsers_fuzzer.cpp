@@ -1,0 +1,75 @@
+// libFuzzer target: any bytes as a delete list, a translation delete list, a
+// pronoun file, a common-word file and a typo list. A load may fail with the
+// program's own exceptions, never crash, hang or read out of bounds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "hv_utils/hv_exception.h"
+#include "hv_utils/hv_logger.h"
+#include "tessarin/tessarin.h"
+#include "tessarin/ts_delete_list.h"
+#include "tessarin/ts_language_common_words.h"
+#include "tessarin/ts_pro_nouns.h"
+#include "tessarin/ts_translation_delete_list.h"
+#include "tessarin/ts_typos.h"
+
+using namespace halvorn;
+
+namespace {
+
+template <typename Load>
+void Try(Load load) {
+    try {
+        load();
+    } catch (const HV_Exception&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::ostringstream sink;
+    static const std::string name = "/tmp/ts_list_fuzz_" + std::to_string(::getpid()) + ".tsv";
+    static const bool ready = [] {
+        Tessarin::InitializeAttributeProfiles();
+        HV_Logger::_stream = &sink;
+        std::cout.rdbuf(sink.rdbuf());
+        return true;
+    }();
+    (void)ready;
+    sink.str(std::string());
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const HV_String path(name.c_str());
+    Try([&] {
+        TS_DeleteList list(path, TS_DeleteList::UNIVERSAL, false);
+        list.Load(true);
+    });
+    Try([&] {
+        TS_TranslationDeleteList list(path, TS_DeleteList::UNIVERSAL, false, {HV_String("english")});
+        list.Load(true);
+        list.LoadLanguages({TS_Language::TL_SPANISH, TS_Language::TL_FRENCH});
+    });
+    Try([&] {
+        TS_ProNouns pronouns(path, false, {HV_String("english")});
+        pronouns.Load(false);
+        pronouns.LoadLanguages({TS_Language::TL_SPANISH});
+    });
+    Try([&] {
+        TS_LanguageCommonWords words(path, false);
+        words.Load();
+    });
+    Try([&] {
+        TS_Typos typos(path, false);
+        typos.Load();
+    });
+    return 0;
+}
