@@ -139,6 +139,10 @@ TEST(MdsNewtonRaphson, RandomStartIsOnUnitSquareCornersAndRepeatsAfterReseed)
         }
     EXPECT_TRUE(sawZero && sawOne);
     EXPECT_TRUE(sameCells(a.startingPoint, b.startingPoint));
+    // Row by row, x then y, each 1 exactly when the shared draw is below 0.5.
+    CRandomInit::RandomReseed(5);
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(a.startingPoint(i, k), CRandomInit::Rand() < 0.5 ? 1.0f : 0.0f);
 }
 
 TEST(MdsNewtonRaphson, StoppingRules)
