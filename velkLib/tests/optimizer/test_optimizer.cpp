@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@
 #include "velk/netcache/net_cache.h"
 #include "velk/optimizer/optimizer.h"
 #include "velk/optimizer/random_network.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -344,6 +346,57 @@ TEST(OptimizerMonteCarlo, NoExperimentsReturnTheInput)
     EXPECT_EQ(optimizer->optimalValues.begin()->first, 0);
     EXPECT_EQ(optimizer->optimizedNetwork.id, "net optimized");
     EXPECT_EQ(cells(optimizer->optimizedNetwork, "g"), cells(network, "g"));
+}
+
+TEST(OptimizerMonteCarlo, WholeDocumentFormLoadsRunsAndSaves)
+{
+    const Network network = makeNetwork(5, kThreeLinks);
+    const std::string input = test_support::tempPath(".xml", "optimizer_in");
+    const std::string output = test_support::tempPath(".xml", "optimizer_out");
+    network.save(input, kvr::DYNETML);
+
+    auto optimizer = densityOptimizer(Measure::MAXIMIZE);
+    optimizer->script.input.numExperiments = 3;
+    NetScript& in = optimizer->script.input.network;
+    in.id = "net";
+    in.hasMetaSource = true;
+    in.metaSource.fileName = input;
+    in.metaSource.fileType = kvr::DYNETML;
+    in.metaSource.properties.diagonal = false;
+    NetScript& out = optimizer->script.output.network;
+    out.hasMetaSource = true;
+    out.metaSource.fileName = output;
+    out.metaSource.fileType = kvr::DYNETML;
+    optimizer->run();
+
+    Network saved;
+    saved.load(output, kvr::DYNETML);
+    EXPECT_EQ(saved.id, "net optimized");
+    EXPECT_EQ(cells(saved, "h"), cells(network, "h"));
+    EXPECT_EQ(cells(saved, "g"), cells(optimizer->optimizedNetwork, "g"));
+
+    struct Case {
+        std::string input;
+        std::string output;
+        std::string context;
+    };
+    const Case cases[] = {
+        {input + ".missing", output, "Could not load the network to optimizer."},
+        {input, "/nonexistent-folder/out.xml", "Could not save the optimized network."},
+    };
+    for (const Case& c : cases) {
+        in.metaSource.fileName = c.input;
+        out.metaSource.fileName = c.output;
+        try {
+            optimizer->run();
+            ADD_FAILURE() << "no exception for " << c.context;
+        } catch (const kvr_exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.context);
+            EXPECT_FALSE(e.context().empty());
+        }
+    }
+    std::remove(input.c_str());
+    std::remove(output.c_str());
 }
 
 // ---- simulated annealing -----------------------------------------------------------------
