@@ -384,6 +384,17 @@ TEST(GraphPerturbation, LoopFreeGraphOverTwoNodeSetsStillEnds)
     EXPECT_EQ(cells(copy).size(), 12u);
 }
 
+TEST(GraphPerturbation, StoredZerosCountButAreNoLinksToRemove)
+{
+    // The edge count includes stored zeros (7), but only 5 links can be
+    // found and removed; the removal still ends.
+    Graph graph = sevenLinks();
+    graph.setEdge(0, 1, 0.0f);
+    graph.setEdge(4, 1, 0.0f);
+    EXPECT_TRUE(perturbation(Perturbation::ZERO, 100).getPerturbation(graph));
+    EXPECT_TRUE(cells(graph).empty());
+}
+
 TEST(GraphPerturbation, ReseedingRepeatsEveryKind)
 {
     for (const Shape& shape : kShapes) {
