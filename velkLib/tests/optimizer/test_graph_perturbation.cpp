@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -157,7 +158,7 @@ TEST(GraphPerturbation, ToggleOfTenPercentChangesTwoCells)
 
 TEST(GraphPerturbation, InvalidPercentAnswersFalseAndChangesNothing)
 {
-    for (double percent : {100.5, -1.0}) {
+    for (double percent : {100.5, -1.0, std::nan("")}) {
         for (int type = 0; type <= 5; ++type) {
             SCOPED_TRACE(type);
             Graph graph = sevenLinks();
