@@ -96,9 +96,15 @@ double CRandomGraphT<G>::maxEdges() const
 template <class G>
 double CRandomGraphT<G>::edges() const
 {
+    return edgesAt(density);
+}
+
+template <class G>
+double CRandomGraphT<G>::edgesAt(double d) const
+{
     const double m = maxEdges();
     if (!(m > 0)) return -1;
-    const double p = m * density;
+    const double p = m * d;
     const double whole = std::floor(p);
     return p - whole > 0.5 ? whole + 1 : whole;
 }
@@ -162,8 +168,19 @@ template <class G>
 void CUniformGraphT<G>::checkParameters() const
 {
     CRandomGraphT<G>::checkParameters();
-    if (oneEdgePerRow && static_cast<double>(this->rows) / this->maxEdges() > this->density)
+    if (oneEdgePerRow && !randomDensity && static_cast<double>(this->rows) / this->maxEdges() > this->density)
         throw kvr_exception("density is too small to create one edge per row");
+}
+
+template <class G>
+double CUniformGraphT<G>::randomDensityDraw() const
+{
+    double minimum = 0.0;
+    if (oneEdgePerRow) {
+        const double m = this->maxEdges();
+        minimum = m > 0 ? std::min(1.0, static_cast<double>(this->rows) / m) : 0.0;
+    }
+    return minimum + CRandomInit::Rand() * (1.0 - minimum);
 }
 
 template <class G>
@@ -176,7 +193,7 @@ bool CUniformGraphT<G>::generate(G& graph) const
     graph.matrixProperties.symmetric = this->symmetric;
     graph.matrixProperties.diagonal = this->diagonal;
 
-    long long count = truncateToInt(this->edges());
+    long long count = truncateToInt(randomDensity ? this->edgesAt(randomDensityDraw()) : this->edges());
 
     if (oneEdgePerRow) {
         for (int row = 0; row < this->rows; ++row) {
@@ -472,3 +489,6 @@ template class CCellularGraphT<SparseBoolFloat>;
 KVR_ROBUST(SparseBoolFloat)
 KVR_ROBUST(SparseBool)
 KVR_ROBUST(SparseFloat)
+// The toggle perturbation's marker graph.
+using SparseBoolMarker = CSparseGraphT<bool, float, SparseMatrixT<float> >;
+KVR_ROBUST(SparseBoolMarker)

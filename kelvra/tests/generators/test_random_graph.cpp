@@ -194,6 +194,42 @@ TEST(UniformGraph, OneEdgePerRow)
     EXPECT_EQ(message([&] { g.generate(graph); }), "density is too small to create one edge per row");
 }
 
+TEST(UniformGraph, RandomDensityIsDrawnForEveryGraph)
+{
+    // 20 x 20 without self-ties: 380 cells. The switch replaces the field's
+    // density by min + u (1 - min), u one unit draw of the shared generator.
+    for (bool perRow : {false, true}) {
+        SCOPED_TRACE(perRow);
+        auto g = square<CUniformGraphT<SB> >(20, 0.0);
+        g.randomDensity = true;
+        g.oneEdgePerRow = perRow;
+        std::set<std::size_t> counts;
+        for (int i = 0; i < 6; ++i) {
+            CRandomInit::RandomReseed(40 + i);
+            const double u = CRandomInit::Rand();
+            const double minimum = perRow ? 20.0 / 380.0 : 0.0;
+            const double expected = g.edgesAt(minimum + u * (1 - minimum));
+            CRandomInit::RandomReseed(40 + i);
+            SB graph;
+            ASSERT_TRUE(g.generate(graph));
+            const Ties t = ties(graph);
+            EXPECT_EQ(static_cast<double>(t.size()), expected);
+            counts.insert(t.size());
+            if (perRow) {
+                for (int r = 0; r < 20; ++r) EXPECT_FALSE(rowOf(t, r).empty()) << r;
+            }
+        }
+        EXPECT_GT(counts.size(), 1u);
+    }
+
+    // The switch lifts the one-edge-per-row density check; off, it stays.
+    auto g = square<CUniformGraphT<SB> >(20, 0.01);
+    g.oneEdgePerRow = true;
+    EXPECT_EQ(message([&] { g.checkParameters(); }), "density is too small to create one edge per row");
+    g.randomDensity = true;
+    EXPECT_EQ(message([&] { g.checkParameters(); }), "(no exception)");
+}
+
 TEST(UniformGraph, RefusesABudgetAboveTheCellsLeft)
 {
     // 1 x 16777219 cells: the single-precision product rounds up to 16777220,

@@ -55,6 +55,8 @@ public:
     // The number of ties to draw: maxEdges() x density rounded (a fraction of
     // exactly 0.5 rounds down); -1 when maxEdges() is not above 0.
     virtual double edges() const;
+    // The same for another density.
+    double edgesAt(double density) const;
     // rows x columns (single precision), less rows without self-ties, halved
     // when symmetric.
     virtual double maxEdges() const;
@@ -97,15 +99,21 @@ public:
     int topology() const override { return TOPOLOGY_UNIFORM; }
     std::string topologyName() const override { return "uniform"; }
     std::string parameterString() const override;
-    // The base checks, then with oneEdgePerRow: rows / maxEdges() must not
-    // exceed density.
+    // The base checks, then with oneEdgePerRow and without randomDensity:
+    // rows / maxEdges() must not exceed density.
     void checkParameters() const override;
     // Sizes the graph (rows x columns, the node-set pair, symmetric and
     // diagonal flags) and draws edges() distinct ties, one per row first
-    // when oneEdgePerRow is set.
+    // when oneEdgePerRow is set. With randomDensity the density is drawn
+    // anew for this graph (randomDensityDraw) in place of the field.
     bool generate(G& graph) const override;
+    // min + u (1 - min), u one unit draw of the shared generator, min =
+    // rows / maxEdges() (at most 1) with oneEdgePerRow, else 0.
+    double randomDensityDraw() const;
 
     bool oneEdgePerRow = false;
+    // Draw the density anew for every generated graph; off by default.
+    bool randomDensity = false;
 };
 
 template <class G>

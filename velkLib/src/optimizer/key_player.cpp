@@ -1,0 +1,176 @@
+#include "velk/optimizer/key_player.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "kelvra/algorithms/graph_operators.h"
+#include "kelvra/algorithms/subgraph.h"
+#include "kelvra/measures/neighbour_measures.h"
+#include "kelvra/random.h"
+#include "kelvra/random_init.h"
+#include "kelvra/ranking.h"
+
+namespace {
+
+long members(const std::vector<int>& set)
+{
+    return static_cast<long>(std::count_if(set.begin(), set.end(), [](int x) { return x != 0; }));
+}
+
+int processors()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+}  // namespace
+
+// ---- greedy search -----------------------------------------------------------------------
+
+bool CGreedyCombinatorial::maximize(const std::vector<int>& start, std::vector<int>& best, double& score) const
+{
+    const int n = static_cast<int>(start.size());
+    if (n < setSize || setSize < 0 || function == nullptr) {
+        score = 0;
+        return false;
+    }
+    maximizeLocalReplace(start, best, score);
+    std::vector<int> set;
+    for (int a = 0; a < iterations; ++a) {
+        // Exact: in float, 53 / 100 x 100 truncates to 52.
+        if (progressCallBack != nullptr)
+            progressUpdate(static_cast<int>(static_cast<long long>(a) * 100 / iterations));
+        const int k = setSize == 0 ? CRandomInit::RandomInt(0, n) : setSize;
+        kvr::util::randomSubset(n, k, set);
+        double setScore = 0;
+        maximizeLocalReplace(set, set, setScore);
+        if (isBetter(best, score, set, setScore)) {
+            best = set;
+            score = setScore;
+        }
+    }
+    if (progressCallBack != nullptr) progressUpdate(100);
+    return true;
+}
+
+bool CGreedyCombinatorial::maximizeLocalReplace(const std::vector<int>& start, std::vector<int>& result,
+                                                double& score) const
+{
+    if (&result != &start) result = start;
+    for (int& x : result) x = x != 0 ? 1 : 0;
+    const Function& objective = *function;
+    score = objective(result);
+    const int n = static_cast<int>(result.size());
+    int out = -1, in = -1;
+    for (int i = 0; i < n; ++i) {
+        if (result[static_cast<std::size_t>(i)] == 0) continue;
+        result[static_cast<std::size_t>(i)] = 0;
+        for (int j = 0; j < n; ++j) {
+            if (j == i || result[static_cast<std::size_t>(j)] != 0) continue;
+            result[static_cast<std::size_t>(j)] = 1;
+            const double s = objective(result);
+            if (s >= score) {
+                score = s;
+                out = i;
+                in = j;
+            }
+            result[static_cast<std::size_t>(j)] = 0;
+        }
+        result[static_cast<std::size_t>(i)] = 1;
+    }
+    if (out >= 0) {
+        result[static_cast<std::size_t>(out)] = 0;
+        result[static_cast<std::size_t>(in)] = 1;
+    }
+    return true;
+}
+
+bool CGreedyCombinatorial::isBetter(const std::vector<int>& x, const double& xScore, const std::vector<int>& y,
+                                    const double& yScore) const
+{
+    if (yScore > xScore) return true;
+    return yScore == xScore && members(y) < members(x);
+}
+
+void CGreedyCombinatorial::progressUpdate(int percent) const
+{
+    if (progressCallBack != nullptr) (*progressCallBack)(percent);
+}
+
+bool CGreedyCombinatorial::maximizeExhaustive(std::vector<int>& set, double&) const
+{
+    return static_cast<long>(set.size()) >= static_cast<long>(setSize);
+}
+
+// ---- key players -------------------------------------------------------------------------
+
+template <class G>
+double CKeyPlayer<G>::NegFunc::operator()(const std::vector<int>& set) const
+{
+    std::vector<int> removed;
+    for (std::size_t i = 0; i < set.size(); ++i)
+        if (set[i] != 0) removed.push_back(static_cast<int>(i));
+    G rest;
+    kvr::graphalgs::removeNodes(graph, removed, removed, rest);
+    float value = 0;
+    kvr::graphmeasures::fragmentation(rest, value);
+    return value;
+}
+
+template <class G>
+double CKeyPlayer<G>::PosFunc::operator()(const std::vector<int>& set) const
+{
+    float value = 0;
+    kvr::graphmeasures::distanceWeightedReach(geodesics, set, value);
+    return value;
+}
+
+template <class G>
+void CKeyPlayer<G>::computeStartingPoint(const std::vector<float>& centrality, std::vector<int>& start)
+{
+    start.assign(centrality.size(), 0);
+    const std::vector<int> ranked = kvr::rank::getRankedIndices(centrality, kvr::rank::TOP);
+    const std::size_t count = std::min(ranked.size(), static_cast<std::size_t>(std::max(search.setSize, 0)));
+    for (std::size_t i = 0; i < count; ++i) start[static_cast<std::size_t>(ranked[i])] = 1;
+}
+
+template <class G>
+bool CKeyPlayer<G>::computePositive(const G& graph, std::vector<int>& set, double& score)
+{
+    bool measured;
+    if (graph.matrixProperties.symmetric) {
+        measured = posFunc.geodesics.compute(graph);
+    } else {
+        G symmetric;
+        measured = kvr::graphalgs::symmetrize(graph, symmetric, kvr::graphalgs::SYMMETRIZE_MAXIMUM) &&
+                   posFunc.geodesics.compute(symmetric);
+    }
+    std::vector<float> closeness;
+    float maximum = 0;
+    if (!measured || !kvr::parallel::graphmeasures::closenessCentrality(graph, processors(), closeness, maximum))
+        return false;
+    search.function = &posFunc;
+    std::vector<int> start;
+    computeStartingPoint(closeness, start);
+    return search.maximize(start, set, score);
+}
+
+template <class G>
+bool CKeyPlayer<G>::computeNegative(const G& graph, std::vector<int>& set, double& score)
+{
+    if (graph.matrixProperties.symmetric) {
+        negFunc.graph = graph;
+    } else if (!kvr::graphalgs::symmetrize(graph, negFunc.graph, kvr::graphalgs::SYMMETRIZE_MAXIMUM)) {
+        return false;
+    }
+    std::vector<float> betweenness;
+    float maximum = 0;
+    if (!kvr::parallel::graphmeasures::betweennessCentrality(graph, processors(), betweenness, maximum))
+        return false;
+    search.function = &negFunc;
+    std::vector<int> start;
+    computeStartingPoint(betweenness, start);
+    return search.maximize(start, set, score);
+}
+
+template class CKeyPlayer<CSparseGraphT<float, float, SparseMatrixT<float> > >;
