@@ -708,12 +708,16 @@ void CReport::appendDataDescription(OutStream& stream)
     velk::reports::child_page page(*this, id, stream);
     page.printReferenceInParent("Data Description");
     OutStream& out = page.getStream();
-    velk::reports::start_page start("Data Description", out);
-    paragraph(out,
-              "This page contains a description of the transformations and settings for each network prior to "
-              "calculating measures. Auto-detect means that the network was not modified, but only measured to "
-              "determine whether each property is true or false. Note that symmetry and self-loops only apply to "
-              "uni-modal networks. These settings affect measure values.");
+    {
+        // The sections below set their indents themselves; the page's own
+        // indent ends here so that the page stays balanced.
+        velk::reports::start_page start("Data Description", out);
+        paragraph(out,
+                  "This page contains a description of the transformations and settings for each network prior to "
+                  "calculating measures. Auto-detect means that the network was not modified, but only measured to "
+                  "determine whether each property is true or false. Note that symmetry and self-loops only apply "
+                  "to uni-modal networks. These settings affect measure values.");
+    }
     velk::reports::printReferenceToParent(*this, out);
     reportConform(out);
     reportTransformations(out);
