@@ -562,6 +562,8 @@ TEST_F(ReportBaseTest, TitleBlockDescriptionPageAndFooter)
     const std::string main = readFile(out("probe.html"));
     EXPECT_NE(main.find("href=\"probe_network-data-description.html\">Data Description</a>"), std::string::npos);
     EXPECT_NE(main.find("Produced by VELK"), std::string::npos);
+    EXPECT_NE(main.find("href='probe-style-sheet.css'"), std::string::npos);
+    EXPECT_NE(description.find("href='probe-style-sheet.css'"), std::string::npos);
     // Data text never becomes markup.
     for (const std::string& file : {out("probe.html"), page}) {
         EXPECT_EQ(test_support::htmlNestingErrors(file), "errors []") << file;

@@ -219,7 +219,50 @@ public:
     bool createPicture(const Network&, const ImageBuilderParameters&) override { return true; }
 };
 
+// Makes every picture and chart.
+class DrawingFactory : public velk::ChartFactory {
+public:
+    bool createPicture(const Network&, const ImageBuilderParameters&) override { return true; }
+    bool createHistogram(const std::vector<float>&, const HistogramParameters&) override { return true; }
+    bool createLineChart(const CategoryDataset&, const LineChartParameters&) override { return true; }
+    bool createXYLineChart(const XYDataset&, const LineChartParameters&) override { return true; }
+    bool createBarChart(const CategoryDataset&, const BarChartParameters&) override { return true; }
+    bool createSpiderWebChart(const CategoryDataset&, const SpiderWebChartParameters&) override { return true; }
+    bool createGisPicture(const Network&, const GisPictureParameters&) override { return true; }
+    bool createNodeImage(const NodeImageParameters&) override { return true; }
+    bool createReportImage(const ReportImageParameters&) override { return true; }
+};
+
 }  // namespace
+
+TEST(ChartFactory, CompanionsAnswerFalseOnStreamsThatAreNotHtml)
+{
+    DrawingFactory factory;
+    std::ostringstream text;
+    OutStream plain(text);
+    Network network;
+    CategoryDataset dataset({"a"}, {1.0f});
+    EXPECT_FALSE(factory.createHtmlPicture(network, ImageBuilderParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlHistogram({1.0f}, HistogramParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlLineChart(dataset, LineChartParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlXYLineChart(XYDataset(), LineChartParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlBarChart(dataset, BarChartParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlSpiderWebChart(dataset, SpiderWebChartParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlGisPicture(network, GisPictureParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlNodeImage(NodeImageParameters(), plain));
+    EXPECT_FALSE(factory.createHtmlReportImage(ReportImageParameters(), plain));
+    EXPECT_EQ(text.str(), "");
+
+    // On HTML each refers to the file of its own parameters.
+    Html h;
+    LineChartParameters line;
+    line.fileName = "xy.png";
+    EXPECT_TRUE(factory.createHtmlXYLineChart(XYDataset(), line, h.out));
+    GisPictureParameters map;
+    map.fileName = "dir/map.png";
+    EXPECT_TRUE(factory.createHtmlGisPicture(network, map, h.out));
+    EXPECT_EQ(h.take(), "<p><img src='xy.png' alt='Not Available'/></p>\n<p><img src='map.png' alt='Not Available'/></p>\n");
+}
 
 TEST(ChartFactory, TheBaseMakesNothingAndWritesNothing)
 {
