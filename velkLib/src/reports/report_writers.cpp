@@ -245,6 +245,12 @@ void replaceFile(const std::string& target, Write write)
         }
     }
     std::error_code error;
+    // The temporary file is private; the finished file is readable as any
+    // other output file.
+    namespace fs = std::filesystem;
+    fs::permissions(temporary,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                    error);
     std::filesystem::rename(temporary, target, error);
     if (error) {
         std::remove(temporary.c_str());

@@ -195,6 +195,7 @@ TEST_F(WritersTest, CopyFileKeepsBytesAndSurvivesCopyingOntoItself)
     fs::create_directories(dir.path / "target");
     copyFile(out("source.bin"), out("target/"));
     EXPECT_EQ(readFile(out("target/source.bin")), std::string("a\0b\r\n", 5));
+    EXPECT_NE(fs::status(out("target/source.bin")).permissions() & fs::perms::others_read, fs::perms::none);
     copyFile(out("source.bin"), out(""));
     EXPECT_EQ(readFile(out("source.bin")), std::string("a\0b\r\n", 5));
     copyFile("", out("target/"));
