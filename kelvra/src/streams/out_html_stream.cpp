@@ -169,6 +169,11 @@ void OutHtmlStream::open()
 void OutHtmlStream::close()
 {
     if (tableMode()) closeTable();
+    // Sections whose indents did not balance still give a well-formed page.
+    for (; openBlockQuotes > 0; --openBlockQuotes) {
+        write("</blockquote>");
+        lineEnd();
+    }
     write("</html>");
     lineEnd();
     outStream->flush();
@@ -321,6 +326,7 @@ void OutHtmlStream::changeIndent(int n)
     indentLevel += n;
     if (tableMode()) clearColumns();
     const char* tag = n > 0 ? "<blockquote>" : "</blockquote>";
+    openBlockQuotes += n;
     for (long i = 0; i < std::labs(static_cast<long>(n)); ++i) {
         write(tag);
         lineEnd();

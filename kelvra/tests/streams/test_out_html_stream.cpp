@@ -1,15 +1,16 @@
 // The HTML report stream: golden element lines, and a whole page with hostile
-// values checked by a Python html.parser handler that keeps a stack of open
-// elements.
+// values checked by the shared element-nesting checker.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "kelvra/streams/out_html_stream.h"
 #include "stream_test_support.h"
+#include "test_support/html_checker.h"
 
 using velk::utils::OutHtmlStream;
 using velk::utils::OutStream;
@@ -227,59 +228,7 @@ TEST(OutHtmlStreamTest, PageIsWellFormed)
         out << "last";
         out.close();
     }
-    const std::string script = dir.file("check.py");
-    stream_test::writeFile(script, R"PY(
-import sys
-from html.parser import HTMLParser
-
-VOID = {'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'source', 'track', 'wbr'}
-
-class Checker(HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.stack = []
-        self.errors = []
-        self.counts = {}
-        self.texts = []
-        self.attrs = []
-    def handle_starttag(self, tag, attrs):
-        self.counts[tag] = self.counts.get(tag, 0) + 1
-        self.attrs.extend(v for _, v in attrs)
-        if tag not in VOID:
-            self.stack.append(tag)
-    def handle_startendtag(self, tag, attrs):
-        self.counts[tag] = self.counts.get(tag, 0) + 1
-        self.attrs.extend(v for _, v in attrs)
-    def handle_endtag(self, tag):
-        if tag in VOID:
-            return
-        if not self.stack or self.stack[-1] != tag:
-            self.errors.append('closed %s with %s open' % (tag, self.stack))
-        else:
-            self.stack.pop()
-    def handle_data(self, data):
-        if data.strip():
-            self.texts.append(data)
-
-c = Checker()
-with open(sys.argv[1], encoding='utf-8') as f:
-    c.feed(f.read())
-c.close()
-if c.stack:
-    c.errors.append('left open: %s' % c.stack)
-hostile = sys.argv[2]
-print('errors', c.errors)
-print('scripts', c.counts.get('script', 0))
-print('tables', c.counts.get('table', 0), 'rows', c.counts.get('tr', 0))
-print('hostile texts', c.texts.count(hostile))
-print('hostile attrs', c.attrs.count(hostile))
-print('img', [v for v in c.attrs if v.endswith('.png')])
-print('href', [v for v in c.attrs if v.endswith('.html')])
-)PY");
-    int status = 0;
-    const std::string hostileArgument = "'<script>alert('\"'\"'x'\"'\"')</script> & \"q\"'";
-    const std::string report = stream_test::runPython(script, "'" + page + "' " + hostileArgument, status);
-    ASSERT_EQ(status, 0) << report;
+    const std::string report = test_support::checkHtmlPage(page, HOSTILE);
     // The four scripts of the head and no other; the hostile value comes back
     // as text (title, heading, paragraph, cell, link) and as the class of a
     // row and its two cells.
@@ -291,4 +240,23 @@ print('href', [v for v in c.attrs if v.endswith('.html')])
               "hostile attrs 3\n"
               "img [\"chart'1.png\"]\n"
               "href ['a\"b.html']\n");
+}
+
+TEST(OutHtmlStreamTest, CloseEndsBlockQuotesThatIndentsLeftOpen)
+{
+    stream_test::ScratchDir dir;
+    const std::string page = dir.file("unbalanced.html");
+    {
+        std::ofstream file(page, std::ios::binary);
+        OutHtmlStream out(file);
+        out.open();
+        out.incrementIndent(3);
+        out.decrementIndent(1);
+        out << "inside";
+        out.close();
+    }
+    std::ifstream in(page, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<p>inside</p>\n</blockquote>\n</blockquote>\n</html>"), std::string::npos) << text;
+    EXPECT_EQ(test_support::htmlNestingErrors(page), "errors []");
 }

@@ -200,13 +200,13 @@ CReport* CVelkDriver::allocateReport(const std::string& id)
 
 void CVelkDriver::computeReportMeasures(const CReport& report, NetCacheVec& caches)
 {
-    // The measures the report's catalogue entry lists; those the script does
-    // not request are left to the report, which computes them when needed.
-    const auto entry = measureScript.getReport(report.getReportName(), true);
+    // The measures the report asks for; those the script does not request
+    // are left to the report, which computes them when needed.
+    CReport::MeasureSet measures;
+    report.getMeasures(measures);
     std::vector<MeasureKey> keys;
-    for (const auto& measure : entry->measures)
-        if (velk::script::isScriptMeasure(velkScript, measure))
-            keys.emplace_back(static_cast<const velk::Measure&>(measure));
+    for (const velk::Measure& measure : measures)
+        if (velk::script::isScriptMeasure(velkScript, measure)) keys.emplace_back(measure);
 
     log << ("Computing measures for report: " + report.getReportName()) << velk::utils::endl;
     IndentGuard indent(log);
@@ -244,6 +244,7 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
 bool CVelkDriver::runVelkSmallScale()
 {
     measuresFailed = false;
+    reportMeasuresFailed = false;
     MutableNetCacheVec& caches = getVelkScriptLoader().netCaches;
     struct Step {
         std::function<void()> action;
@@ -267,7 +268,7 @@ bool CVelkDriver::runVelkSmallScale()
         println("The measures of some networks could not be computed.");
         return false;
     }
-    return true;
+    return !reportMeasuresFailed;
 }
 
 void CVelkDriver::createSmallScaleNetworks()
@@ -319,6 +320,7 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
                 if (!progress.isCancelled()) {
                     progress.setIndeterminate(text, true);
                     report->generate(caches);
+                    printReportMeasureFailures(scriptReport.id, *report);
                     log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName)
                         << velk::utils::endl;
                     saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
@@ -364,6 +366,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
 
 bool CVelkDriver::runVelkLargeScale()
 {
+    reportMeasuresFailed = false;
     std::map<std::string, CReport*> reports;
     std::vector<CNetworkOperation*> operations;
     velk::CProgress& progress = getProgressMonitor();
@@ -383,6 +386,7 @@ bool CVelkDriver::runVelkLargeScale()
                 [&] {
                     if (reportProgress) progress.nextOrg();
                     report->close();
+                    printReportMeasureFailures(entry.first, *report);
                     saveReportNetworkOutput(entry.first, report->outputNetworks);
                 },
                 "Could not close report: " + entry.first, failure);
@@ -439,5 +443,13 @@ bool CVelkDriver::runVelkLargeScale()
         return false;
     }
     closeAll(true);
-    return true;
+    return !reportMeasuresFailed;
+}
+
+void CVelkDriver::printReportMeasureFailures(const std::string& id, const CReport& report)
+{
+    for (const CReport::MeasureFailure& failure : report.getMeasureFailures()) {
+        println("Report " + id + " could not compute the measure " + failure.measureId + ": " + failure.message);
+        reportMeasuresFailed = true;
+    }
 }

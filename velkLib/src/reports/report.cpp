@@ -1,31 +1,37 @@
 #include "velk/reports/report.h"
 
-#include <fstream>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <ctime>
+#include <sstream>
 #include <iostream>
+#include <memory>
+#include <set>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/measures/degree.h"
+#include "kelvra/measures/geodesic.h"
+#include "kelvra/netops/node_removal.h"
+#include "kelvra/netops/treat_as.h"
 #include "kelvra/progress.h"
+#include "kelvra/streams/out_csv_stream.h"
+#include "kelvra/string_utils.h"
+#include "kelvra/xml/element_accessors.h"
+#include "velk/measures/dynamic_measures.h"
+#include "velk/measures/measure_strings.h"
+#include "velk/reports/report_formatting.h"
+#include "velk/reports/report_writers.h"
+#include "velk/script/velk_script_loader.h"
 
 namespace {
 
 const std::string kUnknownFormat = "Cannot generate comparison report: unknown report format";
 
-// Copies `source` byte for byte into `folder` (which ends with its
-// separator) under the source's file name; an empty source copies nothing.
-void copyIntoFolder(const std::string& source, const std::string& folder)
-{
-    if (source.empty()) return;
-    kvr::stream::pointer<std::ifstream> in(source, std::ios_base::in | std::ios_base::binary);
-    const std::string target = folder + kvr::filename::getFilenamePlusExtension(source);
-    kvr::stream::pointer<std::ofstream> out(target, std::ios_base::out | std::ios_base::binary |
-                                                        std::ios_base::trunc);
-    *out << in->rdbuf();
-    out->flush();
-    if (!*out) throw kvr_exception("Could not write the file: " + target);
-}
-
 bool isUnsafeNameCharacter(char c)
 {
+    // Control characters would make names no file system shows plainly.
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
     switch (c) {
     case ' ': case ':': case '<': case '>': case '?': case '=': case '/':
     case '\\': case '#': case '"': case '|': case '*':
@@ -149,11 +155,12 @@ void CReport::init()
     for (kvr::EFileType format : entry.formats) {
         if (format != kvr::HTML) continue;
         htmlStream.styleSheet = base + "-style-sheet.css";
+        velk::reports::writeCascadingStyleSheet(folder + htmlStream.styleSheet);
         if (entry.hasChartsScript) {
             chartScriptName = entry.chartsScriptFileName;
-            copyIntoFolder(entry.chartsScriptFileName, folder);
+            velk::reports::copyFile(entry.chartsScriptFileName, folder);
         }
-        copyIntoFolder(entry.rankedTablesScriptFileName, folder);
+        velk::reports::copyFile(entry.rankedTablesScriptFileName, folder);
         break;
     }
     parseParameters();
@@ -214,6 +221,7 @@ void CReport::appendCompare(NetCacheVec& caches, CNetCache& first, CNetCache& se
         case kvr::DYNETML: appendCompareDynetml(caches, first, second); break;
         case kvr::XML: appendCompareXml(caches, first, second); break;
         case kvr::HTML: appendCompareHtml(caches, first, second, htmlStream); break;
+        case kvr::JSON: break;  // JSON files are written by the format loops
         default: throw kvr_exception(kUnknownFormat);
         }
     }
@@ -230,6 +238,7 @@ void CReport::appendMulti(NetCacheVec& caches)
         case kvr::DYNETML: appendMultiDynetml(caches); break;
         case kvr::XML: appendMultiXml(caches); break;
         case kvr::HTML: appendMultiHtml(caches, htmlStream); break;
+        case kvr::JSON: break;  // JSON files are written by the format loops
         default: throw kvr_exception(kUnknownFormat);
         }
     }
@@ -250,6 +259,10 @@ void CReport::generate(NetCacheVec& caches)
 
 void CReport::close()
 {
+    // Subclasses may reach the base close more than once; the root element
+    // and the document end are written once.
+    if (closed) return;
+    closed = true;
     for (kvr::EFileType format : getReport().formats) {
         if (format == kvr::XML) {
             xmlWriter.closeElement();
@@ -263,7 +276,7 @@ void CReport::addOutputNetwork(const Network& network) { outputNetworks.push_bac
 
 bool CReport::addOutputGraph(const Network&, const kvr::GraphID&) const { return false; }
 
-void CReport::init(CNetCache& cache) { networkData.push_back(NetworkData{cache.net().id}); }
+void CReport::init(CNetCache& cache) { networkData.emplace_back(cache.net()); }
 
 void CReport::init(CNetCache& first, CNetCache& second)
 {
@@ -294,16 +307,47 @@ void CReport::printMultiReport(velk::utils::OutStream&) {}
 void CReport::printMultiReportCsv(const std::string&) {}
 void CReport::printMultiReportJson(const std::string&) {}
 
-// The dynamic-measure CSV and JSON writers are not part of the library yet;
-// until they are, the default CSV and JSON forms below write nothing.
-void CReport::printSingleReportCsv(CNetCache&, const std::string&) {}
-void CReport::printSingleReportJson(CNetCache&, const std::string&) {}
-void CReport::printComparisonReportCsv(CNetCache&, CNetCache&, const std::string&) {}
-void CReport::printComparisonReportJson(CNetCache&, CNetCache&, const std::string&) {}
-void CReport::appendCsv(CNetCache&) {}
-void CReport::appendJson(CNetCache&) {}
-void CReport::appendMultiCsv(NetCacheVec&) {}
-void CReport::appendMultiJson(NetCacheVec&) {}
+// The dynamic-measure files, filtered by the report's acceptMeasure.
+template <class Write>
+void CReport::writeDynamicMeasures(kvr::EFileType type, Write write)
+{
+    if (type == kvr::CSV) {
+        velk::DynamicMeasuresWriterCsv writer(&getStreamManager(), this);
+        write(writer);
+    } else {
+        velk::DynamicMeasuresWriterJson writer(&getStreamManager(), this);
+        write(writer);
+    }
+}
+
+void CReport::printSingleReportCsv(CNetCache& cache, const std::string& name)
+{
+    writeDynamicMeasures(kvr::CSV, [&](velk::DynamicMeasuresWriter& w) { w.write(cache, name); });
+}
+void CReport::printSingleReportJson(CNetCache& cache, const std::string& name)
+{
+    writeDynamicMeasures(kvr::JSON, [&](velk::DynamicMeasuresWriter& w) { w.write(cache, name); });
+}
+void CReport::printComparisonReportCsv(CNetCache& first, CNetCache& second, const std::string& name)
+{
+    writeDynamicMeasures(kvr::CSV, [&](velk::DynamicMeasuresWriter& w) { w.write(first, second, name); });
+}
+void CReport::printComparisonReportJson(CNetCache& first, CNetCache& second, const std::string& name)
+{
+    writeDynamicMeasures(kvr::JSON, [&](velk::DynamicMeasuresWriter& w) { w.write(first, second, name); });
+}
+void CReport::appendCsv(CNetCache& cache) { printSingleReportCsv(cache, getReport().fileName); }
+void CReport::appendJson(CNetCache& cache) { printSingleReportJson(cache, getReport().fileName); }
+void CReport::appendMultiCsv(NetCacheVec& caches)
+{
+    const std::string& name = getReport().fileName;
+    writeDynamicMeasures(kvr::CSV, [&](velk::DynamicMeasuresWriter& w) { w.write(caches, name); });
+}
+void CReport::appendMultiJson(NetCacheVec& caches)
+{
+    const std::string& name = getReport().fileName;
+    writeDynamicMeasures(kvr::JSON, [&](velk::DynamicMeasuresWriter& w) { w.write(caches, name); });
+}
 
 // ---------------------------------------------------------------- one network
 
@@ -348,6 +392,18 @@ void CReport::appendMultiXml(NetCacheVec& caches)
 }
 
 // ---------------------------------------------------------------- format loops
+
+void CReport::printLargeScale()
+{
+    if (!isLargeScale()) return;
+    const int count = getVelkScriptLoader().getNetworkCount();
+    if (count == 1)
+        printSingleReport();
+    else if (count == 2)
+        printComparisonReport();
+    else if (count > 2)
+        printMultiReport();
+}
 
 void CReport::printSingleReport()
 {
@@ -417,4 +473,416 @@ void CReport::printComparisonReport(CNetCache& first, CNetCache& second)
         default: break;
         }
     }
+}
+
+// ---------------------------------------------------------------- network data
+
+std::string CReport::toString(NetworkData::GraphData::TreatAsValue value)
+{
+    switch (value) {
+    case NetworkData::GraphData::FALSE_VALUE: return "False";
+    case NetworkData::GraphData::TRUE_VALUE: return "True";
+    case NetworkData::GraphData::TRUE_AUTO: return "True (auto-detect)";
+    case NetworkData::GraphData::FALSE_AUTO: return "False (auto-detect)";
+    default: return "Unknown";
+    }
+}
+
+namespace {
+
+using GraphData = CReport::NetworkData::GraphData;
+using Graph = CReport::Network::Graph;
+using TreatAs = kvr::transform::TreatAs<Graph>;
+
+// An explicit wish is kept; without one, the graph's own flag decides.
+GraphData::TreatAsValue treatment(const Graph& graph, TreatAs::EProperty property, bool autoDetected)
+{
+    const TreatAs::Value value = TreatAs::getValue(graph, property);
+    if (value == TreatAs::NO) return GraphData::FALSE_VALUE;
+    if (value == TreatAs::YES) return GraphData::TRUE_VALUE;
+    return autoDetected ? GraphData::TRUE_AUTO : GraphData::FALSE_AUTO;
+}
+
+std::string toBinaryString(bool value) { return value ? "True (auto-detect)" : "False (auto-detect)"; }
+
+}  // namespace
+
+CReport::NetworkData::NetworkData(const Network& network) : identifier(network.id), properties(network.properties)
+{
+    for (const Graph& graph : network.graphs) {
+        GraphData data;
+        data.identifier = graph.id.toString();
+        data.unimodal = graph.unimodal();
+        const kvr::graphmeasures::MinMaxValue extremes = kvr::graphmeasures::edgeMinMax(graph, false);
+        data.nonNegative = extremes.count == 0 || extremes.min >= 0;
+        data.binary = extremes.binary;
+        data.symmetric = treatment(graph, TreatAs::SYMMETRIC, graph.matrixProperties.symmetric);
+        data.binaryTreatment = treatment(graph, TreatAs::BINARY, graph.matrixProperties.binary);
+        data.ignoreSelfLoops = treatment(graph, TreatAs::NO_SELF_LOOPS, !graph.matrixProperties.diagonal);
+        graphs.push_back(data);
+    }
+}
+
+bool CReport::NetworkData::isBinary() const
+{
+    for (const GraphData& graph : graphs)
+        if (!graph.binary) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- measures
+
+void CReport::getMeasures(MeasureSet& measures) const
+{
+    measures.clear();
+    const auto entry = measureScript.getReport(getReportName(), true);
+    for (const auto& measure : entry->measures) measures.insert(static_cast<const velk::Measure&>(measure));
+}
+
+bool CReport::acceptMeasure(const MeasureKey& key, const velk::Measure::OutputLevel&) const
+{
+    return isScriptMeasure(key);
+}
+
+bool CReport::getVelkMeasure(const std::string& id, velk::Measure& measure) const
+{
+    const auto found = measureScript.measures.find(velk::Measure(id));
+    if (found == measureScript.measures.end()) return false;
+    measure = *found;
+    return true;
+}
+
+bool CReport::isScriptMeasure(const MeasureKey& key) const { return velk::script::isScriptMeasure(velkScript, key); }
+
+bool CReport::getMatchingKeys(CNetCache& cache, const MeasureKey& key, std::vector<MeasureKey>& keys)
+{
+    keys.clear();
+    cache.completeKeys(std::vector<MeasureKey>{key}, keys);
+    return !keys.empty();
+}
+
+bool CReport::getMeasure(CNetCache& cache, const MeasureKey& key, INetCache::StorePosition& position)
+{
+    velk::Measure definition;
+    if (!getVelkMeasure(key.id, definition)) return false;
+    if (!isScriptMeasure(key)) return false;
+    // A failed measure leaves the report without it; the failure is kept so
+    // that the run can say so instead of ending in plain success.
+    try {
+        std::vector<MeasureKey> keys;
+        if (!getMatchingKeys(cache, key, keys)) return false;
+        const MeasureKey& first = keys.front();
+        if (cache.get(first, position)) return true;
+        return cache.set(first, position);
+    } catch (const std::exception& error) {
+        recordMeasureFailure(key.id, error.what());
+    } catch (...) {
+        recordMeasureFailure(key.id, "unknown error");
+    }
+    return false;
+}
+
+void CReport::recordMeasureFailure(const std::string& id, const std::string& message)
+{
+    measureFailures.push_back(MeasureFailure{id, message});
+}
+
+std::string CReport::getMeasureName(const velk::Measure& measure) const
+{
+    std::ostringstream parameters;
+    velk::appendParameters(measure, velk::AppendOptions(" [", ", ", "]"), parameters);
+    return measureScript.getMeasureName(measure) + parameters.str();
+}
+
+std::string CReport::getMeasureName(const std::string& id) const { return getMeasureName(velk::Measure(id)); }
+
+// ---------------------------------------------------------------- parameters and streams
+
+const TiXmlElement* CReport::getParameter(const std::string& name, bool required) const
+{
+    const CVelkScript::Report& entry = getReport();
+    if (!entry.element) return nullptr;
+    const TiXmlElement* parameters = entry.element->FirstChildElement("parameters");
+    if (parameters == nullptr) return nullptr;
+    return kvr::xml::FirstChildElement(parameters, name, required);
+}
+
+velk::utils::OutStream* CReport::allocateStream(const velk::IStreamManager::StreamId& id)
+{
+    std::unique_ptr<velk::utils::OutStream> stream;
+    switch (id.type) {
+    case kvr::TEXT: stream = std::make_unique<velk::utils::OutStream>(std::cout); break;
+    case kvr::HTML: stream = std::make_unique<velk::utils::OutHtmlStream>(std::cout); break;
+    case kvr::CSV: stream = std::make_unique<velk::utils::OutCsvStream>(std::cout); break;
+    default: throw kvr_exception("CReport::allocateStream() : unrecognized stream format");
+    }
+    stream->setStream(*getStreamManager().createStream(id));
+    stream->open();
+    return stream.release();
+}
+
+std::vector<std::string> CReport::getNetworkIds() const
+{
+    std::vector<std::string> ids;
+    for (const NetworkData& data : networkData) ids.push_back(data.identifier);
+    return ids;
+}
+
+// ---------------------------------------------------------------- standard sections
+
+namespace {
+
+using velk::utils::OutStream;
+
+void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+
+std::string listed(const std::vector<std::string>& items)
+{
+    return velk::utils::createCommaSeparatedString(items.begin(), items.end(), 10);
+}
+
+}  // namespace
+
+void CReport::appendTitle(const std::string& title, const std::string& inputData, OutStream& stream)
+{
+    stream.printDocumentTitle(OutStream::DocumentTitle(title));
+    stream.endOfLine();
+    const std::time_t now = std::time(nullptr);
+    stream.setIndent(1);
+    const CVelkScript::Report& entry = getReport();
+    if (!entry.header.empty()) stream.printLine(entry.header);
+    stream.printLine("Input data: " + inputData);
+    char buffer[64] = {0};
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y\n", &local);
+    stream.printLine(std::string("Start time: ") + buffer);
+    appendDataDescription(stream);
+    stream.setIndent(0);
+    stream.clearColumns();
+}
+
+void CReport::appendTitle(const std::string& inputData, OutStream& stream)
+{
+    stream.setIndent(0);
+    stream.clearColumns();
+    appendTitle(velk::utils::toUpper(getMeasureScriptReport().name + " Report"), inputData, stream);
+}
+
+void CReport::appendTitle(const std::string& title, const NetCacheVec& caches, OutStream& stream)
+{
+    std::vector<std::string> ids;
+    for (const CNetCache& cache : caches) ids.push_back(cache.net().id);
+    const std::string inputData = listed(ids);
+    if (!title.empty())
+        appendTitle(title, inputData, stream);
+    else
+        appendTitle(inputData, stream);
+    stream.setIndent(1);
+    reportConform(caches, stream);
+    stream.setIndent(0);
+    appendDataDescription(stream);
+    stream.clearColumns();
+}
+
+void CReport::appendTitle(const NetCacheVec& caches, OutStream& stream) { appendTitle(std::string(), caches, stream); }
+
+void CReport::appendFooter(OutStream& stream)
+{
+    stream.setIndent(0);
+    stream.clearColumns();
+    const CVelkScript::Report& entry = getReport();
+    if (!entry.footer.empty()) {
+        stream.endOfLine();
+        stream.printLine(entry.footer);
+    }
+    stream.endOfLine();
+    stream.printLine("Produced by VELK " + velk::version);
+    stream.endOfLine();
+}
+
+void CReport::appendDataDescription(OutStream& stream)
+{
+    const velk::IStreamManager::StreamId id = getStreamId(stream.getFormat(), "network-data-description");
+    if (getStreamManager().isStream(id)) return;
+    velk::reports::child_page page(*this, id, stream);
+    page.printReferenceInParent("Data Description");
+    OutStream& out = page.getStream();
+    {
+        // The sections below set their indents themselves; the page's own
+        // indent ends here so that the page stays balanced.
+        velk::reports::start_page start("Data Description", out);
+        paragraph(out,
+                  "This page contains a description of the transformations and settings for each network prior to "
+                  "calculating measures. Auto-detect means that the network was not modified, but only measured to "
+                  "determine whether each property is true or false. Note that symmetry and self-loops only apply "
+                  "to uni-modal networks. These settings affect measure values.");
+    }
+    velk::reports::printReferenceToParent(*this, out);
+    reportConform(out);
+    reportTransformations(out);
+    reportGraphData(out);
+    appendFooter(out);
+}
+
+void CReport::reportConform(OutStream& stream) const
+{
+    const CTransformParameters& parameters = velkScript.getInputTransform().parameters;
+    bool conform = false;
+    for (CTransformParameters::EOperation operation : parameters.operations)
+        if (operation == CTransformParameters::CONFORM) conform = true;
+    if (conform && networkData.size() >= 2)
+        reportConform(static_cast<int>(parameters.conformMethod), static_cast<int>(networkData.size()), stream);
+}
+
+void CReport::reportConform(const NetCacheVec& caches, OutStream& stream) const
+{
+    if (caches.conformed) reportConform(caches.conformMethod, static_cast<int>(caches.size()), stream);
+}
+
+void CReport::reportConform(int method, int count, OutStream& stream) const
+{
+    // Method 1 is the union (also the maximum with which a union conforms).
+    const bool isUnion = method == 1;
+    stream.setIndent(1);
+    paragraph(stream, "Networks (" + std::to_string(count) + " in total) were conformed using the " +
+                          (isUnion ? "union" : "intersect") + " method. ");
+    stream.endOfLine();
+    paragraph(stream, isUnion ? "This means that a list of all nodes is created by forming the union of all networks. "
+                                "Then each network is modified to include all nodes. If an entity was not previously "
+                                "in a network, then it is added as an isolate (i.e. the entity is added but no links "
+                                "are added)."
+                              : "This means that a list of all nodes is created by forming the intersection of all "
+                                "networks. Then each network is modified to remove all nodes not found in the "
+                                "intersection.");
+    stream.endOfLine();
+}
+
+void CReport::reportTransformations(OutStream& stream) const
+{
+    stream.setIndent(1);
+    const auto describe = [&](const NetworkData& data, const std::string& heading) {
+        bool first = true;
+        for (const CAttribute& property : data.properties) {
+            if (!velk::isEqualNoCase(property.name, "transform")) continue;
+            if (first) {
+                paragraph(stream, heading);
+                stream.incrementIndent(1);
+                first = false;
+            }
+            paragraph(stream, property.data.text);
+            stream.endOfLine();
+        }
+        if (!first) stream.setIndent(1);
+    };
+    if (networkData.size() > 2) {
+        describe(networkData.front(), "Transformations:");
+    } else {
+        for (const NetworkData& data : networkData) {
+            describe(data, "Transformations applied to network " + data.identifier + ":");
+            stream.setIndent(1);
+        }
+    }
+    stream.setIndent(0);
+}
+
+void CReport::reportGraphData(OutStream& stream) const
+{
+    stream.setIndent(1);
+    velk::reports::start_section section("Network Properties", stream);
+    stream.columns("30 25 20 20 20 20");
+    for (const char* title : {"Meta-network", "Network", "Negative Values", "Symmetric", "Binary", "Ignore Self-loops"})
+        stream.printTitle(OutStream::Title(title, 1));
+    stream.endOfLine();
+    stream.printUnderlines('-');
+    for (const NetworkData& data : networkData) {
+        for (const NetworkData::GraphData& graph : data.graphs) {
+            stream << data.identifier << graph.identifier << toBinaryString(!graph.nonNegative)
+                   << (graph.unimodal ? toString(graph.symmetric) : std::string("n/a"))
+                   << toString(graph.binaryTreatment)
+                   << (graph.unimodal ? toString(graph.ignoreSelfLoops) : std::string("n/a"));
+            stream.endOfLine();
+        }
+    }
+    stream.endOfLine();
+}
+
+void CReport::printMeasureInput(const MeasureKey& key, OutStream& stream)
+{
+    std::set<std::string> graphs;
+    std::set<std::string> nodesets;
+    for (const kvr::GraphID& graph : key.input.graphs) graphs.insert(graph.toString());
+    for (const kvr::NodeSetID& nodeset : key.input.nodesets) nodesets.insert(nodeset.id);
+    std::string text;
+    velk::Measure definition;
+    if (getVelkMeasure(key.id, definition) && definition.inputType == velk::Measure::overall) {
+        text = "Input: entire meta-network considered as a single network";
+    } else if (!graphs.empty()) {
+        text = "Input network(s): " + velk::utils::createCommaSeparatedString(graphs.begin(), graphs.end(), 10);
+    } else if (!nodesets.empty()) {
+        text = "Input: all networks based on the nodeset(s) " +
+               velk::utils::createCommaSeparatedString(nodesets.begin(), nodesets.end(), 10);
+    }
+    paragraph(stream, text);
+    if (!key.input.parameters.empty()) {
+        std::string list;
+        for (const auto& parameter : key.input.parameters) {
+            if (!list.empty()) list += ", ";
+            list += parameter.name + " = " + parameter.value;
+        }
+        paragraph(stream, "Parameter(s): " + list);
+    }
+    stream.endOfLine();
+}
+
+bool CReport::createHtmlPicture(const Network& network, const std::string& name, OutStream& stream)
+{
+    if (progressListener != nullptr && progressListener->isCancelled()) return false;
+    Network copy = network;
+    velk::reports::ImageBuilderParameters parameters;
+    if (!createHtmlPictureParameters(copy, name, parameters)) return false;
+    return velk::ChartFactory::createHtmlPicture(copy, parameters, stream);
+}
+
+bool CReport::createHtmlPictureParameters(Network& network, const std::string& name,
+                                          velk::reports::ImageBuilderParameters& parameters)
+{
+    // Only the part from data is made safe; the output folder stays.
+    std::string part = kvr::util::trim(network.id + " " + name);
+    for (char& c : part) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || std::string(" :<>?=/\\#").find(c) != std::string::npos) c = '_';
+    }
+    const std::string base = getReport().fileName + "_" + part;
+
+    velk::utils::removeIsolates(network);
+    std::size_t nodes = 0;
+    for (const CNodeSet& nodeset : network.nodeSets) nodes += nodeset.nodeIds.size();
+    if (nodes > 200) return false;
+
+    parameters.width = 700;
+    parameters.height = 700;
+    parameters.inputFilename = base + ".xml";
+    parameters.outputFilename = base + ".png";
+
+    if (!network.graphs.empty() && network.graphs.front().unimodal() && !network.nodeSets.empty()) {
+        const Graph& graph = network.graphs.front();
+        std::vector<float> values;
+        float maximum = 0;
+        if (kvr::parallel::graphmeasures::betweennessCentrality(graph, -1, values, maximum)) {
+            if (maximum > 0)
+                for (float& value : values) value /= maximum;
+            float largest = 0;
+            for (float value : values) largest = std::max(largest, value);
+            if (largest != 0)
+                for (float& value : values) value /= largest;
+            CNodeSet& first = network.nodeSets.front();
+            if (values.size() == first.nodeIds.size()) {
+                parameters.attributeToSizeBy = "betweenness-centrality";
+                first.addAttributeVector<float>("betweenness-centrality", values);
+            }
+        }
+    }
+    if (nodes > 50) parameters.showLabels = false;
+    return true;
 }

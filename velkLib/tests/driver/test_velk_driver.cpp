@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ struct Calls {
     std::vector<std::string> steps;
 };
 
+// Every measure computation fails.
+class FailingCache : public CNetCache {
+public:
+    using CNetCache::CNetCache;
+    int computeMeasure(const INetCache&, const MeasureKey&, Result&) const override
+    {
+        throw std::runtime_error("computer broke");
+    }
+};
+
 // A report that records its life cycle; "append" fails for the network
 // named by failOn.
 class StubReport : public CReport {
@@ -48,6 +59,14 @@ public:
     {
         calls.steps.push_back("append " + cache.net().id);
         if (cache.net().id == failOn) throw kvr_exception("stub failure on " + failOn);
+        if (failMeasure) askFailingMeasure(cache);
+    }
+    // A measure the report asks for whose computation fails.
+    void askFailingMeasure(const CNetCache& cache)
+    {
+        FailingCache failing(measureScript, cache.net());
+        INetCache::StorePosition position;
+        EXPECT_FALSE(getMeasure(failing, MeasureKey("outDegreeCentrality"), position));
     }
     void close() override { calls.steps.push_back("close " + name); }
     void generate(NetCacheVec& caches) override
@@ -55,6 +74,7 @@ public:
         std::string ids;
         for (const CNetCache& cache : caches) ids += " " + cache.net().id;
         calls.steps.push_back("generate" + ids + (caches.conformed ? " conformed" : ""));
+        if (failMeasure) askFailingMeasure(caches[0]);
         // As a report stream closed in a destructor records a failed write.
         if (failWrite) getStreamManager().recordWriteFailure("Could not write the file: stub_out.txt");
     }
@@ -63,6 +83,7 @@ public:
     Calls& calls;
     std::string failOn;
     bool failWrite = false;
+    bool failMeasure = false;
 };
 
 class StubFactory : public velk::IReportFactory {
@@ -73,6 +94,7 @@ public:
     {
         auto* report = new StubReport(*measureScript, *velkScript, id, calls, failOn);
         report->failWrite = failWrite;
+        report->failMeasure = failMeasure;
         return report;
     }
 
@@ -81,6 +103,7 @@ public:
     Calls calls;
     std::string failOn;
     bool failWrite = false;
+    bool failMeasure = false;
 };
 
 const char* const kNetworkA =
@@ -274,4 +297,21 @@ TEST(VelkDriverRuns, RunThatLostOutputDoesNotSucceed)
         << console;
     EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
     EXPECT_TRUE(contains(console, "Total Time: ")) << console;
+}
+
+TEST(VelkDriverRuns, AReportMeasureThatFailsFailsTheRun)
+{
+    for (const char* id : {"smallStub", "largeStub"}) {
+        DriverRun run;
+        run.factory.failMeasure = true;
+        const int status = run.run("<measures><measure id=\"outDegreeCentrality\"/></measures><reports><report id=\"" +
+                                   std::string(id) + "\" filename=\"stub_out\" format=\"txt\"/></reports>");
+        EXPECT_EQ(status, 8) << id;
+        const std::string console = run.console.str();
+        const std::string line = std::string("Report ") + id +
+                                 " could not compute the measure outDegreeCentrality: computer broke";
+        EXPECT_TRUE(contains(console, line)) << console;
+        EXPECT_TRUE(contains(run.log(), line)) << id;
+        EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
+    }
 }

@@ -232,7 +232,7 @@ TEST_F(ReportTest, GenerateChoosesTheFormByCacheCountAndCatalogueFlags)
     }
 }
 
-TEST_F(ReportTest, JsonIsSkippedByAppendButRefusedByTheComparisonAndMultiForms)
+TEST_F(ReportTest, JsonIsSkippedOnEveryRoadAndFormatsWithoutARoadAreRefused)
 {
     setScriptReport("testReport", {"json", "text"});
     catalogueEntry().hasComparisonFormat = true;
@@ -241,15 +241,21 @@ TEST_F(ReportTest, JsonIsSkippedByAppendButRefusedByTheComparisonAndMultiForms)
     NetCacheVec caches = makeCaches(2);
     report->open();
     report->append(caches[0]);
-    EXPECT_EQ(report->calls, (std::vector<std::string>{"parameters", "compute a", "text a", "close a"}));
+    report->appendCompare(caches, caches[0], caches[1]);
+    report->appendMulti(caches);
+    EXPECT_EQ(report->calls, (std::vector<std::string>{"parameters", "compute a", "text a", "close a",
+                                                       "compare a b", "multi 2", "text a", "text b", "multi 2",
+                                                       "text a", "text b"}));
 
+    setScriptReport("testReport", {"dl"});
+    auto refused = makeReport();
     for (int form = 0; form < 2; ++form) {
         try {
             if (form == 0)
-                report->appendCompare(caches, caches[0], caches[1]);
+                refused->appendCompare(caches, caches[0], caches[1]);
             else
-                report->appendMulti(caches);
-            ADD_FAILURE() << "form " << form << " accepted json";
+                refused->appendMulti(caches);
+            ADD_FAILURE() << "form " << form << " accepted dl";
         } catch (const kvr_exception& e) {
             EXPECT_STREQ(e.what(), "Cannot generate comparison report: unknown report format");
         }

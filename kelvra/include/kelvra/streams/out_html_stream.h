@@ -71,6 +71,9 @@ private:
     void lineEnd();
     void printElementMarkup(const std::string& name, const std::string& markup);
     void printTableCellMarkup(bool header, const std::string& markup, int span, EJustify justify);
+
+    // Block quotes opened by indents and not yet closed; close() ends them.
+    long openBlockQuotes = 0;
 };
 
 }  // namespace utils

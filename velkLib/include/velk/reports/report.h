@@ -26,6 +26,8 @@
 #include "kelvra/streams/stream_manager.h"
 #include "kelvra/xml/xml_writer.h"
 #include "velk/measures/measure_script.h"
+#include "velk/measures/measure_sets.h"
+#include "velk/reports/chart_factory.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/script/velk_script.h"
@@ -36,15 +38,46 @@ namespace velk {
 class CProgress;
 }
 
-class CReport {
+class TiXmlElement;
+
+class CReport : public ChartJsFactory, public velk::netcache::IAcceptMeasure {
 public:
     using Network = CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >;
     using Networks = std::vector<Network>;
+    using MeasureSet = CMeasureMultiSetT<velk::Measure>;
 
     // What the report records of each network it was initialised with.
     struct NetworkData {
+        struct GraphData {
+            // How a graph property was treated.
+            enum TreatAsValue : int { FALSE_VALUE = 0, TRUE_VALUE = 1, TRUE_AUTO = 2, FALSE_AUTO = 3 };
+
+            std::string identifier;
+            bool unimodal = false;
+            bool nonNegative = true;
+            bool binary = true;
+            TreatAsValue symmetric = FALSE_AUTO;
+            TreatAsValue binaryTreatment = FALSE_AUTO;
+            TreatAsValue ignoreSelfLoops = FALSE_AUTO;
+        };
+
+        NetworkData() = default;
+        explicit NetworkData(const Network& network);
+        // Every graph binary (true without graphs).
+        bool isBinary() const;
+
         std::string identifier;
+        CAttributeCollectionT<CAttribute> properties;
+        std::vector<GraphData> graphs;
     };
+
+    // A measure whose computation failed inside the report.
+    struct MeasureFailure {
+        std::string measureId;
+        std::string message;
+    };
+
+    static std::string toString(NetworkData::GraphData::TreatAsValue value);
 
     CReport(const CMeasureScript& measureScript, const CVelkScript& velkScript);
     virtual ~CReport();
@@ -65,6 +98,24 @@ public:
 
     virtual void addOutputNetwork(const Network& network);
     virtual bool addOutputGraph(const Network& network, const kvr::GraphID& graph) const;
+
+    // --- Measures (the report's catalogue entry, the catalogue, the script).
+    // The catalogue entry's measures; throws "Unrecognized report id = <name>".
+    virtual void getMeasures(MeasureSet& measures) const;
+    // The script's answer for the key; the level is not consulted.
+    bool acceptMeasure(const MeasureKey& key, const velk::Measure::OutputLevel& level) const override;
+    virtual bool getVelkMeasure(const std::string& id, velk::Measure& measure) const;
+    virtual bool isScriptMeasure(const MeasureKey& key) const;
+    bool getMatchingKeys(CNetCache& cache, const MeasureKey& key, std::vector<MeasureKey>& keys);
+    // The cached value of the key's first matching input, computed and
+    // cached when missing. False for a measure the catalogue does not define
+    // or the script does not request, and when the computation fails; a
+    // failure is recorded (getMeasureFailures).
+    virtual bool getMeasure(CNetCache& cache, const MeasureKey& key, INetCache::StorePosition& position);
+    // The catalogue's display name and the non-empty parameters " [a=1, b=2]".
+    std::string getMeasureName(const velk::Measure& measure) const;
+    std::string getMeasureName(const std::string& id) const;
+    const std::vector<MeasureFailure>& getMeasureFailures() const { return measureFailures; }
 
     // The identifier the report was created under (set by the factory); the
     // script entry is looked up under it. Empty means the report name.
@@ -89,6 +140,16 @@ public:
     velk::IStreamManager::StreamId getStreamId(kvr::EFileType type, const std::string& suffix1,
                                               const std::string& suffix2) const;
     velk::IStreamManager::StreamId getStreamId(kvr::EFileType type, const std::string& suffix) const;
+    // The first child of the script entry's "parameters" element with that
+    // name; null without "parameters"; a missing child is null or, when
+    // required, an error.
+    const TiXmlElement* getParameter(const std::string& name, bool required) const;
+    // A new text, HTML or CSV stream on the stream the manager creates for
+    // the id, opened; the caller owns it. Throws "CReport::allocateStream()
+    // : unrecognized stream format" for other types.
+    velk::utils::OutStream* allocateStream(const velk::IStreamManager::StreamId& id);
+    // The identifiers of the recorded networks, in order.
+    std::vector<std::string> getNetworkIds() const;
 
     // --- Services set by the creator (not owned). The accessors throw
     // "Attempt to dereference a null pointer of type <type>" when unset.
@@ -103,6 +164,26 @@ public:
     Networks outputNetworks;
 
     virtual int getNumberOfNetworks() const { return static_cast<int>(networkData.size()); }
+
+    // --- Standard sections.
+    virtual void appendTitle(const std::string& title, const std::string& inputData, velk::utils::OutStream& stream);
+    virtual void appendTitle(const std::string& inputData, velk::utils::OutStream& stream);
+    virtual void appendTitle(const std::string& title, const NetCacheVec& caches, velk::utils::OutStream& stream);
+    virtual void appendTitle(const NetCacheVec& caches, velk::utils::OutStream& stream);
+    virtual void appendFooter(velk::utils::OutStream& stream);
+    // The "Data Description" child page, once per stream format.
+    virtual void appendDataDescription(velk::utils::OutStream& stream);
+    virtual void reportConform(const NetCacheVec& caches, velk::utils::OutStream& stream) const;
+    virtual void reportConform(velk::utils::OutStream& stream) const;
+    void reportConform(int method, int count, velk::utils::OutStream& stream) const;
+    virtual void reportTransformations(velk::utils::OutStream& stream) const;
+    virtual void reportGraphData(velk::utils::OutStream& stream) const;
+    virtual void printMeasureInput(const MeasureKey& key, velk::utils::OutStream& stream);
+    using ChartJsFactory::createHtmlPicture;
+    // A picture of the network (at most 200 nodes after isolates).
+    virtual bool createHtmlPicture(const Network& network, const std::string& name, velk::utils::OutStream& stream);
+    virtual bool createHtmlPictureParameters(Network& network, const std::string& name,
+                                             velk::reports::ImageBuilderParameters& parameters);
 
 protected:
     // Fetches the script entry; with HTML output names the style sheet the
@@ -163,6 +244,9 @@ protected:
     virtual void appendMultiXml(NetCacheVec& caches);
 
     // --- Format loops over the script entry's formats.
+    // The single, comparison or multi-network loop by the loader's network
+    // count (1, 2, more); only for a large-scale report.
+    void printLargeScale();
     void printSingleReport();
     void printComparisonReport();
     void printMultiReport();
@@ -181,9 +265,14 @@ protected:
     velk::utils::OutHtmlStream htmlStream;
     Networks reportNetworks;
     CXmlWriter xmlWriter;
-    // The script file that HTML charts refer to (the entry's "charts" file).
-    std::string chartScriptName;
 
 private:
+    void recordMeasureFailure(const std::string& id, const std::string& message);
+    // The dynamic-measure CSV or JSON of one, two or all caches.
+    template <class Write>
+    void writeDynamicMeasures(kvr::EFileType type, Write write);
+
     std::string reportId;
+    std::vector<MeasureFailure> measureFailures;
+    bool closed = false;
 };

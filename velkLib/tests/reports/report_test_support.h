@@ -1,0 +1,153 @@
+#pragma once
+// Shared pieces of the report tests: a probe report that logs its calls and
+// lets tests reach the protected parts of the report base, a scratch folder
+// with the real stream manager, a catalogue with the probe's entry and a
+// small analysis script parsed from text.
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../shipped_catalogue.h"
+#include "kelvra/streams/stream_manager.h"
+#include "test_support/process_runner.h"
+#include "velk/reports/report.h"
+
+namespace report_test {
+
+namespace fs = std::filesystem;
+using Network = CReport::Network;
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline kvr::NodeSetID nodeset(const std::string& id, const std::string& type = "agent")
+{
+    return kvr::NodeSetID(kvr::NodeSetType(type), id);
+}
+
+// A network with one node set per (id, nodes) pair.
+inline Network makeNetwork(const std::string& id,
+                           const std::vector<std::pair<kvr::NodeSetID, std::vector<std::string> > >& sets)
+{
+    Network network;
+    network.id = id;
+    for (const auto& set : sets) {
+        CNodeSet nodes(set.first, static_cast<int>(set.second.size()));
+        for (std::size_t i = 0; i < set.second.size(); ++i) nodes.setNodeId(static_cast<int>(i), set.second[i]);
+        network.addNodeSet(nodes);
+    }
+    return network;
+}
+
+// Logs what it is asked to do; everything the tests reach is public here.
+class ProbeReport : public CReport {
+public:
+    using CReport::CReport;
+    using CReport::appendCompare;
+    using CReport::appendMulti;
+    using CReport::close;
+    using CReport::htmlStream;
+    using CReport::init;
+    using CReport::networkData;
+    using CReport::printComparisonReport;
+    using CReport::printLargeScale;
+    using CReport::printMultiReport;
+    using CReport::printSingleReport;
+    using CReport::textStream;
+    using CReport::xmlWriter;
+
+    std::string getReportName() const override { return "probe"; }
+
+    std::vector<std::string> calls;
+
+protected:
+    void computeMeasures(CNetCache& cache) override { calls.push_back("compute " + cache.net().id); }
+    void close(CNetCache& cache) override { calls.push_back("close " + cache.net().id); }
+    void appendText(CNetCache& cache, velk::utils::OutStream& stream) override
+    {
+        calls.push_back(std::string(stream.isHtml() ? "html " : "text ") + cache.net().id);
+    }
+    void printMultiReport(velk::utils::OutStream& stream) override
+    {
+        calls.push_back(std::string("multi ") + (stream.isHtml() ? "html" : "text"));
+        stream.printLine("multi content");
+    }
+    void printMultiReportCsv(const std::string&) override { calls.push_back("multi csv"); }
+    void printMultiReportJson(const std::string&) override { calls.push_back("multi json"); }
+    void printSingleReport(CNetCache& cache, velk::utils::OutStream& stream) override
+    {
+        calls.push_back(std::string("single ") + (stream.isHtml() ? "html " : "text ") + cache.net().id);
+    }
+};
+
+// A scratch folder with the stream manager, the shipped catalogue plus the
+// probe's entry, and a script parsed from the given parts.
+class ReportFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        catalogue = velk_test::shippedCatalogue();
+        CMeasureScript::Report entry;
+        entry.id = "probe";
+        entry.name = "Probe";
+        catalogue.reports.push_back(entry);
+    }
+
+    CMeasureScript::Report& probeEntry() { return catalogue.reports.back(); }
+    std::string out(const std::string& name) const { return dir.file(name); }
+
+    // `reportXml` is the whole report element; `input` and `measures` go
+    // into the script's input and output sections.
+    void parseScript(const std::string& reportXml, const std::string& input = "",
+                     const std::string& measures = "")
+    {
+        const std::string xml = "<script><input>" + input + "</input><output>" + measures + "<reports>" +
+                                reportXml + "</reports></output></script>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+        script = std::make_unique<CVelkScript>(log);
+        script->setMeasures(catalogue.measures);
+        std::streambuf* old = std::cout.rdbuf(console.rdbuf());
+        script->parse(document);
+        std::cout.rdbuf(old);
+    }
+
+    // A report element for the probe writing to out/<base>.
+    std::string probeXml(const std::vector<std::string>& formats, const std::string& extra = "",
+                         const std::string& base = "probe", const std::string& id = "probe") const
+    {
+        std::string xml = "<report id='" + id + "' filename='" + out(base) + "'><formats>";
+        for (const std::string& format : formats) xml += "<format>" + format + "</format>";
+        return xml + "</formats>" + extra + "</report>";
+    }
+
+    std::unique_ptr<ProbeReport> makeReport()
+    {
+        auto report = std::make_unique<ProbeReport>(catalogue, *script);
+        report->streamManager = &manager;
+        return report;
+    }
+
+    test_support::ScratchDirectory dir{"velk_report"};
+    CMeasureScript catalogue;
+    std::ostringstream logText;
+    std::ostringstream console;
+    velk::utils::OutStream log{logText};
+    std::unique_ptr<CVelkScript> script;
+    velk::StreamManager manager;
+};
+
+}  // namespace report_test
