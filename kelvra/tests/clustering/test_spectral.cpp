@@ -149,6 +149,38 @@ TEST(Spectral, WidthSearch)
     EXPECT_EQ(clustertest::asNodeSets(separated.partition.groupOf),
               (std::vector<std::vector<int> >{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}}));
 
+    // Twelve points on a line, distance sqrt(|a - b| / largest gap): here
+    // every width improves on the one before, so the observer sees the
+    // widths in the order tried, 0.8, 0.64, ..., and the search ends with
+    // the first mean error at or below 0.005.
+    const std::vector<double> x{0.070724880451056613, 0.83994904246836621, 0.12132857932963054,
+                                0.56931132579008759,  0.43706194029491091, 0.01874801048456996,
+                                0.040630737581659415, 0.24788830178027108, 0.093551495590123157,
+                                0.69482365726512152,  0.14537014743077481, 0.45317229965162303};
+    SD line(12, 12);
+    line.matrixProperties.symmetric = true;
+    line.matrixProperties.diagonal = false;
+    const double span = 0.83994904246836621 - 0.01874801048456996;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            if (i != j)
+                line.setEdge(i, j, std::sqrt(std::fabs(x[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(j)]) / span));
+    CRandomInit::RandomReseed(1);
+    Recorder ordered;
+    const OptimizeResult stepped = kvr::graphalgs::spectral::optimizeOverSigma<SD>(2, 2, line, &ordered);
+    ASSERT_TRUE(stepped.found);
+    ASSERT_GE(ordered.sigmas.size(), 3u);
+    double width = 1.0;
+    for (std::size_t i = 0; i < ordered.sigmas.size(); ++i) {
+        width *= 0.8;
+        EXPECT_EQ(ordered.sigmas[i], width) << i;
+        if (i + 1 < ordered.sigmas.size()) {
+            EXPECT_GT(ordered.errors[i], 0.005) << i;
+        }
+    }
+    EXPECT_LE(stepped.error, 0.005);
+    EXPECT_EQ(stepped.sigma, ordered.sigmas.back());
+
     // A random full distance graph of largest value 1: every accepted width
     // is one of 0.8, 0.64, ..., with strictly falling errors (an equal error
     // keeps the earlier, larger width), and none below the last width tried.
