@@ -59,7 +59,8 @@ Blobs& blobs()
     b.dense = DD(kRows, kCols);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            const double v = std::fabs(centres[static_cast<std::size_t>(r % kK)][static_cast<std::size_t>(c)] + noise(rng));
+            const double v = std::fabs(
+                centres[static_cast<std::size_t>(r % kK)][static_cast<std::size_t>(c)] + noise(rng));
             b.values[static_cast<std::size_t>(r) * kCols + static_cast<std::size_t>(c)] = v;
             b.sparse.edges.row(r).append(c, static_cast<float>(v));
             b.dense(r, c) = v;
@@ -202,7 +203,8 @@ SD& normalisedAffinity()
     kvr::graphalgs::kmeans::createGaussianKernalFromDistanceGraph(distances, 1.0, l);
     std::vector<double> d(static_cast<std::size_t>(n), 0.0);
     for (int i = 0; i < n; ++i)
-        for (auto it = l.edgesBegin(i); it != l.edgesEnd(i); ++it) d[static_cast<std::size_t>(i)] += it.value();
+        for (auto it = l.edgesBegin(i); it != l.edgesEnd(i); ++it)
+            d[static_cast<std::size_t>(i)] += it.value();
     for (int i = 0; i < n; ++i)
         for (auto it = l.edgesBegin(i); it != l.edgesEnd(i); ++it)
             it.value() /= std::sqrt(d[static_cast<std::size_t>(i)] * d[static_cast<std::size_t>(it.alter())]);
@@ -241,7 +243,8 @@ void eigsh(benchmark::State& state)
         std::ofstream out(entries);
         out << std::setprecision(17);
         for (int i = 0; i < l.rows(); ++i)
-            for (auto it = l.edgesBegin(i); it != l.edgesEnd(i); ++it) out << i << ' ' << it.alter() << ' ' << it.value() << '\n';
+            for (auto it = l.edgesBegin(i); it != l.edgesEnd(i); ++it)
+                out << i << ' ' << it.alter() << ' ' << it.value() << '\n';
     }
     timedPython(state, "bench_eigsh", kEigshScript, entries);
     std::remove(entries.c_str());

@@ -17,9 +17,11 @@ template <class G>
 void CClusterConcorT<G>::ConcorThread::execute()
 {
     if (operation == 1) {
-        dense_matrix::fromEigen(dense_matrix::asEigen(*left) * dense_matrix::asEigen(*right).transpose(), *out);
+        dense_matrix::fromEigen(dense_matrix::asEigen(*left) * dense_matrix::asEigen(*right).transpose(),
+                                *out);
     } else if (operation == 0) {
-        dense_matrix::fromEigen(dense_matrix::asEigen(*left).transpose() * dense_matrix::asEigen(*right), *out);
+        dense_matrix::fromEigen(dense_matrix::asEigen(*left).transpose() * dense_matrix::asEigen(*right),
+                                *out);
     } else {
         std::cout << "Invalid concor thread operation" << std::endl;
     }
@@ -106,7 +108,8 @@ template <class G>
 bool CClusterConcorT<G>::iterate(const G& graph, const std::vector<int>& members, std::vector<int>& first,
                                  std::vector<int>& second)
 {
-    std::vector<int> allRows(static_cast<std::size_t>(graph.rows())), allCols(static_cast<std::size_t>(graph.cols()));
+    std::vector<int> allRows(static_cast<std::size_t>(graph.rows())),
+        allCols(static_cast<std::size_t>(graph.cols()));
     for (int i = 0; i < graph.rows(); ++i) allRows[static_cast<std::size_t>(i)] = i;
     for (int i = 0; i < graph.cols(); ++i) allCols[static_cast<std::size_t>(i)] = i;
 
@@ -142,7 +145,8 @@ void CClusterConcorT<G>::correlate(const DenseMatrixT<float>& in, DenseMatrixT<f
     const int cols = in.cols();
     const int k = nodeCount(rows, cols);
 
-    std::vector<float> rowMean(static_cast<std::size_t>(rows), 0.f), colMean(static_cast<std::size_t>(cols), 0.f);
+    std::vector<float> rowMean(static_cast<std::size_t>(rows), 0.f),
+        colMean(static_cast<std::size_t>(cols), 0.f);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r) {
             const float v = in(r, c);
@@ -201,8 +205,10 @@ void CClusterConcorT<G>::correlate(const DenseMatrixT<float>& in, DenseMatrixT<f
                 out(j, l) = out(j, l) / h;
                 out(l, j) = out(j, l);
             } else {
-                const bool rowsEqual = !useRows || rowMean[static_cast<std::size_t>(j)] == rowMean[static_cast<std::size_t>(l)];
-                const bool colsEqual = !useCols || colMean[static_cast<std::size_t>(j)] == colMean[static_cast<std::size_t>(l)];
+                const bool rowsEqual =
+                    !useRows || rowMean[static_cast<std::size_t>(j)] == rowMean[static_cast<std::size_t>(l)];
+                const bool colsEqual =
+                    !useCols || colMean[static_cast<std::size_t>(j)] == colMean[static_cast<std::size_t>(l)];
                 if (rowsEqual && colsEqual) {
                     out(j, l) = 1;
                     out(l, j) = 1;
@@ -246,7 +252,9 @@ bool CClusterConcorT<G>::partition(const DenseMatrixT<float>& correlations, cons
                 queue.push_back(c);
             }
     }
-    for (int i = 0; i < k; ++i) (reached[static_cast<std::size_t>(i)] ? first : second).push_back(members[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < k; ++i)
+        (reached[static_cast<std::size_t>(i)] ? first : second)
+            .push_back(members[static_cast<std::size_t>(i)]);
     return true;
 }
 
@@ -281,8 +289,8 @@ void CClusterConcorT<G>::reportProgress(int iteration)
 {
     if (progressCallBack == nullptr) return;
     const int d = workStack.empty() ? 1 : workStack.back().depth;
-    const float value = progressDone + std::pow(0.5f, 3.0f * static_cast<float>(d)) * static_cast<float>(iteration) /
-                                           static_cast<float>(maxIterations);
+    const float value = progressDone + std::pow(0.5f, 3.0f * static_cast<float>(d)) *
+                                           static_cast<float>(iteration) / static_cast<float>(maxIterations);
     const int percent = static_cast<int>(value / subtreeTime(0) * 100.0f);
     (*progressCallBack)(percent);
 }

@@ -1,7 +1,6 @@
-#include "kelvra/clustering/distance_graph_impl.h"
-
 #include <cmath>
 
+#include "kelvra/clustering/distance_graph_impl.h"
 #include "kelvra/model/sparse_graph.h"
 
 namespace kvr {

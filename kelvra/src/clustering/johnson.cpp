@@ -57,8 +57,8 @@ bool CClusterJohnsonT<G>::compute(const G& graph)
         if (!found) break;
         hierarchicalClusters.joins.push_back(join);
         if (verbose) {
-            std::cout << "Merging " << join.source << " and " << join.target << " with minValue = " << join.label
-                      << std::endl;
+            std::cout << "Merging " << join.source << " and " << join.target
+                      << " with minValue = " << join.label << std::endl;
             printGraph(dense, active, std::cout);
         }
         mergeGroups(dense, active, join.source, join.target);
@@ -117,20 +117,20 @@ void CClusterJohnsonT<G>::mergeGroups(Dense& dense, std::vector<int>& active, in
         const float d = dense(j, p);
         float v = 0;
         switch (linkMethod) {
-        case 0:
-            v = similarity ? std::max(c, d) : std::min(c, d);
-            break;
-        case 1:
-            v = similarity ? std::min(c, d) : std::max(c, d);
-            break;
-        case 2:
-            v = (c * si + d * sj) / (si + sj);
-            break;
-        default:
-            // The callers map only the three link words; an unknown method
-            // leaves the values as they are.
-            v = c;
-            break;
+            case 0:
+                v = similarity ? std::max(c, d) : std::min(c, d);
+                break;
+            case 1:
+                v = similarity ? std::min(c, d) : std::max(c, d);
+                break;
+            case 2:
+                v = (c * si + d * sj) / (si + sj);
+                break;
+            default:
+                // The callers map only the three link words; an unknown method
+                // leaves the values as they are.
+                v = c;
+                break;
         }
         dense(i, p) = v;
         dense(p, i) = v;

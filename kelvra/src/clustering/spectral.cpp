@@ -1,5 +1,8 @@
 #include "kelvra/clustering/spectral.h"
 
+#include <Spectra/MatOp/SparseGenMatProd.h>
+#include <Spectra/SymEigsSolver.h>
+
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -7,9 +10,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <Spectra/MatOp/SparseGenMatProd.h>
-#include <Spectra/SymEigsSolver.h>
 
 #include "kelvra/algebra/matrix_algebra.h"
 #include "kelvra/kvr_exception.h"
@@ -34,7 +34,8 @@ bool CClusterSpectralT<G>::compute(const Affinity& affinity)
     for (int i = 0; i < l.rows(); ++i) {
         auto& row = l.edges.row(i);
         for (std::size_t e = row.size(); e-- > 0;) {
-            const double v = d[static_cast<std::size_t>(i)] * d[static_cast<std::size_t>(row.index(e))] * row.value(e);
+            const double v =
+                d[static_cast<std::size_t>(i)] * d[static_cast<std::size_t>(row.index(e))] * row.value(e);
             if (std::fabs(v) < epsilon)
                 row.removeAt(e);
             else
@@ -63,7 +64,8 @@ bool CClusterSpectralT<G>::compute(const Affinity& affinity)
 }
 
 template <class G>
-bool CClusterSpectralT<G>::eigs(const Affinity& matrix, int count, Eigen::VectorXd& values, Eigen::MatrixXd& vectors)
+bool CClusterSpectralT<G>::eigs(const Affinity& matrix, int count, Eigen::VectorXd& values,
+                                Eigen::MatrixXd& vectors)
 {
     if (!matrix.matrixProperties.symmetric) return false;
     const int n = matrix.rows();
@@ -120,8 +122,8 @@ template void createGaussianKernalFromDistanceGraph<SD, SD>(const SD&, double, S
 namespace spectral {
 
 template <class G>
-OptimizeResult optimizeOverSigma(unsigned numberOfClusters, unsigned numberOfEigenvectors, const G& distanceGraph,
-                                 IDebugEvents<G>* observer)
+OptimizeResult optimizeOverSigma(unsigned numberOfClusters, unsigned numberOfEigenvectors,
+                                 const G& distanceGraph, IDebugEvents<G>* observer)
 {
     OptimizeResult result;
     CClusterSpectralT<G> spectral;
@@ -154,7 +156,7 @@ OptimizeResult optimizeOverSigma(unsigned numberOfClusters, unsigned numberOfEig
 }
 
 template OptimizeResult optimizeOverSigma<kmeans::SD>(unsigned, unsigned, const kmeans::SD&,
-                                                   IDebugEvents<kmeans::SD>*);
+                                                      IDebugEvents<kmeans::SD>*);
 
 }  // namespace spectral
 }  // namespace graphalgs

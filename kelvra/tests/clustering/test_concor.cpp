@@ -3,14 +3,14 @@
 // thread-count independence, and the first correlation matrix against
 // NumPy cosine similarities at test time.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clustering_test_support.h"
 #include "kelvra/clustering/concor.h"
@@ -22,7 +22,10 @@ using Concor = CClusterConcorT<SF>;
 
 struct JoinView {
     int source, target, level;
-    bool operator==(const JoinView& o) const { return source == o.source && target == o.target && level == o.level; }
+    bool operator==(const JoinView& o) const
+    {
+        return source == o.source && target == o.target && level == o.level;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const JoinView& j)
@@ -56,7 +59,8 @@ TEST(Concor, TwoCliquesDepthOne)
     Concor concor;
     concor.maxDepth = 1;
     ASSERT_TRUE(concor.compute(twoCliques()));
-    EXPECT_EQ(concor.hierarchicalClusters.initialPartition.groupOf, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(concor.hierarchicalClusters.initialPartition.groupOf,
+              (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2}));
     EXPECT_EQ(concor.hierarchicalClusters.finalPartition.groupOf, (std::vector<int>(8, 1)));
     EXPECT_EQ(joins(concor), (std::vector<JoinView>{{0, 4, 1}}));
 }
@@ -69,7 +73,8 @@ TEST(Concor, TwoCliquesDepthTwo)
     Recorder progress;
     concor.progressCallBack = &progress;
     ASSERT_TRUE(concor.compute(twoCliques()));
-    EXPECT_EQ(concor.hierarchicalClusters.initialPartition.groupOf, (std::vector<int>{1, 2, 2, 2, 3, 4, 4, 4}));
+    EXPECT_EQ(concor.hierarchicalClusters.initialPartition.groupOf,
+              (std::vector<int>{1, 2, 2, 2, 3, 4, 4, 4}));
     // Made as (0, 4, 1), (4, 5, 2), (0, 1, 2); reversed and renumbered.
     EXPECT_EQ(joins(concor), (std::vector<JoinView>{{0, 1, 1}, {4, 5, 1}, {0, 4, 2}}));
     ASSERT_GE(progress.values.size(), 2u);
@@ -141,7 +146,8 @@ TEST(Concor, ThreadsGiveIdenticalResults)
     first.maxDepth = second.maxDepth = 3;
     ASSERT_TRUE(first.compute(g));
     ASSERT_TRUE(second.compute(g));
-    EXPECT_EQ(first.hierarchicalClusters.initialPartition.groupOf, second.hierarchicalClusters.initialPartition.groupOf);
+    EXPECT_EQ(first.hierarchicalClusters.initialPartition.groupOf,
+              second.hierarchicalClusters.initialPartition.groupOf);
     EXPECT_EQ(joins(first), joins(second));
     EXPECT_GE(first.hierarchicalClusters.joins.size(), 1u);
 }
@@ -185,8 +191,8 @@ for row in C: print('c', *[repr(float(v)) for v in row])
         std::ofstream out(scriptPath);
         out << script;
     }
-    const test_support::CommandRun run =
-        test_support::runCommand(test_support::pythonCommand(scriptPath) + " < " + test_support::quoted(path));
+    const test_support::CommandRun run = test_support::runCommand(test_support::pythonCommand(scriptPath) +
+                                                                  " < " + test_support::quoted(path));
     std::remove(path.c_str());
     std::remove(scriptPath.c_str());
     ASSERT_EQ(run.status, 0);

@@ -3,14 +3,14 @@
 // kept as explicit entries), and the full Euclidean graph against
 // scipy.spatial.distance.pdist at test time.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clustering_test_support.h"
 #include "kelvra/clustering/distance_graph_impl.h"
@@ -74,7 +74,8 @@ TEST(DistanceGraph, FunctorValues)
         }
     const SF other = rows({{1}, {2}});
     const EuclideanDistanceFunctor<SF> small(other);
-    EXPECT_EQ(clustertest::message([&] { Mix(pearson, small, 0.5); }), "Functor1 and Functor2 must have the same size.");
+    EXPECT_EQ(clustertest::message([&] { Mix(pearson, small, 0.5); }),
+              "Functor1 and Functor2 must have the same size.");
 }
 
 TEST(DistanceGraph, Builders)

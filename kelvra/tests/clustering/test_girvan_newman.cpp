@@ -3,13 +3,13 @@
 // weight independence (unweighted betweenness), and the splits of a path of
 // cliques against networkx.community.girvan_newman at test time.
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clustering_test_support.h"
 #include "kelvra/clustering/girvan_newman.h"

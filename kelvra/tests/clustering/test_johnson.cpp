@@ -2,13 +2,13 @@
 // group-count stops, the symmetry refusal, and the joins of all three link
 // rules against scipy.cluster.hierarchy.linkage at test time.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clustering_test_support.h"
 #include "kelvra/clustering/johnson.h"
@@ -36,7 +36,8 @@ std::ostream& operator<<(std::ostream& out, const JoinView& j)
 std::vector<JoinView> joins(const Johnson& johnson)
 {
     std::vector<JoinView> out;
-    for (const auto& j : johnson.hierarchicalClusters.joins) out.push_back({j.source, j.target, j.label, j.level});
+    for (const auto& j : johnson.hierarchicalClusters.joins)
+        out.push_back({j.source, j.target, j.label, j.level});
     return out;
 }
 
@@ -152,13 +153,14 @@ for mode, condensed in (('dis', D[iu]), ('sim', 1 - D[iu])):
             std::map<int, std::vector<int> > groups;  // representative -> members
             for (int i = 0; i < n; ++i) groups[i] = {i};
             for (std::size_t k = 0; k < js.size(); ++k) {
-                const std::string key = (type == 0 ? "dis_" : "sim_") + methods[static_cast<std::size_t>(method)] +
-                                        "_" + std::to_string(k);
+                const std::string key = (type == 0 ? "dis_" : "sim_") +
+                                        methods[static_cast<std::size_t>(method)] + "_" + std::to_string(k);
                 std::vector<int> a = groups[js[k].source], b = groups[js[k].target];
                 std::sort(a.begin(), a.end());
                 std::sort(b.begin(), b.end());
-                EXPECT_EQ(std::set<std::vector<int> >({a, b}),
-                          std::set<std::vector<int> >(ref.nodeSets.at(key).begin(), ref.nodeSets.at(key).end()))
+                EXPECT_EQ(
+                    std::set<std::vector<int> >({a, b}),
+                    std::set<std::vector<int> >(ref.nodeSets.at(key).begin(), ref.nodeSets.at(key).end()))
                     << key;
                 const double label = std::stod(js[k].label);
                 const double height = ref.values.at(key);

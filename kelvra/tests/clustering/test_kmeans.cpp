@@ -4,13 +4,13 @@
 // test time, for the sparse float and the dense double instance, with and
 // without a node-attribute part.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clustering_test_support.h"
 #include "kelvra/clustering/kmeans.h"
@@ -76,13 +76,20 @@ TEST(KMeans, FailureMessages)
         std::string message;
     };
     const std::vector<Case> cases{
-        {"k = n", [&] { determinate(3, {0, 1, 2}).compute(three); },
+        {"k = n",
+         [&] {
+             determinate(3, {0, 1, 2}).compute(three);
+         },
          "K-Means clustering error: # of centers greater than available nodes."},
-        {"node count", [&] { determinate(2, {0, 1}).compute(three, nodesWith(2, {})); },
+        {"node count",
+         [&] {
+             determinate(2, {0, 1}).compute(three, nodesWith(2, {}));
+         },
          "The number of nodes must be equal to the number of rows in the network."},
         {"short seed list", [&] { determinate(2, {0}).compute(three); },
          "KMeans Clustering Error: # of provided initialization nodes less than available centers."},
-        {"addRow widths", [&] {
+        {"addRow widths",
+         [&] {
              KDense km;
              DenseMatrixT<double> a(1, 2), b(1, 3);
              km.addRow(a, 0, b, 0);
@@ -90,15 +97,20 @@ TEST(KMeans, FailureMessages)
          "Cannot copy rows of matrices that have a different number of columns."},
         {"k = 0", [&] { determinate(0, {0}).compute(three); },
          "K-Means clustering error: # of centers must be at least 1."},
-        {"seed out of range", [&] { determinate(2, {0, 3}).compute(three); },
+        {"seed out of range",
+         [&] {
+             determinate(2, {0, 3}).compute(three);
+         },
          "KMeans Clustering Error: initialization node out of range."},
-        {"KL negative", [&] {
+        {"KL negative",
+         [&] {
              KDense km = determinate(1, {0});
              km.clusterMethod = 1;
              km.compute(dense({{1, -1}, {1, 1}}));
          },
          "KMeans Clustering Error: KL divergence needs non-negative values."},
-        {"KL negative attribute", [&] {
+        {"KL negative attribute",
+         [&] {
              KDense km = determinate(1, {0});
              km.clusterMethod = 1;
              km.attributeIds = {"a0"};
@@ -235,7 +247,8 @@ TEST(KMeans, NoPassesAndSeedings)
     }
     for (int g = 0; g < 2; ++g) {
         if (count[static_cast<std::size_t>(g)] > 0) {
-            EXPECT_DOUBLE_EQ(random.centers(g, 0), sum[static_cast<std::size_t>(g)] / count[static_cast<std::size_t>(g)]);
+            EXPECT_DOUBLE_EQ(random.centers(g, 0),
+                             sum[static_cast<std::size_t>(g)] / count[static_cast<std::size_t>(g)]);
         }
     }
 
@@ -296,7 +309,8 @@ TEST(KMeans, AttributeWeight)
         km.attributeIds = {"A0"};  // ids compare without regard to case
         km.attributeWeight = w;
         ASSERT_TRUE(km.compute(rows, nodes));
-        const std::vector<int> expected = w == 0 ? std::vector<int>{0, 1, 0, 1} : std::vector<int>{0, 1, 1, 0};
+        const std::vector<int> expected =
+            w == 0 ? std::vector<int>{0, 1, 0, 1} : std::vector<int>{0, 1, 1, 0};
         EXPECT_EQ(km.partition.groupOf, expected) << w;
     }
 }
@@ -360,8 +374,10 @@ print('m', *kz.labels_)
     EXPECT_EQ(ks.partition.groupOf, labels);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 5; ++j) {
-            EXPECT_NEAR(kd.centers(i, j), centres[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 1e-4);
-            EXPECT_NEAR(ks.centers(i, j), centres[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 1e-4);
+            EXPECT_NEAR(kd.centers(i, j), centres[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
+                        1e-4);
+            EXPECT_NEAR(ks.centers(i, j), centres[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
+                        1e-4);
         }
 
     std::vector<std::vector<float> > columns(2, std::vector<float>(30));

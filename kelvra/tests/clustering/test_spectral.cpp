@@ -2,6 +2,8 @@
 // eigen solver, the kernel-width search, and the eigenpairs of a normalised
 // affinity against scipy.sparse.linalg.eigsh at test time.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -9,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clustering_test_support.h"
 #include "kelvra/clustering/spectral.h"
@@ -95,11 +95,13 @@ TEST(Spectral, RefusalsAndLimits)
     // below 1: the solver cannot be set up.
     const SD three = undirected(3, clique(0, 3));
     for (int count : {2, 3, 0}) {
-        EXPECT_NE(clustertest::message([&] { s.eigs(three, count, values, vectors); }), "(no exception)") << count;
+        EXPECT_NE(clustertest::message([&] { s.eigs(three, count, values, vectors); }), "(no exception)")
+            << count;
     }
     Spectral tooMany = prepared(1, 2);
-    EXPECT_EQ(clustertest::message([&] { tooMany.compute(three); }),
-              "Spectral clustering error: 2 eigenvectors need at least twice as many nodes, but the graph has 3.");
+    EXPECT_EQ(
+        clustertest::message([&] { tooMany.compute(three); }),
+        "Spectral clustering error: 2 eigenvectors need at least twice as many nodes, but the graph has 3.");
 }
 
 // An isolated node keeps a zero row: a defined cluster, no NaN.
@@ -164,7 +166,10 @@ TEST(Spectral, WidthSearch)
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j)
             if (i != j)
-                line.setEdge(i, j, std::sqrt(std::fabs(x[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(j)]) / span));
+                line.setEdge(
+                    i, j,
+                    std::sqrt(std::fabs(x[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(j)]) /
+                              span));
     CRandomInit::RandomReseed(1);
     Recorder ordered;
     const OptimizeResult stepped = kvr::graphalgs::spectral::optimizeOverSigma<SD>(2, 2, line, &ordered);
@@ -203,7 +208,8 @@ TEST(Spectral, WidthSearch)
     for (double s = 1.0; widths.empty() || widths.back() > 0.01;) widths.push_back(s *= 0.8);
     EXPECT_EQ(widths.size(), 21u);
     for (std::size_t i = 0; i < search.sigmas.size(); ++i) {
-        EXPECT_NE(std::find(widths.begin(), widths.end(), search.sigmas[i]), widths.end()) << search.sigmas[i];
+        EXPECT_NE(std::find(widths.begin(), widths.end(), search.sigmas[i]), widths.end())
+            << search.sigmas[i];
         if (i > 0) {
             EXPECT_LT(search.sigmas[i], search.sigmas[i - 1]);
             EXPECT_LT(search.errors[i], search.errors[i - 1]);
@@ -231,13 +237,15 @@ TEST(Spectral, EigsAgainstScipy)
             }
     std::vector<double> degree(n, 0.0);
     for (int i = 0; i < n; ++i)
-        for (auto it = a.edgesBegin(i); it != a.edgesEnd(i); ++it) degree[static_cast<std::size_t>(i)] += it.value();
+        for (auto it = a.edgesBegin(i); it != a.edgesEnd(i); ++it)
+            degree[static_cast<std::size_t>(i)] += it.value();
     SD l = a;
     std::ostringstream entries;
     entries << std::setprecision(17);
     for (int i = 0; i < n; ++i)
         for (auto it = l.edgesBegin(i); it != l.edgesEnd(i); ++it) {
-            it.value() /= std::sqrt(degree[static_cast<std::size_t>(i)] * degree[static_cast<std::size_t>(it.alter())]);
+            it.value() /=
+                std::sqrt(degree[static_cast<std::size_t>(i)] * degree[static_cast<std::size_t>(it.alter())]);
             entries << i << " " << it.alter() << " " << it.value() << " ";
         }
     const std::string script = R"(

@@ -2,11 +2,11 @@
 // scaled columns, k-means on its rows, and distance graphs mixing its rows
 // with a network's.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "kelvra/clustering/distance_graph.h"
 #include "kelvra/clustering/kmeans.h"
@@ -107,7 +107,8 @@ TEST(KMeansCoordinateMatrix, DistanceGraphs)
     network.setEdge(0, 1, 3.f);
     network.setEdge(1, 0, 4.f);
     const EuclideanDistanceFunctor<SF> links(network);
-    const WeightedAverageDistanceFunctor<EuclideanDistanceFunctor<SF>, EuclideanDistanceFunctor<KMeansCoordinateMatrix> >
+    const WeightedAverageDistanceFunctor<EuclideanDistanceFunctor<SF>,
+                                         EuclideanDistanceFunctor<KMeansCoordinateMatrix> >
         mix(links, coordinates, 0.25);
     SD mixed;
     createDistanceGraph(mix, mixed);
@@ -117,8 +118,9 @@ TEST(KMeansCoordinateMatrix, DistanceGraphs)
     const EuclideanDistanceFunctor<SF> fewer(smaller);
     std::string message;
     try {
-        WeightedAverageDistanceFunctor<EuclideanDistanceFunctor<SF>, EuclideanDistanceFunctor<KMeansCoordinateMatrix> >(
-            fewer, coordinates, 0.5);
+        WeightedAverageDistanceFunctor<EuclideanDistanceFunctor<SF>,
+                                       EuclideanDistanceFunctor<KMeansCoordinateMatrix> >(fewer, coordinates,
+                                                                                          0.5);
     } catch (const kvr_exception& e) {
         message = e.what();
     }

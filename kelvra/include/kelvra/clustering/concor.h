@@ -24,7 +24,9 @@ public:
     // node indices, ascending.
     struct Group : kvr::graphalgs::Partition {
         Group() = default;
-        Group(const std::vector<int>& members, int depth_) : kvr::graphalgs::Partition(members), depth(depth_) {}
+        Group(const std::vector<int>& members, int depth_) : kvr::graphalgs::Partition(members), depth(depth_)
+        {
+        }
         int depth = 0;
     };
 
@@ -61,10 +63,11 @@ public:
     bool compute(const std::vector<G>& graphs);
 
     bool checkParameters(const std::vector<G>& graphs);
-    bool iterate(const G& graph, const std::vector<int>& members, std::vector<int>& first, std::vector<int>& second);
+    bool iterate(const G& graph, const std::vector<int>& members, std::vector<int>& first,
+                 std::vector<int>& second);
     void correlate(const DenseMatrixT<float>& in, DenseMatrixT<float>& out);
-    bool partition(const DenseMatrixT<float>& correlations, const std::vector<int>& members, std::vector<int>& first,
-                   std::vector<int>& second);
+    bool partition(const DenseMatrixT<float>& correlations, const std::vector<int>& members,
+                   std::vector<int>& first, std::vector<int>& second);
     bool converged(const DenseMatrixT<float>& correlations);
     void updateStack(std::vector<Group>& stack, const G& graph, const std::vector<int>& first,
                      const std::vector<int>& second, int depth);

@@ -45,11 +45,12 @@ double PearsonDistanceFunctor<G>::operator()(int i, int j) const
 }
 
 template <class F1, class F2>
-WeightedAverageDistanceFunctor<F1, F2>::WeightedAverageDistanceFunctor(const F1& functor1_, const F2& functor2_,
-                                                                       double weight_)
+WeightedAverageDistanceFunctor<F1, F2>::WeightedAverageDistanceFunctor(const F1& functor1_,
+                                                                       const F2& functor2_, double weight_)
     : functor1(functor1_), functor2(functor2_), weight(weight_)
 {
-    if (functor1.size() != functor2.size()) throw kvr_exception("Functor1 and Functor2 must have the same size.");
+    if (functor1.size() != functor2.size())
+        throw kvr_exception("Functor1 and Functor2 must have the same size.");
 }
 
 template <class F1, class F2>
@@ -110,7 +111,8 @@ void appendColumnNormalized(M& matrix, const std::vector<T>& values)
     const int count = static_cast<int>(values.size());
     if (matrix.rows() > 0) {
         if (count != matrix.rows())
-            throw kvr_exception("Cannot append column to matrix because the size does not match the number of rows.");
+            throw kvr_exception(
+                "Cannot append column to matrix because the size does not match the number of rows.");
         matrix.edges.appendCols(1);
     } else {
         // No rows yet: one row per value, the old columns (if any) zero.
@@ -120,7 +122,8 @@ void appendColumnNormalized(M& matrix, const std::vector<T>& values)
     const double range = statistics.max - statistics.min;
     for (int r = 0; r < count; ++r) {
         const double v = static_cast<double>(values[static_cast<std::size_t>(r)]);
-        matrix(r, c) = range > 0 ? static_cast<typename M::Store::value_type>((v - statistics.min) / range) : 0;
+        matrix(r, c) =
+            range > 0 ? static_cast<typename M::Store::value_type>((v - statistics.min) / range) : 0;
     }
 }
 

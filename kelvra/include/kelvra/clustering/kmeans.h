@@ -58,7 +58,8 @@ public:
     // Adds the source row to the target row; throws when the column counts
     // differ.
     void addRow(const DenseMatrixT<E>& source, int sourceRow, DenseMatrixT<E>& target, int targetRow) const;
-    void addRow(const SparseMatrixT<float>& source, int sourceRow, DenseMatrixT<E>& target, int targetRow) const;
+    void addRow(const SparseMatrixT<float>& source, int sourceRow, DenseMatrixT<E>& target,
+                int targetRow) const;
 
     M data;
     int k = 3;

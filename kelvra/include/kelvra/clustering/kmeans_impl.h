@@ -67,36 +67,37 @@ bool CClusterKMeansT<M>::compute(const M& matrix, const CNodeSet& nodes)
     if (k < 1) throw kvr_exception("K-Means clustering error: # of centers must be at least 1.");
     initializeGraph(matrix);
     initializeAttributes(nodes);
-    if (k >= data.rows()) throw kvr_exception("K-Means clustering error: # of centers greater than available nodes.");
+    if (k >= data.rows())
+        throw kvr_exception("K-Means clustering error: # of centers greater than available nodes.");
 
     switch (initializeType) {
-    case 0:
-        initRandomData();
-        break;
-    case 1:
-        initRandomClusters();
-        break;
-    case 2:
-        initDeterminateClusters(initialNodes);
-        break;
-    case 3:
-        initPlusPlusClusters();
-        break;
-    default:
-        break;
+        case 0:
+            initRandomData();
+            break;
+        case 1:
+            initRandomClusters();
+            break;
+        case 2:
+            initDeterminateClusters(initialNodes);
+            break;
+        case 3:
+            initPlusPlusClusters();
+            break;
+        default:
+            break;
     }
     switch (clusterMethod) {
-    case 0:
-        clusterEuclidean();
-        break;
-    case 1:
-        clusterKLDivergence();
-        break;
-    case 2:
-        clusterAngleNorm();
-        break;
-    default:
-        break;
+        case 0:
+            clusterEuclidean();
+            break;
+        case 1:
+            clusterKLDivergence();
+            break;
+        case 2:
+            clusterAngleNorm();
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -148,7 +149,8 @@ void CClusterKMeansT<M>::initDeterminateClusters(const std::vector<int>& rows)
 {
     using kvr::graphalgs::kmeans_detail::at;
     if (static_cast<int>(rows.size()) < k)
-        throw kvr_exception("KMeans Clustering Error: # of provided initialization nodes less than available centers.");
+        throw kvr_exception(
+            "KMeans Clustering Error: # of provided initialization nodes less than available centers.");
     // A list left from a run on a larger matrix must not index outside this one.
     for (int i = 0; i < k; ++i)
         if (rows[at(i)] < 0 || rows[at(i)] >= data.rows())
@@ -227,7 +229,8 @@ void CClusterKMeansT<M>::computeCentroidEuclideanNormSquared()
     using kvr::graphalgs::kmeans_detail::at;
     for (int i = 0; i < k; ++i) {
         centerNormSquared[at(i)] = kvr::graphalgs::kmeans_detail::rowNormSquared(centers, i);
-        attributeCenterNormSquared[at(i)] = kvr::graphalgs::kmeans_detail::rowNormSquared(attributeCenters, i);
+        attributeCenterNormSquared[at(i)] =
+            kvr::graphalgs::kmeans_detail::rowNormSquared(attributeCenters, i);
     }
 }
 
@@ -252,7 +255,8 @@ void CClusterKMeansT<M>::normalizeCenters()
             c /= attributeCenterNormSquared[at(i)];
             sa += c * std::log(c);
         }
-        centerEntropy[at(i)] = static_cast<E>((1 - w) * static_cast<double>(sd) + w * static_cast<double>(sa));
+        centerEntropy[at(i)] =
+            static_cast<E>((1 - w) * static_cast<double>(sd) + w * static_cast<double>(sa));
     }
 }
 
@@ -270,7 +274,8 @@ int CClusterKMeansT<M>::getNearestCentroidEuclidean(int row)
             const E x = static_cast<E>(it.value());
             dataPart += (c - x) * (c - x) - c * c;
         }
-        const E attributePart = kvr::graphalgs::kmeans_detail::rowDistanceSquared(attributeData, row, attributeCenters, i);
+        const E attributePart =
+            kvr::graphalgs::kmeans_detail::rowDistanceSquared(attributeData, row, attributeCenters, i);
         const double d = w * static_cast<double>(attributePart) + (1 - w) * static_cast<double>(dataPart);
         if (d < best) {
             best = d;
@@ -296,13 +301,15 @@ int CClusterKMeansT<M>::getNearestCentroidKLDivergence(int row)
         for (int j = 0; j < attributeData.cols(); ++j) {
             const E x = attributeData(row, j);
             if (x == 0) continue;
-            attributeTerm += w * static_cast<double>(attributeCenters(i, j)) * static_cast<double>(std::log(x));
+            attributeTerm +=
+                w * static_cast<double>(attributeCenters(i, j)) * static_cast<double>(std::log(x));
         }
         double dataTerm = 0;
         for (auto it = data.edgesBegin(row), end = data.edgesEnd(row); it != end; ++it) {
             const E x = static_cast<E>(it.value());
             if (x == 0) continue;  // a stored zero is no entry
-            dataTerm += (1 - w) * static_cast<double>(centers(i, it.alter())) * static_cast<double>(std::log(x));
+            dataTerm +=
+                (1 - w) * static_cast<double>(centers(i, it.alter())) * static_cast<double>(std::log(x));
         }
         const E d = static_cast<E>(static_cast<double>(centerEntropy[at(i)]) - attributeTerm - dataTerm);
         if (d < best) {
@@ -388,7 +395,8 @@ void CClusterKMeansT<M>::clusterKLDivergence()
     // Logarithms of negative values are undefined: refuse before any pass.
     for (int r = 0; r < data.rows(); ++r)
         for (auto it = data.edgesBegin(r), end = data.edgesEnd(r); it != end; ++it)
-            if (it.value() < 0) throw kvr_exception("KMeans Clustering Error: KL divergence needs non-negative values.");
+            if (it.value() < 0)
+                throw kvr_exception("KMeans Clustering Error: KL divergence needs non-negative values.");
     for (int c = 0; c < attributeData.cols(); ++c)
         for (int r = 0; r < attributeData.rows(); ++r)
             if (attributeData(r, c) < 0)
@@ -436,10 +444,10 @@ double CClusterKMeansT<M>::computeMaxChange()
     const double w = attributeWeight;
     double largest = 0;
     for (int i = 0; i < k; ++i) {
-        const double change =
-            (1 - w) * static_cast<double>(kvr::graphalgs::kmeans_detail::rowDistanceSquared(newCenters, i, centers, i)) +
-            w * static_cast<double>(
-                    kvr::graphalgs::kmeans_detail::rowDistanceSquared(newAttributeCenters, i, attributeCenters, i));
+        const double change = (1 - w) * static_cast<double>(kvr::graphalgs::kmeans_detail::rowDistanceSquared(
+                                            newCenters, i, centers, i)) +
+                              w * static_cast<double>(kvr::graphalgs::kmeans_detail::rowDistanceSquared(
+                                      newAttributeCenters, i, attributeCenters, i));
         if (change > largest) largest = change;
     }
     return largest;

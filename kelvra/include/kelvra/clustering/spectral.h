@@ -61,8 +61,8 @@ public:
 // or below 0.01, unless a mean error at or below 0.005 ends earlier; equal
 // errors keep the larger width. No run when M is not above 0.01.
 template <class G>
-OptimizeResult optimizeOverSigma(unsigned numberOfClusters, unsigned numberOfEigenvectors, const G& distanceGraph,
-                                 IDebugEvents<G>* observer);
+OptimizeResult optimizeOverSigma(unsigned numberOfClusters, unsigned numberOfEigenvectors,
+                                 const G& distanceGraph, IDebugEvents<G>* observer);
 
 }  // namespace spectral
 
