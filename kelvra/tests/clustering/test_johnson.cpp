@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,30 @@ TEST(Johnson, SizesAndGroupCounts)
     none.numberOfGroups = 3;
     ASSERT_TRUE(none.compute(path()));
     EXPECT_TRUE(none.hierarchicalClusters.joins.empty());
+}
+
+// The trace: one line per join, then the active groups' values with three
+// decimals.
+TEST(Johnson, VerboseTrace)
+{
+    Johnson johnson;
+    johnson.verbose = true;
+    johnson.numberOfGroups = 2;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(johnson.compute(path()));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Merging 1 and 0 with minValue = 0.9\n", 0), 0u) << out;
+    EXPECT_NE(out.find("0.900"), std::string::npos) << out;
+    EXPECT_NE(out.find("0.400"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Merging", 1), std::string::npos) << out;
+
+    Johnson::Dense dense;
+    dense.setEdges(static_cast<const SparseMatrixT<float>&>(path()));
+    std::vector<int> active{1, 2};
+    std::ostringstream printed;
+    johnson.printGraph(dense, active, printed);
+    EXPECT_NE(printed.str().find("0.400"), std::string::npos) << printed.str();
+    EXPECT_EQ(printed.str().find("0.900"), std::string::npos) << printed.str();
 }
 
 TEST(Johnson, RefusesAsymmetricInput)
