@@ -130,6 +130,20 @@ TEST(GirvanNewman, EdgelessGraph)
     EXPECT_EQ(gn.hierarchicalClusters.initialPartition.groupOf, (std::vector<int>{0, 1, 2, 3}));
 }
 
+// Two linked nodes: the betweenness measure needs three nodes, yet the one
+// link still splits the pair; the single group keeps the better modularity.
+TEST(GirvanNewman, TwoNodes)
+{
+    GirvanNewman gn;
+    gn.compute(undirected(2, {{0, 1}}));
+    ASSERT_EQ(gn.hierarchicalClusters.joins.size(), 1u);
+    EXPECT_EQ(
+        std::set<int>({gn.hierarchicalClusters.joins[0].source, gn.hierarchicalClusters.joins[0].target}),
+        std::set<int>({0, 1}));
+    EXPECT_EQ(gn.optimalPartition.groupOf, (std::vector<int>{1, 1}));
+    EXPECT_EQ(gn.hierarchicalClusters.initialPartition.groupOf, (std::vector<int>{0, 1}));
+}
+
 // Two triangles apart plus one separate link: c = 3 components, n - c = 5
 // splits and c - 1 = 2 completion joins; finalPartition the components.
 TEST(GirvanNewman, Components)

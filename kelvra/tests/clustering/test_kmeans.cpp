@@ -81,6 +81,10 @@ TEST(KMeans, FailureMessages)
              determinate(3, {0, 1, 2}).compute(three);
          },
          "K-Means clustering error: # of centers greater than available nodes."},
+        // More centres than rows and no seed list: the run is refused with
+        // this message, not with one from drawing the seeds.
+        {"k > n, no seeds", [&] { determinate(5, {}).compute(three); },
+         "K-Means clustering error: # of centers greater than available nodes."},
         {"node count",
          [&] {
              determinate(2, {0, 1}).compute(three, nodesWith(2, {}));
