@@ -1,0 +1,37 @@
+#pragma once
+// The node-by-feature matrix that the sub-group report's k-means and
+// spectral runs cluster: rows are nodes; columns are node attributes, then
+// node measures (each min-max scaled), then, on request, the meta-matrix's
+// own columns. Besides the dense values it remembers what each column
+// stands for.
+//
+// K-means, the Euclidean distance functor and appendColumnNormalized are
+// compiled over this class here.
+
+#include <vector>
+
+#include "kelvra/identifiers.h"
+#include "kelvra/model/dense_graph.h"
+#include "kelvra/model/node_set.h"
+#include "velk/measures/measure.h"
+
+namespace velk {
+namespace reports {
+namespace subgroup {
+
+class KMeansCoordinateMatrix : public CDenseGraphT<float, float> {
+public:
+    // An empty dense graph, empty column lists, no column nodes.
+    KMeansCoordinateMatrix();
+    KMeansCoordinateMatrix(const KMeansCoordinateMatrix&) = default;
+    KMeansCoordinateMatrix& operator=(const KMeansCoordinateMatrix&) = default;
+    ~KMeansCoordinateMatrix() override;
+
+    std::vector<kvr::string_lowercase> attributeColumns;  // attribute id of each attribute column
+    std::vector<MeasureKey> measureColumns;               // concrete key of each measure column
+    CNodeSet columnNodes;                                 // the nodes the network columns stand for
+};
+
+}  // namespace subgroup
+}  // namespace reports
+}  // namespace velk
