@@ -3,8 +3,10 @@
 
 #include "ulv_brenn_pellan_dll_Measures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@ using Graph = Network::Graph;
 
 enum class Symmetry { Unordered, Ordered };
 
-// The rows of G as dense vectors are avoided: rows are walked as stored.
+// The pair values of the compared rows of G, walking the stored entries of
+// two rows side by side (rows are never expanded to dense vectors).
 class DyadMeasures {
 public:
     DyadMeasures(const Graph& graph, bool useEdgeWeights)
