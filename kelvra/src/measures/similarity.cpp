@@ -15,6 +15,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/value_statistics.h"
+#include "kelvra/model/bimodal_matrix.h"
 #include "kelvra/model/sparse_graph.h"
 
 namespace kvr {
@@ -381,6 +382,36 @@ bool fold(const G& a, const G& b, unsigned int k, bool weighted, G& out, int thr
 }  // namespace dyadic
 
 }  // namespace graphmeasures
+
+namespace graphclusters {
+namespace dense_subgraphs {
+namespace parallel {
+
+template <class G>
+void RowCosineCalculator<G>::compute()
+{
+    using namespace kvr::graphmeasures::dyadic::parallel;
+    const CosineSimilarityTransform transform(norms);
+    WorkerInput<G, CosineSimilarityTransform> input;
+    input.a = &a;
+    input.b = &b;
+    input.graph = &a;
+    input.transform = &transform;
+    input.k = k;
+    input.weighted = weighted;
+    input.includeDiagonal = includeDiagonal;
+    DotProductAlgorithm<G, CosineSimilarityTransform> algorithm(input);
+    algorithm.threadCount = threadCount < 1 ? 1 : threadCount;
+    if (!algorithm.run()) throw kvr_exception(algorithm.errorMessage());
+    result = algorithm.result;
+}
+
+template class RowCosineCalculator<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+template class RowCosineCalculator<kvr::BimodalMatrix<CSparseGraphT<float, float, SparseMatrixT<float> > > >;
+
+}  // namespace parallel
+}  // namespace dense_subgraphs
+}  // namespace graphclusters
 
 // ---- per-node correlation measures ---------------------------------------------------------
 

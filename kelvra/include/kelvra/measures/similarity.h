@@ -328,6 +328,41 @@ public:
     const std::vector<double>& norms;
 };
 
+namespace parallel {
+
+// The k largest row cosines of a (b gives column access to a's entries: a
+// itself when a is symmetric, else its transpose) over row pairs (i, j),
+// j < i (j <= i with includeDiagonal) that share a column: the dot product
+// (weighted: summed products; else the number of shared columns) over
+// norms[i] x norms[j]. The rows run on lower-triangle slices over
+// threadCount threads; each thread keeps its slice's best k and the slices
+// are merged in row order, so the pairs kept and their order (value
+// descending; among equal values the order one thread meets them) are the
+// same for every thread count. compute() throws a kvr_exception with the
+// worker's message when a worker failed.
+//
+// Defined in the library for the sparse float graph and its bimodal matrix.
+template <class G>
+class RowCosineCalculator {
+public:
+    RowCosineCalculator(const G& a_, const G& b_, const std::vector<double>& norms_)
+        : a(a_), b(b_), norms(norms_), result(1)
+    {
+    }
+
+    void compute();
+
+    const G& a;
+    const G& b;
+    const std::vector<double>& norms;
+    unsigned int k = 0;
+    bool weighted = false;
+    bool includeDiagonal = false;
+    int threadCount = 1;
+    kvr::graphmeasures::dyadic::EdgeContainer result;
+};
+
+}  // namespace parallel
 }  // namespace dense_subgraphs
 }  // namespace graphclusters
 }  // namespace kvr
