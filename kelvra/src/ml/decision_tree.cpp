@@ -307,23 +307,30 @@ std::unique_ptr<DecisionTree> createDecisionTree(float&, int&, int&, int max_dep
                                                  const std::string& mode)
 {
     DataTable data;
-    if (cnetwork2data(data, network, id, mode) == -1) {
-        std::cout << "failed correctly......" << std::endl;
-        return nullptr;
-    }
     FeatureList features;
-    dectree_utils::get_map_keys(features, data);
-    if (features.size() == 1) {
-        std::cout << "createDecisionTree(): feature_set.size == 1, must have at least 2 features, one to "
-                     "predict and one to train on"
-                  << std::endl;
-        return nullptr;
-    }
+    if (!detail::loadNetworkTable(data, features, network, id, mode)) return nullptr;
     DecisionTreeTreeBuilder builder(class_name);
     return make_tree2(data, features, max_depth, min_instances, builder);
 }
 
 namespace detail {
+
+bool loadNetworkTable(DataTable& data, FeatureList& features, const DecisionTreeNetwork& network,
+                      const std::string& id, const std::string& mode)
+{
+    if (cnetwork2data(data, network, id, mode) == -1) {
+        std::cout << "failed correctly......" << std::endl;
+        return false;
+    }
+    dectree_utils::get_map_keys(features, data);
+    if (features.size() == 1) {
+        std::cout << "createDecisionTree(): feature_set.size == 1, must have at least 2 features, one to "
+                     "predict and one to train on"
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
 
 bool loadTrainingFile(DataTable& data, FeatureList& header, const std::string& path, int class_index)
 {

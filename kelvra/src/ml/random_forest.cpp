@@ -74,18 +74,8 @@ std::unique_ptr<RandomForest> createRandomForest(float&, int& rows, int&, int ma
                                                  const std::string& id, const std::string& mode)
 {
     DataTable data;
-    if (cnetwork2data(data, network, id, mode) == -1) {
-        std::cout << "failed correctly......" << std::endl;
-        return nullptr;
-    }
     FeatureList features;
-    dectree_utils::get_map_keys(features, data);
-    if (features.size() == 1) {
-        std::cout << "createDecisionTree(): feature_set.size == 1, must have at least 2 features, one to "
-                     "predict and one to train on"
-                  << std::endl;
-        return nullptr;
-    }
+    if (!detail::loadNetworkTable(data, features, network, id, mode)) return nullptr;
     const auto classColumn = data.find(class_name);
     const std::size_t n = classColumn == data.end() ? 0 : classColumn->second.size();
     if (static_cast<long long>(n) <= static_cast<long long>(num_trees)) {

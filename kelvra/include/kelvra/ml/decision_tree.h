@@ -123,6 +123,11 @@ namespace detail {
 // the class index lies inside the header, the header has at least two names
 // and every header column is as long as the first and not empty.
 bool loadTrainingFile(DataTable& data, FeatureList& header, const std::string& path, int class_index);
+
+// Turns a network into a table for training and lists its columns; prints
+// why and answers false when the mode fails or only one column results.
+bool loadNetworkTable(DataTable& data, FeatureList& features, const DecisionTreeNetwork& network,
+                      const std::string& id, const std::string& mode);
 }  // namespace detail
 
 // Placeholders of a model interface; they do nothing.
