@@ -234,6 +234,8 @@ TEST(TopicGroupSimilarity, SupNormAndBinarizeMultiply)
 {
     Graph g(2, 3);
     EXPECT_EQ(tg::supNorm(g), 0.0);
+    g.setEdge(0, 0, 0.f);  // stored zeros only
+    EXPECT_EQ(tg::supNorm(g), 0.0);
     g.setEdge(0, 1, -4.f);
     g.setEdge(1, 2, 3.f);
     EXPECT_EQ(tg::supNorm(g), 4.0);
@@ -255,6 +257,26 @@ TEST(TopicGroupSimilarity, SupNormAndBinarizeMultiply)
     EXPECT_EQ(std::string(id.id), "topic group x agent");
     EXPECT_EQ(id.type.source.id, "topic group");
     EXPECT_EQ(id.type.target.id, "agent");
+}
+
+// Summing 0/1 graphs gives 2 where both hold a cell, so the sum is no
+// longer flagged binary: a = 2 and the similarity stays in (0, 1]:
+// (1,0) = 2 x 0.5 / 2 + 1 x 0.5 / 1 = 1, (2,1) = 1 x 0.5 / 2 + 0.5 = 0.75.
+TEST(TopicGroupSimilarity, SumOfBinaryInteractionGraphsIsWeighted)
+{
+    Builder b(3, 1);
+    b.interaction(TALK, {{1, 0, 1.f}, {2, 1, 1.f}});
+    b.interaction(MAIL, {{1, 0, 1.f}});
+    b.net.getGraph(TALK, true)->matrixProperties.binary = true;
+    b.net.getGraph(MAIL, true)->matrixProperties.binary = true;
+    b.uses(USES, {{0, 0}, {1, 0}, {2, 0}});
+    Graph similarity;
+    ASSERT_TRUE(tg::createAgentSimilarityGraph(b.net, {TALK, MAIL}, {USES}, similarity));
+    EXPECT_FALSE(findGraph(b.net, "overall interaction")->matrixProperties.binary);
+    const auto sim = cells(similarity);
+    ASSERT_EQ(sim.size(), 2u);
+    EXPECT_FLOAT_EQ(sim.at({1, 0}), 1.0f);
+    EXPECT_FLOAT_EQ(sim.at({2, 1}), 0.75f);
 }
 
 // ---- run answers false --------------------------------------------------------------------
