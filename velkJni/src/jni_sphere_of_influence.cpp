@@ -40,6 +40,9 @@ void SphereOfInfluence::start(jobject metaMatrix, jobjectArray graphs, jobjectAr
     const jsize count = env->GetArrayLength(egoNodes);
     OrgNodeWrapper nodeWrapper(env);
     NodesetWrapper nodesetWrapper(env);
+    // Looked up before the per-ego frames, so the class references outlive them.
+    nodeWrapper.initialize();
+    nodesetWrapper.initialize();
     for (jsize i = 0; i < count; ++i) {
         LocalFrame frame(env, 16);
         jobject node = env->GetObjectArrayElement(egoNodes, i);

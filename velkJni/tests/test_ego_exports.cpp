@@ -151,11 +151,19 @@ TEST_F(JniEgo, ANegativeRadiusAndAFailingHostCallAnswerNull)
     EXPECT_EQ(networks(Sphere{{"n0"}, -1}, true), nullptr);
     jvm_test::throwOn(env, "OrgNode.getContainer", "refused");
     EXPECT_EQ(networks(Sphere{{"n0"}, 1}, false), nullptr);
+    jvm_test::resetCalls(env);
+    jvm_test::throwOn(env, "MetaMatrixMarshaller.getNodeIds", "reader refused");
+    jobjectArray egos = nodes(env, metaMatrix, "agent", {"n0"});
+    EXPECT_EQ(Java_ulv_brenn_pellan_dll_Algorithms_computeEgoSubNetworks(env, nullptr, metaMatrix, nullptr, egos, 1,
+                                                                         false, false, true, true),
+              nullptr);
+    EXPECT_EQ(networks(Sphere{{"n0"}, 1}, true), nullptr);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_NE(printed.find("Parameter radius has value -1 and is less than the lower bound 0"), std::string::npos)
         << printed;
     EXPECT_NE(printed.find("refused"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("reader refused"), std::string::npos) << printed;
 }
 
 TEST_F(JniEgo, UnionOfTwoEgosMatchesNetworkXEgoGraphs)
