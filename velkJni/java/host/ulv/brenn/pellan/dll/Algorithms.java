@@ -1,5 +1,13 @@
 package ulv.brenn.pellan.dll;
 
+import java.util.Arrays;
+
+import ulv.brenn.pellan.metamatrix.Graph;
+import ulv.brenn.pellan.metamatrix.MetaMatrix;
+import ulv.brenn.pellan.metamatrix.OrgNode;
+
+import velkjni.standin.Calls;
+
 /** The host's algorithm results as the bridge creates and fills them. */
 public class Algorithms {
     /** One measure's result: a graph-level value and/or one value per node of each nodeset. */
@@ -28,4 +36,53 @@ public class Algorithms {
         public String errorMessage;
         public float returnValue;
     }
+
+    /**
+     * A part of a meta-matrix described by its node sets (by node ids or by positions) and its
+     * graphs' edges as row and column index arrays. The stand-in records every call.
+     */
+    public static class SubMetaMatrix {
+        public String description;
+
+        public SubMetaMatrix() {}
+
+        private static String name(MetaMatrix metaMatrix) {
+            return metaMatrix == null ? "null" : metaMatrix.getIdQuietly();
+        }
+
+        public void setNodeset(MetaMatrix metaMatrix, String nodesetId, String[] nodeIds) {
+            Calls.enter("SubMetaMatrix.setNodeset", name(metaMatrix), nodesetId, Arrays.toString(nodeIds));
+        }
+
+        public void setNodesetByIndices(MetaMatrix metaMatrix, String nodesetId, int[] indices) {
+            Calls.enter("SubMetaMatrix.setNodesetByIndices", name(metaMatrix), nodesetId, Arrays.toString(indices));
+        }
+
+        public void setGraph(MetaMatrix metaMatrix, String graphId, int[] rows, int[] columns) {
+            Calls.enter("SubMetaMatrix.setGraph", name(metaMatrix), graphId, Arrays.toString(rows),
+                    Arrays.toString(columns));
+        }
+    }
+
+    /** The nodes on the (near-)shortest paths from the source to the target, or null on failure. */
+    public static native SubMetaMatrix computePaths(MetaMatrix metaMatrix, OrgNode sourceNode, OrgNode targetNode,
+            boolean pathEdgesOnly, boolean directed, boolean weighted, boolean negativeAsAbsolute,
+            boolean inverseWeights, String option, OrgNode optionNode, float tolerance);
+
+    /** The sphere of influence of the egos as one sub-network, or null on failure. */
+    public static native SubMetaMatrix computeEgoSubNetworks(MetaMatrix metaMatrix, Graph[] graphs,
+            OrgNode[] egoNodesArray, int radius, boolean filterLateralEdges, boolean intersection, boolean outgoing,
+            boolean incoming);
+
+    /** The egos' spheres of influence as new meta-matrices (one, or one per ego), or null on failure. */
+    public static native MetaMatrix[] computeEgoNetworks(MetaMatrix metaMatrix, Graph[] graphs,
+            OrgNode[] egoNodesArray, boolean combine, int radius, boolean filterLateralEdges, boolean intersection,
+            boolean outgoing, boolean incoming);
+
+    public static native boolean transformMetaMatrix(MetaMatrix metaMatrix, String transformParameters);
+
+    public static native boolean transformGraphs(MetaMatrix metaMatrix, String[] graphIds,
+            String transformParameters);
+
+    public static native boolean mergeNodesets(MetaMatrix metaMatrix, String fromNodesetId, String toNodesetId);
 }
