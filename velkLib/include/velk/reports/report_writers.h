@@ -232,5 +232,11 @@ void writeCascadingStyleSheet(const std::string& path);
 // and a file copied onto itself stays as it is.
 void copyFile(const std::string& source, const std::string& folder);
 
+// Copies every file below the folder `source` into `folder` (which ends with
+// its separator or is empty), keeping the sub-folders; each file replaces an
+// earlier one as copyFile does. A missing source fails with "Could not open
+// the file: <source>".
+void copyTree(const std::string& source, const std::string& folder);
+
 }  // namespace reports
 }  // namespace velk
