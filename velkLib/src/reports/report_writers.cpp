@@ -294,6 +294,11 @@ void writeCascadingStyleSheet(const std::string& path)
     });
 }
 
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    replaceFile(path, [&](std::ostream& out) { out << text; });
+}
+
 void copyFile(const std::string& source, const std::string& folder)
 {
     if (source.empty()) return;

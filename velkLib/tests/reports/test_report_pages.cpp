@@ -31,6 +31,36 @@ public:
     using CReport::appendFooter;
     using CReport::appendTitle;
 
+    // Charts of every kind, drawn into `stream`, their scripts in `folder`.
+    void writeCharts(const std::string& folder, velk::utils::OutStream& stream)
+    {
+        velk::reports::start_section section("Charts", stream);
+        velk::reports::BarChartParameters bar;
+        bar.title = "Bar " + kHostile;
+        bar.xAxisTitle = "Nodes";
+        bar.yAxisTitle = "Value";
+        bar.fileName = folder + "/bar-plain.png";
+        createHtmlBarChart(velk::reports::CategoryDataset({"a", kHostile, "c"}, {1, 2, 3}), bar, stream);
+        velk::reports::CategoryDataset keyed;
+        keyed.rowKeys = {"x", "y"};
+        keyed.columnKeys = {"s1", kHostile};
+        keyed.values = {{1, 2}, {3, 4}};
+        bar.fileName = folder + "/bar-keyed.png";
+        createHtmlBarChart(keyed, bar, stream);
+        velk::reports::CategoryDataset series;
+        series.columnKeys = {"m1", "m2", kHostile};
+        series.add("net1", {0.1f, 0.4f, 0.2f});
+        series.add(kHostile, {0.3f, 0.2f, 0.9f});
+        velk::reports::LineChartParameters line;
+        line.title = "Line";
+        line.fileName = folder + "/line.png";
+        createHtmlLineChart(series, line, stream);
+        velk::reports::SpiderWebChartParameters radar;
+        radar.maxValue = 1;
+        radar.fileName = folder + "/radar.png";
+        createHtmlSpiderWebChart(series, radar, stream);
+    }
+
     void writeBody(velk::utils::OutStream& stream)
     {
         {
@@ -85,6 +115,14 @@ protected:
         report->appendTitle(caches, report->htmlStream);
         report->appendDataDescription(report->htmlStream);
         report->writeBody(report->htmlStream);
+        report->writeCharts(folder, report->htmlStream);
+        {
+            velk::reports::child_page page(*report, "Chart page", "charts", report->htmlStream);
+            velk::reports::start_page start("Chart page", page.getStream());
+            velk::reports::BarChartParameters bar;
+            bar.fileName = folder + "/child-bar.png";
+            report->createHtmlBarChart(velk::reports::CategoryDataset({"p", "q"}, {5, 6}), bar, page.getStream());
+        }
         report->appendFooter(report->htmlStream);
         report->close();
         manager.clear();
@@ -125,11 +163,20 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
     fs::create_directories(folder);
     writeProbe(folder);
     // What the browser check expects of each page.
+    const std::string h = jsonString(kHostile);
     std::ofstream(folder + "/browser-expect.json")
-        << "{\"probe.html\": {\"texts\": [" << jsonString("Ranked " + kHostile) << ", " << jsonString(kHostile)
-        << ", \"alpha\"], \"ranked\": [true, false]},\n"
-        << " \"probe_network-data-description.html\": {\"texts\": [\"Network Properties\", "
-        << jsonString(kHostile) << "], \"ranked\": []}}\n";
+        << "{\"probe.html\": {\"texts\": [" << jsonString("Ranked " + kHostile) << ", " << h
+        << ", " << jsonString("Bar " + kHostile) << ", \"alpha\"], \"ranked\": [true, false], \"charts\": {\n"
+        << "  \"bar-plain\": {\"labels\": [\"a\", " << h << ", \"c\"], \"datasets\": [null], \"legend\": false},\n"
+        << "  \"bar-keyed\": {\"labels\": [\"x\", \"y\"], \"datasets\": [\"s1\", " << h << "], \"legend\": true},\n"
+        << "  \"line\": {\"labels\": [\"m1\", \"m2\", " << h << "], \"datasets\": [\"net1\", " << h
+        << "], \"legend\": true},\n"
+        << "  \"radar\": {\"labels\": [\"m1\", \"m2\", " << h << "], \"datasets\": [\"net1\", " << h
+        << "], \"legend\": true}}},\n"
+        << " \"probe_charts.html\": {\"texts\": [\"Chart page\"], \"ranked\": [], \"charts\": {\n"
+        << "  \"child-bar\": {\"labels\": [\"p\", \"q\"], \"datasets\": [null], \"legend\": false}}},\n"
+        << " \"probe_network-data-description.html\": {\"texts\": [\"Network Properties\", " << h
+        << "], \"ranked\": []}}\n";
 
     // The folder received the whole tree, the report's sheet and the default one.
     const std::set<std::string> assets = filesBelow(kAssets);
@@ -142,7 +189,7 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
     EXPECT_EQ(readFile(folder + "/velk_report_styles.css"), readFile(folder + "/probe-style-sheet.css"));
     EXPECT_FALSE(readFile(folder + "/probe-style-sheet.css").empty());
 
-    for (const std::string page : {"probe.html", "probe_network-data-description.html"}) {
+    for (const std::string page : {"probe.html", "probe_charts.html", "probe_network-data-description.html"}) {
         const std::string path = folder + "/" + page;
         ASSERT_TRUE(fs::exists(path)) << page;
         const std::string html = readFile(path);
@@ -161,6 +208,12 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
             EXPECT_TRUE(fs::exists(folder + "/" + value)) << page << " names " << value;
         }
         EXPECT_GE(addresses, 6) << page;
+    }
+    // Nor does a chart script name an outside address.
+    for (const std::string script : {"bar-plain.js", "bar-keyed.js", "line.js", "radar.js", "child-bar.js"}) {
+        const std::string js = readFile(folder + "/" + script);
+        ASSERT_FALSE(js.empty()) << script;
+        for (const char* outside : {"http:", "https:", "//"}) EXPECT_EQ(js.find(outside), std::string::npos) << script;
     }
 }
 

@@ -227,6 +227,10 @@ private:
 // same folder, renamed into place).
 void writeCascadingStyleSheet(const std::string& path);
 
+// Writes `text` to `path` through a temporary file in the same folder,
+// renamed into place; "Could not open the file: <path>" when it cannot.
+void writeTextFile(const std::string& path, const std::string& text);
+
 // Copies `source` byte for byte into `folder` (which ends with its
 // separator) under the source's file name; an empty source copies nothing,
 // and a file copied onto itself stays as it is.
