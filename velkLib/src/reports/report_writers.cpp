@@ -30,6 +30,13 @@ std::string getCascadingStyleName(CascadingStyle style)
     }
 }
 
+std::string getValueColor(double value, double centre, double spread)
+{
+    if (value > centre + spread) return "red";
+    if (value < centre - spread) return "blue";
+    return "green";
+}
+
 // ---------------------------------------------------------------- sections
 
 start_section_or_page::start_section_or_page(const std::string& title, StartType type, utils::OutStream& stream_)
