@@ -136,7 +136,11 @@ async function checkPage(context, name, expect) {
       const page = await checkPage(context, name, expected[name]);
       if (first === null) first = page;
     }
-    if (first !== null) await first.screenshot({ path: path.join(folder, 'screenshot.png'), fullPage: true });
+    if (first !== null) {
+      const shot = path.join(folder, 'screenshot.png');
+      await first.screenshot({ path: shot, fullPage: true });
+      console.log('screenshot: ' + shot);
+    }
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
