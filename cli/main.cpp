@@ -3,7 +3,9 @@
 // progress listener, a file stream manager and the report factory, and
 // returns the driver's exit status.
 
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
@@ -17,6 +19,17 @@ namespace {
 // Seeds the process-wide generator from the clock once, before main.
 CRandomInit randinit;
 
+// The folder of this program's own file as the system resolves it (links
+// followed), so that a program started through PATH or a link finds what
+// lies beside it; the command line's path only when that cannot be read.
+std::string executableFolder(CVelkDriver& driver, int argc, char** argv)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+    if (!error && self.has_parent_path()) return self.parent_path().string() + "/";
+    return driver.parseExecutablePath(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -28,6 +41,7 @@ int main(int argc, char** argv)
     streamManager.setDecimalPrecision(4);
     streamManager.setDecimalFormat(kvr::stream::FIXED);
     velk::ReportFactory reportFactory;
+    reportFactory.reportAssetFolder = executableFolder(driver, argc, argv) + "report-assets";
 
     driver.progressMonitor = &progress;
     driver.streamManager = &streamManager;

@@ -154,8 +154,14 @@ void CReport::init()
 
     for (kvr::EFileType format : entry.formats) {
         if (format != kvr::HTML) continue;
+        // The shipped scripts come first so that the entry's own files
+        // replace them.
+        if (!reportAssetFolder.empty()) velk::reports::copyTree(reportAssetFolder, folder);
+        // A page whose outermost stream was never told a sheet links this one.
+        const std::string defaultSheet = "velk_report_styles.css";
         htmlStream.styleSheet = base + "-style-sheet.css";
         velk::reports::writeCascadingStyleSheet(folder + htmlStream.styleSheet);
+        if (defaultSheet != htmlStream.styleSheet) velk::reports::writeCascadingStyleSheet(folder + defaultSheet);
         if (entry.hasChartsScript) {
             chartScriptName = entry.chartsScriptFileName;
             velk::reports::copyFile(entry.chartsScriptFileName, folder);

@@ -104,6 +104,7 @@ CReport* ReportFactory::create(const std::string& id)
         }
         CReport* report = entry.make(*measureScript, *velkScript);
         report->setReportId(id);
+        report->reportAssetFolder = reportAssetFolder;
         return report;
     }
     throw kvr_exception("Unrecognized report type: " + id);

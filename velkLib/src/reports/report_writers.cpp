@@ -30,6 +30,13 @@ std::string getCascadingStyleName(CascadingStyle style)
     }
 }
 
+std::string getValueColor(double value, double centre, double spread)
+{
+    if (value > centre + spread) return "red";
+    if (value < centre - spread) return "blue";
+    return "green";
+}
+
 // ---------------------------------------------------------------- sections
 
 start_section_or_page::start_section_or_page(const std::string& title, StartType type, utils::OutStream& stream_)
@@ -294,6 +301,11 @@ void writeCascadingStyleSheet(const std::string& path)
     });
 }
 
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    replaceFile(path, [&](std::ostream& out) { out << text; });
+}
+
 void copyFile(const std::string& source, const std::string& folder)
 {
     if (source.empty()) return;
@@ -305,6 +317,27 @@ void copyFile(const std::string& source, const std::string& folder)
         if (in->peek() != std::ifstream::traits_type::eof()) out << in->rdbuf();
     });
     if (in->bad()) throw kvr_exception("Could not open the file: " + source);
+}
+
+void copyTree(const std::string& source, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(source, error)) throw kvr_exception("Could not open the file: " + source);
+    fs::recursive_directory_iterator entry(source, error);
+    if (error) throw kvr_exception("Could not open the file: " + source);
+    for (; entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const fs::path relative = entry->path().lexically_relative(source);
+        const fs::path target = fs::path(folder) / relative;
+        if (entry->is_directory(error)) {
+            fs::create_directories(target, error);
+            if (error) throw kvr_exception("Could not write the file: " + target.string());
+        } else if (entry->is_regular_file(error)) {
+            const fs::path targetFolder = target.parent_path();
+            copyFile(entry->path().string(), targetFolder.empty() ? std::string() : targetFolder.string() + "/");
+        }
+    }
+    if (error) throw kvr_exception("Could not open the file: " + source);
 }
 
 }  // namespace reports

@@ -26,6 +26,15 @@ struct CategoryDataset {
         rowKeys.push_back(label);
         values.push_back(row);
     }
+    // Swaps the label lists and turns rows into columns. The result has one
+    // row per position of the first row; a later row's positions beyond
+    // that are dropped, and positions a shorter row lacks keep what the
+    // result held there.
+    void transpose();
+    // Divides each position below the number of column keys by its largest
+    // value over the rows when that is positive; a row lacking the position
+    // is passed over.
+    void normalizeCategoryValues();
 
     std::vector<std::string> columnKeys;
     std::vector<std::string> rowKeys;
@@ -34,6 +43,10 @@ struct CategoryDataset {
 
 // Series of (x, y) points.
 struct XYDataset {
+    // Throws "Domain and range must be the same size." for unequal lengths,
+    // leaving the dataset unchanged.
+    void addSeries(const std::string& name, const std::vector<float>& x, const std::vector<float>& y);
+
     std::vector<std::string> seriesNames;
     std::vector<std::vector<float> > domains;
     std::vector<std::vector<float> > ranges;

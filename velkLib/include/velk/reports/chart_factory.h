@@ -97,9 +97,40 @@ public:
 
 }  // namespace velk
 
-// The chart factory every report is: the Chart.js charts and the name of the
-// chart script file the report copies beside its pages.
+// The chart factory every report is: Chart.js bar, line and radar charts,
+// each a small script file beside the page (named after the chart's file
+// name, ".js" for its extension) and a canvas fragment that loads it. Every
+// other picture keeps ChartFactory's answer (false). Text in the fragment is
+// HTML-escaped; text in the scripts is escaped for a JavaScript string.
 class ChartJsFactory : public velk::ChartFactory {
 public:
+    ChartJsFactory();
+
+    bool createHtmlBarChart(const velk::reports::CategoryDataset& dataset,
+                            const velk::reports::BarChartParameters& parameters,
+                            velk::utils::OutStream& stream) override;
+    bool createHtmlLineChart(const velk::reports::CategoryDataset& dataset,
+                             const velk::reports::LineChartParameters& parameters,
+                             velk::utils::OutStream& stream) override;
+    bool createHtmlSpiderWebChart(const velk::reports::CategoryDataset& dataset,
+                                  const velk::reports::SpiderWebChartParameters& parameters,
+                                  velk::utils::OutStream& stream) override;
+
+    // The script of one chart drawn on the canvas `id`.
+    std::string createBarChartJavaScript(const std::string& id, const velk::reports::CategoryDataset& dataset,
+                                         const velk::reports::BarChartParameters& parameters) const;
+    std::string createLineChartJavaScript(const std::string& id, const velk::reports::CategoryDataset& dataset,
+                                          const velk::reports::LineChartParameters& parameters) const;
+    std::string createSpiderWebChartJavaScript(const std::string& id, const velk::reports::CategoryDataset& dataset,
+                                               const velk::reports::SpiderWebChartParameters& parameters) const;
+
+    // The name of the chart script file the report copies beside its pages.
     std::string chartScriptName;
+
+protected:
+    void initializeColors();
+
+    // 36 colours, six upper-case hexadecimal digits each; dataset i of a
+    // chart takes entry i modulo 36.
+    std::vector<std::string> colors;
 };

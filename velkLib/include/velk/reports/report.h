@@ -158,6 +158,9 @@ public:
     CVelkScriptLoader& getVelkScriptLoader() const;
 
     velk::IStreamManager* streamManager = nullptr;
+    // The folder whose files (chart and table scripts, their libraries and
+    // style sheets) every HTML report folder receives; empty copies nothing.
+    std::string reportAssetFolder;
     velk::CProgress* progressListener = nullptr;
     CVelkScriptLoader* scriptLoader = nullptr;
 
@@ -186,9 +189,10 @@ public:
                                              velk::reports::ImageBuilderParameters& parameters);
 
 protected:
-    // Fetches the script entry; with HTML output names the style sheet the
-    // page links and copies the entry's script files beside the output;
-    // then runs parseParameters.
+    // Fetches the script entry; with HTML output copies the asset folder's
+    // tree beside the output, writes the style sheet the page links (and the
+    // default sheet name's copy for pages never told one), copies the
+    // entry's script files beside the output; then runs parseParameters.
     virtual void init();
     virtual void init(CNetCache& cache);
     virtual void init(CNetCache& first, CNetCache& second);

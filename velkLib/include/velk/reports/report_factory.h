@@ -47,6 +47,10 @@ public:
     // exist yet. The created report remembers `id` (setReportId).
     CReport* create(const std::string& id) override;
 
+    // The asset folder every created report copies beside its HTML pages
+    // (CReport::reportAssetFolder); empty by default.
+    std::string reportAssetFolder;
+
     // Equal ignoring ASCII letter case; the table identifier comes first.
     virtual bool matches(const std::string& tableId, const std::string& id) const;
 

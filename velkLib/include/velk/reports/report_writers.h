@@ -165,6 +165,50 @@ public:
     }
 };
 
+// The colour of a value against a centre and a spread: "red" above
+// centre + spread, "blue" below centre - spread, "green" otherwise (either
+// bound included).
+std::string getValueColor(double value, double centre, double spread);
+
+// What a value record gives the colour rule. Each record type that rows are
+// coloured by provides an overload of colorBounds(const T&) in its own
+// namespace (found by argument-dependent lookup).
+struct ColorBounds {
+    double value = 0;
+    double centre = 0;
+    double spread = 0;
+};
+
+// While it lives and is enabled, everything printed on the stream carries
+// the colour of the record's value (the stream style "color").
+template <class T>
+class color_text_by_value {
+public:
+    color_text_by_value(const T& value_, utils::OutStream& stream_, bool enabled_)
+        : enabled(enabled_), value(value_), stream(stream_)
+    {
+        initialize();
+    }
+    virtual ~color_text_by_value()
+    {
+        if (enabled) stream.clearStyle("color");
+    }
+    color_text_by_value(const color_text_by_value&) = delete;
+    color_text_by_value& operator=(const color_text_by_value&) = delete;
+
+    void initialize()
+    {
+        if (!enabled) return;
+        const ColorBounds bounds = colorBounds(value);
+        stream.styles["color"] = getValueColor(bounds.value, bounds.centre, bounds.spread);
+    }
+
+private:
+    bool enabled;
+    const T& value;
+    utils::OutStream& stream;
+};
+
 // A borderless table with the given columns for its life.
 class borderless_table {
 public:
@@ -227,10 +271,20 @@ private:
 // same folder, renamed into place).
 void writeCascadingStyleSheet(const std::string& path);
 
+// Writes `text` to `path` through a temporary file in the same folder,
+// renamed into place; "Could not open the file: <path>" when it cannot.
+void writeTextFile(const std::string& path, const std::string& text);
+
 // Copies `source` byte for byte into `folder` (which ends with its
 // separator) under the source's file name; an empty source copies nothing,
 // and a file copied onto itself stays as it is.
 void copyFile(const std::string& source, const std::string& folder);
+
+// Copies every file below the folder `source` into `folder` (which ends with
+// its separator or is empty), keeping the sub-folders; each file replaces an
+// earlier one as copyFile does. A missing source fails with "Could not open
+// the file: <source>".
+void copyTree(const std::string& source, const std::string& folder);
 
 }  // namespace reports
 }  // namespace velk

@@ -1,0 +1,157 @@
+#!/usr/bin/env node
+// Opens the pages of a report folder in headless Chromium (Debian's, never a
+// downloaded one) and checks that they work offline: no console or page
+// error, no request that leaves the machine, every chart drawn with its
+// labels, ranked tables sortable, every relative address and anchor found.
+//   node browser_check.js <report folder>
+// The folder holds "browser-expect.json", written by the test that wrote
+// the pages: { "<page>": { "texts": [...], "charts": {"<id>": {"labels":
+// [...], "datasets": [...], "legend": bool}}, "ranked": [bool, ...] } }.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const folder = path.resolve(process.argv[2] || '.');
+const expected = JSON.parse(fs.readFileSync(path.join(folder, 'browser-expect.json'), 'utf8'));
+const failures = [];
+const fail = (page, text) => failures.push(page + ': ' + text);
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+function chromiumPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+async function checkPage(context, name, expect) {
+  const page = await context.newPage();
+  const file = path.join(folder, name);
+  page.on('console', (message) => {
+    if (message.type() === 'error') fail(name, 'console error: ' + message.text());
+  });
+  page.on('pageerror', (error) => fail(name, 'page error: ' + error.message));
+  page.on('requestfailed', (request) => fail(name, 'failed request: ' + request.url()));
+  await page.goto('file://' + file, { waitUntil: 'load' });
+  // Charts animate; the instances exist once the scripts have run.
+  await page.waitForTimeout(300);
+
+  const state = await page.evaluate(() => {
+    const charts = {};
+    const registry = window.Chart && window.Chart.instances ? window.Chart.instances : {};
+    for (const key of Object.keys(registry)) {
+      const chart = registry[key];
+      charts[chart.canvas.id] = {
+        labels: chart.data.labels,
+        datasets: chart.data.datasets.map((set) => set.label),
+        legend: !!(chart.options.legend && chart.options.legend.display),
+        width: chart.canvas.getBoundingClientRect().width,
+      };
+    }
+    const canvases = document.querySelectorAll('canvas.chart-canvas').length;
+    const ranked = Array.from(document.querySelectorAll('table.measures-ranked')).map(
+      (table) => !!(window.jQuery && window.jQuery.fn.dataTable && window.jQuery.fn.dataTable.isDataTable(table)));
+    const addresses = [];
+    for (const element of document.querySelectorAll('[href], [src]')) {
+      addresses.push(element.getAttribute('href') !== null ? element.getAttribute('href') : element.getAttribute('src'));
+    }
+    return { charts, canvases, ranked, addresses, text: document.body ? document.body.textContent : '' };
+  });
+
+  const chartIds = Object.keys(state.charts);
+  if (chartIds.length !== state.canvases) fail(name, chartIds.length + ' charts for ' + state.canvases + ' canvases');
+  const wanted = expect.charts || {};
+  if (!same(chartIds.slice().sort(), Object.keys(wanted).sort())) {
+    fail(name, 'charts ' + JSON.stringify(chartIds) + ', expected ' + JSON.stringify(Object.keys(wanted)));
+  }
+  for (const id of chartIds) {
+    const got = state.charts[id];
+    const want = wanted[id];
+    if (!(got.width > 0)) fail(name, 'chart ' + id + ' is not drawn');
+    if (!want) continue;
+    if (!same(got.labels, want.labels)) fail(name, 'chart ' + id + ' labels ' + JSON.stringify(got.labels));
+    if (!same(got.datasets, want.datasets)) fail(name, 'chart ' + id + ' datasets ' + JSON.stringify(got.datasets));
+    if (want.legend !== undefined && got.legend !== want.legend) fail(name, 'chart ' + id + ' legend ' + got.legend);
+  }
+  if (!same(state.ranked, expect.ranked || [])) fail(name, 'ranked tables ' + JSON.stringify(state.ranked));
+  for (const text of expect.texts || []) {
+    if (!state.text.includes(text)) fail(name, 'text missing or turned into markup: ' + JSON.stringify(text));
+  }
+
+  // Relative addresses name files; anchors name elements of the page.
+  for (const address of state.addresses) {
+    if (/^[a-z][a-z0-9+.-]*:/i.test(address) || address.startsWith('//')) {
+      fail(name, 'address leaves the folder: ' + address);
+      continue;
+    }
+    const hash = address.indexOf('#');
+    const target = hash >= 0 ? address.slice(0, hash) : address;
+    const anchor = hash >= 0 ? address.slice(hash + 1) : '';
+    if (target !== '' && !fs.existsSync(path.join(path.dirname(file), decodeURIComponent(target)))) {
+      fail(name, 'missing file: ' + address);
+    }
+    if (target === '' && anchor !== '') {
+      const found = await page.evaluate((a) => !!(document.getElementById(a) || document.getElementsByName(a).length), anchor);
+      if (!found) fail(name, 'missing anchor: ' + address);
+    }
+  }
+
+  // The first DataTable orders its "Value" column ascending on a click.
+  const index = state.ranked.indexOf(true);
+  if (index >= 0) {
+    const header = page.locator('table.measures-ranked').nth(index).locator('thead th', { hasText: /^Value$/ });
+    await header.first().click();
+    const values = await page.evaluate((i) => {
+      const table = document.querySelectorAll('table.measures-ranked')[i];
+      const heads = Array.from(table.tHead.rows[0].cells).map((cell) => cell.textContent.trim());
+      const column = heads.indexOf('Value');
+      return Array.from(table.tBodies[0].rows).map((row) => Number(row.cells[column].textContent));
+    }, index);
+    const sorted = values.slice().sort((a, b) => a - b);
+    if (values.length < 2 || !same(values, sorted)) fail(name, 'Value click gave ' + JSON.stringify(values));
+  }
+  return page;
+}
+
+(async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velk-browser-'));
+  let outside = 0;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1000, height: 1400 },
+  });
+  try {
+    await context.route('**/*', (route) => {
+      if (route.request().url().startsWith('file:')) return route.continue();
+      ++outside;
+      failures.push('request leaving the machine: ' + route.request().url());
+      return route.abort();
+    });
+    let first = null;
+    for (const name of Object.keys(expected)) {
+      const page = await checkPage(context, name, expected[name]);
+      if (first === null) first = page;
+    }
+    if (first !== null) {
+      const shot = path.join(folder, 'screenshot.png');
+      await first.screenshot({ path: shot, fullPage: true });
+      console.log('screenshot: ' + shot);
+    }
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  const pages = Object.keys(expected).length;
+  if (pages === 0) failures.push('no page to check');
+  if (outside > 0) failures.push(outside + ' request(s) aborted');
+  for (const failure of failures) console.log('FAIL ' + failure);
+  if (failures.length === 0) console.log('browser check: ' + pages + ' page(s) work offline');
+  process.exit(failures.length === 0 ? 0 : 1);
+})().catch((error) => {
+  console.log('FAIL ' + (error && error.stack ? error.stack : error));
+  process.exit(1);
+});
