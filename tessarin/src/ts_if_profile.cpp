@@ -5,6 +5,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_input_file_parser.h"
+#include "tessarin/ts_json_parser.h"
 #include "tessarin/ts_net_parser.h"
 #include "tessarin/ts_unicode_constants.h"
 
@@ -95,15 +96,20 @@ TS_InputFileParser* TS_IFProfile::GenerateParser() const {
             log << (_type == TS_FileType::CSV ? "Creating CSV parser" : "Creating CSV Twitter parser") << std::endl;
             SetOutputType(TS_OutputFile::INDEXED_SENTIMENT);
             return new TS_CSVParser(this);
-        case TS_FileType::PDF:
-        case TS_FileType::EMAIL:
         case TS_FileType::JSON:
-        case TS_FileType::JSON_TWITTER: {
-            static const char* const names[] = {"", "PDF", "EMAIL", "", "", "", "", "JSON", "JSON TWITTER"};
-            log << "Creating " << names[_type] << " parser" << std::endl;
-            if (_type >= TS_FileType::JSON) SetOutputType(TS_OutputFile::INDEXED_SENTIMENT);
+            log << "Creating JSON parser" << std::endl;
+            SetOutputType(TS_OutputFile::INDEXED_SENTIMENT);
+            return new TS_JSONParser(this);
+        case TS_FileType::JSON_TWITTER:
+            log << "Creating JSON TWITTER parser" << std::endl;
+            SetOutputType(TS_OutputFile::INDEXED_SENTIMENT);
+            return new TS_JSONTwitterParser(this);
+        case TS_FileType::PDF:
+        case TS_FileType::EMAIL: {
+            const char* name = _type == TS_FileType::PDF ? "PDF" : "EMAIL";
+            log << "Creating " << name << " parser" << std::endl;
             // Not readable by this build: the file fails rather than giving no text.
-            throw TS_Exception(__LINE__, __FILE__, "There is no %s parser in this build", names[_type]);
+            throw TS_Exception(__LINE__, __FILE__, "There is no %s parser in this build", name);
         }
         default:
             log << "Creating Default TXT parser" << std::endl;
