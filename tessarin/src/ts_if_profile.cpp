@@ -4,6 +4,7 @@
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
+#include "tessarin/ts_email_parser.h"
 #include "tessarin/ts_input_file_parser.h"
 #include "tessarin/ts_json_parser.h"
 #include "tessarin/ts_net_parser.h"
@@ -104,13 +105,13 @@ TS_InputFileParser* TS_IFProfile::GenerateParser() const {
             log << "Creating JSON TWITTER parser" << std::endl;
             SetOutputType(TS_OutputFile::INDEXED_SENTIMENT);
             return new TS_JSONTwitterParser(this);
+        case TS_FileType::EMAIL:
+            log << "Creating EMAIL parser" << std::endl;
+            return new TS_EmailParser(this);
         case TS_FileType::PDF:
-        case TS_FileType::EMAIL: {
-            const char* name = _type == TS_FileType::PDF ? "PDF" : "EMAIL";
-            log << "Creating " << name << " parser" << std::endl;
+            log << "Creating PDF parser" << std::endl;
             // Not readable by this build: the file fails rather than giving no text.
-            throw TS_Exception(__LINE__, __FILE__, "There is no %s parser in this build", name);
-        }
+            throw TS_Exception(__LINE__, __FILE__, "There is no PDF parser in this build");
         default:
             log << "Creating Default TXT parser" << std::endl;
             return new TS_TXTParser(this);
