@@ -7,6 +7,7 @@
 #include "tessarin/ts_email_parser.h"
 #include "tessarin/ts_input_file_parser.h"
 #include "tessarin/ts_json_parser.h"
+#include "tessarin/ts_pdf_parser.h"
 #include "tessarin/ts_net_parser.h"
 #include "tessarin/ts_unicode_constants.h"
 
@@ -110,8 +111,7 @@ TS_InputFileParser* TS_IFProfile::GenerateParser() const {
             return new TS_EmailParser(this);
         case TS_FileType::PDF:
             log << "Creating PDF parser" << std::endl;
-            // Not readable by this build: the file fails rather than giving no text.
-            throw TS_Exception(__LINE__, __FILE__, "There is no PDF parser in this build");
+            return new TS_PDFParser(this);
         default:
             log << "Creating Default TXT parser" << std::endl;
             return new TS_TXTParser(this);
