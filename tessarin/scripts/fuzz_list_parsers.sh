@@ -9,7 +9,7 @@ seconds="${1:-60}"
 work="${2:-$root/build/fuzz-lists}"
 mkdir -p "$work/obj" "$work/corpus"
 flags=(-std=c++17 -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer
-       -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include")
+       -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include" -I/usr/include/podofo)
 sources=("$root"/hv_utils/src/*.cpp "$root"/encryptor/src/*.cpp)
 for f in "$root"/tessarin/src/*.cpp; do
   [ "$(basename "$f")" = ts_main.cpp ] || sources+=("$f")
@@ -27,7 +27,7 @@ for f in "${sources[@]}"; do
   objects+=("$o")
 done
 clang++ "${flags[@]}" -fsanitize=fuzzer "$root/tessarin/fuzz/ts_list_parsers_fuzzer.cpp" "${objects[@]}" \
-  -licuuc -licui18n -licuio -licudata -lcryptopp -lpthread -o "$work/ts_list_parsers_fuzzer"
+  -licuuc -licui18n -licuio -licudata -lcryptopp -lxerces-c -lmimetic -lpodofo -lpthread -o "$work/ts_list_parsers_fuzzer"
 printf 'english\tspanish\tgender\tperson\nhe\t\xc3\xa9l\tmale\tthird\nshe\tella\tFemale\tany\n' > "$work/corpus/seed1.tsv"
 printf 'french\tenglish\r\nle\tthe\r\nde la\t\r\n\r\n' > "$work/corpus/seed2.tsv"
 printf 'wrong,right\nteh,the\n"a,b",ab\ncant,can not\nx,\\u00e9\n' > "$work/corpus/seed3.csv"

@@ -8,7 +8,7 @@ seconds="${1:-60}"
 work="${2:-$root/build/fuzz}"
 mkdir -p "$work/obj" "$work/corpus"
 flags=(-std=c++17 -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer
-       -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include")
+       -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include" -I/usr/include/podofo)
 sources=("$root"/hv_utils/src/*.cpp "$root"/encryptor/src/*.cpp)
 for f in "$root"/tessarin/src/*.cpp; do
   [ "$(basename "$f")" = ts_main.cpp ] || sources+=("$f")
@@ -26,7 +26,7 @@ for f in "${sources[@]}"; do
   objects+=("$o")
 done
 clang++ "${flags[@]}" -fsanitize=fuzzer "$root/tessarin/fuzz/ts_thesaurus_load_fuzzer.cpp" "${objects[@]}" \
-  -licuuc -licui18n -licuio -licudata -lcryptopp -lpthread -o "$work/ts_thesaurus_load_fuzzer"
+  -licuuc -licui18n -licuio -licudata -lcryptopp -lxerces-c -lmimetic -lpodofo -lpthread -o "$work/ts_thesaurus_load_fuzzer"
 printf 'conceptfrom\tconceptto\tmetaontology\tnodetype\tfirst name\tlast name\taffect mean\nAnn Lee\tann_lee\tagent\tspecific\tAnn\tLee\t0.5\n' \
   > "$work/corpus/seed1.tsv"
 printf 'NodeType\tConceptFrom\tmetaOntology\tCONCEPTTO\r\ngeneric\t@amy\tagent\tamy\r\nspecific\t"'"'"'x'"'"'"\tbelief\t\r\n' \

@@ -282,13 +282,16 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         throw;
     } catch (const TS_Exception&) {
         _at_end = true;
+        _output = nullptr;
         return false;
     }
     line.append(u'\n');
     try {
         ParseObjects(line, strings);
+        _output = nullptr;
     } catch (const TS_Exception&) {
         _at_end = true;
+        _output = nullptr;
         return false;
     } catch (...) {
         log << "Unknown exception caught JSONParser::Load" << std::endl;
@@ -309,7 +312,9 @@ void TS_JSONParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strin
         TS_UString text;
         TS_UFileLoader::Load(file->Path(), text, false);
         ParseObjects(text, strings);
+        _output = nullptr;
     } catch (const TS_Exception& e) {
+        _output = nullptr;
         log << "Exception JSONParser::Load :" << e;
         throw;
     } catch (const HV_Exception& e) {

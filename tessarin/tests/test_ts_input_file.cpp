@@ -11,7 +11,10 @@
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_if_profile.h"
 #include "tessarin/ts_input_file.h"
+#include "tessarin/ts_email_parser.h"
 #include "tessarin/ts_input_file_parser.h"
+#include "tessarin/ts_json_parser.h"
+#include "tessarin/ts_pdf_parser.h"
 #include "tessarin/ts_input_text.h"
 #include "tessarin/ts_net_parser.h"
 #include "tessarin/ts_origin.h"
@@ -95,7 +98,7 @@ TEST(TSNetParser, CsvFileInTheListRegistersIndexedSentimentBeforeAnyParser) {
     TS_InputFileManager::_paths.clear();
 }
 
-TEST(TSNetParser, RegistrationWhileOthersIterate) {
+TEST(TSConcurrency, OutputRegistryWhileOthersIterate) {
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> seen{0};
     std::vector<std::thread> readers;
@@ -182,21 +185,31 @@ TEST(TSIFProfile, ParserChoice) {
     struct Case {
         std::uint32_t type;
         const char* log;
-        bool csv;
+        const char* kind;
     };
-    const Case cases[] = {{0, "Creating TXT parser\n", false},         {3, "Creating Default TXT parser\n", false},
-                          {4, "Creating Default TXT parser\n", false}, {9, "Creating Default TXT parser\n", false},
-                          {10, "Creating Default TXT parser\n", false}, {42, "Creating Default TXT parser\n", false},
-                          {5, "Creating CSV parser\n", true},          {6, "Creating CSV Twitter parser\n", true}};
+    const Case cases[] = {
+        {0, "Creating TXT parser\n", "txt"},          {3, "Creating Default TXT parser\n", "txt"},
+        {4, "Creating Default TXT parser\n", "txt"},  {9, "Creating Default TXT parser\n", "txt"},
+        {10, "Creating Default TXT parser\n", "txt"}, {42, "Creating Default TXT parser\n", "txt"},
+        {1, "Creating PDF parser\n", "pdf"},          {2, "Creating EMAIL parser\n", "email"},
+        {5, "Creating CSV parser\n", "csv"},          {6, "Creating CSV Twitter parser\n", "csv"},
+        {7, "Creating JSON parser\n", "json"},        {8, "Creating JSON TWITTER parser\n", "twitter"}};
     for (const Case& c : cases) {
         LogCapture log;
         TS_IFProfile p;
         p._type = static_cast<TS_FileType::TS_FileType_e>(c.type);
         std::unique_ptr<TS_InputFileParser> parser(p.GenerateParser());
+        TS_InputFileParser* raw = parser.get();
         EXPECT_EQ(log.Text(), c.log) << c.type;
-        EXPECT_EQ(dynamic_cast<TS_CSVParser*>(parser.get()) != nullptr, c.csv) << c.type;
-        EXPECT_EQ(dynamic_cast<TS_TXTParser*>(parser.get()) != nullptr, !c.csv) << c.type;
-        EXPECT_EQ(parser->_profile, &p);
+        std::string kind = dynamic_cast<TS_TXTParser*>(raw) != nullptr        ? "txt"
+                           : dynamic_cast<TS_PDFParser*>(raw) != nullptr       ? "pdf"
+                           : dynamic_cast<TS_EmailParser*>(raw) != nullptr     ? "email"
+                           : dynamic_cast<TS_CSVParser*>(raw) != nullptr       ? "csv"
+                           : dynamic_cast<TS_JSONTwitterParser*>(raw) != nullptr ? "twitter"
+                           : dynamic_cast<TS_JSONParser*>(raw) != nullptr      ? "json"
+                                                                               : "?";
+        EXPECT_EQ(kind, c.kind) << c.type;
+        EXPECT_EQ(raw->_profile, &p);
     }
 }
 
