@@ -11,7 +11,7 @@ seconds="$2"
 work="$3"
 mkdir -p "$work/obj" "$work/corpus"
 flags=(-std=c++17 -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer
-       -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include")
+       -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include" -I/usr/include/podofo)
 sources=("$root"/hv_utils/src/*.cpp "$root"/encryptor/src/*.cpp)
 for f in "$root"/tessarin/src/*.cpp; do
   [ "$(basename "$f")" = ts_main.cpp ] || sources+=("$f")
@@ -28,6 +28,6 @@ for f in "${sources[@]}"; do
   objects+=("$o")
 done
 clang++ "${flags[@]}" -fsanitize=fuzzer "$root/tessarin/fuzz/$target.cpp" "${objects[@]}" \
-  -licuuc -licui18n -licuio -licudata -lcryptopp -lpthread -o "$work/$target"
+  -licuuc -licui18n -licuio -licudata -lcryptopp -lxerces-c -lmimetic -lpodofo -lpthread -o "$work/$target"
 "$work/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
   -artifact_prefix="$work/" "$work/corpus"

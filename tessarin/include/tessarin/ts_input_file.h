@@ -1,23 +1,84 @@
-// One input file of a run. Only what the documents of a file need is here so
-// far: the path, which names the file's document node.
+// The input files of a run: each file with its profile, output name and
+// languages hands out its texts one at a time through its parser; the
+// manager keeps the run's list, filled from options, lists and settings.
 #ifndef TESSARIN_TS_INPUT_FILE_H
 #define TESSARIN_TS_INPUT_FILE_H
 
+#include <map>
+#include <ostream>
+#include <vector>
+
 #include "hv_utils/hv_string.h"
 #include "tessarin/ts_base.h"
+#include "tessarin/ts_if_profile.h"
+#include "tessarin/ts_input_text.h"
+#include "tessarin/ts_language.h"
+#include "tessarin/ts_output_file.h"
 
 namespace halvorn {
 
+class TS_InputFileParser;
+
 class TS_InputFile : public TS_Base {
 public:
-    explicit TS_InputFile(const HV_String& path) : _path(path) {}
-    ~TS_InputFile() override = default;
+    // A file with a default profile, named by its path.
+    explicit TS_InputFile(const HV_String& path);
+    TS_InputFile(const TS_IFProfile& profile, const HV_String& path, const HV_String& outputName,
+                 const std::vector<TS_Language::TS_Language_e>& languages);
+    // Copies are made only while the list is built, before any parser, text
+    // or output file exists; a copy carries none of them.
+    TS_InputFile(const TS_InputFile& other);
+    TS_InputFile& operator=(const TS_InputFile&) = delete;
+    // Deletes the texts, the parser and the output files, in that order.
+    ~TS_InputFile() override;
 
-    // The file's path, unchanged.
+    virtual TS_InputFileParser* Parser() { return _parser; }
+
+    // The next text, or null when the file has no more. The text stays the
+    // file's and lives until the next call or the file's end.
+    TS_InputText* NextIndex();
+    // Makes the parser once (deciding the type from the path first for the
+    // types auto and default).
+    void CreateParser();
+    // Sets the type from the path's extension and remakes the parser.
+    void DetermineType();
+    void DeleteTexts();
+    // Wraps `strings` in a new text alone in a new group; the group's position.
+    unsigned AddInputText(const std::vector<TS_InputString*>& strings);
+    void AddLanguages(const std::vector<TS_Language::TS_Language_e>& languages);
+    void AllLanguages(std::vector<TS_Language::TS_Language_e>& out) const;
+    // The path of the output file kept under `type`; empty when there is none.
+    HV_String OutputPath(const TS_OutputFile::TS_OutputType_e& type) const;
+
     const HV_String& Path() const { return _path; }
+    const HV_String& OutputName() const { return _output_name; }
+    std::size_t TextGroupCount() const { return _text_groups.size(); }
 
-private:
+    TS_IFProfile _profile;
     HV_String _path;
+    HV_String _output_name;
+    TS_LanguageSet _languages;
+    std::vector<std::vector<TS_InputText*>*> _text_groups;  // owned, with their texts
+    TS_InputFileParser* _parser = nullptr;                  // owned
+    std::map<TS_OutputFile::TS_OutputType_e, TS_OutputFile*> _output_files;  // owned
+};
+
+class TS_InputFileManager {
+public:
+    TS_InputFileManager() = delete;
+
+    // Reads an input-file list: one "path|language|..." entry per line.
+    static void AddFileList(const HV_String& path);
+    static void ParseInputFileLine(const HV_String& line, HV_String& path, std::vector<HV_String>& languageNames);
+    // Adds one file; an empty output name takes the file-name part of the path.
+    static void AddFilePath(const TS_IFProfile& profile, const HV_String& path, const HV_String& outputName,
+                            const std::vector<HV_String>& languageNames);
+    // Unknown names throw; no name gives english when detection is off.
+    static void CreateInputFileLanguages(const std::vector<HV_String>& languageNames,
+                                         std::vector<TS_Language::TS_Language_e>& languages);
+    static void PrintInputFilePaths(std::ostream& out);
+
+    static std::vector<TS_InputFile> _paths;
 };
 
 }  // namespace halvorn

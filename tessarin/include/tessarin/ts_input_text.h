@@ -37,7 +37,8 @@ using TS_LanguageSet = std::unordered_set<TS_Language::TS_Language_e, TS_Languag
 
 class TS_InputText : public TS_Base {
 public:
-    // Takes the strings over (they are deleted with the text).
+    // Takes the strings over (they are deleted with the text) and starts with
+    // the file's languages.
     TS_InputText(const std::vector<TS_InputString*>& strings, unsigned index, TS_InputFile* file);
     TS_InputText(const TS_InputText&) = delete;
     TS_InputText& operator=(const TS_InputText&) = delete;
@@ -45,6 +46,11 @@ public:
 
     // The file's path.
     HV_String Path() const;
+    // The file's output name, followed by "-" and the index when the file
+    // holds more than one text group.
+    HV_String Root() const;
+    // False for the record types (CSV and JSON files).
+    bool SupportsNetworkGeneration() const;
     void AddLanguages(const std::vector<TS_Language::TS_Language_e>& languages);
     // Replaces the content of `out` by the text's languages.
     void AllLanguages(std::vector<TS_Language::TS_Language_e>& out) const;

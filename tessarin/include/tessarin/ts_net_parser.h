@@ -1,0 +1,67 @@
+// The run-wide registry of requested outputs. Settings, options and input
+// profiles register here; engines ask and iterate while others may register
+// the indexed-sentiment table, so every access goes through one lock.
+#ifndef TESSARIN_TS_NET_PARSER_H
+#define TESSARIN_TS_NET_PARSER_H
+
+#include <cstdint>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "tessarin/ts_base.h"
+#include "tessarin/ts_output_concept_types.h"
+#include "tessarin/ts_output_file.h"
+
+namespace halvorn {
+
+// One requested output: a file kind and the concepts it keeps.
+class TS_OutputNetwork : public TS_Base {
+public:
+    TS_OutputNetwork(TS_OutputFile::TS_OutputType_e type, TS_OutputConceptTypes::TS_ConceptType_e conceptType)
+        : _type(type), _concept_type(conceptType) {}
+    TS_OutputNetwork(const TS_OutputNetwork&) = default;
+    TS_OutputNetwork& operator=(const TS_OutputNetwork&) = default;
+    ~TS_OutputNetwork() override = default;
+
+    TS_OutputFile::TS_OutputType_e _type;
+    TS_OutputConceptTypes::TS_ConceptType_e _concept_type;
+};
+
+struct TS_OutputNetworkCompare {
+    bool operator()(const TS_OutputNetwork& a, const TS_OutputNetwork& b) const {
+        return a._type == b._type && a._concept_type == b._concept_type;
+    }
+};
+
+struct TS_OutputNetworkHash {
+    std::uint64_t operator()(const TS_OutputNetwork& network) const;
+};
+
+using TS_OutputNetworkSet = std::unordered_set<TS_OutputNetwork, TS_OutputNetworkHash, TS_OutputNetworkCompare>;
+
+class TS_NetParser {
+public:
+    TS_NetParser() = delete;
+
+    // Registers (type, All); an existing pair is left alone silently.
+    static void AddNetworkType(const TS_OutputFile::TS_OutputType_e& type);
+    // Registers (type, concept type), logging the request and a duplicate.
+    static void AddNetworkType(const TS_OutputFile::TS_OutputType_e& type,
+                               const TS_OutputConceptTypes::TS_ConceptType_e& conceptType);
+    // True when any request has this type, whatever its concept type.
+    static bool HasNetworkType(const TS_OutputFile::TS_OutputType_e& type);
+    // A copy of the requests in the set's own order, taken under the lock so
+    // that callers can walk it while engines register.
+    static std::vector<TS_OutputNetwork> OutputNetworks();
+
+    static bool _binary_links;
+
+private:
+    static std::mutex _mutex;
+    static TS_OutputNetworkSet _output_networks;
+};
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_NET_PARSER_H

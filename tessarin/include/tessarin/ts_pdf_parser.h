@@ -1,0 +1,42 @@
+// PDF input: the text shown on every page, in content-stream order, as one
+// string. Pages are separated by a line feed, and shown strings by one blank
+// where the text moved to another line.
+#ifndef TESSARIN_TS_PDF_PARSER_H
+#define TESSARIN_TS_PDF_PARSER_H
+
+#include <vector>
+
+#include "tessarin/ts_input_file_parser.h"
+#include "tessarin/ts_ustring.h"
+
+namespace PoDoFo {
+class PdfFont;
+class PdfMemDocument;
+class PdfPage;
+class PdfString;
+}  // namespace PoDoFo
+
+namespace halvorn {
+
+class TS_PDFParser : public TS_InputFileParser {
+public:
+    explicit TS_PDFParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {}
+    ~TS_PDFParser() override = default;
+
+    void Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    void ResetIndexLoader() override { _loaded = false; }
+
+    // Appends the page's text; the text's length afterwards. `pageNumber`
+    // (from 1) names the page in log lines.
+    static int ParseText(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page, TS_UString& text,
+                         int pageNumber = 1);
+    // Decodes one shown string through the font's encoding and appends it.
+    static void AppendText(PoDoFo::PdfFont& font, const PoDoFo::PdfString& string, TS_UString& text);
+
+    bool _loaded = false;
+};
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_PDF_PARSER_H

@@ -1,0 +1,211 @@
+#include "tessarin/ts_input_file.h"
+
+#include <exception>
+#include <ostream>
+
+#include "hv_utils/hv_file.h"
+#include "hv_utils/hv_logger.h"
+#include "tessarin/ts_exception.h"
+#include "tessarin/ts_input_file_parser.h"
+#include "tessarin/ts_net_parser.h"
+#include "tessarin/ts_settings.h"
+#include "tessarin/ts_ufile_loader.h"
+
+namespace halvorn {
+
+std::vector<TS_InputFile> TS_InputFileManager::_paths;
+
+TS_InputFile::TS_InputFile(const HV_String& path) : _path(path) {
+    try {
+        _output_name = HV_FileUtils::ParseFileName(path);
+    } catch (const HV_Exception&) {
+        // A path with no file-name part names no outputs.
+    }
+}
+
+TS_InputFile::TS_InputFile(const TS_IFProfile& profile, const HV_String& path, const HV_String& outputName,
+                           const std::vector<TS_Language::TS_Language_e>& languages)
+    : _profile(profile), _path(path), _output_name(outputName) {
+    AddLanguages(languages);
+}
+
+TS_InputFile::TS_InputFile(const TS_InputFile& other)
+    : TS_Base(), _profile(other._profile), _path(other._path), _output_name(other._output_name),
+      _languages(other._languages) {}
+
+TS_InputFile::~TS_InputFile() {
+    DeleteTexts();
+    delete _parser;
+    _parser = nullptr;
+    for (auto& entry : _output_files) delete entry.second;
+    _output_files.clear();
+}
+
+void TS_InputFile::CreateParser() {
+    if (_parser != nullptr) return;
+    if (_profile._type == TS_FileType::AUTO || _profile._type == TS_FileType::DEFAULT) DetermineType();
+    if (_parser == nullptr) _parser = _profile.GenerateParser();
+}
+
+void TS_InputFile::DetermineType() {
+    const std::size_t dot = _path.rfind('.');
+    if (dot == std::string::npos) {
+        // No extension: the type stays, and the default text parser reads it.
+    } else if (_path.size() - dot - 1 == 3) {
+        HV_String extension = _path.substr(dot + 1);
+        extension.MakeLowerCase();
+        std::ostream& log = *HV_Logger::_stream;
+        if (extension == "pdf") {
+            _profile._type = TS_FileType::PDF;
+            log << "Setting type to PDF" << std::endl;
+        } else if (extension == "eml") {
+            _profile._type = TS_FileType::EMAIL;
+            log << "Setting type to Email" << std::endl;
+        } else {
+            _profile._type = TS_FileType::TEXT;
+            log << "Setting type to TEXT" << std::endl;
+        }
+    } else {
+        _profile._type = TS_FileType::TEXT;
+        return;
+    }
+    delete _parser;
+    _parser = nullptr;
+    _parser = _profile.GenerateParser();
+}
+
+void TS_InputFile::DeleteTexts() {
+    for (std::vector<TS_InputText*>* group : _text_groups) {
+        for (TS_InputText* text : *group) delete text;
+        delete group;
+    }
+    _text_groups.clear();
+}
+
+unsigned TS_InputFile::AddInputText(const std::vector<TS_InputString*>& strings) {
+    auto* group = new std::vector<TS_InputText*>();
+    try {
+        group->push_back(new TS_InputText(strings, static_cast<unsigned>(_text_groups.size()), this));
+        _text_groups.push_back(group);
+    } catch (...) {
+        for (TS_InputText* text : *group) delete text;
+        delete group;
+        throw;
+    }
+    return static_cast<unsigned>(_text_groups.size() - 1);
+}
+
+TS_InputText* TS_InputFile::NextIndex() {
+    try {
+        CreateParser();
+        DeleteTexts();
+        std::vector<TS_InputString*> strings;
+        bool delivered = false;
+        try {
+            delivered = _parser->LoadNextIndex(this, strings);
+        } catch (...) {
+            for (TS_InputString* s : strings) delete s;
+            throw;
+        }
+        if (!delivered) {
+            for (TS_InputString* s : strings) delete s;
+            return nullptr;
+        }
+        const unsigned group = AddInputText(strings);
+        return _text_groups[group]->front();
+    } catch (const TS_Exception& e) {
+        *HV_Logger::_stream << e;
+        throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
+    } catch (const HV_Exception& e) {
+        // A file the parser could not open: keep the reason in the log.
+        *HV_Logger::_stream << e;
+        throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
+    } catch (const std::exception& e) {
+        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
+    } catch (...) {
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+void TS_InputFile::AddLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
+    _languages.insert(languages.begin(), languages.end());
+}
+
+void TS_InputFile::AllLanguages(std::vector<TS_Language::TS_Language_e>& out) const {
+    out.assign(_languages.begin(), _languages.end());
+}
+
+HV_String TS_InputFile::OutputPath(const TS_OutputFile::TS_OutputType_e& type) const {
+    (void)type;
+    // Output files are recorded by the output stage; until then none is kept.
+    return HV_String();
+}
+
+void TS_InputFileManager::AddFileList(const HV_String& path) {
+    TS_UString content;
+    TS_UFileLoader::Load(path, content, false);
+    const int32_t length = content.length();
+    int32_t start = 0;
+    while (start < length) {
+        int32_t end = content.indexOf(char16_t(u'\n'), start);
+        const bool last = end < 0;
+        if (last) end = length - 1;  // a last line without a line feed is read too
+        const TS_UString unicodeLine(icu::UnicodeString(content, start, end - start + 1));
+        start = end + 1;
+        const HV_String line(static_cast<std::string>(unicodeLine));
+        HV_String blank(line);
+        blank.StripWhiteSpace();
+        if (blank.empty()) continue;
+        HV_String filePath;
+        std::vector<HV_String> languageNames;
+        try {
+            ParseInputFileLine(line, filePath, languageNames);
+        } catch (const TS_Exception&) {
+            *HV_Logger::_stream << "Faild to parse input file list at line:" << end << std::endl;
+            throw;
+        }
+        filePath.StripWhiteSpace();
+        *HV_Logger::_stream << "Adding file from list: " << filePath << std::endl;
+        AddFilePath(TS_IFProfile(), filePath, HV_String(), languageNames);
+    }
+}
+
+void TS_InputFileManager::ParseInputFileLine(const HV_String& line, HV_String& path,
+                                             std::vector<HV_String>& languageNames) {
+    languageNames.clear();
+    std::vector<HV_String> fields;
+    line.TokenizeAndStripWhiteSpace(fields, '|', '\\');
+    if (fields.empty())
+        throw TS_Exception(__LINE__, __FILE__, "There are no | separated fields found on line: %s", line.c_str());
+    path = fields[0];
+    languageNames.insert(languageNames.end(), fields.begin() + 1, fields.end());
+}
+
+void TS_InputFileManager::AddFilePath(const TS_IFProfile& profile, const HV_String& path,
+                                      const HV_String& outputName, const std::vector<HV_String>& languageNames) {
+    *HV_Logger::_stream << "adding file path" << path << std::endl;
+    std::vector<TS_Language::TS_Language_e> languages;
+    CreateInputFileLanguages(languageNames, languages);
+    const HV_String name = outputName.empty() ? HV_FileUtils::ParseFileName(path) : outputName;
+    // Record files register the indexed-sentiment table now, before any engine
+    // starts, so every file of the run gets it whichever engine opens them.
+    if (profile._type >= TS_FileType::CSV && profile._type <= TS_FileType::JSON_TWITTER)
+        profile.SetOutputType(TS_OutputFile::INDEXED_SENTIMENT);
+    _paths.push_back(TS_InputFile(profile, path, name, languages));
+}
+
+void TS_InputFileManager::CreateInputFileLanguages(const std::vector<HV_String>& languageNames,
+                                                   std::vector<TS_Language::TS_Language_e>& languages) {
+    for (const HV_String& name : languageNames) {
+        TS_UString lower(name.c_str());
+        lower.toLower();
+        languages.push_back(TS_Language::StringToLang(lower));
+    }
+    if (languageNames.empty() && !TS_Settings::_detect_languages) languages.push_back(TS_Language::TL_ENGLISH);
+}
+
+void TS_InputFileManager::PrintInputFilePaths(std::ostream& out) {
+    for (const TS_InputFile& file : _paths) out << file.Path() << std::endl;
+}
+
+}  // namespace halvorn

@@ -1,0 +1,389 @@
+#include "tessarin/ts_input_file_parser.h"
+
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "hv_utils/hv_file.h"
+#include "hv_utils/hv_logger.h"
+#include "tessarin/ts_exception.h"
+#include "tessarin/ts_if_profile.h"
+#include "tessarin/ts_input_file.h"
+#include "tessarin/ts_input_text.h"
+#include "tessarin/ts_origin.h"
+
+namespace halvorn {
+
+namespace {
+
+void PrintHeader(std::ostream& out, const std::vector<TS_UString>& header) {
+    for (const TS_UString& cell : header) out << "[ " << cell << " ]";
+}
+
+// Removes one line end (a line feed and a carriage return before it).
+void StripLineEnd(TS_UString& line) {
+    int32_t n = line.length();
+    if (n > 0 && line.charAt(n - 1) == u'\n') --n;
+    if (n > 0 && line.charAt(n - 1) == u'\r') --n;
+    line.truncate(n);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- plain text
+
+void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    std::ostream& log = *HV_Logger::_stream;
+    try {
+        std::unique_ptr<TS_UString> text(new TS_UString());
+        TS_UFileLoader::Load(file->Path(), *text, false);
+        std::unique_ptr<TS_Document> document(new TS_Document(*file));
+        std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));
+        strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
+        text.release();
+        origin.release();
+        document.release();
+    } catch (const TS_Exception& e) {
+        log << "Exception TXTParser::Load :" << e;
+        throw;
+    } catch (const HV_Exception& e) {
+        // The file could not be opened: the error names it.
+        log << "Exception TXTParser::Load :" << e;
+        throw;
+    } catch (...) {
+        log << "Unknown exception caught TXTParser::Load" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+bool TS_TXTParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    if (_loaded) return false;
+    _loaded = true;
+    Load(file, strings);
+    return true;
+}
+
+// ------------------------------------------------------------ delimited text
+
+TS_CSVParser::TS_CSVParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {
+    if (!profile->_field_container_char.isEmpty()) _containers.push_back(profile->_field_container_char);
+}
+
+TS_CSVParser::~TS_CSVParser() {
+    ForgetDocument();
+    ResetFile();
+}
+
+void TS_CSVParser::ForgetDocument() {
+    // A document that a string carried belongs to the engine now.
+    if (!_document_handed_out) delete _document;
+    _document = nullptr;
+    _document_handed_out = false;
+}
+
+void TS_CSVParser::ResetFile() {
+    if (_file != nullptr) {
+        _file->Close();
+        delete _file;
+        _file = nullptr;
+    }
+}
+
+void TS_CSVParser::ResetIndexLoader() {
+    ForgetDocument();
+    ResetFile();
+    _output = nullptr;
+    _at_end = false;
+    _text_columns.clear();
+    _tokens.clear();
+}
+
+void TS_CSVParser::ValidateProfile() {
+    std::ostream& log = *HV_Logger::_stream;
+    if (_profile->_text_fields.empty()) {
+        log << "<TESSARIN ERROR>: " << "There are note text columns defined in the profile" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "There are note text columns defined in the profile");
+    }
+    bool byNumber = false;
+    bool byName = false;
+    if (_profile->_origin_fields.size() > 1) log << "Multiple origin fields defined, only the first will be used" << std::endl;
+    if (!_profile->_origin_fields.empty()) {
+        const TS_InputFileField& origin = *_profile->_origin_fields.begin();
+        if (origin._index != -1) {
+            byNumber = true;
+            log << "Using origin index " << origin._index << std::endl;
+        } else if (origin._name.empty()) {
+            throw TS_Exception(__LINE__, __FILE__, "Origin field has neither and index or a name");
+        } else {
+            byName = true;
+            log << "Using origin column name:" << origin._name << std::endl;
+        }
+    }
+    for (const TS_InputFileField& field : _profile->_text_fields) {
+        if (field._index != -1) {
+            byNumber = true;
+            log << "Using text column index " << field._index << std::endl;
+        } else if (field._name.empty()) {
+            throw TS_Exception(__LINE__, __FILE__, "Text field has neither and index or a name");
+        } else {
+            byName = true;
+            log << "Using text column name:" << field._name << std::endl;
+        }
+    }
+    if (!byNumber && !byName) throw TS_Exception(__LINE__, __FILE__, "No fields had names or indexs");
+    if (byNumber && byName)
+        throw TS_Exception(__LINE__, __FILE__, "Cannot parse on both indexs and names, must be one or the other");
+    _by_index = byNumber;
+}
+
+int TS_CSVParser::FindIndex(const std::vector<TS_UString>& header, const TS_UString& name) const {
+    std::ostream& log = *HV_Logger::_stream;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == name) {
+            log << "Found CSV Column " << name << " at index" << i << std::endl;
+            return static_cast<int>(i);
+        }
+    }
+    log << "There was no field named:" << name << " in csv header:";
+    PrintHeader(log, header);
+    log << std::endl;
+    return -1;
+}
+
+void TS_CSVParser::MapHeader(std::vector<TS_UString>& header) {
+    std::ostream& log = *HV_Logger::_stream;
+    for (TS_UString& cell : header) cell.trim();
+    for (const TS_InputFileField& field : _profile->_text_fields) {
+        if (_by_index) {
+            CheckColumn(field._index, header.size());
+            _text_columns.push_back(static_cast<unsigned>(field._index));
+            log << "Add text field index:" << field._index << std::endl;
+            continue;
+        }
+        const int at = FindIndex(header, TS_UString(field._name.c_str()));
+        if (at >= 0) {
+            _text_columns.push_back(static_cast<unsigned>(at));
+        } else {
+            log << "There was no index for text column:" << field._name << " with header:";
+            PrintHeader(log, header);
+            log << std::endl;
+        }
+    }
+    if (!_profile->_origin_fields.empty()) {
+        const TS_InputFileField& origin = *_profile->_origin_fields.begin();
+        if (_by_index && origin._index != -1) {
+            CheckColumn(origin._index, header.size());
+            _origin_column = origin._index;
+            log << "Origin field index:" << origin._index << std::endl;
+        } else if (!origin._name.empty()) {
+            const int at = FindIndex(header, TS_UString(origin._name.c_str()));
+            if (at >= 0)
+                _origin_column = at;
+            else
+                log << "There was no index for origin column:" << origin._name << std::endl;
+        }
+    }
+    if (_text_columns.empty()) {
+        log << "<TESSARIN ERROR>: " << "There were no text columns found in csv file" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "There were no text columns found in csv file");
+    }
+}
+
+void TS_CSVParser::CheckColumn(int index, std::size_t width) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= width)
+        throw TS_Exception(__LINE__, __FILE__, "Column index %d is beyond the %zu columns of the file's first line",
+                           index, width);
+}
+
+void TS_CSVParser::SplitRecord(const TS_UString& line, const TS_UString& delimiter, const TS_UString& container,
+                               std::vector<TS_UString>& fields) {
+    fields.clear();
+    const int32_t len = line.length();
+    const int32_t dlen = delimiter.length();
+    const int32_t clen = container.length();
+    const auto delimiterAt = [&](int32_t p) {
+        return dlen > 0 && p + dlen <= len && line.compare(p, dlen, delimiter) == 0;
+    };
+    const auto containerAt = [&](int32_t p) {
+        return clen > 0 && p + clen <= len && line.compare(p, clen, container) == 0;
+    };
+    int32_t p = 0;
+    for (;;) {
+        TS_UString field;
+        if (containerAt(p)) {
+            int32_t q = p + clen;
+            bool closed = false;
+            while (q < len) {
+                if (containerAt(q)) {
+                    if (containerAt(q + clen)) {  // a doubled container stands for one
+                        field.append(container);
+                        q += 2 * clen;
+                        continue;
+                    }
+                    if (q + clen == len || delimiterAt(q + clen)) {
+                        q += clen;
+                        closed = true;
+                        break;
+                    }
+                }
+                field.append(line.charAt(q));
+                ++q;
+            }
+            (void)closed;
+            p = q;
+        } else {
+            int32_t q = dlen > 0 ? line.indexOf(delimiter, p) : -1;
+            if (q < 0) q = len;
+            field.setTo(line, p, q - p);
+            p = q;
+        }
+        fields.push_back(std::move(field));
+        if (!delimiterAt(p)) break;
+        p += dlen;
+    }
+}
+
+void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fields) const {
+    SplitRecord(line, _profile->_field_delimiter, _containers.empty() ? TS_UString() : _containers.front(), fields);
+}
+
+void TS_CSVParser::ReadRecordLine(TS_UString& line) {
+    TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound);
+    StripLineEnd(line);
+}
+
+bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    if (_at_end) return false;
+    std::ostream& log = *HV_Logger::_stream;
+    try {
+        ValidateProfile();
+        _output = &strings;
+        if (_file != nullptr) {
+            if (_file->Path() != file->Path())
+                throw TS_Exception(__LINE__, __FILE__, "this should only ever be called for one file.  %s doens't = %s",
+                                   _file->Path().c_str(), file->Path().c_str());
+        } else {
+            log << "CSV Parser create UFile: " << file->Path() << std::endl;
+            _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            if (_document == nullptr) {
+                _document = new TS_Document(*file);
+                _document_handed_out = false;
+            }
+            TS_UString first;
+            ReadRecordLine(first);
+            SplitInto(first, _tokens);
+            _text_columns.clear();
+            MapHeader(_tokens);
+            if (_by_index) {
+                // The first line is a record too: read it again.
+                _file->Stream().clear();
+                _file->Stream().seekg(0);
+            }
+        }
+        TS_UString line;
+        try {
+            ReadRecordLine(line);
+        } catch (const TS_LineTooLongException&) {
+            throw;
+        } catch (const TS_Exception&) {
+            // The end of the file.
+            _at_end = true;
+            _output = nullptr;
+            return false;
+        }
+        std::vector<TS_UString> fields;
+        SplitInto(line, fields);
+        if (fields.size() > _tokens.size()) {
+            log << "<TESSARIN ERROR>: Failed to parse:" << line << " max tokens set to:" << _tokens.size()
+                << " current field index exceeds that(" << fields.size() << ")" << std::endl;
+        }
+        // Fields the record lacks are empty, never the previous record's.
+        for (std::size_t i = 0; i < _tokens.size(); ++i) _tokens[i] = i < fields.size() ? fields[i] : TS_UString();
+        const std::size_t before = strings.size();
+        ParseLine(_tokens, strings, _document);
+        if (strings.size() > before) _document_handed_out = true;
+        _output = nullptr;
+        return true;
+    } catch (const TS_Exception& e) {
+        log << e;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw;
+    } catch (const HV_Exception& e) {
+        log << e;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw TS_Exception(__LINE__, __FILE__, "%s", e.Description().c_str());
+    } catch (...) {
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+void TS_CSVParser::ParseLine(const std::vector<TS_UString>& tokens, std::vector<TS_InputString*>& strings,
+                             TS_Document* document) {
+    std::unique_ptr<TS_UString> text(new TS_UString());
+    for (unsigned column : _text_columns) {
+        if (column >= tokens.size()) continue;
+        if (!text->isEmpty()) text->append(u' ');
+        text->append(tokens[column]);
+    }
+    text->append(u'\n');
+    std::unique_ptr<TS_Origin> origin;
+    if (_origin_column >= 0 && static_cast<std::size_t>(_origin_column) < tokens.size()) {
+        origin.reset(new TS_Origin(tokens[static_cast<std::size_t>(_origin_column)],
+                                   TS_Ontology(_profile->_origin_ontology, _profile->_origin_name),
+                                   _profile->_origin_type));
+    }
+    strings.push_back(new TS_InputString(text.get(), origin.get(), document));
+    text.release();
+    origin.release();
+}
+
+void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    std::ostream& log = *HV_Logger::_stream;
+    ValidateProfile();
+    TS_UString content;
+    TS_UFileLoader::Load(file->Path(), content, false);
+    std::unique_ptr<TS_Document> document(new TS_Document(*file));
+    bool carried = false;
+    const int32_t length = content.length();
+    int32_t start = 0;
+    bool header = true;
+    unsigned count = 0;
+    std::vector<TS_UString> fields;
+    while (start < length) {
+        int32_t end = content.indexOf(char16_t(u'\n'), start);
+        if (end < 0) end = length - 1;
+        TS_UString line(icu::UnicodeString(content, start, end - start + 1));
+        start = end + 1;
+        StripLineEnd(line);
+        if (header) {
+            header = false;
+            SplitInto(line, _tokens);
+            _text_columns.clear();
+            MapHeader(_tokens);
+            if (!_by_index) continue;
+        }
+        ++count;
+        try {
+            SplitInto(line, fields);
+            for (std::size_t i = 0; i < _tokens.size(); ++i) _tokens[i] = i < fields.size() ? fields[i] : TS_UString();
+            const std::size_t before = strings.size();
+            ParseLine(_tokens, strings, document.get());
+            if (strings.size() > before) carried = true;
+        } catch (const TS_Exception& e) {
+            log << "<TESSARIN ERROR>: " << "Exception processing line:" << count << e << "file:" << file->Path()
+                << std::endl;
+        } catch (...) {
+            log << "<TESSARIN ERROR>: " << "Failed to process line:" << count << " in " << file->Path() << std::endl;
+        }
+    }
+    if (carried) document.release();
+}
+
+}  // namespace halvorn

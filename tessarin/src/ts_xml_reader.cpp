@@ -1,0 +1,73 @@
+#include "tessarin/ts_xml_reader.h"
+
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "tessarin/ts_exception.h"
+
+namespace halvorn {
+
+namespace {
+
+// Thrown out of the entity resolver so that the parse stops at once.
+struct ExternalEntityRefused {};
+
+}  // namespace
+
+xercesc::InputSource* TS_XMLReader::Resolver::resolveEntity(xercesc::XMLResourceIdentifier* identifier) {
+    _refused = identifier != nullptr ? Transcode(identifier->getSystemId()) : HV_String();
+    throw ExternalEntityRefused();
+}
+
+TS_XMLReader::TS_XMLReader() {
+    _security.setEntityExpansionLimit(kEntityExpansionLimit);
+    _parser.reset(new xercesc::XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
+    _parser->setDoNamespaces(true);
+    _parser->setDoSchema(true);
+    _parser->setValidationConstraintFatal(true);
+    _parser->setLoadExternalDTD(false);
+    _parser->setLoadSchema(false);
+    _parser->setDisableDefaultEntityResolution(true);
+    _parser->setXMLEntityResolver(&_resolver);
+    _parser->setSecurityManager(&_security);
+    _parser->setErrorHandler(&_errors);
+    _parser->setCreateEntityReferenceNodes(false);
+}
+
+TS_XMLReader::~TS_XMLReader() = default;
+
+xercesc::DOMDocument* TS_XMLReader::Parse(const HV_String& path) {
+    try {
+        _parser->parse(path.c_str());
+    } catch (const ExternalEntityRefused&) {
+        throw TS_Exception(__LINE__, __FILE__, "%s names the external entity %s, which is not read", path.c_str(),
+                           _resolver._refused.c_str());
+    } catch (const xercesc::SAXParseException& e) {
+        throw TS_Exception(__LINE__, __FILE__, "%s is not a readable XML file (line %llu): %s", path.c_str(),
+                           static_cast<unsigned long long>(e.getLineNumber()), Transcode(e.getMessage()).c_str());
+    } catch (const xercesc::SAXException& e) {
+        throw TS_Exception(__LINE__, __FILE__, "%s is not a readable XML file: %s", path.c_str(),
+                           Transcode(e.getMessage()).c_str());
+    }
+    return _parser->getDocument();
+}
+
+HV_String TS_XMLReader::Transcode(const XMLCh* text) {
+    if (text == nullptr) return HV_String();
+    xercesc::TranscodeToStr utf8(text, "UTF-8");
+    return HV_String(reinterpret_cast<const char*>(utf8.str()), static_cast<unsigned>(utf8.length()));
+}
+
+HV_String TS_XMLReader::Value(xercesc::DOMNode& element) {
+    xercesc::DOMNode* child = element.getFirstChild();
+    if (child == nullptr || (child->getNodeType() != xercesc::DOMNode::TEXT_NODE &&
+                             child->getNodeType() != xercesc::DOMNode::CDATA_SECTION_NODE)) {
+        const HV_String name = Transcode(element.getNodeName());
+        throw TS_Exception(__LINE__, __FILE__, "%s has a null value!\n", name.c_str());
+    }
+    return Transcode(child->getNodeValue());
+}
+
+}  // namespace halvorn

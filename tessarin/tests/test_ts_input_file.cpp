@@ -1,0 +1,381 @@
+// Input files and lists, input profiles and the registry of requested outputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tessarin/ts_exception.h"
+#include "tessarin/ts_if_profile.h"
+#include "tessarin/ts_input_file.h"
+#include "tessarin/ts_email_parser.h"
+#include "tessarin/ts_input_file_parser.h"
+#include "tessarin/ts_json_parser.h"
+#include "tessarin/ts_pdf_parser.h"
+#include "tessarin/ts_input_text.h"
+#include "tessarin/ts_net_parser.h"
+#include "tessarin/ts_origin.h"
+#include "tessarin/ts_settings.h"
+#include "test_support/process_runner.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+
+using namespace halvorn;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+using halvorn::test::Occurrences;
+using test_support::ScratchDirectory;
+
+namespace {
+
+TS_InputFileField Field(const char* name, std::vector<HV_String> parents = {}, int index = -1) {
+    TS_InputFileField f;
+    f._name = name;
+    f._parents = std::move(parents);
+    f._index = index;
+    return f;
+}
+
+std::size_t CountType(TS_OutputFile::TS_OutputType_e type) {
+    const std::vector<TS_OutputNetwork> all = TS_NetParser::OutputNetworks();
+    return static_cast<std::size_t>(
+        std::count_if(all.begin(), all.end(), [&](const TS_OutputNetwork& n) { return n._type == type; }));
+}
+
+std::vector<TS_Language::TS_Language_e> Sorted(const TS_InputFile& file) {
+    std::vector<TS_Language::TS_Language_e> out;
+    file.AllLanguages(out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Deletes the documents and origins the engine would take over.
+void ReleaseText(TS_InputText* text) {
+    for (TS_InputString* s : text->_strings) {
+        delete s->_origin;
+        s->_origin = nullptr;
+    }
+}
+
+// ------------------------------------------------------------- registry
+
+TEST(TSNetParser, ConceptTypesAreKeptApartAndDuplicatesLoggedOnce) {
+    LogCapture log;
+    TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::UT);
+    TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::DT);
+    EXPECT_EQ(CountType(TS_OutputFile::SEMANTIC), 2u);
+    EXPECT_EQ(Occurrences(log.Text(), "%%% Output Type already existed! %%%"), 0u);
+    TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::DT);
+    EXPECT_EQ(CountType(TS_OutputFile::SEMANTIC), 2u);
+    EXPECT_EQ(Occurrences(log.Text(), "%%% Output Type already existed! %%%"), 1u);
+    EXPECT_EQ(Occurrences(log.Text(), "***Adding new Network Type with concept type:1\n"), 2u);
+
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::META));
+    TS_NetParser::AddNetworkType(TS_OutputFile::META, TS_OutputConceptTypes::DT);
+    EXPECT_TRUE(TS_NetParser::HasNetworkType(TS_OutputFile::META));
+    // The one-argument form registers All, silently.
+    TS_NetParser::AddNetworkType(TS_OutputFile::TRUTH_FORMAT);
+    TS_NetParser::AddNetworkType(TS_OutputFile::TRUTH_FORMAT);
+    EXPECT_EQ(CountType(TS_OutputFile::TRUTH_FORMAT), 1u);
+    EXPECT_EQ(TS_NetParser::OutputNetworks().size(), 4u);
+}
+
+TEST(TSNetParser, CsvFileInTheListRegistersIndexedSentimentBeforeAnyParser) {
+    LogCapture log;
+    TS_InputFileManager::_paths.clear();
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    TS_IFProfile text;
+    TS_InputFileManager::AddFilePath(text, "a.txt", "", {"english"});
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    TS_IFProfile csv;
+    csv._type = TS_FileType::CSV;
+    TS_InputFileManager::AddFilePath(csv, "b.csv", "", {"english"});
+    EXPECT_TRUE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    EXPECT_EQ(TS_InputFileManager::_paths.back().Parser(), nullptr);
+    TS_InputFileManager::_paths.clear();
+}
+
+TEST(TSConcurrency, OutputRegistryWhileOthersIterate) {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> seen{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back([&] {
+            while (!stop) {
+                for (const TS_OutputNetwork& n : TS_NetParser::OutputNetworks()) seen += n._type == 7 ? 1 : 0;
+                TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT);
+            }
+        });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([] {
+            for (int i = 0; i < 200; ++i) TS_NetParser::AddNetworkType(TS_OutputFile::INDEXED_SENTIMENT);
+        });
+    for (std::thread& t : writers) t.join();
+    stop = true;
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(CountType(TS_OutputFile::INDEXED_SENTIMENT), 1u);
+}
+
+// ------------------------------------------------------------- profiles
+
+TEST(TSIFProfile, DefaultsAndReset) {
+    TS_IFProfile p;
+    EXPECT_EQ(p._type, TS_FileType::DEFAULT);
+    EXPECT_TRUE(p._text_fields.empty());
+    EXPECT_TRUE(p._origin_fields.empty());
+    EXPECT_EQ(static_cast<std::string>(p._origin_name), "default");
+    EXPECT_EQ(static_cast<std::string>(p._origin_type), "document index");
+    EXPECT_EQ(p._origin_ontology, TS_Ontology::UNKNOWN);
+    EXPECT_TRUE(p._field_delimiter.isEmpty());
+    EXPECT_TRUE(p._field_container_char.isEmpty());
+
+    LogCapture log;
+    p.AddTextField(Field("body"));
+    p.AddOriginField(Field("author"));
+    p._field_delimiter = TS_UString(",");
+    p._field_container_char = TS_UString("\"");
+    p._origin_ontology = TS_Ontology::AGENT;
+    p.Reset();
+    EXPECT_EQ(p._type, TS_FileType::TEXT);
+    EXPECT_TRUE(p._origin_name.isEmpty());
+    EXPECT_TRUE(p._origin_type.isEmpty());
+    EXPECT_EQ(p._origin_ontology, TS_Ontology::UNKNOWN);
+    EXPECT_TRUE(p._text_fields.empty());
+    EXPECT_TRUE(p._origin_fields.empty());
+    EXPECT_TRUE(p._field_delimiter.isEmpty());
+    EXPECT_TRUE(p._field_container_char.isEmpty());
+}
+
+TEST(TSIFProfile, DuplicateFieldKeepsTheFirst) {
+    LogCapture log;
+    TS_IFProfile p;
+    p.AddTextField(Field("text", {}, 3));
+    p.AddTextField(Field("text", {}, 5));
+    ASSERT_EQ(p._text_fields.size(), 1u);
+    EXPECT_EQ(p._text_fields.begin()->_index, 3);
+    EXPECT_NE(log.Text().find("Adding new text field:text [ ]\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("text [ ] is has already been identified as a text field\n"), std::string::npos);
+    // The two sets are independent.
+    p.AddOriginField(Field("text"));
+    EXPECT_EQ(p._origin_fields.size(), 1u);
+    p.AddOriginField(Field("text", {}, 1));
+    EXPECT_NE(log.Text().find(" is has already been identified as a origin field"), std::string::npos);
+}
+
+TEST(TSIFProfile, FieldEqualityAndPrinting) {
+    EXPECT_FALSE(Field("n", {"p"}) == Field("n"));
+    EXPECT_FALSE(Field("c", {"a", "b"}) == Field("c", {"b", "a"}));
+    EXPECT_TRUE(Field("c", {"a", "b"}, 1) == Field("c", {"a", "b"}, 2));
+    EXPECT_EQ(TS_InputFileFieldHash()(Field("c", {"a", "b"}, 1)), TS_InputFileFieldHash()(Field("c", {"a", "b"})));
+    std::ostringstream out;
+    out << Field("c", {"a", "b"}) << "|" << Field("c");
+    EXPECT_EQ(out.str(), "c [a.b ]|c [ ]");
+    TS_IFProfile p;
+    LogCapture log;
+    p.AddTextField(Field("n", {"p"}));
+    p.AddTextField(Field("n"));
+    EXPECT_EQ(p._text_fields.size(), 2u);
+}
+
+TEST(TSIFProfile, ParserChoice) {
+    struct Case {
+        std::uint32_t type;
+        const char* log;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {0, "Creating TXT parser\n", "txt"},          {3, "Creating Default TXT parser\n", "txt"},
+        {4, "Creating Default TXT parser\n", "txt"},  {9, "Creating Default TXT parser\n", "txt"},
+        {10, "Creating Default TXT parser\n", "txt"}, {42, "Creating Default TXT parser\n", "txt"},
+        {1, "Creating PDF parser\n", "pdf"},          {2, "Creating EMAIL parser\n", "email"},
+        {5, "Creating CSV parser\n", "csv"},          {6, "Creating CSV Twitter parser\n", "csv"},
+        {7, "Creating JSON parser\n", "json"},        {8, "Creating JSON TWITTER parser\n", "twitter"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        TS_IFProfile p;
+        p._type = static_cast<TS_FileType::TS_FileType_e>(c.type);
+        std::unique_ptr<TS_InputFileParser> parser(p.GenerateParser());
+        TS_InputFileParser* raw = parser.get();
+        EXPECT_EQ(log.Text(), c.log) << c.type;
+        std::string kind = dynamic_cast<TS_TXTParser*>(raw) != nullptr        ? "txt"
+                           : dynamic_cast<TS_PDFParser*>(raw) != nullptr       ? "pdf"
+                           : dynamic_cast<TS_EmailParser*>(raw) != nullptr     ? "email"
+                           : dynamic_cast<TS_CSVParser*>(raw) != nullptr       ? "csv"
+                           : dynamic_cast<TS_JSONTwitterParser*>(raw) != nullptr ? "twitter"
+                           : dynamic_cast<TS_JSONParser*>(raw) != nullptr      ? "json"
+                                                                               : "?";
+        EXPECT_EQ(kind, c.kind) << c.type;
+        EXPECT_EQ(raw->_profile, &p);
+    }
+}
+
+TEST(TSIFProfile, TwentyCsvProfilesRegisterIndexedSentimentOnce) {
+    LogCapture log;
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    for (int i = 0; i < 20; ++i) {
+        TS_IFProfile p;
+        p._type = TS_FileType::CSV;
+        delete p.GenerateParser();
+    }
+    EXPECT_EQ(CountType(TS_OutputFile::INDEXED_SENTIMENT), 1u);
+}
+
+TEST(TSIFProfile, FileTypeNames) {
+    EXPECT_EQ(TS_FileType::Type("csv"), TS_FileType::CSV);
+    EXPECT_EQ(TS_FileType::Type("json_twitter"), TS_FileType::JSON_TWITTER);
+    EXPECT_EQ(TS_FileType::_string_to_format.size(), 11u);
+    for (const char* bad : {"CSV", " csv"}) {
+        LogCapture log;
+        EXPECT_NE(MessageOf([&] { TS_FileType::Type(bad); }).find("File type unknown"), std::string::npos);
+        EXPECT_NE(log.Text().find(std::string(bad) + " is not a known file type\n"), std::string::npos);
+    }
+}
+
+// ------------------------------------------------------------- input files and lists
+
+TEST(TSInputFileManager, ListLinesLanguagesBlankLinesAndLastLine) {
+    ScratchDirectory dir("ts_list");
+    dir.write("list.txt", "a.txt|English|arabic\n\n   \nb.txt\nc.txt");
+    for (bool detect : {true, false}) {
+        LogCapture log;
+        TS_Settings::_detect_languages = detect;
+        TS_InputFileManager::_paths.clear();
+        TS_InputFileManager::AddFileList(dir.file("list.txt"));
+        ASSERT_EQ(TS_InputFileManager::_paths.size(), 3u);
+        EXPECT_EQ(TS_InputFileManager::_paths[0].Path(), "a.txt");
+        EXPECT_EQ(Sorted(TS_InputFileManager::_paths[0]),
+                  (std::vector<TS_Language::TS_Language_e>{TS_Language::TL_ARABIC, TS_Language::TL_ENGLISH}));
+        EXPECT_EQ(TS_InputFileManager::_paths[1].Path(), "b.txt");
+        EXPECT_EQ(TS_InputFileManager::_paths[2].Path(), "c.txt");
+        const std::vector<TS_Language::TS_Language_e> expected =
+            detect ? std::vector<TS_Language::TS_Language_e>{} : std::vector<TS_Language::TS_Language_e>{TS_Language::TL_ENGLISH};
+        EXPECT_EQ(Sorted(TS_InputFileManager::_paths[1]), expected);
+        EXPECT_EQ(TS_InputFileManager::_paths[1]._profile._type, TS_FileType::DEFAULT);
+        EXPECT_EQ(TS_InputFileManager::_paths[1].OutputName(), "b.txt");
+        EXPECT_NE(log.Text().find("Adding file from list: b.txt\n"), std::string::npos);
+        EXPECT_NE(log.Text().find("adding file pathb.txt\n"), std::string::npos);
+        std::ostringstream printed;
+        TS_InputFileManager::PrintInputFilePaths(printed);
+        EXPECT_EQ(printed.str(), "a.txt\nb.txt\nc.txt\n");
+    }
+    TS_Settings::_detect_languages = true;
+    TS_InputFileManager::_paths.clear();
+}
+
+TEST(TSInputFileManager, UnknownLanguageStopsTheListKeepingEarlierEntries) {
+    ScratchDirectory dir("ts_list");
+    dir.write("list.txt", "a.txt\nb.txt|klingonese\nc.txt\n");
+    LogCapture log;
+    TS_InputFileManager::_paths.clear();
+    EXPECT_NE(MessageOf([&] { TS_InputFileManager::AddFileList(dir.file("list.txt")); }), "");
+    ASSERT_EQ(TS_InputFileManager::_paths.size(), 1u);
+    EXPECT_EQ(TS_InputFileManager::_paths[0].Path(), "a.txt");
+    // The same path twice is listed twice.
+    TS_InputFileManager::AddFilePath(TS_IFProfile(), "a.txt", "", {});
+    EXPECT_EQ(TS_InputFileManager::_paths.size(), 2u);
+    // An empty path has no file name to name the outputs.
+    EXPECT_NE(MessageOf([&] { TS_InputFileManager::AddFilePath(TS_IFProfile(), "", "", {}); }), "");
+    TS_InputFileManager::_paths.clear();
+}
+
+TEST(TSInputFile, TypeDetection) {
+    struct Case {
+        const char* path;
+        std::uint32_t start;
+        std::uint32_t type;
+        const char* log;  // "" for none
+    };
+    const Case cases[] = {
+        {"in/a.PDF", 10, TS_FileType::PDF, "Setting type to PDF\n"},
+        {"in/a.pDf", 9, TS_FileType::PDF, "Setting type to PDF\n"},
+        {"in/a.EmL", 10, TS_FileType::EMAIL, "Setting type to Email\n"},
+        {"in/a.csv", 10, TS_FileType::TEXT, "Setting type to TEXT\n"},
+        {"in/a.json", 10, TS_FileType::TEXT, ""},
+        {"in/a.text", 9, TS_FileType::TEXT, ""},
+        {"in/noext", 10, TS_FileType::DEFAULT, ""},
+        {"in/noext", 9, TS_FileType::AUTO, ""},
+        {"in.d/file", 10, TS_FileType::TEXT, ""},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        TS_IFProfile p;
+        p._type = static_cast<TS_FileType::TS_FileType_e>(c.start);
+        TS_InputFile file(p, c.path, "out", {});
+        MessageOf([&] { file.DetermineType(); });
+        EXPECT_EQ(file._profile._type, c.type) << c.path;
+        const std::string text = log.Text();
+        if (*c.log != 0)
+            EXPECT_EQ(text.substr(0, std::string(c.log).size()), c.log) << c.path;
+        else
+            EXPECT_EQ(text.find("Setting type"), std::string::npos) << c.path;
+    }
+}
+
+TEST(TSInputFile, NoDotGetsTheDefaultTextParserOnce) {
+    ScratchDirectory dir("ts_input");
+    dir.write("plain", "hello world");
+    LogCapture log;
+    TS_InputFile file(TS_IFProfile(), dir.file("plain"), "plain", {});
+    file.CreateParser();
+    file.CreateParser();
+    EXPECT_NE(dynamic_cast<TS_TXTParser*>(file.Parser()), nullptr);
+    EXPECT_EQ(Occurrences(log.Text(), "Creating Default TXT parser\n"), 1u);
+}
+
+TEST(TSInputFile, TextFileGivesOneTextThenNull) {
+    ScratchDirectory dir("ts_input");
+    dir.write("a.txt", "Hello there.\n");
+    LogCapture log;
+    TS_InputFile file(TS_IFProfile(), dir.file("a.txt"), "a.txt", {TS_Language::TL_FRENCH});
+    TS_InputText* text = file.NextIndex();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->_strings.size(), 1u);
+    const TS_InputString* s = text->_strings[0];
+    EXPECT_EQ(static_cast<std::string>(*s->_text), "Hello there.\n");
+    ASSERT_NE(s->_origin, nullptr);
+    EXPECT_EQ(static_cast<std::string>(s->_origin->Name()), "Default Text");
+    EXPECT_EQ(s->_origin->_ontology.Type(), TS_Ontology::UNKNOWN);
+    EXPECT_EQ(text->_index, 0u);
+    EXPECT_TRUE(text->HasLanguage(TS_Language::TL_FRENCH));
+    EXPECT_TRUE(text->SupportsNetworkGeneration());
+    EXPECT_EQ(text->Root(), "a.txt");
+    EXPECT_EQ(file.OutputPath(TS_OutputFile::SEMANTIC), "");
+    TS_Document* document = s->_document;
+    ReleaseText(text);
+    EXPECT_EQ(file.NextIndex(), nullptr);
+    EXPECT_EQ(file.NextIndex(), nullptr);
+    delete document;
+}
+
+TEST(TSInputFile, MissingTextFileFailsNamingIt) {
+    ScratchDirectory dir("ts_input");
+    LogCapture log;
+    TS_InputFile file(TS_IFProfile(), dir.file("gone.txt"), "gone.txt", {});
+    EXPECT_NE(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex"), std::string::npos);
+    EXPECT_NE(log.Text().find("gone.txt"), std::string::npos);
+}
+
+TEST(TSInputText, RootWithSeveralGroups) {
+    TS_InputFileManager::_paths.clear();
+    LogCapture log;
+    TS_InputFileManager::AddFilePath(TS_IFProfile(), "in/a.txt", "", {});
+    TS_InputFile& file = TS_InputFileManager::_paths.back();
+    EXPECT_EQ(file.OutputName(), "a.txt");
+    file.AddInputText({});
+    EXPECT_EQ(file._text_groups[0]->front()->Root(), "a.txt");
+    file.AddInputText({});
+    EXPECT_EQ(file._text_groups[1]->front()->Root(), "a.txt-1");
+    EXPECT_EQ(file._text_groups[0]->front()->Root(), "a.txt-0");
+    TS_IFProfile json;
+    json._type = TS_FileType::JSON;
+    TS_InputFile records(json, "r.json", "r", {});
+    records.AddInputText({});
+    EXPECT_FALSE(records._text_groups[0]->front()->SupportsNetworkGeneration());
+    TS_InputFileManager::_paths.clear();
+}
+
+}  // namespace
