@@ -236,6 +236,9 @@ TEST(MeasureFiles, FileThatDoesNotFitIsNotExtended)
     EXPECT_EQ(out.console, (std::vector<std::string>{refused, refused}));
     EXPECT_NE(out.logText.str().find(refused), std::string::npos);
     EXPECT_TRUE(out.exceptions.empty());
+    // Both refusals are outputs the run did not write: it must end in failure.
+    const std::string notWritten = "Could not write the measure file: " + nodeFile + " (measure m)";
+    EXPECT_EQ(out.notWritten, (std::vector<std::string>{notWritten, notWritten}));
 }
 
 TEST(MeasureFiles, MissingValuesWriteNothingAndFailuresAreReported)
@@ -260,6 +263,8 @@ TEST(MeasureFiles, MissingValuesWriteNothingAndFailuresAreReported)
     EXPECT_EQ(out.exceptions[0].rfind("Could not save the measure.", 0), 0u) << out.exceptions[0];
     EXPECT_TRUE(out.console.empty());
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"works.csv"}));
+    EXPECT_EQ(out.notWritten, (std::vector<std::string>{"Could not write the measure file: " +
+                                                        dir.file("no/such/dir.csv") + " (measure broken)"}));
     EXPECT_EQ(readTable(dir.file("works.csv"), graphLevelId())["works"]["[a]"], 3);
 }
 
