@@ -17,13 +17,31 @@ namespace {
 constexpr TiXmlEncoding kEncoding = TIXML_ENCODING_UTF8;
 constexpr std::size_t kPadding = 8;
 
-// The text up to its first NUL byte (where TinyXML stops), with the padding.
+// The text with the padding. TinyXML's reading may step over a NUL byte
+// inside the text (after a lead byte), so the whole text is kept.
 std::string padded(const char* text, std::size_t length)
 {
     std::string copy(text, length);
-    copy.resize(std::min(copy.size(), copy.find('\0')));
     copy.append(kPadding, '\0');
     return copy;
+}
+
+// A file's text as TinyXML's LoadFile hands it to the parser: up to its
+// first NUL byte, CR LF and lone CR read as LF.
+std::string fileText(std::ifstream& in)
+{
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
+        if (raw[i] == '\r') {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+    return text;
 }
 
 // Reaches TinyXML's own low-level readers (protected members of its base).
@@ -136,8 +154,7 @@ void checkFileNestingDepth(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::in | std::ios::binary);
     if (!in.is_open()) return;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    checkNestingDepth(text, fileName);
+    checkNestingDepth(fileText(in), fileName);
 }
 
 void parseDocument(TiXmlDocument& document, const std::string& text, const std::string& name)
@@ -152,20 +169,9 @@ bool loadDocument(TiXmlDocument& document, const std::string& fileName)
     std::ifstream in(fileName, std::ios::in | std::ios::binary);
     // TinyXML reports a file it cannot open in its own words.
     if (!in.is_open()) return document.LoadFile(fileName.c_str(), kEncoding);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    checkNestingDepth(raw, fileName);
-    // Line breaks as LoadFile makes them (CR LF and lone CR become LF); the
-    // text is parsed from a padded copy, which LoadFile cannot offer.
-    std::string text;
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            text += '\n';
-            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-        } else {
-            text += raw[i];
-        }
-    }
+    const std::string text = fileText(in);
+    checkNestingDepth(text, fileName);
+    // Parsed from a padded copy, which LoadFile cannot offer.
     document.Clear();
     document.SetValue(fileName);
     document.Parse(padded(text.data(), text.size()).c_str(), nullptr, kEncoding);

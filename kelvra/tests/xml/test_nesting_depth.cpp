@@ -69,6 +69,8 @@ TEST(NestingDepth, AgreesWithTheTreeTinyXmlBuilds)
         {"mismatched end tag stops", "<a><b></c><d><e><f>", 2},
         {"unclosed", "<a><b><c>", 3},
         {"unfinished start tag", "<a><b<c>", 2},
+        // A lead byte steps over the NUL after it: reading goes on.
+        {"NUL stepped over", std::string("<a>\xc3\0<b><c>", 11), 3},
         // A lead byte at the very end announces bytes past it.
         {"truncated UTF-8 at the end", "<a><b>\xf0", 2},
     };
