@@ -32,7 +32,10 @@ void read(const std::string& input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    kvr::graphparse::setReadAllocationLimit(std::uint64_t(256) << 20);
+    // Declared sizes beyond four megabytes are refused: a few bytes may
+    // declare millions of vertices, whose default labels alone outlast the
+    // fuzzer's time limit under the sanitizers.
+    kvr::graphparse::setReadAllocationLimit(std::uint64_t(4) << 20);
     const std::string input(reinterpret_cast<const char*>(data), size);
     read<CSparseGraphT<float, float, SparseMatrixT<float> > >(input);
     read<CDenseGraphT<float, float> >(input);

@@ -2,6 +2,7 @@
 
 #include "../model/graph_cells.h"
 #include "io_support.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/model/network.h"
 #include "kelvra/string_utils.h"
 
@@ -33,7 +34,14 @@ void CNetParserVna<NET>::write(const NET& network, const std::string& file) cons
 template <class NET>
 std::string CNetParserVna<NET>::addQuotes(const std::string& text) const
 {
+    // One line per record: a line break inside a text would split its record
+    // and shift every later line, and quotes cannot hold an inner quote.
+    if (text.find_first_of("\r\n") != std::string::npos)
+        throw kvr_exception("Cannot write the text [" + text + "] into a VNA file: it holds a line break.");
     if (text.find(' ') == std::string::npos || text[0] == '"') return text;
+    if (text.find('"') != std::string::npos)
+        throw kvr_exception("Cannot write the text [" + text +
+                            "] into a VNA file: it needs quotes and holds a double quote.");
     return '"' + text + '"';
 }
 

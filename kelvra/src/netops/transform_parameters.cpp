@@ -6,6 +6,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
+#include "kelvra/xml/nesting_depth.h"
 #include "kelvra/xml/net_script_elements.h"
 
 namespace velk {
@@ -90,7 +91,7 @@ CTransformParameters::CTransformParameters(const std::string& xml)
 void CTransformParameters::parse(const std::string& xml)
 {
     TiXmlDocument document;
-    document.Parse(xml.c_str());
+    kvr::xml::parseDocument(document, xml, "(transform parameters)");
     parse(document.FirstChildElement());
 }
 

@@ -367,6 +367,20 @@ TEST(NetParseVna, AttributesColoursQuotesAndValues)
               "*tie data\nfrom to all \"two words\" other \nev1 b1 1 1 0 \nb1 ev1 3 0 3 \n");
 }
 
+// A line break would split a record and an inner quote would end the quoted
+// text early: such texts are refused, never written.
+TEST(NetParseVna, TextsThatWouldBreakTheirLineAreRefused)
+{
+    for (const std::string nodeId : {std::string("a\nb"), std::string("a\rb"), std::string("a \"b")}) {
+        Net net;
+        net.addNodeSet(kvr::NodeSetID(kvr::Agent, "agent"), 1);
+        net.nodeSets.front().setNodeId(0, nodeId);
+        std::ostringstream out;
+        EXPECT_THROW(CNetParserVna<Net>().writeNodes(net, out), kvr_exception) << nodeId;
+    }
+    EXPECT_EQ(CNetParserVna<Net>().addQuotes("a\"b"), "a\"b");  // no blank: no quotes needed
+}
+
 // A text with a blank would shift every later field of its line, so node-set
 // ids, attribute names and values are quoted like short labels.
 TEST(NetParseVna, TextsWithBlanksAreQuoted)

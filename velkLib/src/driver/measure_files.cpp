@@ -3,6 +3,7 @@
 #include "velk/driver/measure_files.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,33 @@ DenseNetwork::GraphsIterator readTable(DenseNetwork& table, const kvr::GraphID& 
     return graph;
 }
 
+// The line that names an output not written and the key whose values it
+// lacks.
+std::string notWrittenLine(const std::string& fileName, const MeasureKey& key)
+{
+    std::string inputs;
+    for (const kvr::GraphID& graph : key.input.graphs)
+        inputs += (inputs.empty() ? "" : ", ") + std::string(graph.id);
+    for (const kvr::NodeSetID& nodeSet : key.input.nodesets)
+        inputs += (inputs.empty() ? "" : ", ") + nodeSet.toString();
+    return "Could not write the measure file: " + fileName + " (measure " + key.id +
+           (inputs.empty() ? std::string() : " on " + inputs) + ")";
+}
+
+bool hasLevel(const MeasureValue& value, int level)
+{
+    switch (level) {
+        case velk::Measure::NODE_LEVEL:
+            return value.isNodeLevel;
+        case velk::Measure::GRAPH_LEVEL:
+            return value.isGraphLevel;
+        case velk::Measure::DYAD_LEVEL:
+            return value.isDyadLevel;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::string createLabel(const std::string& id, const std::string& prefix, int index)
@@ -80,6 +108,19 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
             e += "Could not save the measure.";
             out.printException(e);
         }
+        // A request that completed to several keys (one per graph, say) has
+        // one set of files, which now hold the first key's values; the other
+        // keys' values would replace them or not fit their rows.
+        for (auto other = std::next(position); other != store.end(measure.id); ++other) {
+            if (!velk::firstMatchesSecond(other->first.input, measure.input)) continue;
+            for (const CVelkScript::Measure::Output& output : measure.outputs) {
+                if (!hasLevel(other->second, output.level)) continue;
+                log << ("Could not write measure " + measure.id + " to file: " + output.fileName +
+                        "; it holds the values of another input")
+                    << velk::utils::endl;
+                out.recordNotWritten(notWrittenLine(output.fileName, other->first));
+            }
+        }
     }
 }
 
@@ -87,19 +128,27 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
                  StorePosition position)
 {
     const MeasureValue& value = position->second;
-    for (const CVelkScript::Measure::Output& output : measure.outputs) {
-        switch (output.level) {
-            case velk::Measure::NODE_LEVEL:
-                if (value.isNodeLevel) saveMeasureNodeLevel(out, network, output, position);
-                break;
-            case velk::Measure::GRAPH_LEVEL:
-                if (value.isGraphLevel) saveMeasureGraphLevel(network, output, position);
-                break;
-            case velk::Measure::DYAD_LEVEL:
-                if (value.isDyadLevel) saveMeasureDyadLevel(network, output, position);
-                break;
-            default:
-                break;
+    for (std::size_t i = 0; i < measure.outputs.size(); ++i) {
+        const CVelkScript::Measure::Output& output = measure.outputs[i];
+        try {
+            switch (output.level) {
+                case velk::Measure::NODE_LEVEL:
+                    if (value.isNodeLevel) saveMeasureNodeLevel(out, network, output, position);
+                    break;
+                case velk::Measure::GRAPH_LEVEL:
+                    if (value.isGraphLevel) saveMeasureGraphLevel(network, output, position);
+                    break;
+                case velk::Measure::DYAD_LEVEL:
+                    if (value.isDyadLevel) saveMeasureDyadLevel(network, output, position);
+                    break;
+                default:
+                    break;
+            }
+        } catch (const kvr_exception&) {
+            // This output and the measure's later ones stay unwritten.
+            for (std::size_t j = i; j < measure.outputs.size(); ++j)
+                out.recordNotWritten(notWrittenLine(measure.outputs[j].fileName, position->first));
+            throw;
         }
     }
 }
@@ -165,6 +214,7 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
         const std::string refused = "Could not append measure " + key.id + " to file: " + output.fileName;
         if (graph->rows() != n) {
             out.println(refused);
+            out.recordNotWritten(notWrittenLine(output.fileName, key));
             return;
         }
         // Rows are found by label ignoring case: conformed networks hold the
@@ -180,6 +230,7 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
             const auto found = rowByLabel.find(kvr::util::toLower(createLabel(nodeIds[i], "Node", i)));
             if (found == rowByLabel.end() || taken[found->second]) {
                 out.println(refused);
+                out.recordNotWritten(notWrittenLine(output.fileName, key));
                 return;
             }
             taken[found->second] = 1;

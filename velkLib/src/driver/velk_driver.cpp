@@ -12,6 +12,7 @@
 #include "kelvra/identifiers.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
+#include "kelvra/xml/nesting_depth.h"
 #include "velk/reports/report_factory.h"
 #include "velk/script/velk_script_loader.h"
 
@@ -95,6 +96,11 @@ void CVelkDriver::printException(const kvr_exception& exception)
     }
     println("");
     log.setIndent(depth);
+}
+
+void CVelkDriver::recordNotWritten(const std::string& line)
+{
+    getStreamManager().recordWriteFailure(line);
 }
 
 // ---------------------------------------------------------------------------
@@ -261,7 +267,16 @@ int CVelkDriver::openLog(const velk::IStreamManager::StreamId& id)
 int CVelkDriver::parseMeasureScript(const std::string& fileName)
 {
     TiXmlDocument document(fileName);
-    if (!document.LoadFile()) {
+    bool loaded = false;
+    try {
+        loaded = kvr::xml::loadDocument(document, fileName);
+    } catch (const kvr_exception& error) {
+        // Nested too deep to build a tree of: a catalogue that cannot be parsed.
+        println("Could not parse the measures file.");
+        printException(error);
+        return 5;
+    }
+    if (!loaded) {
         println("Could not load the measures file: " + fileName);
         println(document.ErrorDesc());
         println("Exiting.");
@@ -293,7 +308,16 @@ int CVelkDriver::parseVelkScript(const std::string& fileName)
         std::cout << "Script filename: " << std::flush;
         std::cin >> name;
     }
-    if (!scriptDocument.LoadFile(name)) {
+    bool loaded = false;
+    try {
+        loaded = kvr::xml::loadDocument(scriptDocument, name);
+    } catch (const kvr_exception& error) {
+        // Nested too deep to build a tree of: a script that cannot be parsed.
+        println("Could not parse the script file.");
+        printException(error);
+        return 7;
+    }
+    if (!loaded) {
         println("Could not load the script file: " + name);
         println(scriptDocument.ErrorDesc());
         println("Exiting.");
@@ -324,10 +348,10 @@ int CVelkDriver::runVelk()
     getReportFactory().setVelkScript(velkScript);
 
     const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
-    if (!succeeded) return 8;
 
     // Files written behind the run's back (a stream closed in a destructor)
-    // report their failures only here; a run that lost output did not succeed.
+    // and requested outputs the run went on without are listed here; a run
+    // that lost output did not succeed.
     velk::IStreamManager& streams = getStreamManager();
     if (streams.hasWriteFailures()) {
         println("The run could not write all of its output:");
@@ -336,7 +360,7 @@ int CVelkDriver::runVelk()
         log.decrementIndent(1);
         return 8;
     }
-    return 0;
+    return succeeded ? 0 : 8;
 }
 
 bool CVelkDriver::isSmallScale()

@@ -353,11 +353,21 @@ void CVelkDriver::saveSmallScaleNetworks(NetCacheVec& caches)
 
 void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
 {
+    // One output that cannot be written does not keep the others unwritten.
     for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
-        CNetworkOperation operation(log, output);
-        operation.open();
-        for (const CNetCache& cache : caches) operation.append(cache);
-        operation.close();
+        kvr_exception failure("");
+        const bool saved = runWithContext(
+            [&] {
+                CNetworkOperation operation(log, output);
+                operation.open();
+                for (const CNetCache& cache : caches) operation.append(cache);
+                operation.close();
+            },
+            "Could not save an output meta-network.", failure);
+        if (!saved) {
+            printException(failure);
+            recordNotWritten("Could not write the output meta-network: " + output.netScript.id);
+        }
     }
 }
 
@@ -397,8 +407,10 @@ bool CVelkDriver::runVelkLargeScale()
             std::unique_ptr<CNetworkOperation> operation(owned);
             owned = nullptr;
             kvr_exception failure("");
-            if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure))
+            if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure)) {
                 printException(failure);
+                recordNotWritten("Could not write the output meta-network: " + operation->getOutput().netScript.id);
+            }
         }
         operations.clear();
     };
@@ -431,7 +443,15 @@ bool CVelkDriver::runVelkLargeScale()
                 if (progress.isCancelled()) break;
                 createReports(reports, *cache);
                 velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), *cache);
-                for (CNetworkOperation* operation : operations) operation->append(*cache);
+                for (CNetworkOperation* operation : operations) {
+                    kvr_exception appendFailure("");
+                    if (!runWithContext([&] { operation->append(*cache); },
+                                        "Could not save an output meta-network.", appendFailure)) {
+                        printException(appendFailure);
+                        recordNotWritten("Could not write the output meta-network: " +
+                                         operation->getOutput().netScript.id + " (network " + cache->net().id + ")");
+                    }
+                }
                 saveOutputNetwork(*cache);
             }
         },

@@ -43,11 +43,13 @@ public:
         for (const auto& line : exception.context()) text += "\n" + line;
         exceptions.push_back(text);
     }
+    void recordNotWritten(const std::string& line) override { notWritten.push_back(line); }
 
     std::ostringstream logText;
     velk::utils::OutStream log;
     std::vector<std::string> console;
     std::vector<std::string> exceptions;
+    std::vector<std::string> notWritten;
 };
 
 inline kvr::NodeSetID agents() { return kvr::NodeSetID(kvr::NodeSetType("agent"), "agent"); }

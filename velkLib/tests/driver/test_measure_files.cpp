@@ -236,6 +236,43 @@ TEST(MeasureFiles, FileThatDoesNotFitIsNotExtended)
     EXPECT_EQ(out.console, (std::vector<std::string>{refused, refused}));
     EXPECT_NE(out.logText.str().find(refused), std::string::npos);
     EXPECT_TRUE(out.exceptions.empty());
+    // Both refusals are outputs the run did not write: it must end in failure.
+    const std::string notWritten = "Could not write the measure file: " + nodeFile + " (measure m)";
+    EXPECT_EQ(out.notWritten, (std::vector<std::string>{notWritten, notWritten}));
+}
+
+TEST(MeasureFiles, FurtherKeysOfOneRequestNeverReplaceTheFirstKeysFile)
+{
+    ScratchDir dir;
+    const std::string nodeFile = dir.file("n.csv");
+    const std::string graphFile = dir.file("g.csv");
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("m", {makeOutput(velk::Measure::NODE_LEVEL, nodeFile),
+                                      makeOutput(velk::Measure::GRAPH_LEVEL, graphFile)}));
+    // The request without an input completed to two keys, one per node set.
+    const MeasureKey first("m", agents());
+    const MeasureKey second("m", kvr::NodeSetID(kvr::NodeSetType("task"), "task"));
+    CNetCache cache(catalogue(), makeNetwork("a", {"x", "y", "z"}));
+    MeasureValue firstValue = nodeValue({1, 2, 3});
+    firstValue.graphLevel = 7;
+    firstValue.isGraphLevel = true;
+    cache.cache(first, firstValue);
+    cache.cache(second, nodeValue({4, 5, 6, 8}));
+
+    RecordingOutput out;
+    saveMeasures(out, measures, cache);
+    Table nodes = readTable(nodeFile, nodeLevelId("m"));
+    EXPECT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes["[x]"]["[a]"], 1);
+    EXPECT_EQ(nodes["[z]"]["[a]"], 3);
+    EXPECT_EQ(readTable(graphFile, graphLevelId())["m"]["[a]"], 7);
+    // The second key has node values only: its node-level file alone is
+    // reported, naming the key's input.
+    ASSERT_EQ(out.notWritten.size(), 1u);
+    EXPECT_EQ(out.notWritten[0].rfind("Could not write the measure file: " + nodeFile + " (measure m on ", 0), 0u)
+        << out.notWritten[0];
+    EXPECT_NE(out.notWritten[0].find("task"), std::string::npos) << out.notWritten[0];
+    EXPECT_TRUE(out.exceptions.empty());
 }
 
 TEST(MeasureFiles, MissingValuesWriteNothingAndFailuresAreReported)
@@ -260,6 +297,8 @@ TEST(MeasureFiles, MissingValuesWriteNothingAndFailuresAreReported)
     EXPECT_EQ(out.exceptions[0].rfind("Could not save the measure.", 0), 0u) << out.exceptions[0];
     EXPECT_TRUE(out.console.empty());
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"works.csv"}));
+    EXPECT_EQ(out.notWritten, (std::vector<std::string>{"Could not write the measure file: " +
+                                                        dir.file("no/such/dir.csv") + " (measure broken)"}));
     EXPECT_EQ(readTable(dir.file("works.csv"), graphLevelId())["works"]["[a]"], 3);
 }
 

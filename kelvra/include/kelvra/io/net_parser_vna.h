@@ -35,7 +35,9 @@ public:
     // node set has.
     void getNodeProperties(const NET& network, std::vector<kvr::string_lowercase>& names) const;
     // The text with a double quote at each end when it holds a blank and
-    // does not start with a double quote; otherwise unchanged.
+    // does not start with a double quote; otherwise unchanged. A text with a
+    // line break, or one to be quoted that holds a double quote, cannot be
+    // written: kvr_exception.
     std::string addQuotes(const std::string& text) const;
 
     std::map<kvr::NodeSetType, int> colors;

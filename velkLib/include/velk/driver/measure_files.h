@@ -40,6 +40,9 @@ public:
     virtual void println(const std::string& line) = 0;
     // An engine exception: its message, then its context lines.
     virtual void printException(const kvr_exception& exception) = 0;
+    // A requested output that the run could not write (one line naming it):
+    // the run goes on and ends in failure, listing these lines.
+    virtual void recordNotWritten(const std::string& line) = 0;
 };
 
 using Network = INetCache::Network;
@@ -53,7 +56,11 @@ std::string createLabel(const std::string& id, const std::string& prefix, int in
 // Writes every output of every script measure for the cache's network, in
 // the order of the measure set. A measure without a cached value is passed
 // over silently; a failure of one measure is printed with the context line
-// "Could not save the measure." and the next measure follows.
+// "Could not save the measure." and the next measure follows. Every output
+// file not written is recorded as "Could not write the measure file: <file>".
+// A measure whose request completed to several keys writes the first key's
+// values; the files are not replaced by the other keys' values, which are
+// recorded as not written.
 void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache);
 
 // Writes the outputs of one script measure from the cached value at
@@ -68,8 +75,9 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
 
 // Appends the network's column (its node values, each on the row of its node)
 // to the node-level file of the output, creating the file when there is none.
-// A file whose rows do not hold exactly the value's nodes is left unchanged
-// and "Could not append measure <id> to file: <file>" is printed.
+// A file whose rows do not hold exactly the value's nodes is left unchanged,
+// "Could not append measure <id> to file: <file>" is printed and the file is
+// recorded as not written, naming the key's node set.
 void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
                           StorePosition position);
 

@@ -40,6 +40,9 @@ public:
 
     const Network& getResult() const { return result; }
 
+    // The output this operation builds (for messages about it).
+    const CVelkScript::OutputMetaMatrix& getOutput() const { return output; }
+
 private:
     velk::utils::OutStream& log;
     const CVelkScript::OutputMetaMatrix& output;

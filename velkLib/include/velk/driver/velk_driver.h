@@ -104,6 +104,8 @@ public:
     void println(const std::string& line) override;
     // The message, then each context line one level deeper, then an empty line.
     void printException(const kvr_exception& exception) override;
+    // Kept with the stream write failures, which end the run with status 8.
+    void recordNotWritten(const std::string& line) override;
 
     // --- Services; each throws "Attempt to dereference a null pointer of
     // type ..." when unset.

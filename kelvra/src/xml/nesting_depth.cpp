@@ -1,0 +1,182 @@
+#include "kelvra/xml/nesting_depth.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "kelvra/kvr_exception.h"
+
+namespace kvr {
+namespace xml {
+
+namespace {
+
+constexpr TiXmlEncoding kEncoding = TIXML_ENCODING_UTF8;
+constexpr std::size_t kPadding = 8;
+
+// The text with the padding. TinyXML's reading may step over a NUL byte
+// inside the text (after a lead byte), so the whole text is kept.
+std::string padded(const char* text, std::size_t length)
+{
+    std::string copy(text, length);
+    copy.append(kPadding, '\0');
+    return copy;
+}
+
+// A file's text as TinyXML's LoadFile hands it to the parser: up to its
+// first NUL byte, CR LF and lone CR read as LF.
+std::string fileText(std::ifstream& in)
+{
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
+        if (raw[i] == '\r') {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+    return text;
+}
+
+// Reaches TinyXML's own low-level readers (protected members of its base).
+class Scanner : public TiXmlBase {
+public:
+    void Print(FILE*, int) const override {}
+    const char* Parse(const char*, TiXmlParsingData*, TiXmlEncoding) override { return nullptr; }
+
+    // The element structure as TinyXML's document, element and content
+    // parsers walk it; only the depth is kept.
+    // `p` is followed by at least kPadding NUL bytes: TinyXML steps over the
+    // bytes a UTF-8 lead byte announces even where the text ends, so without
+    // them it (and this scan) would read past the end.
+    static int scan(const char* p, int limit)
+    {
+        std::vector<std::string> open;
+        int deepest = 0;
+        p = SkipWhiteSpace(p, kEncoding);
+        while (p != nullptr && *p != 0) {
+            if (open.empty()) {
+                if (*p != '<') break;  // text after the top-level nodes ends the document
+            } else if (*p != '<') {
+                TiXmlText text("");
+                p = text.Parse(p, nullptr, kEncoding);
+                p = skip(p);
+                continue;
+            } else if (StringEqual(p, "</", false, kEncoding)) {
+                const std::string endTag = "</" + open.back();
+                if (!StringEqual(p, endTag.c_str(), false, kEncoding)) break;
+                p = SkipWhiteSpace(p + endTag.size(), kEncoding);
+                if (p == nullptr || *p != '>') break;
+                open.pop_back();
+                p = skip(p + 1);
+                continue;
+            }
+            // A node at "<", told apart as TinyXML tells it.
+            if (StringEqual(p, "<?xml", true, kEncoding)) {
+                TiXmlDeclaration declaration;
+                p = declaration.Parse(p, nullptr, kEncoding);
+            } else if (StringEqual(p, "<!--", false, kEncoding)) {
+                TiXmlComment comment;
+                p = comment.Parse(p, nullptr, kEncoding);
+            } else if (StringEqual(p, "<![CDATA[", false, kEncoding)) {
+                TiXmlText text("");
+                text.SetCDATA(true);
+                p = text.Parse(p, nullptr, kEncoding);
+            } else if (StringEqual(p, "<!", false, kEncoding) ||
+                       !(IsAlpha(static_cast<unsigned char>(p[1]), kEncoding) || p[1] == '_')) {
+                TiXmlUnknown unknown;
+                p = unknown.Parse(p, nullptr, kEncoding);
+            } else {
+                // The element is in the tree one level below the open ones,
+                // also when it is empty or TinyXML fails to finish it.
+                deepest = std::max(deepest, static_cast<int>(open.size()) + 1);
+                if (deepest > limit) break;
+                bool empty = false;
+                std::string name;
+                p = startTag(p, name, empty);
+                if (p == nullptr) break;
+                if (!empty) open.push_back(name);
+            }
+            p = skip(p);
+        }
+        return deepest;
+    }
+
+private:
+    static const char* skip(const char* p) { return p != nullptr ? SkipWhiteSpace(p, kEncoding) : nullptr; }
+
+    // A start tag from its "<" to past its ">" (or "/>", `empty`); null where
+    // TinyXML reports an error.
+    static const char* startTag(const char* p, std::string& name, bool& empty)
+    {
+        p = SkipWhiteSpace(p + 1, kEncoding);
+        p = ReadName(p, &name, kEncoding);
+        if (p == nullptr || *p == 0) return nullptr;
+        while (p != nullptr && *p != 0) {
+            p = SkipWhiteSpace(p, kEncoding);
+            if (p == nullptr || *p == 0) return nullptr;
+            if (*p == '/') {
+                if (p[1] != '>') return nullptr;
+                empty = true;
+                return p + 2;
+            }
+            if (*p == '>') return p + 1;
+            // A repeated attribute, which TinyXML refuses, is read on: the
+            // scan may then count deeper, never shallower.
+            TiXmlAttribute attribute;
+            p = attribute.Parse(p, nullptr, kEncoding);
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+int nestingDepth(const char* text, std::size_t length, int limit)
+{
+    return Scanner::scan(padded(text, length).c_str(), limit);
+}
+
+void checkNestingDepth(const std::string& text, const std::string& name)
+{
+    if (nestingDepth(text.data(), text.size(), MAX_NESTING_DEPTH) > MAX_NESTING_DEPTH)
+        throw kvr_exception("The XML document " + name + " is nested deeper than " +
+                            std::to_string(MAX_NESTING_DEPTH) + " elements.");
+}
+
+void checkFileNestingDepth(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::in | std::ios::binary);
+    if (!in.is_open()) return;
+    checkNestingDepth(fileText(in), fileName);
+}
+
+void parseDocument(TiXmlDocument& document, const std::string& text, const std::string& name)
+{
+    checkNestingDepth(text, name);
+    document.Clear();
+    document.Parse(padded(text.data(), text.size()).c_str(), nullptr, kEncoding);
+}
+
+bool loadDocument(TiXmlDocument& document, const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::in | std::ios::binary);
+    // TinyXML reports a file it cannot open in its own words.
+    if (!in.is_open()) return document.LoadFile(fileName.c_str(), kEncoding);
+    const std::string text = fileText(in);
+    checkNestingDepth(text, fileName);
+    // Parsed from a padded copy, which LoadFile cannot offer.
+    document.Clear();
+    document.SetValue(fileName);
+    document.Parse(padded(text.data(), text.size()).c_str(), nullptr, kEncoding);
+    return !document.Error();
+}
+
+}  // namespace xml
+}  // namespace kvr
