@@ -1,5 +1,5 @@
 #pragma once
-// The clustering exports' shared pieces: the modularity body of Louvain and
+// What the clustering exports share: the modularity body of Louvain and
 // Newman, the host's merge-history result, and the host's boolean graph with
 // the collector that turns reported cliques into its rows.
 
