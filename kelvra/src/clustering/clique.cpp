@@ -93,7 +93,9 @@ void CClusterCliqueT<G>::extend(std::vector<int>& old, int ne, int ce)
 
         currentClique.push_back(sel);
         if (newce == 0) {
-            if (static_cast<int>(currentClique.size()) >= minCliqueSize) {
+            // The size is a count: a negative minimum, widened with its sign,
+            // is larger than any count and so admits no clique.
+            if (currentClique.size() >= static_cast<std::size_t>(static_cast<std::ptrdiff_t>(minCliqueSize))) {
                 updateCount(currentClique);
                 if (callBack != nullptr) (*callBack)(currentClique);
                 if (storeCliques) storedCliques.push_back(currentClique);

@@ -51,6 +51,14 @@ TEST(Clique, ReportOrder)
     EXPECT_NE(std::find(singles.begin(), singles.end(), std::vector<int>{2}), singles.end());
 }
 
+TEST(Clique, ANegativeMinimumAdmitsNoClique)
+{
+    const SF triangle = makeGraph(3, {{0, 1}, {1, 2}, {0, 2}}, true);
+    EXPECT_TRUE(enumerate(triangle, -1).empty());
+    EXPECT_EQ(enumerate(triangle, 0).size(), 1u);
+    EXPECT_EQ(enumerate(triangle, 1).size(), 1u);
+}
+
 TEST(Clique, MinimumSizeAndTallies)
 {
     Clique c;

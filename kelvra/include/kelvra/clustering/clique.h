@@ -1,10 +1,10 @@
 #pragma once
 // Maximal clique enumeration on an undirected graph: Bron-Kerbosch in its
 // fixed-point form (each level only branches on the pivot's non-neighbours).
-// Every maximal clique of at least `minCliqueSize` nodes is counted into the
-// per-node tallies and size statistics, handed to the callback and, when
-// asked, stored. Cliques list node indices in the order the search chose
-// them.
+// Every maximal clique of at least `minCliqueSize` nodes (a negative minimum
+// admits none) is counted into the per-node tallies and size statistics,
+// handed to the callback and, when asked, stored. Cliques list node indices
+// in the order the search chose them.
 //
 // Instantiated for CSparseGraphT<float, float, SparseMatrixT<float> >.
 

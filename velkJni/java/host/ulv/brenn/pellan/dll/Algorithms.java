@@ -8,8 +8,12 @@ import ulv.brenn.pellan.metamatrix.OrgNode;
 
 import velkjni.standin.Calls;
 
-/** The host's algorithm results as the bridge creates and fills them. */
+/** The host's algorithm results as the bridge creates and fills them, and its algorithm calls. */
 public class Algorithms {
+    static {
+        System.loadLibrary("velk_jni");
+    }
+
     /** One measure's result: a graph-level value and/or one value per node of each nodeset. */
     public static class MeasureValue {
         public String errorMessage;
@@ -85,4 +89,49 @@ public class Algorithms {
             String transformParameters);
 
     public static native boolean mergeNodesets(MetaMatrix metaMatrix, String fromNodesetId, String toNodesetId);
+
+    /** A merge history: each node's group before the first join, and per join its two nodes and level. */
+    public static class HierarchicalClusters {
+        public boolean success = true;
+        public String errorMessage;
+        public int[] initialGroupMembership;
+        public OrgNode[] sourceJoinNodes;
+        public OrgNode[] targetJoinNodes;
+        public int[] joinTime;
+    }
+
+    /** Louvain groups of the listed graphs' node sets (all of them for null) and the modularity. */
+    public static native MeasureValue computeLouvain(MetaMatrix metaMatrix, Graph[] graphs,
+            String symmetrizeMethod, boolean combineIsolates);
+
+    /** Newman's modularity groups of the whole meta-matrix and the modularity. */
+    public static native MeasureValue computeNewman(MetaMatrix metaMatrix, String symmetrizeMethod,
+            boolean combineIsolates);
+
+    public static native HierarchicalClusters computeNewmanClusters(MetaMatrix metaMatrix);
+
+    public static native HierarchicalClusters computeGirvanNewmanClusters(MetaMatrix metaMatrix);
+
+    public static native HierarchicalClusters computeConcorClusters(MetaMatrix metaMatrix, boolean useRows,
+            boolean useColumns);
+
+    public static native HierarchicalClusters computeJohnsonClusters(MetaMatrix metaMatrix, String type,
+            String mode);
+
+    public static native MeasureValue computeConcor(MetaMatrix metaMatrix, int levels);
+
+    public static native MeasureValue computeKMeans(MetaMatrix metaMatrix, String initializeType,
+            String clusterMethod, int k, float attributeWeight, String[] attributeIds);
+
+    public static native MeasureValue computeComponents(MetaMatrix metaMatrix, boolean combineIsolates);
+
+    public static native MeasureValue computeDenseSubgraphs(MetaMatrix metaMatrix, int minimumSize,
+            double minimumDensity);
+
+    /** The maximal cliques of at least the minimum size, one row each. */
+    public static native GraphGeneration.BoolGraph computeCliques(MetaMatrix metaMatrix, int minimumSize);
+
+    /** Writes the fuzzy groups of the graph into the meta-matrix. */
+    public static native void computeFogGroups(MetaMatrix metaMatrix, Graph graph, int treesPerNode,
+            int treeSize);
 }
