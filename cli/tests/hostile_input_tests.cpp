@@ -136,7 +136,7 @@ TEST(HostileInput, KeysOfOtherNodeSetsNeverReplaceAMeasureFile)
 {
     ScratchDirectory dir("velk_measure_keys");
     // Three square graphs over node sets of different sizes; the measure
-    // without an input completes to one key per graph, in catalogue order.
+    // without an input completes to one key per graph.
     const std::vector<std::pair<std::string, int> > sets = {{"agent", 3}, {"task", 4}, {"organization", 5}};
     dir.write("a.xml", dynetml("a", sets));
     dir.write("b.xml", dynetml("b", sets));
@@ -151,7 +151,8 @@ TEST(HostileInput, KeysOfOtherNodeSetsNeverReplaceAMeasureFile)
     EXPECT_FALSE(contains(run.output, "Successfully terminated.")) << describe(run);
     ASSERT_TRUE(dir.exists("degree.csv"));
     const std::string table = dir.read("degree.csv");
-    // The first key's rows (the agents) with one column per network.
+    // The rows of the key with the smallest input (the agents) with one
+    // column per network, whichever computation ended first.
     std::istringstream in(table);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {

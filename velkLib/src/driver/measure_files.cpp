@@ -57,13 +57,19 @@ DenseNetwork::GraphsIterator readTable(DenseNetwork& table, const kvr::GraphID& 
 
 // The line that names an output not written and the key whose values it
 // lacks.
-std::string notWrittenLine(const std::string& fileName, const MeasureKey& key)
+std::string inputText(const MeasureKey& key)
 {
     std::string inputs;
     for (const kvr::GraphID& graph : key.input.graphs)
         inputs += (inputs.empty() ? "" : ", ") + std::string(graph.id);
     for (const kvr::NodeSetID& nodeSet : key.input.nodesets)
         inputs += (inputs.empty() ? "" : ", ") + nodeSet.toString();
+    return inputs;
+}
+
+std::string notWrittenLine(const std::string& fileName, const MeasureKey& key)
+{
+    const std::string inputs = inputText(key);
     return "Could not write the measure file: " + fileName + " (measure " + key.id +
            (inputs.empty() ? std::string() : " on " + inputs) + ")";
 }
@@ -100,8 +106,16 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
     const MeasureStore& store = cache.getMeasureCache().store;
     for (const CVelkScript::Measure& measure : measures) {
         if (measure.outputs.empty()) continue;
-        const StorePosition position = store.find(measure.id, measure.input);
+        // Values are stored in the order their computations end, which
+        // depends on the threads; of several keys the request completed to,
+        // the one with the smallest input text is written, so every run
+        // writes the same one.
+        StorePosition position = store.find(measure.id, measure.input);
         if (position == store.end(measure.id)) continue;
+        for (auto other = std::next(position); other != store.end(measure.id); ++other)
+            if (velk::firstMatchesSecond(other->first.input, measure.input) &&
+                inputText(other->first) < inputText(position->first))
+                position = other;
         try {
             saveMeasure(out, network, measure, position);
         } catch (kvr_exception& e) {
@@ -111,8 +125,8 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
         // A request that completed to several keys (one per graph, say) has
         // one set of files, which now hold the first key's values; the other
         // keys' values would replace them or not fit their rows.
-        for (auto other = std::next(position); other != store.end(measure.id); ++other) {
-            if (!velk::firstMatchesSecond(other->first.input, measure.input)) continue;
+        for (auto other = store.begin(measure.id); other != store.end(measure.id); ++other) {
+            if (other == position || !velk::firstMatchesSecond(other->first.input, measure.input)) continue;
             for (const CVelkScript::Measure::Output& output : measure.outputs) {
                 if (!hasLevel(other->second, output.level)) continue;
                 log << ("Could not write measure " + measure.id + " to file: " + output.fileName +
