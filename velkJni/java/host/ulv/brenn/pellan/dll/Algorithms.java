@@ -85,4 +85,12 @@ public class Algorithms {
             String transformParameters);
 
     public static native boolean mergeNodesets(MetaMatrix metaMatrix, String fromNodesetId, String toNodesetId);
+
+    /** One meta-matrix per distinct value (ascending), the chosen node sets cut to its nodes; null on failure. */
+    public static native MetaMatrix[] partitionByAttribute(MetaMatrix metaMatrix, String[] nodesetIds,
+            String attributeName, String[] attributeValues);
+
+    /** Each trail's cluster number or -1, over a state space of base^power states; null on failure. */
+    public static native int[] clusterTrails(int[][] in_locations, float[][] in_frequencies, int base, int power,
+            float similarityRatio);
 }
