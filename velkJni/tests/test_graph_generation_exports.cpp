@@ -448,3 +448,14 @@ TEST_F(JniGeneration, NoExportThrowsIntoJavaWhenTheReaderOrBuilderThrows)
     EXPECT_NE(printed.find("reader refused"), std::string::npos) << printed;
     EXPECT_EQ(describe(env, metaMatrix), before);
 }
+
+TEST_F(JniGeneration, SparsifyRefusesAGraphThatIsNotSquare)
+{
+    jobject metaMatrix = fixture("teams");
+    const std::string before = describe(env, metaMatrix);
+    std::string printed;
+    EXPECT_FALSE(sparsify(metaMatrix, "at", "truss", {"k", "3"}, printed));
+    EXPECT_NE(printed.find("Could not symmetrize the graph"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("it is not square"), std::string::npos) << printed;
+    EXPECT_EQ(describe(env, metaMatrix), before);
+}
