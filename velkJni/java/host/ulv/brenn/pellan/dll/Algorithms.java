@@ -134,4 +134,12 @@ public class Algorithms {
     /** Writes the fuzzy groups of the graph into the meta-matrix. */
     public static native void computeFogGroups(MetaMatrix metaMatrix, Graph graph, int treesPerNode,
             int treeSize);
+
+    /** One meta-matrix per distinct value (ascending), the chosen node sets cut to its nodes; null on failure. */
+    public static native MetaMatrix[] partitionByAttribute(MetaMatrix metaMatrix, String[] nodesetIds,
+            String attributeName, String[] attributeValues);
+
+    /** Each trail's cluster number or -1, over a state space of base^power states; null on failure. */
+    public static native int[] clusterTrails(int[][] in_locations, float[][] in_frequencies, int base, int power,
+            float similarityRatio);
 }
