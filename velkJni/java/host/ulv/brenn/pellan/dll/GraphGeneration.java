@@ -4,10 +4,15 @@ import ulv.brenn.pellan.metamatrix.Graph;
 import ulv.brenn.pellan.metamatrix.MetaMatrix;
 
 /**
- * The host's graph-generation results as the bridge creates and fills them, and the random graphs,
- * randomised meta-matrices and sparsified graphs made by the engine.
+ * The host's graph-generation results as the bridge creates and fills them, and its graph
+ * generation calls into the native library: randomised meta-matrices, sparsified graphs and
+ * inferred links.
  */
 public class GraphGeneration {
+    static {
+        System.loadLibrary("velk_jni");
+    }
+
     /** A boolean graph: its size and, per row, the columns holding a link in ascending order. */
     public static class BoolGraph {
         public boolean success = true;
@@ -23,4 +28,13 @@ public class GraphGeneration {
     /** Replaces the graph by its backbone or k-truss; parameters alternate names and values. */
     public static native boolean sparsifyGraph(MetaMatrix metaMatrix, Graph graph, String method,
             String[] parameters);
+
+    /** Adds the pattern of first x second (each optionally transposed) to the result graph. */
+    public static native boolean addInferredLinks(Graph first, boolean transposeFirst, Graph second,
+            boolean transposeSecond, boolean binary, boolean normalize, Graph result);
+
+    /** Adds the pattern of the sum of two row-normalised products to the result graph. */
+    public static native boolean addInferredLocationBeliefs(Graph first, boolean transposeFirst, Graph second,
+            boolean transposeSecond, Graph third, boolean transposeThird, Graph fourth, boolean transposeFourth,
+            Graph result);
 }
