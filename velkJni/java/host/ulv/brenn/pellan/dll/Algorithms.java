@@ -26,10 +26,6 @@ public class Algorithms {
         public float nodeLevelScale;
     }
 
-    static {
-        System.loadLibrary("velk_jni");
-    }
-
     /** The meta-matrix every element of the series shares; edge values combined by the union method. */
     public static native ulv.brenn.pellan.metamatrix.MetaMatrix computeIntersect(
             ulv.brenn.pellan.metamatrix.interfaces.IMetaMatrixSeries series, String method);
