@@ -219,6 +219,7 @@ template <class NET>
 void CDynetmlSaxReaderT<NET>::openElement(const Element& element)
 {
     const ElementType kind = parseElementType(element.name);
+    sawElement_ = true;
     stack_.push_back(kind);
     switch (kind) {
     case MetaMatrixElement: openMetaMatrixElement(element); break;

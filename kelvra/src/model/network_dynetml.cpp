@@ -27,6 +27,8 @@ void CNetworkT<G>::loadDynetml(const std::string& file, CNetworkT& target) const
     reader.initialize(loadOptions, target);
     reader.setDebugMode(loadOptions.debug);
     reader.parse(file);
+    // Text without a single element would otherwise read as an empty network.
+    if (!reader.sawElement()) throw kvr_exception("The file is not a DyNetML file: " + file);
 }
 
 template <class G>

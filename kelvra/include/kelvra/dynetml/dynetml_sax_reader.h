@@ -94,6 +94,8 @@ public:
 
     void openElement(const Element& element) override;
     void closeElement(const std::string& name) override;
+    // Whether the input held any element: a file without one is no XML.
+    bool sawElement() const { return sawElement_; }
 
     static ElementType parseElementType(const std::string& name);
 
@@ -139,6 +141,7 @@ private:
     bool nodeSetInUse_ = false;
     typename NET::GraphsIterator graph_;
     bool inGraph_ = false;
+    bool sawElement_ = false;
 
     std::set<kvr::string_lowercase> nodeIds_;            // of the current node set
     int nodeIndex_ = -1;                                 // -1: the node element added no node

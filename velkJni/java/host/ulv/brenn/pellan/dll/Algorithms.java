@@ -26,6 +26,23 @@ public class Algorithms {
         public float nodeLevelScale;
     }
 
+    /** The meta-matrix every element of the series shares; edge values combined by the union method. */
+    public static native ulv.brenn.pellan.metamatrix.MetaMatrix computeIntersect(
+            ulv.brenn.pellan.metamatrix.interfaces.IMetaMatrixSeries series, String method);
+
+    /** Every ordered pair's difference, first minus second, ordered by minuend then subtrahend. */
+    public static native ulv.brenn.pellan.metamatrix.MetaMatrix[] computeSymmetricDifference(
+            ulv.brenn.pellan.metamatrix.interfaces.IMetaMatrixSeries series, boolean subtractOnlyEdges);
+
+    /** Copies of the meta-matrices whose standard node sets hold the same nodes. */
+    public static native ulv.brenn.pellan.metamatrix.MetaMatrix[] conformMatrices(
+            ulv.brenn.pellan.metamatrix.MetaMatrix[] metaMatrices, String method);
+
+    /** A new graph from a left-to-right chain of sums, differences or products of the graphs. */
+    public static native ulv.brenn.pellan.metamatrix.Graph matrixAlgebra(
+            ulv.brenn.pellan.metamatrix.MetaMatrix metaMatrix, ulv.brenn.pellan.metamatrix.Graph[] graphs,
+            boolean[] transpose, boolean[] binarize, float[] weights, String operation, String newGraphId);
+
     /** The node ids of one nodeset and one value per node. */
     public static class NodeSetValue {
         public String type;
@@ -134,4 +151,12 @@ public class Algorithms {
     /** Writes the fuzzy groups of the graph into the meta-matrix. */
     public static native void computeFogGroups(MetaMatrix metaMatrix, Graph graph, int treesPerNode,
             int treeSize);
+
+    /** One meta-matrix per distinct value (ascending), the chosen node sets cut to its nodes; null on failure. */
+    public static native MetaMatrix[] partitionByAttribute(MetaMatrix metaMatrix, String[] nodesetIds,
+            String attributeName, String[] attributeValues);
+
+    /** Each trail's cluster number or -1, over a state space of base^power states; null on failure. */
+    public static native int[] clusterTrails(int[][] in_locations, float[][] in_frequencies, int base, int power,
+            float similarityRatio);
 }

@@ -1,7 +1,18 @@
 package ulv.brenn.pellan.dll;
 
-/** The host's graph-generation results as the bridge creates and fills them. */
+import ulv.brenn.pellan.metamatrix.Graph;
+import ulv.brenn.pellan.metamatrix.MetaMatrix;
+
+/**
+ * The host's graph-generation results as the bridge creates and fills them, and its graph
+ * generation calls into the native library: randomised meta-matrices, sparsified graphs and
+ * inferred links.
+ */
 public class GraphGeneration {
+    static {
+        System.loadLibrary("velk_jni");
+    }
+
     /** A boolean graph: its size and, per row, the columns holding a link in ascending order. */
     public static class BoolGraph {
         public boolean success = true;
@@ -10,4 +21,20 @@ public class GraphGeneration {
         public int cols;
         public int[][] edges;
     }
+
+    /** A copy of the meta-matrix whose every graph is a uniform random graph of its shape and density. */
+    public static native MetaMatrix createRandomizedNetwork(MetaMatrix metaMatrix);
+
+    /** Replaces the graph by its backbone or k-truss; parameters alternate names and values. */
+    public static native boolean sparsifyGraph(MetaMatrix metaMatrix, Graph graph, String method,
+            String[] parameters);
+
+    /** Adds the pattern of first x second (each optionally transposed) to the result graph. */
+    public static native boolean addInferredLinks(Graph first, boolean transposeFirst, Graph second,
+            boolean transposeSecond, boolean binary, boolean normalize, Graph result);
+
+    /** Adds the pattern of the sum of two row-normalised products to the result graph. */
+    public static native boolean addInferredLocationBeliefs(Graph first, boolean transposeFirst, Graph second,
+            boolean transposeSecond, Graph third, boolean transposeThird, Graph fourth, boolean transposeFourth,
+            Graph result);
 }
