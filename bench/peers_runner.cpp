@@ -9,8 +9,6 @@
 //       as directed links, the others as undirected ones (wbetweenness with
 //       their lengths). Writes the seconds of the call, then one value a line.
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,11 +32,18 @@ using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
 using Net = CNetworkT<SF>;
 using Clock = std::chrono::steady_clock;
 
+// Peak resident memory of this program: VmHWM starts afresh at exec, where
+// getrusage's maximum would keep the larger footprint of a forking parent.
 long peakKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    return kib;
 }
 
 int load(const char* file)
