@@ -101,10 +101,11 @@ with open(output, "w") as out:
 '''
 
 
-def random_pairs(nodes, links, seed, directed):
-    """`links` distinct pairs without self-loops (unordered when undirected), sorted."""
+def random_pairs(nodes, links, seed, directed, connected=False):
+    """`links` distinct pairs without self-loops (unordered when undirected), sorted;
+    with `connected`, the path 0-1-...-(n-1) is among them."""
     rnd = random.Random(seed)
-    chosen = set()
+    chosen = set((i, i + 1) for i in range(nodes - 1)) if connected else set()
     while len(chosen) < links:
         u, v = rnd.randrange(nodes), rnd.randrange(nodes)
         if u == v:
@@ -233,7 +234,9 @@ def compare_measure(args, table, name, nodes, links):
     rnd = random.Random(args.seed + 1)
     edges = os.path.join(directory, "%s_edges.txt" % name)
     with open(edges, "w") as out:
-        for u, v in random_pairs(nodes, links, args.seed, directed):
+        # Closeness is compared on a connected graph: igraph leaves unreachable
+        # nodes out of the sum, where ours counts them at a fixed distance.
+        for u, v in random_pairs(nodes, links, args.seed, directed, connected=(name == "closeness")):
             # Lengths in [1, 10) with every digit, so that both read the same values.
             out.write("%d %d %.17g\n" % (u, v, rnd.uniform(1.0, 10.0)) if weighted else "%d %d\n" % (u, v))
     script = os.path.join(directory, "igraph_measure.py")
