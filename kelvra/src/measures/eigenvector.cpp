@@ -433,16 +433,18 @@ using SD = CSparseGraphT<double, double, SparseMatrixT<double> >;
 
 constexpr float kMinimumScale = 0.70710677f;  // 1/sqrt(2)
 
-// The principal eigenvector of an undirected double graph, per weak
-// component, into values (resized to n, isolated nodes 0).
-bool componentEigenvectors(const SD& S, std::vector<float>& values)
+// The principal eigenvector of an undirected graph, per weak component, into
+// values (resized to n, isolated nodes 0). The solver works in double
+// precision whatever the graph's edge type.
+template <class G>
+bool componentEigenvectors(const G& S, std::vector<float>& values)
 {
     const int n = S.rows();
     values.assign(static_cast<std::size_t>(n), 0.0f);
     std::vector<int> component, sizes;
     if (!graphalgs::weakComponents(S, component, sizes)) return false;
     if (sizes.size() == 1) {
-        eigenvector::SolverInput<SD, double> input(S);
+        eigenvector::SolverInput<G, double> input(S);
         eigenvector::SolverResult<double> result;
         if (!eigenvector::solver(input, result)) return false;
         result.copy(values);
@@ -463,9 +465,9 @@ bool componentEigenvectors(const SD& S, std::vector<float>& values)
         const int s = sizes[c];
         if (s < 2) continue;
         nodes.assign(order.begin() + offset[c], order.begin() + offset[c + 1]);
-        SD sub;
+        G sub;
         graphalgs::subgraph(S, nodes, nodes, sub);
-        eigenvector::SolverInput<SD, double> input(sub);
+        eigenvector::SolverInput<G, double> input(sub);
         eigenvector::SolverResult<double> result;
         if (!eigenvector::solver(input, result)) {
             ok = false;
@@ -477,6 +479,19 @@ bool componentEigenvectors(const SD& S, std::vector<float>& values)
                 static_cast<float>(result.vector[static_cast<std::size_t>(k)] * share);
     }
     return ok;
+}
+
+template <class G>
+bool storesOnlyOnes(const G& graph)
+{
+    const int n = graph.rows();
+    for (int r = 0; r < n; ++r) {
+        const auto& row = graph.edges.row(r);
+        const auto* vals = row.valuePtr();
+        for (std::size_t i = 0, k = row.size(); i < k; ++i)
+            if (vals[i] != 1) return false;
+    }
+    return true;
 }
 
 template <class G>
@@ -501,10 +516,20 @@ bool eigenvectorCentrality(const G& graph, std::vector<float>& values, float& sc
 {
     const int n = graph.rows();
     if (n < 2 || !graph.unimodal()) return false;
-    SD S;
-    if (!graphalgs::symmetrize(graph, S, graphalgs::SYMMETRIZE_MAXIMUM)) return false;
     std::vector<float> out;
-    const bool ok = componentEigenvectors(S, out);
+    bool ok = false;
+    if (graph.matrixProperties.symmetric && graph.cols() == n &&
+        (!graph.matrixProperties.binary || storesOnlyOnes(graph))) {
+        // Already undirected: symmetrizing would only copy every entry into a
+        // double graph, and the solver reads the values as double anyway. (A
+        // binary flag over values other than 1 would change the solver's
+        // largest-edge figure, which the copy does not carry: that case copies.)
+        ok = componentEigenvectors(graph, out);
+    } else {
+        SD S;
+        if (!graphalgs::symmetrize(graph, S, graphalgs::SYMMETRIZE_MAXIMUM)) return false;
+        ok = componentEigenvectors(S, out);
+    }
     if (out.size() == static_cast<std::size_t>(n)) {
         values.swap(out);
         float largest = kMinimumScale;
@@ -564,6 +589,7 @@ namespace eigenvector {
 template struct SolverResult<double>;
 template class ISolverInput<double>;
 template class SolverInput<SD, double>;
+template class SolverInput<SF, double>;
 template bool solver(ISolverInput<double>&, SolverResult<double>&);
 template bool lanczosSolver(const SD&, SolverResult<double>&);
 template bool lanczosSolver(const ISolverInput<double>&, SolverResult<double>&);

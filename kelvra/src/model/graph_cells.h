@@ -267,5 +267,21 @@ void copyEdges(Target& target, const Source& source)
                                    [&](int c, const auto& v) { Cells<Target>::put(target, r, c, v); });
 }
 
+// Sparse into sparse: each target row is sized once for the source row, so
+// that a large copy does not regrow every row entry by entry.
+template <class E, class F,
+          std::enable_if_t<!std::is_same<E, bool>::value && !std::is_same<F, bool>::value, int> = 0>
+void copyEdges(SparseMatrixT<E>& target, const SparseMatrixT<F>& source)
+{
+    const int rows = source.rows();
+    for (int r = 0; r < rows; ++r) {
+        const auto& from = source.edges.row(r);
+        auto& to = target.edges.row(r);
+        to.reserve(from.size());
+        const std::size_t n = from.size();
+        for (std::size_t i = 0; i < n; ++i) to.append(from.index(i), convert<E>(from.value(i)));
+    }
+}
+
 }  // namespace graph_cells
 }  // namespace kvr

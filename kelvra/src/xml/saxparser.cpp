@@ -1,5 +1,6 @@
 #include "kelvra/xml/saxparser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -123,6 +124,11 @@ bool parseEntity(const char* text, char& out)
 int decodeEntities(char* text, int length)
 {
     if (text == nullptr) return 0;
+    // Most values hold no reference at all: nothing to rewrite.
+    if (length <= 0 || std::memchr(text, '&', static_cast<std::size_t>(length)) == nullptr) {
+        text[std::max(length, 0)] = '\0';
+        return std::max(length, 0);
+    }
     int out = 0;
     int ampersand = -1;  // position in the output of a pending "&"
     for (int i = 0; i < length; ++i) {
@@ -217,7 +223,17 @@ void CSaxParser::TokenStream::fail(const std::string& what, int line) const
 
 bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
 {
-    const int startLine = line_;
+    // The position and line are kept in locals while scanning: every byte is
+    // stored through a char pointer, which the compiler must otherwise assume
+    // may change the members, reloading and storing them per byte.
+    std::streambuf* const source = buffer_;
+    std::size_t consumed = consumed_;
+    int line = line_;
+    auto sync = [&]() {
+        consumed_ = consumed;
+        line_ = line;
+    };
+    const int startLine = line;
     std::size_t out = 0;         // bytes stored (after decoding)
     std::size_t taken = 0;       // characters taken from the stream for this run
     std::size_t ampersand = 0;   // output position of a pending "&" ...
@@ -234,26 +250,29 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             try {
                 kvr::xml::malformed(buffer + ampersand);
             } catch (const kvr_exception& e) {
-                fail(e.what(), line_);
+                sync();
+                fail(e.what(), line);
             }
         }
     };
 
     for (;;) {
-        const int next = buffer_->sbumpc();
+        const int next = source->sbumpc();
         if (next == std::char_traits<char>::eof()) break;
-        ++consumed_;
+        ++consumed;
         const char c = static_cast<char>(next);
         if (c == delimiter && quote == 0) {
             delimiterFound_ = true;
             break;
         }
-        if (taken >= MAX_RUN - 1)
+        if (taken >= MAX_RUN - 1) {
+            sync();
             fail(delimiter == '>' ? "XML tag of 100,000 characters or more"
                                   : "XML text of 100,000 characters or more",
                  startLine);
+        }
         ++taken;
-        if (c == '\n') ++line_;
+        if (c == '\n') ++line;
         buffer[out++] = c;
         // Comments, declarations and processing instructions are skipped and
         // end at their first ">": quotes in them (an apostrophe in a comment)
@@ -268,7 +287,7 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             checkPendingNumeric();
             pending = false;
             quote = c;
-            quoteLine = line_;
+            quoteLine = line;
         } else if (c == '&') {
             checkPendingNumeric();
             pending = true;
@@ -281,7 +300,8 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             try {
                 recognised = kvr::xml::parseEntity(buffer + ampersand, bytes, decoded);
             } catch (const kvr_exception& e) {
-                fail(e.what(), line_);
+                sync();
+                fail(e.what(), line);
             }
             if (recognised) {
                 std::memcpy(buffer + ampersand, bytes, static_cast<std::size_t>(decoded));
@@ -290,6 +310,7 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             pending = false;
         }
     }
+    sync();
     checkPendingNumeric();
     if (quote != 0 && !delimiterFound_) {
         // The rest of the input went into one quoted stretch: report it rather
