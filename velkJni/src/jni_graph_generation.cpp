@@ -1,5 +1,5 @@
-// Randomised copies of Java meta-matrices and sparsification of one Java
-// graph in place.
+// Random boolean graphs of six topologies, randomised copies of Java
+// meta-matrices and sparsification of one Java graph in place.
 
 #include <jni.h>
 
@@ -13,7 +13,9 @@
 #include "kelvra/algorithms/sparsify_truss.h"
 #include "kelvra/kvr_exception.h"
 #include "ulv_brenn_pellan_dll_GraphGeneration.h"
+#include "velkJni/jni_clustering.h"
 #include "velkJni/jni_export_guard.h"
+#include "velkJni/jni_graph_generators.h"
 #include "velkJni/jni_meta_matrix_marshaller.h"
 #include "velkJni/jni_network_marshaller.h"
 #include "velkJni/jni_parameters_map.h"
@@ -79,7 +81,85 @@ void sparsify(const std::string& method, const jni::ParametersMap& parameters, G
     }
 }
 
+// Answers a host BoolGraph filled by `generate`; a failure goes into its
+// message with success false, and "success" is left alone otherwise.
+template <class Generate>
+jobject generatedGraph(JNIEnv* env, Generate generate)
+{
+    jni::BoolGraphFactory factory(env);
+    return jni::guardExport(
+        env,
+        [&]() -> jobject {
+            factory.initialize();
+            factory.attach(factory.createObject());
+            jni::generation::GeneratedGraph graph;
+            generate(graph);
+            factory.set(graph);
+            return factory.object;
+        },
+        [&](const kvr_exception& failure) -> jobject {
+            if (factory.object == nullptr) {
+                jni::printFailure(failure);
+                std::cout << std::endl;
+                return nullptr;
+            }
+            factory.setMessage(failure.what());
+            factory.setSuccess(false);
+            return factory.object;
+        });
+}
+
 }  // namespace
+
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createErdosGraph(
+    JNIEnv* env, jclass, jint rows, jint columns, jboolean diagonal, jboolean symmetric, jdouble density)
+{
+    return generatedGraph(env, [&](jni::generation::GeneratedGraph& graph) {
+        jni::generation::erdos(rows, columns, diagonal != JNI_FALSE, symmetric != JNI_FALSE, density, graph);
+    });
+}
+
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createCorePeripheryGraph(
+    JNIEnv* env, jclass, jint nodes, jdouble proportionCoreNodes, jdouble densityCoreNodes)
+{
+    return generatedGraph(env, [&](jni::generation::GeneratedGraph& graph) {
+        jni::generation::corePeriphery(nodes, proportionCoreNodes, densityCoreNodes, graph);
+    });
+}
+
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createScaleFreeGraph(
+    JNIEnv* env, jclass, jint nodes, jint initialNodes, jdouble density, jdouble initialDensity)
+{
+    return generatedGraph(env, [&](jni::generation::GeneratedGraph& graph) {
+        jni::generation::scaleFree(nodes, initialNodes, density, initialDensity, graph);
+    });
+}
+
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createCellularGraph(
+    JNIEnv* env, jclass, jint nodes, jint cells, jdouble innerDensity, jdouble outerDensity)
+{
+    return generatedGraph(env, [&](jni::generation::GeneratedGraph& graph) {
+        jni::generation::cellular(nodes, cells, innerDensity, outerDensity, graph);
+    });
+}
+
+extern "C" JNIEXPORT jobject JNICALL
+Java_ulv_brenn_pellan_dll_GraphGeneration_createLatticeGraph(JNIEnv* env, jclass, jint nodes, jint neighbors)
+{
+    return generatedGraph(env, [&](jni::generation::GeneratedGraph& graph) {
+        jni::generation::lattice(nodes, neighbors, graph);
+    });
+}
+
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createSmallWorldGraph(
+    JNIEnv* env, jclass, jint nodes, jint neighbors, jdouble probRemoveCloseNeighbor,
+    jdouble probAddFarNeighbor, jdouble powerLawExponent)
+{
+    return generatedGraph(env, [&](jni::generation::GeneratedGraph& graph) {
+        jni::generation::smallWorld(nodes, neighbors, probRemoveCloseNeighbor, probAddFarNeighbor,
+                                    powerLawExponent, graph);
+    });
+}
 
 extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createRandomizedNetwork(
     JNIEnv* env, jclass, jobject metaMatrix)

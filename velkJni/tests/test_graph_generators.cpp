@@ -1,8 +1,10 @@
-// The random graphs of the host's six topologies: sizes, refusals, and the
-// lattice against NetworkX's ring lattice computed at test time.
+// The random graphs of the host's six topologies: sizes, refusals, the
+// lattice against NetworkX's ring lattice computed at test time, and the
+// exports answering exactly the generators' graphs.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "jvm_support.h"
+#include "kelvra/random_init.h"
+#include "marshal_support.h"
 #include "test_support/python_runner.h"
 #include "velkJni/jni_graph_generators.h"
 
@@ -34,7 +38,114 @@ Cells bothWays(const Cells& cells)
     return result;
 }
 
+// The cells of a host BoolGraph, read from its rows in their stored order.
+std::vector<std::pair<int, int> > cellsOf(JNIEnv* env, jobject boolGraph)
+{
+    auto outer = static_cast<jobjectArray>(marshal_test::objectField(env, boolGraph, "edges", "[[I"));
+    std::vector<std::pair<int, int> > cells;
+    const jsize n = outer == nullptr ? 0 : env->GetArrayLength(outer);
+    for (jsize i = 0; i < n; ++i) {
+        std::vector<int> columns;
+        auto row = static_cast<jintArray>(env->GetObjectArrayElement(outer, i));
+        jni::getIntArray(env, row, columns, true);
+        env->DeleteLocalRef(row);
+        for (const int column : columns) cells.emplace_back(i, column);
+    }
+    return cells;
+}
+
+std::vector<std::pair<int, int> > orderedCellsOf(const GeneratedGraph& graph)
+{
+    std::vector<std::pair<int, int> > cells;
+    for (int r = 0; r < graph.rows(); ++r)
+        for (const auto& edge : graph.edges[static_cast<std::size_t>(r)]) cells.emplace_back(r, edge.column);
+    return cells;
+}
+
 }  // namespace
+
+extern "C" {
+JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createErdosGraph(JNIEnv*, jclass, jint,
+                                                                                     jint, jboolean, jboolean,
+                                                                                     jdouble);
+JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createCorePeripheryGraph(JNIEnv*, jclass,
+                                                                                             jint, jdouble,
+                                                                                             jdouble);
+JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createScaleFreeGraph(JNIEnv*, jclass,
+                                                                                         jint, jint, jdouble,
+                                                                                         jdouble);
+JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createCellularGraph(JNIEnv*, jclass, jint,
+                                                                                        jint, jdouble,
+                                                                                        jdouble);
+JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createLatticeGraph(JNIEnv*, jclass, jint,
+                                                                                       jint);
+JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_createSmallWorldGraph(JNIEnv*, jclass,
+                                                                                          jint, jint, jdouble,
+                                                                                          jdouble, jdouble);
+}
+
+class JniGraphGeneratorExports : public jvm_test::JvmTest {};
+
+TEST_F(JniGraphGeneratorExports, AfterReseedingEachExportAnswersTheGeneratorsGraph)
+{
+    struct Case {
+        const char* name;
+        std::function<jobject()> call;
+        std::function<void(GeneratedGraph&)> direct;
+    };
+    using namespace jni::generation;
+    const std::vector<Case> cases = {
+        {"erdos",
+         [&] {
+             return Java_ulv_brenn_pellan_dll_GraphGeneration_createErdosGraph(env, nullptr, 9, 7, JNI_TRUE,
+                                                                               JNI_FALSE, 0.3);
+         },
+         [](GeneratedGraph& g) { erdos(9, 7, true, false, 0.3, g); }},
+        {"core periphery",
+         [&] {
+             return Java_ulv_brenn_pellan_dll_GraphGeneration_createCorePeripheryGraph(env, nullptr, 12, 0.25,
+                                                                                       0.8);
+         },
+         [](GeneratedGraph& g) { corePeriphery(12, 0.25, 0.8, g); }},
+        {"scale free",
+         [&] {
+             return Java_ulv_brenn_pellan_dll_GraphGeneration_createScaleFreeGraph(env, nullptr, 12, 3, 0.2,
+                                                                                   0.5);
+         },
+         [](GeneratedGraph& g) { scaleFree(12, 3, 0.2, 0.5, g); }},
+        {"cellular",
+         [&] {
+             return Java_ulv_brenn_pellan_dll_GraphGeneration_createCellularGraph(env, nullptr, 12, 3, 0.6,
+                                                                                  0.1);
+         },
+         [](GeneratedGraph& g) { cellular(12, 3, 0.6, 0.1, g); }},
+        {"lattice",
+         [&] { return Java_ulv_brenn_pellan_dll_GraphGeneration_createLatticeGraph(env, nullptr, 10, 3); },
+         [](GeneratedGraph& g) { lattice(10, 3, g); }},
+        {"small world",
+         [&] {
+             return Java_ulv_brenn_pellan_dll_GraphGeneration_createSmallWorldGraph(env, nullptr, 12, 2, 0.3,
+                                                                                    0.2, 2.0);
+         },
+         [](GeneratedGraph& g) { smallWorld(12, 2, 0.3, 0.2, 2.0, g); }},
+    };
+    for (const Case& c : cases) {
+        CRandomInit::RandomReseed(4242);
+        GeneratedGraph expected;
+        c.direct(expected);
+        CRandomInit::RandomReseed(4242);
+        jobject answer = c.call();
+        ASSERT_NE(answer, nullptr) << c.name;
+        EXPECT_TRUE(marshal_test::boolField(env, answer, "success")) << c.name;
+        EXPECT_EQ(env->GetIntField(answer, marshal_test::field(env, answer, "rows", "I")), expected.rows())
+            << c.name;
+        EXPECT_EQ(env->GetIntField(answer, marshal_test::field(env, answer, "cols", "I")), expected.cols())
+            << c.name;
+        EXPECT_EQ(cellsOf(env, answer), orderedCellsOf(expected)) << c.name;
+        EXPECT_FALSE(orderedCellsOf(expected).empty()) << c.name;
+        env->DeleteLocalRef(answer);
+    }
+}
 
 TEST(JniGraphGenerators, UniformGraphOfFourUndirectedEdges)
 {

@@ -5,7 +5,7 @@ import ulv.brenn.pellan.metamatrix.MetaMatrix;
 
 /**
  * The host's graph-generation results as the bridge creates and fills them, and its graph
- * generation calls into the native library: randomised meta-matrices, sparsified graphs and
+ * generation calls into the native library: random graphs of six topologies, randomised meta-matrices, sparsified graphs and
  * inferred links.
  */
 public class GraphGeneration {
@@ -21,6 +21,29 @@ public class GraphGeneration {
         public int cols;
         public int[][] edges;
     }
+
+    /** A uniform random graph; failures come back in the result's message with success false. */
+    public static native BoolGraph createErdosGraph(int rows, int columns, boolean diagonal, boolean symmetric,
+            double density);
+
+    /** A core-periphery graph of the given core share and core density. */
+    public static native BoolGraph createCorePeripheryGraph(int nodes, double proportionCoreNodes,
+            double densityCoreNodes);
+
+    /** A scale-free graph grown from a random seed graph. */
+    public static native BoolGraph createScaleFreeGraph(int nodes, int initialNodes, double density,
+            double initialDensity);
+
+    /** A graph of dense cells sparsely linked to each other. */
+    public static native BoolGraph createCellularGraph(int nodes, int cells, double innerDensity,
+            double outerDensity);
+
+    /** A ring lattice linking each node to its nearest neighbours. */
+    public static native BoolGraph createLatticeGraph(int nodes, int neighbors);
+
+    /** A ring lattice with close links removed and far links added at random. */
+    public static native BoolGraph createSmallWorldGraph(int nodes, int neighbors, double probRemoveCloseNeighbor,
+            double probAddFarNeighbor, double powerLawExponent);
 
     /** A copy of the meta-matrix whose every graph is a uniform random graph of its shape and density. */
     public static native MetaMatrix createRandomizedNetwork(MetaMatrix metaMatrix);
