@@ -7,6 +7,7 @@ import static org.junit.Assert.assertTrue;
 import org.junit.BeforeClass;
 import org.junit.Test;
 
+import ulv.brenn.pellan.dll.GraphGeneration;
 import ulv.brenn.pellan.dll.Measures;
 import ulv.brenn.pellan.dll.Reports;
 import ulv.brenn.pellan.metamatrix.Graph;
@@ -61,6 +62,23 @@ public class ExportLoopsTest {
         calls(2000, 2000, 200, measured, first, second);
         long warm = settledResidentBytes();
         calls(20000, 20000, 2000, measured, first, second);
+        long after = settledResidentBytes();
+        assertTrue("resident memory grew by " + (after - warm) + " bytes", after - warm < BUDGET);
+    }
+
+    private static void generatedGraphs(int count) {
+        for (int i = 0; i < count; ++i) {
+            GraphGeneration.BoolGraph graph = GraphGeneration.createErdosGraph(50, 50, false, true, 0.1);
+            assertTrue(graph.success);
+            assertEquals(50, graph.edges.length);
+        }
+    }
+
+    @Test
+    public void manyGeneratedGraphsStayWithinAFixedMemoryBudget() throws Exception {
+        generatedGraphs(500);
+        long warm = settledResidentBytes();
+        generatedGraphs(5000);
         long after = settledResidentBytes();
         assertTrue("resident memory grew by " + (after - warm) + " bytes", after - warm < BUDGET);
     }
