@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kelvra/clustering/hierarchical_clusters.h"
 #include "kelvra/clustering/partition.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/sparse_graph.h"
@@ -126,6 +127,28 @@ inline std::vector<std::vector<int> > asNodeSets(const std::vector<int>& groupOf
     for (auto& entry : byId) sets.push_back(entry.second);
     std::sort(sets.begin(), sets.end());
     return sets;
+}
+
+// A join of a merge history as the tests compare it.
+struct JoinView {
+    int source, target, level;
+    std::string label;
+    bool operator==(const JoinView& o) const
+    {
+        return source == o.source && target == o.target && level == o.level && label == o.label;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const JoinView& j)
+{
+    return out << j.source << "->" << j.target << "@" << j.level << " " << j.label;
+}
+
+inline std::vector<JoinView> joins(const kvr::graphalgs::HierarchicalClusters& clusters)
+{
+    std::vector<JoinView> out;
+    for (const auto& j : clusters.joins) out.push_back({j.source, j.target, j.level, j.label});
+    return out;
 }
 
 }  // namespace clustertest

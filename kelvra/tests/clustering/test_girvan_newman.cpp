@@ -22,25 +22,11 @@ using clustertest::twoTriangles;
 using clustertest::undirected;
 using GirvanNewman = CClusterGirvanNewmanT<SF>;
 
-struct JoinView {
-    int source, target, level;
-    std::string label;
-    bool operator==(const JoinView& o) const
-    {
-        return source == o.source && target == o.target && level == o.level && label == o.label;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const JoinView& j)
-{
-    return out << j.source << "->" << j.target << "@" << j.level << " " << j.label;
-}
+using clustertest::JoinView;
 
 std::vector<JoinView> joins(const GirvanNewman& gn)
 {
-    std::vector<JoinView> out;
-    for (const auto& j : gn.hierarchicalClusters.joins) out.push_back({j.source, j.target, j.level, j.label});
-    return out;
+    return clustertest::joins(gn.hierarchicalClusters);
 }
 
 // Answers "cancelled" from its `from`-th question on (1-based).

@@ -29,25 +29,11 @@ SF path(int n)
     return undirected(n, edges);
 }
 
-struct JoinView {
-    int source, target, level;
-    std::string label;
-    bool operator==(const JoinView& o) const
-    {
-        return source == o.source && target == o.target && level == o.level && label == o.label;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const JoinView& j)
-{
-    return out << j.source << "->" << j.target << "@" << j.level << " " << j.label;
-}
+using clustertest::JoinView;
 
 std::vector<JoinView> joins(const Newman& newman)
 {
-    std::vector<JoinView> out;
-    for (const auto& j : newman.hierarchicalClusters.joins) out.push_back({j.source, j.target, j.level, j.label});
-    return out;
+    return clustertest::joins(newman.hierarchicalClusters);
 }
 
 struct Recorder : Newman::ProgressCallBack {
