@@ -1,0 +1,335 @@
+// The bundled example's default settings and support files, and the
+// general-language files the build makes from Debian's word lists, read by the
+// program's own loaders: every file the settings name loads cleanly, the
+// settings ask for what the demo relies on, and the generated files hold the
+// packages' words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "encryptor/ts_encryptor.h"
+#include "hv_utils/hv_exception.h"
+#include "tessarin/ts_delete_list.h"
+#include "tessarin/ts_exception.h"
+#include "tessarin/ts_language.h"
+#include "tessarin/ts_language_common_words.h"
+#include "tessarin/ts_pro_nouns.h"
+#include "tessarin/ts_proper_name_concatenation.h"
+#include "tessarin/ts_thesaurus.h"
+#include "tessarin/ts_thesaurus_entry.h"
+#include "tessarin/ts_thesaurus_fields.h"
+#include "tessarin/ts_translation_delete_list.h"
+#include "tessarin/ts_translation_thesaurus.h"
+#include "tessarin/ts_xml_reader.h"
+#include "ts_test_attribute_profiles.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+#include "ts_test_text.h"
+
+using namespace halvorn;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kExample = std::string(VELK_SOURCE_DIR) + "/examples/tessarin";
+const std::string kLanguageData = TS_LANGUAGE_DATA_DIR;
+
+std::string S(const TS_UString& t) { return static_cast<std::string>(t); }
+
+std::string Utf8(const XMLCh* text) { return TS_XMLReader::Transcode(text); }
+
+// One element of the settings that names a support file.
+struct Item {
+    std::string element;
+    std::string text;
+    std::map<std::string, std::string> attributes;
+};
+
+struct DefaultSettings {
+    std::vector<Item> items;           // list items and the ProperNameConcatenations value
+    std::vector<std::string> outputs;  // GenerateNetworkType texts
+    std::set<std::string> lists;       // the other elements under Settings
+    bool has_output = false;           // an Output element outside Settings
+};
+
+std::string FirstChildText(const xercesc::DOMNode& node) {
+    const xercesc::DOMNode* first = node.getFirstChild();
+    return first != nullptr && first->getNodeType() == xercesc::DOMNode::TEXT_NODE ? Utf8(first->getNodeValue()) : "";
+}
+
+Item MakeItem(const xercesc::DOMElement& element) {
+    Item item{Utf8(element.getTagName()), FirstChildText(element), {}};
+    const xercesc::DOMNamedNodeMap* attributes = element.getAttributes();
+    for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
+        item.attributes[Utf8(attributes->item(i)->getNodeName())] = Utf8(attributes->item(i)->getNodeValue());
+    return item;
+}
+
+DefaultSettings ReadDefaults() {
+    TS_XMLReader reader;
+    xercesc::DOMDocument* document = reader.Parse(HV_String(kExample + "/defaults.stg.xml"));
+    DefaultSettings out;
+    for (xercesc::DOMNode* top = document->getDocumentElement()->getFirstChild(); top != nullptr;
+         top = top->getNextSibling()) {
+        if (top->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
+        const std::string name = Utf8(top->getNodeName());
+        if (name == "Output") out.has_output = true;
+        if (name != "Settings") continue;
+        for (xercesc::DOMNode* child = top->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+            if (child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
+            auto& element = static_cast<xercesc::DOMElement&>(*child);
+            const std::string childName = Utf8(element.getTagName());
+            if (childName == "GenerateNetworkType") {
+                out.outputs.push_back(FirstChildText(element));
+            } else if (childName == "ProperNameConcatenations") {
+                out.items.push_back(MakeItem(element));
+            } else {
+                out.lists.insert(childName);
+                for (xercesc::DOMElement* entry = element.getFirstElementChild(); entry != nullptr;
+                     entry = entry->getNextElementSibling())
+                    out.items.push_back(MakeItem(*entry));
+            }
+        }
+    }
+    return out;
+}
+
+// Every item names a file but the language-detection switch.
+bool NamesFile(const Item& item) { return item.element != "DetectLanguages"; }
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) out.push_back(part);
+    return out;
+}
+
+std::vector<HV_String> Names(const std::string& list) {
+    std::vector<HV_String> out;
+    for (const std::string& name : Split(list, '|')) out.emplace_back(name);
+    return out;
+}
+
+// Where the demo's working folder takes a settings path from: the example's
+// own files, else the generated general-language files copied beside them.
+std::string Resolve(const std::string& path) {
+    const std::string prefix = "support/";
+    if (path.compare(0, prefix.size(), prefix) != 0) return "";
+    const std::string name = path.substr(prefix.size());
+    const bool own = fs::exists(kExample + "/support/" + name);
+    const bool generated = fs::exists(kLanguageData + "/" + name);
+    if (own == generated) return "";  // missing, or ambiguous
+    return own ? kExample + "/support/" + name : kLanguageData + "/" + name;
+}
+
+// The language columns of a tab-separated header, lower-cased and trimmed.
+std::set<std::string> LanguageColumns(const std::string& path) {
+    std::ifstream in(path);
+    std::string header;
+    std::getline(in, header);
+    std::set<std::string> out;
+    LogCapture quiet;  // other column names are logged as unknown fields
+    for (std::string cell : Split(header, '\t')) {
+        TS_UString name(cell);
+        name.trim();
+        name.toLower();
+        try {
+            TS_Language::StringToLang(name);
+            out.insert(S(name));
+        } catch (const TS_Exception&) {
+        }
+    }
+    return out;
+}
+
+std::set<std::string> Lower(const std::vector<HV_String>& names) {
+    std::set<std::string> out;
+    for (const HV_String& name : names) {
+        TS_UString text(name.c_str());
+        text.toLower();
+        out.insert(S(text));
+    }
+    return out;
+}
+
+TS_ThesaurusType TranslationKind(const std::string& element) {
+    if (element == "ModulatorThesaurus") return TS_MODULATOR_THESAURUS;
+    if (element == "ConnectorThesaurus") return TS_CONNECTOR_THESAURUS;
+    return TS_NEGATION_THESAURUS;
+}
+
+// Loads one item's file (stored plain here; the demo encrypts its copies) and
+// returns how many entries it gave; throws what the loader throws.
+std::size_t LoadItem(const Item& item, const std::string& path) {
+    const HV_String file(path);
+    if (item.element == "UniversalThesaurus" || item.element == "DomainThesaurus") {
+        TS_Thesaurus t(item.element == "DomainThesaurus" ? TS_DOMAIN_THESAURUS : TS_UNIVERSAL_THESAURUS);
+        t.Load(file, false, true);
+        return t.Entries().size();
+    }
+    if (item.element == "ModulatorThesaurus" || item.element == "ConnectorThesaurus" ||
+        item.element == "NegationThesaurus") {
+        std::vector<HV_String> to = Names(item.attributes.at("ConceptToColumns"));
+        std::vector<HV_String> from = Names(item.attributes.at("ConceptFromColumns"));
+        TS_TranslationThesaurus t(TranslationKind(item.element), file, false, to, from, false);
+        // English rows go into the universal thesaurus, the others stay here.
+        const std::size_t universal = TS_Settings::UniversalThesaurus()->Entries().size();
+        t.Load(true);
+        return t.Entries().size() + TS_Settings::UniversalThesaurus()->Entries().size() - universal;
+    }
+    if (item.element == "UniversalTranslationDeleteList") {
+        TS_TranslationDeleteList list(file, TS_DeleteList::UNIVERSAL, false,
+                                      Names(item.attributes.at("ConceptFromColumns")));
+        list.Load(true);
+        return list.Size();
+    }
+    if (item.element == "CommonWords") {
+        TS_LanguageCommonWords words(file, false);
+        words.Load();
+        return words.Words().size();
+    }
+    if (item.element == "ProNounsFile") {
+        TS_ProNouns pronouns(file, false, Names(item.attributes.at("Languages")));
+        pronouns.Load(false);
+        return pronouns.Size();
+    }
+    if (item.element == "ProperNameConcatenations") {
+        TS_ProperNameConcatenation::Load(file, false);
+        return TS_ProperNameConcatenation::Find(TS_UString("'s")) ? 1 : 0;
+    }
+    throw std::runtime_error("no loader known for " + item.element);
+}
+
+class ExampleData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize(); }
+    void SetUp() override { test::RegisterStandardAttributeProfiles(); }
+    test::SettingsGuard _settings;
+    test::UniversalThesaurusScope _universal;
+};
+
+TEST_F(ExampleData, DefaultSettingsHoldWhatTheDemoNeeds) {
+    const DefaultSettings defaults = ReadDefaults();
+    EXPECT_TRUE(defaults.has_output);
+    // The demo's options add domain lists and thesauri to these two lists.
+    EXPECT_EQ(defaults.lists.count("DomainDeleteLists"), 1u);
+    EXPECT_EQ(defaults.lists.count("DomainThesauri"), 1u);
+    // The full concept table, so that the corpus totals are written.
+    EXPECT_NE(std::find(defaults.outputs.begin(), defaults.outputs.end(), "tessarin_format"), defaults.outputs.end());
+    for (const Item& item : defaults.items) {
+        if (!NamesFile(item)) continue;
+        SCOPED_TRACE(item.element + " " + item.text);
+        EXPECT_FALSE(Resolve(item.text).empty()) << "names no single file of the example or the generated data";
+        // Left encrypted wherever the settings allow it; the demo encrypts.
+        const auto encrypted = item.attributes.find("Encrypted");
+        bool flag = true;
+        if (encrypted != item.attributes.end()) EXPECT_FALSE(HV_String(encrypted->second).Bool(flag) && !flag);
+    }
+}
+
+TEST_F(ExampleData, ListsWithLanguageColumnsNameEveryColumnOfTheirFile) {
+    // A list that adds columns while engines run is complete before they start,
+    // so results do not depend on which text an engine meets first.
+    std::size_t checked = 0;
+    for (const Item& item : ReadDefaults().items) {
+        const auto named = item.attributes.count("ConceptFromColumns") ? item.attributes.find("ConceptFromColumns")
+                                                                       : item.attributes.find("Languages");
+        if (named == item.attributes.end()) continue;
+        SCOPED_TRACE(item.element + " " + item.text);
+        const std::string path = Resolve(item.text);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(Lower(Names(named->second)), LanguageColumns(path));
+        ++checked;
+    }
+    // modulators, connectors, negations, the delete list and the pronouns
+    EXPECT_EQ(checked, 5u);
+}
+
+TEST_F(ExampleData, EverySupportFileLoadsWithoutError) {
+    std::set<std::string> named;
+    for (const Item& item : ReadDefaults().items) {
+        if (!NamesFile(item)) continue;
+        SCOPED_TRACE(item.element + " " + item.text);
+        const std::string path = Resolve(item.text);
+        ASSERT_FALSE(path.empty());
+        named.insert(fs::path(path).filename().string());
+        LogCapture log;
+        std::size_t entries = 0;
+        EXPECT_EQ(MessageOf([&] { entries = LoadItem(item, path); }), "");
+        EXPECT_GT(entries, 0u);
+        // Rows a loader skips or warns about are only logged.
+        EXPECT_EQ(log.Text().find("TESSARIN ERROR"), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("valid values for"), std::string::npos) << log.Text();
+    }
+    // Every file of the example's support folder is one the settings name.
+    for (const auto& file : fs::directory_iterator(kExample + "/support"))
+        EXPECT_EQ(named.count(file.path().filename().string()), 1u) << file.path();
+    for (const char* generated : {"common-words.tsv", "general-delete-list.tsv", "general-thesaurus.tsv"})
+        EXPECT_EQ(named.count(generated), 1u) << generated;
+}
+
+TEST_F(ExampleData, DemoKeyFitsTheCipher) {
+    std::ifstream in(kExample + "/demo-key.env");
+    std::map<std::string, std::string> values;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t eq = line.find('=');
+        ASSERT_NE(eq, std::string::npos) << line;
+        values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(MessageOf([&] { TS_Encryptor::CheckKey(HV_String(values.at(TS_Encryptor::kKeyVariable)), "key"); }), "");
+    EXPECT_EQ(MessageOf([&] { TS_Encryptor::CheckIV(HV_String(values.at(TS_Encryptor::kIVVariable)), "iv"); }), "");
+}
+
+TEST_F(ExampleData, GeneratedCommonWordsHoldTheEnglishAndFrenchStopWords) {
+    LogCapture log;
+    TS_LanguageCommonWords words(HV_String(kLanguageData + "/common-words.tsv"), false);
+    words.Load();
+    std::set<std::pair<std::string, TS_Language::TS_Language_e>> found;
+    for (const TS_LanguageCommonWord* w : words.Words())
+        found.emplace(S(w->Concept().ConceptString()), w->Language());
+    EXPECT_EQ(found.count({"the", TS_Language::TL_ENGLISH}), 1u);
+    EXPECT_EQ(found.count({"le", TS_Language::TL_FRENCH}), 1u);
+    // Words both lists share tell the languages apart in neither column.
+    EXPECT_EQ(found.count({"on", TS_Language::TL_ENGLISH}) + found.count({"on", TS_Language::TL_FRENCH}), 0u);
+}
+
+TEST_F(ExampleData, GeneratedDeleteListHoldsBothLanguages) {
+    LogCapture log;
+    const std::string path = kLanguageData + "/general-delete-list.tsv";
+    TS_TranslationDeleteList english(HV_String(path), TS_DeleteList::UNIVERSAL, false, Names("english"));
+    english.Load(true);
+    TS_TranslationDeleteList both(HV_String(path), TS_DeleteList::UNIVERSAL, false, Names("english|french"));
+    both.Load(true);
+    // Lingua::StopWords: 174 English words; the French list adds its own.
+    EXPECT_GE(english.Size(), 150u);
+    EXPECT_GT(both.Size(), english.Size() + 100u);
+}
+
+TEST_F(ExampleData, GeneratedThesaurusMapsIrregularNounsToTheirBase) {
+    LogCapture log;
+    TS_Thesaurus t(TS_UNIVERSAL_THESAURUS);
+    t.Load(HV_String(kLanguageData + "/general-thesaurus.tsv"), false, true);
+    std::map<std::string, std::set<std::string>> to;
+    for (const TS_ThesaurusEntry* e : t.Entries())
+        if (!e->Derived()) to[S(e->ConceptFrom().ConceptString())].insert(S(e->ConceptTo().Text()));
+    EXPECT_EQ(to["children"], std::set<std::string>{"child"});
+    EXPECT_EQ(to["geese"], std::set<std::string>{"goose"});
+    // WordNet's multi-word forms read as the text does, with blanks.
+    EXPECT_EQ(to["amici curiae"], std::set<std::string>{"amicus_curiae"});
+    // A form with two bases in WordNet (axes: ax, axis) is left out.
+    EXPECT_EQ(to.count("axes"), 0u);
+}
+
+}  // namespace
