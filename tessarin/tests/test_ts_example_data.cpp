@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,8 +20,12 @@
 #include "hv_utils/hv_exception.h"
 #include "tessarin/ts_delete_list.h"
 #include "tessarin/ts_exception.h"
+#include "tessarin/ts_if_profile.h"
+#include "tessarin/ts_input_file.h"
+#include "tessarin/ts_input_text.h"
 #include "tessarin/ts_language.h"
 #include "tessarin/ts_language_common_words.h"
+#include "tessarin/ts_origin.h"
 #include "tessarin/ts_pro_nouns.h"
 #include "tessarin/ts_proper_name_concatenation.h"
 #include "tessarin/ts_thesaurus.h"
@@ -210,6 +215,51 @@ std::size_t LoadItem(const Item& item, const std::string& path) {
     throw std::runtime_error("no loader known for " + item.element);
 }
 
+// The texts of one corpus file as the demo's options read it, each with the
+// strings of one text joined.
+std::vector<std::string> CorpusTexts(const fs::path& path) {
+    TS_IFProfile profile;
+    TS_InputFileField text, origin;
+    origin._name = "author";
+    if (path.extension() == ".csv") {
+        profile._type = TS_FileType::CSV;
+        profile._field_delimiter = TS_UString(",");
+        profile._field_container_char = TS_UString("\"");
+        text._name = "body";
+    } else if (path.extension() == ".jsonl") {
+        profile._type = TS_FileType::JSON;
+        text._name = "text";
+    }
+    if (!text._name.empty()) {
+        profile.AddTextField(text);
+        profile.AddOriginField(origin);
+    }
+    TS_InputFile file(profile, path.string(), path.filename().string(), {});
+    std::vector<std::string> out;
+    std::set<TS_Document*> documents;
+    while (TS_InputText* input = file.NextIndex()) {
+        out.emplace_back();
+        for (TS_InputString* s : input->_strings) {
+            out.back() += static_cast<std::string>(*s->_text) + "\n";
+            delete s->_origin;
+            s->_origin = nullptr;
+            documents.insert(s->_document);
+        }
+    }
+    for (TS_Document* d : documents) delete d;
+    return out;
+}
+
+// An '@' that starts a word and is followed by a letter or digit (so e-mail
+// addresses do not count).
+bool HasHandle(const std::string& text) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+        const bool starts = at == 0 || std::isspace(static_cast<unsigned char>(text[at - 1]));
+        if (starts && at + 1 < text.size() && std::isalnum(static_cast<unsigned char>(text[at + 1]))) return true;
+    }
+    return false;
+}
+
 class ExampleData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize(); }
@@ -330,6 +380,37 @@ TEST_F(ExampleData, GeneratedThesaurusMapsIrregularNounsToTheirBase) {
     EXPECT_EQ(to["amici curiae"], std::set<std::string>{"amicus_curiae"});
     // A form with two bases in WordNet (axes: ax, axis) is left out.
     EXPECT_EQ(to.count("axes"), 0u);
+}
+
+TEST_F(ExampleData, CorpusTextsAreDetectedInOneLanguageAndHandlesOnlyInEnglish) {
+    // With the generated common words every text of the corpus is English or
+    // French alone, and '@handles' stand only in English ones: a handle an
+    // engine first met in a text without English would stay unmatched later,
+    // and results would depend on which engine took which file.
+    LogCapture log;
+    auto* words = new TS_LanguageCommonWords(HV_String(kLanguageData + "/common-words.tsv"), false);
+    words->Load();
+    TS_Settings::_language_common_words.push_back(words);
+    std::map<std::string, std::size_t> texts;  // per language
+    for (const auto& entry : fs::recursive_directory_iterator(kExample + "/corpus")) {
+        if (!entry.is_regular_file()) continue;
+        std::size_t index = 0;
+        for (const std::string& content : CorpusTexts(entry.path())) {
+            SCOPED_TRACE(entry.path().filename().string() + " text " + std::to_string(index++) + ": " + content);
+            test::TestText text(content);
+            std::vector<TS_Language::TS_Language_e> languages;
+            TS_LanguageDetector::DetectLanguages(text.entries, languages);
+            ASSERT_EQ(languages.size(), 1u);
+            const std::string language = S(TS_Language::LangString(languages[0]));
+            ++texts[language];
+            if (HasHandle(content)) EXPECT_EQ(language, "english");
+        }
+    }
+    TS_Settings::_language_common_words.clear();
+    delete words;
+    // six files, six CSV posts and five JSON posts
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts["english"] + texts["french"], 6u + 6u + 5u);
 }
 
 }  // namespace
