@@ -28,6 +28,7 @@
 #include "tessarin/ts_origin.h"
 #include "tessarin/ts_pro_nouns.h"
 #include "tessarin/ts_proper_name_concatenation.h"
+#include "tessarin/ts_settings_constants.h"
 #include "tessarin/ts_thesaurus.h"
 #include "tessarin/ts_thesaurus_entry.h"
 #include "tessarin/ts_thesaurus_fields.h"
@@ -55,6 +56,7 @@ std::string Utf8(const XMLCh* text) { return TS_XMLReader::Transcode(text); }
 
 // One element of the settings that names a support file.
 struct Item {
+    std::string list;  // the list element it stands in; empty for a value element
     std::string element;
     std::string text;
     std::map<std::string, std::string> attributes;
@@ -72,8 +74,8 @@ std::string FirstChildText(const xercesc::DOMNode& node) {
     return first != nullptr && first->getNodeType() == xercesc::DOMNode::TEXT_NODE ? Utf8(first->getNodeValue()) : "";
 }
 
-Item MakeItem(const xercesc::DOMElement& element) {
-    Item item{Utf8(element.getTagName()), FirstChildText(element), {}};
+Item MakeItem(const std::string& list, const xercesc::DOMElement& element) {
+    Item item{list, Utf8(element.getTagName()), FirstChildText(element), {}};
     const xercesc::DOMNamedNodeMap* attributes = element.getAttributes();
     for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
         item.attributes[Utf8(attributes->item(i)->getNodeName())] = Utf8(attributes->item(i)->getNodeValue());
@@ -88,21 +90,21 @@ DefaultSettings ReadDefaults() {
          top = top->getNextSibling()) {
         if (top->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
         const std::string name = Utf8(top->getNodeName());
-        if (name == "Output") out.has_output = true;
-        if (name != "Settings") continue;
+        if (name == g_sf_output) out.has_output = true;
+        if (name != g_sf_settings) continue;
         for (xercesc::DOMNode* child = top->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
             if (child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
             auto& element = static_cast<xercesc::DOMElement&>(*child);
             const std::string childName = Utf8(element.getTagName());
-            if (childName == "GenerateNetworkType") {
+            if (childName == g_sf_generate_network) {
                 out.outputs.push_back(FirstChildText(element));
-            } else if (childName == "ProperNameConcatenations") {
-                out.items.push_back(MakeItem(element));
+            } else if (childName == g_sf_proper_name_concatenations) {
+                out.items.push_back(MakeItem("", element));
             } else {
                 out.lists.insert(childName);
                 for (xercesc::DOMElement* entry = element.getFirstElementChild(); entry != nullptr;
                      entry = entry->getNextElementSibling())
-                    out.items.push_back(MakeItem(*entry));
+                    out.items.push_back(MakeItem(childName, *entry));
             }
         }
     }
@@ -110,7 +112,22 @@ DefaultSettings ReadDefaults() {
 }
 
 // Every item names a file but the language-detection switch.
-bool NamesFile(const Item& item) { return item.element != "DetectLanguages"; }
+bool NamesFile(const Item& item) { return item.element != g_sf_detect_languages; }
+
+// The list each item the example uses belongs in, by the settings reader's names.
+const std::map<std::string, std::string> kListOf = {
+    {g_sf_uthes, g_sf_uthesauri},
+    {g_sf_dthes, g_sf_dthesauri},
+    {g_sf_ddellist, g_sf_ddellists},
+    {g_sf_modulator_thesaurus, g_sf_modulator_thesauri},
+    {g_sf_connector_thesaurus, g_sf_connector_thesauri},
+    {g_sf_negation_thesaurus, g_sf_negation_thesauri},
+    {g_sf_utransdellist, g_sf_utransdellists},
+    {g_sf_common_words, g_sf_language_detection},
+    {g_sf_detect_languages, g_sf_language_detection},
+    {g_sf_pro_nouns_file, g_sf_pro_nouns},
+    {g_sf_proper_name_concatenations, ""},
+};
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> out;
@@ -168,8 +185,8 @@ std::set<std::string> Lower(const std::vector<HV_String>& names) {
 }
 
 TS_ThesaurusType TranslationKind(const std::string& element) {
-    if (element == "ModulatorThesaurus") return TS_MODULATOR_THESAURUS;
-    if (element == "ConnectorThesaurus") return TS_CONNECTOR_THESAURUS;
+    if (element == g_sf_modulator_thesaurus) return TS_MODULATOR_THESAURUS;
+    if (element == g_sf_connector_thesaurus) return TS_CONNECTOR_THESAURUS;
     return TS_NEGATION_THESAURUS;
 }
 
@@ -177,38 +194,38 @@ TS_ThesaurusType TranslationKind(const std::string& element) {
 // returns how many entries it gave; throws what the loader throws.
 std::size_t LoadItem(const Item& item, const std::string& path) {
     const HV_String file(path);
-    if (item.element == "UniversalThesaurus" || item.element == "DomainThesaurus") {
-        TS_Thesaurus t(item.element == "DomainThesaurus" ? TS_DOMAIN_THESAURUS : TS_UNIVERSAL_THESAURUS);
+    if (item.element == g_sf_uthes || item.element == g_sf_dthes) {
+        TS_Thesaurus t(item.element == g_sf_dthes ? TS_DOMAIN_THESAURUS : TS_UNIVERSAL_THESAURUS);
         t.Load(file, false, true);
         return t.Entries().size();
     }
-    if (item.element == "ModulatorThesaurus" || item.element == "ConnectorThesaurus" ||
-        item.element == "NegationThesaurus") {
-        std::vector<HV_String> to = Names(item.attributes.at("ConceptToColumns"));
-        std::vector<HV_String> from = Names(item.attributes.at("ConceptFromColumns"));
+    if (item.element == g_sf_modulator_thesaurus || item.element == g_sf_connector_thesaurus ||
+        item.element == g_sf_negation_thesaurus) {
+        std::vector<HV_String> to = Names(item.attributes.at(g_sf_utransthes_ctc));
+        std::vector<HV_String> from = Names(item.attributes.at(g_sf_utransthes_cfc));
         TS_TranslationThesaurus t(TranslationKind(item.element), file, false, to, from, false);
         // English rows go into the universal thesaurus, the others stay here.
         const std::size_t universal = TS_Settings::UniversalThesaurus()->Entries().size();
         t.Load(true);
         return t.Entries().size() + TS_Settings::UniversalThesaurus()->Entries().size() - universal;
     }
-    if (item.element == "UniversalTranslationDeleteList") {
+    if (item.element == g_sf_utransdellist) {
         TS_TranslationDeleteList list(file, TS_DeleteList::UNIVERSAL, false,
-                                      Names(item.attributes.at("ConceptFromColumns")));
+                                      Names(item.attributes.at(g_sf_utransdellist_cfc)));
         list.Load(true);
         return list.Size();
     }
-    if (item.element == "CommonWords") {
+    if (item.element == g_sf_common_words) {
         TS_LanguageCommonWords words(file, false);
         words.Load();
         return words.Words().size();
     }
-    if (item.element == "ProNounsFile") {
-        TS_ProNouns pronouns(file, false, Names(item.attributes.at("Languages")));
+    if (item.element == g_sf_pro_nouns_file) {
+        TS_ProNouns pronouns(file, false, Names(item.attributes.at(g_sf_pro_noun_languages)));
         pronouns.Load(false);
         return pronouns.Size();
     }
-    if (item.element == "ProperNameConcatenations") {
+    if (item.element == g_sf_proper_name_concatenations) {
         TS_ProperNameConcatenation::Load(file, false);
         return TS_ProperNameConcatenation::Find(TS_UString("'s")) ? 1 : 0;
     }
@@ -272,16 +289,21 @@ TEST_F(ExampleData, DefaultSettingsHoldWhatTheDemoNeeds) {
     const DefaultSettings defaults = ReadDefaults();
     EXPECT_TRUE(defaults.has_output);
     // The demo's options add domain lists and thesauri to these two lists.
-    EXPECT_EQ(defaults.lists.count("DomainDeleteLists"), 1u);
-    EXPECT_EQ(defaults.lists.count("DomainThesauri"), 1u);
+    EXPECT_EQ(defaults.lists.count(g_sf_ddellists), 1u);
+    EXPECT_EQ(defaults.lists.count(g_sf_dthesauri), 1u);
     // The full concept table, so that the corpus totals are written.
-    EXPECT_NE(std::find(defaults.outputs.begin(), defaults.outputs.end(), "tessarin_format"), defaults.outputs.end());
+    EXPECT_NE(std::find(defaults.outputs.begin(), defaults.outputs.end(), g_sf_net_type_ts_format),
+              defaults.outputs.end());
     for (const Item& item : defaults.items) {
-        if (!NamesFile(item)) continue;
         SCOPED_TRACE(item.element + " " + item.text);
+        // Known to the settings reader, in the list it reads the item from.
+        const auto list = kListOf.find(item.element);
+        ASSERT_NE(list, kListOf.end());
+        EXPECT_EQ(item.list, list->second);
+        if (!NamesFile(item)) continue;
         EXPECT_FALSE(Resolve(item.text).empty()) << "names no single file of the example or the generated data";
         // Left encrypted wherever the settings allow it; the demo encrypts.
-        const auto encrypted = item.attributes.find("Encrypted");
+        const auto encrypted = item.attributes.find(g_sf_encrypted);
         bool flag = true;
         if (encrypted != item.attributes.end()) EXPECT_FALSE(HV_String(encrypted->second).Bool(flag) && !flag);
     }
@@ -292,8 +314,8 @@ TEST_F(ExampleData, ListsWithLanguageColumnsNameEveryColumnOfTheirFile) {
     // so results do not depend on which text an engine meets first.
     std::size_t checked = 0;
     for (const Item& item : ReadDefaults().items) {
-        const auto named = item.attributes.count("ConceptFromColumns") ? item.attributes.find("ConceptFromColumns")
-                                                                       : item.attributes.find("Languages");
+        const auto named = item.attributes.count(g_sf_utransthes_cfc) ? item.attributes.find(g_sf_utransthes_cfc)
+                                                                      : item.attributes.find(g_sf_pro_noun_languages);
         if (named == item.attributes.end()) continue;
         SCOPED_TRACE(item.element + " " + item.text);
         const std::string path = Resolve(item.text);
