@@ -116,12 +116,14 @@ protected:
         report->criticalAttributeId = "role";
         report->criticalAttributeValue = kHostile;
         const auto network = [&](const std::string& id) {
-            Network n = makeNetwork(id, {{nodeset("agent"), {"hub", "mid1", "mid2", "mid3", "low"}}});
+            Network n = makeNetwork(id, {{nodeset("agent"), {"hub", "mid1", "mid2", "mid3", "low"}},
+                                         {nodeset("team"), {"p", "q", "r"}}});
             n.nodeSets.front().addAttributeVector("role", std::vector<std::string>{"", kHostile, "", "", ""});
-            auto g = n.addGraph(kvr::GraphID(nodeset("agent"), nodeset("agent"), "g"), 5, 5);
-            g->setEdge(0, 1, 3.0f);
-            g->setEdge(1, 2, 1.0f);
-            g->setEdge(0, 4, 2.0f);
+            n.addGraph(kvr::GraphID(nodeset("agent"), nodeset("agent"), "g"), 5, 5);
+            auto t = n.addGraph(kvr::GraphID(nodeset("team"), nodeset("team"), "t"), 3, 3);
+            t->setEdge(0, 1, 3.0f);
+            t->setEdge(1, 2, 1.0f);
+            t->setEdge(0, 2, 2.0f);
             return n;
         };
         NetCacheVec caches(catalogue);
@@ -129,6 +131,7 @@ protected:
         caches.end_insert(network("beta"));
         report->open();
         velk::utils::OutStream& page = report->htmlStream;
+        page.printDocumentTitle(velk::utils::OutStream::DocumentTitle("Ranked probe"));
         CNetCache& first = caches[0];
         const kvr::GraphID g = first.net().graphs.front().id;
         MeasureValue value(first.net().nodeSets.front().id);
@@ -137,7 +140,7 @@ protected:
         report->printRankedMeasure("Ranked nodes", "Hub first.", true, true, first, value,
                                    MeasureKey("someMeasure", g), page);
         page.decrementIndent(1);
-        MeasureValue dyads(first.net().graphs.front());
+        MeasureValue dyads(first.net().graphs.back());
         dyads.isDyadLevel = true;
         report->printRankedDyadicMeasure("Ranked dyads", "Strongest links.", true, true, first, dyads,
                                          MeasureKey("someDyads", g), page);
