@@ -4,7 +4,10 @@
 #ifndef TESSARIN_TS_ENGINE_H
 #define TESSARIN_TS_ENGINE_H
 
+#include <memory>
 #include <vector>
+
+#include <unicode/numfmt.h>
 
 #include "tessarin/ts_language.h"
 #include "tessarin/ts_stats.h"
@@ -12,12 +15,15 @@
 namespace halvorn {
 
 class TS_ConceptStats;
+class TS_InputFile;
 class TS_InputText;
 class TS_ThesaurusEntry;
 
 class TS_Engine {
 public:
-    TS_Engine() = default;
+    // Makes the number format the writers use; throws TS_Exception when ICU
+    // cannot make it.
+    TS_Engine();
     TS_Engine(const TS_Engine&) = delete;
     TS_Engine& operator=(const TS_Engine&) = delete;
     // Deletes the concept statistics it still holds.
@@ -51,6 +57,13 @@ public:
     TS_Stats _stats;
     // The current text (not owned); emptied after every text.
     std::vector<TS_InputText*> _input_texts;
+    // The input file being mapped (not owned) and the index of the output
+    // folder registered for it; every output name of the file uses both.
+    TS_InputFile* _input_file = nullptr;
+    unsigned _dir_index = 0;
+    // Numbers the writers append: the root locale without grouping, so no
+    // output depends on the locale of the process.
+    std::unique_ptr<icu::NumberFormat> _number_format;
 
 private:
     TS_InputText* _cur_input_text = nullptr;
