@@ -11,6 +11,12 @@ TS_Engine::~TS_Engine() {
     delete _concept_stats;
     _concept_stats = nullptr;
     ReleaseTextThesaurusEntries();
+    for (TS_Sentence* sentence : _sentences) delete sentence;
+    _sentences.clear();
+    for (TS_Origin* origin : _origins) delete origin;
+    _origins.clear();
+    for (TS_Document* document : _documents) delete document;
+    _documents.clear();
 }
 
 void TS_Engine::AddTextThesaurusEntry(TS_ThesaurusEntry* entry) {
