@@ -55,6 +55,8 @@ public:
     // A copy of the requests in the set's own order, taken under the lock so
     // that callers can walk it while engines register.
     static std::vector<TS_OutputNetwork> OutputNetworks();
+    // Forgets every request (a run never does; tests start from an empty registry).
+    static void ClearNetworkTypes();
 
     static bool _binary_links;
 
