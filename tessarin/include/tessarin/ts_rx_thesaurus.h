@@ -86,6 +86,7 @@ public:
     virtual void Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries);
 
     const std::vector<TS_RxElement*>& Elements() const { return _elements; }
+    const HV_String& Path() const { return _file.Path(); }
 
 private:
     std::vector<TS_RxElement*> _elements;
