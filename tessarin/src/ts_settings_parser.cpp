@@ -100,6 +100,7 @@ TS_SettingsDOMParser::TS_SettingsDOMParser() {
     _parser->setXMLEntityResolver(&_resolver);
     _parser->setSecurityManager(&_security);
     _parser->setCreateEntityReferenceNodes(false);
+    _parser->setErrorHandler(&_errors);
 }
 
 TS_SettingsDOMParser::~TS_SettingsDOMParser() = default;

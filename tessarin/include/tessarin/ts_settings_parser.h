@@ -6,6 +6,8 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
@@ -21,11 +23,12 @@
 namespace halvorn {
 
 // A DOM parser set up the way the settings documents are read: namespaces and
-// schema processing on, validation-constraint errors fatal, never validating,
-// no error handler (a document that is not well-formed ends the parse with
-// the library's own fatal exception). Nothing outside the document is ever
-// fetched (a reference to an external entity throws TS_Exception naming it)
-// and entity expansion is bounded.
+// schema processing on, validation-constraint errors fatal, never validating.
+// A fatal error (a document that is not well-formed, or one expanding its
+// entities too far) ends the parse with the library's SAXParseException;
+// without a handler the library would stop silently and leave the part read
+// so far as the document. Nothing outside the document is ever fetched (a
+// reference to an external entity throws TS_Exception naming it).
 class TS_SettingsDOMParser {
 public:
     // Entity expansions allowed per document.
@@ -44,9 +47,18 @@ private:
         xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* identifier) override;
     };
 
+    class Errors : public xercesc::ErrorHandler {
+    public:
+        void warning(const xercesc::SAXParseException&) override {}
+        void error(const xercesc::SAXParseException&) override {}
+        void fatalError(const xercesc::SAXParseException& e) override { throw e; }
+        void resetErrors() override {}
+    };
+
     // Declared before the parser, which refers to them until it is gone.
     xercesc::SecurityManager _security;
     Resolver _resolver;
+    Errors _errors;
     std::unique_ptr<xercesc::XercesDOMParser> _parser;
 };
 
