@@ -68,12 +68,6 @@ public:
     TS_Stats _stats;
     // The current text (not owned); emptied after every text.
     std::vector<TS_InputText*> _input_texts;
-    // Owned: the sentences of the current text in the order in which they end.
-    std::vector<TS_Sentence*> _sentences;
-    // Owned: the named origins of the current text's strings, in string order.
-    std::vector<TS_Origin*> _origins;
-    // Owned: the documents met in the current file.
-    TS_DocumentSet _documents;
     // The input file being mapped (not owned) and the index of the output
     // folder registered for it; every output name of the file uses both.
     TS_InputFile* _input_file = nullptr;
@@ -81,6 +75,12 @@ public:
     // Numbers the writers append: the root locale without grouping, so no
     // output depends on the locale of the process.
     std::unique_ptr<icu::NumberFormat> _number_format;
+    // Owned: the sentences of the current text in the order in which they end.
+    std::vector<TS_Sentence*> _sentences;
+    // Owned: the named origins of the current text's strings, in string order.
+    std::vector<TS_Origin*> _origins;
+    // Owned: the documents met in the current file.
+    TS_DocumentSet _documents;
 
 private:
     TS_InputText* _cur_input_text = nullptr;
