@@ -892,3 +892,8 @@ bool CReport::createHtmlPictureParameters(Network& network, const std::string& n
     if (nodes > 50) parameters.showLabels = false;
     return true;
 }
+
+bool CReport::getMeasure(NetCachePointerVecT<CNetCache>&, const MeasureKey&, std::vector<NetCacheVec::CacheIterator>&)
+{
+    return false;
+}

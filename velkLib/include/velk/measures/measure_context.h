@@ -148,6 +148,15 @@ public:
     };
 };
 
+// The random-network context of one measure on one graph.
+struct MeasureContextInfo {
+    bool hasContext = false;
+    int size = 0;  // the graph's rows
+    float density = 0;
+    float expectedMean = 0;
+    float expectedStddev = 0;
+};
+
 class MeasureContextSingleton {
 public:
     using Contexts = std::vector<MeasureContext*>;

@@ -112,6 +112,19 @@ public:
     // or the script does not request, and when the computation fails; a
     // failure is recorded (getMeasureFailures).
     virtual bool getMeasure(CNetCache& cache, const MeasureKey& key, INetCache::StorePosition& position);
+    // One entry per cache, in order: the value of the first input the
+    // catalogue definition and the key give for that cache, computed and
+    // cached when missing (not found when the cache has no such input).
+    // False, with `positions` untouched, for a measure the catalogue does not
+    // define or the script does not request; else whether some cache has it.
+    // Computation failures pass to the caller.
+    virtual bool getMeasure(NetCachePointerVecT<CNetCache>& caches, const MeasureKey& key,
+                            std::vector<NetCacheVec::CacheIterator>& positions);
+    // Empties the list and copies in the measures of the catalogue entry's
+    // group of that name; answers whether the list is not empty.
+    // Instance: CReportRankedEntity::MeasureVec.
+    template <class L>
+    bool getMeasureGroup(const std::string& group, L& measures) const;
     // The catalogue's display name and the non-empty parameters " [a=1, b=2]".
     std::string getMeasureName(const velk::Measure& measure) const;
     std::string getMeasureName(const std::string& id) const;
