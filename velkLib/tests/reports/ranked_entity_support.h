@@ -23,6 +23,7 @@ class RankedProbe : public CReportRankedEntity {
 public:
     using CReportRankedEntity::CReportRankedEntity;
     using CReportRankedEntity::htmlStream;
+    using CReportRankedEntity::init;
     using CReportRankedEntity::parseParameters;
     using CReportRankedEntity::textStream;
     // Pictures are "made" and their names kept.

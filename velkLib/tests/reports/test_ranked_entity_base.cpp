@@ -537,6 +537,73 @@ TEST_F(RankedBase, SpiderDatasetsAndNetworkPictures)
     EXPECT_FALSE(two.canCompute(*report, CReportRankedEntity::MeasureVec()));
 }
 
+TEST_F(RankedBase, ViewTitlesAndSafeChartNames)
+{
+    CMeasureScript::Report entry;
+    entry.id = "rankedEntity";
+    entry.name = "Ranked";
+    catalogue.reports.push_back(entry);
+    auto report = make("", "<measures allMeasures='true'/>");
+    NetCacheVec caches(catalogue);
+    for (const char* id : {"alpha", "beta"}) {
+        Network net = network(id, {{"agent", "agent", {"a", "b"}}});
+        addGraph(net, "agent", "agent", "x/../y", {{0, 1, 1}});
+        caches.end_insert(net);
+    }
+    report->init(caches);
+    NetCacheDataT<CNetCache> one{NetCachePointerVecT<CNetCache>(caches[0])};
+    NetCacheDataT<CNetCache> both{NetCachePointerVecT<CNetCache>(caches)};
+    Html titled, untitled, series;
+    one.appendTitle(*report, "My Title", titled.out);
+    EXPECT_TRUE(titled.has("My Title"));
+    EXPECT_TRUE(titled.has("Input data: alpha"));
+    one.appendTitle(*report, "", untitled.out);
+    EXPECT_TRUE(untitled.has("RANKED REPORT"));
+    both.appendTitle(*report, "T", series.out);
+    EXPECT_TRUE(series.has("Input data: alpha, beta"));
+
+    // The spider chart's file name takes the graph id made safe.
+    velk::reports::CategoryDataset dataset;
+    dataset.columnKeys = {"m1", "m2", "m3"};
+    dataset.add("alpha", {0.1f, 0.2f, 0.3f});
+    Html chart;
+    both.printSpiderGraph(*report, caches[0].net().graphs.front().id, dataset, chart.out);
+    EXPECT_TRUE(fs::exists(out("probe-x_.._y-spiderWeb.js"))) << chart.text();
+    EXPECT_FALSE(fs::exists(dir.path / "y-spiderWeb.js"));
+}
+
+// Both networks' pictures and statistics side by side.
+TEST_F(RankedBase, ComparisonPictures)
+{
+    auto report = make();
+    std::vector<std::unique_ptr<CNetCache> > caches;
+    for (const char* id : {"left", "right"}) {
+        Network net = network(id, {{"agent", "agent", {"a", "b"}}});
+        addGraph(net, "agent", "agent", "g", {{0, 1, 1}});
+        caches.push_back(std::make_unique<CNetCache>(catalogue, net));
+        MeasureValue density;
+        density.graphLevel = id[0] == 'l' ? 0.25f : 0.75f;
+        density.isGraphLevel = true;
+        caches.back()->cache(MeasureKey("density"), density);
+    }
+    velk::reports::MeasureList graphLevel;
+    graphLevel.insert(velk::Measure("density"));
+    Html h;
+    velk::reports::printComparisonPictureHtml("pic", *report, *caches[0], *caches[1], graphLevel,
+                                              velk::reports::MeasureList(), h.out);
+    EXPECT_EQ(report->pictures, (std::vector<std::string>{"left-pic", "right-pic"}));
+    const std::string page = h.text();
+    EXPECT_NE(page.find("<th style='text-align:center'>left</th>"), std::string::npos) << page;
+    const std::size_t first = page.find(">0.25<");
+    const std::size_t second = page.find(">0.75<");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    const std::string path = out("comparison.html");
+    std::ofstream(path) << "<html><body>" << page << "</body></html>";
+    EXPECT_EQ(test_support::htmlNestingErrors(path), "errors []");
+}
+
 // ---------------------------------------------------------------- pictures with statistics
 
 TEST_F(RankedBase, PicturesWithGraphStatistics)
