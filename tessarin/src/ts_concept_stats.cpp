@@ -2,7 +2,9 @@
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_element.h"
+#include "tessarin/ts_engine.h"
 #include "tessarin/ts_exception.h"
+#include "tessarin/ts_net_builder.h"
 #include "tessarin/ts_network_printers.h"
 #include "tessarin/ts_node.h"
 #include "tessarin/ts_text_entry.h"
@@ -74,6 +76,33 @@ TS_ConceptStats::~TS_ConceptStats() {
 void TS_ConceptStats::ClearStats() {
     DeleteAll(_meta_concepts);
     DeleteAll(_semantic_concepts);
+}
+
+void TS_ConceptStats::Initialize(TS_Engine& engine, const std::vector<TS_TextEntry*>& entries,
+                                 bool countOrigins, bool countDocuments) {
+    const unsigned int n = static_cast<unsigned int>(entries.size());
+    for (unsigned int i = 0; i < n; ++i) {
+        if (!TS_NetBuilder::ValidNodeConcept(*entries[i])) continue;
+        AddMetaConcept(*entries[i], i);
+        AddSemanticConcept(*entries[i], i);
+    }
+    // Positions past the entries never index them: they stand for the
+    // origin and document nodes.
+    unsigned int position = n;
+    if (countOrigins) {
+        for (const TS_Origin* origin : engine._origins) {
+            ++position;
+            AddMetaConcept(origin->_origin_entry, position);
+            AddSemanticConcept(origin->_origin_entry, position);
+        }
+    }
+    if (countDocuments) {
+        for (const TS_Document* document : engine._documents) {
+            ++position;
+            AddMetaConcept(document->_document_entry, position);
+            AddSemanticConcept(document->_document_entry, position);
+        }
+    }
 }
 
 void TS_ConceptStats::AddMetaConcept(const TS_TextEntry& entry, unsigned int position) {

@@ -27,4 +27,8 @@ bool TS_EdgeCompare::operator()(const TS_Edge& a, const TS_Edge& b) const {
     return *a._source == *b._source && *a._target == *b._target;
 }
 
+bool TS_EdgeStringsOnlyCompare::operator()(const TS_Edge& a, const TS_Edge& b) const {
+    return a._source->NodeIdLC() == b._source->NodeIdLC() && a._target->NodeIdLC() == b._target->NodeIdLC();
+}
+
 }  // namespace halvorn

@@ -8,6 +8,9 @@
 namespace halvorn {
 
 bool TS_NetParser::_binary_links = false;
+TS_NetParser::TS_SearchType_e TS_NetParser::_search_type = TS_NetParser::WORD_SEARCH;
+std::uint32_t TS_NetParser::_width = 2;
+bool TS_NetParser::_ignore_deleted = true;
 std::mutex TS_NetParser::_mutex;
 TS_OutputNetworkSet TS_NetParser::_output_networks = [] {
     TS_OutputNetworkSet set;

@@ -6,11 +6,11 @@
 #define TESSARIN_TS_CONCEPT_STATS_H
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "tessarin/ts_base.h"
 #include "tessarin/ts_ontology.h"
+#include "tessarin/ts_ordered_set.h"
 #include "tessarin/ts_sentiment_scores.h"
 #include "tessarin/ts_ustring.h"
 
@@ -67,8 +67,9 @@ struct TS_UniqueConceptCompare {
     bool operator()(const TS_UniqueConcept* a, const TS_UniqueConcept* b) const;
 };
 
+// Iterates in the order the concepts were first counted.
 using TS_UniqueConceptSet =
-    std::unordered_set<const TS_UniqueConcept*, TS_UniqueConceptHash, TS_UniqueConceptCompare>;
+    TS_OrderedSet<const TS_UniqueConcept*, TS_UniqueConceptHash, TS_UniqueConceptCompare>;
 
 class TS_ConceptStats : public TS_Base {
 public:
@@ -79,6 +80,13 @@ public:
 
     // Deletes every concept of both sets.
     void ClearStats();
+
+    // Counts every valid concept of the text at its position in `entries`,
+    // then (when asked) each origin's and each document's identifier at the
+    // positions after the entries' (n + 1, n + 2, ...): origins in the
+    // engine's order first, then documents.
+    void Initialize(TS_Engine& engine, const std::vector<TS_TextEntry*>& entries, bool countOrigins,
+                    bool countDocuments);
 
     // Counts the entry at `position` under its meta (text and class) or its
     // semantic (lower-case text) concept.

@@ -40,6 +40,12 @@ struct TS_EdgeCompare {
     bool operator()(const TS_Edge& a, const TS_Edge& b) const;
 };
 
+// Equal lower-case identifiers of both ends (exact), node classes ignored;
+// paired with TS_EdgeHash where edges are merged by lower-case identifiers.
+struct TS_EdgeStringsOnlyCompare {
+    bool operator()(const TS_Edge& a, const TS_Edge& b) const;
+};
+
 }  // namespace halvorn
 
 #endif  // TESSARIN_TS_EDGE_H

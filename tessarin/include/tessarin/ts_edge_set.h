@@ -5,12 +5,12 @@
 #ifndef TESSARIN_TS_EDGE_SET_H
 #define TESSARIN_TS_EDGE_SET_H
 
-#include <unordered_set>
 #include <vector>
 
 #include "tessarin/ts_base.h"
 #include "tessarin/ts_edge.h"
 #include "tessarin/ts_ontology.h"
+#include "tessarin/ts_ordered_set.h"
 
 namespace halvorn {
 
@@ -37,8 +37,8 @@ public:
 
     bool Unimodal() const { return _ego == _alter; }
 
-    // Read directly by the network writers, in the set's iteration order.
-    std::unordered_set<TS_Edge, TS_EdgeHash, TS_EdgeCompare> _edges;
+    // Read directly by the network writers; iterates in the order the edges were added.
+    TS_OrderedSet<TS_Edge, TS_EdgeHash, TS_EdgeCompare> _edges;
     TS_Ontology _ego;
     TS_Ontology _alter;
 };

@@ -4,23 +4,28 @@
 #ifndef TESSARIN_TS_ENGINE_H
 #define TESSARIN_TS_ENGINE_H
 
+#include <unordered_set>
 #include <vector>
 
 #include "tessarin/ts_language.h"
+#include "tessarin/ts_origin.h"
 #include "tessarin/ts_stats.h"
 
 namespace halvorn {
 
 class TS_ConceptStats;
 class TS_InputText;
+class TS_TextEntry;
 class TS_ThesaurusEntry;
+
+using TS_DocumentSet = std::unordered_set<TS_Document*, TS_DocumentPtrHash, TS_DocumentPtrCompare>;
 
 class TS_Engine {
 public:
-    TS_Engine() = default;
+    TS_Engine() { _documents.max_load_factor(1.0f); }
     TS_Engine(const TS_Engine&) = delete;
     TS_Engine& operator=(const TS_Engine&) = delete;
-    // Deletes the concept statistics it still holds.
+    // Deletes the concept statistics, sentences, origins and documents it still holds.
     virtual ~TS_Engine();
 
     // The statistics of the text being processed; null before the first text
@@ -39,6 +44,12 @@ public:
     // True when a text of _input_texts has the language.
     bool ValidLanguage(TS_Language::TS_Language_e language) const;
 
+    // The sentiment stage of the current text: counts its concepts into new
+    // concept statistics, scores the whole text and then each origin, and
+    // gives every scored concept (node class and text) the mean of its
+    // per-origin scores and uncertainties as its overall values.
+    void CalculateSentimentScores(std::vector<TS_TextEntry*>& entries);
+
     // Keeps an entry a stage made for the current text (the engine owns it
     // from now on); the text's entries may refer to it until the text ends.
     void AddTextThesaurusEntry(TS_ThesaurusEntry* entry);
@@ -51,6 +62,12 @@ public:
     TS_Stats _stats;
     // The current text (not owned); emptied after every text.
     std::vector<TS_InputText*> _input_texts;
+    // Owned: the sentences of the current text in the order in which they end.
+    std::vector<TS_Sentence*> _sentences;
+    // Owned: the named origins of the current text's strings, in string order.
+    std::vector<TS_Origin*> _origins;
+    // Owned: the documents met in the current file.
+    TS_DocumentSet _documents;
 
 private:
     TS_InputText* _cur_input_text = nullptr;

@@ -1,6 +1,7 @@
-// The run-wide registry of requested outputs. Settings, options and input
-// profiles register here; engines ask and iterate while others may register
-// the indexed-sentiment table, so every access goes through one lock.
+// The run-wide registry of requested outputs and the window settings of the
+// network builder. Settings, options and input profiles register outputs
+// here; engines ask and iterate while others may register the
+// indexed-sentiment table, so every registry access goes through one lock.
 #ifndef TESSARIN_TS_NET_PARSER_H
 #define TESSARIN_TS_NET_PARSER_H
 
@@ -56,6 +57,16 @@ public:
     static std::vector<TS_OutputNetwork> OutputNetworks();
 
     static bool _binary_links;
+
+    // Kinds of window in which the network builder links concepts.
+    enum TS_SearchType_e : std::uint32_t { WORD_SEARCH = 0, SENTENCE_SEARCH = 1, PARAGRAPH_SEARCH = 2 };
+    // Window settings, written while the settings load (before any engine
+    // starts) and only read afterwards. The width counts concepts for word
+    // windows and sentence ends for sentence windows.
+    static TS_SearchType_e _search_type;
+    static std::uint32_t _width;
+    // Whether deleted entries are left out of windows.
+    static bool _ignore_deleted;
 
 private:
     static std::mutex _mutex;

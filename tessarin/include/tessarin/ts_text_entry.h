@@ -139,6 +139,8 @@ public:
     void SetUncertainty(double uncertainty, TS_Origin* origin);
     double SentimentScore(TS_Origin* origin) const;
     double Uncertainty(TS_Origin* origin) const;
+    // The per-origin records, or null when no origin was ever registered.
+    const OriginSentimentMap* OriginSentiments() const { return _origin_sentiment.get(); }
 
     // Writes the per-text summary table of `entries` to the open `file`.
     static void WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries);
