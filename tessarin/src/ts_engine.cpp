@@ -18,6 +18,15 @@
 
 namespace halvorn {
 
+TS_Engine::TS_Engine() {
+    _documents.max_load_factor(1.0f);
+    UErrorCode status = U_ZERO_ERROR;
+    _number_format.reset(icu::NumberFormat::createInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !_number_format)
+        throw TS_Exception(__LINE__, __FILE__, "Number format creation failed: %s\n", u_errorName(status));
+    _number_format->setGroupingUsed(false);
+}
+
 TS_Engine::~TS_Engine() {
     delete _concept_stats;
     _concept_stats = nullptr;

@@ -8,6 +8,7 @@
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_input_file_parser.h"
 #include "tessarin/ts_net_parser.h"
+#include "tessarin/ts_output_file_manager.h"
 #include "tessarin/ts_settings.h"
 #include "tessarin/ts_ufile_loader.h"
 
@@ -37,7 +38,6 @@ TS_InputFile::~TS_InputFile() {
     DeleteTexts();
     delete _parser;
     _parser = nullptr;
-    for (auto& entry : _output_files) delete entry.second;
     _output_files.clear();
 }
 
@@ -135,9 +135,40 @@ void TS_InputFile::AllLanguages(std::vector<TS_Language::TS_Language_e>& out) co
     out.assign(_languages.begin(), _languages.end());
 }
 
+void TS_InputFile::AddOutputFile(TS_Engine& engine, const TS_OutputFile::TS_OutputType_e& type) {
+    if (type > TS_OutputFile::INDEXED_SENTIMENT) return;
+    if (type <= TS_OutputFile::META) {
+        switch (_profile._type) {
+            case TS_FileType::CSV:
+            case TS_FileType::CSV_TWITTER:
+            case TS_FileType::JSON:
+            case TS_FileType::JSON_TWITTER: return;
+            default: break;
+        }
+    }
+    std::vector<TS_OutputConceptTypes::TS_ConceptType_e> conceptTypes;
+    for (const TS_OutputNetwork& request : TS_NetParser::OutputNetworks())
+        if (request._type == type) conceptTypes.push_back(request._concept_type);
+    for (const TS_OutputConceptTypes::TS_ConceptType_e conceptType : conceptTypes) {
+        HV_String path;
+        TS_OutputFileManager::GenerateOutputFileName(engine, type, conceptType, conceptTypes.size() > 1, path);
+        AddOutputPath(type, conceptType, path);
+    }
+}
+
+void TS_InputFile::AddOutputPath(const TS_OutputFile::TS_OutputType_e& type,
+                                 const TS_OutputConceptTypes::TS_ConceptType_e& conceptType, const HV_String& path) {
+    _output_files[type][conceptType] = path;
+}
+
 HV_String TS_InputFile::OutputPath(const TS_OutputFile::TS_OutputType_e& type) const {
-    (void)type;
-    // Output files are recorded by the output stage; until then none is kept.
+    const auto found = _output_files.find(type);
+    if (found == _output_files.end()) return HV_String();
+    for (const TS_OutputConceptTypes::TS_ConceptType_e conceptType :
+         {TS_OutputConceptTypes::All, TS_OutputConceptTypes::UT, TS_OutputConceptTypes::DT}) {
+        const auto path = found->second.find(conceptType);
+        if (path != found->second.end() && HV_FileUtils::FileExists(path->second)) return path->second;
+    }
     return HV_String();
 }
 

@@ -48,6 +48,11 @@ bool TS_NetParser::HasNetworkType(const TS_OutputFile::TS_OutputType_e& type) {
     return false;
 }
 
+void TS_NetParser::ClearNetworkTypes() {
+    std::lock_guard<std::mutex> guard(_mutex);
+    _output_networks.clear();
+}
+
 std::vector<TS_OutputNetwork> TS_NetParser::OutputNetworks() {
     std::lock_guard<std::mutex> guard(_mutex);
     return std::vector<TS_OutputNetwork>(_output_networks.begin(), _output_networks.end());

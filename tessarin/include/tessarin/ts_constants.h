@@ -11,6 +11,9 @@ namespace halvorn {
 
 inline const HV_String g_encoding("UTF-8");
 
+// The output folder when the settings name none.
+inline const HV_String g_default_outdir("./");
+
 inline const HV_String g_summary_pf(".summary.tsv");
 inline const HV_String g_semantic_pf(".semantic.xml");
 inline const HV_String g_indexed_semantic_pf(".indexed_semantic.xml");

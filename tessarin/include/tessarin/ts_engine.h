@@ -4,8 +4,11 @@
 #ifndef TESSARIN_TS_ENGINE_H
 #define TESSARIN_TS_ENGINE_H
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
+
+#include <unicode/numfmt.h>
 
 #include "tessarin/ts_language.h"
 #include "tessarin/ts_origin.h"
@@ -14,6 +17,7 @@
 namespace halvorn {
 
 class TS_ConceptStats;
+class TS_InputFile;
 class TS_InputText;
 class TS_TextEntry;
 class TS_ThesaurusEntry;
@@ -22,7 +26,9 @@ using TS_DocumentSet = std::unordered_set<TS_Document*, TS_DocumentPtrHash, TS_D
 
 class TS_Engine {
 public:
-    TS_Engine() { _documents.max_load_factor(1.0f); }
+    // Makes the number format the writers use; throws TS_Exception when ICU
+    // cannot make it.
+    TS_Engine();
     TS_Engine(const TS_Engine&) = delete;
     TS_Engine& operator=(const TS_Engine&) = delete;
     // Deletes the concept statistics, sentences, origins and documents it still holds.
@@ -62,6 +68,13 @@ public:
     TS_Stats _stats;
     // The current text (not owned); emptied after every text.
     std::vector<TS_InputText*> _input_texts;
+    // The input file being mapped (not owned) and the index of the output
+    // folder registered for it; every output name of the file uses both.
+    TS_InputFile* _input_file = nullptr;
+    unsigned _dir_index = 0;
+    // Numbers the writers append: the root locale without grouping, so no
+    // output depends on the locale of the process.
+    std::unique_ptr<icu::NumberFormat> _number_format;
     // Owned: the sentences of the current text in the order in which they end.
     std::vector<TS_Sentence*> _sentences;
     // Owned: the named origins of the current text's strings, in string order.

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "hv_utils/hv_string.h"
@@ -13,10 +14,12 @@
 #include "tessarin/ts_if_profile.h"
 #include "tessarin/ts_input_text.h"
 #include "tessarin/ts_language.h"
+#include "tessarin/ts_output_concept_types.h"
 #include "tessarin/ts_output_file.h"
 
 namespace halvorn {
 
+class TS_Engine;
 class TS_InputFileParser;
 
 class TS_InputFile : public TS_Base {
@@ -47,8 +50,20 @@ public:
     unsigned AddInputText(const std::vector<TS_InputString*>& strings);
     void AddLanguages(const std::vector<TS_Language::TS_Language_e>& languages);
     void AllLanguages(std::vector<TS_Language::TS_Language_e>& out) const;
-    // The path of the output file kept under `type`; empty when there is none.
+    // Records the path of every file `engine` writes for this file under
+    // `type`: one per request of the type (tagged names when there are
+    // several). Network types are not recorded for record files (CSV, JSON),
+    // which get no networks; the usage measures record nothing.
+    void AddOutputFile(TS_Engine& engine, const TS_OutputFile::TS_OutputType_e& type);
+    void AddOutputPath(const TS_OutputFile::TS_OutputType_e& type,
+                       const TS_OutputConceptTypes::TS_ConceptType_e& conceptType, const HV_String& path);
+    // A recorded output of `type` that exists: the All request's file, else
+    // the UT request's, else the DT request's; empty when there is none.
     HV_String OutputPath(const TS_OutputFile::TS_OutputType_e& type) const;
+    // Whether an output at `path` was already begun by an earlier text of
+    // this file (later texts append to it), and marking it so.
+    bool OutputStarted(const HV_String& path) const { return _started_outputs.count(path) != 0; }
+    void MarkOutputStarted(const HV_String& path) { _started_outputs.insert(path); }
 
     const HV_String& Path() const { return _path; }
     const HV_String& OutputName() const { return _output_name; }
@@ -60,7 +75,11 @@ public:
     TS_LanguageSet _languages;
     std::vector<std::vector<TS_InputText*>*> _text_groups;  // owned, with their texts
     TS_InputFileParser* _parser = nullptr;                  // owned
-    std::map<TS_OutputFile::TS_OutputType_e, TS_OutputFile*> _output_files;  // owned
+    // The paths of the file's outputs by type and concept type.
+    std::map<TS_OutputFile::TS_OutputType_e, std::map<TS_OutputConceptTypes::TS_ConceptType_e, HV_String>>
+        _output_files;
+    // The outputs that a text of this file has begun.
+    std::set<HV_String> _started_outputs;
 };
 
 class TS_InputFileManager {

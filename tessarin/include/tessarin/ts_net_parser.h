@@ -16,6 +16,12 @@
 
 namespace halvorn {
 
+class TS_Engine;
+class TS_NetBuilder;
+class TS_TextEntry;
+class TS_UniqueConcept;
+class TS_UString;
+
 // One requested output: a file kind and the concepts it keeps.
 class TS_OutputNetwork : public TS_Base {
 public:
@@ -55,6 +61,8 @@ public:
     // A copy of the requests in the set's own order, taken under the lock so
     // that callers can walk it while engines register.
     static std::vector<TS_OutputNetwork> OutputNetworks();
+    // Forgets every request (a run never does; tests start from an empty registry).
+    static void ClearNetworkTypes();
 
     static bool _binary_links;
 
@@ -71,6 +79,35 @@ public:
 private:
     static std::mutex _mutex;
     static TS_OutputNetworkSet _output_networks;
+
+public:
+    // Writes every requested output of the engine's current text: the tables
+    // at once, then the DyNetML networks (not for record files, CSV and JSON).
+    static void WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder);
+    // A valid concept that the first concepts-of-interest list holds (any
+    // valid concept when no list is loaded).
+    static bool ValidConceptOfInterest(TS_NetBuilder& builder, const TS_TextEntry& entry);
+
+    // The tables of a text. Each writes into the holder it is given; a
+    // holder that starts its file afresh (the input file's first text) also
+    // gets the table's header. No field holds a tab or a line end.
+    static void WriteConceptsPerLineFile(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder* builder,
+                                         std::vector<TS_TextEntry*>& entries, bool withNodeClass,
+                                         bool withSentiment);
+    static void WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
+                                    std::vector<TS_TextEntry*>& entries, bool reduced);
+    static void WriteTruthFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
+                                 std::vector<TS_TextEntry*>& entries);
+    static void WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
+                                      std::vector<TS_TextEntry*>& entries);
+    // Names, opens, writes and closes the four usage tables itself.
+    static void WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& builder,
+                                   std::vector<TS_TextEntry*>& entries);
+    // One row of the full (28 fields) or reduced (4 fields) table; empty
+    // when the concept gets no row.
+    static void BuildTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line);
+    static void BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line);
+    static void BuildReducedTessarinFormatHeader(TS_UString& line);
 };
 
 }  // namespace halvorn

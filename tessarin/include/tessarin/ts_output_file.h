@@ -1,11 +1,22 @@
-// The output files of one input file. Only the vocabulary of output kinds is
-// here so far; the holders that write them build on it.
+// The output files of one text: the vocabulary of output kinds and the
+// holders through which the writers fill one file each. A holder opens its
+// file when it is made and carries the concept type of its request.
+//
+// A holder either replaces its file or appends to it. Replacing writes a
+// temporary file beside the final one ("<path>.tmp"), which Commit() renames
+// into place once the writer has finished; a holder destroyed before that
+// removes the temporary file, so a failed write leaves any earlier file as
+// it was. Networks are always written whole; a table is replaced at its
+// input file's first text and appended to by the file's later texts.
 #ifndef TESSARIN_TS_OUTPUT_FILE_H
 #define TESSARIN_TS_OUTPUT_FILE_H
 
 #include <cstdint>
 
+#include "hv_utils/hv_string.h"
 #include "tessarin/ts_base.h"
+#include "tessarin/ts_output_concept_types.h"
+#include "tessarin/ts_ufile.h"
 
 namespace halvorn {
 
@@ -30,7 +41,94 @@ public:
         USAGE_MEASURES = 15
     };
 
-    ~TS_OutputFile() override = default;
+    // Opens `path` for appending ("a+"), or, when `replace` is set, a new
+    // temporary file beside it. A failure to open throws TS_Exception.
+    TS_OutputFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType,
+                  bool replace);
+    TS_OutputFile(const TS_OutputFile&) = delete;
+    TS_OutputFile& operator=(const TS_OutputFile&) = delete;
+    // Removes the temporary file of a replacing holder that was not committed.
+    ~TS_OutputFile() override = 0;
+
+    // The file written now (the temporary one while replacing).
+    TS_UFile& File() { return _file; }
+    // The final path and its file-name part.
+    const HV_String& Path() const { return _path; }
+    HV_String FileName() const;
+    TS_OutputConceptTypes::TS_ConceptType_e ConceptType() const { return _concept_type; }
+    // True when the holder starts its file afresh: a table writes its header then.
+    bool Replacing() const { return _replace; }
+    // Finishes the file: closes it and, when replacing, renames the
+    // temporary file into place (a failed move throws TS_Exception).
+    void Commit();
+    bool Committed() const { return _committed; }
+
+    // The temporary path a replacing holder of `path` writes first.
+    static HV_String TemporaryPath(const HV_String& path);
+
+    TS_UFile _file;
+    TS_OutputConceptTypes::TS_ConceptType_e _concept_type;
+
+private:
+    HV_String _path;
+    bool _replace;
+    bool _committed = false;
+};
+
+// The holders of DyNetML files; always written whole.
+class TS_DynetFile : public TS_OutputFile {
+public:
+    TS_DynetFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType)
+        : TS_OutputFile(path, conceptType, true) {}
+    ~TS_DynetFile() override = 0;
+};
+
+class TS_SemanticFormatFile : public TS_DynetFile {
+public:
+    TS_SemanticFormatFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType)
+        : TS_DynetFile(path, conceptType) {}
+    ~TS_SemanticFormatFile() override = default;
+};
+
+class TS_IndexedSemanticFormatFile : public TS_DynetFile {
+public:
+    TS_IndexedSemanticFormatFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType)
+        : TS_DynetFile(path, conceptType) {}
+    ~TS_IndexedSemanticFormatFile() override = default;
+};
+
+class TS_MetaFormatFile : public TS_DynetFile {
+public:
+    TS_MetaFormatFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType)
+        : TS_DynetFile(path, conceptType) {}
+    ~TS_MetaFormatFile() override = default;
+};
+
+// The table holders; `replace` is set for the input file's first text.
+class TS_ConceptsPerLineFormatFile : public TS_OutputFile {
+public:
+    TS_ConceptsPerLineFormatFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType,
+                                 bool replace)
+        : TS_OutputFile(path, conceptType, replace) {}
+    ~TS_ConceptsPerLineFormatFile() override = default;
+};
+
+// The full and the reduced concept table.
+class TS_TessarinFormatFile : public TS_OutputFile {
+public:
+    TS_TessarinFormatFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType,
+                          bool replace)
+        : TS_OutputFile(path, conceptType, replace) {}
+    ~TS_TessarinFormatFile() override = default;
+};
+
+// The truth, indexed-sentiment and usage tables.
+class TS_TruthFormatFile : public TS_OutputFile {
+public:
+    TS_TruthFormatFile(const HV_String& path, const TS_OutputConceptTypes::TS_ConceptType_e& conceptType,
+                       bool replace)
+        : TS_OutputFile(path, conceptType, replace) {}
+    ~TS_TruthFormatFile() override = default;
 };
 
 }  // namespace halvorn

@@ -1,0 +1,143 @@
+// The DyNetML writers of the text program: one network of one text per file.
+// The base writes the layout (declaration, the dynamic meta-network with its
+// one meta-network, the text's properties, node classes with their nodes and
+// the networks with their links); the semantic, indexed-semantic and meta
+// writers decide which node classes, nodes, networks and links a file holds.
+// Every text inserted into the file is escaped, and characters XML does not
+// allow become U+FFFD, so every file is well-formed.
+#ifndef TESSARIN_TS_DYNET_WRITER_H
+#define TESSARIN_TS_DYNET_WRITER_H
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "tessarin/ts_base.h"
+#include "tessarin/ts_edge.h"
+#include "tessarin/ts_edge_set.h"
+#include "tessarin/ts_ontology.h"
+#include "tessarin/ts_output_file.h"
+#include "tessarin/ts_ustring.h"
+
+namespace halvorn {
+
+class TS_Engine;
+class TS_NetBuilder;
+class TS_Node;
+class TS_SentimentScores;
+class TS_TextEntry;
+
+// The edges of one edge-set entry.
+using TS_EdgeSetEdges = decltype(TS_EdgeSetEntry::_edges);
+
+class TS_OutputFileWriter : public TS_Base {
+public:
+    ~TS_OutputFileWriter() override = default;
+};
+
+class TS_DynetWriter : public TS_OutputFileWriter {
+public:
+    // The references are kept, not owned.
+    TS_DynetWriter(TS_DynetFile& file, TS_Engine& engine, std::vector<TS_TextEntry*>& entries,
+                   TS_NetBuilder& builder)
+        : _file(file), _engine(engine), _entries(entries), _builder(builder) {}
+    TS_DynetWriter(const TS_DynetWriter&) = delete;
+    TS_DynetWriter& operator=(const TS_DynetWriter&) = delete;
+    ~TS_DynetWriter() override = default;
+
+    // Header, node classes, networks and footer; an exception leaves the
+    // holder uncommitted, so the file never appears half-written.
+    virtual void Write();
+    virtual void WriteNodeSets(TS_Engine& engine, TS_DynetFile& file) = 0;
+    virtual void WriteEdges(TS_Engine& engine, TS_DynetFile& file) = 0;
+    virtual TS_UString NodeFrequency(const TS_Node& node) = 0;
+
+    static void WriteLine(TS_DynetFile& file, TS_UString& line);
+    static void WriteHeader(TS_Engine& engine, TS_DynetFile& file);
+    // Appends the six properties of one text's statistics to `block`, their
+    // names prefixed with `prefix` and "_" when `usePrefix` is set.
+    static void UpdateHeader(TS_Engine& engine, TS_UString& block, const TS_SentimentScores& scores,
+                             TS_UString prefix, bool usePrefix);
+    static void BuildProperty(TS_UString name, TS_UString value, TS_UString type, TS_UString& out);
+    static void BuildProperty(const TS_UString& name, const TS_UString& value, TS_UString& out);
+    static void WriteNodesHeader(TS_DynetFile& file);
+    static void WriteNodesFooter(TS_DynetFile& file);
+    static void WriteNodeSetHeader(TS_DynetFile& file, const TS_Ontology& ontology);
+    static void WriteNodeSetFooter(TS_DynetFile& file);
+    static void WriteNode(TS_DynetFile& file, const TS_Node& node, const TS_UString& frequency);
+    static void WriteNodeProperties(TS_DynetFile& file, const TS_Node& node, const TS_UString& frequency);
+    static void WriteGraphHeader(TS_DynetFile& file, const TS_Ontology& source, const TS_Ontology& target);
+    static void AppendGraphHeaderAttributes(TS_UString& line);
+    // One link; adds nothing to the engine's edge count (the callers do).
+    static void WriteEdge(TS_Engine& engine, TS_DynetFile& file, TS_UString& scratch, const TS_Edge& edge);
+    static void WriteGraphFooter(TS_DynetFile& file);
+    static void WriteFooter(TS_DynetFile& file);
+    // Entity escaping of attribute text.
+    static void EscapeXML(TS_UString& text);
+    // Numeric-reference escaping of a node identifier.
+    static void EscapeReservedXMLCharacters(TS_UString& text);
+    // Replaces every code unit XML 1.0 does not allow by U+FFFD.
+    static void ReplaceInvalidXMLCharacters(TS_UString& text);
+    static bool ValidateConceptType(TS_DynetFile& file, const TS_Node& node);
+    // Some edge of one edge-set entry counts (an empty entry counts under All).
+    static bool ValidEdges(TS_DynetFile& file, const TS_EdgeSetEdges& edges);
+    static bool ValidEdge(TS_DynetFile& file, const TS_Edge& edge);
+
+protected:
+    TS_DynetFile& _file;
+    TS_Engine& _engine;
+    std::vector<TS_TextEntry*>& _entries;
+    TS_NetBuilder& _builder;
+};
+
+// The links written to one network so far, by lower-case identifiers.
+using TS_WrittenEdgeSet = std::unordered_set<TS_Edge, TS_EdgeHash, TS_EdgeStringsOnlyCompare>;
+
+// Every node under knowledge; one knowledge x knowledge network whose links
+// join each connected pair once, whatever the direction and letter case.
+class TS_SemanticDynetWriter : public TS_DynetWriter {
+public:
+    using TS_DynetWriter::TS_DynetWriter;
+    ~TS_SemanticDynetWriter() override = default;
+    void WriteNodeSets(TS_Engine& engine, TS_DynetFile& file) override;
+    void WriteEdges(TS_Engine& engine, TS_DynetFile& file) override;
+    TS_UString NodeFrequency(const TS_Node& node) override;
+};
+
+// Agents under agent, every other node under knowledge; the networks
+// knowledge x knowledge, agent x knowledge and, when agents are linked to
+// agents, agent x agent.
+class TS_IndexedSemanticDynetWriter : public TS_DynetWriter {
+public:
+    using TS_DynetWriter::TS_DynetWriter;
+    ~TS_IndexedSemanticDynetWriter() override = default;
+    void WriteNodeSets(TS_Engine& engine, TS_DynetFile& file) override;
+    void WriteEdges(TS_Engine& engine, TS_DynetFile& file) override;
+    TS_UString NodeFrequency(const TS_Node& node) override;
+    void WriteKxK(TS_Engine& engine, TS_DynetFile& file);
+    void WriteAxK(TS_Engine& engine, TS_DynetFile& file);
+    void WriteAxA(TS_Engine& engine, TS_DynetFile& file);
+};
+
+// One node class per node class of the valid nodes, one network per pair of
+// node classes whose edges count under the concept type.
+class TS_MetaDynetWriter : public TS_DynetWriter {
+public:
+    using TS_DynetWriter::TS_DynetWriter;
+    ~TS_MetaDynetWriter() override;
+    void WriteNodeSets(TS_Engine& engine, TS_DynetFile& file) override;
+    void WriteEdges(TS_Engine& engine, TS_DynetFile& file) override;
+    TS_UString NodeFrequency(const TS_Node& node) override;
+    void BuildOntologyTextEntries(TS_DynetFile& file);
+    void ClearOntologySet();
+
+    // Node classes in their order; the nodes of a class in creation order.
+    std::multimap<TS_Ontology, const TS_Node*> _ontology_text_entries;
+    std::set<TS_Ontology>* _ontology_set = nullptr;  // owned
+};
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_DYNET_WRITER_H
