@@ -4,12 +4,17 @@
 
 #include <cstdint>
 
+#include "hv_utils/hv_string.h"
+
 namespace halvorn {
 
 class TS_OutputConceptTypes {
 public:
     // UT: concepts replaced by the universal thesaurus; DT: by a domain thesaurus.
     enum TS_ConceptType_e : std::uint32_t { UT = 0, DT = 1, All = 2 };
+
+    // "UT", "DT" or "All", exact; any other text throws TS_Exception.
+    static TS_ConceptType_e StringToConceptType(HV_String& text);
 };
 
 }  // namespace halvorn

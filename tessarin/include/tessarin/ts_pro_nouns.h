@@ -85,6 +85,7 @@ public:
     const TS_ProNoun* Find(const TS_UString& text) const;
     std::size_t Size() const { return _entries.size(); }
     const std::vector<TS_Language::TS_Language_e>& LoadedLanguages() const { return _loaded_languages; }
+    const HV_String& Path() const { return _path; }
 
 private:
     std::unordered_set<TS_ProNoun*, TS_ProNounSingleHash, TS_ProNounStringCompare> _entries;

@@ -58,6 +58,9 @@ public:
     explicit TS_RXThreadThesaurus(TS_RXThesaurus& source) : _source(&source), _elements(source.Elements()) {}
     ~TS_RXThreadThesaurus() override = default;
 
+    // The shared thesaurus this wrapper applies.
+    const TS_RXThesaurus& Source() const { return *_source; }
+
     // Joins every matched run into one concept, left to right.
     virtual void Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries);
     // Copies of the run's elements and their current texts joined.
@@ -86,6 +89,7 @@ public:
     virtual void Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries);
 
     const std::vector<TS_RxElement*>& Elements() const { return _elements; }
+    const HV_String& Path() const { return _file.Path(); }
 
 private:
     std::vector<TS_RxElement*> _elements;

@@ -1,7 +1,6 @@
 // The settings store of the text program: every setting and every loaded
-// support table of a run, as static members. The recorders that fill the
-// lists from the settings file come with the settings reader; until then the
-// lists stay empty unless filled directly.
+// support table of a run, as static members. The settings reader records the
+// support files here; Initialize loads them, FreeMem releases them.
 #ifndef TESSARIN_TS_SETTINGS_H
 #define TESSARIN_TS_SETTINGS_H
 
@@ -10,6 +9,16 @@
 #include <vector>
 
 #include "hv_utils/hv_string.h"
+#include "tessarin/ts_concepts_of_interest.h"
+#include "tessarin/ts_language.h"
+#include "tessarin/ts_ontology.h"
+#include "tessarin/ts_thesaurus_fields.h"
+
+#include <xercesc/util/XercesDefs.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+XERCES_CPP_NAMESPACE_END
 
 namespace halvorn {
 
@@ -22,6 +31,8 @@ class TS_LanguageCommonWords;
 class TS_ProNouns;
 class TS_RXDeleteList;
 class TS_RXThesaurus;
+class TS_RXThreadThesaurus;
+class TS_SupportFileLoader;
 class TS_Thesaurus;
 class TS_TranslationDeleteList;
 class TS_TranslationDeleteThesaurus;
@@ -37,6 +48,94 @@ public:
     };
 
     TS_Settings() = delete;
+
+    // Reading the settings: from a settings file, or from a document built in
+    // memory (which stays the caller's).
+    static void Load(HV_String& path);
+    static void Load(xercesc::DOMDocument* document);
+    // Loads every recorded support file, one list after another, on the
+    // calling thread. Catches nothing: the first failure ends it.
+    static void Initialize();
+    static void LoadDomainThesaurus();
+    static void LoadDomainDeleteLists();
+    static void LoadConceptsOfInterest();
+    static void LoadLanguageCommonWords();
+    static void LoadUniversalThesaurus();
+    static void LoadUniversalEmoticonThesaurus();
+    static void LoadTranslationDeleteThesaurus();
+    static void LoadRXThesaurus();
+    static void LoadUniversalTranslationThesaurus();
+    static void LoadUniversalDeleteLists();
+    static void LoadUniversalRXDeleteLists();
+    static void LoadDomainRXDeleteLists();
+    static void LoadTypos();
+    static void LoadContractionExpansionList();
+    static void LoadProNouns();
+    // Adds the columns of languages met during the run to every translation
+    // list and pronoun list; safe while engines apply them.
+    static void LoadNewLanguages(const std::vector<TS_Language::TS_Language_e>& languages,
+                                 const std::vector<TS_ThesaurusFields::TS_ThesaurusField>& fields);
+    // Appends one new per-engine wrapper per regular-expression universal
+    // thesaurus; the caller owns them.
+    static void RXUniversalThesaurus(std::vector<TS_RXThreadThesaurus*>& thesauri);
+    // Releases every loaded object once and empties the lists.
+    static void FreeMem();
+
+    // Recording members: each appends one entry for a file the settings name.
+    static void AddUniversalThesaurus(const HV_String& path, bool encrypted);
+    static void AddUniversalEmoticonThesaurus(const HV_String& path, bool encrypted);
+    static void AddDomainThesaurus(const HV_String& path);
+    static void AddUniversalDeleteList(const HV_String& path, bool encrypted);
+    static void AddTimeDeleteList(const HV_String& path, bool encrypted);
+    static void AddDomainDeleteList(const HV_String& path);
+    static void AddRXUniversalDeleteList(const HV_String& path, bool encrypted);
+    static void AddRXDomainDeleteList(const HV_String& path);
+    static void AddUniversalTranslationDeleteList(const HV_String& path, bool encrypted,
+                                                  const std::vector<HV_String>& columns);
+    static void AddUniversalRXThesaurus(const HV_String& path, bool encrypted, const TS_Ontology& ontology,
+                                        const TS_UString& id);
+    static void AddTranslationThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                        const std::vector<HV_String>& conceptFrom, bool deleteSwitch);
+    static void AddModulatorThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                      const std::vector<HV_String>& conceptFrom);
+    static void AddConnectorThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                      const std::vector<HV_String>& conceptFrom);
+    static void AddNegationThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                     const std::vector<HV_String>& conceptFrom);
+    static void AddStopWordsThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                      const std::vector<HV_String>& conceptFrom);
+    static void AddAffectThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                   const std::vector<HV_String>& conceptFrom);
+    static void AddAbsolutistThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                       const std::vector<HV_String>& conceptFrom);
+    static void AddAbusiveThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                    const std::vector<HV_String>& conceptFrom);
+    static void AddExclusiveThesaurus(const HV_String& path, bool encrypted, const std::vector<HV_String>& conceptTo,
+                                      const std::vector<HV_String>& conceptFrom);
+    static void AddTypos(const HV_String& path, bool encrypted);
+    static void AddContractionExpansionList(const HV_String& path, bool encrypted);
+    static void AddLanguageCommonWords(const HV_String& path, bool encrypted);
+    static void AddProNouns(const HV_String& path, bool encrypted, const std::vector<HV_String>& languages);
+    static void AddConceptsOfInterest(const TS_ConceptsOfInterest::TS_ConceptsOfInterestSearchType_e& searchType,
+                                      const HV_String& path);
+
+    // Replaces the input-text writer by a new one with these switches.
+    static void SetWriteInputText(bool useConceptTo, bool ignoreDeletes);
+    // "StandAlone" (exactly) selects mode 1; any other name is logged and gives 0.
+    static void SetMode(const HV_String& mode);
+    // No checks are made.
+    static void Validate();
+    // The folder of the running executable; throws when its path has no
+    // usable separator.
+    static HV_String TessarinPath();
+    // The folder part of an executable path: the text before its last "/",
+    // which must exist and not be the first character.
+    static HV_String TessarinPath(const HV_String& executable);
+    // The first loader of the list that is not running, waiting until one is
+    // idle; null for an empty list.
+    static TS_SupportFileLoader* NextLoader(const std::vector<TS_SupportFileLoader*>& loaders);
+    // Writes the support files, the input files and the output folder to the log.
+    static void PrintSettings();
 
     // The one universal thesaurus (kind 0), made empty on first use, once,
     // whichever threads ask.

@@ -28,6 +28,7 @@ public:
     const TS_Typo* Find(const TS_UString& word) const;
 
     std::size_t Size() const { return _entries.size(); }
+    const HV_String& Path() const { return _file.Path(); }
 
 private:
     HV_File _file;
