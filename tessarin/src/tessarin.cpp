@@ -41,7 +41,10 @@ std::string CsvField(const std::string& value) {
 
 }  // namespace
 
-Tessarin::Tessarin() { InitializeAttributeProfiles(); }
+Tessarin::Tessarin() {
+    // Once per process: a second driver (tests run several) finds them there.
+    if (TS_AttributeProfile::_attributes.count(TS_ThesaurusFields::TF_NODE_TYPE) == 0) InitializeAttributeProfiles();
+}
 
 Tessarin::~Tessarin() {
     for (TS_Engine* engine : _engines) delete engine;
