@@ -126,6 +126,15 @@ TEST_F(SettingsFile, SwitchesAndNumbersThatDoNotFitAreLoggedAndLeft) {
               std::string::npos);
 }
 
+TEST_F(SettingsFile, NegativeOrHugeNumbers) {
+    // A negative width would be an unbounded window once unsigned: it counts as 0.
+    EXPECT_EQ(Read(InSettings("<SearchWidth>-3</SearchWidth><NThreads>99999999999</NThreads>")), "");
+    EXPECT_EQ(TS_NetParser::_width, 0u);
+    EXPECT_EQ(TS_Settings::_n_threads, -1);
+    EXPECT_NE(_log.Text().find("99999999999 is not a valid integer valud for the number of threads\n"),
+              std::string::npos);
+}
+
 TEST_F(SettingsFile, ModeOtherThanStandAloneIsLoggedAndGivesDefault) {
     TS_Settings::_mode = 1;
     EXPECT_EQ(Read(InSettings("<Mode>standalone</Mode>")), "");
