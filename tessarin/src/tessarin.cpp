@@ -139,6 +139,10 @@ void Tessarin::ProcessFile(TS_InputFile& file) {
     } catch (...) {
         log << "Engine Run Exception" << std::endl;
         AddFailedFile();
+        // The file still has its row, without outputs.
+        std::lock_guard<std::mutex> guard(_file_map_mtx);
+        if (TS_Settings::_mode != 1 && _file_map != nullptr && _file_map->IsOpen())
+            WriteFileMapRow(file.Path(), {});
     }
 }
 
@@ -173,20 +177,27 @@ void Tessarin::UpdateFileMap(TS_Engine& engine) {
     std::lock_guard<std::mutex> guard(_file_map_mtx);
     if (TS_Settings::_mode == 1 || _file_map == nullptr || !_file_map->IsOpen()) return;
     if (engine._input_file == nullptr) return;
-    // The input file, then its semantic, indexed semantic, meta, (no output)
-    // and concepts-per-line files; a type the file did not write is empty.
-    std::string row = CsvField(engine._input_file->Path());
+    // The semantic, indexed semantic, meta, (no output) and concepts-per-line
+    // files; a type the file did not write is empty.
+    std::vector<HV_String> outputs;
     for (const TS_OutputFile::TS_OutputType_e type :
          {TS_OutputFile::SEMANTIC, TS_OutputFile::INDEXED_SEMANTIC, TS_OutputFile::META, TS_OutputFile::NO_OUTPUT,
-          TS_OutputFile::CONCEPTS_PER_LINE}) {
+          TS_OutputFile::CONCEPTS_PER_LINE})
+        outputs.push_back(type == TS_OutputFile::NO_OUTPUT ? HV_String() : engine.OutputPath(type));
+    WriteFileMapRow(engine._input_file->Path(), outputs);
+    const HV_String full = engine.OutputPath(TS_OutputFile::TESSARIN_FORMAT);
+    if (!full.empty()) TSPP_Settings::AddTSFormatFile(full);
+}
+
+void Tessarin::WriteFileMapRow(const HV_String& input, const std::vector<HV_String>& outputs) {
+    std::string row = CsvField(input);
+    for (std::size_t i = 0; i < 5; ++i) {
         row += ',';
-        if (type != TS_OutputFile::NO_OUTPUT) row += CsvField(engine.OutputPath(type));
+        if (i < outputs.size()) row += CsvField(outputs[i]);
     }
     row += '\n';
     _file_map->Write(row.data(), static_cast<unsigned>(row.size()));
     _file_map->Stream().flush();
-    const HV_String full = engine.OutputPath(TS_OutputFile::TESSARIN_FORMAT);
-    if (!full.empty()) TSPP_Settings::AddTSFormatFile(full);
 }
 
 void Tessarin::AddFailedFile() {

@@ -101,10 +101,12 @@ TS_Engine::TS_Engine() {
 }
 
 TS_Engine::~TS_Engine() {
-    _mapper_cv = nullptr;
+    // A file in hand is finished first; the thread reads the driver's
+    // condition variable until it ends.
     RequestStop();
     Join();
     _thread.reset();
+    _mapper_cv = nullptr;
     Reset(false);
     delete _concept_stats;
     _concept_stats = nullptr;

@@ -277,7 +277,10 @@ TEST_F(Mapping, HandOversThatCannotMakeTheirFolderFailWithoutHanging) {
         std::_Exit(1);
     }
     const MapResult run = done.get();
-    EXPECT_TRUE(fs::is_regular_file(path + "/file_map.csv"));
+    // Every input file has its row, without outputs.
+    const std::vector<std::string> rows = Lines(ReadFile(path + "/file_map.csv"));
+    ASSERT_EQ(rows.size(), 3u);
+    for (const std::string& row : rows) EXPECT_EQ(row.substr(row.find(',')), ",,,,,") << row;
     EXPECT_EQ(test::Occurrences(run.log, "Engine Run Exception\n"), 3u);
     EXPECT_EQ(run.failed, 3u);
     EXPECT_EQ(run.files, 3u);

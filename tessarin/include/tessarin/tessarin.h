@@ -73,6 +73,9 @@ public:
     std::mutex _stats_mtx;
 
 private:
+    // One file-map row: the input file and its five output paths (under _file_map_mtx).
+    void WriteFileMapRow(const HV_String& input, const std::vector<HV_String>& outputs);
+
     std::uint32_t _n_failed_files = 0;  // under _stats_mtx
     std::set<HV_String> _output_names;  // stand-alone names in use (driver thread)
 };
