@@ -8,7 +8,9 @@ is the demo's (scripts/tessarin-workdir), with an NThreads setting added to
 the encrypted defaults. tessarin runs with the demo's options once with one
 engine and once with one engine per processor; each run reports its wall
 time, its throughput in MB/s of input (10^6 bytes) and the peak resident
-memory of the process (its own rusage, not its parent's).
+memory of the process (its own rusage, not its parent's), and the peak it
+had reached when the mapping ended (the engines' "Mem TS3=" lines), before
+the corpus post-processor reads the full concept tables.
 
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
@@ -104,8 +106,13 @@ def run(tessarin, folder, threads, encrypt):
     child.returncode = code
     if code != 1:
         sys.exit("bench_tessarin: tessarin ended with status %d (log in %s)" % (code, folder))
-    # ru_maxrss is in KiB on Linux.
-    return wall, usage.ru_maxrss / 1024.0
+    mapping = 0
+    with open(os.path.join(folder, "tessarin_log_%d.txt" % threads), "rb") as log:
+        for line in log:
+            if line.startswith(b"Mem TS3="):
+                mapping = max(mapping, int(line[8:].strip() or b"0"))
+    # ru_maxrss and getrusage's figures are in KiB on Linux.
+    return wall, usage.ru_maxrss / 1024.0, mapping / 1024.0
 
 
 def main():
@@ -137,10 +144,10 @@ def main():
         load = os.getloadavg()
         print("corpus: %d text files and a CSV of %d records, %.1f MB" % (args.files, args.records, size / 1e6))
         print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((processors,) + load))
-        print("%-8s %10s %8s %14s" % ("engines", "wall s", "MB/s", "peak RSS MiB"))
+        print("%-8s %10s %8s %14s %18s" % ("engines", "wall s", "MB/s", "peak RSS MiB", "mapping peak MiB"))
         for threads in sorted({1, processors}):
-            wall, peak = run(tessarin, folder, threads, encrypt)
-            print("%-8d %10.2f %8.2f %14.1f" % (threads, wall, size / 1e6 / wall, peak))
+            wall, peak, mapping = run(tessarin, folder, threads, encrypt)
+            print("%-8d %10.2f %8.2f %14.1f %18.1f" % (threads, wall, size / 1e6 / wall, peak, mapping))
         print("load average %.2f %.2f %.2f at end" % os.getloadavg())
     finally:
         if args.keep:

@@ -107,7 +107,10 @@ TS_Engine::~TS_Engine() {
     Join();
     _thread.reset();
     _mapper_cv = nullptr;
-    Reset(false);
+    // Without the reset's log line: engines are also made and destroyed on
+    // threads of their own, which may share a log stream that is not
+    // thread-safe.
+    Clear(false);
     delete _concept_stats;
     _concept_stats = nullptr;
     ReleaseTextThesaurusEntries();
@@ -630,8 +633,12 @@ void TS_Engine::WriteNetworks(std::vector<TS_TextEntry*>& entries, TS_NetBuilder
 // ------------------------------------------------------------ reset and outputs
 
 void TS_Engine::Reset(bool keepFile) {
-    std::lock_guard<std::mutex> guard(_reset_mtx);
     *HV_Logger::_stream << "***************** Reseting Engine ******************* " << std::endl;
+    Clear(keepFile);
+}
+
+void TS_Engine::Clear(bool keepFile) {
+    std::lock_guard<std::mutex> guard(_reset_mtx);
     for (TS_Sentence* sentence : _sentences) delete sentence;
     _sentences.clear();
     delete _concept_stats;

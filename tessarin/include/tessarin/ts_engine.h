@@ -183,6 +183,8 @@ private:
     // The file-end steps; `failed` counts the file as failed with the driver.
     void FinishFile(bool failed);
     void ApplyThesaurusStages(std::vector<TS_TextEntry*>& entries);
+    // The work of Reset, without its log line.
+    void Clear(bool keepFile);
 
     TS_InputText* _cur_input_text = nullptr;
     std::vector<TS_ThesaurusEntry*> _text_thesaurus_entries;
