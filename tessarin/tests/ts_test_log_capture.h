@@ -38,6 +38,10 @@ public:
         for (std::size_t at = _text.find(line); at != std::string::npos; at = _text.find(line, at + 1)) ++n;
         return n;
     }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _text;
+    }
 
 protected:
     int overflow(int c) override {

@@ -77,6 +77,8 @@ public:
     TS_TextEntry _origin_entry;
     // Position of the origin's first entry in the text's entry list; -1 until set.
     std::int32_t _first_index = -1;
+    // Position of its last entry in the text's entry list; -1 until set.
+    std::int32_t _last_index = -1;
     TS_UString _type;
     std::vector<TS_TextEntry*> _entries;  // not owned, in text order
     std::vector<TS_Sentence*> _sentences; // owned, positions relative to the first index

@@ -26,6 +26,8 @@ public:
     // The full concept tables of the run, in the order the mapping driver
     // appended them.
     static std::vector<HV_String> _ts_format_files;
+    // Appends one full concept table (the mapping driver, under its file-map lock).
+    static void AddTSFormatFile(const HV_String& path) { _ts_format_files.push_back(path); }
 };
 
 // One distinct key with its corpus total. The key texts are borrowed from

@@ -1,0 +1,97 @@
+// The text program: reads the command line or a settings file, loads the
+// support files, maps every input file through the engine pool, prints the
+// settings and the run statistics, and exits with the run's status.
+#include <cstdint>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "encryptor/ts_encryptor.h"
+#include "hv_utils/hv_exception.h"
+#include "hv_utils/hv_logger.h"
+#include "tessarin/tessarin.h"
+#include "tessarin/ts_args.h"
+#include "tessarin/ts_exception.h"
+#include "tessarin/ts_settings.h"
+#include "tessarin/ts_settings_builder.h"
+#include "tessarin/ts_settings_constants.h"
+
+namespace {
+
+std::int64_t WallSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace halvorn;
+    std::ostream& log = *HV_Logger::_stream;
+    const std::int64_t start = WallSeconds();
+    if (argc == 1) {
+        PrintHelp();
+        return -1;
+    }
+    std::uint32_t failed = 0;
+    int status = 1;
+    bool completed = false;
+    {
+        std::unique_ptr<TS_Args> args;
+        std::unique_ptr<Tessarin> driver;
+        try {
+            // The one read of the key settings, before any file is decrypted.
+            TS_Encryptor::ReadKeySettings();
+            args.reset(new TS_Args());
+            ParseArgs(argc, argv, *args);
+            HV_String path(args->_settings_path);
+            driver.reset(new Tessarin());
+            if (!path.empty()) {
+                TS_Settings::Load(path);
+                TS_Settings::Initialize();
+            } else {
+                xercesc::DOMDocument* document = nullptr;
+                TS_SettingsBuilder::BuildDefaultSettings(*args, g_default_sf_path, &document);
+                TS_Settings::Load(document);
+                TS_Settings::Initialize();
+            }
+            driver->Map();
+            TS_Settings::PrintSettings();
+            driver->_stats.PrintStats(driver->NFiles());
+            failed = driver->NFailedFiles();
+            driver.reset();
+            args.reset();
+            completed = true;
+        } catch (const TS_Exception& e) {
+            log << "Internal error:" << e;
+            status = -1;
+        } catch (const HV_Exception& e) {
+            log << "Internal error:" << e;
+            status = -1;
+        } catch (const HV_FatalError& e) {
+            // Its messages are already out.
+            status = e.ExitStatus();
+        } catch (const int code) {
+            status = code;
+        } catch (const std::exception& e) {
+            log << "Internal error:" << e.what() << std::endl;
+            status = -1;
+        } catch (...) {
+            log << "Internal error:" << "unknown exception" << std::endl;
+            status = -1;
+        }
+        // On a failure the driver's destructor stops and joins the engines.
+        try {
+            driver.reset();
+        } catch (...) {
+            status = -1;
+        }
+    }
+    TS_Settings::FreeMem();
+    TS_SettingsBuilder::Release();
+    if (!completed) return status;
+    if (failed > 0)
+        log << "Exited with errors in " << failed << " input file(s)" << std::endl;
+    else
+        log << "Exited normally" << std::endl;
+    log << "Runtime  " << (WallSeconds() - start) << " seconds" << std::endl;
+    return failed > 0 ? -1 : 1;
+}

@@ -1,0 +1,196 @@
+// The tessarin program as a process: help, version, command-line errors, a
+// run from options over encrypted default settings, a run from a settings
+// file, and a run in which one input file fails. The statuses hold in the
+// sanitizer build, whose leak check would change them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "encryptor/ts_encryptor.h"
+#include "test_support/process_runner.h"
+
+using test_support::ProcessRun;
+using test_support::ScratchDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kKey = "00112233445566778899AABBCCDDEEFF";
+const char* const kIV = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+
+// The key settings for the child processes, removed afterwards.
+class KeyEnvironment {
+public:
+    KeyEnvironment() {
+        ::setenv(halvorn::TS_Encryptor::kKeyVariable, kKey, 1);
+        ::setenv(halvorn::TS_Encryptor::kIVVariable, kIV, 1);
+    }
+    ~KeyEnvironment() {
+        ::unsetenv(halvorn::TS_Encryptor::kKeyVariable);
+        ::unsetenv(halvorn::TS_Encryptor::kIVVariable);
+    }
+};
+
+class Program : public ::testing::Test {
+protected:
+    ProcessRun Run(const std::vector<std::string>& arguments) {
+        return test_support::runProcess(TESSARIN_PATH, arguments, _dir.path.string());
+    }
+    // Encrypts the default settings into ./defaults.stg.enc with the tool.
+    void Defaults(const std::string& xml) {
+        _dir.write("defaults.xml", xml);
+        const ProcessRun run = test_support::runProcess(TS_ENCRYPT_PATH, {"encrypt", "defaults.xml", "defaults.stg.enc"},
+                                                        _dir.path.string());
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    // A settings file over `inputs` writing semantic networks into ./out.
+    std::string Settings(const std::vector<std::string>& inputs) {
+        std::string xml = "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>";
+        for (const std::string& input : inputs) xml += "<InputFile>" + input + "</InputFile>";
+        xml += "</InputFiles></Output><Settings><GenerateNetworkType>semantic</GenerateNetworkType>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n";
+        _dir.write("settings.xml", xml);
+        return "settings.xml";
+    }
+    // The rows of out/file_map.csv: input path, then five output paths.
+    std::vector<std::vector<std::string>> FileMap() const {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream in(_dir.read("out/file_map.csv"));
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::string field;
+            std::istringstream cells(line);
+            while (std::getline(cells, field, ',')) fields.push_back(field);
+            while (fields.size() < 6) fields.emplace_back();
+            rows.push_back(fields);
+        }
+        return rows;
+    }
+
+    KeyEnvironment _keys;
+    ScratchDirectory _dir{"ts_program"};
+};
+
+// The last two lines of a completed run, and the runtime's form.
+void ExpectEnding(const ProcessRun& run, const std::string& verdict) {
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], verdict);
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("Runtime  [0-9]+ seconds"))) << lines.back();
+}
+
+TEST_F(Program, WithoutArgumentsPrintsTheHelp) {
+    const ProcessRun run = Run({});
+    EXPECT_EQ(run.status, 255);
+    ASSERT_FALSE(run.lines().empty());
+    EXPECT_EQ(run.lines().front(), "Options");
+    EXPECT_TRUE(run.hasLine("----one of the following two options must be present----"));
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST_F(Program, VersionAloneAndAmongOtherOptions) {
+    const ProcessRun version = Run({"-v"});
+    EXPECT_EQ(version.status, 1);
+    EXPECT_EQ(version.lines(), std::vector<std::string>{"1.0.0.23"});
+
+    const ProcessRun mixed = Run({"-v", "-csv"});
+    EXPECT_EQ(mixed.status, 255);
+    EXPECT_TRUE(mixed.hasLine("-v : is an unknown option"));
+    EXPECT_TRUE(mixed.hasLine("Options"));
+    EXPECT_NE(mixed.output.find("Internal error:"), std::string::npos);
+    EXPECT_NE(mixed.output.find("Invalid command line option"), std::string::npos);
+    EXPECT_FALSE(mixed.hasLine("Exited normally"));
+}
+
+TEST_F(Program, AnInputWithoutAnOutputIsRefused) {
+    _dir.write("a.txt", "Some text.\n");
+    const ProcessRun run = Run({"-if", "a.txt"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_TRUE(run.hasLine("has_output=0 has_input=1"));
+    EXPECT_NE(run.output.find("Invalid command line options"), std::string::npos);
+}
+
+TEST_F(Program, CsvOptionsOverEncryptedDefaultsLogTheirLinesThenRun) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    _dir.write("data.csv", "body,author\nMara met Jonas at the harbour.,mara\nJonas left early.,jonas\n");
+    const ProcessRun run = Run({"-ift", "csv", "-text_field", "body", "-if", "data.csv", "-csv"});
+    ASSERT_EQ(run.status, 1) << run.output;
+    const std::vector<std::string> lines = run.lines();
+    const std::vector<std::string> head = {"Processing arg1 :",
+                                           "-ift",
+                                           "Setting input file type:csv",
+                                           "Processing arg3 :",
+                                           "-text_field",
+                                           "Setting input file text field:body",
+                                           "Processing arg5 :",
+                                           "-if",
+                                           "File type:csv Setting to:CSV",
+                                           "No delimiter defined. <comma> will be used by default"};
+    ASSERT_GT(lines.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+    // Line 11: the text field and the registration lines, then line 12.
+    EXPECT_EQ(lines[head.size()].rfind("Adding new text field:body", 0), 0u) << lines[head.size()];
+    const auto added = std::find(lines.begin(), lines.end(), "Adding input file:data.csv");
+    ASSERT_NE(added, lines.end());
+    const std::vector<std::string> tail = {"Processing arg7 :", "-csv", "Setting output CSV:1",
+                                           "has_output=1 has_input=1"};
+    ASSERT_GT(lines.end() - added, static_cast<long>(tail.size()));
+    EXPECT_EQ(std::vector<std::string>(added + 1, added + 1 + tail.size()), tail);
+    // Then the run, to its end.
+    EXPECT_TRUE(run.hasLine("Processing 1 files"));
+    EXPECT_NE(run.output.find("\nNElements               "), std::string::npos);
+    ExpectEnding(run, "Exited normally");
+    // The reduced table in the file's folder under ./, and the file map.
+    bool table = false;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
+        table = table || entry.path().filename() == "data.csv.rtsf.tsv";
+    EXPECT_TRUE(table);
+    EXPECT_TRUE(_dir.exists("file_map.csv"));
+}
+
+TEST_F(Program, ASettingsFileAsTheOnlyArgument) {
+    _dir.write("a.txt", "Mara met Jonas at the harbour. They spoke.\n");
+    const ProcessRun run = Run({Settings({"a.txt"})});
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_FALSE(run.hasLine("has_output=1 has_input=1"));
+    ExpectEnding(run, "Exited normally");
+    const auto rows = FileMap();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "a.txt");
+    EXPECT_TRUE(fs::is_regular_file(_dir.path / rows[0][1])) << rows[0][1];
+}
+
+TEST_F(Program, AnUnreadablePdfFailsTheRunAndTheOtherFilesComplete) {
+    _dir.write("a.txt", "Mara met Jonas at the harbour.\n");
+    _dir.write("broken.pdf", "%PDF-1.4\nthis is no document at all\n");
+    _dir.write("b.txt", "Jonas wrote the valley report.\n");
+    const ProcessRun run = Run({Settings({"a.txt", "broken.pdf", "b.txt"})});
+    EXPECT_EQ(run.status, 255) << run.output;
+    ExpectEnding(run, "Exited with errors in 1 input file(s)");
+    EXPECT_FALSE(run.hasLine("Exited normally"));
+    // The statistics are printed as usual.
+    EXPECT_NE(run.output.find("NElements               "), std::string::npos);
+    const auto rows = FileMap();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) {
+        if (row[0] == "broken.pdf") {
+            EXPECT_EQ(row[1], "");
+            continue;
+        }
+        const fs::path network = _dir.path / row[1];
+        ASSERT_TRUE(fs::is_regular_file(network)) << row[0];
+        const std::string text = _dir.read(fs::relative(network, _dir.path).string());
+        EXPECT_NE(text.find("</DynamicMetaNetwork>"), std::string::npos) << row[0];
+    }
+}
+
+}  // namespace
