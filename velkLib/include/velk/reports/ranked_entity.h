@@ -142,6 +142,28 @@ public:
                                       velk::utils::OutStream& stream);
     virtual bool printTableOfContents(CNetCache& first, NetCachePointerVecT<CNetCache>& caches,
                                       const MeasureVec& measures, velk::utils::OutStream& stream);
+    // Key-node sections: ranked tables of a measure list or of one key, for
+    // one network, two side by side, or a series in collated columns;
+    // each answers whether it printed a table.
+    virtual bool printKeyNodes(const std::string& title, const MeasureVec& measures, CNetCache& cache,
+                               bool descending, velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, const MeasureVec& measures, CNetCache& first,
+                               CNetCache& second, bool descending, velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, CNetCache& cache, const MeasureKey& key, bool descending,
+                               velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, CNetCache& first, CNetCache& second, const MeasureKey& key,
+                               bool descending, velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, const std::string& description, CNetCache& cache,
+                               const MeasureKey& key, bool descending, velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, const MeasureVec& measures, NetCacheVec& caches,
+                               bool descending, velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, const MeasureVec& measures,
+                               NetCachePointerVecT<CNetCache>& caches, bool descending, velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, const std::string& description, CNetCache& first,
+                               CNetCache& second, const MeasureKey& key, bool descending,
+                               velk::utils::OutStream& stream);
+    virtual bool printKeyNodes(const std::string& title, NetCachePointerVecT<CNetCache>& caches, const MeasureKey& key,
+                               bool descending, velk::utils::OutStream& stream);
     virtual void printRankedMeasure(const std::string& title, const std::string& description, bool first,
                                     bool descending, CNetCache& cache, const MeasureValue& value,
                                     const MeasureKey& key, velk::utils::OutStream& stream);
@@ -151,6 +173,20 @@ public:
     virtual void printRankedDyads(const std::string& title, const std::string& description, bool descending,
                                   const CNodeSet& rows, const CNodeSet& columns, const DyadContainer& dyads,
                                   velk::utils::OutStream& stream);
+    // One measure on two networks side by side.
+    virtual void printRankedMeasure(const std::string& title, const std::string& description, bool first,
+                                    bool descending, const Network& firstNetwork, const Network& secondNetwork,
+                                    const MeasureValue& firstValue, const MeasureValue& secondValue,
+                                    const MeasureKey& key, velk::utils::OutStream& stream);
+    // One measure over a series: one table, two side by side, or collated
+    // columns for three or more; false when no cache holds it.
+    virtual bool printRankedMeasure(const std::string& title, const std::string& description, bool first,
+                                    bool descending, NetCachePointerVecT<CNetCache>& caches, const MeasureKey& key,
+                                    velk::utils::OutStream& stream);
+    // Two values of one network side by side.
+    virtual void printRankedMeasureCollated(const std::string& title, const std::string& description, bool descending,
+                                            const Network& network, velk::netcache::Entry first,
+                                            velk::netcache::Entry second, velk::utils::OutStream& stream);
     virtual void printMeasureValueSummary(const MeasureValue& value, bool scaled, velk::utils::OutStream& stream);
     virtual void printMeasureValueSummary(const Network& firstNetwork, const MeasureValue& firstValue,
                                           const Network& secondNetwork, const MeasureValue& secondValue, bool scaled,
@@ -161,6 +197,20 @@ public:
                                           velk::utils::OutStream& stream);
     virtual void printContextInfo(const MeasureValue& value, const velk::MeasureContextInfo& context,
                                   velk::utils::OutStream& stream);
+    // The means test between two networks, when enabled.
+    virtual void computeMeasureMeansTest(CNetCache& first, CNetCache& second);
+    // The "measure-means-test" child page and its link; nothing when
+    // disabled or nothing was tested.
+    virtual void printMeasureMeansTestPage(velk::utils::OutStream& stream);
+    virtual void printMeasureMeansTest(const MeansTest& algorithm, velk::utils::OutStream& stream);
+    // The bar chart of the nodes most often among the top (or bottom) three
+    // value groups of the measures; HTML only.
+    virtual void printOverallRankedBarChart(CNetCache& cache, const std::string& name, bool descending,
+                                            const MeasureVec& measures, velk::utils::OutStream& stream);
+    virtual void printOverallRankedBarChart(CNetCache& cache, bool descending, const MeasureVec& measures,
+                                            velk::utils::OutStream& stream);
+    // The "Component Analysis" page of the network's unimodal graphs.
+    virtual void printComponentAnalysis(CNetCache& cache, velk::utils::OutStream& stream);
     virtual void printNodeName(const CNodeSet& nodeset, int index, velk::utils::OutStream& stream);
     virtual bool isCriticalNode(const CNodeSet& nodeset, int index) const;
     virtual std::string getNodeName(const CNodeSet& nodeset, int index) const;
@@ -173,6 +223,20 @@ public:
                                              int row, int col, float value) const;
     virtual bool getMeasureContext(const MeasureKey& key, const Network& network,
                                    velk::MeasureContextInfo& context) const;
+
+    // Per node of the first node set met, the percentage of counted values
+    // in which the node is among the first three value groups; answers the
+    // number of values counted.
+    int getOverallTopScores(CNetCache& cache, const MeasureVec& measures, bool descending,
+                            Network::NodeSetsConstIterator& nodeset, std::vector<float>& scores);
+    // Several keys of one network: per node set, one table, two side by
+    // side, or collated columns; false when no key has node values.
+    bool printRankedMeasureCollated(const std::string& title, const std::string& description, bool descending,
+                                    CNetCache& cache, const std::vector<MeasureKey>& keys,
+                                    velk::utils::OutStream& stream);
+    // The collated table of the entries with their statistics.
+    void printRankedMeasureCollated(const std::vector<CollateEntry>& entries, bool descending,
+                                    velk::utils::OutStream& stream);
 
     // --- Options (read by derived reports; several set in their constructors).
     int maxRank = 100;
