@@ -84,7 +84,7 @@ void CNodeLevelSummaryTable::printTable(const CNetCache& firstCache, const CNetC
     }
 }
 
-void CNodeLevelSummaryTable::printTable(const NetCacheVec& caches, const Entries& entries, OutStream& stream)
+void CNodeLevelSummaryTable::printTable(const NetCachePointerVecT<CNetCache>& caches, const Entries& entries, OutStream& stream)
 {
     if (caches.empty()) return;
     bool first = true;
@@ -148,7 +148,7 @@ void CNodeLevelSummaryTable::printHeaders(const CNetCache& first, const CNetCach
     stream.endOfLine();
 }
 
-void CNodeLevelSummaryTable::printHeaders(const NetCacheVec& caches, OutStream& stream)
+void CNodeLevelSummaryTable::printHeaders(const NetCachePointerVecT<CNetCache>& caches, OutStream& stream)
 {
     stream.clearColumns();
     reports::StyleClass style(stream, reports::STRIPED_DOUBLE);
@@ -161,7 +161,7 @@ void CNodeLevelSummaryTable::printHeaders(const NetCacheVec& caches, OutStream& 
     }
     reports::title_section titles(stream);
     stream.printTitle(OutStream::Title("", 1));
-    for (const CNetCache& cache : caches) stream.printTitle(OutStream::Title(cache.net().id, 2));
+    for (const CNetCache* cache : caches) stream.printTitle(OutStream::Title(cache->net().id, 2));
     stream.endOfLine();
     stream.printTitle(OutStream::Title("Node-Level Measure", 1));
     for (std::size_t i = 0; i < caches.size(); ++i) {
@@ -227,7 +227,7 @@ void CNodeLevelSummaryTable::printMeasure(const Network&, Entry entry, const Mea
     stream.endOfLine();
 }
 
-void CNodeLevelSummaryTable::printMeasure(const NetCacheVec& caches, Entry entry, bool scaled, OutStream& stream)
+void CNodeLevelSummaryTable::printMeasure(const NetCachePointerVecT<CNetCache>& caches, Entry entry, bool scaled, OutStream& stream)
 {
     if (!entry->second.isNodeLevel) return;
     struct Column {
@@ -236,7 +236,7 @@ void CNodeLevelSummaryTable::printMeasure(const NetCacheVec& caches, Entry entry
     };
     std::vector<Column> columns(caches.size());
     for (std::size_t i = 0; i < caches.size(); ++i) {
-        const MeasureStore& store = caches[i].getMeasureCache().store;
+        const MeasureStore& store = caches[i]->getMeasureCache().store;
         const auto found = store.find(entry->first.id, entry->first.input);
         if (found == store.end(entry->first.id) || !found->second.isNodeLevel) continue;
         const std::vector<float> values = valuesOf(found->second, scaled);

@@ -5,6 +5,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 #include "velk/reports/report.h"
+#include "velk/reports/velkreports_all_measures.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
@@ -22,9 +23,9 @@ CReport* make(const CMeasureScript& measureScript, const CVelkScript& velkScript
 // In test order. A report class joins the library by putting its maker in
 // the `make` column of its rows.
 const ReportFactory::Entry kEntries[] = {
-    {"custom", "custom", "CReportCustom", nullptr},
-    {"allMeasures", "allMeasures", "CReportAllMeasures", nullptr},
-    {"riskCategories", "allMeasures", "CReportAllMeasures", nullptr},
+    {"custom", "custom", "CReportCustom", make<CReportCustom>},
+    {"allMeasures", "allMeasures", "CReportAllMeasures", make<CReportAllMeasures>},
+    {"riskCategories", "allMeasures", "CReportAllMeasures", make<CReportAllMeasures>},
     {"keyentity", "keyEntity", "CReportKeyEntity", nullptr},
     {"intelligence", "keyEntity", "CReportKeyEntity", nullptr},
     {"optimizer", "optimizer", "CReportOptimizer", nullptr},

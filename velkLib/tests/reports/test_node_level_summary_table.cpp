@@ -167,7 +167,7 @@ TEST_F(SummaryTable, MultiTableLeavesTwoEmptyCellsForAMissingMeasure)
     caches[2].cache(key("totalDegreeCentrality"), nodeValue({2, 4}));
     std::ostringstream csvText;
     velk::utils::OutCsvStream csv(csvText);
-    table.printTable(caches, table.getCacheIterators(caches[0], kAgents), csv);
+    table.printTable(NetCachePointerVecT<CNetCache>(caches), table.getCacheIterators(caches[0], kAgents), csv);
     const std::string s = csvText.str();
     // Name, then mean and minimum per network: a (2, 1), b empty, c (3, 2).
     EXPECT_NE(s.find("totalDegreeCentrality,2,1,,,3,2,"), std::string::npos) << s;

@@ -35,16 +35,16 @@ public:
     void printTable(const CNetCache& cache, const Entries& entries, utils::OutStream& stream);
     void printTable(const CNetCache& first, const CNetCache& second, const Entries& entries,
                     utils::OutStream& stream);
-    void printTable(const NetCacheVec& caches, const Entries& entries, utils::OutStream& stream);
+    void printTable(const NetCachePointerVecT<CNetCache>& caches, const Entries& entries, utils::OutStream& stream);
 
     void printHeaders(const CNetCache& cache, utils::OutStream& stream);
     void printHeaders(const CNetCache& first, const CNetCache& second, utils::OutStream& stream);
-    void printHeaders(const NetCacheVec& caches, utils::OutStream& stream);
+    void printHeaders(const NetCachePointerVecT<CNetCache>& caches, utils::OutStream& stream);
 
     void printMeasure(const Network& network, Entry entry, bool scaled, utils::OutStream& stream);
     void printMeasure(const Network& first, Entry entry, const MeasureValue& second, bool scaled,
                       utils::OutStream& stream);
-    void printMeasure(const NetCacheVec& caches, Entry entry, bool scaled, utils::OutStream& stream);
+    void printMeasure(const NetCachePointerVecT<CNetCache>& caches, Entry entry, bool scaled, utils::OutStream& stream);
 
     // Up to three node names joined by ", "; from four on, the count and the
     // share of the node set; empty when the network lacks the node set.
