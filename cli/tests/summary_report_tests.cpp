@@ -67,9 +67,9 @@ std::string networkXml(const std::string& id, const std::vector<std::string>& ag
 }
 
 // A fresh working directory with the networks and the script.
-class Run : public test_support::ScratchDirectory {
+class VelkRun : public test_support::ScratchDirectory {
 public:
-    Run() : ScratchDirectory("velk_summary") {}
+    VelkRun() : ScratchDirectory("velk_summary") {}
 
     void network(const std::string& name, const std::string& xml) const { write(name, xml); }
 
@@ -163,7 +163,7 @@ std::string smallNetwork(const std::string& id)
 
 TEST(SummaryReports, AllMeasuresWebOfPages)
 {
-    Run run;
+    VelkRun run;
     run.network("net1.xml", smallNetwork("net1"));
     ASSERT_EQ(run.velk({"net1"}, kMeasures, allMeasures("allMeasures")), 0) << run.console;
 
@@ -194,7 +194,7 @@ TEST(SummaryReports, AllMeasuresWebOfPages)
     run.checkPages();
 
     // The other identifier writes the same files.
-    Run risk;
+    VelkRun risk;
     risk.network("net1.xml", smallNetwork("net1"));
     ASSERT_EQ(risk.velk({"net1"}, kMeasures, allMeasures("riskCategories")), 0) << risk.console;
     std::set<std::string> a = run.files();
@@ -207,7 +207,7 @@ TEST(SummaryReports, AllMeasuresWebOfPages)
 TEST(SummaryReports, AllMeasuresParameters)
 {
     // "matrices" without children selects no graph.
-    Run none;
+    VelkRun none;
     none.network("net1.xml", smallNetwork("net1"));
     ASSERT_EQ(none.velk({"net1"}, kMeasures, allMeasures("allMeasures", "<parameters><matrices/></parameters>")), 0)
         << none.console;
@@ -216,7 +216,7 @@ TEST(SummaryReports, AllMeasuresParameters)
     EXPECT_TRUE(none.exists("allm_agent-level-measures.html"));
 
     // A rank limit puts key-node sections in place of the summary tables.
-    Run ranked;
+    VelkRun ranked;
     ranked.network("net1.xml", smallNetwork("net1"));
     ASSERT_EQ(ranked.velk({"net1"}, kMeasures,
                           allMeasures("allMeasures", "<parameters><rankedEntities maxRank=\"5\"/></parameters>")),
@@ -231,7 +231,7 @@ TEST(SummaryReports, AllMeasuresParameters)
 
 TEST(SummaryReports, AllMeasuresComparison)
 {
-    Run run;
+    VelkRun run;
     // "h" is empty in the first network: its density changes from 0.
     run.network("net1.xml", networkXml("net1", {"a", "b", "c"}, {},
                                        {{"g", "agent", "agent", {{"a", "b"}}},
@@ -252,7 +252,7 @@ TEST(SummaryReports, AllMeasuresComparison)
 
 TEST(SummaryReports, AllMeasuresOverThreeNetworks)
 {
-    Run run;
+    VelkRun run;
     run.network("net1.xml", smallNetwork("net1"));
     // The middle network lacks "ak".
     run.network("net2.xml", networkXml("net2", {"a", "b", "c", "d"}, {"k1", "k2"},
@@ -280,7 +280,7 @@ TEST(SummaryReports, AllMeasuresOverThreeNetworks)
 
 TEST(SummaryReports, CustomCommonMeasuresAndContext)
 {
-    Run custom;
+    VelkRun custom;
     custom.network("net1.xml", smallNetwork("net1"));
     ASSERT_EQ(custom.velk({"net1"},
                           "<measures><measure id=\"density\"/><measure id=\"betweennessCentrality\"/></measures>",
@@ -294,7 +294,7 @@ TEST(SummaryReports, CustomCommonMeasuresAndContext)
     EXPECT_TRUE(contains(custom.read("custom_agent-level-measures.html"), "Betweenness Centrality"));
     custom.checkPages();
 
-    Run common;
+    VelkRun common;
     common.network("net1.xml", smallNetwork("net1"));
     ASSERT_EQ(common.velk({"net1"}, "<measures allMeasures=\"true\"/>",
                           "<report id=\"commonMeasures\" filename=\"common\"><formats><format>text</format>"
@@ -307,7 +307,7 @@ TEST(SummaryReports, CustomCommonMeasuresAndContext)
     EXPECT_TRUE(contains(common.read("common-measure-keys.csv"), "meta-network"));
     EXPECT_TRUE(common.exists("common-nodeset-nodes.csv"));
 
-    Run context;
+    VelkRun context;
     context.network("net1.xml", smallNetwork("net1"));
     ASSERT_EQ(context.velk({"net1"},
                            "<measures><measure id=\"totalDegreeCentrality\"/><measure id=\"betweennessCentrality\"/>"
@@ -327,7 +327,7 @@ TEST(SummaryReports, CustomCommonMeasuresAndContext)
 
 TEST(SummaryReports, KeyChangeOverThreeNetworks)
 {
-    Run run;
+    VelkRun run;
     run.network("net1.xml", smallNetwork("net1"));
     run.network("net2.xml", smallNetwork("net2"));
     run.network("net3.xml", smallNetwork("net3"));

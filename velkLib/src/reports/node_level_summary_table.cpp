@@ -52,8 +52,18 @@ CNodeLevelSummaryTable::Entries CNodeLevelSummaryTable::getCacheIterators(const 
 void CNodeLevelSummaryTable::sort(Entries& entries) const
 {
     // Stable, so that pages come out the same from run to run.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](Entry a, Entry b) { return velk::Measure::LessByName(a->first, b->first); });
+    if (catalogue != nullptr) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [this](Entry a, Entry b) { return getMeasureName(a) < getMeasureName(b); });
+    } else {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](Entry a, Entry b) { return velk::Measure::LessByName(a->first, b->first); });
+    }
+}
+
+std::string CNodeLevelSummaryTable::getMeasureName(Entry entry) const
+{
+    return catalogue != nullptr ? catalogue->getMeasureName(entry->first) : velk::getMeasureName(entry->first);
 }
 
 // ---------------------------------------------------------------- tables
@@ -180,7 +190,7 @@ void CNodeLevelSummaryTable::printMeasure(const Network& network, Entry entry, b
     const Statistics statistics(valuesOf(value, scaled));
     const bool equal = statistics.max == statistics.min;
 
-    stream.print(velk::getMeasureName(entry->first));
+    stream.print(getMeasureName(entry));
     stream.printDecimal(statistics.mean);
     stream.printDecimal(statistics.min);
     stream.printLine(equal ? std::string("all nodes have equal value")
@@ -209,7 +219,7 @@ void CNodeLevelSummaryTable::printMeasure(const Network&, Entry entry, const Mea
         stream.printDecimal(y);
     };
 
-    stream.print(velk::getMeasureName(entry->first));
+    stream.print(getMeasureName(entry));
     triple(a.mean, b.mean);
     triple(a.stdDev, b.stdDev);
     stream.printTitle(OutStream::Title("min", 1));
@@ -245,7 +255,7 @@ void CNodeLevelSummaryTable::printMeasure(const NetCachePointerVecT<CNetCache>& 
         columns[i].statistics = Statistics(values);
     }
 
-    stream.print(velk::getMeasureName(entry->first));
+    stream.print(getMeasureName(entry));
     for (const Column& column : columns) {
         if (column.has) {
             stream.printDecimal(column.statistics.mean);

@@ -62,6 +62,7 @@ CReportAllMeasures::CReportAllMeasures(const CMeasureScript& measureScript_, con
     : CReportUnionByThirds(measureScript_, velkScript_), measureTable(measureScript_), summaryTable(40, 10, 60, 10, true)
 {
     maxRank = 0;
+    summaryTable.catalogue = &measureScript_;
 }
 
 CReportAllMeasures::~CReportAllMeasures() = default;

@@ -53,8 +53,16 @@ public:
     // Exactly one cell: "Input: " and the key's inputs, or empty.
     void printMeasureInputs(Entry entry, utils::OutStream& stream) const;
 
+    // The name a row shows: the catalogue's display name when the table
+    // knows the catalogue (the cache's keys carry no names of their own),
+    // else the key's own name.
+    std::string getMeasureName(Entry entry) const;
+
     void setPrintInputs(bool on) { printInputs = on; }
     bool getPrintInputs() const { return printInputs; }
+
+    // Not owned; may stay null.
+    const CMeasureScript* catalogue = nullptr;
 
 private:
     int nameWidth;
