@@ -53,6 +53,7 @@ TEST_F(CommonMeasures, MergedGraphHoldsTheLinksOfAtLeastOne)
     const Network& network = merged.net();
     EXPECT_EQ(network.id, "net");
     ASSERT_EQ(network.nodeSets.size(), 1u);
+    // One node per node of the source network; each keeps its name as title.
     const CNodeSet& nodes = network.nodeSets.front();
     EXPECT_EQ(nodes.id.id, "nodes");
     EXPECT_EQ(nodes.id.type, kvr::Agent);
@@ -61,14 +62,22 @@ TEST_F(CommonMeasures, MergedGraphHoldsTheLinksOfAtLeastOne)
     EXPECT_EQ(graph.id.id, "meta-network");
     const auto index = [&](const std::string& id) {
         for (int i = 0; i < static_cast<int>(nodes.nodeIds.size()); ++i)
-            if (nodes.nodeIds[static_cast<std::size_t>(i)] == id) return i;
+        {
+            // Merged node ids carry their node set as a prefix ("agent::a").
+            const std::string name = nodes.getNodeName(i);
+            if (name == id || (name.size() > id.size() + 2 && name.compare(name.size() - id.size() - 2, std::string::npos,
+                                                                           "::" + id) == 0))
+                return i;
+        }
         return -1;
     };
     std::vector<std::pair<std::string, std::string> > links;
     for (int r = 0; r < graph.rows(); ++r)
         for (int c = 0; c < graph.cols(); ++c)
-            if (graph.isEdge(r, c)) links.emplace_back(nodes.nodeIds[r], nodes.nodeIds[c]);
+            if (graph.isEdge(r, c)) links.emplace_back(nodes.getNodeName(r), nodes.getNodeName(c));
     EXPECT_EQ(links.size(), 2u);
+    EXPECT_EQ(nodes.nodeIds.size(), 4u);
+    for (const char* name : {"a", "b", "c", "k"}) ASSERT_GE(index(name), 0) << name;
     EXPECT_TRUE(graph.isEdge(index("b"), index("c")));
     EXPECT_TRUE(graph.isEdge(index("a"), index("k")));
 }
@@ -106,6 +115,31 @@ TEST_F(CommonMeasures, MeasuresGoOnlyToTheMergedCacheAndItsCsv)
               std::string::npos);
     EXPECT_NE(text.find("Text output is not available for this report."), std::string::npos);
     EXPECT_NE(text.find("Produced by VELK"), std::string::npos);
+}
+
+TEST_F(CommonMeasures, ComparisonCsvWritesTheMergedCaches)
+{
+    // Reached only under a catalogue entry that allows the comparison form.
+    for (CMeasureScript::Report& entry : catalogue.reports)
+        if (entry.id == "commonMeasures") entry.hasComparisonFormat = true;
+    parseScript(reportXml("<parameters><input><metaMatrix/></input></parameters>",
+                          "<format>csv</format><format>html</format>"),
+                "", "<measures allMeasures='true'/>");
+    auto report = makeCommon();
+    NetCacheVec caches(catalogue);
+    caches.end_insert(metaNetwork("first"));
+    caches.end_insert(metaNetwork("second"));
+    report->generate(caches);
+    manager.clear();
+    EXPECT_TRUE(caches[0].getMeasureCache().store.empty());
+    EXPECT_TRUE(caches[1].getMeasureCache().store.empty());
+    const std::string keys = readFile(out("common-measure-keys.csv"));
+    EXPECT_NE(keys.find("meta-network"), std::string::npos) << keys;
+    const std::string nodes = readFile(out("common-nodeset-nodes.csv"));
+    EXPECT_NE(nodes.find("first"), std::string::npos) << nodes;
+    EXPECT_NE(nodes.find("second"), std::string::npos) << nodes;
+    const std::string html = readFile(out("common.html"));
+    EXPECT_NE(html.find("HTML output is not available for this report."), std::string::npos) << html;
 }
 
 TEST_F(CommonMeasures, SelectedGraphsAndParameterErrors)
