@@ -9,6 +9,7 @@
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
+#include "velk/reports/velkreports_network_analysis.h"
 
 namespace velk {
 
@@ -36,7 +37,7 @@ const ReportFactory::Entry kEntries[] = {
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
     {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
-    {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", nullptr},
+    {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
     {"simmelianTies", "simmelianTies", "CReportSimmelianTies", nullptr},
     {"qap", "qap", "CReportQap", nullptr},
@@ -66,7 +67,7 @@ const ReportFactory::Entry kEntries[] = {
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
-    {"k-centrality", "k-centrality", "CReportKCentrality", nullptr},
+    {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", nullptr},
     {"twitter", "twitter", "CReportTwitter", nullptr},
     {"triadCensus", "triadCensus", "CReportTriadCensus", nullptr},
