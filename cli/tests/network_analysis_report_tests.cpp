@@ -192,9 +192,11 @@ TEST(NetworkAnalysisReport, SingleNetworkOneGraph)
     const char* labels[] = {"Components of 1 node (isolates)", "Components of 2 nodes (dyad isolates)",
                             "Components of 3 nodes (triad isolates)", "Components of 4 or more nodes"};
     for (int i = 0; i < 4; ++i) {
-        const auto at = text.find(labels[i]);
+        // The text table cuts labels to its 30-character column.
+        const std::string label = std::string(labels[i]).substr(0, 30);
+        const auto at = text.find(label);
         ASSERT_NE(at, std::string::npos) << labels[i] << "\n" << text;
-        std::istringstream row(text.substr(at + std::string(labels[i]).size()));
+        std::istringstream row(text.substr(at + label.size()));
         int value = -1;
         row >> value;
         EXPECT_EQ(value, expected[i]) << labels[i];
@@ -296,17 +298,19 @@ TEST(KCentralityReport, ThreeNetworksGiveThreeReports)
         << run.console;
     // The first two reports are inline; the third, with more than two
     // networks recorded, puts its graph on a page of its own.
-    int titles = 0;
-    for (const std::string& name : run.files())
-        if (fs::path(name).extension() == ".html") titles += occurrences(run.read(name), "K-Centrality Analysis: G");
-    EXPECT_EQ(titles, 3);
+    const std::string html = run.read("na.html");
+    EXPECT_EQ(occurrences(html, "K-Centrality Analysis: G"), 2) << html;
+    EXPECT_TRUE(run.fileContaining("net1-network-analysis-g").empty());
+    EXPECT_TRUE(run.fileContaining("net2-network-analysis-g").empty());
+    const std::string third = run.fileContaining("net3-network-analysis-g");
+    ASSERT_FALSE(third.empty());
+    EXPECT_TRUE(contains(run.read(third), "K-Centrality Analysis: G"));
     EXPECT_TRUE(run.fileContaining("network-analysis-ak").empty());
     const std::string text = run.read("na.txt");
     EXPECT_EQ(occurrences(text, "Produced by VELK"), 3) << text;
     // Nothing follows the third report's footer.
     const std::string tail = text.substr(text.find('\n', text.rfind("Produced by VELK")));
     EXPECT_EQ(tail.find_first_not_of(" \r\n"), std::string::npos) << tail;
-    const std::string html = run.read("na.html");
     EXPECT_EQ(occurrences(html, "Produced by VELK"), 3);
     const std::string htmlTail = html.substr(html.rfind("Produced by VELK"));
     EXPECT_FALSE(contains(htmlTail, "Select a network analysis below:"));
