@@ -3,6 +3,7 @@
 // logs the single tables, summaries and measure-input lines it is asked for,
 // and networks and cached values are built by a few helpers.
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ class RankedProbe : public CReportRankedEntity {
 public:
     using CReportRankedEntity::CReportRankedEntity;
     using CReportRankedEntity::htmlStream;
+    using CReportRankedEntity::printTableOfContents;
     using CReportRankedEntity::printKeyNodes;
     using CReportRankedEntity::printMeasureValueSummary;
     using CReportRankedEntity::printRankedMeasure;
@@ -114,8 +116,17 @@ public:
         calls.push_back(std::string("summary pair") + (scaled ? " scaled" : " unscaled"));
     }
     void printMeasureInput(const MeasureKey&, OutStream&) override { calls.push_back("input"); }
-    bool printTableOfContents(CNetCache&, const MeasureVec&, OutStream&) override { return true; }
-    bool printTableOfContents(CNetCache&, CNetCache&, const MeasureVec&, OutStream&) override { return true; }
+    // Without a table of contents unless asked for the real one.
+    bool realContents = false;
+    bool printTableOfContents(CNetCache& cache, const MeasureVec& measures, OutStream& stream) override
+    {
+        return realContents ? CReportRankedEntity::printTableOfContents(cache, measures, stream) : true;
+    }
+    bool printTableOfContents(CNetCache& first, CNetCache& second, const MeasureVec& measures,
+                              OutStream& stream) override
+    {
+        return realContents ? CReportRankedEntity::printTableOfContents(first, second, measures, stream) : true;
+    }
     std::string getMeasureDescription(const velk::Measure& measure) const override { return "about " + measure.id; }
 };
 
@@ -134,20 +145,27 @@ inline std::vector<std::vector<std::string> > csvRows(const std::string& text)
         std::vector<std::string> cells;
         std::string cell;
         std::istringstream row(line);
+        // Every cell ends with the separator.
         while (std::getline(row, cell, ',')) cells.push_back(cell);
-        if (!line.empty() && line.back() == ',') cells.push_back("");
         rows.push_back(cells);
     }
     return rows;
 }
 
-// The rows from the one whose first cell is `first` on.
+// The rows from the one whose first non-empty cell is `first` on, each
+// without the empty cells that the indent put before that column.
 inline std::vector<std::vector<std::string> > rowsFrom(const std::vector<std::vector<std::string> >& rows,
                                                        const std::string& first)
 {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].empty() && rows[i][0] == first)
-            return std::vector<std::vector<std::string> >(rows.begin() + static_cast<long>(i), rows.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::size_t k = 0;
+        while (k < rows[i].size() && rows[i][k].empty()) ++k;
+        if (k == rows[i].size() || rows[i][k] != first) continue;
+        std::vector<std::vector<std::string> > out;
+        for (std::size_t j = i; j < rows.size(); ++j)
+            out.emplace_back(rows[j].begin() + static_cast<long>(std::min(k, rows[j].size())), rows[j].end());
+        return out;
+    }
     return {};
 }
 
