@@ -6,7 +6,8 @@
 //   node browser_check.js <report folder>
 // The folder holds "browser-expect.json", written by the test that wrote
 // the pages: { "<page>": { "texts": [...], "charts": {"<id>": {"labels":
-// [...], "datasets": [...], "legend": bool}}, "ranked": [bool, ...] } }.
+// [...], "datasets": [...], "legend": bool}}, "ranked": [bool, ...],
+// "computed": [{"text": ..., "property": ..., "value": ...}] } }.
 'use strict';
 
 const fs = require('fs');
@@ -75,6 +76,18 @@ async function checkPage(context, name, expect) {
     if (want.legend !== undefined && got.legend !== want.legend) fail(name, 'chart ' + id + ' legend ' + got.legend);
   }
   if (!same(state.ranked, expect.ranked || [])) fail(name, 'ranked tables ' + JSON.stringify(state.ranked));
+  // Computed styles of the innermost elements whose whole text is given.
+  for (const want of expect.computed || []) {
+    const got = await page.evaluate(([text, property]) => {
+      const all = Array.from(document.body.querySelectorAll('*')).filter((e) => e.textContent.trim() === text);
+      const inner = all.filter((e) => !all.some((other) => other !== e && e.contains(other)));
+      return inner.map((e) => window.getComputedStyle(e)[property]);
+    }, [want.text, want.property]);
+    if (got.length === 0 || got.some((value) => value !== want.value)) {
+      fail(name, want.property + ' of ' + JSON.stringify(want.text) + ' is ' + JSON.stringify(got) + ', expected ' +
+        want.value);
+    }
+  }
   for (const text of expect.texts || []) {
     if (!state.text.includes(text)) fail(name, 'text missing or turned into markup: ' + JSON.stringify(text));
   }

@@ -39,7 +39,7 @@ public:
     using value_type = T;
     using compare_type = Cmp;
 
-    // maxSize must be at least 1.
+    // A maxSize of 0 takes nothing: every add is refused.
     explicit SortedContainerT(unsigned int maxSize_, const Cmp& cmp = Cmp()) : maxSize(maxSize_), items(cmp) {}
 
     // True when the item was taken.

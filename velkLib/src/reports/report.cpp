@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include "kelvra/algorithms/graph_operators.h"
+#include "kelvra/clustering/louvain.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/geodesic.h"
@@ -21,6 +23,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/reports/report_formatting.h"
+#include "velk/reports/report_inputs.h"
 #include "velk/reports/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
@@ -850,6 +853,29 @@ bool CReport::createHtmlPicture(const Network& network, const std::string& name,
     return velk::ChartFactory::createHtmlPicture(copy, parameters, stream);
 }
 
+namespace {
+
+// Louvain groups of the (symmetrised) graph as the node attribute and colour
+// "louvain-component", groups numbered from 1.
+void colorByLouvainGroups(const Graph& graph, CNodeSet& nodes, velk::reports::ImageBuilderParameters& parameters)
+{
+    Graph symmetric;
+    const Graph* input = &graph;
+    if (!graph.matrixProperties.symmetric) {
+        if (!kvr::graphalgs::symmetrize(graph, symmetric, kvr::graphalgs::SYMMETRIZE_MAXIMUM)) return;
+        input = &symmetric;
+    }
+    CClusterLouvainT<Graph> louvain;
+    louvain.minimumModularityIncrease = 0.001;
+    if (!louvain.compute(*input) || louvain.levels.empty()) return;
+    const std::vector<int>& groups = louvain.levels.back().groupOf;
+    if (groups.size() != nodes.nodeIds.size()) return;
+    parameters.attributeToColorBy = "louvain-component";
+    nodes.addAttributeVector<float>("louvain-component", std::vector<float>(groups.begin(), groups.end()));
+}
+
+}  // namespace
+
 bool CReport::createHtmlPictureParameters(Network& network, const std::string& name,
                                           velk::reports::ImageBuilderParameters& parameters)
 {
@@ -873,6 +899,7 @@ bool CReport::createHtmlPictureParameters(Network& network, const std::string& n
 
     if (!network.graphs.empty() && network.graphs.front().unimodal() && !network.nodeSets.empty()) {
         const Graph& graph = network.graphs.front();
+        colorByLouvainGroups(graph, network.nodeSets.front(), parameters);
         std::vector<float> values;
         float maximum = 0;
         if (kvr::parallel::graphmeasures::betweennessCentrality(graph, -1, values, maximum)) {
@@ -893,7 +920,25 @@ bool CReport::createHtmlPictureParameters(Network& network, const std::string& n
     return true;
 }
 
-bool CReport::getMeasure(NetCachePointerVecT<CNetCache>&, const MeasureKey&, std::vector<NetCacheVec::CacheIterator>&)
+bool CReport::getMeasure(NetCachePointerVecT<CNetCache>& caches, const MeasureKey& key,
+                         std::vector<NetCacheVec::CacheIterator>& positions)
 {
-    return false;
+    velk::Measure definition;
+    if (!getVelkMeasure(key.id, definition)) return false;
+    if (!isScriptMeasure(key)) return false;
+    positions.clear();
+    bool any = false;
+    for (CNetCache* cache : caches) {
+        NetCacheVec::CacheIterator entry;
+        std::ostringstream scratch;
+        std::vector<velk::Measure::Input> inputs;
+        if (cache != nullptr && velk::reports::getMeasureInputs(definition, key, *cache, scratch, inputs)) {
+            MeasureKey first = key;
+            first.input = inputs.front();
+            entry.found = cache->get(first, entry.position) || cache->set(first, entry.position);
+        }
+        any = any || entry.found;
+        positions.push_back(entry);
+    }
+    return any;
 }

@@ -13,6 +13,8 @@
 #include "kelvra/kvr_exception.h"
 #include "report_test_support.h"
 #include "test_support/html_checker.h"
+#include "velk/reports/net_cache_data.h"
+#include "velk/reports/ranked_entity.h"
 #include "velk/reports/report_writers.h"
 
 using namespace report_test;
@@ -90,8 +92,74 @@ public:
     }
 };
 
+// The ranked-entity base's page pieces.
+class RankedPageProbe : public CReportRankedEntity {
+public:
+    using CReportRankedEntity::CReportRankedEntity;
+    using CReportRankedEntity::htmlStream;
+};
+
 class ReportPages : public ReportFixture {
 protected:
+    // A ranked node table whose rows are red (hub), green (mid*) and blue
+    // (low), with a critical node and a hostile critical value, a dyad
+    // table and a spider chart over two networks.
+    void writeRankedProbe(const std::string& folder)
+    {
+        const std::string xml = "<report id='ranked' filename='" + folder + "/ranked'><formats><format>html</format>"
+                                "</formats></report>";
+        parseScript(xml, "", "<measures allMeasures='true'/>");
+        auto report = std::make_unique<RankedPageProbe>(catalogue, *script);
+        report->setReportId("ranked");
+        report->streamManager = &manager;
+        report->reportAssetFolder = kAssets;
+        report->criticalAttributeId = "role";
+        report->criticalAttributeValue = kHostile;
+        const auto network = [&](const std::string& id) {
+            Network n = makeNetwork(id, {{nodeset("agent"), {"hub", "mid1", "mid2", "mid3", "low"}},
+                                         {nodeset("team"), {"p", "q", "r"}}});
+            n.nodeSets.front().addAttributeVector("role", std::vector<std::string>{"", kHostile, "", "", ""});
+            n.addGraph(kvr::GraphID(nodeset("agent"), nodeset("agent"), "g"), 5, 5);
+            auto t = n.addGraph(kvr::GraphID(nodeset("team"), nodeset("team"), "t"), 3, 3);
+            t->setEdge(0, 1, 3.0f);
+            t->setEdge(1, 2, 1.0f);
+            t->setEdge(0, 2, 2.0f);
+            return n;
+        };
+        NetCacheVec caches(catalogue);
+        caches.end_insert(network("alpha"));
+        caches.end_insert(network("beta"));
+        report->open();
+        velk::utils::OutStream& page = report->htmlStream;
+        page.printDocumentTitle(velk::utils::OutStream::DocumentTitle("Ranked probe"));
+        CNetCache& first = caches[0];
+        const kvr::GraphID g = first.net().graphs.front().id;
+        MeasureValue value(first.net().nodeSets.front().id);
+        value.nodeLevel = {10, 5, 5, 5, 0};
+        value.isNodeLevel = true;
+        report->printRankedMeasure("Ranked nodes", "Hub first.", true, true, first, value,
+                                   MeasureKey("someMeasure", g), page);
+        page.decrementIndent(1);
+        MeasureValue dyads(first.net().graphs.back());
+        dyads.isDyadLevel = true;
+        report->printRankedDyadicMeasure("Ranked dyads", "Strongest links.", true, true, first, dyads,
+                                         MeasureKey("someDyads", g), page);
+        CReportRankedEntity::MeasureVec spider;
+        for (const char* id : {"inDegreeCentrality", "outDegreeCentrality", "totalDegreeCentrality"}) {
+            spider.push_back(velk::Measure(id, g));
+            for (std::size_t i = 0; i < caches.size(); ++i) {
+                MeasureValue planted(first.net().nodeSets.front().id);
+                planted.nodeLevel = {0.5f, 0.25f * static_cast<float>(i + 1), 0, 0, 0.1f};
+                planted.isNodeLevel = true;
+                caches[i].cache(MeasureKey(spider.back()), planted);
+            }
+        }
+        NetCacheDataT<CNetCache> view(NetCachePointerVecT<CNetCache>(caches[0], caches[1]));
+        view.printSpiderGraphs(*report, spider, first.net().nodeSets.front().id, page);
+        report->close();
+        manager.clear();
+    }
+
     // The probe report over two networks, one with a hostile identifier,
     // with the title block, the description child page, tables and footer.
     void writeProbe(const std::string& folder)
@@ -162,6 +230,7 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
     fs::remove_all(folder, error);
     fs::create_directories(folder);
     writeProbe(folder);
+    writeRankedProbe(folder);
     // What the browser check expects of each page.
     const std::string h = jsonString(kHostile);
     std::ofstream(folder + "/browser-expect.json")
@@ -176,7 +245,21 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
         << " \"probe_charts.html\": {\"texts\": [\"Chart page\"], \"ranked\": [], \"charts\": {\n"
         << "  \"child-bar\": {\"labels\": [\"p\", \"q\"], \"datasets\": [null], \"legend\": false}}},\n"
         << " \"probe_network-data-description.html\": {\"texts\": [\"Network Properties\", " << h
-        << "], \"ranked\": []}}\n";
+        << "], \"ranked\": []},\n"
+        << " \"ranked.html\": {\"texts\": [\"Ranked nodes\", \"hub\", \"low\", " << h
+        << ", \"are displayed in bold italics in the tables.\"], \"ranked\": [true, true], \"charts\": {\n"
+        << "  \"ranked-g-spiderWeb\": {\"labels\": [\"inDegreeCentrality\", \"outDegreeCentrality\", "
+        << "\"totalDegreeCentrality\"], \"datasets\": [\"alpha\", \"beta\"]}},\n"
+        << "  \"computed\": [{\"text\": \"hub\", \"property\": \"color\", \"value\": \"rgb(255, 0, 0)\"},\n"
+        << "   {\"text\": \"mid2\", \"property\": \"color\", \"value\": \"rgb(0, 128, 0)\"},\n"
+        << "   {\"text\": \"low\", \"property\": \"color\", \"value\": \"rgb(0, 0, 255)\"},\n"
+        << "   {\"text\": \"red\", \"property\": \"color\", \"value\": \"rgb(255, 0, 0)\"},\n"
+        << "   {\"text\": \"green\", \"property\": \"color\", \"value\": \"rgb(0, 128, 0)\"},\n"
+        << "   {\"text\": \"blue\", \"property\": \"color\", \"value\": \"rgb(0, 0, 255)\"},\n"
+        << "   {\"text\": \"mid1\", \"property\": \"font-weight\", \"value\": \"700\"},\n"
+        << "   {\"text\": \"mid1\", \"property\": \"font-style\", \"value\": \"italic\"},\n"
+        << "   {\"text\": \"bold italics\", \"property\": \"font-weight\", \"value\": \"700\"},\n"
+        << "   {\"text\": \"bold italics\", \"property\": \"font-style\", \"value\": \"italic\"}]}}\n";
 
     // The folder received the whole tree, the report's sheet and the default one.
     const std::set<std::string> assets = filesBelow(kAssets);
@@ -189,7 +272,8 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
     EXPECT_EQ(readFile(folder + "/velk_report_styles.css"), readFile(folder + "/probe-style-sheet.css"));
     EXPECT_FALSE(readFile(folder + "/probe-style-sheet.css").empty());
 
-    for (const std::string page : {"probe.html", "probe_charts.html", "probe_network-data-description.html"}) {
+    for (const std::string page :
+         {"probe.html", "probe_charts.html", "probe_network-data-description.html", "ranked.html"}) {
         const std::string path = folder + "/" + page;
         ASSERT_TRUE(fs::exists(path)) << page;
         const std::string html = readFile(path);
