@@ -16,6 +16,7 @@
 #include "kelvra/progress.h"
 #include "report_test_support.h"
 #include "test_support/python_runner.h"
+#include "velk/reports/report_factory.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/script/velk_script_loader.h"
 
@@ -148,6 +149,39 @@ TEST_F(NetworkAnalysis, ParameterErrorsAndSelection)
     EXPECT_EQ(report->measureParameters.inputGraphQuantity, 2);
     EXPECT_EQ(report->measureParameters.inputGraphType, 2);
     EXPECT_TRUE(report->hasDyadLevelMeasures());
+}
+
+TEST_F(NetworkAnalysis, FactoryAndShippedEntries)
+{
+    parseScript("<report id='networkLevel' filename='" + out("na") + "'><formats><format>text</format></formats>"
+                "</report>");
+    velk::ReportFactory factory;
+    factory.setMeasureScript(catalogue);
+    factory.setVelkScript(*script);
+    for (const char* id : {"networkLevel", "NETWORKLEVEL", "networklevel"}) {
+        std::unique_ptr<CReport> report(factory.create(id));
+        ASSERT_NE(dynamic_cast<CReportNetworkAnalysis*>(report.get()), nullptr) << id;
+        EXPECT_EQ(dynamic_cast<CReportKCentrality*>(report.get()), nullptr) << id;
+        EXPECT_EQ(report->getReportName(), "networkAnalysis");
+    }
+    std::unique_ptr<CReport> k(factory.create("k-centrality"));
+    ASSERT_NE(dynamic_cast<CReportKCentrality*>(k.get()), nullptr);
+    EXPECT_EQ(k->getReportName(), "k-centrality");
+
+    for (const char* name : {"networkAnalysis", "k-centrality"}) {
+        const auto entry = catalogue.getReport(name, true);
+        EXPECT_TRUE(entry->isLargeScale) << name;
+        EXPECT_FALSE(entry->hasComparisonFormat) << name;
+        EXPECT_FALSE(entry->hasMultiFormat) << name;
+        EXPECT_EQ(entry->getMeasureGroup("graphLevel"), entry->groups.end()) << name;
+        EXPECT_EQ(entry->getMeasureGroup("nodeLevel"), entry->groups.end()) << name;
+    }
+    const auto table = catalogue.getReport("networkAnalysis", true)->getMeasureGroup("table");
+    ASSERT_NE(table, catalogue.getReport("networkAnalysis", true)->groups.end());
+    std::vector<std::string> ids;
+    for (const auto& m : table->measures) ids.push_back(m.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"totalDegreeCentrality", "betweennessCentrality", "eigenvectorCentrality"}));
+    EXPECT_EQ(table->title, "Key Nodes Table");
 }
 
 TEST_F(NetworkAnalysis, MetaMatrixSelectsEachNetworksFirstGraph)
