@@ -224,7 +224,7 @@ TEST(SummaryReports, AllMeasuresParameters)
         << ranked.console;
     const std::string agents = ranked.read("allm_agent-level-measures.html");
     EXPECT_FALSE(contains(agents, "Avg/Stddev")) << agents;
-    EXPECT_TRUE(contains(agents, "Total Degree Centrality")) << agents;
+    EXPECT_TRUE(contains(agents, "Centrality, Total Degree")) << agents;
     EXPECT_TRUE(ranked.exists("allm_g-measures.html"));
     ranked.checkPages();
 }
@@ -291,7 +291,7 @@ TEST(SummaryReports, CustomCommonMeasuresAndContext)
     const std::string main = custom.read("custom.html");
     for (const std::string& page : links(main)) EXPECT_TRUE(custom.exists(page)) << page;
     EXPECT_TRUE(contains(main, "Analysis for network g")) << main;
-    EXPECT_TRUE(contains(custom.read("custom_agent-level-measures.html"), "Betweenness Centrality"));
+    EXPECT_TRUE(contains(custom.read("custom_agent-level-measures.html"), "Centrality, Betweenness"));
     custom.checkPages();
 
     VelkRun common;
