@@ -606,6 +606,37 @@ TEST_F(KCentrality, SkipsBimodalAndDuplicateSections)
     EXPECT_TRUE(contains(out, report->getMeasureName(std::string("totalDegreeCentrality")))) << out;
 }
 
+TEST_F(KCentrality, InvertedWeightsGetNoSectionOnABinaryGraph)
+{
+    // The report entry's node-level group: closeness on inverted link
+    // weights and total degree.
+    CMeasureScript::Report::MeasureGroup group;
+    group.id = "nodeLevel";
+    CMeasureScript::Report::Measure closeness;
+    static_cast<velk::Measure&>(closeness) = velk::setGeodesicInvertedParameter(velk::Measure("closenessCentrality"), true);
+    CMeasureScript::Report::Measure degree;
+    degree.id = "totalDegreeCentrality";
+    group.measures = {closeness, degree};
+    for (auto& entry : catalogue.reports)
+        if (entry.id == "k-centrality") entry.groups.push_back(group);
+    for (const bool binary : {true, false}) {
+        text.str("");
+        auto report = makeK("<radius value='1'/>",
+                            "<measures><measure id='closenessCentrality'/><measure id='totalDegreeCentrality'/>"
+                            "</measures>");
+        Network network = agents("n", 4, {{0, 1}, {1, 2}, {2, 3}}, false);
+        network.getGraph(kG, true)->matrixProperties.binary = binary;
+        CNetCache cache(catalogue, network);
+        report->computeMeasures(cache);
+        report->printNodeLevel(cache, *cache.net().getGraph(kG, true), kAgents, stream);
+        std::string out = text.str();
+        int sections = 0;
+        for (std::size_t at = out.find("Statistic"); at != std::string::npos; at = out.find("Statistic", at + 1))
+            ++sections;
+        EXPECT_EQ(sections, binary ? 1 : 2) << out;
+    }
+}
+
 TEST_F(KCentrality, StatisticsRowsMatchNumPy)
 {
     auto report = makeK("<radius value='1'/><radius value='2'/>",
