@@ -284,6 +284,32 @@ TEST(NetworkAnalysisReport, ThreeNetworksWithTrendPages)
     run.checkPages();
 }
 
+TEST(NetworkAnalysisReport, KeyNodeTablesWithoutNodeLevelMeasures)
+{
+    // Category "graph_level" turns the node-level tables off; the ranked
+    // key-node tables stay in the comparison only.
+    const std::string parameters =
+        "<parameters><measureParameters category=\"graph_level\" inputGraphQuantity=\"\" inputGraphType=\"\"/>"
+        "<createRankedNodeTables/><input><matrix id=\"g\"/></input></parameters>";
+    VelkRun single;
+    single.network("net1.xml", network("net1"));
+    ASSERT_EQ(single.velk({"net1"}, kMeasures, report("networkLevel", parameters, "<format>text</format>")), 0)
+        << single.console;
+    const std::string one = single.read("na.txt");
+    EXPECT_TRUE(contains(one, "Network-Level Measures")) << one;
+    EXPECT_FALSE(contains(one, "Agent-Level Measures")) << one;
+    EXPECT_FALSE(contains(one, "Rank ")) << one;
+
+    VelkRun pair;
+    pair.network("net1.xml", network("net1"));
+    pair.network("net2.xml", network("net2", {{"a", "b"}}));
+    ASSERT_EQ(pair.velk({"net1", "net2"}, kMeasures, report("networkLevel", parameters, "<format>text</format>")), 0)
+        << pair.console;
+    const std::string two = pair.read("na.txt");
+    EXPECT_FALSE(contains(two, "Agent-Level Measures")) << two;
+    EXPECT_TRUE(contains(two, "Rank ")) << two;
+}
+
 TEST(KCentralityReport, ThreeNetworksGiveThreeReports)
 {
     VelkRun run;
