@@ -6,8 +6,8 @@
 //   node browser_check.js <report folder>
 // The folder holds "browser-expect.json", written by the test that wrote
 // the pages: { "<page>": { "texts": [...], "charts": {"<id>": {"labels":
-// [...], "datasets": [...], "legend": bool}}, "ranked": [bool, ...],
-// "computed": [{"text": ..., "property": ..., "value": ...}] } }.
+// [...], "datasets": [...], "data": [[...], ...] (optional), "legend": bool}},
+// "ranked": [bool, ...], "computed": [{"text": ..., "property": ..., "value": ...}] } }.
 'use strict';
 
 const fs = require('fs');
@@ -46,6 +46,7 @@ async function checkPage(context, name, expect) {
       charts[chart.canvas.id] = {
         labels: chart.data.labels,
         datasets: chart.data.datasets.map((set) => set.label),
+        data: chart.data.datasets.map((set) => set.data),
         legend: !!(chart.options.legend && chart.options.legend.display),
         width: chart.canvas.getBoundingClientRect().width,
       };
@@ -73,6 +74,7 @@ async function checkPage(context, name, expect) {
     if (!want) continue;
     if (!same(got.labels, want.labels)) fail(name, 'chart ' + id + ' labels ' + JSON.stringify(got.labels));
     if (!same(got.datasets, want.datasets)) fail(name, 'chart ' + id + ' datasets ' + JSON.stringify(got.datasets));
+    if (want.data !== undefined && !same(got.data, want.data)) fail(name, 'chart ' + id + ' data ' + JSON.stringify(got.data));
     if (want.legend !== undefined && got.legend !== want.legend) fail(name, 'chart ' + id + ' legend ' + got.legend);
   }
   if (!same(state.ranked, expect.ranked || [])) fail(name, 'ranked tables ' + JSON.stringify(state.ranked));

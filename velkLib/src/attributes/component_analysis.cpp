@@ -219,7 +219,13 @@ void ComponentAnalysis::printGraphLevelMeasureTable(const kvr::graphalgs::Partit
     stream.addColumn(OutStream::Column("", 10));
     for (std::size_t i = 0; i < graphLevelValues.size(); ++i) stream.addColumn(OutStream::Column("", 25));
     stream.printTitle(OutStream::Title("Component (size " + std::to_string(components.groupOf.size()) + ")", 1));
-    for (const auto& entry : graphLevelValues) stream.printTitle(OutStream::Title(velk::getMeasureName(entry.first), 1));
+    for (const auto& entry : graphLevelValues) {
+        const velk::Measure& measure = entry.first;
+        // A key that carries no names is named by the catalogue.
+        const bool named = !measure.name.empty() || !measure.firstName.empty() || !measure.lastName.empty();
+        const std::string name = named ? velk::getMeasureName(measure) : report.getMeasureName(velk::Measure(measure.id));
+        stream.printTitle(OutStream::Title(name, 1));
+    }
     stream << velk::utils::endl;
     int count = 0;
     for (const auto& group : components.groups) {

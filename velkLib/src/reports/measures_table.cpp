@@ -12,6 +12,7 @@
 #include "kelvra/string_utils.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/netcache/net_cache.h"
+#include "velk/reports/report_inputs.h"
 
 namespace {
 
@@ -267,8 +268,8 @@ void CMeasuresTable::getMeasureLabel(const Network& network, const Measure& meas
 void CMeasuresTable::getMeasureLabelInput(const Network& network, const Measure& measure, ColumnLabel& label) const
 {
     label.inputs.clear();
-    (void)network;
-    for (const kvr::GraphID& graph : measure.input.graphs) label.inputs.push_back(graph.toString());
+    for (const kvr::GraphID& graph : velk::reports::computeGraphInput(*catalogue, network, measure))
+        label.inputs.push_back(graph.toString());
     for (const kvr::NodeSetID& nodeSet : measure.input.nodesets) label.inputs.push_back(nodeSet.toString());
     for (const auto& parameter : measure.input.parameters)
         label.inputs.push_back(parameter.name + " = " + parameter.value);

@@ -283,13 +283,11 @@ TEST_F(MeasuresTableTest, LongWordsTakeALineOfTheirOwn)
 TEST_F(MeasuresTableTest, PairedTextHeaderStaysAligned)
 {
     Table table(catalogue);
-    CMeasuresTable::ColumnLabels labels;
-    labels.paired = true;
     CMeasuresTable::ColumnLabel one;
     one.nameLines = {"Short"};
     CMeasuresTable::ColumnLabel two;
     two.nameLines = {"Long", "Name"};
-    labels = CMeasuresTable::ColumnLabels();
+    CMeasuresTable::ColumnLabels labels;
     labels.paired = true;
     labels.push_back(one);
     labels.push_back(CMeasuresTable::ColumnLabel());
