@@ -54,11 +54,15 @@ async function checkPage(context, name, expect) {
     const canvases = document.querySelectorAll('canvas.chart-canvas').length;
     const ranked = Array.from(document.querySelectorAll('table.measures-ranked')).map(
       (table) => !!(window.jQuery && window.jQuery.fn.dataTable && window.jQuery.fn.dataTable.isDataTable(table)));
+    // Sortable tables with a "Value" column: the ones the click check uses.
+    const valueTables = Array.from(document.querySelectorAll('table.measures-ranked')).map(
+      (table, i) => ranked[i] && !!table.tHead &&
+        Array.from(table.tHead.querySelectorAll('th')).some((th) => th.textContent.trim() === 'Value'));
     const addresses = [];
     for (const element of document.querySelectorAll('[href], [src]')) {
       addresses.push(element.getAttribute('href') !== null ? element.getAttribute('href') : element.getAttribute('src'));
     }
-    return { charts, canvases, ranked, addresses, text: document.body ? document.body.textContent : '' };
+    return { charts, canvases, ranked, valueTables, addresses, text: document.body ? document.body.textContent : '' };
   });
 
   const chartIds = Object.keys(state.charts);
@@ -112,8 +116,8 @@ async function checkPage(context, name, expect) {
     }
   }
 
-  // The first DataTable orders its "Value" column ascending on a click.
-  const index = state.ranked.indexOf(true);
+  // The first DataTable with a "Value" column orders it ascending on a click.
+  const index = state.valueTables.indexOf(true);
   if (index >= 0) {
     const header = page.locator('table.measures-ranked').nth(index).locator('thead th', { hasText: /^Value$/ });
     await header.first().click();

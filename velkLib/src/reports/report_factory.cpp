@@ -5,29 +5,40 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 #include "velk/reports/report.h"
+#include "velk/reports/velkreports_all_measures.h"
+#include "velk/reports/velkreports_common_measures.h"
+#include "velk/reports/velkreports_context.h"
+#include "velk/reports/velkreports_key_change.h"
+#include "velk/reports/velkreports_network_analysis.h"
 
 namespace velk {
 
 namespace {
 
+template <class R>
+CReport* make(const CMeasureScript& measureScript, const CVelkScript& velkScript)
+{
+    return new R(measureScript, velkScript);
+}
+
 // In test order. A report class joins the library by putting its maker in
 // the `make` column of its rows.
 const ReportFactory::Entry kEntries[] = {
-    {"custom", "custom", "CReportCustom", nullptr},
-    {"allMeasures", "allMeasures", "CReportAllMeasures", nullptr},
-    {"riskCategories", "allMeasures", "CReportAllMeasures", nullptr},
+    {"custom", "custom", "CReportCustom", make<CReportCustom>},
+    {"allMeasures", "allMeasures", "CReportAllMeasures", make<CReportAllMeasures>},
+    {"riskCategories", "allMeasures", "CReportAllMeasures", make<CReportAllMeasures>},
     {"keyentity", "keyEntity", "CReportKeyEntity", nullptr},
     {"intelligence", "keyEntity", "CReportKeyEntity", nullptr},
     {"optimizer", "optimizer", "CReportOptimizer", nullptr},
     {"management", "management", "CReportManagement", nullptr},
-    {"context", "context", "CReportContext", nullptr},
+    {"context", "context", "CReportContext", make<CReportContext>},
     {"subGroup", "subGroup", "CReportSubGroup", nullptr},
     {"roleView", "roleView", "CReportRoleView", nullptr},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
     {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
-    {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", nullptr},
-    {"commonMeasures", "commonMeasures", "CReportCommonMeasures", nullptr},
+    {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
+    {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
     {"simmelianTies", "simmelianTies", "CReportSimmelianTies", nullptr},
     {"qap", "qap", "CReportQap", nullptr},
     {"coreNetwork", "coreNetwork", "CReportCoreNetwork", nullptr},
@@ -36,7 +47,7 @@ const ReportFactory::Entry kEntries[] = {
     {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", nullptr},
     {"communicators", "communicators", "CReportCommunicators", nullptr},
     {"groupTalk", "groupTalk", "CReportGroupTalk", nullptr},
-    {"keyChange", "keyChange", "CReportKeyChange", nullptr},
+    {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
     {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
     {"beliefs", "beliefs", "CReportBeliefs", nullptr},
@@ -56,7 +67,7 @@ const ReportFactory::Entry kEntries[] = {
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
-    {"k-centrality", "k-centrality", "CReportKCentrality", nullptr},
+    {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", nullptr},
     {"twitter", "twitter", "CReportTwitter", nullptr},
     {"triadCensus", "triadCensus", "CReportTriadCensus", nullptr},

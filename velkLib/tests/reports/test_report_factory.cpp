@@ -103,8 +103,9 @@ TEST(ReportFactory, CreateNamesTheIdentifierInEveryFailure)
     factory.setMeasureScript(catalogue);
     factory.setVelkScript(script);
 
-    // No report class is part of the library yet: each row says so.
+    // Each row whose class is not part of the library yet says so.
     for (const ReportFactory::Entry* e = ReportFactory::entriesBegin(); e != ReportFactory::entriesEnd(); ++e) {
+        if (e->make != nullptr) continue;
         const std::string id = upper(e->id);
         EXPECT_EQ(createError(factory, id),
                   "Report not available in this build: " + id + " (" + e->className + ")");

@@ -1,0 +1,351 @@
+// Whole-process runs of the network-analysis ("networkLevel") and
+// k-centrality reports through velk: single, comparison and multi-network
+// forms, component counts against NetworkX, and the k-centrality series.
+// Every HTML page written is checked for element nesting and local links.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support/html_checker.h"
+#include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string catalogue() { return std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml"; }
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+struct GraphSpec {
+    std::string id;
+    std::string source;
+    std::string target;
+    std::vector<std::pair<std::string, std::string> > links;
+};
+
+std::string networkXml(const std::string& id, const std::vector<std::string>& agents,
+                       const std::vector<std::string>& knowledge, const std::vector<GraphSpec>& graphs)
+{
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id
+        << "\"><nodes><nodeclass type=\"agent\" id=\"agent\">";
+    for (const auto& a : agents) xml << "<node id=\"" << a << "\"/>";
+    xml << "</nodeclass>";
+    if (!knowledge.empty()) {
+        xml << "<nodeclass type=\"knowledge\" id=\"knowledge\">";
+        for (const auto& k : knowledge) xml << "<node id=\"" << k << "\"/>";
+        xml << "</nodeclass>";
+    }
+    xml << "</nodes><networks>";
+    for (const GraphSpec& g : graphs) {
+        xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
+            << "\" target=\"" << g.target << "\" id=\"" << g.id
+            << "\" isDirected=\"true\" isBinary=\"true\" allowSelfLoops=\"false\">";
+        for (const auto& link : g.links) xml << "<link source=\"" << link.first << "\" target=\"" << link.second << "\"/>";
+        xml << "</network>";
+    }
+    xml << "</networks></MetaNetwork></DynamicNetwork>\n";
+    return xml.str();
+}
+
+class VelkRun : public test_support::ScratchDirectory {
+public:
+    VelkRun() : ScratchDirectory("velk_network_analysis") {}
+
+    void network(const std::string& name, const std::string& xml) const { write(name, xml); }
+
+    int velk(const std::vector<std::string>& networks, const std::string& measures, const std::string& reports)
+    {
+        std::ostringstream xml;
+        xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<velkScript><input>";
+        for (const std::string& n : networks) xml << "<metaMatrix id=\"" << n << "\" filename=\"" << n << ".xml\"/>";
+        xml << "</input><output>" << measures << "<reports>" << reports << "</reports></output></velkScript>\n";
+        write("script.xml", xml.str());
+        const test_support::ProcessRun run = test_support::runProcess(
+            VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"}, path.string());
+        console = run.output + run.errors;
+        return run.status;
+    }
+
+    std::string read(const std::string& name) const { return readFile(path / name); }
+    bool exists(const std::string& name) const { return fs::exists(path / name); }
+    std::set<std::string> files() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(path))
+            if (entry.is_regular_file()) names.insert(entry.path().lexically_relative(path).string());
+        return names;
+    }
+    std::string fileContaining(const std::string& part) const
+    {
+        for (const std::string& name : files())
+            if (contains(name, part) && fs::path(name).extension() == ".html") return name;
+        return "";
+    }
+
+    void checkPages() const
+    {
+        const std::regex address("(?:href|src)\\s*=\\s*['\"]([^'\"]*)['\"]");
+        int pages = 0;
+        for (const std::string& name : files()) {
+            if (fs::path(name).extension() != ".html") continue;
+            ++pages;
+            const std::string html = read(name);
+            EXPECT_EQ(test_support::htmlNestingErrors((path / name).string()), "errors []") << name;
+            for (std::sregex_iterator it(html.begin(), html.end(), address), end; it != end; ++it) {
+                const std::string value = (*it)[1];
+                EXPECT_FALSE(contains(value, "//") || contains(value, "http:") || contains(value, "https:"))
+                    << name << ": " << value;
+                const std::size_t hash = value.find('#');
+                const std::string target = value.substr(0, hash);
+                if (!target.empty()) {
+                    EXPECT_TRUE(fs::exists(path / fs::path(name).parent_path() / target)) << name << " names " << value;
+                } else if (hash != std::string::npos) {
+                    const std::string anchor = value.substr(hash + 1);
+                    if (anchor == "top") continue;
+                    EXPECT_TRUE(contains(html, "id='" + anchor + "'") || contains(html, "name='" + anchor + "'") ||
+                                contains(html, "id=\"" + anchor + "\"") || contains(html, "name=\"" + anchor + "\""))
+                        << name << " names the missing anchor " << value;
+                }
+            }
+        }
+        EXPECT_GT(pages, 0);
+    }
+
+    std::string console;
+};
+
+std::string report(const std::string& id, const std::string& parameters,
+                   const std::string& formats = "<format>html</format><format>text</format>")
+{
+    return "<report id=\"" + id + "\" filename=\"na\"><formats>" + formats + "</formats>" + parameters + "</report>";
+}
+
+// Agents a..h; "g" has components of sizes 4, 2, 1, 1 (weakly), "ak" is
+// bimodal.
+const std::vector<std::pair<std::string, std::string> > kLinks = {
+    {"a", "b"}, {"b", "c"}, {"d", "c"}, {"e", "f"}};
+
+std::string network(const std::string& id, const std::vector<std::pair<std::string, std::string> >& links = kLinks,
+                    bool withH = true)
+{
+    std::vector<GraphSpec> graphs{{"g", "agent", "agent", links}, {"ak", "agent", "knowledge", {{"a", "k1"}}}};
+    if (withH) graphs.push_back({"h", "agent", "agent", {{"a", "h"}}});
+    return networkXml(id, {"a", "b", "c", "d", "e", "f", "g", "h"}, {"k1", "k2"}, graphs);
+}
+
+const char* const kMeasures =
+    "<measures><measure id=\"density\"/><measure id=\"totalDegreeCentrality\"/>"
+    "<measure id=\"weakComponentCount\"/><measure id=\"weakComponentMembers\"/><measure id=\"isolateCount\"/>"
+    "</measures>";
+
+TEST(NetworkAnalysisReport, SingleNetworkOneGraph)
+{
+    VelkRun run;
+    run.network("net1.xml", network("net1"));
+    ASSERT_EQ(run.velk({"net1"}, kMeasures,
+                       report("networkLevel", "<parameters><measureParameters category=\"\" "
+                                              "inputGraphQuantity=\"single_or_multiple\" inputGraphType=\"\"/>"
+                                              "<createRankedNodeTables/><input><matrix id=\"g\"/></input></parameters>")),
+              0)
+        << run.console;
+    const std::string text = run.read("na.txt");
+    EXPECT_TRUE(contains(text, "NETWORK")) << text;
+    EXPECT_TRUE(contains(text, "Measure Category Analysis: G")) << text;
+    EXPECT_TRUE(contains(text, "Multi-network measures")) << text;
+    EXPECT_FALSE(contains(text, "Select a network analysis below:"));
+
+    // Component counts against NetworkX's weak components of "g".
+    const std::string reference = test_support::runPython(
+        "import networkx as nx\n"
+        "g = nx.DiGraph(); g.add_nodes_from('abcdefgh')\n"
+        "g.add_edges_from([('a','b'),('b','c'),('d','c'),('e','f')])\n"
+        "s = [len(c) for c in nx.weakly_connected_components(g)]\n"
+        "print(s.count(1), s.count(2), s.count(3), sum(1 for x in s if x >= 4))\n");
+    std::istringstream counts(reference);
+    int expected[4];
+    for (int& c : expected) counts >> c;
+    const char* labels[] = {"Components of 1 node (isolates)", "Components of 2 nodes (dyad isolates)",
+                            "Components of 3 nodes (triad isolates)", "Components of 4 or more nodes"};
+    for (int i = 0; i < 4; ++i) {
+        // The text table cuts labels to its 30-character column.
+        const std::string label = std::string(labels[i]).substr(0, 30);
+        const auto at = text.find(label);
+        ASSERT_NE(at, std::string::npos) << labels[i] << "\n" << text;
+        std::istringstream row(text.substr(at + label.size()));
+        int value = -1;
+        row >> value;
+        EXPECT_EQ(value, expected[i]) << labels[i];
+    }
+    EXPECT_FALSE(contains(text, "Isolate Count")) << text;
+    EXPECT_TRUE(contains(text, "Agent-Level Measures")) << text;
+    EXPECT_TRUE(contains(text, "Std.Dev")) << text;
+    run.checkPages();
+}
+
+TEST(NetworkAnalysisReport, TwoGraphsGiveChildPages)
+{
+    VelkRun run;
+    run.network("net1.xml", network("net1"));
+    ASSERT_EQ(run.velk({"net1"}, kMeasures,
+                       report("NETWORKLEVEL", "<parameters><input><matrix id=\"g\"/><matrix id=\"ak\"/></input>"
+                                              "</parameters>",
+                              "<format>html</format>")),
+              0)
+        << run.console;
+    const std::string main = run.read("na.html");
+    EXPECT_TRUE(contains(main, "Analysis of network G")) << main;
+    EXPECT_TRUE(contains(main, "Analysis of network Ak")) << main;
+    EXPECT_TRUE(contains(main, "Select a network analysis below:"));
+    const std::string page = run.fileContaining("net1-network-analysis-g");
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(contains(run.read(page), "Measure Category Analysis: G"));
+    // The bimodal graph gets a table per node set.
+    const std::string bimodal = run.read(run.fileContaining("net1-network-analysis-ak"));
+    EXPECT_TRUE(contains(bimodal, "Agent-Level Measures")) << bimodal;
+    EXPECT_TRUE(contains(bimodal, "Knowledge-Level Measures")) << bimodal;
+    run.checkPages();
+}
+
+TEST(NetworkAnalysisReport, Comparison)
+{
+    VelkRun run;
+    // "g" is empty in the first network: its density changes from 0. "h"
+    // exists in the first only.
+    run.network("net1.xml", network("net1", {}, true));
+    run.network("net2.xml", network("net2", kLinks, false));
+    ASSERT_EQ(run.velk({"net1", "net2"}, kMeasures,
+                       report("networkLevel",
+                              "<parameters><measureMeansTest/><createRankedNodeTables/><input><matrix id=\"g\"/>"
+                              "<matrix id=\"h\"/></input></parameters>")),
+              0)
+        << run.console;
+    const std::string main = run.read("na.html");
+    EXPECT_TRUE(contains(main, "Measure Means Test")) << main;
+    const std::string g = run.read(run.fileContaining("network-analysis-g"));
+    EXPECT_TRUE(contains(g, "%Difference")) << g;
+    EXPECT_TRUE(contains(g, "N/A")) << g;
+    EXPECT_TRUE(contains(g, "net1")) << g;
+    EXPECT_TRUE(contains(g, "net2")) << g;
+    EXPECT_TRUE(run.fileContaining("network-analysis-h").empty());
+    EXPECT_FALSE(contains(main, "Analysis of network H"));
+    run.checkPages();
+}
+
+TEST(NetworkAnalysisReport, ThreeNetworksWithTrendPages)
+{
+    VelkRun run;
+    run.network("net1.xml", network("net1"));
+    run.network("net2.xml", network("net2", {{"a", "b"}}));
+    run.network("net3.xml", network("net3", {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"d", "e"}}));
+    ASSERT_EQ(run.velk({"net1", "net2", "net3"}, kMeasures,
+                       report("networkLevel", "<parameters><createNetworkPictures/><input><matrix id=\"g\"/></input>"
+                                              "</parameters>",
+                              "<format>html</format>")),
+              0)
+        << run.console;
+    const std::string main = run.read("na.html");
+    EXPECT_TRUE(contains(main, "Analysis of network G")) << main;
+    EXPECT_TRUE(contains(main, "Trend Analysis of network G")) << main;
+    const std::string graph = run.read(run.fileContaining("network-analysis-g"));
+    for (const char* id : {"net1", "net2", "net3", "Overall"}) EXPECT_TRUE(contains(graph, id)) << id;
+    const auto even = graph.find("multi-even");
+    const auto odd = graph.find("multi-odd");
+    ASSERT_NE(even, std::string::npos) << graph;
+    ASSERT_NE(odd, std::string::npos);
+    EXPECT_LT(even, odd);
+    const std::string trend = run.read(run.fileContaining("network-trend-analysis-g"));
+    EXPECT_TRUE(contains(trend, "Network-Level Trend Analysis")) << trend;
+    EXPECT_TRUE(contains(trend, "Agent-Level Trend Analysis")) << trend;
+    run.checkPages();
+}
+
+TEST(NetworkAnalysisReport, KeyNodeTablesWithoutNodeLevelMeasures)
+{
+    // Category "graph_level" turns the node-level tables off; the ranked
+    // key-node tables stay in the comparison only.
+    const std::string parameters =
+        "<parameters><measureParameters category=\"graph_level\" inputGraphQuantity=\"\" inputGraphType=\"\"/>"
+        "<createRankedNodeTables/><input><matrix id=\"g\"/></input></parameters>";
+    VelkRun single;
+    single.network("net1.xml", network("net1"));
+    ASSERT_EQ(single.velk({"net1"}, kMeasures, report("networkLevel", parameters, "<format>text</format>")), 0)
+        << single.console;
+    const std::string one = single.read("na.txt");
+    EXPECT_TRUE(contains(one, "Network-Level Measures")) << one;
+    EXPECT_FALSE(contains(one, "Agent-Level Measures")) << one;
+    EXPECT_FALSE(contains(one, "Rank ")) << one;
+
+    VelkRun pair;
+    pair.network("net1.xml", network("net1"));
+    pair.network("net2.xml", network("net2", {{"a", "b"}}));
+    ASSERT_EQ(pair.velk({"net1", "net2"}, kMeasures, report("networkLevel", parameters, "<format>text</format>")), 0)
+        << pair.console;
+    const std::string two = pair.read("na.txt");
+    EXPECT_FALSE(contains(two, "Agent-Level Measures")) << two;
+    EXPECT_TRUE(contains(two, "Rank ")) << two;
+}
+
+TEST(KCentralityReport, ThreeNetworksGiveThreeReports)
+{
+    VelkRun run;
+    run.network("net1.xml", network("net1"));
+    run.network("net2.xml", network("net2", {{"a", "b"}}));
+    run.network("net3.xml", network("net3", {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"d", "e"}}));
+    ASSERT_EQ(run.velk({"net1", "net2", "net3"}, "<measures><measure id=\"closenessCentrality\"/></measures>",
+                       report("k-centrality", "<parameters><input><matrix id=\"g\"/></input>"
+                                              "<radiusValues><radius value=\"2\"/><radius value=\"1\"/>"
+                                              "</radiusValues></parameters>")),
+              0)
+        << run.console;
+    // The first two reports are inline; the third, with more than two
+    // networks recorded, puts its graph on a page of its own.
+    const std::string html = run.read("na.html");
+    EXPECT_EQ(occurrences(html, "K-Centrality Analysis: G"), 2) << html;
+    EXPECT_TRUE(run.fileContaining("net1-network-analysis-g").empty());
+    EXPECT_TRUE(run.fileContaining("net2-network-analysis-g").empty());
+    const std::string third = run.fileContaining("net3-network-analysis-g");
+    ASSERT_FALSE(third.empty());
+    EXPECT_TRUE(contains(run.read(third), "K-Centrality Analysis: G"));
+    EXPECT_TRUE(run.fileContaining("network-analysis-ak").empty());
+    const std::string text = run.read("na.txt");
+    EXPECT_EQ(occurrences(text, "Produced by VELK"), 3) << text;
+    // Nothing follows the third report's footer.
+    const std::string tail = text.substr(text.find('\n', text.rfind("Produced by VELK")));
+    EXPECT_EQ(tail.find_first_not_of(" \r\n"), std::string::npos) << tail;
+    EXPECT_EQ(occurrences(html, "Produced by VELK"), 3);
+    const std::string htmlTail = html.substr(html.rfind("Produced by VELK"));
+    EXPECT_FALSE(contains(htmlTail, "Select a network analysis below:"));
+    EXPECT_FALSE(contains(htmlTail, "<h1")) << htmlTail;
+    const auto base = text.find("Baseline");
+    ASSERT_NE(base, std::string::npos) << text;
+    EXPECT_LT(base, text.find("K = 1"));
+    EXPECT_LT(text.find("K = 1"), text.find("K = 2"));
+    run.checkPages();
+}
+
+}  // namespace
