@@ -305,7 +305,9 @@ TEST_F(ExampleData, DefaultSettingsHoldWhatTheDemoNeeds) {
         // Left encrypted wherever the settings allow it; the demo encrypts.
         const auto encrypted = item.attributes.find(g_sf_encrypted);
         bool flag = true;
-        if (encrypted != item.attributes.end()) EXPECT_FALSE(HV_String(encrypted->second).Bool(flag) && !flag);
+        if (encrypted != item.attributes.end()) {
+            EXPECT_FALSE(HV_String(encrypted->second).Bool(flag) && !flag);
+        }
     }
 }
 
@@ -425,7 +427,9 @@ TEST_F(ExampleData, CorpusTextsAreDetectedInOneLanguageAndHandlesOnlyInEnglish) 
             ASSERT_EQ(languages.size(), 1u);
             const std::string language = S(TS_Language::LangString(languages[0]));
             ++texts[language];
-            if (HasHandle(content)) EXPECT_EQ(language, "english");
+            if (HasHandle(content)) {
+                EXPECT_EQ(language, "english");
+            }
         }
     }
     TS_Settings::_language_common_words.clear();

@@ -109,7 +109,9 @@ TEST_F(XmlReaders, ProfileErrors) {
         const std::string message = ReadProfile(parser, Profile(c.body), &log);
         EXPECT_NE(message, "") << c.body;
         EXPECT_NE(message.find(c.error), std::string::npos) << c.body << " -> " << message;
-        if (*c.log != 0) EXPECT_NE(log.find(c.log), std::string::npos) << c.body;
+        if (*c.log != 0) {
+            EXPECT_NE(log.find(c.log), std::string::npos) << c.body;
+        }
     }
 }
 
@@ -277,7 +279,9 @@ TEST_F(XmlReaders, SetFileErrors) {
         } else {
             EXPECT_NE(message, "") << c.xml;
         }
-        if (*c.log != 0) EXPECT_NE(log.Text().find(c.log), std::string::npos) << c.xml;
+        if (*c.log != 0) {
+            EXPECT_NE(log.Text().find(c.log), std::string::npos) << c.xml;
+        }
         EXPECT_EQ(TS_InputFileManager::_paths.size(), c.registered) << c.xml;
     }
 }

@@ -209,7 +209,9 @@ TEST_F(SettingsFile, ListItemErrorsStopTheReading) {
         const std::string log = _log.Text().substr(start);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_NE(log.find("Failed to parse xml file\n"), std::string::npos) << log;
-        if (c.logged == "Failed to find Ontology Attribute") EXPECT_EQ(log.find("Id Attribute"), std::string::npos);
+        if (c.logged == "Failed to find Ontology Attribute") {
+            EXPECT_EQ(log.find("Id Attribute"), std::string::npos);
+        }
     }
     EXPECT_TRUE(TS_Settings::_uts.empty());
     EXPECT_TRUE(TS_Settings::_rxuthes.empty());
