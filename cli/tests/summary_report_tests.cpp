@@ -13,121 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "test_support/html_checker.h"
+#include "report_run_support.h"
 #include "test_support/process_runner.h"
 
 namespace {
 
+using namespace report_run;
 namespace fs = std::filesystem;
 
-std::string catalogue() { return std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml"; }
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// One graph of a network file: id, source and target classes, links.
-struct GraphSpec {
-    std::string id;
-    std::string source;
-    std::string target;
-    std::vector<std::pair<std::string, std::string> > links;
-};
-
-// A DyNetML network: agents, optionally knowledge, and the graphs.
-std::string networkXml(const std::string& id, const std::vector<std::string>& agents,
-                       const std::vector<std::string>& knowledge, const std::vector<GraphSpec>& graphs)
-{
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id
-        << "\"><nodes><nodeclass type=\"agent\" id=\"agent\">";
-    for (const auto& a : agents) xml << "<node id=\"" << a << "\"/>";
-    xml << "</nodeclass>";
-    if (!knowledge.empty()) {
-        xml << "<nodeclass type=\"knowledge\" id=\"knowledge\">";
-        for (const auto& k : knowledge) xml << "<node id=\"" << k << "\"/>";
-        xml << "</nodeclass>";
-    }
-    xml << "</nodes><networks>";
-    for (const GraphSpec& g : graphs) {
-        xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
-            << "\" target=\"" << g.target << "\" id=\"" << g.id
-            << "\" isDirected=\"true\" isBinary=\"true\" allowSelfLoops=\"false\">";
-        for (const auto& link : g.links) xml << "<link source=\"" << link.first << "\" target=\"" << link.second << "\"/>";
-        xml << "</network>";
-    }
-    xml << "</networks></MetaNetwork></DynamicNetwork>\n";
-    return xml.str();
-}
-
-// A fresh working directory with the networks and the script.
-class VelkRun : public test_support::ScratchDirectory {
+class VelkRun : public ReportRun {
 public:
-    VelkRun() : ScratchDirectory("velk_summary") {}
-
-    void network(const std::string& name, const std::string& xml) const { write(name, xml); }
-
-    // A script loading the named networks with the measures and reports.
-    int velk(const std::vector<std::string>& networks, const std::string& measures, const std::string& reports)
-    {
-        std::ostringstream xml;
-        xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<velkScript><input>";
-        for (const std::string& n : networks) xml << "<metaMatrix id=\"" << n << "\" filename=\"" << n << ".xml\"/>";
-        xml << "</input><output>" << measures << "<reports>" << reports << "</reports></output></velkScript>\n";
-        write("script.xml", xml.str());
-        const test_support::ProcessRun run = test_support::runProcess(
-            VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"}, path.string());
-        console = run.output + run.errors;
-        return run.status;
-    }
-
-    std::string read(const std::string& name) const { return readFile(path / name); }
-    bool exists(const std::string& name) const { return fs::exists(path / name); }
-    std::set<std::string> files() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(path))
-            if (entry.is_regular_file()) names.insert(entry.path().lexically_relative(path).string());
-        return names;
-    }
-
-    // Nesting, local links and anchors of every HTML page written.
-    void checkPages() const
-    {
-        const std::regex address("(?:href|src)\\s*=\\s*['\"]([^'\"]*)['\"]");
-        int pages = 0;
-        for (const std::string& name : files()) {
-            if (fs::path(name).extension() != ".html") continue;
-            ++pages;
-            const std::string html = read(name);
-            EXPECT_EQ(test_support::htmlNestingErrors((path / name).string()), "errors []") << name;
-            for (std::sregex_iterator it(html.begin(), html.end(), address), end; it != end; ++it) {
-                const std::string value = (*it)[1];
-                EXPECT_FALSE(contains(value, "//") || contains(value, "http:") || contains(value, "https:"))
-                    << name << ": " << value;
-                const std::size_t hash = value.find('#');
-                const std::string target = value.substr(0, hash);
-                if (!target.empty()) {
-                    EXPECT_TRUE(fs::exists(path / fs::path(name).parent_path() / target)) << name << " names " << value;
-                } else if (hash != std::string::npos) {
-                    const std::string anchor = value.substr(hash + 1);
-                    if (anchor == "top") continue;  // browsers take it as the page top
-                    EXPECT_TRUE(contains(html, "id='" + anchor + "'") || contains(html, "name='" + anchor + "'") ||
-                                contains(html, "id=\"" + anchor + "\"") || contains(html, "name=\"" + anchor + "\""))
-                        << name << " names the missing anchor " << value;
-                }
-            }
-        }
-        EXPECT_GT(pages, 0);
-    }
-
-    std::string console;
+    VelkRun() : ReportRun("velk_summary") {}
 };
 
 // The page files a main page links to (local, without anchors).
