@@ -46,7 +46,7 @@ void TS_ConceptsOfInterest::ParseEntries(const TS_UString& text) {
     std::ostream& log = *HV_Logger::_stream;
     TS_SupportLines::FirstLine(text);  // the header; an empty text throws here
     // Case is ignored by the expressions themselves, so escapes keep their meaning.
-    const std::uint32_t flags = TS_Settings::_concepts_of_interest_case_sensitive ? 0u : UREGEX_CASE_INSENSITIVE;
+    const std::uint32_t flags = TS_Settings::_concepts_of_interest_case_sensitive ? 0u : static_cast<std::uint32_t>(UREGEX_CASE_INSENSITIVE);
     const std::vector<TS_UString> noContainers;
     TS_SupportLines::ForEachLine(text, 1, [&](TS_UString& line, unsigned) {
         line.trim();

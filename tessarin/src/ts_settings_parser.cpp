@@ -88,20 +88,8 @@ xercesc::InputSource* TS_SettingsDOMParser::Resolver::resolveEntity(xercesc::XML
                        id.c_str());
 }
 
-TS_SettingsDOMParser::TS_SettingsDOMParser() {
-    _security.setEntityExpansionLimit(kEntityExpansionLimit);
-    _parser.reset(new xercesc::XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
-    _parser->setDoNamespaces(true);
-    _parser->setDoSchema(true);
-    _parser->setValidationConstraintFatal(true);
-    _parser->setLoadExternalDTD(false);
-    _parser->setLoadSchema(false);
-    _parser->setDisableDefaultEntityResolution(true);
-    _parser->setXMLEntityResolver(&_resolver);
-    _parser->setSecurityManager(&_security);
-    _parser->setCreateEntityReferenceNodes(false);
-    _parser->setErrorHandler(&_errors);
-}
+TS_SettingsDOMParser::TS_SettingsDOMParser()
+    : _parser(MakeHardenedDOMParser(_security, _resolver, _errors, kEntityExpansionLimit)) {}
 
 TS_SettingsDOMParser::~TS_SettingsDOMParser() = default;
 

@@ -21,20 +21,27 @@ xercesc::InputSource* TS_XMLReader::Resolver::resolveEntity(xercesc::XMLResource
     throw ExternalEntityRefused();
 }
 
-TS_XMLReader::TS_XMLReader() {
-    _security.setEntityExpansionLimit(kEntityExpansionLimit);
-    _parser.reset(new xercesc::XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
-    _parser->setDoNamespaces(true);
-    _parser->setDoSchema(true);
-    _parser->setValidationConstraintFatal(true);
-    _parser->setLoadExternalDTD(false);
-    _parser->setLoadSchema(false);
-    _parser->setDisableDefaultEntityResolution(true);
-    _parser->setXMLEntityResolver(&_resolver);
-    _parser->setSecurityManager(&_security);
-    _parser->setErrorHandler(&_errors);
-    _parser->setCreateEntityReferenceNodes(false);
+std::unique_ptr<xercesc::XercesDOMParser> MakeHardenedDOMParser(xercesc::SecurityManager& security,
+                                                                xercesc::XMLEntityResolver& resolver,
+                                                                xercesc::ErrorHandler& errors,
+                                                                unsigned entityExpansionLimit) {
+    security.setEntityExpansionLimit(entityExpansionLimit);
+    std::unique_ptr<xercesc::XercesDOMParser> parser(
+        new xercesc::XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
+    parser->setDoNamespaces(true);
+    parser->setDoSchema(true);
+    parser->setValidationConstraintFatal(true);
+    parser->setLoadExternalDTD(false);
+    parser->setLoadSchema(false);
+    parser->setDisableDefaultEntityResolution(true);
+    parser->setXMLEntityResolver(&resolver);
+    parser->setSecurityManager(&security);
+    parser->setErrorHandler(&errors);
+    parser->setCreateEntityReferenceNodes(false);
+    return parser;
 }
+
+TS_XMLReader::TS_XMLReader() : _parser(MakeHardenedDOMParser(_security, _resolver, _errors, kEntityExpansionLimit)) {}
 
 TS_XMLReader::~TS_XMLReader() = default;
 

@@ -17,6 +17,15 @@
 
 namespace halvorn {
 
+// A DOM parser that never fetches anything outside the document: no external
+// DTD or schema, external entities go to `resolver`, expansions are bounded
+// by `security`; namespaces and schema processing on, validation-constraint
+// errors fatal. The three helpers must outlive the parser.
+std::unique_ptr<xercesc::XercesDOMParser> MakeHardenedDOMParser(xercesc::SecurityManager& security,
+                                                                xercesc::XMLEntityResolver& resolver,
+                                                                xercesc::ErrorHandler& errors,
+                                                                unsigned entityExpansionLimit);
+
 class TS_XMLReader {
 public:
     // Entity expansions allowed per document.
