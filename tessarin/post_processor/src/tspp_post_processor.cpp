@@ -66,10 +66,6 @@ std::int64_t TSPP_Count(const TS_UString& field) {
 
 // ---- one table ----
 
-TSPP_TSFormatFile::Line::~Line() {
-    for (TS_UString* field : _fields) delete field;
-}
-
 void TSPP_TSFormatFile::LoadLine(TS_UString& line, std::vector<TS_UString*>& fields) {
     TS_UString::Tokenize(line, fields, TS_UString("\t"), std::vector<TS_UString>(), true);
     if (!fields.empty()) fields.back()->trim();
@@ -211,18 +207,39 @@ private:
 
 }  // namespace
 
+void TSPP_TSFormatFile::SplitLine(Line& line, bool lineEnd) {
+    const TS_UString& text = line._text;
+    const int32_t length = text.length();
+    const char16_t* units = text.getBuffer();
+    std::size_t used = 0;
+    line._fields.clear();
+    auto take = [&](int32_t start, int32_t count) {
+        if (used == line._store.size()) line._store.push_back(std::make_unique<TS_UString>());
+        TS_UString* field = line._store[used++].get();
+        field->setTo(text, start, count);
+        line._fields.push_back(field);
+    };
+    // Each tab ends a field; a tab as the very last unit starts none.
+    int32_t start = 0;
+    while (start < length) {
+        int32_t end = start;
+        while (end < length && units[end] != u'\t') ++end;
+        take(start, end - start);
+        start = end + 1;
+    }
+    // With its line end the line's last field is that line end, which the
+    // trim below empties: a line that is empty or ends with a tab gains an
+    // empty last field.
+    if (lineEnd && (length == 0 || units[length - 1] == u'\t')) take(0, 0);
+    if (!line._fields.empty()) line._fields.back()->trim();
+}
+
 void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit) {
     LineSource source(_path, logLoading);
-    const TS_UString feed("\n");
-    TS_UString content;
+    Line line;
     bool lineEnd = false;
-    for (;;) {
-        Line line;
-        if (!source.Next(line._text, lineEnd)) break;
-        // The last field loses its line end by the trim, as it always did.
-        content = line._text;
-        if (lineEnd) content += feed;
-        LoadLine(content, line._fields);
+    while (source.Next(line._text, lineEnd)) {
+        SplitLine(line, lineEnd);
         visit(line);
     }
     source.Close();

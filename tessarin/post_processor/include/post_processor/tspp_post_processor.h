@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <unordered_set>
 #include <vector>
@@ -61,14 +62,12 @@ using TSPP_UniqueConceptSet =
 // once to sum its counts and once more to rewrite it.
 class TSPP_TSFormatFile : public TSPP_Base {
 public:
-    // A line: its fields (owned) and the text as read, without its line end.
+    // A line: its fields and the text as read, without its line end. The
+    // field texts live in `_store`, reused from line to line.
     struct Line {
-        Line() = default;
-        Line(const Line&) = delete;
-        Line& operator=(const Line&) = delete;
-        ~Line();
         std::vector<TS_UString*> _fields;
         TS_UString _text;
+        std::vector<std::unique_ptr<TS_UString>> _store;
     };
 
     explicit TSPP_TSFormatFile(const HV_String& path) : _path(path) {}
@@ -92,6 +91,9 @@ public:
     HV_String _path;
 
 private:
+    // Splits the line's text into its fields the way LoadLine splits the
+    // line with its line end, without copying the line first.
+    static void SplitLine(Line& line, bool lineEnd);
     // Calls `visit` with every line of the table, in file order.
     void ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit);
 };
