@@ -109,8 +109,10 @@ def run(tessarin, folder, threads, encrypt):
     mapping = 0
     with open(os.path.join(folder, "tessarin_log_%d.txt" % threads), "rb") as log:
         for line in log:
-            if line.startswith(b"Mem TS3="):
-                mapping = max(mapping, int(line[8:].strip() or b"0"))
+            # Engines log from their own threads, so a line may run into another's text.
+            figure = re.match(rb"Mem TS3=(\d+)", line)
+            if figure:
+                mapping = max(mapping, int(figure.group(1)))
     # ru_maxrss and getrusage's figures are in KiB on Linux.
     return wall, usage.ru_maxrss / 1024.0, mapping / 1024.0
 

@@ -81,6 +81,15 @@ TEST(PostProcessor, TotalsSpanAllTablesAndLines) {
     EXPECT_FALSE(fs::exists(a + ".tmp"));
 }
 
+TEST(PostProcessor, ATableListedTwiceCountsTwiceAndGetsItsTotalsOnce) {
+    Corpus corpus;
+    const std::string path = corpus.Add("t.tsf.tsv", Row("k", "s", "2") + "\n" + Row("j", "s", "1") + "\n");
+    // The same table under another spelling of its path.
+    TSPP_Settings::_ts_format_files.push_back(corpus.scratch.file(".") + "/t.tsf.tsv");
+    corpus.Run();
+    EXPECT_EQ(ReadFile(path), Row("k", "s", "2") + "\t4\n" + Row("j", "s", "1") + "\t2\n");
+}
+
 TEST(PostProcessor, KeysHashBackToBackAndCompareApart) {
     const TS_UString ab("ab"), c("c"), a("a"), bc("bc"), abc("abc"), empty;
     const TSPP_UniqueConcept first(&ab, &c), second(&a, &bc), third(&abc, &empty);

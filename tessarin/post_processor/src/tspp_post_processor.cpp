@@ -1,14 +1,22 @@
 #include "post_processor/tspp_post_processor.h"
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <memory>
+#include <system_error>
 #include <string>
+#include <unordered_set>
+
+#include <unicode/ucnv.h>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
+#include "tessarin/ts_constants.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_output_file.h"
 #include "tessarin/ts_ufile.h"
-#include "tessarin/ts_ufile_loader.h"
 
 namespace halvorn {
 
@@ -58,63 +66,225 @@ std::int64_t TSPP_Count(const TS_UString& field) {
 
 // ---- one table ----
 
-TSPP_TSFormatFile::~TSPP_TSFormatFile() {
-    for (Line* line : _lines) {
-        for (TS_UString* field : line->_fields) delete field;
-        delete line;
-    }
-}
-
 void TSPP_TSFormatFile::LoadLine(TS_UString& line, std::vector<TS_UString*>& fields) {
     TS_UString::Tokenize(line, fields, TS_UString("\t"), std::vector<TS_UString>(), true);
     if (!fields.empty()) fields.back()->trim();
 }
 
-void TSPP_TSFormatFile::LoadFile(const HV_String& path) {
-    _path = path;
-    HV_File file(path, HV_File::HV_READ, false);
-    TS_UString text;
-    TS_UFileLoader::Load(file, text, false);
-    file.Close();
-    // A line runs up to and including its line feed; only a last line may lack one.
+namespace {
+
+struct ConverterClose {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+
+bool WideSignature(const char* name) {
+    return std::strncmp(name, "UTF-16", 6) == 0 || std::strncmp(name, "UTF-32", 6) == 0;
+}
+
+// Reads a table's bytes and hands out its lines decoded from UTF-8, the way
+// the whole-file loader decodes them: a leading byte-order mark is skipped
+// (a UTF-16 or UTF-32 one is refused) and a zero byte ends the text.
+class LineSource {
+public:
+    LineSource(const HV_String& path, bool logLoading)
+        : _file(path, HV_File::HV_READ, false), _size(_file.Size()), _buffer(kChunk), _log(logLoading) {
+        UErrorCode status = U_ZERO_ERROR;
+        _converter.reset(ucnv_open(g_encoding.c_str(), &status));
+        if (U_FAILURE(status) || !_converter)
+            throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
+        std::ostream& log = *HV_Logger::_stream;
+        if (logLoading) {
+            if (_size == 0)
+                log << path << " is empty" << std::endl;
+            else
+                log << "Loading Unicode file: " << path << " size: " << _size << std::endl;
+        }
+        try {
+            Fill();
+            if (_end > 0) {
+                int32_t skip = 0;
+                UErrorCode sigStatus = U_ZERO_ERROR;
+                const char* mark =
+                    ucnv_detectUnicodeSignature(_buffer.data(), static_cast<int32_t>(_end), &skip, &sigStatus);
+                if (U_FAILURE(sigStatus) || mark == nullptr || skip < 0) skip = 0;
+                if (mark != nullptr && skip > 0 && WideSignature(mark))
+                    throw TS_Exception(__LINE__, __FILE__,
+                                       "%s starts with a %s byte-order mark; only UTF-8 text can be read\n",
+                                       path.c_str(), mark);
+                _at = static_cast<std::size_t>(skip);
+            }
+        } catch (const TS_Exception& e) {
+            log << "Exception UFileLoader::Load :" << e;
+            throw;
+        }
+        if (logLoading && _size > 0) {
+            log << _size << " read from file" << "  file status good=1 file status eof=0 file status bad=0"
+                << " file status fail=0" << std::endl;
+        }
+    }
+
+    // The next line without its line feed; `lineEnd` tells whether it had one.
+    bool Next(TS_UString& text, bool& lineEnd) {
+        _line.clear();
+        lineEnd = false;
+        while (!_ended) {
+            if (_at == _end && !Fill()) {
+                _ended = true;
+                break;
+            }
+            const char* from = _buffer.data() + _at;
+            const std::size_t count = _end - _at;
+            const char* feed = static_cast<const char*>(std::memchr(from, '\n', count));
+            const std::size_t span = feed ? static_cast<std::size_t>(feed - from) : count;
+            if (const void* zero = std::memchr(from, 0, span)) {
+                const std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(zero) - from);
+                if (_log)
+                    *HV_Logger::_stream << _file.Path() << ": a zero byte at offset " << (_offset + _at + kept)
+                                    << " ends the text" << std::endl;
+                _line.append(from, kept);
+                _ended = true;
+                break;
+            }
+            _line.append(from, span);
+            _at += span;
+            if (feed) {
+                ++_at;
+                lineEnd = true;
+                break;
+            }
+        }
+        if (!lineEnd && _line.empty()) return false;
+        Decode(text);
+        return true;
+    }
+
+    void Close() { _file.Close(); }
+
+private:
+    static constexpr std::size_t kChunk = 1u << 20;
+
+    bool Fill() {
+        _offset += _end;
+        _at = _end = 0;
+        if (_consumed >= _size) return false;
+        const std::uint64_t want = std::min<std::uint64_t>(kChunk, _size - _consumed);
+        _file.Stream().read(_buffer.data(), static_cast<std::streamsize>(want));
+        _end = static_cast<std::size_t>(_file.GCount());
+        _consumed += _end;
+        if (_end == 0) _consumed = _size;  // the file shrank: its text ends here
+        return _end > 0;
+    }
+
+    void Decode(TS_UString& text) {
+        text.remove();
+        if (_line.empty()) return;
+        // UTF-8 never gives more UTF-16 units than it has bytes.
+        const int32_t capacity = static_cast<int32_t>(_line.size());
+        char16_t* out = text.getBuffer(capacity);
+        if (out == nullptr)
+            throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t got = ucnv_toUChars(_converter.get(), out, capacity, _line.data(), capacity, &status);
+        if (U_FAILURE(status)) {
+            text.releaseBuffer(0);
+            throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", u_errorName(status));
+        }
+        text.releaseBuffer(got < capacity ? got : capacity);
+    }
+
+    HV_File _file;
+    std::uint64_t _size;
+    std::vector<char> _buffer;
+    std::unique_ptr<UConverter, ConverterClose> _converter;
+    std::size_t _at = 0;         // next byte in the buffer
+    std::size_t _end = 0;        // bytes in the buffer
+    std::uint64_t _offset = 0;   // file offset of the buffer's first byte
+    std::uint64_t _consumed = 0; // bytes read from the file
+    bool _ended = false;
+    bool _log;  // the first reading logs; the rewrite reads silently
+    std::string _line;
+};
+
+}  // namespace
+
+void TSPP_TSFormatFile::SplitLine(Line& line, bool lineEnd) {
+    const TS_UString& text = line._text;
     const int32_t length = text.length();
+    const char16_t* units = text.getBuffer();
+    std::size_t used = 0;
+    line._fields.clear();
+    auto take = [&](int32_t start, int32_t count) {
+        if (used == line._store.size()) line._store.push_back(std::make_unique<TS_UString>());
+        TS_UString* field = line._store[used++].get();
+        field->setTo(text, start, count);
+        line._fields.push_back(field);
+    };
+    // Each tab ends a field; a tab as the very last unit starts none.
     int32_t start = 0;
     while (start < length) {
-        int32_t end = text.indexOf(char16_t(u'\n'), start);
-        const int32_t next = end < 0 ? length : end + 1;
-        auto* line = new Line();
-        _lines.push_back(line);
-        TS_UString content(icu::UnicodeString(text, start, next - start));
-        line->_text = TS_UString(icu::UnicodeString(text, start, (end < 0 ? length : end) - start));
-        LoadLine(content, line->_fields);
-        start = next;
+        int32_t end = start;
+        while (end < length && units[end] != u'\t') ++end;
+        take(start, end - start);
+        start = end + 1;
     }
+    // With its line end the line's last field is that line end, which the
+    // trim below empties: a line that is empty or ends with a tab gains an
+    // empty last field.
+    if (lineEnd && (length == 0 || units[length - 1] == u'\t')) take(0, 0);
+    if (!line._fields.empty()) line._fields.back()->trim();
+}
+
+void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit) {
+    LineSource source(_path, logLoading);
+    Line line;
+    bool lineEnd = false;
+    while (source.Next(line._text, lineEnd)) {
+        SplitLine(line, lineEnd);
+        visit(line);
+    }
+    source.Close();
+}
+
+void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_UString>& keyTexts) {
+    ForEachLine(true, [&](const Line& line) {
+        if (!Summed(line)) return;
+        const TSPP_UniqueConcept probe(line._fields[0], line._fields[1]);
+        auto found = concepts.find(&probe);
+        if (found == concepts.end()) {
+            keyTexts.push_back(*line._fields[0]);
+            const TS_UString* first = &keyTexts.back();
+            keyTexts.push_back(*line._fields[1]);
+            found = concepts.insert(new TSPP_UniqueConcept(first, &keyTexts.back())).first;
+        }
+        const_cast<TSPP_UniqueConcept*>(*found)->_total += TSPP_Count(*line._fields[kCountField]);
+    });
 }
 
 void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
     TS_UFile file(TS_OutputFile::TemporaryPath(_path), TS_UFile::TS_WRITE);
     try {
         const TS_UString tab("\t");
-        for (const Line* line : _lines) {
-            if (!Summed(*line)) {
-                file.Write(line->_text, true);
-                continue;
+        TS_UString out;
+        ForEachLine(false, [&](const Line& line) {
+            if (!Summed(line)) {
+                file.Write(line._text, true);
+                return;
             }
-            const TSPP_UniqueConcept probe(line->_fields[0], line->_fields[1]);
+            const TSPP_UniqueConcept probe(line._fields[0], line._fields[1]);
             const auto found = concepts.find(&probe);
             if (found == concepts.end()) {
                 *HV_Logger::_stream << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
-                file.Write(line->_text, true);
-                continue;
+                file.Write(line._text, true);
+                return;
             }
-            TS_UString out;
-            for (const TS_UString* field : line->_fields) {
+            out.remove();
+            for (const TS_UString* field : line._fields) {
                 out += *field;
                 out += tab;
             }
             out += TS_UString(std::to_string((*found)->_total));
             file.Write(out, true);
-        }
+        });
         file.Rename(_path);
     } catch (...) {
         file.Delete();
@@ -127,40 +297,36 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
 TSPP_TSFormatCorpus::TSPP_TSFormatCorpus() { _concepts.max_load_factor(1.0f); }
 
 TSPP_TSFormatCorpus::~TSPP_TSFormatCorpus() {
-    for (TSPP_TSFormatFile* file : _files) delete file;
-    _files.clear();
     for (const TSPP_UniqueConcept* concept : _concepts) delete concept;
     _concepts.clear();
 }
 
-void TSPP_TSFormatCorpus::LoadFiles() {
+void TSPP_TSFormatCorpus::BuildCorpusSums() {
     for (const HV_String& path : TSPP_Settings::_ts_format_files) {
         *HV_Logger::_stream << "Loading TSFormat File:" << path << std::endl;
-        auto* file = new TSPP_TSFormatFile();
-        _files.push_back(file);
-        file->LoadFile(path);
+        TSPP_TSFormatFile(path).LoadFile(_concepts, _keyTexts);
     }
 }
 
-void TSPP_TSFormatCorpus::BuildCorpusSums() {
-    for (const TSPP_TSFormatFile* file : _files) {
-        for (const TSPP_TSFormatFile::Line* line : file->_lines) {
-            if (!TSPP_TSFormatFile::Summed(*line)) continue;
-            const TSPP_UniqueConcept probe(line->_fields[0], line->_fields[1]);
-            auto found = _concepts.find(&probe);
-            if (found == _concepts.end())
-                found = _concepts.insert(new TSPP_UniqueConcept(line->_fields[0], line->_fields[1])).first;
-            const_cast<TSPP_UniqueConcept*>(*found)->_total +=
-                TSPP_Count(*line->_fields[TSPP_TSFormatFile::kCountField]);
-        }
-    }
+namespace {
+
+// Two listings of one table name the same file however they are spelled.
+std::string SameFileKey(const HV_String& path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path.c_str(), error);
+    return error ? std::string(path.c_str()) : canonical.string();
 }
+
+}  // namespace
 
 void TSPP_TSFormatCorpus::GenerateCorpusSums() {
     *HV_Logger::_stream << "Generating Corpus Sums" << std::endl;
-    LoadFiles();
     BuildCorpusSums();
-    for (TSPP_TSFormatFile* file : _files) file->WriteFile(_concepts);
+    // A table listed twice counted twice but is rewritten once: its second
+    // rewrite would read back the totals the first one appended.
+    std::unordered_set<std::string> rewritten;
+    for (const HV_String& path : TSPP_Settings::_ts_format_files)
+        if (rewritten.insert(SameFileKey(path)).second) TSPP_TSFormatFile(path).WriteFile(_concepts);
 }
 
 void TSPP_Engine::Run() {

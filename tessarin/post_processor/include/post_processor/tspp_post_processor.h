@@ -6,6 +6,9 @@
 #define POST_PROCESSOR_TSPP_POST_PROCESSOR_H
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <unordered_set>
 #include <vector>
@@ -30,8 +33,7 @@ public:
     static void AddTSFormatFile(const HV_String& path) { _ts_format_files.push_back(path); }
 };
 
-// One distinct key with its corpus total. The key texts are borrowed from
-// the first line that held the key.
+// One distinct key with its corpus total. The key texts are not owned.
 class TSPP_UniqueConcept : public TSPP_Base {
 public:
     TSPP_UniqueConcept(const TS_UString* first, const TS_UString* second) : _first(first), _second(second) {}
@@ -56,34 +58,44 @@ struct TSPP_UniqueConceptCompare {
 using TSPP_UniqueConceptSet =
     std::unordered_set<const TSPP_UniqueConcept*, TSPP_UniqueConceptHash, TSPP_UniqueConceptCompare>;
 
-// One loaded table: its lines split into fields.
+// One table. It is never held in memory whole: it is read line by line
+// once to sum its counts and once more to rewrite it.
 class TSPP_TSFormatFile : public TSPP_Base {
 public:
-    // A line: its fields (owned) and the text as read, without its line end.
+    // A line: its fields and the text as read, without its line end. The
+    // field texts live in `_store`, reused from line to line.
     struct Line {
         std::vector<TS_UString*> _fields;
         TS_UString _text;
+        std::vector<std::unique_ptr<TS_UString>> _store;
     };
 
-    TSPP_TSFormatFile() = default;
-    TSPP_TSFormatFile(const TSPP_TSFormatFile&) = delete;
-    TSPP_TSFormatFile& operator=(const TSPP_TSFormatFile&) = delete;
-    ~TSPP_TSFormatFile() override;
+    explicit TSPP_TSFormatFile(const HV_String& path) : _path(path) {}
+    ~TSPP_TSFormatFile() override = default;
 
-    void LoadFile(const HV_String& path);
+    // Reads the table, logging as the file loader does, and adds every
+    // summed line's count to its key's total; new keys own copies of their texts.
+    void LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_UString>& keyTexts);
     // Splits `line` at its tabs into `fields` and trims the last field.
     void LoadLine(TS_UString& line, std::vector<TS_UString*>& fields);
     // Rewrites the table with each summed line's corpus total appended; a
     // line too short to carry a count is written back unchanged. The table
-    // is written to a temporary file beside it and renamed into place.
+    // is read again and written to a temporary file beside it, which is
+    // renamed into place.
     void WriteFile(TSPP_UniqueConceptSet& concepts);
 
     // Lines with at least this many fields carry a key and a count.
     static constexpr std::size_t kCountField = 25;
     static bool Summed(const Line& line) { return line._fields.size() > kCountField; }
 
-    std::vector<Line*> _lines;  // owned, in file order
     HV_String _path;
+
+private:
+    // Splits the line's text into its fields the way LoadLine splits the
+    // line with its line end, without copying the line first.
+    static void SplitLine(Line& line, bool lineEnd);
+    // Calls `visit` with every line of the table, in file order.
+    void ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit);
 };
 
 class TSPP_TSFormatCorpus : public TSPP_Base {
@@ -91,15 +103,15 @@ public:
     TSPP_TSFormatCorpus();
     TSPP_TSFormatCorpus(const TSPP_TSFormatCorpus&) = delete;
     TSPP_TSFormatCorpus& operator=(const TSPP_TSFormatCorpus&) = delete;
-    // Deletes the tables, then the keys.
+    // Deletes the keys before the texts they point to.
     ~TSPP_TSFormatCorpus() override;
 
     void GenerateCorpusSums();
-    void LoadFiles();
+    // Reads every listed table once and sums its counts.
     void BuildCorpusSums();
 
-    std::vector<TSPP_TSFormatFile*> _files;  // owned
-    TSPP_UniqueConceptSet _concepts;          // owned
+    TSPP_UniqueConceptSet _concepts;    // owned
+    std::deque<TS_UString> _keyTexts;   // the keys' texts; a deque keeps their addresses
 };
 
 class TSPP_Engine : public TSPP_Base {
