@@ -383,20 +383,25 @@ void TS_SemanticDynetWriter::WriteNodeSets(TS_Engine&, TS_DynetFile& file) {
     WriteNodesFooter(file);
 }
 
+void TS_DynetWriter::WriteNewEdges(TS_Engine& engine, TS_DynetFile& file, const TS_EdgeSetEntry& entry,
+                                   TS_WrittenEdgeSet& written, TS_UString& scratch, bool eitherOrientation) {
+    for (const TS_Edge& edge : entry._edges) {
+        if (!ValidEdge(file, edge)) continue;
+        if (written.count(edge) != 0) continue;
+        if (eitherOrientation && written.count(TS_Edge(edge._target, edge._source, edge._weight)) != 0) continue;
+        WriteEdge(engine, file, scratch, edge);
+        written.insert(TS_Edge(edge._source, edge._target, edge._weight));
+        ++engine._stats.NEdges;
+    }
+}
+
 void TS_SemanticDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& file) {
     if (!HoldsValidEdges(file, _builder)) return;
     WriteGraphHeader(file, Knowledge(), Knowledge());
     TS_WrittenEdgeSet written = NewWrittenEdgeSet();
     TS_UString scratch;
     for (const TS_EdgeSetEntry* entry : _builder._edge_set._entries) {
-        for (const TS_Edge& edge : entry->_edges) {
-            if (!ValidEdge(file, edge)) continue;
-            const TS_Edge reverse(edge._target, edge._source, edge._weight);
-            if (written.count(edge) != 0 || written.count(reverse) != 0) continue;
-            WriteEdge(engine, file, scratch, edge);
-            written.insert(TS_Edge(edge._source, edge._target, edge._weight));
-            ++engine._stats.NEdges;
-        }
+        WriteNewEdges(engine, file, *entry, written, scratch, true);
     }
     WriteGraphFooter(file);
     *HV_Logger::_stream << "Done writing edges" << std::endl;
@@ -438,14 +443,7 @@ void TS_IndexedSemanticDynetWriter::WriteKxK(TS_Engine& engine, TS_DynetFile& fi
         if (entry->_edges.empty()) continue;
         const TS_Edge& first = *entry->_edges.begin();
         if (IsAgent(*first._source) || IsAgent(*first._target)) continue;
-        for (const TS_Edge& edge : entry->_edges) {
-            if (!ValidEdge(file, edge)) continue;
-            const TS_Edge reverse(edge._target, edge._source, edge._weight);
-            if (written.count(edge) != 0 || written.count(reverse) != 0) continue;
-            WriteEdge(engine, file, scratch, edge);
-            written.insert(TS_Edge(edge._source, edge._target, edge._weight));
-            ++engine._stats.NEdges;
-        }
+        WriteNewEdges(engine, file, *entry, written, scratch, true);
     }
     WriteGraphFooter(file);
 }
@@ -488,13 +486,7 @@ void TS_IndexedSemanticDynetWriter::WriteAxA(TS_Engine& engine, TS_DynetFile& fi
     TS_WrittenEdgeSet written = NewWrittenEdgeSet();
     TS_UString scratch;
     for (const TS_EdgeSetEntry* entry : agentEntries) {
-        for (const TS_Edge& edge : entry->_edges) {
-            if (!ValidEdge(file, edge)) continue;
-            if (written.count(edge) != 0) continue;
-            WriteEdge(engine, file, scratch, edge);
-            written.insert(TS_Edge(edge._source, edge._target, edge._weight));
-            ++engine._stats.NEdges;
-        }
+        WriteNewEdges(engine, file, *entry, written, scratch, false);
     }
     WriteGraphFooter(file);
 }

@@ -37,6 +37,9 @@ public:
     ~TS_OutputFileWriter() override = default;
 };
 
+// The links written to one network so far, by lower-case identifiers.
+using TS_WrittenEdgeSet = std::unordered_set<TS_Edge, TS_EdgeHash, TS_EdgeStringsOnlyCompare>;
+
 class TS_DynetWriter : public TS_OutputFileWriter {
 public:
     // The references are kept, not owned.
@@ -84,6 +87,11 @@ public:
     // Some edge of one edge-set entry counts (an empty entry counts under All).
     static bool ValidEdges(TS_DynetFile& file, const TS_EdgeSetEdges& edges);
     static bool ValidEdge(TS_DynetFile& file, const TS_Edge& edge);
+    // Writes and counts the valid links of one entry that `written` does not
+    // hold yet; with `eitherOrientation` a link whose reverse was written is
+    // skipped too.
+    static void WriteNewEdges(TS_Engine& engine, TS_DynetFile& file, const TS_EdgeSetEntry& entry,
+                              TS_WrittenEdgeSet& written, TS_UString& scratch, bool eitherOrientation);
 
 protected:
     TS_DynetFile& _file;
@@ -91,9 +99,6 @@ protected:
     std::vector<TS_TextEntry*>& _entries;
     TS_NetBuilder& _builder;
 };
-
-// The links written to one network so far, by lower-case identifiers.
-using TS_WrittenEdgeSet = std::unordered_set<TS_Edge, TS_EdgeHash, TS_EdgeStringsOnlyCompare>;
 
 // Every node under knowledge; one knowledge x knowledge network whose links
 // join each connected pair once, whatever the direction and letter case.
