@@ -221,6 +221,18 @@ void CSaxParser::TokenStream::fail(const std::string& what, int line) const
     throw kvr_exception(message);
 }
 
+namespace {
+
+// The stream buffer's get area, scanned in place: a byte at a time through
+// sbumpc costs a call and a reload of the buffer's pointers per byte.
+struct GetArea : std::streambuf {
+    static char* next(std::streambuf* buffer) { return (buffer->*&GetArea::gptr)(); }
+    static char* end(std::streambuf* buffer) { return (buffer->*&GetArea::egptr)(); }
+    static void advance(std::streambuf* buffer, int n) { (buffer->*&GetArea::gbump)(n); }
+};
+
+}  // namespace
+
 bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
 {
     // The position and line are kept in locals while scanning: every byte is
@@ -229,7 +241,14 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
     std::streambuf* const source = buffer_;
     std::size_t consumed = consumed_;
     int line = line_;
+    // The bytes of the get area not yet taken; what was taken is handed back
+    // to the stream buffer on every way out.
+    const char* start = GetArea::next(source);
+    const char* next = start;
+    const char* end = GetArea::end(source);
     auto sync = [&]() {
+        if (next != start) GetArea::advance(source, static_cast<int>(next - start));
+        start = next;
         consumed_ = consumed;
         line_ = line;
     };
@@ -257,10 +276,25 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
     };
 
     for (;;) {
-        const int next = source->sbumpc();
-        if (next == std::char_traits<char>::eof()) break;
+        char c;
+        if (next != end) {
+            c = *next++;
+        } else {
+            sync();
+            // Refills the get area, or tells the end of the input.
+            const int peeked = source->sgetc();
+            if (peeked == std::char_traits<char>::eof()) break;
+            start = next = GetArea::next(source);
+            end = GetArea::end(source);
+            if (next != end) {
+                c = *next++;
+            } else {
+                // A stream buffer without a get area: a byte at a time.
+                source->sbumpc();
+                c = static_cast<char>(peeked);
+            }
+        }
         ++consumed;
-        const char c = static_cast<char>(next);
         if (c == delimiter && quote == 0) {
             delimiterFound_ = true;
             break;
