@@ -231,6 +231,18 @@ struct GetArea : std::streambuf {
     static void advance(std::streambuf* buffer, int n) { (buffer->*&GetArea::gbump)(n); }
 };
 
+// Bytes the scanner looks at one by one: line ends, quotes, references and
+// the marks of skipped tags. Any other byte (but the delimiter) only goes
+// into the run.
+struct SpecialBytes {
+    bool is[256] = {};
+    SpecialBytes()
+    {
+        for (const unsigned char c : {'\n', '"', '\'', '&', ';', '!', '?'}) is[c] = true;
+    }
+};
+const SpecialBytes specialBytes;
+
 }  // namespace
 
 bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
@@ -276,6 +288,22 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
     };
 
     for (;;) {
+        if (next != end) {
+            // A stretch of ordinary bytes is copied as it stands, short of the
+            // byte that would make the run too long.
+            const std::size_t room = MAX_RUN - 1 - taken;
+            const std::size_t available = static_cast<std::size_t>(end - next);
+            const char* const limit = next + std::min(room, available);
+            const char* stop = next;
+            char* to = buffer + out;
+            while (stop != limit && *stop != delimiter && !specialBytes.is[static_cast<unsigned char>(*stop)])
+                *to++ = *stop++;
+            const std::size_t n = static_cast<std::size_t>(stop - next);
+            out += n;
+            taken += n;
+            consumed += n;
+            next = stop;
+        }
         char c;
         if (next != end) {
             c = *next++;
