@@ -424,7 +424,8 @@ bool CSaxParser::ignore(const char* token) const
 void CSaxParser::parseOpenElement(const char* tag, Element& out)
 {
     if (tag == nullptr) throw kvr_exception("Cannot parse a null element");
-    out.clear();
+    out.name.clear();
+    while (!out.attributes.empty()) spareAttributes_.push_back(out.attributes.extract(out.attributes.begin()));
     tagTokenizer_.initialize(tag);
     const char* token = tagTokenizer_.parseNextToken();
     if (token == nullptr) throw kvr_exception("Could not parse the element: " + std::string(tag));
@@ -438,7 +439,20 @@ void CSaxParser::parseOpenElement(const char* tag, Element& out)
         std::size_t last = static_cast<std::size_t>(length);
         while (first < last && value[first] == ' ') ++first;
         while (last > first && value[last - 1] == ' ') --last;
-        out.attributes[std::move(name)].assign(value + first, last - first);
+        if (spareAttributes_.empty()) {
+            out.attributes[std::move(name)].assign(value + first, last - first);
+            continue;
+        }
+        auto entry = std::move(spareAttributes_.back());
+        spareAttributes_.pop_back();
+        entry.key().swap(name);
+        entry.mapped().assign(value + first, last - first);
+        auto inserted = out.attributes.insert(std::move(entry));
+        if (!inserted.inserted) {
+            // A repeated attribute: the later value holds.
+            inserted.position->second.swap(inserted.node.mapped());
+            spareAttributes_.push_back(std::move(inserted.node));
+        }
     }
 }
 

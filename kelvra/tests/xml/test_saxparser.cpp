@@ -119,6 +119,10 @@ TEST(SaxParser, CallbacksFollowTheDocument)
         {"<t v=\"&ltx;&foo;\"/>", {"open t v=[<&foo;]", "close t"}},
         // Blanks around "=", single quotes, unquoted values; the last repeat wins.
         {"<n a = \"1\" b='2' c=3 a=\"4\"/>", {"open n a=[4] b=[2] c=[3]", "close n"}},
+        // Each element has exactly its own attributes, whatever the one before had.
+        {"<r a=\"1\" b=\"2\" c=\"3\"><n a=\"x\" a=\"y\"/><m/><k p=\"1\" q=\"2\" r=\"3\" s=\"4\" p=\"5\"/></r>",
+         {"open r a=[1] b=[2] c=[3]", "open n a=[y]", "close n", "open m", "close m", "open k p=[5] q=[2] r=[3] s=[4]",
+          "close k", "close r"}},
         // Values are trimmed of blanks only; literal tabs and newlines stay.
         {"<n v=\"  x y  \" w=\"\tx\ny\t\"/>", {"open n v=[x y] w=[\tx\ny\t]", "close n"}},
         {"<n v=\"\"/>", {"open n v=[]", "close n"}},
