@@ -1,5 +1,6 @@
 #include "kelvra/dynetml/dynetml_sax_reader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -116,10 +117,17 @@ void NodeIdTable::build(const CNodeSet& nodeSet)
     const std::size_t n = nodeSet.nodeIds.size();
     std::size_t size = 16;
     while (size < 2 * n) size *= 2;
+    index(size);
+}
+
+void NodeIdTable::index(std::size_t size)
+{
+    const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
+    const std::size_t n = ids.size();
     slots_.assign(size, 0);
     mask_ = size - 1;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string& id = nodeSet.nodeIds[i];
+        const std::string& id = ids[i];
         const std::uint64_t h = foldedHash(id);
         const std::uint64_t tag = h & 0xffffffff00000000ULL;
         for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
@@ -129,8 +137,29 @@ void NodeIdTable::build(const CNodeSet& nodeSet)
                 break;
             }
             const std::size_t other = static_cast<std::size_t>(entry & 0xffffffffULL) - 1;
-            if ((entry & 0xffffffff00000000ULL) == tag && equalFolded(nodeSet.nodeIds[other], id)) break;
+            if ((entry & 0xffffffff00000000ULL) == tag && equalFolded(ids[other], id)) break;
         }
+    }
+}
+
+int NodeIdTable::findOrAdd(const std::string& nodeId)
+{
+    if (nodeSet_ == nullptr) throw kvr_exception("No node set to add the node to: " + nodeId);
+    const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
+    const std::size_t n = ids.size();
+    // At most half full, so that probe runs stay short.
+    if (2 * (n + 1) > slots_.size()) index(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::uint64_t h = foldedHash(nodeId);
+    const std::uint64_t tag = h & 0xffffffff00000000ULL;
+    for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
+        const std::uint64_t entry = slots_[slot];
+        if (entry == 0) {
+            slots_[slot] = tag | (static_cast<std::uint64_t>(n) + 1);
+            return -1;
+        }
+        const std::size_t position = static_cast<std::size_t>(entry & 0xffffffffULL) - 1;
+        if ((entry & 0xffffffff00000000ULL) == tag && position < n && equalFolded(ids[position], nodeId))
+            return static_cast<int>(position);
     }
 }
 
@@ -372,7 +401,7 @@ void CDynetmlSaxReaderT<NET>::openNodeSetElement(const Element& element)
     nodeSet_ = net.addNodeSet(nodeSetId, 0);
     inNodeSet_ = true;
     nodeSetInUse_ = false;
-    nodeIds_.clear();
+    nodeIds_.build(*nodeSet_);
     inner_.clear();
     declarationTarget_ = &inner_;
 }
@@ -385,7 +414,7 @@ void CDynetmlSaxReaderT<NET>::openNodeElement(const Element& element)
 
     const std::string id = parseNodeId(element, dn::ATTR_ID, true);
     nodeIndex_ = -1;
-    if (!nodeIds_.insert(kvr::string_lowercase(id)).second) return;  // a repeat: its contents are dropped
+    if (nodeIds_.findOrAdd(id) >= 0) return;  // a repeat: its contents are dropped
     if (nodeSetInUse_)
         throw kvr_exception("Could not add the node " + id + " because a network already uses the nodeset " +
                             nodeSet_->id.toString());

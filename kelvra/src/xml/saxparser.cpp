@@ -221,6 +221,30 @@ void CSaxParser::TokenStream::fail(const std::string& what, int line) const
     throw kvr_exception(message);
 }
 
+namespace {
+
+// The stream buffer's get area, scanned in place: a byte at a time through
+// sbumpc costs a call and a reload of the buffer's pointers per byte.
+struct GetArea : std::streambuf {
+    static char* next(std::streambuf* buffer) { return (buffer->*&GetArea::gptr)(); }
+    static char* end(std::streambuf* buffer) { return (buffer->*&GetArea::egptr)(); }
+    static void advance(std::streambuf* buffer, int n) { (buffer->*&GetArea::gbump)(n); }
+};
+
+// Bytes the scanner looks at one by one: line ends, quotes, references and
+// the marks of skipped tags. Any other byte (but the delimiter) only goes
+// into the run.
+struct SpecialBytes {
+    bool is[256] = {};
+    SpecialBytes()
+    {
+        for (const unsigned char c : {'\n', '"', '\'', '&', ';', '!', '?'}) is[c] = true;
+    }
+};
+const SpecialBytes specialBytes;
+
+}  // namespace
+
 bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
 {
     // The position and line are kept in locals while scanning: every byte is
@@ -229,7 +253,14 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
     std::streambuf* const source = buffer_;
     std::size_t consumed = consumed_;
     int line = line_;
+    // The bytes of the get area not yet taken; what was taken is handed back
+    // to the stream buffer on every way out.
+    const char* start = GetArea::next(source);
+    const char* next = start;
+    const char* end = GetArea::end(source);
     auto sync = [&]() {
+        if (next != start) GetArea::advance(source, static_cast<int>(next - start));
+        start = next;
         consumed_ = consumed;
         line_ = line;
     };
@@ -257,10 +288,41 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
     };
 
     for (;;) {
-        const int next = source->sbumpc();
-        if (next == std::char_traits<char>::eof()) break;
+        if (next != end) {
+            // A stretch of ordinary bytes is copied as it stands, short of the
+            // byte that would make the run too long.
+            const std::size_t room = MAX_RUN - 1 - taken;
+            const std::size_t available = static_cast<std::size_t>(end - next);
+            const char* const limit = next + std::min(room, available);
+            const char* stop = next;
+            char* to = buffer + out;
+            while (stop != limit && *stop != delimiter && !specialBytes.is[static_cast<unsigned char>(*stop)])
+                *to++ = *stop++;
+            const std::size_t n = static_cast<std::size_t>(stop - next);
+            out += n;
+            taken += n;
+            consumed += n;
+            next = stop;
+        }
+        char c;
+        if (next != end) {
+            c = *next++;
+        } else {
+            sync();
+            // Refills the get area, or tells the end of the input.
+            const int peeked = source->sgetc();
+            if (peeked == std::char_traits<char>::eof()) break;
+            start = next = GetArea::next(source);
+            end = GetArea::end(source);
+            if (next != end) {
+                c = *next++;
+            } else {
+                // A stream buffer without a get area: a byte at a time.
+                source->sbumpc();
+                c = static_cast<char>(peeked);
+            }
+        }
         ++consumed;
-        const char c = static_cast<char>(next);
         if (c == delimiter && quote == 0) {
             delimiterFound_ = true;
             break;
@@ -362,7 +424,8 @@ bool CSaxParser::ignore(const char* token) const
 void CSaxParser::parseOpenElement(const char* tag, Element& out)
 {
     if (tag == nullptr) throw kvr_exception("Cannot parse a null element");
-    out.clear();
+    out.name.clear();
+    while (!out.attributes.empty()) spareAttributes_.push_back(out.attributes.extract(out.attributes.begin()));
     tagTokenizer_.initialize(tag);
     const char* token = tagTokenizer_.parseNextToken();
     if (token == nullptr) throw kvr_exception("Could not parse the element: " + std::string(tag));
@@ -376,7 +439,20 @@ void CSaxParser::parseOpenElement(const char* tag, Element& out)
         std::size_t last = static_cast<std::size_t>(length);
         while (first < last && value[first] == ' ') ++first;
         while (last > first && value[last - 1] == ' ') --last;
-        out.attributes[std::move(name)].assign(value + first, last - first);
+        if (spareAttributes_.empty()) {
+            out.attributes[std::move(name)].assign(value + first, last - first);
+            continue;
+        }
+        auto entry = std::move(spareAttributes_.back());
+        spareAttributes_.pop_back();
+        entry.key().swap(name);
+        entry.mapped().assign(value + first, last - first);
+        auto inserted = out.attributes.insert(std::move(entry));
+        if (!inserted.inserted) {
+            // A repeated attribute: the later value holds.
+            inserted.position->second.swap(inserted.node.mapped());
+            spareAttributes_.push_back(std::move(inserted.node));
+        }
     }
 }
 

@@ -258,6 +258,27 @@ TEST(DynetmlSaxReader, NodeIdTable)
     EXPECT_EQ(table.find("node1"), -1);
 }
 
+TEST(DynetmlSaxReader, NodeIdTableFindOrAddGrowsWithTheNodeSet)
+{
+    // Filled the way the reader fills it: each new id is appended right after
+    // the table took it; repeats ignoring case give the first position, also
+    // after the table has grown several times.
+    CNodeSet nodes(kvr::NodeSetID(kvr::Agent, "agent"), 0);
+    kvr::dynetml::NodeIdTable table;
+    table.build(nodes);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string id = "Node" + std::to_string(i);
+        ASSERT_EQ(table.findOrAdd(id), -1) << id;
+        nodes.append(kvr::string_lowercase(id));
+        if (i % 7 == 0) ASSERT_EQ(table.findOrAdd("NODE" + std::to_string(i / 2)), i / 2);
+    }
+    ASSERT_EQ(nodes.nodeIds.size(), 3000u);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(table.find("nOdE" + std::to_string(i)), i);
+    EXPECT_EQ(table.find("node3000"), -1);
+    kvr::dynetml::NodeIdTable unbuilt;
+    EXPECT_THROW(unbuilt.findOrAdd("a"), kvr_exception);
+}
+
 TEST(DynetmlSaxReader, LoadSwitches)
 {
     {

@@ -119,6 +119,10 @@ TEST(SaxParser, CallbacksFollowTheDocument)
         {"<t v=\"&ltx;&foo;\"/>", {"open t v=[<&foo;]", "close t"}},
         // Blanks around "=", single quotes, unquoted values; the last repeat wins.
         {"<n a = \"1\" b='2' c=3 a=\"4\"/>", {"open n a=[4] b=[2] c=[3]", "close n"}},
+        // Each element has exactly its own attributes, whatever the one before had.
+        {"<r a=\"1\" b=\"2\" c=\"3\"><n a=\"x\" a=\"y\"/><m/><k p=\"1\" q=\"2\" r=\"3\" s=\"4\" p=\"5\"/></r>",
+         {"open r a=[1] b=[2] c=[3]", "open n a=[y]", "close n", "open m", "close m", "open k p=[5] q=[2] r=[3] s=[4]",
+          "close k", "close r"}},
         // Values are trimmed of blanks only; literal tabs and newlines stay.
         {"<n v=\"  x y  \" w=\"\tx\ny\t\"/>", {"open n v=[x y] w=[\tx\ny\t]", "close n"}},
         {"<n v=\"\"/>", {"open n v=[]", "close n"}},
@@ -306,6 +310,76 @@ TEST(SaxParser, FilesByteOrderMarksAndStreams)
         ADD_FAILURE() << "no error";
     } catch (const kvr_exception& e) {
         EXPECT_STREQ(e.what(), "Could not open the file: ");
+    }
+}
+
+// Hands out its text `chunk` bytes at a time, or, with `chunk` 0, without a
+// get area at all (every byte through underflow and uflow).
+class ChunkedBuffer : public std::streambuf {
+public:
+    ChunkedBuffer(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (chunk_ == 0) return at_ < text_.size() ? traits_type::to_int_type(text_[at_]) : traits_type::eof();
+        if (gptr() != nullptr && gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        at_ = gptr() == nullptr ? 0 : static_cast<std::size_t>(gptr() - &text_[0]);
+        if (at_ >= text_.size()) return traits_type::eof();
+        const std::size_t n = std::min(chunk_, text_.size() - at_);
+        setg(&text_[0], &text_[at_], &text_[at_] + n);
+        return traits_type::to_int_type(*gptr());
+    }
+    int_type uflow() override
+    {
+        if (chunk_ != 0) return std::streambuf::uflow();
+        return at_ < text_.size() ? traits_type::to_int_type(text_[at_++]) : traits_type::eof();
+    }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t at_ = 0;
+};
+
+TEST(SaxParser, StreamBuffersOfEveryGetAreaSizeReadTheSame)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<!-- it's -->\n<a x=\"1 &amp; 2\" y='&#x41;>'>\n text &lt;b&gt;\n"
+        "<b z=\"q\"/><c>&#233;</c></a>\n<d/>tail";
+    const Events expected = parseText(xml);
+    ASSERT_FALSE(expected.empty());
+    const std::string broken = "<a>\n<b x=\"1\">\nsome &#xZ; text</b></a>";
+    const std::string message = parseError(broken).what();
+    ASSERT_NE(message.find("line 3"), std::string::npos) << message;
+    for (const std::size_t chunk : {0, 1, 2, 3, 7, 64}) {
+        SCOPED_TRACE(chunk);
+        {
+            ChunkedBuffer buffer(xml, chunk);
+            std::istream in(&buffer);
+            Recorder recorder;
+            recorder.parse(in);
+            EXPECT_EQ(recorder.events, expected);
+        }
+        {
+            // A stopped parse leaves the stream right after the stopping tag.
+            ChunkedBuffer buffer(xml, chunk);
+            std::istream in(&buffer);
+            Recorder recorder;
+            recorder.stopAt = "b";
+            recorder.parse(in);
+            std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(rest, "<c>&#233;</c></a>\n<d/>tail");
+        }
+        ChunkedBuffer buffer(broken, chunk);
+        std::istream in(&buffer);
+        Recorder recorder;
+        try {
+            recorder.parse(in);
+            ADD_FAILURE() << "no error";
+        } catch (const kvr_exception& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
     }
 }
 

@@ -40,8 +40,14 @@ public:
     void clear();
     // The node's position, or -1.
     int find(const std::string& nodeId) const;
+    // For a node set being read: the position of `nodeId` when the node set
+    // already holds it; otherwise -1, and the table takes it as the node set's
+    // next node, which the caller appends right away.
+    int findOrAdd(const std::string& nodeId);
 
 private:
+    void index(std::size_t size);
+
     std::vector<std::uint64_t> slots_;  // hash tag in the high half, position + 1 in the low; 0 = empty
     std::uint64_t mask_ = 0;
     const CNodeSet* nodeSet_ = nullptr;
@@ -143,7 +149,7 @@ private:
     bool inGraph_ = false;
     bool sawElement_ = false;
 
-    std::set<kvr::string_lowercase> nodeIds_;            // of the current node set
+    kvr::dynetml::NodeIdTable nodeIds_;                  // of the current node set
     int nodeIndex_ = -1;                                 // -1: the node element added no node
     kvr::dynetml::NodeIdTable rowMap_;                   // source node set of the current graph
     kvr::dynetml::NodeIdTable columnMap_;                // target node set of the current graph

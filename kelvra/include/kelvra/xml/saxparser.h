@@ -25,6 +25,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "kelvra/io/token_stream.h"
 
@@ -181,6 +182,9 @@ private:
     bool stop_ = false;
     bool debug_ = false;
     kvr::graphparse::TokenStream tagTokenizer_;
+    // Entries of the previous element's attribute map, kept with their
+    // strings' room for the next element instead of freed and allocated anew.
+    std::vector<std::unordered_map<std::string, std::string>::node_type> spareAttributes_;
     std::string fileName_;
     TokenStream* scanner_ = nullptr;
 };
