@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kelvra/algorithms/network_distance.h"
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
@@ -273,6 +274,7 @@ void CReportKeyEntity::printAnalysis(CacheData& view, OutStream& stream)
     howAnalysis(view, stream);
     whatAnalysis(view, stream);
     whereAnalysis(view, stream);
+    performanceAnalysis(view, stream);
     if (componentAnalysis && view.caches.size() == 1) {
         reports::child_page page(*this, "Component Analysis", "component-analysis", stream);
         printComponentAnalysis(*view.caches[0], page.getStream());
@@ -350,6 +352,361 @@ void CReportKeyEntity::printNodeClassAnalysis(reports::NodeClass nodeClass, Cach
             80, classText + " Analysis could not be computed because there is insufficient network data."));
         stream << endl;
     }
+}
+
+// ---------------------------------------------------------------- performance
+
+void printNodeClassSizesTitle(OutStream& stream)
+{
+    stream.clearColumns();
+    stream.printTitle(OutStream::Title("Nodeset Sizes", 1));
+    stream << endl;
+}
+
+void printPerformanceMeasuresTitle(OutStream& stream)
+{
+    stream.clearColumns();
+    stream.printTitle(OutStream::Title("Performance Measures", 1));
+    stream << endl;
+}
+
+namespace {
+
+std::string inputGraphs(const MeasureKey& key)
+{
+    return velk::utils::createCommaSeparatedString(key.input.graphs.begin(), key.input.graphs.end(), 10);
+}
+
+// The graph-level value scaled, else the scaled node values' mean.
+bool printScalarValue(const MeasureValue& value, OutStream& stream)
+{
+    if (value.hasGraphLevel()) {
+        stream.printDecimal<float>(value.graphLevelScale != 0 ? value.graphLevel / value.graphLevelScale
+                                                              : value.graphLevel);
+        return true;
+    }
+    if (value.isNodeLevel) {
+        double sum = 0;
+        for (float v : value.nodeLevel) sum += value.nodeLevelScale != 0 ? v / value.nodeLevelScale : v;
+        stream.printDecimal<float>(value.nodeLevel.empty() ? 0.0f
+                                                           : static_cast<float>(sum / value.nodeLevel.size()));
+        return true;
+    }
+    return false;
+}
+
+float scaledGraphLevel(const MeasureValue& value)
+{
+    return value.graphLevelScale != 0 ? value.graphLevel / value.graphLevelScale : value.graphLevel;
+}
+
+}  // namespace
+
+void CReportKeyEntity::performanceAnalysis(CacheData& view, OutStream& stream)
+{
+    reports::child_page page(*this, "performance", stream);
+    OutStream& out = page.getStream();
+    view.appendTitle(*this, "Performance Indicators", out);
+    out.incrementIndent(1);
+    reports::printReferenceToParent(*this, out);
+    if (view.caches.size() == 1)
+        printPerformance(*view.caches[0], out);
+    else if (view.caches.size() == 2)
+        printPerformance(view.caches, *view.caches[0], *view.caches[1], out);
+    else
+        printPerformance(view.caches, out);
+    page.printReferenceInParent("Performance Indicators - measures performance of the organization(s) as a whole");
+    if (createNetworkPictures && view.caches.size() >= 3) {
+        MeasureVec measures;
+        getPerformanceMeasures(measures);
+        reports::child_page trends(*this, "Performance Indicator Trends", "network-trend-analysis", stream);
+        reports::start_page section("Network Level Trend Analysis", trends.getStream());
+        trends.getStream().printParagraph(OutStream::Paragraph(
+            80, "These charts show the tweet activity across time periods for measures that produce one scalar "
+                "value per period."));
+        for (const velk::Measure& measure : measures) {
+            velk::TrendAnalysisCharts charts(*this, measureValues);
+            charts.createGraphLevelTrendChart(thirds.periodCaches.back(), getMeasureName(measure), MeasureKey(measure),
+                                              trends.getStream());
+        }
+    }
+}
+
+void CReportKeyEntity::printPerformance(CNetCache& cache, OutStream& stream)
+{
+    printNodeClassSizesTitle(stream);
+    stream.incrementIndent(1);
+    reports::printEntitySizeTable(cache.net(), stream);
+    stream.incrementIndent(-1);
+    printPerformanceMeasuresTitle(stream);
+    stream.incrementIndent(1);
+    stream.addColumn(OutStream::Column("", 35));
+    stream.addColumn(OutStream::Column("", 15));
+    MeasureVec measures;
+    getPerformanceMeasures(measures);
+    for (const velk::Measure& m : measures)
+        printPerformanceMeasure(getMeasureName(m), getMeasureDescription(m), MeasureKey(m), cache, stream);
+    stream.incrementIndent(-1);
+}
+
+void CReportKeyEntity::printPerformance(NetCachePointerVecT<CNetCache>& caches, CNetCache& first, CNetCache& second,
+                                        OutStream& stream)
+{
+    printNodeClassSizesTitle(stream);
+    stream.incrementIndent(1);
+    printPerformanceNodeSizes(caches, stream);
+    stream.incrementIndent(-1);
+    printPerformanceMeasuresTitle(stream);
+    stream.incrementIndent(1);
+    for (int width : {35, 15, 15, 15}) stream.addColumn(OutStream::Column("", width));
+    for (const std::string& title : {std::string("Measure"), first.net().id, second.net().id,
+                                     std::string("%Difference")})
+        stream.printTitle(OutStream::Title(title, 1));
+    stream << endl;
+    stream.printUnderlines('-');
+    MeasureVec measures;
+    getPerformanceMeasures(measures);
+    for (const velk::Measure& m : measures)
+        printPerformanceMeasure(getMeasureName(m), getMeasureDescription(m), MeasureKey(m), caches, stream);
+    stream.incrementIndent(-1);
+    printPerformanceHammingDistance(caches, stream);
+}
+
+void CReportKeyEntity::printPerformance(NetCachePointerVecT<CNetCache>& caches, OutStream& stream)
+{
+    printNodeClassSizesTitle(stream);
+    stream.incrementIndent(1);
+    printPerformanceNodeSizes(caches, stream);
+    stream.incrementIndent(-1);
+    printPerformanceMeasuresTitle(stream);
+    stream.incrementIndent(1);
+    stream.addColumn(OutStream::Column("", 35));
+    for (std::size_t i = 0; i < caches.size(); ++i) stream.addColumn(OutStream::Column("", 15));
+    stream.printTitle(OutStream::Title("Measure", 1));
+    for (const CNetCache* cache : caches) stream.printTitle(OutStream::Title(cache->net().id, 1));
+    stream << endl;
+    stream.printUnderlines('-');
+    MeasureVec measures;
+    getPerformanceMeasures(measures);
+    for (const velk::Measure& m : measures)
+        printPerformanceMeasure(getMeasureName(m), getMeasureDescription(m), MeasureKey(m), caches, stream);
+    stream.incrementIndent(-1);
+    printPerformanceHammingDistance(caches, stream);
+}
+
+void CReportKeyEntity::printPerformanceNodeSizes(const NetCachePointerVecT<CNetCache>& caches, OutStream& stream)
+{
+    reports::CategoryDataset dataset;
+    createNodeSizeDataset(caches, dataset);
+    printPerformanceNodeSizes(dataset, stream);
+    stream << endl;
+}
+
+void CReportKeyEntity::createNodeSizeDataset(const NetCachePointerVecT<CNetCache>& caches,
+                                             reports::CategoryDataset& dataset) const
+{
+    for (const CNetCache* cache : caches) dataset.columnKeys.push_back(cache->net().id);
+    if (caches.empty()) return;
+    for (const CNodeSet& nodeset : caches[0]->net().nodeSets) {
+        std::vector<float> row;
+        for (const CNetCache* cache : caches) {
+            const auto& network = cache->net();
+            const auto found = network.getNodeSet(nodeset.id, false);
+            if (found == network.nodeSets.end()) {
+                row.push_back(0);
+                continue;
+            }
+            CAttributeCollectionT<CAttribute>::const_iterator size;
+            if (found->properties.get(kvr::string_lowercase("size"), size))
+                row.push_back(static_cast<float>(kvr::util::toInt(size->data.text.empty()
+                                                                      ? std::to_string(static_cast<long long>(size->data.number))
+                                                                      : size->data.text)));
+            else
+                row.push_back(static_cast<float>(found->nodeIds.size()));
+        }
+        dataset.add(nodeset.id.toString(), row);
+    }
+}
+
+void CReportKeyEntity::printPerformanceNodeSizes(const reports::CategoryDataset& dataset, OutStream& stream) const
+{
+    if (dataset.values.empty() || dataset.values.front().empty()) return;
+    stream.columns("12");
+    for (std::size_t i = 0; i < dataset.columnKeys.size(); ++i) stream.addColumn(OutStream::Column("", 12));
+    stream.printTitle(OutStream::Title("Nodeset", 1));
+    for (const std::string& key : dataset.columnKeys) stream.printTitle(OutStream::Title(key, 1));
+    stream << endl;
+    stream.printUnderlines('-');
+    for (std::size_t r = 0; r < dataset.rowKeys.size(); ++r) {
+        stream.print(dataset.rowKeys[r]);
+        for (float v : dataset.values[r]) stream << static_cast<int>(v);
+        stream << endl;
+    }
+    stream << endl;
+}
+
+void CReportKeyEntity::printPerformanceMeasure(const std::string& name, const std::string& description,
+                                               const MeasureKey& key, CNetCache& cache, OutStream& stream)
+{
+    std::vector<MeasureKey> keys;
+    if (!getMatchingKeys(cache, key, keys) || keys.empty()) return;
+    const OutStream::Paragraph paragraph(80, description);
+    if (keys.size() == 1) {
+        INetCache::StorePosition position;
+        if (!getMeasure(cache, keys[0], position)) return;
+        stream.printTitle(OutStream::Title(name, 1));
+        printScalarValue(position->second, stream);
+        stream << endl;
+        stream.printParagraph(paragraph);
+        stream << endl;
+        return;
+    }
+    bool first = true;
+    for (const MeasureKey& k : keys) {
+        INetCache::StorePosition position;
+        if (!getMeasure(cache, k, position)) continue;
+        if (first) {
+            stream.printTitle(OutStream::Title(name, 1));
+            stream << endl;
+            stream.printParagraph(paragraph);
+            stream << endl;
+            first = false;
+        }
+        stream.print(inputGraphs(k));
+        printScalarValue(position->second, stream);
+        stream << endl;
+        stream << endl;
+    }
+    stream << endl;
+}
+
+void CReportKeyEntity::printPerformanceMeasure(const std::string& name, const std::string& description,
+                                               const MeasureKey& key, NetCachePointerVecT<CNetCache>& caches,
+                                               OutStream& stream)
+{
+    if (caches.empty()) return;
+    std::vector<NetCacheVec::CacheIterator> positions;
+    std::vector<MeasureKey> keys;
+    if (!getMeasure(caches, key, positions) || !getMatchingKeys(*caches[0], key, keys) || keys.empty()) return;
+    stream.printTitle(OutStream::Title(name, 1));
+    stream << endl;
+    for (const MeasureKey& k : keys) {
+        if (getMeasure(caches, k, positions)) {
+            stream.print(inputGraphs(k));
+            std::vector<bool> has(caches.size(), false);
+            std::vector<float> values(caches.size(), 0.0f);
+            for (std::size_t i = 0; i < caches.size(); ++i) {
+                const bool found = i < positions.size() && positions[i].found &&
+                                   positions[i].position->second.hasGraphLevel();
+                if (found) {
+                    has[i] = true;
+                    values[i] = scaledGraphLevel(positions[i].position->second);
+                    stream.printDecimal<float>(values[i]);
+                } else {
+                    stream.print("-");
+                }
+            }
+            if (caches.size() == 2) stream.print(has[0] && has[1] ? reports::getPercentChange(values[0], values[1], false) : "");
+            stream << endl;
+        }
+        stream << endl;
+    }
+    if (!description.empty()) {
+        if (!stream.isHtml()) stream.incrementIndent(1);
+        stream.printParagraph(OutStream::Paragraph(80, description));
+        stream << endl;
+        if (!stream.isHtml()) stream.incrementIndent(-1);
+    }
+}
+
+void CReportKeyEntity::addPerformanceMeasureData(const std::string& name, const MeasureKey& key,
+                                                 NetCachePointerVecT<CNetCache>& caches,
+                                                 reports::CategoryDataset& dataset)
+{
+    if (dataset.columnKeys.empty())
+        for (const CNetCache* cache : caches) dataset.columnKeys.push_back(cache->net().id);
+    if (caches.empty()) return;
+    std::vector<NetCacheVec::CacheIterator> positions;
+    std::vector<MeasureKey> keys;
+    if (!getMeasure(caches, key, positions) || !getMatchingKeys(*caches[0], key, keys)) return;
+    for (const MeasureKey& k : keys) {
+        if (!getMeasure(caches, k, positions)) continue;
+        std::vector<float> row(caches.size(), 0.0f);
+        for (std::size_t i = 0; i < caches.size() && i < positions.size(); ++i)
+            if (positions[i].found) row[i] = scaledGraphLevel(positions[i].position->second);
+        dataset.add(name + ":" + inputGraphs(k), row);
+    }
+}
+
+void CReportKeyEntity::printPerformanceHammingDistance(NetCachePointerVecT<CNetCache>& caches, OutStream& stream)
+{
+    using Algorithm = kvr::netalgs::distance::Algorithm<CReport::Network>;
+    const int n = static_cast<int>(caches.size());
+    CDenseGraphT<float, float> intersect(n, n), unionTable(n, n);
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < j; ++k) {
+            try {
+                kvr::netalgs::distance::Result result;
+                Algorithm::compute(kvr::netalgs::distance::HAMMING, caches[j]->net(), caches[k]->net(), result);
+                const auto& d = result.overall;
+                unionTable.setEdge(j, k, static_cast<float>(d.unionScale > 0 ? d.unionDistance / d.unionScale
+                                                                              : d.unionDistance));
+                intersect.setEdge(j, k, static_cast<float>(d.intersectScale > 0
+                                                               ? d.intersectDistance / d.intersectScale
+                                                               : d.intersectDistance));
+            } catch (const std::exception&) {
+                unionTable.setEdge(j, k, -1);
+                intersect.setEdge(j, k, -1);
+            }
+        }
+    stream.clearColumns();
+    stream.printTitle(OutStream::Title("Hamming Distances", 1));
+    stream << endl;
+    stream.incrementIndent(1);
+    const bool both = !caches.conformed;
+    const bool showIntersect = both || caches.conformMethod == 2;
+    const bool showUnion = both || caches.conformMethod == 1;
+    if (showIntersect) {
+        stream.printParagraph(OutStream::Paragraph(
+            80, "Intersect Hamming Distance for each pair of networks. Compares only the entities the two networks "
+                "have in common. Values are normalized."));
+        stream << endl;
+        printHammingDistanceTable(caches, intersect, stream);
+    }
+    if (showUnion) {
+        stream.printParagraph(OutStream::Paragraph(
+            80, "Union Hamming Distance for each pair of networks. Creates the union of all nodesets, implicitly "
+                "adding isolates to the networks.  Values are normalized."));
+        stream << endl;
+        printHammingDistanceTable(caches, unionTable, stream);
+    }
+    stream.incrementIndent(-1);
+}
+
+void CReportKeyEntity::printHammingDistanceTable(const NetCachePointerVecT<CNetCache>& caches,
+                                                 const CDenseGraphT<float, float>& distances, OutStream& stream)
+{
+    stream.columns("15");
+    for (std::size_t i = 0; i < caches.size(); ++i) stream.addColumn(OutStream::Column("", 15));
+    stream.printTitle(OutStream::Title("", 1));
+    if (!caches.empty()) {
+        for (const CNetCache* cache : caches) stream.printTitle(OutStream::Title(cache->net().id, 1));
+        stream << endl;
+        for (std::size_t j = 0; j < caches.size(); ++j) {
+            stream.printTitle(OutStream::Title(caches[j]->net().id, 1));
+            for (std::size_t k = 0; k <= j; ++k) {
+                if (k == j)
+                    stream.print("0.0");
+                else
+                    stream.printDecimal<float>(distances.edges(static_cast<int>(j), static_cast<int>(k)));
+            }
+            stream << endl;
+        }
+    } else {
+        stream << endl;
+    }
+    stream << endl;
+    stream.clearColumns();
 }
 
 // ---------------------------------------------------------------- attributes

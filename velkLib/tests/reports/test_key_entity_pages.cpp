@@ -107,16 +107,21 @@ TEST_F(KeyEntityPages, ForTheBrowser)
     report.close();
     manager.clear();
 
-    std::string agentPage, organizationPage;
+    std::string agentPage, organizationPage, performancePage;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() != ".html") continue;
         EXPECT_EQ(test_support::htmlNestingErrors(entry.path().string()), "errors []") << name;
         if (name.find("key-Agent") != std::string::npos) agentPage = name;
         if (name.find("key-Organization") != std::string::npos) organizationPage = name;
+        if (name.find("performance") != std::string::npos) performancePage = name;
     }
     ASSERT_FALSE(agentPage.empty());
     ASSERT_FALSE(organizationPage.empty());
+    ASSERT_FALSE(performancePage.empty());
+    const std::string performance = readFile(folder + "/" + performancePage);
+    EXPECT_NE(performance.find("Nodeset Sizes"), std::string::npos);
+    EXPECT_NE(performance.find("Performance Measures"), std::string::npos);
     const std::string main = readFile(folder + "/ke.html");
     const auto agentLink = main.find("Key Agent - Who Analysis");
     const auto organizationLink = main.find("Key Organization - Who Analysis");
@@ -125,6 +130,8 @@ TEST_F(KeyEntityPages, ForTheBrowser)
     EXPECT_LT(agentLink, organizationLink);
     EXPECT_NE(main.find(agentPage), std::string::npos);
     EXPECT_NE(main.find("Where Analysis could not be computed because there is insufficient network data."),
+              std::string::npos);
+    EXPECT_NE(main.find("Performance Indicators - measures performance of the organization(s) as a whole"),
               std::string::npos);
     const std::string agents = readFile(folder + "/" + agentPage);
     EXPECT_NE(agents.find("Key Entities Ranking: Agent - Who"), std::string::npos);

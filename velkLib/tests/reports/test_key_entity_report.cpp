@@ -63,7 +63,7 @@ protected:
     {
         parseScript("<report id='" + id + "' filename='" + out("ke") + "'><formats>" + formats + "</formats>" +
                         parameters + "</report>",
-                    "", "<measures><allMeasures/></measures>");
+                    "", "<measures allMeasures='true'/>");
         loader = std::make_unique<CountingLoader>(catalogue, 1);
         auto report = std::make_unique<CReportKeyEntity>(catalogue, *script);
         report->setReportId(id);
@@ -292,6 +292,149 @@ TEST_F(KeyEntity, AttributesArePrerequisiteOfTheAttributePage)
     EXPECT_FALSE(local::canAnalyzeAttributes(*report, one, nodeset("Other")));
     EXPECT_FALSE(local::canAnalyzeAttributes(*report, two, nodeset("Staff")));
     EXPECT_FALSE(local::canAnalyzeAttributes(*report, none, nodeset("Staff")));
+}
+
+}  // namespace
+
+namespace {
+
+// Node sets {a,b,c} and {b,c,d}: b->c in both, a->b in the first only; the
+// first network also has a graph "h" that the second lacks.
+std::pair<Network, Network> hammingPair()
+{
+    const kvr::NodeSetID agents = nodeset("agent");
+    const kvr::GraphID g(agents, agents, "g");
+    Network first = makeNetwork("first", {{agents, {"a", "b", "c"}}});
+    auto g1 = first.addGraph(g, 3, 3);
+    g1->setEdge(1, 2, 1);
+    g1->setEdge(0, 1, 1);
+    auto h = first.addGraph(kvr::GraphID(agents, agents, "h"), 3, 3);
+    h->setEdge(2, 0, 1);
+    Network second = makeNetwork("second", {{agents, {"b", "c", "d"}}});
+    auto g2 = second.addGraph(g, 3, 3);
+    g2->setEdge(0, 1, 1);
+    // No self-loops: 3 x 2 possible links per graph.
+    for (Network* network : {&first, &second})
+        for (auto& graph : network->graphs) graph.matrixProperties.diagonal = false;
+    return {first, second};
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+// The line that starts with `first` as its first word, after `from`.
+std::vector<std::string> row(const std::string& text, const std::string& first, std::size_t from = 0)
+{
+    const std::vector<std::string> all = lines(text.substr(from));
+    for (const std::string& line : all) {
+        const auto w = words(line);
+        if (!w.empty() && w[0] == first) return w;
+    }
+    return {};
+}
+
+TEST_F(KeyEntity, PerformanceOfTwoNetworks)
+{
+    auto report = make("");
+    auto pair = hammingPair();
+    CNetCache first(catalogue, pair.first), second(catalogue, pair.second);
+    NetCachePointerVecT<CNetCache> caches(first, second);
+    std::ostringstream text;
+    OutStream stream(text);
+    report->printPerformance(caches, first, second, stream);
+    const std::string out = text.str();
+    EXPECT_EQ(row(out, "Measure"), (std::vector<std::string>{"Measure", "first", "second", "%Difference"})) << out;
+    EXPECT_EQ(row(out, "agent"), (std::vector<std::string>{"agent", "3", "3"})) << out;
+    // Density of g: 2/6 against 1/6 (no self-loops); h only in the first.
+    const std::size_t density = out.find("Density");
+    ASSERT_NE(density, std::string::npos) << out;
+    EXPECT_EQ(row(out, "g", density), (std::vector<std::string>{"g", "0.333333", "0.166667", "-50%"})) << out;
+    EXPECT_EQ(row(out, "h", density), (std::vector<std::string>{"h", "0.166667", "-"})) << out;
+    EXPECT_NE(out.find("Hamming Distances"), std::string::npos);
+}
+
+TEST_F(KeyEntity, HammingTablesFollowTheConformMethod)
+{
+    auto report = make("");
+    auto pair = hammingPair();
+    pair.first.removeGraph(kvr::GraphID(nodeset("agent"), nodeset("agent"), "h"));
+    CNetCache first(catalogue, pair.first), second(catalogue, pair.second);
+    const std::string intersectText = "Intersect Hamming Distance";
+    const std::string unionText = "Union Hamming Distance";
+    const struct {
+        bool conformed;
+        int method;
+        bool intersect;
+        bool unionTable;
+    } cases[] = {{false, 0, true, true}, {true, 1, false, true}, {true, 2, true, false}, {true, 3, false, false}};
+    for (const auto& c : cases) {
+        NetCachePointerVecT<CNetCache> caches(first, second);
+        caches.conformed = c.conformed;
+        caches.conformMethod = c.method;
+        std::ostringstream text;
+        OutStream stream(text);
+        report->printPerformanceHammingDistance(caches, stream);
+        const std::string out = text.str();
+        const std::size_t i = out.find(intersectText), u = out.find(unionText);
+        EXPECT_EQ(i != std::string::npos, c.intersect) << out;
+        EXPECT_EQ(u != std::string::npos, c.unionTable) << out;
+        if (!c.conformed) {
+            // Hand-worked: the shared nodes b, c agree (0); over the union
+            // {a,b,c,d} one link of 4 x 3 possible differs (1/12).
+            ASSERT_LT(i, u);
+            // The first row after the header row of network ids.
+            const std::size_t rows = out.find("second", i + intersectText.size());
+            EXPECT_EQ(row(out, "first", rows), (std::vector<std::string>{"first", "0.0"})) << out;
+            EXPECT_EQ(row(out, "second", i), (std::vector<std::string>{"second", "0", "0.0"})) << out;
+            const auto unionRow = row(out, "second", u);
+            ASSERT_EQ(unionRow.size(), 3u) << out;
+            EXPECT_NEAR(std::stod(unionRow[1]), 1.0 / 12, 1e-4);
+            EXPECT_EQ(unionRow[2], "0.0");
+        }
+    }
+}
+
+TEST_F(KeyEntity, NodeSizesReadTheSizeProperty)
+{
+    auto report = make("");
+    Network a = makeNetwork("a", {{nodeset("agent"), {"x", "y"}}, {nodeset("knowledge", "knowledge"), {"k"}}});
+    a.getNodeSet(nodeset("agent"), true)->properties.insert(CAttribute("size", CData(std::string("7"))));
+    Network b = makeNetwork("b", {{nodeset("agent"), {"x"}}, {nodeset("other", "resource"), {"r"}}});
+    CNetCache first(catalogue, a), second(catalogue, b);
+    NetCachePointerVecT<CNetCache> caches(first, second);
+    velk::reports::CategoryDataset dataset;
+    report->createNodeSizeDataset(caches, dataset);
+    EXPECT_EQ(dataset.columnKeys, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(dataset.rowKeys, (std::vector<std::string>{"agent", "knowledge"}));
+    EXPECT_EQ(dataset.values, (std::vector<std::vector<float> >{{7, 1}, {1, 0}}));
+}
+
+TEST_F(KeyEntity, PerformanceOfOneNetwork)
+{
+    auto report = make("");
+    auto pair = hammingPair();
+    CNetCache cache(catalogue, pair.second);
+    std::ostringstream text;
+    OutStream stream(text);
+    report->printPerformance(cache, stream);
+    const std::string out = text.str();
+    EXPECT_NE(out.find("Nodeset Sizes"), std::string::npos) << out;
+    EXPECT_EQ(row(out, "Density"), (std::vector<std::string>{"Density", "0.166667"})) << out;
+    EXPECT_EQ(out.find("Hamming"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kelvra/identifiers.h"
+#include "kelvra/model/dense_graph.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/measures/measure_sets.h"
 #include "velk/netcache/net_cache.h"
@@ -47,6 +48,31 @@ public:
     virtual void getTaskLevelMeasures(MeasureVec& vec) const;
     virtual void getEventLevelMeasures(MeasureVec& vec) const;
     virtual void getPerformanceMeasures(MeasureVec& vec) const;
+    // Node-set sizes, performance measures and (for several networks) the
+    // Hamming distances: one network, two, or a series.
+    virtual void printPerformance(CNetCache& cache, OutStream& stream);
+    virtual void printPerformance(NetCachePointerVecT<CNetCache>& caches, CNetCache& first, CNetCache& second,
+                                  OutStream& stream);
+    virtual void printPerformance(NetCachePointerVecT<CNetCache>& caches, OutStream& stream);
+    virtual void printPerformanceNodeSizes(const NetCachePointerVecT<CNetCache>& caches, OutStream& stream);
+    virtual void printPerformanceMeasure(const std::string& name, const std::string& description,
+                                         const MeasureKey& key, CNetCache& cache, OutStream& stream);
+    virtual void printPerformanceMeasure(const std::string& name, const std::string& description,
+                                         const MeasureKey& key, NetCachePointerVecT<CNetCache>& caches,
+                                         OutStream& stream);
+    virtual void printPerformanceHammingDistance(NetCachePointerVecT<CNetCache>& caches, OutStream& stream);
+    virtual void printHammingDistanceTable(const NetCachePointerVecT<CNetCache>& caches,
+                                           const CDenseGraphT<float, float>& distances, OutStream& stream);
+
+    // One row per node set of the first network: its size ("size" property,
+    // else its node count) in each network, 0 where a network lacks it.
+    void createNodeSizeDataset(const NetCachePointerVecT<CNetCache>& caches,
+                               velk::reports::CategoryDataset& dataset) const;
+    void printPerformanceNodeSizes(const velk::reports::CategoryDataset& dataset, OutStream& stream) const;
+    // A chart row per matching key: the scaled graph-level values, 0 where
+    // a network lacks the key.
+    void addPerformanceMeasureData(const std::string& name, const MeasureKey& key,
+                                   NetCachePointerVecT<CNetCache>& caches, velk::reports::CategoryDataset& dataset);
 
     // The catalogue group, then the unimodal and bimodal defaults of the
     // type, with the radius applied; false (and an empty list) when the
@@ -71,6 +97,7 @@ public:
     void howAnalysis(CacheData& view, OutStream& stream);
     void whatAnalysis(CacheData& view, OutStream& stream);
     void whereAnalysis(CacheData& view, OutStream& stream);
+    void performanceAnalysis(CacheData& view, OutStream& stream);
     void printNodeClassAnalysis(velk::reports::NodeClass nodeClass, CacheData& view,
                                 DefaultContentRenderer& renderer, OutStream& stream);
 
@@ -91,6 +118,9 @@ public:
     void printComparisonReport(CNetCache& first, CNetCache& second, OutStream& stream) override;
     void printMultiReport(OutStream& stream) override;
 };
+
+void printNodeClassSizesTitle(velk::utils::OutStream& stream);
+void printPerformanceMeasuresTitle(velk::utils::OutStream& stream);
 
 namespace local {
 // Exactly one cache, whose network has the node set, and the node set has a
