@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "kelvra/algorithms/network_distance.h"
+#include "kelvra/algorithms/rank_node.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
@@ -707,6 +709,107 @@ void CReportKeyEntity::printHammingDistanceTable(const NetCachePointerVecT<CNetC
     }
     stream << endl;
     stream.clearColumns();
+}
+
+// ---------------------------------------------------------------- XML export
+
+void CReportKeyEntity::appendXml(CNetCache& cache)
+{
+    const Network& network = cache.net();
+    xmlWriter.openElement("intelReport");
+    xmlWriter.attributeIfValue("id", network.id);
+    xmlWriter.attributeIfValue("timePeriod", network.date);
+    using Getter = void (CReportKeyEntity::*)(MeasureVec&) const;
+    const struct {
+        const char* type;
+        Getter get;
+    } levels[] = {{"agent", &CReportKeyEntity::getAgentLevelMeasures},
+                  {"organization", &CReportKeyEntity::getOrganizationLevelMeasures},
+                  {"knowledge", &CReportKeyEntity::getKnowledgeLevelMeasures},
+                  {"resource", &CReportKeyEntity::getResourceLevelMeasures},
+                  {"location", &CReportKeyEntity::getLocationLevelMeasures}};
+    for (const auto& level : levels) {
+        MeasureVec measures;
+        (this->*level.get)(measures);
+        appendXmlMeasures(cache, kvr::NodeSetType(level.type), measures);
+    }
+    xmlWriter.closeElement();
+}
+
+void CReportKeyEntity::appendXmlMeasures(CNetCache& cache, const kvr::NodeSetType& type, const MeasureVec& measures)
+{
+    const MeasureStore& store = cache.getMeasureCache().store;
+    for (const CNodeSet& nodeset : cache.net().nodeSets) {
+        if (!nodeset.id.isA(type)) continue;
+        bool opened = false;
+        for (const velk::Measure& measure : measures) {
+            const auto entry = store.find(measure.id, measure.input);
+            if (entry == store.end(measure.id)) continue;
+            if (!kvr::util::equalsNoCase(entry->second.nodeset.toString(), nodeset.id.toString())) continue;
+            if (!opened) {
+                xmlWriter.openElement("nodeset");
+                xmlWriter.attribute("type", nodeset.id.type);
+                xmlWriter.attribute("id", nodeset.id.id);
+                opened = true;
+            }
+            appendXmlMeasure(cache, entry, true);
+        }
+        if (opened) xmlWriter.closeElement();
+    }
+}
+
+void CReportKeyEntity::appendXmlMeasure(CNetCache& cache, MeasureStore::const_iterator entry, bool descending)
+{
+    const MeasureKey& key = entry->first;
+    const MeasureValue& value = entry->second;
+    xmlWriter.openElement("measure");
+    xmlWriter.attribute("id", key.id);
+    if (!key.input.graphs.empty()) {
+        xmlWriter.openElement("input");
+        for (const kvr::GraphID& graph : key.input.graphs) {
+            xmlWriter.openElement("graph");
+            xmlWriter.attribute("sourceType", graph.type.source.type);
+            xmlWriter.attribute("source", graph.type.source.id);
+            xmlWriter.attribute("targetType", graph.type.target.type);
+            xmlWriter.attribute("target", graph.type.target.id);
+            xmlWriter.attributeIfValue("id", graph.id);
+            xmlWriter.closeElement();
+        }
+        xmlWriter.closeElement();
+    }
+    const auto& network = cache.net();
+    const auto ns = network.getNodeSet(value.nodeset, false);
+    if (ns == network.nodeSets.end()) throw kvr_exception("Invalid node set type");
+    std::vector<float> values = value.nodeLevel;
+    if (value.nodeLevelScale != 0)
+        for (float& v : values) v /= value.nodeLevelScale;
+    std::vector<int> ranked;
+    {
+        using namespace kvr::rank_node;
+        if (descending) {
+            using Container = kvr::rank::SortedContainerT<int, NodeIndexComparator<float, std::greater<float> > >;
+            ranked = kvr::rank::toVector(index_impl::IndexWrapper<float, Container>(*ns, values, maxRank).container);
+        } else {
+            using Container = kvr::rank::SortedContainerT<int, NodeIndexComparator<float, std::less<float> > >;
+            ranked = kvr::rank::toVector(index_impl::IndexWrapper<float, Container>(*ns, values, maxRank).container);
+        }
+    }
+    std::size_t r = 0;
+    std::size_t groupStart = 0;
+    for (std::size_t i = 0; i < ranked.size() && r <= values.size(); ++i) {
+        if (rankTies == 1) {
+            if (i > 0) ++r;
+        } else if (i > 0 && values[ranked[i]] != values[ranked[groupStart]]) {
+            ++r;
+            groupStart = i;
+        }
+        xmlWriter.openElement("node");
+        xmlWriter.attribute("rank", std::to_string(r + 1));
+        xmlWriter.attribute("id", ns->nodeIds[ranked[i]]);
+        xmlWriter.attribute("value", kvr::util::toString(static_cast<double>(values[ranked[i]])));
+        xmlWriter.closeElement();
+    }
+    xmlWriter.closeElement();
 }
 
 // ---------------------------------------------------------------- attributes

@@ -9,6 +9,7 @@
 
 #include "kelvra/progress.h"
 #include "report_test_support.h"
+#include "test_support/python_runner.h"
 #include "velk/reports/report_factory.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/script/velk_script_loader.h"
@@ -435,6 +436,57 @@ TEST_F(KeyEntity, PerformanceOfOneNetwork)
     EXPECT_NE(out.find("Nodeset Sizes"), std::string::npos) << out;
     EXPECT_EQ(row(out, "Density"), (std::vector<std::string>{"Density", "0.166667"})) << out;
     EXPECT_EQ(out.find("Hamming"), std::string::npos) << out;
+}
+
+// Reads the export with Python's XML parser: per "intelReport" its
+// attributes, per node set its id, per measure its id, its graph attributes
+// and its nodes as rank:id.
+std::string readExport(const std::string& file)
+{
+    return test_support::runPython(
+        "import sys, xml.etree.ElementTree as ET\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "print(root.tag)\n"
+        "for r in root.findall('intelReport'):\n"
+        "    print('report', sorted(r.attrib.items()))\n"
+        "    for n in r.findall('nodeset'):\n"
+        "        for m in n.findall('measure'):\n"
+        "            graphs = [sorted(g.attrib.keys()) for g in m.findall('input/graph')]\n"
+        "            nodes = ' '.join(x.get('rank') + ':' + x.get('id') for x in m.findall('node'))\n"
+        "            print(n.get('type'), n.get('id'), m.get('id'), graphs, '[' + nodes + ']')\n",
+        {file});
+}
+
+TEST_F(KeyEntity, XmlExportRanksTheNodes)
+{
+    // Total degree over a -> b -> c: b first, a and c tie.
+    const struct {
+        const char* parameters;
+        const char* nodes;
+    } cases[] = {
+        {"", "[1:b 2:a 3:c]"},
+        {"<parameters><rankedEntities maxRank='100' rankTies='minimum'/></parameters>", "[1:b 2:a 2:c]"},
+        {"<parameters><rankedEntities maxRank='2'/></parameters>", "[1:b 2:a]"},
+        {"<parameters><rankedEntities maxRank='0'/></parameters>", "[]"},
+    };
+    for (const auto& c : cases) {
+        auto report = make(c.parameters, "keyentity", "<format>xml</format>");
+        Network network = makeNetwork("", {{nodeset("agent"), {"a", "b", "c"}}});
+        auto g = network.addGraph(kvr::GraphID(nodeset("agent"), nodeset("agent"), "g"), 3, 3);
+        g->setEdge(0, 1, 1);
+        g->setEdge(1, 2, 1);
+        CNetCache cache(catalogue, network);
+        report->open();
+        report->append(cache);
+        report->close();
+        manager.clear();
+        const std::string parsed = readExport(out("ke.xml"));
+        EXPECT_EQ(parsed.substr(0, parsed.find('\n')), "keyEntityReports") << parsed;
+        EXPECT_NE(parsed.find("report []\n"), std::string::npos) << parsed;
+        const std::string line = std::string("agent agent totalDegreeCentrality [['id', 'source', 'sourceType', 'target', "
+                                             "'targetType']] ") + c.nodes;
+        EXPECT_NE(parsed.find(line), std::string::npos) << c.parameters << "\n" << parsed;
+    }
 }
 
 }  // namespace

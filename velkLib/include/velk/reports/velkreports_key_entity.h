@@ -12,6 +12,7 @@
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/measures/measure_sets.h"
+#include "velk/netcache/measure_cache.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/reports/net_cache_data.h"
 #include "velk/reports/report_inputs.h"
@@ -100,6 +101,13 @@ public:
     void performanceAnalysis(CacheData& view, OutStream& stream);
     void printNodeClassAnalysis(velk::reports::NodeClass nodeClass, CacheData& view,
                                 DefaultContentRenderer& renderer, OutStream& stream);
+
+    // --- XML export: one "intelReport" per network with the ranked node
+    // values of the agent, organization, knowledge, resource and location
+    // levels.
+    void appendXml(CNetCache& cache) override;
+    void appendXmlMeasures(CNetCache& cache, const kvr::NodeSetType& type, const MeasureVec& measures);
+    void appendXmlMeasure(CNetCache& cache, MeasureStore::const_iterator entry, bool descending);
 
     // --- Fields.
     std::set<velk::reports::NodeClass> analyses;
