@@ -9,6 +9,7 @@
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
+#include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_network_analysis.h"
 
 namespace velk {
@@ -27,8 +28,8 @@ const ReportFactory::Entry kEntries[] = {
     {"custom", "custom", "CReportCustom", make<CReportCustom>},
     {"allMeasures", "allMeasures", "CReportAllMeasures", make<CReportAllMeasures>},
     {"riskCategories", "allMeasures", "CReportAllMeasures", make<CReportAllMeasures>},
-    {"keyentity", "keyEntity", "CReportKeyEntity", nullptr},
-    {"intelligence", "keyEntity", "CReportKeyEntity", nullptr},
+    {"keyentity", "keyEntity", "CReportKeyEntity", make<CReportKeyEntity>},
+    {"intelligence", "keyEntity", "CReportKeyEntity", make<CReportKeyEntity>},
     {"optimizer", "optimizer", "CReportOptimizer", nullptr},
     {"management", "management", "CReportManagement", nullptr},
     {"context", "context", "CReportContext", make<CReportContext>},

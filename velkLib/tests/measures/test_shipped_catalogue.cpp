@@ -182,3 +182,25 @@ TEST_F(ShippedCatalogue, EntriesAreComplete)
     EXPECT_TRUE(catalogue().isSquareMeasure("betweennessCentrality"));
     EXPECT_TRUE(catalogue().isRectangularMeasure("density"));
 }
+
+TEST_F(ShippedCatalogue, ReportEntriesNameOnlyDefinedMeasures)
+{
+    for (const auto& report : catalogue().reports) {
+        for (const auto& m : report.measures)
+            EXPECT_NE(catalogue().measures.find(m), catalogue().measures.end()) << report.id << ": " << m.id;
+        for (const auto& group : report.groups)
+            for (const auto& m : group.measures)
+                EXPECT_NE(catalogue().measures.find(m), catalogue().measures.end())
+                    << report.id << "/" << group.id << ": " << m.id;
+    }
+    const auto keyEntity = catalogue().getReport("keyEntity", true);
+    EXPECT_TRUE(keyEntity->isLargeScale);
+    EXPECT_FALSE(keyEntity->hasComparisonFormat);
+    EXPECT_FALSE(keyEntity->hasMultiFormat);
+    for (const char* group : {"agentLevel", "organizationLevel", "knowledgeLevel", "resourceLevel", "locationLevel",
+                              "taskLevel", "eventLevel", "defaultUnimodal", "performanceLevel"}) {
+        const auto found = keyEntity->getMeasureGroup(group);
+        ASSERT_NE(found, keyEntity->groups.end()) << group;
+        EXPECT_FALSE(found->measures.empty()) << group;
+    }
+}

@@ -1,0 +1,150 @@
+// The key-entity pages of one network for the headless browser check (CTest
+// "key_entity_pages_browser" runs this test with VELK_KEY_ENTITY_PAGES_DIR
+// set, then opens the pages in Chromium): the main page and the "key-Agent"
+// page must load offline without a console error or failed request, node
+// names must stay text, and the ranked tables must be sortable.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "kelvra/progress.h"
+#include "report_test_support.h"
+#include "test_support/html_checker.h"
+#include "velk/reports/velkreports_key_entity.h"
+#include "velk/script/velk_script_loader.h"
+
+using namespace report_test;
+
+namespace {
+
+const std::string kAssets = VELK_REPORT_ASSETS_DIR;
+const kvr::NodeSetID kAgents = nodeset("Agent");
+const kvr::NodeSetID kOrganizations = nodeset("Organization", "organization");
+
+class CountingLoader : public CVelkScriptLoader {
+public:
+    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
+    int getNetworkCount() const override { return count; }
+    int count;
+};
+
+Network twoSets()
+{
+    // A node name that would run as markup if it were not escaped.
+    Network network = makeNetwork("n1", {{kAgents, {"a", "b<i>x</i>", "c", "d"}}, {kOrganizations, {"o1", "o2"}}});
+    auto agents = network.addGraph(kvr::GraphID(kAgents, kAgents, "g"), 4, 4);
+    agents->setEdge(0, 1, 1);
+    agents->setEdge(1, 2, 1);
+    agents->setEdge(2, 3, 1);
+    agents->setEdge(1, 3, 1);
+    auto member = network.addGraph(kvr::GraphID(kAgents, kOrganizations, "member"), 4, 2);
+    member->setEdge(0, 0, 1);
+    member->setEdge(1, 0, 1);
+    member->setEdge(2, 1, 1);
+    return network;
+}
+
+std::string json(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Per ranked table of the page, whether the table script can sort it (no
+// cell spans rows or columns).
+std::string rankedTables(const std::string& html)
+{
+    std::vector<std::string> out;
+    const std::regex table("<table[^>]*>[\\s\\S]*?</table>");
+    const std::regex span("(colspan|rowspan)\\s*=\\s*['\"]?([0-9]+)");
+    for (std::sregex_iterator it(html.begin(), html.end(), table), end; it != end; ++it) {
+        const std::string text = it->str();
+        const std::string open = text.substr(0, text.find('>'));
+        if (open.find("measures-ranked") == std::string::npos) continue;
+        bool regular = true;
+        for (std::sregex_iterator s(text.begin(), text.end(), span); s != end; ++s)
+            if (std::stoi((*s)[2]) > 1) regular = false;
+        out.push_back(regular ? "true" : "false");
+    }
+    std::string list = "[";
+    for (std::size_t i = 0; i < out.size(); ++i) list += (i ? ", " : "") + out[i];
+    return list + "]";
+}
+
+class KeyEntityPages : public ReportFixture {};
+
+TEST_F(KeyEntityPages, ForTheBrowser)
+{
+    const char* target = std::getenv("VELK_KEY_ENTITY_PAGES_DIR");
+    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder);
+    std::ostringstream progressText;
+    velk::CProgress progress(&progressText);
+
+    parseScript("<report id='keyentity' filename='" + folder + "/ke'><formats><format>html</format>"
+                "</formats><parameters><whoAnalysis/><whereAnalysis/></parameters></report>",
+                "", "<measures><measure id='totalDegreeCentrality'/><measure id='rowDegreeCentrality'/></measures>");
+    CountingLoader loader(catalogue, 1);
+    CReportKeyEntity report(catalogue, *script);
+    report.setReportId("keyentity");
+    report.streamManager = &manager;
+    report.progressListener = &progress;
+    report.scriptLoader = &loader;
+    report.reportAssetFolder = kAssets;
+    report.open();
+    CNetCache cache(catalogue, twoSets());
+    report.append(cache);
+    report.close();
+    manager.clear();
+
+    std::string agentPage, organizationPage, performancePage;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".html") continue;
+        EXPECT_EQ(test_support::htmlNestingErrors(entry.path().string()), "errors []") << name;
+        if (name.find("key-Agent") != std::string::npos) agentPage = name;
+        if (name.find("key-Organization") != std::string::npos) organizationPage = name;
+        if (name.find("performance") != std::string::npos) performancePage = name;
+    }
+    ASSERT_FALSE(agentPage.empty());
+    ASSERT_FALSE(organizationPage.empty());
+    ASSERT_FALSE(performancePage.empty());
+    const std::string performance = readFile(folder + "/" + performancePage);
+    EXPECT_NE(performance.find("Nodeset Sizes"), std::string::npos);
+    EXPECT_NE(performance.find("Performance Measures"), std::string::npos);
+    const std::string main = readFile(folder + "/ke.html");
+    const auto agentLink = main.find("Key Agent - Who Analysis");
+    const auto organizationLink = main.find("Key Organization - Who Analysis");
+    ASSERT_NE(agentLink, std::string::npos) << main;
+    ASSERT_NE(organizationLink, std::string::npos) << main;
+    EXPECT_LT(agentLink, organizationLink);
+    EXPECT_NE(main.find(agentPage), std::string::npos);
+    EXPECT_NE(main.find("Where Analysis could not be computed because there is insufficient network data."),
+              std::string::npos);
+    EXPECT_NE(main.find("Performance Indicators - measures performance of the organization(s) as a whole"),
+              std::string::npos);
+    const std::string agents = readFile(folder + "/" + agentPage);
+    EXPECT_NE(agents.find("Key Entities Ranking: Agent - Who"), std::string::npos);
+    EXPECT_EQ(agents.find("<i>x</i>"), std::string::npos);
+    ASSERT_NE(rankedTables(agents), "[]") << agents;
+
+    std::string expect = "{";
+    expect += json("ke.html") + ": {\"texts\": [\"Key Agent - Who Analysis\", \"Key Organization - Who Analysis\"], " +
+              "\"ranked\": " + rankedTables(main) + ", \"charts\": {}}";
+    expect += ", " + json(agentPage) + ": {\"texts\": [\"Key Entities Ranking: Agent - Who\", \"b<i>x</i>\"], " +
+              "\"ranked\": " + rankedTables(agents) + ", \"charts\": {}}";
+    expect += "}\n";
+    std::ofstream(folder + "/browser-expect.json") << expect;
+}
+
+}  // namespace
