@@ -48,37 +48,6 @@ Network twoSets()
     return network;
 }
 
-std::string json(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-// Per ranked table of the page, whether the table script can sort it (no
-// cell spans rows or columns).
-std::string rankedTables(const std::string& html)
-{
-    std::vector<std::string> out;
-    const std::regex table("<table[^>]*>[\\s\\S]*?</table>");
-    const std::regex span("(colspan|rowspan)\\s*=\\s*['\"]?([0-9]+)");
-    for (std::sregex_iterator it(html.begin(), html.end(), table), end; it != end; ++it) {
-        const std::string text = it->str();
-        const std::string open = text.substr(0, text.find('>'));
-        if (open.find("measures-ranked") == std::string::npos) continue;
-        bool regular = true;
-        for (std::sregex_iterator s(text.begin(), text.end(), span); s != end; ++s)
-            if (std::stoi((*s)[2]) > 1) regular = false;
-        out.push_back(regular ? "true" : "false");
-    }
-    std::string list = "[";
-    for (std::size_t i = 0; i < out.size(); ++i) list += (i ? ", " : "") + out[i];
-    return list + "]";
-}
-
 class KeyEntityPages : public ReportFixture {};
 
 TEST_F(KeyEntityPages, ForTheBrowser)

@@ -195,7 +195,9 @@ TEST_F(KeyEntity, RadiusReachesGeodesicMeasuresOfTheLevelsOnly)
         const bool isGeodesic = catalogue.measures.find(m)->geodesic;
         geodesic += isGeodesic;
         EXPECT_EQ(velk::Measure::Equals(m, velk::setGeodesicRadiusParameter(m, 2)), isGeodesic) << m.id;
-        if (isGeodesic) EXPECT_EQ(velk::getGeodesicRadius(m), 2) << m.id;
+        if (isGeodesic) {
+            EXPECT_EQ(velk::getGeodesicRadius(m), 2) << m.id;
+        }
     }
     EXPECT_GE(geodesic, 2);  // closeness and betweenness at least
     CReportRankedEntity::MeasureVec performance;

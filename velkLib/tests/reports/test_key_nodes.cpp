@@ -192,7 +192,9 @@ TEST_F(KeyNodesTest, CollatedTableRowsFollowTheLongestRanking)
         for (std::size_t r = 1; r < rows.size(); ++r)
             if (!rows[r].empty() && !rows[r][0].empty()) ++data;
         EXPECT_EQ(data, c.rows) << c.maxRank;
-        if (!c.first.empty()) EXPECT_EQ(rows[1], c.first) << c.maxRank << " " << c.descending;
+        if (!c.first.empty()) {
+            EXPECT_EQ(rows[1], c.first) << c.maxRank << " " << c.descending;
+        }
         EXPECT_EQ(report->calls, (Strings{"summary collated 3 scaled", "summary collated 3 unscaled"}));
     }
 }

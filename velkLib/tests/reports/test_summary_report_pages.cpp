@@ -54,23 +54,6 @@ Network chain(const std::string& id, int links)
     return network;
 }
 
-std::string json(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string jsonList(const std::vector<std::string>& items)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + json(items[i]);
-    return out + "]";
-}
-
 class SummaryReportPages : public ReportFixture {};
 
 TEST_F(SummaryReportPages, ForTheBrowser)
