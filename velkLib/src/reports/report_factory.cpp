@@ -6,10 +6,12 @@
 #include "kelvra/string_utils.h"
 #include "velk/reports/report.h"
 #include "velk/reports/velkreports_all_measures.h"
+#include "velk/reports/velkreports_belief_source.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
+#include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
 
 namespace velk {
@@ -31,7 +33,7 @@ const ReportFactory::Entry kEntries[] = {
     {"keyentity", "keyEntity", "CReportKeyEntity", make<CReportKeyEntity>},
     {"intelligence", "keyEntity", "CReportKeyEntity", make<CReportKeyEntity>},
     {"optimizer", "optimizer", "CReportOptimizer", nullptr},
-    {"management", "management", "CReportManagement", nullptr},
+    {"management", "management", "CReportManagement", make<CReportManagement>},
     {"context", "context", "CReportContext", make<CReportContext>},
     {"subGroup", "subGroup", "CReportSubGroup", nullptr},
     {"roleView", "roleView", "CReportRoleView", nullptr},
@@ -64,7 +66,7 @@ const ReportFactory::Entry kEntries[] = {
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", nullptr},
     {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", nullptr},
-    {"beliefSource", "beliefSource", "CReportBeliefSource", nullptr},
+    {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "velk/measures/measure_ids.h"
 #include "velk/measures/measure_script.h"
@@ -137,8 +138,11 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     // Defined once: the report entries, not the measures section, carry them.
     const IdSet section = idsOfSet(catalogue().sectionMeasures);
     for (const auto& id : idsOf(ids::TWITTER, ids::PUBLIC_HEALTH)) EXPECT_EQ(section.count(id), 0u) << id;
+    // The belief-source report serves its own reachability count.
+    EXPECT_EQ(reportDefinitions("beliefSource"), IdSet{"reachabilityCount"});
+    EXPECT_EQ(section.count("reachabilityCount"), 0u);
     EXPECT_EQ(catalogue().measures.size(),
-              catalogue().sectionMeasures.size() + ids::TWITTER.size() + ids::PUBLIC_HEALTH.size());
+              catalogue().sectionMeasures.size() + ids::TWITTER.size() + ids::PUBLIC_HEALTH.size() + 1);
     for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
         EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
         EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
@@ -169,7 +173,10 @@ TEST_F(ShippedCatalogue, ParallelAndGeodesicFlags)
 TEST_F(ShippedCatalogue, EntriesAreComplete)
 {
     for (const auto& m : catalogue().measures) {
-        EXPECT_FALSE(m.firstName.empty()) << m.id;
+        // The belief-source report names its own measure by the last part only.
+        if (m.id != "reachabilityCount") {
+            EXPECT_FALSE(m.firstName.empty()) << m.id;
+        }
         EXPECT_FALSE(m.description.empty()) << m.id;
         EXPECT_FALSE(m.name.empty() && velk::getMeasureName(m) == m.id) << m.id;
         if (m.outputLevel.nodeLevel) {
@@ -203,4 +210,40 @@ TEST_F(ShippedCatalogue, ReportEntriesNameOnlyDefinedMeasures)
         ASSERT_NE(found, keyEntity->groups.end()) << group;
         EXPECT_FALSE(found->measures.empty()) << group;
     }
+}
+
+TEST_F(ShippedCatalogue, ManagementAndBeliefSourceEntries)
+{
+    const struct {
+        const char* report;
+        std::vector<std::string> groups;
+    } entries[] = {
+        {"management",
+         {"agentLevel", "knowledgeLevel", "resourceLevel", "taskLevel", "defaultUnimodal", "performanceLevel",
+          "potentialProblems"}},
+        {"beliefSource", {"nodeLevel", "graphLevel"}},
+    };
+    for (const auto& e : entries) {
+        const auto entry = catalogue().getReport(e.report, true);
+        EXPECT_FALSE(entry->description.empty()) << e.report;
+        EXPECT_TRUE(entry->isLargeScale) << e.report;
+        EXPECT_FALSE(entry->hasComparisonFormat) << e.report;
+        EXPECT_FALSE(entry->hasMultiFormat) << e.report;
+        for (const std::string& group : e.groups) {
+            const auto found = entry->getMeasureGroup(group);
+            ASSERT_NE(found, entry->groups.end()) << e.report << "/" << group;
+            EXPECT_FALSE(found->measures.empty()) << e.report << "/" << group;
+            for (const auto& m : found->measures)
+                EXPECT_NE(catalogue().measures.find(m), catalogue().measures.end()) << e.report << "/" << m.id;
+        }
+    }
+    const auto reachability = catalogue().measures.find(velk::Measure("reachabilityCount"));
+    ASSERT_NE(reachability, catalogue().measures.end());
+    EXPECT_EQ(velk::getMeasureName(*reachability), "Reachability Count");
+    EXPECT_EQ(reachability->inputType, velk::Measure::square);
+    EXPECT_TRUE(reachability->outputLevel.nodeLevel);
+    EXPECT_FALSE(reachability->outputLevel.graphLevel);
+    EXPECT_EQ(reachability->outputNodeset.type, "row");
+    const auto nodeLevel = catalogue().getReport("beliefSource", true)->getMeasureGroup("nodeLevel");
+    EXPECT_EQ(nodeLevel->measures.front().id, "reachabilityCount");
 }

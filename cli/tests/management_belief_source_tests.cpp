@@ -1,0 +1,198 @@
+// Whole-process runs of the management and belief-source reports through
+// velk: their pages for one and two networks, the sections left out, and the
+// check of every HTML page written (element nesting, local links).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report_run_support.h"
+
+namespace {
+
+using namespace report_run;
+
+struct Nodes {
+    std::string type;
+    std::vector<std::string> ids;
+};
+
+// A DyNetML network with node classes of any type (id = type) and graphs.
+std::string dynetml(const std::string& id, const std::vector<Nodes>& classes, const std::vector<GraphSpec>& graphs)
+{
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id << "\"><nodes>";
+    for (const Nodes& c : classes) {
+        xml << "<nodeclass type=\"" << c.type << "\" id=\"" << c.type << "\">";
+        for (const std::string& node : c.ids) xml << "<node id=\"" << node << "\"/>";
+        xml << "</nodeclass>";
+    }
+    xml << "</nodes><networks>";
+    for (const GraphSpec& g : graphs) {
+        xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
+            << "\" target=\"" << g.target << "\" id=\"" << g.id
+            << "\" isDirected=\"true\" isBinary=\"true\" allowSelfLoops=\"false\">";
+        for (const auto& link : g.links)
+            xml << "<link source=\"" << link.first << "\" target=\"" << link.second << "\"/>";
+        xml << "</network>";
+    }
+    xml << "</networks></MetaNetwork></DynamicNetwork>\n";
+    return xml.str();
+}
+
+std::string report(const std::string& id, const std::string& file, const std::string& formats = "<format>html</format>")
+{
+    return "<report id=\"" + id + "\" filename=\"" + file + "\"><formats>" + formats + "</formats></report>";
+}
+
+const char* const kAllMeasures = "<measures allMeasures=\"true\"/>";
+
+class Run : public ReportRun {
+public:
+    Run() : ReportRun("velk_mgmt_bs") {}
+
+    std::string page(const std::string& part) const
+    {
+        for (const std::string& name : files())
+            if (name.find(part) != std::string::npos && fs::path(name).extension() == ".html") return read(name);
+        return "";
+    }
+    bool hasPage(const std::string& part) const
+    {
+        for (const std::string& name : files())
+            if (name.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+std::string organisation(const std::string& id, const std::vector<std::pair<std::string, std::string> >& links)
+{
+    return dynetml(id,
+                   {{"agent", {"a", "b", "c", "d", "e"}}, {"knowledge", {"k1", "k2"}}, {"organization", {"o1"}},
+                    {"location", {"l1"}}},
+                   {{"g", "agent", "agent", links},
+                    {"ak", "agent", "knowledge", {{"a", "k1"}, {"b", "k2"}, {"c", "k2"}}},
+                    {"ao", "agent", "organization", {{"a", "o1"}}},
+                    {"al", "agent", "location", {{"b", "l1"}}}});
+}
+
+TEST(ManagementReport, OneNetwork)
+{
+    Run run;
+    run.network("net1.xml", organisation("net1", {{"a", "b"}, {"b", "c"}, {"c", "d"}}));
+    ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
+    const std::string main = run.read("mg.html");
+    for (const char* link : {"Core Competency",
+                             "Potential Problems - identifies individuals that might be having difficulty in the "
+                             "organization.",
+                             "Performance Indicators - measures performance of the organization(s) as a whole",
+                             "Key Agent - Who Analysis"})
+        EXPECT_TRUE(contains(main, link)) << link;
+    for (const char* absent : {"Union By Thirds", "How Analysis", "What Analysis", "Where Analysis", "Why Analysis",
+                               "Means Test", "Key Knowledge"})
+        EXPECT_FALSE(contains(main, absent)) << absent;
+    EXPECT_TRUE(contains(main, "MANAGEMENT REPORT"));
+    const std::string problems = run.page("potential-problems");
+    EXPECT_TRUE(contains(problems, "Isolate Analysis")) << problems;
+    EXPECT_TRUE(contains(problems, "Network: g - 1 isolates (20%)")) << problems;
+    EXPECT_TRUE(contains(problems, "% Links Covered")) << problems;
+    const std::string competency = run.page("core-competency");
+    EXPECT_TRUE(contains(competency, "This section identifies the knowledge, resources, and tasks")) << competency;
+    EXPECT_TRUE(contains(run.page("key-Agent"), "Role Availability"));
+    // The organisation gets its Who page but no measures.
+    const std::string boards = run.page("key-Organization");
+    EXPECT_FALSE(boards.empty());
+    EXPECT_FALSE(contains(boards, "measures-ranked")) << boards;
+    EXPECT_FALSE(run.hasPage("key-Location"));
+    run.checkPages();
+}
+
+TEST(ManagementReport, WithoutAgentsAndWithAnEmptyAgentNodeSet)
+{
+    {
+        Run run;
+        run.network("net1.xml", dynetml("net1", {{"knowledge", {"k1", "k2"}}},
+                                        {{"kk", "knowledge", "knowledge", {{"k1", "k2"}}}}));
+        ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
+        EXPECT_TRUE(contains(run.read("mg.html"), "Potential Problem Analysis could not be computed because there is "
+                                                  "insufficient Agent information."));
+        EXPECT_FALSE(run.hasPage("potential-problems"));
+        run.checkPages();
+    }
+    {
+        Run run;
+        run.network("net1.xml", dynetml("net1", {{"agent", {}}, {"knowledge", {"k1", "k2"}}},
+                                        {{"ak", "agent", "knowledge", {}}, {"kk", "knowledge", "knowledge", {{"k1", "k2"}}}}));
+        ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
+        const std::string problems = run.page("potential-problems");
+        EXPECT_TRUE(contains(problems, "Coverage Analysis")) << problems;
+        EXPECT_TRUE(contains(problems, "Reports the percentage of the network")) << problems;
+        EXPECT_FALSE(contains(problems, "% Top Nodes")) << problems;
+        run.checkPages();
+    }
+}
+
+TEST(ManagementReport, TwoNetworksHaveNoPotentialProblems)
+{
+    Run run;
+    run.network("net1.xml", organisation("net1", {{"a", "b"}, {"b", "c"}}));
+    run.network("net2.xml", organisation("net2", {{"a", "b"}, {"d", "e"}}));
+    ASSERT_EQ(run.velk({"net1", "net2"}, kAllMeasures, report("management", "mg")), 0) << run.console;
+    const std::string main = run.read("mg.html");
+    EXPECT_TRUE(contains(main, "Core Competency"));
+    EXPECT_FALSE(contains(main, "Potential Problem"));
+    EXPECT_FALSE(run.hasPage("potential-problems"));
+    run.checkPages();
+}
+
+// The interaction network over agents a..e and one graph per belief; a
+// belief graph without links is dropped from that network's body.
+std::string beliefs(const std::string& id, bool b1Linked)
+{
+    std::vector<std::pair<std::string, std::string> > b1;
+    if (b1Linked) b1 = {{"a", "c"}, {"c", "e"}};
+    return dynetml(id, {{"agent", {"a", "b", "c", "d", "e"}}, {"belief", {"b1"}}},
+                   {{"Interaction network", "agent", "agent", {{"a", "b"}, {"b", "c"}, {"c", "d"}}},
+                    {"b1", "agent", "agent", b1}});
+}
+
+TEST(BeliefSourceReport, TwoNetworksEachWithItsOwnCutOuts)
+{
+    Run run;
+    run.network("net1.xml", beliefs("net1", true));
+    run.network("net2.xml", beliefs("net2", false));
+    ASSERT_EQ(run.velk({"net1", "net2"}, kAllMeasures,
+                       report("beliefSource", "bs", "<format>html</format><format>xml</format>")),
+              0)
+        << run.console;
+    const std::string main = run.read("bs.html");
+    const std::size_t second = main.find("Input data: net2");
+    ASSERT_NE(second, std::string::npos) << main;
+    const std::string first = main.substr(0, second);
+    const std::string last = main.substr(second);
+    EXPECT_TRUE(contains(first, "Node level comparison")) << first;
+    EXPECT_TRUE(contains(first, "%Difference")) << first;
+    EXPECT_TRUE(contains(first, "Reachability Count")) << first;
+    EXPECT_TRUE(contains(last, "Node level comparison")) << last;
+    EXPECT_FALSE(contains(last, "%Difference")) << last;
+    EXPECT_FALSE(contains(main, "There was an error"));
+    EXPECT_FALSE(run.hasPage("key-"));
+    const std::string xml = run.read("bs.xml");
+    EXPECT_TRUE(contains(xml, "<beliefSourceReports")) << xml;
+    EXPECT_TRUE(contains(xml, "<intelReport id=\"net1\"")) << xml;
+    EXPECT_TRUE(contains(xml, "<intelReport id=\"net2\"")) << xml;
+    run.checkPages();
+}
+
+TEST(BeliefSourceReport, OneNetworkWithoutInteractionNetwork)
+{
+    Run run;
+    run.network("net1.xml", dynetml("net1", {{"agent", {"a", "b"}}, {"belief", {"b1"}}},
+                                    {{"b1", "agent", "agent", {{"a", "b"}}}}));
+    ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("beliefSource", "bs")), 0) << run.console;
+    EXPECT_TRUE(contains(run.read("bs.html"), "There was an error: There is no interaction network."));
+    run.checkPages();
+}
+
+}  // namespace
