@@ -48,9 +48,9 @@ std::string report(const std::string& id, const std::string& file, const std::st
 
 const char* const kAllMeasures = "<measures allMeasures=\"true\"/>";
 
-class Run : public ReportRun {
+class ReportPages : public ReportRun {
 public:
-    Run() : ReportRun("velk_mgmt_bs") {}
+    ReportPages() : ReportRun("velk_mgmt_bs") {}
 
     std::string page(const std::string& part) const
     {
@@ -79,7 +79,7 @@ std::string organisation(const std::string& id, const std::vector<std::pair<std:
 
 TEST(ManagementReport, OneNetwork)
 {
-    Run run;
+    ReportPages run;
     run.network("net1.xml", organisation("net1", {{"a", "b"}, {"b", "c"}, {"c", "d"}}));
     ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
     const std::string main = run.read("mg.html");
@@ -99,7 +99,7 @@ TEST(ManagementReport, OneNetwork)
     EXPECT_TRUE(contains(problems, "% Links Covered")) << problems;
     const std::string competency = run.page("core-competency");
     EXPECT_TRUE(contains(competency, "This section identifies the knowledge, resources, and tasks")) << competency;
-    EXPECT_TRUE(contains(run.page("key-Agent"), "Role Availability"));
+    EXPECT_TRUE(contains(run.page("key-Agent"), "Key Entities Ranking: Agent - Who"));
     // The organisation gets its Who page but no measures.
     const std::string boards = run.page("key-Organization");
     EXPECT_FALSE(boards.empty());
@@ -111,7 +111,7 @@ TEST(ManagementReport, OneNetwork)
 TEST(ManagementReport, WithoutAgentsAndWithAnEmptyAgentNodeSet)
 {
     {
-        Run run;
+        ReportPages run;
         run.network("net1.xml", dynetml("net1", {{"knowledge", {"k1", "k2"}}},
                                         {{"kk", "knowledge", "knowledge", {{"k1", "k2"}}}}));
         ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
@@ -121,7 +121,7 @@ TEST(ManagementReport, WithoutAgentsAndWithAnEmptyAgentNodeSet)
         run.checkPages();
     }
     {
-        Run run;
+        ReportPages run;
         run.network("net1.xml", dynetml("net1", {{"agent", {}}, {"knowledge", {"k1", "k2"}}},
                                         {{"ak", "agent", "knowledge", {}}, {"kk", "knowledge", "knowledge", {{"k1", "k2"}}}}));
         ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
@@ -135,7 +135,7 @@ TEST(ManagementReport, WithoutAgentsAndWithAnEmptyAgentNodeSet)
 
 TEST(ManagementReport, TwoNetworksHaveNoPotentialProblems)
 {
-    Run run;
+    ReportPages run;
     run.network("net1.xml", organisation("net1", {{"a", "b"}, {"b", "c"}}));
     run.network("net2.xml", organisation("net2", {{"a", "b"}, {"d", "e"}}));
     ASSERT_EQ(run.velk({"net1", "net2"}, kAllMeasures, report("management", "mg")), 0) << run.console;
@@ -159,7 +159,7 @@ std::string beliefs(const std::string& id, bool b1Linked)
 
 TEST(BeliefSourceReport, TwoNetworksEachWithItsOwnCutOuts)
 {
-    Run run;
+    ReportPages run;
     run.network("net1.xml", beliefs("net1", true));
     run.network("net2.xml", beliefs("net2", false));
     ASSERT_EQ(run.velk({"net1", "net2"}, kAllMeasures,
@@ -187,7 +187,7 @@ TEST(BeliefSourceReport, TwoNetworksEachWithItsOwnCutOuts)
 
 TEST(BeliefSourceReport, OneNetworkWithoutInteractionNetwork)
 {
-    Run run;
+    ReportPages run;
     run.network("net1.xml", dynetml("net1", {{"agent", {"a", "b"}}, {"belief", {"b1"}}},
                                     {{"b1", "agent", "agent", {{"a", "b"}}}}));
     ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("beliefSource", "bs")), 0) << run.console;

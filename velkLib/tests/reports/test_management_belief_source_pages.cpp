@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 #include "kelvra/progress.h"
 #include "report_test_support.h"
@@ -49,6 +51,7 @@ Network pageNetwork()
     auto ak = network.addGraph(kvr::GraphID(kAgents, nodeset("Knowledge", "knowledge"), "ak"), 5, 2);
     ak->setEdge(0, 0, 1);
     ak->setEdge(1, 1, 1);
+    ak->setEdge(2, 1, 1);
     return network;
 }
 
@@ -99,10 +102,42 @@ protected:
         return "";
     }
 
-    static std::string entry(const std::string& name, const std::vector<std::string>& texts, const std::string& html)
+    // Per ranked table whether the table script makes it sortable: a
+    // header, columns, and body rows of exactly one cell per column without
+    // spans (the header may span).
+    static std::string sortableTables(const std::string& html)
     {
-        return json(name) + ": {\"texts\": " + jsonList(texts) + ", \"ranked\": " + rankedTables(html) +
-               ", \"charts\": {}}";
+        std::vector<std::string> out;
+        const std::regex table("<table class='measures-ranked'>[\\s\\S]*?</table>");
+        const std::regex col("<col[ />]");
+        const std::regex row("<tr>([\\s\\S]*?)</tr>");
+        const std::regex cell("<td[ >]");
+        for (std::sregex_iterator it(html.begin(), html.end(), table), end; it != end; ++it) {
+            const std::string text = it->str();
+            const std::size_t head = text.find("</thead>");
+            const auto columns = std::distance(std::sregex_iterator(text.begin(), text.end(), col), end);
+            bool regular = head != std::string::npos && columns > 0;
+            if (regular) {
+                const std::string body = text.substr(head);
+                for (std::sregex_iterator r(body.begin(), body.end(), row); r != end; ++r) {
+                    const std::string cells = (*r)[1];
+                    if (std::distance(std::sregex_iterator(cells.begin(), cells.end(), cell), end) != columns ||
+                        cells.find("span=") != std::string::npos)
+                        regular = false;
+                }
+            }
+            out.push_back(regular ? "true" : "false");
+        }
+        std::string list = "[";
+        for (std::size_t i = 0; i < out.size(); ++i) list += (i ? ", " : "") + out[i];
+        return list + "]";
+    }
+
+    static std::string entry(const std::string& name, const std::vector<std::string>& texts, const std::string& html,
+                             const std::string& charts = "{}")
+    {
+        return json(name) + ": {\"texts\": " + jsonList(texts) + ", \"ranked\": " + sortableTables(html) +
+               ", \"charts\": " + charts + "}";
     }
 
     std::ostringstream progressText;
@@ -131,8 +166,13 @@ TEST_F(ManagementBeliefSourcePages, ManagementForTheBrowser)
 
     std::string expect = "{" + entry("mg.html", {"Core Competency", "Potential Problems - identifies individuals"}, main);
     expect += ", " + entry(competency, {"Core Competency", "k1"}, written.at(competency));
+    // The bottom-ranked chart of the potential-problem measures names the
+    // agents as text.
+    const std::string chart = "{" + json("mg-n1--Agent-overall-bottom-ranked-barchart") + ": {\"labels\": " +
+                              jsonList({"a", "b<i>x</i>", "c", "d", "lonely"}) + ", \"datasets\": " +
+                              jsonList({"Agent (n1)"}) + "}}";
     expect += ", " + entry(problems, {"Isolate Analysis", "lonely", "% Links Covered", "b<i>x</i>"},
-                           written.at(problems));
+                           written.at(problems), chart);
     std::ofstream(path + "/browser-expect.json") << expect << "}\n";
 }
 
@@ -156,7 +196,7 @@ TEST_F(ManagementBeliefSourcePages, BeliefSourceForTheBrowser)
     EXPECT_NE(main.find("Node level comparison"), std::string::npos) << main;
     EXPECT_NE(main.find("%Difference"), std::string::npos) << main;
     EXPECT_EQ(main.find("<i>x</i>"), std::string::npos);
-    ASSERT_NE(rankedTables(main), "[]") << main;
+    ASSERT_NE(sortableTables(main), "[]") << main;
 
     std::string expect = "{" + entry("bs.html", {"Node level comparison", "Reachability Count", "b<i>x</i>"}, main);
     expect += ", " + entry(description, {"n1"}, written.at(description));
