@@ -235,6 +235,8 @@ TEST_F(BeliefSource, TwoCutOutsCompare)
     EXPECT_EQ(report->beliefNetworks.getNetworkIds(), (std::vector<std::string>{"Interaction network", "b2"}));
     EXPECT_NE(printed.find("%Difference"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Reachability Count"), std::string::npos) << printed;
+    // The two-network key-node form compares the cases.
+    EXPECT_NE(printed.find("%Diff to Case 2"), std::string::npos) << printed;
 }
 
 TEST_F(BeliefSource, ErrorsAndALaterGoodNetwork)

@@ -74,6 +74,20 @@ TEST_F(Management, FactoryCreatesBothReportsInAnyCase)
     }
 }
 
+TEST_F(Management, EveryMeasureSummaryReportIdCreatesItsReport)
+{
+    parseScript("<report id='management' filename='" + out("mg") + "'/>");
+    velk::ReportFactory factory;
+    factory.setMeasureScript(catalogue);
+    factory.setVelkScript(*script);
+    for (const char* id : {"custom", "allMeasures", "riskCategories", "keyentity", "intelligence", "management",
+                           "context", "networkLevel", "commonMeasures", "keyChange", "beliefSource", "k-centrality"}) {
+        std::unique_ptr<CReport> report;
+        EXPECT_NO_THROW(report.reset(factory.create(id))) << id;
+        EXPECT_NE(report, nullptr) << id;
+    }
+}
+
 TEST_F(Management, MeasureLists)
 {
     auto report = make();
