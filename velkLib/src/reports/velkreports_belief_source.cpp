@@ -215,9 +215,11 @@ void CReportBeliefSource::appendText(CNetCache& cache, OutStream& stream)
                 getMeasure(network, key, position);
             }
         }
+    // Every cut-out may have lost its links: then there is no node to rank
+    // (the series form would read a first cache that is not there).
     if (networks.size() == 2)
         printKeyNodes("Node level comparison", measures, networks[0], networks[1], true, stream);
-    else
+    else if (!networks.empty())
         printKeyNodes("Node level comparison", measures, static_cast<NetCacheVec&>(networks), true, stream);
     printNetworkLevelMeasures(networks, stream);
     appendFooter(stream);

@@ -268,6 +268,20 @@ TEST_F(BeliefSource, ErrorsAndALaterGoodNetwork)
     }
 }
 
+TEST_F(BeliefSource, EveryCutOutWithoutLinks)
+{
+    auto report = make();
+    Network network = makeNetwork("quiet", {{nodeset("Agent"), {"a", "b"}}, {nodeset("Belief", "belief"), {"b1"}}});
+    network.addGraph(kvr::GraphID(nodeset("Agent"), nodeset("Agent"), "Interaction network"), 2, 2);
+    network.addGraph(kvr::GraphID(nodeset("Agent"), nodeset("Agent"), "b1"), 2, 2);
+    CNetCache cache(catalogue, network);
+    const std::string printed = body(*report, cache);
+    EXPECT_TRUE(report->beliefNetworks.empty());
+    EXPECT_TRUE(report->pictures.empty());
+    EXPECT_EQ(printed.find("There was an error"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Network Level Statistics"), std::string::npos) << printed;
+}
+
 TEST_F(BeliefSource, BeliefWithoutNodeSetOrNode)
 {
     auto report = make("<parameters><beliefNodes><belief radius='1'/></beliefNodes></parameters>");
