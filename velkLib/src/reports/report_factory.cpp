@@ -6,6 +6,7 @@
 #include "kelvra/string_utils.h"
 #include "velk/reports/report.h"
 #include "velk/reports/velkreports_all_measures.h"
+#include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
@@ -52,7 +53,7 @@ const ReportFactory::Entry kEntries[] = {
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
     {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
     {"beliefs", "beliefs", "CReportBeliefs", nullptr},
-    {"capabilities", "capabilities", "CReportCapabilities", nullptr},
+    {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
      nullptr},
     {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", nullptr},
