@@ -1,6 +1,7 @@
 #include "velk/reports/velkreports_capabilities.h"
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "kelvra/netops/node_removal.h"
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/string_utils.h"
+#include "velk/completion/measure_key_completer.h"
 #include "velk/reports/report_formatting.h"
 #include "velk/reports/report_writers.h"
 #include "velk/script/velk_script_loader.h"
@@ -159,12 +161,25 @@ void CReportCapabilities::init(CNetCache& cache)
     CMutableNetCache& copy = *transformedCaches.end_insert();
     // The whole cache: network and the values already computed on it.
     static_cast<CNetCache&>(copy) = cache;
+    // Transposes that key completion made on the network handed in would,
+    // once the copy is oriented, repeat graphs it already has: every ranked
+    // table would come twice.
+    std::set<std::string> turned;
+    auto& graphs = copy.net().graphs;
+    for (auto it = graphs.begin(); it != graphs.end();) {
+        if (measure_key_completer::isAutoCreatedTransposeGraph(*it)) {
+            turned.insert(kvr::util::toLower(it->id.id));
+            it = graphs.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const auto before = graphTypes(copy.net());
     transform(copy);
     // A graph turned round keeps its identifier, so values computed on it
-    // before would answer for the turned graph; they are dropped.
+    // before would answer for the turned graph; they are dropped with those
+    // of the removed transposes.
     const auto after = graphTypes(copy.net());
-    std::set<std::string> turned;
     for (const auto& entry : after) {
         const auto old = before.find(entry.first);
         if (old != before.end() && old->second != entry.second) turned.insert(entry.first);

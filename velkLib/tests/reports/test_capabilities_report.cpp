@@ -264,11 +264,19 @@ TEST_F(Capabilities, ValuesOfATurnedGraphAreNotReused)
     std::vector<INetCache::StorePosition> positions;
     ASSERT_EQ(cache.getOrComputeMeasure(before, positions), 1);
     ASSERT_EQ(positions.front()->second.nodeLevel.size(), 5u);
+    // Asked for agent x knowledge, completion adds a transpose to the cache.
+    ASSERT_EQ(cache.getOrComputeMeasure(MeasureKey("capability", typeOf(kvr::Agent, kvr::Knowledge)), positions), 1);
+    ASSERT_EQ(cache.net().graphs.size(), sample("n1").graphs.size() + 1);
     report->init(cache);
     CNetCache& copy = report->transformedCaches[0];
     INetCache::StorePosition position;
     ASSERT_TRUE(report->getMeasure(copy, MeasureKey("capability", typeOf(kvr::Agent, kvr::Knowledge)), position));
     EXPECT_EQ(position->second.nodeLevel.size(), 6u);
+    // One agent x knowledge graph in the copy: the ranked tables do not
+    // come twice.
+    std::vector<MeasureKey> keys;
+    report->getMatchingKeys(copy, MeasureKey("capability", typeOf(kvr::Agent, kvr::Knowledge)), keys);
+    EXPECT_EQ(keys.size(), 1u);
 }
 
 TEST_F(Capabilities, MemberAverages)
