@@ -7,6 +7,7 @@
 #include "velk/reports/report.h"
 #include "velk/reports/velkreports_all_measures.h"
 #include "velk/reports/velkreports_belief_source.h"
+#include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
@@ -54,7 +55,7 @@ const ReportFactory::Entry kEntries[] = {
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
     {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
     {"beliefs", "beliefs", "CReportBeliefs", nullptr},
-    {"capabilities", "capabilities", "CReportCapabilities", nullptr},
+    {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
      nullptr},
     {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", nullptr},

@@ -141,12 +141,37 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     // The belief-source report serves its own reachability count.
     EXPECT_EQ(reportDefinitions("beliefSource"), IdSet{"reachabilityCount"});
     EXPECT_EQ(section.count("reachabilityCount"), 0u);
-    EXPECT_EQ(catalogue().measures.size(),
-              catalogue().sectionMeasures.size() + ids::TWITTER.size() + ids::PUBLIC_HEALTH.size() + 1);
+    EXPECT_EQ(catalogue().measures.size(), catalogue().sectionMeasures.size() + ids::TWITTER.size() +
+                                               ids::PUBLIC_HEALTH.size() + reportDefinitions("capabilities").size() + 1);
     for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
         EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
         EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
     }
+}
+
+TEST_F(ShippedCatalogue, CapabilitiesEntry)
+{
+    // The report computes this one itself; the entry defines it so that key
+    // completion and the key-node tables find it.
+    EXPECT_EQ(reportDefinitions("capabilities"), IdSet{"implicitCapability"});
+    const auto entry = catalogue().getReport("capabilities", true);
+    EXPECT_TRUE(entry->hasComparisonFormat);
+    EXPECT_TRUE(entry->hasMultiFormat);
+    EXPECT_FALSE(entry->isLargeScale);
+    const velk::Measure& implicit = *entry->measureDefinitions.begin();
+    EXPECT_EQ(implicit.inputType, velk::Measure::rectangle);
+    EXPECT_TRUE(implicit.outputLevel.nodeLevel);
+    EXPECT_FALSE(implicit.outputLevel.graphLevel);
+    EXPECT_EQ(implicit.description,
+              "Computes the capability of each organization as the average value of the agents in the organization.");
+    // Every measure the report requests is defined.
+    for (const char* id : {"capability", "implicitCapability", "communicationCongruence", "resourceCongruence",
+                           "knowledgeCongruence", "socialTechnicalCongruence", "congruenceOrgAgentKnowledgeNeeds",
+                           "congruenceOrgAgentKnowledgeWaste", "congruenceOrgAgentResourceNeeds",
+                           "congruenceOrgAgentResourceWaste", "congruenceOrgTaskKnowledgeNeeds",
+                           "congruenceOrgTaskResourceNeeds", "congruenceOrgTaskKnowledgeWaste",
+                           "congruenceOrgTaskResourceWaste"})
+        EXPECT_NE(catalogue().measures.find(velk::Measure(id)), catalogue().measures.end()) << id;
 }
 
 TEST_F(ShippedCatalogue, ParallelAndGeodesicFlags)

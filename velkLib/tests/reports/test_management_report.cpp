@@ -81,7 +81,8 @@ TEST_F(Management, EveryMeasureSummaryReportIdCreatesItsReport)
     factory.setMeasureScript(catalogue);
     factory.setVelkScript(*script);
     for (const char* id : {"custom", "allMeasures", "riskCategories", "keyentity", "intelligence", "management",
-                           "context", "networkLevel", "commonMeasures", "keyChange", "beliefSource", "k-centrality"}) {
+                           "context", "networkLevel", "commonMeasures", "keyChange", "capabilities", "beliefSource",
+                           "k-centrality"}) {
         std::unique_ptr<CReport> report;
         EXPECT_NO_THROW(report.reset(factory.create(id))) << id;
         EXPECT_NE(report, nullptr) << id;

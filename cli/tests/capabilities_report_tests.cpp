@@ -1,0 +1,163 @@
+// Whole-process runs of the capabilities report through velk: one network
+// with its child pages, two and three networks in one body, and a catalogue
+// entry without the comparison and multi-network forms, where each network
+// gets its own body and pages named after it. Every HTML page written is
+// checked for element nesting and links.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report_run_support.h"
+
+namespace {
+
+using namespace report_run;
+
+const char* const kMeasures =
+    "<measures><measure id=\"capability\"/><measure id=\"implicitCapability\"/>"
+    "<measure id=\"knowledgeCongruence\"/></measures>";
+const char* const kReport =
+    "<report id=\"capabilities\" filename=\"cap\"><formats><format>html</format></formats></report>";
+const char* const kIntro = "The purpose of this report is to assess the capability";
+
+struct Links {
+    std::string source, target;
+    std::vector<std::pair<int, int> > edges;
+};
+
+// Agents, knowledge, resources, tasks and organizations (node names carry
+// the class's first letter); `shift` varies the links per network.
+std::string capabilityNetwork(const std::string& id, int shift)
+{
+    const std::vector<std::pair<std::string, int> > classes{
+        {"agent", 6}, {"knowledge", 5}, {"resource", 3}, {"task", 4}, {"organization", 2}};
+    const std::vector<Links> graphs{
+        {"agent", "agent", {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"knowledge", "agent", {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, (3 + shift) % 6}}},
+        {"agent", "resource", {{0, 0}, {1, 1}, {(2 + shift) % 6, 2}}},
+        {"agent", "task", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, shift % 4}}},
+        {"task", "knowledge", {{0, 0}, {1, 1}, {2, 2}, {3, 4}}},
+        {"resource", "task", {{0, 0}, {1, 1}, {2, 3}}},
+        {"organization", "agent", {{0, 0}, {0, 1}, {1, 2}, {1, (3 + shift) % 6}}},
+        {"organization", "task", {{0, 0}, {1, 2}}}};
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id << "\"><nodes>";
+    for (const auto& c : classes) {
+        xml << "<nodeclass type=\"" << c.first << "\" id=\"" << c.first << "\">";
+        for (int i = 0; i < c.second; ++i) xml << "<node id=\"" << c.first[0] << i << "\"/>";
+        xml << "</nodeclass>";
+    }
+    xml << "</nodes><networks>";
+    for (const Links& g : graphs) {
+        xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
+            << "\" target=\"" << g.target << "\" id=\"" << g.source << " x " << g.target
+            << "\" isDirected=\"true\" isBinary=\"true\" allowSelfLoops=\"false\">";
+        for (const auto& e : g.edges)
+            xml << "<link source=\"" << g.source[0] << e.first << "\" target=\"" << g.target[0] << e.second
+                << "\"/>";
+        xml << "</network>";
+    }
+    xml << "</networks></MetaNetwork></DynamicNetwork>\n";
+    return xml.str();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class CapabilitiesRun : public ReportRun {
+public:
+    CapabilitiesRun() : ReportRun("velk_capabilities") {}
+
+    void networks(int n)
+    {
+        ids.clear();
+        for (int i = 1; i <= n; ++i) {
+            ids.push_back("n" + std::to_string(i));
+            network(ids.back() + ".xml", capabilityNetwork(ids.back(), i));
+        }
+    }
+
+    // As velk(), with a catalogue of the test's own.
+    int velkWith(const std::string& catalogueText)
+    {
+        write("catalogue.xml", catalogueText);
+        std::ostringstream xml;
+        xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<velkScript><input>";
+        for (const std::string& n : ids) xml << "<metaMatrix id=\"" << n << "\" filename=\"" << n << ".xml\"/>";
+        xml << "</input><output>" << kMeasures << "<reports>" << kReport << "</reports></output></velkScript>\n";
+        write("script.xml", xml.str());
+        const test_support::ProcessRun run = test_support::runProcess(
+            VELK_EXECUTABLE, {"-m", "catalogue.xml", "-s", "script.xml", "-l", "velk_log.txt"}, path.string());
+        console = run.output + run.errors;
+        return run.status;
+    }
+
+    std::vector<std::string> ids;
+};
+
+TEST(CapabilitiesReport, OneNetworkWritesItsChildPages)
+{
+    CapabilitiesRun run;
+    run.networks(1);
+    ASSERT_EQ(run.velk(run.ids, kMeasures, kReport), 0) << run.console;
+    const std::string main = run.read("cap.html");
+    for (const char* text : {kIntro, "Agent capability analysis", "Organization capability analysis",
+                             "Task requirements analysis", "Agent capability summary",
+                             "Organization implicit capability summary", "Congruence"})
+        EXPECT_TRUE(contains(main, text)) << text;
+    const std::string organizations = run.read("cap_capabilities_organization.html");
+    EXPECT_TRUE(contains(organizations, "Explicit Capability")) << organizations;
+    EXPECT_TRUE(contains(organizations, "Implicit Capability"));
+    EXPECT_TRUE(contains(run.read("cap_capabilities_agent.html"), "Capability index in Expertise"));
+    EXPECT_TRUE(contains(run.read("cap_highest_requirement_task.html"), "General requirement index in Resources"));
+    run.checkPages();
+}
+
+TEST(CapabilitiesReport, SeveralNetworksShareOneBody)
+{
+    for (int n : {2, 3}) {
+        CapabilitiesRun run;
+        run.networks(n);
+        ASSERT_EQ(run.velk(run.ids, kMeasures, kReport), 0) << run.console;
+        const std::string main = run.read("cap.html");
+        EXPECT_EQ(occurrences(main, kIntro), 1u) << n;
+        EXPECT_FALSE(contains(main, "capability summary")) << n;
+        EXPECT_FALSE(contains(main, "Task requirements summary")) << n;
+        EXPECT_TRUE(run.exists("cap_capabilities_agent.html")) << n;
+        EXPECT_FALSE(run.exists("cap_capabilities_agent_n1.html")) << n;
+        run.checkPages();
+    }
+}
+
+TEST(CapabilitiesReport, WithoutTheSharedFormsEachNetworkGetsItsOwnPages)
+{
+    std::string catalogueText = readFile(catalogue());
+    const std::string flags = "hasComparisonFormat=\"true\" hasMultiFormat=\"true\"";
+    const std::size_t entry = catalogueText.find("<report id=\"capabilities\"");
+    ASSERT_NE(entry, std::string::npos);
+    const std::size_t at = catalogueText.find(flags, entry);
+    ASSERT_NE(at, std::string::npos);
+    catalogueText.replace(at, flags.size(), "hasComparisonFormat=\"false\" hasMultiFormat=\"false\"");
+
+    CapabilitiesRun run;
+    run.networks(2);
+    ASSERT_EQ(run.velkWith(catalogueText), 0) << run.console;
+    EXPECT_FALSE(contains(run.console, "Stream already exists")) << run.console;
+    const std::string main = run.read("cap.html");
+    EXPECT_EQ(occurrences(main, kIntro), 2u);
+    for (const std::string id : {"n1", "n2"}) {
+        for (const std::string page : {"capabilities_agent_", "capabilities_organization_", "highest_requirement_task_"})
+            EXPECT_TRUE(run.exists("cap_" + page + id + ".html")) << page << id;
+        EXPECT_TRUE(contains(run.read("cap_capabilities_agent_" + id + ".html"), id));
+    }
+    run.checkPages();
+}
+
+}  // namespace
