@@ -213,6 +213,30 @@ TEST_F(Beliefs, MostCommonBeliefsBySignAndCount)
     EXPECT_NE(text.find("Ranked 100 Agent by absolute sum of beliefs."), std::string::npos);
 }
 
+TEST_F(Beliefs, MostCommonBeliefsOfTwoNetworks)
+{
+    // The second network has one entry where the first has three: its cells
+    // stay empty in the lower rows. A network without the graph drops the
+    // table.
+    auto report = make();
+    CNetCache first(catalogue, beliefNetwork(3, 2, {{0, 0, 1}, {1, 0, 1}, {2, 0, -1}, {2, 1, 0.5f}}));
+    CNetCache second(catalogue, beliefNetwork(3, 2, {{0, 1, -1}}));
+    std::ostringstream text;
+    OutStream stream(text);
+    CReportBeliefs::CacheList both(first, second);
+    report->printMostCommonBeliefs(both, kHolds, stream);
+    EXPECT_TRUE(std::regex_search(text.str(), std::regex("\\n\\s*1\\s+b0\\s+Positive\\s+2\\s+b1\\s+Negative\\s+1\\s*\\n")))
+        << text.str();
+    EXPECT_TRUE(std::regex_search(text.str(), std::regex("\\n\\s*3\\s+b1\\s+Positive\\s+1\\s*\\n"))) << text.str();
+
+    CNetCache without(catalogue, makeNetwork("n3", {{kAgents, {"a"}}, {kBeliefs, {"b"}}}));
+    std::ostringstream none;
+    OutStream noneStream(none);
+    CReportBeliefs::CacheList missing(first, without);
+    report->printMostCommonBeliefs(missing, kHolds, noneStream);
+    EXPECT_EQ(none.str(), "");
+}
+
 TEST_F(Beliefs, BodyByHolderClass)
 {
     // Knowledge x Belief: the two degree tables instead of the belief tables
