@@ -7,6 +7,7 @@
 #include "velk/reports/report.h"
 #include "velk/reports/velkreports_all_measures.h"
 #include "velk/reports/velkreports_belief_source.h"
+#include "velk/reports/velkreports_beliefs.h"
 #include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
@@ -54,7 +55,7 @@ const ReportFactory::Entry kEntries[] = {
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
     {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
-    {"beliefs", "beliefs", "CReportBeliefs", nullptr},
+    {"beliefs", "beliefs", "CReportBeliefs", make<CReportBeliefs>},
     {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
      nullptr},
