@@ -68,10 +68,11 @@ class KeyEntityAttributes : public ReportFixture {
 protected:
     std::unique_ptr<MapCapture> make(const std::string& parameters = "",
                                      const std::string& measures =
-                                         "<measures><measure id='totalDegreeCentrality'/></measures>")
+                                         "<measures><measure id='totalDegreeCentrality'/></measures>",
+                                     const std::string& format = "html")
     {
-        parseScript("<report id='keyentity' filename='" + out("keyentity") +
-                        "'><formats><format>html</format></formats>" + parameters + "</report>",
+        parseScript("<report id='keyentity' filename='" + out("keyentity") + "'><formats><format>" + format +
+                        "</format></formats>" + parameters + "</report>",
                     "", measures);
         loader = std::make_unique<CountingLoader>(catalogue, 1);
         auto report = std::make_unique<MapCapture>(catalogue, *script);
@@ -197,7 +198,7 @@ TEST_F(KeyEntityAttributes, CsvFilesPerNodeSet)
     for (const auto& c : cases) {
         fs::remove_all(dir.path);
         fs::create_directories(dir.path);
-        auto report = make();
+        auto report = make("", "<measures><measure id='totalDegreeCentrality'/></measures>", "csv");
         Network network = makeNetwork(c.networkId, {{kAgents, {"a", "b", "c", "d"}}, {nodeset("org", "organization"), {"o1", "o2"}}});
         auto g = network.addGraph(kvr::GraphID(kAgents, kAgents, "g"), 4, 4);
         g->setEdge(0, 1, 1);
@@ -207,7 +208,10 @@ TEST_F(KeyEntityAttributes, CsvFilesPerNodeSet)
         setNumber(orgs, 0, "budget", 5);
         setNumber(orgs, 1, "budget", 7);
         CNetCache cache(catalogue, network);
-        report->printSingleReportCsv(cache, "unused");
+        // The whole run of one network in the CSV format.
+        report->open();
+        report->append(cache);
+        report->close();
         manager.clear();
         std::set<std::string> written;
         for (const auto& entry : fs::directory_iterator(dir.path))
