@@ -161,6 +161,33 @@ TEST_F(AttributeTables, ValueTableColumnsAndConcentration)
     EXPECT_EQ(rows[5][2], "71%");  // 5 of 7
 }
 
+TEST_F(AttributeTables, CrossTableOfTwoGroupings)
+{
+    AttributeAnalysis analysis(*report);
+    // Row group R0 = nodes 0..5, R1 = node 20 (in no column group). Column
+    // group Ck holds node k and, for k < 3, node 10 + k as well.
+    AttributeAnalysis::GroupMap rows = groupsOf({{0, 1, 2, 3, 4, 5}, {20}});
+    const auto columns = [](int count) {
+        std::vector<std::vector<int> > members;
+        for (int k = 0; k < count; ++k) members.push_back(k < 3 ? std::vector<int>{k, 10 + k} : std::vector<int>{k});
+        AttributeAnalysis::GroupMap groups = groupsOf(members);
+        // A second node of R0 in C5 makes it the largest overlap.
+        if (count > 5) groups[5].members.push_back(1);
+        return groups;
+    };
+    const Rows ten = csv([&](velk::utils::OutStream& s) { analysis.printCategoricalByCategorical(rows, columns(10), s); });
+    ASSERT_EQ(ten.size(), 3u);
+    EXPECT_EQ(ten[0].size(), 11u);
+    EXPECT_EQ(ten[1], (std::vector<std::string>{"G0", "1", "1", "1", "1", "1", "2", "0", "0", "0", "0"}));
+    const Rows eleven = csv([&](velk::utils::OutStream& s) { analysis.printCategoricalByCategorical(rows, columns(11), s); });
+    ASSERT_EQ(eleven.size(), 3u);
+    EXPECT_EQ(eleven[0], (std::vector<std::string>{"", "Most frequent attribute values"}));
+    // Overlaps above 0, largest first, equal ones in key order.
+    EXPECT_EQ(eleven[1], (std::vector<std::string>{"G0", "\"G5 (2)", " G0 (1)", " G1 (1)", " G2 (1)", " G3 (1)",
+                                                   " G4 (1)\""}));
+    EXPECT_EQ(eleven[2], (std::vector<std::string>{"G1", ""}));
+}
+
 TEST(AttributeColours, CategoricalAndContinuousRules)
 {
     // Three distribution entries: T = 100 / (3 + 1) = 25 points. Population
