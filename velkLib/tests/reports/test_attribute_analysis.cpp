@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -186,6 +188,45 @@ TEST_F(AttributeTables, CrossTableOfTwoGroupings)
     EXPECT_EQ(eleven[1], (std::vector<std::string>{"G0", "\"G5 (2)", " G0 (1)", " G1 (1)", " G2 (1)", " G3 (1)",
                                                    " G4 (1)\""}));
     EXPECT_EQ(eleven[2], (std::vector<std::string>{"G1", ""}));
+}
+
+TEST_F(AttributeTables, PerAttributeTablesByKind)
+{
+    CNodeSet nodes(kAgents, 4);
+    for (int i = 0; i < 4; ++i) {
+        setText(nodes, i, "team", i < 2 ? "x" : "y");
+        setNumber(nodes, i, "age", 10 * i);
+        nodes.addNodeAttribute(i, CAttribute("note", AttributeType::TEXT, true, CData(std::string("free"))));
+    }
+    AttributeAnalysis::Graph graph(kvr::GraphID(kAgents, kAgents, "g"), 4, 4);
+    graph.setEdge(0, 2, 1);  // x reaches node 2 in group {0, 1, 2, 3}
+    AttributeAnalysis analysis(*report);
+    const AttributeAnalysis::GroupMap groups = groupsOf({{0, 1, 2, 3}});
+    const Rows rows = csv([&](velk::utils::OutStream& s) {
+        analysis.printAttributeAnalysis(graph, nodes, {"team", "age", "note"}, groups, s);
+    });
+    std::vector<std::string> titles;
+    std::map<std::string, std::vector<std::string> > groupRows;
+    std::string section;
+    for (const auto& row : rows) {
+        if (row.size() == 1) section = row[0];
+        if (row.size() == 1 && row[0].rfind("Attribute ", 0) == 0) titles.push_back(row[0]);
+        if (!row.empty() && row[0] == "G0") groupRows[section] = row;
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Attribute Team (categorical) - Direct",
+                                                "Attribute Team (categorical) - Direct or Indirect",
+                                                "Attribute Age (numeric)"}));
+    // Values x and y, 50% each; the index also counts the empty "No value"
+    // entry: shares (0, 0.5, 0.5), (0.5 - 1/3) / (1 - 1/3) = 0.25. With the
+    // edge 0 -> 2 node 2 also has x (75%).
+    EXPECT_EQ(groupRows["Attribute Team (categorical) - Direct"],
+              (std::vector<std::string>{"G0", "4", "50%", "50%", "0.25"}));
+    EXPECT_EQ(groupRows["Attribute Team (categorical) - Direct or Indirect"][2], "75%");
+    // Ages 0, 10, 20, 30: mean 15, population standard deviation sqrt(125).
+    const std::vector<std::string> age = groupRows["Attribute Age (numeric)"];
+    ASSERT_EQ(age.size(), 6u);
+    EXPECT_EQ(age[3], "15");
+    EXPECT_NEAR(std::stod(age[5]), std::sqrt(125.0), 1e-4);
 }
 
 TEST(AttributeColours, CategoricalAndContinuousRules)
