@@ -129,7 +129,9 @@ async function checkPage(context, name, expect) {
     await header.first().click();
     const values = await page.evaluate((i) => {
       const table = document.querySelectorAll('table.measures-ranked')[i];
-      const heads = Array.from(table.tHead.rows[0].cells).map((cell) => cell.textContent.trim());
+      // The last header row names the columns (a comparison table heads them
+      // with a row of network names).
+      const heads = Array.from(table.tHead.rows[table.tHead.rows.length - 1].cells).map((cell) => cell.textContent.trim());
       const column = heads.indexOf('Value');
       return Array.from(table.tBodies[0].rows).map((row) => Number(row.cells[column].textContent));
     }, index);

@@ -89,7 +89,8 @@ double meanDifference(std::vector<double>& values, int n)
     double total = 0;
     bool finite = true;
     for (const double v : values) {
-        total += v;
+        // Each missing zero differs from a value by its magnitude.
+        total += std::fabs(v);
         finite = finite && std::isfinite(v);
     }
     // Sum of |a - b| over all ordered pairs: with the values ascending, value

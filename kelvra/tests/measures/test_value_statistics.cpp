@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "kelvra/measures/value_statistics.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/model/sparse_graph.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -47,6 +49,36 @@ TEST(ValueStatistics, GiniMeansDifference)
 
     const std::vector<float> withNan = {1, std::nanf("")};
     EXPECT_TRUE(std::isnan(m::giniMeansDifference(withNan.begin(), withNan.end())));
+}
+
+TEST(ValueStatistics, GiniMeansDifferenceOfSignedValuesMatchesNumpy)
+{
+    // Rows of a 5-column graph with negative values and unstored cells; the
+    // reference is NumPy's mean of |xi - xj| over all 25 ordered pairs, with
+    // the unstored cells as 0.
+    const std::vector<std::vector<float> > rows = {{0.8f, -0.6f, 0, 0.3f, 0}, {-1, -2, 0, 0, 0}, {-1, 1, 0.5f, 2, -3}};
+    CSparseGraphT<float, float, SparseMatrixT<float> > sparse(3, 5);
+    std::string args;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            if (rows[r][c] != 0) sparse.setEdge(r, c, rows[r][c]);
+            args += (c ? "," : "") + std::to_string(rows[r][c]);
+        }
+        args += r < 2 ? ";" : "";
+    }
+    const std::string reference = test_support::runPython(
+        "import sys, numpy as np\n"
+        "for row in sys.argv[1].split(';'):\n"
+        "    x = np.array([float(v) for v in row.split(',')])\n"
+        "    print('%.12f' % np.abs(x[:, None] - x[None, :]).mean())\n",
+        {args});
+    std::istringstream lines(reference);
+    for (int r = 0; r < 3; ++r) {
+        double expected = -1;
+        ASSERT_TRUE(lines >> expected) << reference;
+        EXPECT_NEAR(m::giniMeansDifference(sparse, r), expected, 1e-6) << "row " << r;
+        EXPECT_NEAR(m::giniMeansDifference(rows[r].begin(), rows[r].end()), expected, 1e-6) << "row " << r;
+    }
 }
 
 TEST(ValueStatistics, ShannonEntropy)

@@ -6,6 +6,7 @@
 #include "kelvra/string_utils.h"
 #include "velk/reports/report.h"
 #include "velk/reports/velkreports_all_measures.h"
+#include "velk/reports/velkreports_beliefs.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
@@ -51,7 +52,7 @@ const ReportFactory::Entry kEntries[] = {
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
     {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
-    {"beliefs", "beliefs", "CReportBeliefs", nullptr},
+    {"beliefs", "beliefs", "CReportBeliefs", make<CReportBeliefs>},
     {"capabilities", "capabilities", "CReportCapabilities", nullptr},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
      nullptr},

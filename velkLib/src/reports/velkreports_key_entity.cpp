@@ -19,6 +19,7 @@
 #include "velk/reports/report_formatting.h"
 #include "velk/reports/report_writers.h"
 #include "velk/reports/trend_analysis_charts.h"
+#include "velk/reports/velkreports_beliefs.h"
 
 using velk::utils::OutStream;
 using velk::utils::endl;
@@ -281,6 +282,7 @@ void CReportKeyEntity::printAnalysis(CacheData& view, OutStream& stream)
     howAnalysis(view, stream);
     whatAnalysis(view, stream);
     whereAnalysis(view, stream);
+    whyAnalysis(view, stream);
     performanceAnalysis(view, stream);
     if (componentAnalysis && view.caches.size() == 1) {
         reports::child_page page(*this, "Component Analysis", "component-analysis", stream);
@@ -312,6 +314,18 @@ void CReportKeyEntity::whereAnalysis(CacheData& view, OutStream& stream)
 {
     GeospatialContentRenderer renderer(*this, view);
     printNodeClassAnalysis(reports::WHERE, view, renderer, stream);
+}
+
+void CReportKeyEntity::whyAnalysis(CacheData& view, OutStream& stream)
+{
+    BeliefsContentRenderer renderer(*this, view);
+    printNodeClassAnalysis(reports::WHY, view, renderer, stream);
+}
+
+void CReportKeyEntity::BeliefsContentRenderer::print(const MeasureVec&, OutStream& stream)
+{
+    CReportBeliefs beliefs(*report);
+    beliefs.printReport(cacheData->caches, stream);
 }
 
 void CReportKeyEntity::printNodeClassAnalysis(reports::NodeClass nodeClass, CacheData& view,

@@ -134,11 +134,14 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
 {
     EXPECT_EQ(reportDefinitions("twitter"), idsOf(ids::TWITTER));
     EXPECT_EQ(reportDefinitions("publicHealth"), idsOf(ids::PUBLIC_HEALTH));
+    // The beliefs report computes these itself.
+    const IdSet beliefs = {"beliefContention", "beliefStrength", "beliefEntropy", "beliefSum"};
+    EXPECT_EQ(reportDefinitions("beliefs"), beliefs);
     // Defined once: the report entries, not the measures section, carry them.
     const IdSet section = idsOfSet(catalogue().sectionMeasures);
-    for (const auto& id : idsOf(ids::TWITTER, ids::PUBLIC_HEALTH)) EXPECT_EQ(section.count(id), 0u) << id;
-    EXPECT_EQ(catalogue().measures.size(),
-              catalogue().sectionMeasures.size() + ids::TWITTER.size() + ids::PUBLIC_HEALTH.size());
+    for (const auto& id : idsOf(ids::TWITTER, ids::PUBLIC_HEALTH, beliefs)) EXPECT_EQ(section.count(id), 0u) << id;
+    EXPECT_EQ(catalogue().measures.size(), catalogue().sectionMeasures.size() + ids::TWITTER.size() +
+                                               ids::PUBLIC_HEALTH.size() + beliefs.size());
     for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
         EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
         EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
@@ -197,6 +200,15 @@ TEST_F(ShippedCatalogue, ReportEntriesNameOnlyDefinedMeasures)
     EXPECT_TRUE(keyEntity->isLargeScale);
     EXPECT_FALSE(keyEntity->hasComparisonFormat);
     EXPECT_FALSE(keyEntity->hasMultiFormat);
+    const auto beliefsEntry = catalogue().getReport("beliefs", true);
+    EXPECT_FALSE(beliefsEntry->isLargeScale);
+    EXPECT_TRUE(beliefsEntry->hasComparisonFormat);
+    EXPECT_TRUE(beliefsEntry->hasMultiFormat);
+    for (const auto& m : beliefsEntry->measureDefinitions) {
+        EXPECT_TRUE(m.outputLevel.nodeLevel && !m.outputLevel.graphLevel && !m.outputLevel.dyadLevel) << m.id;
+        EXPECT_EQ(m.inputType, velk::Measure::rectangle) << m.id;
+        EXPECT_EQ(m.lastName, "Belief") << m.id;
+    }
     for (const char* group : {"agentLevel", "organizationLevel", "knowledgeLevel", "resourceLevel", "locationLevel",
                               "taskLevel", "eventLevel", "defaultUnimodal", "performanceLevel"}) {
         const auto found = keyEntity->getMeasureGroup(group);

@@ -171,16 +171,19 @@ inline std::string jsonList(const std::vector<std::string>& items)
 }
 
 // Per ranked table of the page, in order, whether the table script can make
-// it sortable: it can when no cell spans rows or columns (a JSON list).
+// it sortable: it can when no body cell spans rows or columns (header rows,
+// such as a comparison's network names, may span) (a JSON list).
 inline std::string rankedTables(const std::string& html)
 {
     std::vector<std::string> out;
     const std::regex table("<table[^>]*>[\\s\\S]*?</table>");
     const std::regex span("(colspan|rowspan)\\s*=\\s*['\"]?([0-9]+)");
     for (std::sregex_iterator it(html.begin(), html.end(), table), end; it != end; ++it) {
-        const std::string text = it->str();
+        std::string text = it->str();
         const std::string open = text.substr(0, text.find('>'));
         if (open.find("measures-ranked") == std::string::npos) continue;
+        const std::size_t headEnd = text.find("</thead>");
+        if (headEnd != std::string::npos) text = text.substr(headEnd);
         bool regular = true;
         for (std::sregex_iterator s(text.begin(), text.end(), span); s != end; ++s)
             if (std::stoi((*s)[2]) > 1) regular = false;

@@ -135,6 +135,11 @@ public:
     void setReportId(const std::string& id) { reportId = id; }
     const std::string& getReportId() const { return reportId; }
 
+    // The catalogue and the analysis script the report was built on (a
+    // report embedded in another is built on its host's).
+    const CMeasureScript& getMeasureScript() const { return measureScript; }
+    const CVelkScript& getVelkScript() const { return velkScript; }
+
     // --- Entries.
     // The script entry: under the creation identifier when one was set,
     // else under the report name. Throws "The current report <name> does

@@ -35,6 +35,13 @@ public:
         kvr::NodeSetID nodeset{kvr::NodeSetType()};
     };
 
+    // The Why pages: the beliefs report of the view, embedded in this report.
+    class BeliefsContentRenderer : public DefaultContentRenderer {
+    public:
+        using DefaultContentRenderer::DefaultContentRenderer;
+        void print(const MeasureVec& measures, OutStream& stream) override;
+    };
+
     CReportKeyEntity(const CMeasureScript& measureScript, const CVelkScript& velkScript);
     ~CReportKeyEntity() override;
 
@@ -98,6 +105,7 @@ public:
     void howAnalysis(CacheData& view, OutStream& stream);
     void whatAnalysis(CacheData& view, OutStream& stream);
     void whereAnalysis(CacheData& view, OutStream& stream);
+    void whyAnalysis(CacheData& view, OutStream& stream);
     void performanceAnalysis(CacheData& view, OutStream& stream);
     void printNodeClassAnalysis(velk::reports::NodeClass nodeClass, CacheData& view,
                                 DefaultContentRenderer& renderer, OutStream& stream);
