@@ -58,7 +58,7 @@ async function checkPage(context, name, expect) {
     // uses (a column of category names titled "Value" is not ordered by number).
     const valueTables = Array.from(document.querySelectorAll('table.measures-ranked')).map((table, i) => {
       if (!ranked[i] || !table.tHead || !table.tBodies.length) return false;
-      const heads = Array.from(table.tHead.rows[0].cells).map((cell) => cell.textContent.trim());
+      const heads = Array.from(table.tHead.rows[table.tHead.rows.length - 1].cells).map((cell) => cell.textContent.trim());
       const column = heads.indexOf('Value');
       return column >= 0 && Array.from(table.tBodies[0].rows).every(
         (row) => row.cells[column] && row.cells[column].textContent.trim() !== '' &&
