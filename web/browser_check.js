@@ -54,10 +54,16 @@ async function checkPage(context, name, expect) {
     const canvases = document.querySelectorAll('canvas.chart-canvas').length;
     const ranked = Array.from(document.querySelectorAll('table.measures-ranked')).map(
       (table) => !!(window.jQuery && window.jQuery.fn.dataTable && window.jQuery.fn.dataTable.isDataTable(table)));
-    // Sortable tables with a "Value" column: the ones the click check uses.
-    const valueTables = Array.from(document.querySelectorAll('table.measures-ranked')).map(
-      (table, i) => ranked[i] && !!table.tHead &&
-        Array.from(table.tHead.querySelectorAll('th')).some((th) => th.textContent.trim() === 'Value'));
+    // Sortable tables with a numeric "Value" column: the ones the click check
+    // uses (a column of category names titled "Value" is not ordered by number).
+    const valueTables = Array.from(document.querySelectorAll('table.measures-ranked')).map((table, i) => {
+      if (!ranked[i] || !table.tHead || !table.tBodies.length) return false;
+      const heads = Array.from(table.tHead.rows[table.tHead.rows.length - 1].cells).map((cell) => cell.textContent.trim());
+      const column = heads.indexOf('Value');
+      return column >= 0 && Array.from(table.tBodies[0].rows).every(
+        (row) => row.cells[column] && row.cells[column].textContent.trim() !== '' &&
+          !Number.isNaN(Number(row.cells[column].textContent)));
+    });
     const addresses = [];
     for (const element of document.querySelectorAll('[href], [src]')) {
       addresses.push(element.getAttribute('href') !== null ? element.getAttribute('href') : element.getAttribute('src'));

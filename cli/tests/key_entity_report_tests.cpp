@@ -15,10 +15,25 @@ using namespace report_run;
 
 const char* const kMeasures = "<measures><measure id=\"totalDegreeCentrality\"/><measure id=\"density\"/></measures>";
 
+// Agents a..d carry a categorical "team" and a numeric "age".
 std::string network(const std::string& id, const std::vector<std::pair<std::string, std::string> >& links)
 {
-    return networkXml(id, {"a", "b", "c", "d"}, {"k1", "k2"},
-                      {{"g", "agent", "agent", links}, {"ak", "agent", "knowledge", {{"a", "k1"}, {"b", "k2"}}}});
+    std::string xml = networkXml(id, {"a", "b", "c", "d"}, {"k1", "k2"},
+                                 {{"g", "agent", "agent", links}, {"ak", "agent", "knowledge", {{"a", "k1"}, {"b", "k2"}}}});
+    const std::string agents = "<nodeclass type=\"agent\" id=\"agent\">";
+    xml.replace(xml.find(agents), agents.size(),
+                agents + "<propertyIdentities><propertyIdentity id=\"team\" type=\"categoryText\" "
+                         "singleValued=\"true\"/><propertyIdentity id=\"age\" type=\"number\" "
+                         "singleValued=\"true\"/></propertyIdentities>");
+    const std::vector<std::pair<std::string, std::string> > values = {{"a", "red"}, {"b", "red"}, {"c", "blue"}, {"d", "red"}};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string node = "<node id=\"" + values[i].first + "\"/>";
+        xml.replace(xml.find(node), node.size(),
+                    "<node id=\"" + values[i].first + "\"><properties><property id=\"team\" value=\"" +
+                        values[i].second + "\"/><property id=\"age\" value=\"" + std::to_string(20 + i) +
+                        "\"/></properties></node>");
+    }
+    return xml;
 }
 
 std::string report(const std::string& id, const std::string& parameters = "")
@@ -49,6 +64,8 @@ TEST(KeyEntityReport, OneNetworkUnderBothIdentifiers)
         const std::string main = run.read("ke.html");
         EXPECT_TRUE(contains(main, "Key Agent - Who Analysis")) << id;
         EXPECT_TRUE(contains(main, "Key Knowledge - How Analysis")) << id;
+        EXPECT_TRUE(contains(main, "Key Agent - Who Attribute Analysis")) << id;
+        EXPECT_TRUE(contains(run.page("Agent-attribute-analysis"), "Categorical Attribute Analysis - Team")) << id;
         EXPECT_TRUE(contains(main, "Where Analysis could not be computed because there is insufficient network data."))
             << id;
         EXPECT_TRUE(contains(main, "Performance Indicators - measures performance of the organization(s) as a whole"))
@@ -74,6 +91,8 @@ TEST(KeyEntityReport, TwoNetworksCompareThePerformance)
     const std::string performance = run.page("performance");
     EXPECT_TRUE(contains(performance, "%Difference")) << performance;
     EXPECT_TRUE(contains(performance, "Hamming Distances")) << performance;
+    for (const std::string& name : run.files()) EXPECT_FALSE(contains(name, "attribute-analysis")) << name;
+    EXPECT_FALSE(contains(run.read("ke.html"), "Attribute Analysis"));
     run.checkPages();
 }
 

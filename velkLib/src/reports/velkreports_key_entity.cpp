@@ -10,7 +10,12 @@
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
+#include "kelvra/measures/measure_utils.h"
+#include "kelvra/netops/geospatial.h"
+#include "kelvra/netops/network_utils.h"
+#include "velk/attributes/attribute_analysis.h"
 #include "velk/attributes/attributes.h"
+#include "velk/measures/dynamic_measures.h"
 #include "velk/reports/report_formatting.h"
 #include "velk/reports/report_writers.h"
 #include "velk/reports/trend_analysis_charts.h"
@@ -307,7 +312,7 @@ void CReportKeyEntity::whatAnalysis(CacheData& view, OutStream& stream)
 
 void CReportKeyEntity::whereAnalysis(CacheData& view, OutStream& stream)
 {
-    DefaultContentRenderer renderer(*this, view);
+    GeospatialContentRenderer renderer(*this, view);
     printNodeClassAnalysis(reports::WHERE, view, renderer, stream);
 }
 
@@ -352,6 +357,13 @@ void CReportKeyEntity::printNodeClassAnalysis(reports::NodeClass nodeClass, Cach
             renderer.nodeset = id;
             renderer.print(measures, page.getStream());
             page.printReferenceInParent(section + " Analysis");
+        }
+        if (local::canAnalyzeAttributes(*this, view, id)) {
+            reports::child_page page(*this, section + " Attribute Analysis", cap + "-attribute-analysis", stream);
+            reports::start_page start(section + " Attribute Analysis", page.getStream());
+            page.getStream().printParagraph(
+                OutStream::Paragraph(80, "These are tables that analyze the distribution of attribute values in the nodeset."));
+            printAttributeAnalysis(*view.caches[0], id, measures, page.getStream());
         }
         if (createNetworkPictures && view.caches.size() >= 3) {
             reports::child_page page(*this, section + " Trend Analysis", cap + "-trend-analysis", stream);
@@ -827,6 +839,99 @@ void CReportKeyEntity::appendXmlMeasure(CNetCache& cache, MeasureStore::const_it
 }
 
 // ---------------------------------------------------------------- attributes
+
+void CReportKeyEntity::printAttributeAnalysis(CNetCache& cache, const kvr::NodeSetID& nodeset,
+                                              const MeasureVec& measures, OutStream& stream)
+{
+    const CNodeSet& ns = *velk::utils::getNodeset(cache.net(), nodeset, true);
+    const velk::AttributeAnalysis analysis(*this);
+    std::vector<kvr::string_lowercase> categorical, continuous;
+    velk::attributes::getAttributeIds(ns, categorical, continuous);
+    if (categorical.size() >= 2) {
+        reports::start_section section("Categorical analyses:", stream);
+        for (const kvr::string_lowercase& attribute : categorical) {
+            stream.printReference(OutStream::Reference(attribute, "#" + attribute, false));
+            stream << endl;
+        }
+    }
+    if (!continuous.empty()) {
+        reports::start_section section("Continuous Attribute Analysis", stream);
+        analysis.printContinuousStatisticsTable(ns, continuous, stream);
+        analysis.printContinuousCorrelationTable(cache, nodeset, measures, continuous, true, stream);
+        analysis.printContinuousHistogramTable(ns, continuous, 10, stream);
+    }
+    velk::AttributeAnalysis::MeasureValues values;
+    analysis.computeNodeLevelMeasures(cache, nodeset, measures, values);
+    for (const kvr::string_lowercase& attribute : categorical) {
+        velk::AttributeAnalysis::GroupMap groups;
+        analysis.computeCategoricalAttributeGroups(ns, attribute, groups);
+        stream.printAnchor(OutStream::Anchor(attribute));
+        stream << endl;
+        reports::start_section section("Categorical Attribute Analysis - " + reports::capitalize(attribute), stream);
+        const std::size_t g = groups.size();
+        if (g == 0) {
+            stream.printParagraph(OutStream::Paragraph(80, "There are no nodes with a value for this attribute."));
+        } else if (g <= 500) {
+            analysis.printCategoricalHistogram(ns, groups, stream);
+            if (!values.empty()) {
+                reports::start_section_without_indent tables("Measure Distribution Tables", stream);
+                analysis.printMeasureAnalysisDescription(stream);
+                stream << endl;
+                for (const auto& position : values) {
+                    const MeasureValue& value = position->second;
+                    analysis.printMeasureAnalysis(
+                        position->first, kvr::graphmeasures::utils::normalize(value.nodeLevel, value.nodeLevelScale),
+                        groups, false, stream);
+                }
+                stream.clearColumns();
+            }
+        } else {
+            stream.printParagraph(OutStream::Paragraph(
+                80, "There are " + std::to_string(g) +
+                        " distinct values for this attribute, which suggests that this attribute is not categorical "
+                        "but continuous."));
+        }
+    }
+}
+
+bool CReportKeyEntity::canCreateGeospatialMap(const Network& network) const
+{
+    const auto locations = network.getNodeSet(kvr::NodeSetID(kvr::NodeSetType("location")), false);
+    return locations != network.nodeSets.end() && kvr::geospatial::hasCoordinate(*locations);
+}
+
+void CReportKeyEntity::printGeospatialMap(CacheData& view, OutStream& stream)
+{
+    if (!stream.isHtml() || view.caches.size() != 1) return;
+    const Network& network = view.caches[0]->net();
+    if (!createNetworkPictures || !canCreateGeospatialMap(network)) return;
+    if (progressListener != nullptr) progressListener->setIndeterminate("Creating geospatial maps...", true);
+    reports::start_section section("Geospatial Locations", stream);
+    reports::GisPictureParameters parameters;
+    // The network id comes from the data: it must not lead out of the folder.
+    parameters.fileName =
+        getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-geospatial-map.png";
+    createHtmlGisPicture(network, parameters, stream);
+}
+
+void CReportKeyEntity::GeospatialContentRenderer::print(const MeasureVec& measures, OutStream& stream)
+{
+    DefaultContentRenderer::print(measures, stream);
+    report->printGeospatialMap(*cacheData, stream);
+}
+
+void CReportKeyEntity::printSingleReportCsv(CNetCache& cache, const std::string&)
+{
+    velk::DynamicMeasuresWriterCsv writer(&getStreamManager(), this);
+    const velk::AttributeAnalysis analysis(*this);
+    const std::string fileName = getReport().fileName;
+    for (const CNodeSet& nodeset : cache.net().nodeSets) {
+        MeasureVec measures;
+        getLevelMeasures(nodeset.id, measures);
+        analysis.printAttributeAnalysisCsv(fileName, cache, nodeset.id, measures, writer.keyNames);
+    }
+    writer.write(cache, fileName);
+}
 
 namespace local {
 

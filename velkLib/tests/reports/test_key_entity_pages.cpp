@@ -45,7 +45,39 @@ Network twoSets()
     member->setEdge(0, 0, 1);
     member->setEdge(1, 0, 1);
     member->setEdge(2, 1, 1);
+    // Attributes for the attribute-analysis page; a value that would run as
+    // markup stays text there too.
+    CNodeSet& staff = *network.getNodeSet(kAgents, true);
+    const char* const teams[] = {"red<b>", "Red<b>", "red<b>", "red<b>"};
+    for (int i = 0; i < 4; ++i) {
+        staff.addNodeAttribute(i, CAttribute("team", AttributeType::CATEGORY_TEXT, true, CData(std::string(teams[i]))));
+        staff.addNodeAttribute(i, CAttribute("unit", AttributeType::CATEGORY_TEXT, true, CData(std::string("u1"))));
+        staff.addNodeAttribute(i, CAttribute("age", AttributeType::NUMBER, true, CData(20.0 + 5 * i)));
+    }
     return network;
+}
+
+// Every address of the page names a file beside it, and every "#" target
+// other than "#top" an anchor of the page.
+void checkLinks(const std::string& folder, const std::string& name)
+{
+    const std::string html = readFile(folder + "/" + name);
+    const std::regex address("(?:href|src)\\s*=\\s*['\"]([^'\"]*)['\"]");
+    for (std::sregex_iterator it(html.begin(), html.end(), address), end; it != end; ++it) {
+        const std::string value = (*it)[1];
+        const std::size_t hash = value.find('#');
+        const std::string target = value.substr(0, hash);
+        if (!target.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + target)) << name << " names " << value;
+        } else if (hash != std::string::npos && value.substr(hash + 1) != "top") {
+            const std::string anchor = value.substr(hash + 1);
+            EXPECT_TRUE(html.find("name=\"" + anchor + "\"") != std::string::npos ||
+                        html.find("id=\"" + anchor + "\"") != std::string::npos ||
+                        html.find("name='" + anchor + "'") != std::string::npos ||
+                        html.find("id='" + anchor + "'") != std::string::npos)
+                << name << " names the missing anchor " << value;
+        }
+    }
 }
 
 class KeyEntityPages : public ReportFixture {};
@@ -76,7 +108,7 @@ TEST_F(KeyEntityPages, ForTheBrowser)
     report.close();
     manager.clear();
 
-    std::string agentPage, organizationPage, performancePage;
+    std::string agentPage, organizationPage, performancePage, attributePage;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() != ".html") continue;
@@ -84,7 +116,14 @@ TEST_F(KeyEntityPages, ForTheBrowser)
         if (name.find("key-Agent") != std::string::npos) agentPage = name;
         if (name.find("key-Organization") != std::string::npos) organizationPage = name;
         if (name.find("performance") != std::string::npos) performancePage = name;
+        if (name.find("Agent-attribute-analysis") != std::string::npos) attributePage = name;
+        checkLinks(folder, name);
     }
+    ASSERT_FALSE(attributePage.empty());
+    EXPECT_EQ(readFile(folder + "/ke.html").find("Organization - Who Attribute Analysis"), std::string::npos);
+    const std::string attributes = readFile(folder + "/" + attributePage);
+    EXPECT_NE(attributes.find("Key Agent - Who Attribute Analysis"), std::string::npos);
+    EXPECT_EQ(attributes.find("red<b>"), std::string::npos);
     ASSERT_FALSE(agentPage.empty());
     ASSERT_FALSE(organizationPage.empty());
     ASSERT_FALSE(performancePage.empty());
@@ -112,6 +151,10 @@ TEST_F(KeyEntityPages, ForTheBrowser)
               "\"ranked\": " + rankedTables(main) + ", \"charts\": {}}";
     expect += ", " + json(agentPage) + ": {\"texts\": [\"Key Entities Ranking: Agent - Who\", \"b<i>x</i>\"], " +
               "\"ranked\": " + rankedTables(agents) + ", \"charts\": {}}";
+    expect += ", " + json(attributePage) + ": {\"texts\": [\"Categorical Attribute Analysis - Team\", " +
+              "\"Red<b>\", \"Continuous Attribute Analysis\"], \"ranked\": " + rankedTables(attributes) +
+              ", \"charts\": {}, \"computed\": [{\"text\": \"red\", \"property\": \"color\", " +
+              "\"value\": \"rgb(255, 0, 0)\"}]}";
     expect += "}\n";
     std::ofstream(folder + "/browser-expect.json") << expect;
 }

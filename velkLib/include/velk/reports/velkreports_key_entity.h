@@ -117,6 +117,29 @@ public:
     void appendXmlMeasures(CNetCache& cache, const kvr::NodeSetType& type, const MeasureVec& measures);
     void appendXmlMeasure(CNetCache& cache, MeasureStore::const_iterator entry, bool descending);
 
+    // --- Attribute analysis, geospatial map and CSV output.
+
+    // The default page body, then the geospatial map of the view.
+    class GeospatialContentRenderer : public DefaultContentRenderer {
+    public:
+        using DefaultContentRenderer::DefaultContentRenderer;
+        void print(const MeasureVec& measures, OutStream& stream) override;
+    };
+
+    // Attribute tables of one node set of the cache: continuous statistics,
+    // correlations with the measures and histograms, then a value histogram
+    // and measure distribution tables per categorical attribute.
+    virtual void printAttributeAnalysis(CNetCache& cache, const kvr::NodeSetID& nodeset, const MeasureVec& measures,
+                                        OutStream& stream);
+    // A location node set (the first by type) with a node that has coordinates.
+    bool canCreateGeospatialMap(const Network& network) const;
+    // The map of a single network's locations on HTML streams, when pictures
+    // are asked for.
+    void printGeospatialMap(CacheData& view, OutStream& stream);
+    // The attribute CSV files of every node set, then the measure values.
+    using CReportUnionByThirds::printSingleReportCsv;
+    void printSingleReportCsv(CNetCache& cache, const std::string& name) override;
+
     // --- Fields.
     std::set<velk::reports::NodeClass> analyses;
     int kCentralityRadius = 0;
