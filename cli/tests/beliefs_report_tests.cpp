@@ -28,24 +28,18 @@ struct Link {
 std::string beliefNetworkXml(const std::string& id, int agents, int beliefs, const std::vector<Link>& talk,
                              const std::vector<Link>& holds)
 {
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id
-        << "\"><nodes><nodeclass type=\"agent\" id=\"agent\">";
-    for (int i = 1; i <= agents; ++i) xml << "<node id=\"a" << i << "\"/>";
-    xml << "</nodeclass><nodeclass type=\"belief\" id=\"belief\">";
-    for (int i = 1; i <= beliefs; ++i) xml << "<node id=\"b" << i << "\"/>";
-    xml << "</nodeclass></nodes><networks>";
-    const auto graph = [&xml](const std::string& graphId, const std::string& target, const std::vector<Link>& links) {
-        xml << "<network sourceType=\"agent\" source=\"agent\" targetType=\"" << target << "\" target=\"" << target
-            << "\" id=\"" << graphId << "\" isDirected=\"true\" isBinary=\"false\" allowSelfLoops=\"false\">";
-        for (const Link& l : links)
-            xml << "<link source=\"" << l.source << "\" target=\"" << l.target << "\" value=\"" << l.value << "\"/>";
-        xml << "</network>";
+    NodeClass agentClass{"agent", {}}, beliefClass{"belief", {}};
+    for (int i = 1; i <= agents; ++i) agentClass.ids.push_back("a" + std::to_string(i));
+    for (int i = 1; i <= beliefs; ++i) beliefClass.ids.push_back("b" + std::to_string(i));
+    const auto graph = [](const std::string& graphId, const std::string& target, const std::vector<Link>& links) {
+        GraphSpec spec{graphId, "agent", target, {}, {}};
+        for (const Link& l : links) {
+            spec.links.emplace_back(l.source, l.target);
+            spec.values.push_back(l.value);
+        }
+        return spec;
     };
-    graph("talk", "agent", talk);
-    graph("holds", "belief", holds);
-    xml << "</networks></MetaNetwork></DynamicNetwork>\n";
-    return xml.str();
+    return dynetmlXml(id, {agentClass, beliefClass}, {graph("talk", "agent", talk), graph("holds", "belief", holds)});
 }
 
 std::string textPage(const ReportRun& run, const std::string& part)

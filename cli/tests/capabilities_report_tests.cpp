@@ -43,25 +43,18 @@ std::string capabilityNetwork(const std::string& id, int shift)
         {"resource", "task", {{0, 0}, {1, 1}, {2, 3}}},
         {"organization", "agent", {{0, 0}, {0, 1}, {1, 2}, {1, (3 + shift) % 6}}},
         {"organization", "task", {{0, 0}, {1, 2}}}};
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id << "\"><nodes>";
+    std::vector<NodeClass> nodeClasses;
     for (const auto& c : classes) {
-        xml << "<nodeclass type=\"" << c.first << "\" id=\"" << c.first << "\">";
-        for (int i = 0; i < c.second; ++i) xml << "<node id=\"" << c.first[0] << i << "\"/>";
-        xml << "</nodeclass>";
+        nodeClasses.push_back({c.first, {}});
+        for (int i = 0; i < c.second; ++i) nodeClasses.back().ids.push_back(c.first[0] + std::to_string(i));
     }
-    xml << "</nodes><networks>";
+    std::vector<GraphSpec> specs;
     for (const Links& g : graphs) {
-        xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
-            << "\" target=\"" << g.target << "\" id=\"" << g.source << " x " << g.target
-            << "\" isDirected=\"true\" isBinary=\"true\" allowSelfLoops=\"false\">";
+        specs.push_back({g.source + " x " + g.target, g.source, g.target, {}, {}});
         for (const auto& e : g.edges)
-            xml << "<link source=\"" << g.source[0] << e.first << "\" target=\"" << g.target[0] << e.second
-                << "\"/>";
-        xml << "</network>";
+            specs.back().links.emplace_back(g.source[0] + std::to_string(e.first), g.target[0] + std::to_string(e.second));
     }
-    xml << "</networks></MetaNetwork></DynamicNetwork>\n";
-    return xml.str();
+    return dynetmlXml(id, nodeClasses, specs);
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part)

@@ -13,34 +13,6 @@ namespace {
 
 using namespace report_run;
 
-struct Nodes {
-    std::string type;
-    std::vector<std::string> ids;
-};
-
-// A DyNetML network with node classes of any type (id = type) and graphs.
-std::string dynetml(const std::string& id, const std::vector<Nodes>& classes, const std::vector<GraphSpec>& graphs)
-{
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id << "\"><nodes>";
-    for (const Nodes& c : classes) {
-        xml << "<nodeclass type=\"" << c.type << "\" id=\"" << c.type << "\">";
-        for (const std::string& node : c.ids) xml << "<node id=\"" << node << "\"/>";
-        xml << "</nodeclass>";
-    }
-    xml << "</nodes><networks>";
-    for (const GraphSpec& g : graphs) {
-        xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
-            << "\" target=\"" << g.target << "\" id=\"" << g.id
-            << "\" isDirected=\"true\" isBinary=\"true\" allowSelfLoops=\"false\">";
-        for (const auto& link : g.links)
-            xml << "<link source=\"" << link.first << "\" target=\"" << link.second << "\"/>";
-        xml << "</network>";
-    }
-    xml << "</networks></MetaNetwork></DynamicNetwork>\n";
-    return xml.str();
-}
-
 std::string report(const std::string& id, const std::string& file, const std::string& formats = "<format>html</format>")
 {
     return "<report id=\"" + id + "\" filename=\"" + file + "\"><formats>" + formats + "</formats></report>";
@@ -68,7 +40,7 @@ public:
 
 std::string organisation(const std::string& id, const std::vector<std::pair<std::string, std::string> >& links)
 {
-    return dynetml(id,
+    return dynetmlXml(id,
                    {{"agent", {"a", "b", "c", "d", "e"}}, {"knowledge", {"k1", "k2"}}, {"organization", {"o1"}},
                     {"location", {"l1"}}},
                    {{"g", "agent", "agent", links},
@@ -112,7 +84,7 @@ TEST(ManagementReport, WithoutAgentsAndWithAnEmptyAgentNodeSet)
 {
     {
         ReportPages run;
-        run.network("net1.xml", dynetml("net1", {{"knowledge", {"k1", "k2"}}},
+        run.network("net1.xml", dynetmlXml("net1", {{"knowledge", {"k1", "k2"}}},
                                         {{"kk", "knowledge", "knowledge", {{"k1", "k2"}}}}));
         ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
         EXPECT_TRUE(contains(run.read("mg.html"), "Potential Problem Analysis could not be computed because there is "
@@ -122,7 +94,7 @@ TEST(ManagementReport, WithoutAgentsAndWithAnEmptyAgentNodeSet)
     }
     {
         ReportPages run;
-        run.network("net1.xml", dynetml("net1", {{"agent", {}}, {"knowledge", {"k1", "k2"}}},
+        run.network("net1.xml", dynetmlXml("net1", {{"agent", {}}, {"knowledge", {"k1", "k2"}}},
                                         {{"ak", "agent", "knowledge", {}}, {"kk", "knowledge", "knowledge", {{"k1", "k2"}}}}));
         ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("management", "mg")), 0) << run.console;
         const std::string problems = run.page("potential-problems");
@@ -152,7 +124,7 @@ std::string beliefs(const std::string& id, bool b1Linked)
 {
     std::vector<std::pair<std::string, std::string> > b1;
     if (b1Linked) b1 = {{"a", "c"}, {"c", "e"}};
-    return dynetml(id, {{"agent", {"a", "b", "c", "d", "e"}}, {"belief", {"b1"}}},
+    return dynetmlXml(id, {{"agent", {"a", "b", "c", "d", "e"}}, {"belief", {"b1"}}},
                    {{"Interaction network", "agent", "agent", {{"a", "b"}, {"b", "c"}, {"c", "d"}}},
                     {"b1", "agent", "agent", b1}});
 }
@@ -188,7 +160,7 @@ TEST(BeliefSourceReport, TwoNetworksEachWithItsOwnCutOuts)
 TEST(BeliefSourceReport, OneNetworkWithoutInteractionNetwork)
 {
     ReportPages run;
-    run.network("net1.xml", dynetml("net1", {{"agent", {"a", "b"}}, {"belief", {"b1"}}},
+    run.network("net1.xml", dynetmlXml("net1", {{"agent", {"a", "b"}}, {"belief", {"b1"}}},
                                     {{"b1", "agent", "agent", {{"a", "b"}}}}));
     ASSERT_EQ(run.velk({"net1"}, kAllMeasures, report("beliefSource", "bs")), 0) << run.console;
     EXPECT_TRUE(contains(run.read("bs.html"), "There was an error: There is no interaction network."));

@@ -40,32 +40,51 @@ struct GraphSpec {
     std::string source;
     std::string target;
     std::vector<std::pair<std::string, std::string> > links;
+    std::vector<float> values = {};  // one per link for a valued graph
 };
 
-// A DyNetML network: agents, optionally knowledge, and the graphs.
-inline std::string networkXml(const std::string& id, const std::vector<std::string>& agents,
-                       const std::vector<std::string>& knowledge, const std::vector<GraphSpec>& graphs)
+// One node class of a network file; its id is its type.
+struct NodeClass {
+    std::string type;
+    std::vector<std::string> ids;
+};
+
+// A DyNetML network with the node classes and graphs. A graph whose `values`
+// hold one value per link is valued, otherwise binary.
+inline std::string dynetmlXml(const std::string& id, const std::vector<NodeClass>& classes,
+                              const std::vector<GraphSpec>& graphs)
 {
     std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id
-        << "\"><nodes><nodeclass type=\"agent\" id=\"agent\">";
-    for (const auto& a : agents) xml << "<node id=\"" << a << "\"/>";
-    xml << "</nodeclass>";
-    if (!knowledge.empty()) {
-        xml << "<nodeclass type=\"knowledge\" id=\"knowledge\">";
-        for (const auto& k : knowledge) xml << "<node id=\"" << k << "\"/>";
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id << "\"><nodes>";
+    for (const NodeClass& c : classes) {
+        xml << "<nodeclass type=\"" << c.type << "\" id=\"" << c.type << "\">";
+        for (const std::string& node : c.ids) xml << "<node id=\"" << node << "\"/>";
         xml << "</nodeclass>";
     }
     xml << "</nodes><networks>";
     for (const GraphSpec& g : graphs) {
+        const bool valued = !g.values.empty() && g.values.size() == g.links.size();
         xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
-            << "\" target=\"" << g.target << "\" id=\"" << g.id
-            << "\" isDirected=\"true\" isBinary=\"true\" allowSelfLoops=\"false\">";
-        for (const auto& link : g.links) xml << "<link source=\"" << link.first << "\" target=\"" << link.second << "\"/>";
+            << "\" target=\"" << g.target << "\" id=\"" << g.id << "\" isDirected=\"true\" isBinary=\""
+            << (valued ? "false" : "true") << "\" allowSelfLoops=\"false\">";
+        for (std::size_t k = 0; k < g.links.size(); ++k) {
+            xml << "<link source=\"" << g.links[k].first << "\" target=\"" << g.links[k].second << "\"";
+            if (valued) xml << " value=\"" << g.values[k] << "\"";
+            xml << "/>";
+        }
         xml << "</network>";
     }
     xml << "</networks></MetaNetwork></DynamicNetwork>\n";
     return xml.str();
+}
+
+// A DyNetML network: agents, optionally knowledge, and the graphs.
+inline std::string networkXml(const std::string& id, const std::vector<std::string>& agents,
+                              const std::vector<std::string>& knowledge, const std::vector<GraphSpec>& graphs)
+{
+    std::vector<NodeClass> classes{{"agent", agents}};
+    if (!knowledge.empty()) classes.push_back({"knowledge", knowledge});
+    return dynetmlXml(id, classes, graphs);
 }
 
 // A fresh working directory with the networks and the script.

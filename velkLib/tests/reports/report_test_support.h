@@ -21,6 +21,7 @@
 #include "kelvra/streams/stream_manager.h"
 #include "test_support/process_runner.h"
 #include "velk/reports/report.h"
+#include "velk/script/velk_script_loader.h"
 
 namespace report_test {
 
@@ -95,6 +96,14 @@ protected:
 
 // A scratch folder with the stream manager, the shipped catalogue plus the
 // probe's entry, and a script parsed from the given parts.
+// A script loader that reports how many networks the script loads.
+class CountingLoader : public CVelkScriptLoader {
+public:
+    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
+    int getNetworkCount() const override { return count; }
+    int count;
+};
+
 class ReportFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -107,6 +116,17 @@ protected:
     }
 
     CMeasureScript::Report& probeEntry() { return catalogue.reports.back(); }
+    // The folder named by the environment variable (the browser check reads
+    // the pages from there), else the fixture's own; emptied first.
+    std::string pagesFolder(const char* variable) const
+    {
+        const char* target = std::getenv(variable);
+        const std::string path = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
+        std::error_code error;
+        fs::remove_all(path, error);
+        fs::create_directories(path);
+        return path;
+    }
     std::string out(const std::string& name) const { return dir.file(name); }
 
     // `reportXml` is the whole report element; `input` and `measures` go

@@ -20,13 +20,6 @@ namespace {
 const kvr::NodeSetID kAgents = nodeset("agent");
 const kvr::GraphID kGraph(kAgents, kAgents, "g");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 class OpenCustom : public CReportCustom {
 public:
     using CReportCustom::CReportCustom;

@@ -24,13 +24,6 @@ using belief_propagation::algorithms::BeliefNode;
 
 namespace {
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 // Keeps the picture settings instead of drawing.
 class CapturingReport : public CReportBeliefSource {
 public:

@@ -26,13 +26,6 @@ const std::string kAssets = VELK_REPORT_ASSETS_DIR;
 const kvr::NodeSetID kAgents = nodeset("Agent");
 const kvr::NodeSetID kBeliefs = nodeset("Belief", "belief");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 Network beliefs(const std::string& id, float shift)
 {
     // A belief name that would run as markup if it were not escaped.
@@ -54,11 +47,7 @@ class BeliefsPages : public ReportFixture {};
 
 TEST_F(BeliefsPages, ForTheBrowser)
 {
-    const char* target = std::getenv("VELK_BELIEFS_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_BELIEFS_PAGES_DIR");
     std::ostringstream progressText;
     velk::CProgress progress(&progressText);
 

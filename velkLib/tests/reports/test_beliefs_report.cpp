@@ -45,13 +45,6 @@ Network beliefNetwork(int agents, int beliefs, const std::vector<Cell>& cells,
     return network;
 }
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 class Beliefs : public ReportFixture {
 protected:
     std::unique_ptr<CReportBeliefs> make(const std::string& measures = "")

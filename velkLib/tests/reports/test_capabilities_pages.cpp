@@ -73,11 +73,7 @@ class CapabilitiesPages : public ReportFixture {};
 
 TEST_F(CapabilitiesPages, ForTheBrowser)
 {
-    const char* target = std::getenv("VELK_CAPABILITIES_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_CAPABILITIES_PAGES_DIR");
     std::ostringstream progressText;
     velk::CProgress progress(&progressText);
 
@@ -97,9 +93,11 @@ TEST_F(CapabilitiesPages, ForTheBrowser)
     report.close();
     manager.clear();
 
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".html")
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".html") {
             EXPECT_EQ(test_support::htmlNestingErrors(entry.path().string()), "errors []") << entry.path();
+        }
+    }
     const std::string main = readFile(folder + "/cap.html");
     const std::string agents = readFile(folder + "/cap_capabilities_agent.html");
     const std::string organizations = readFile(folder + "/cap_capabilities_organization.html");

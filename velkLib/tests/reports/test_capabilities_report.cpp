@@ -36,13 +36,6 @@ const char* const kCongruenceNames[] = {
     "congruenceOrgTaskKnowledgeNeeds", "congruenceOrgTaskResourceNeeds",
     "congruenceOrgTaskKnowledgeWaste", "congruenceOrgTaskResourceWaste"};
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 kvr::GraphID typeOf(const kvr::NodeSetType& source, const kvr::NodeSetType& target)
 {
     return kvr::GraphID(kvr::GraphType(kvr::NodeSetID(source), kvr::NodeSetID(target)), kvr::string_lowercase());

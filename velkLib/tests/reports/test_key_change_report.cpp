@@ -21,13 +21,6 @@ namespace {
 const kvr::NodeSetID kAgents = nodeset("agent");
 const kvr::GraphID kGraph(kAgents, kAgents, "g");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 // Keeps what the report hands to its line-chart operation.
 class ChartCapture : public CReportKeyChange {
 public:

@@ -23,13 +23,6 @@ namespace {
 
 const kvr::NodeSetID kAgents = nodeset("agent");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 // Remembers the map pictures it is asked for instead of drawing them.
 class MapCapture : public CReportKeyEntity {
 public:

@@ -25,13 +25,6 @@ const std::string kAssets = VELK_REPORT_ASSETS_DIR;
 const kvr::NodeSetID kAgents = nodeset("Agent");
 const kvr::NodeSetID kOrganizations = nodeset("Organization", "organization");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 Network twoSets()
 {
     // A node name that would run as markup if it were not escaped.
@@ -84,11 +77,7 @@ class KeyEntityPages : public ReportFixture {};
 
 TEST_F(KeyEntityPages, ForTheBrowser)
 {
-    const char* target = std::getenv("VELK_KEY_ENTITY_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_KEY_ENTITY_PAGES_DIR");
     std::ostringstream progressText;
     velk::CProgress progress(&progressText);
 

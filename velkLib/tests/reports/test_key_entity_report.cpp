@@ -39,13 +39,6 @@ const char* const kEntry =
     "<group id='performanceLevel'><measure id='density'/><measure id='averageDistance'/></group>"
     "</measures></report>";
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 class KeyEntity : public ReportFixture {
 protected:
     void SetUp() override

@@ -67,11 +67,7 @@ class KeyNodePages : public RankedFixture {};
 
 TEST_F(KeyNodePages, ProbeReportForTheBrowser)
 {
-    const char* target = std::getenv("VELK_BROWSER_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_BROWSER_PAGES_DIR");
 
     parseScript("<report id='probe' filename='" + folder + "/probe'><formats><format>html</format></formats></report>",
                 "", "<measures allMeasures='true'/>");

@@ -27,13 +27,6 @@ namespace {
 const std::string kAssets = VELK_REPORT_ASSETS_DIR;
 const kvr::NodeSetID kAgents = nodeset("Agent");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 // Agents with a name that would run as markup if it were not escaped, an
 // isolate, knowledge, the interaction network and one belief graph.
 Network pageNetwork()
@@ -57,16 +50,6 @@ Network pageNetwork()
 
 class ManagementBeliefSourcePages : public ReportFixture {
 protected:
-    std::string folder(const char* variable)
-    {
-        const char* target = std::getenv(variable);
-        const std::string path = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-        std::filesystem::create_directories(path);
-        return path;
-    }
-
     template <class Report>
     void run(Report& report, const std::string& id)
     {
@@ -147,7 +130,7 @@ protected:
 
 TEST_F(ManagementBeliefSourcePages, ManagementForTheBrowser)
 {
-    const std::string path = folder("VELK_MANAGEMENT_PAGES_DIR");
+    const std::string path = pagesFolder("VELK_MANAGEMENT_PAGES_DIR");
     parseScript("<report id='management' filename='" + path + "/mg'><formats><format>html</format></formats>"
                 "</report>",
                 "", "<measures allMeasures='true'/>");
@@ -178,7 +161,7 @@ TEST_F(ManagementBeliefSourcePages, ManagementForTheBrowser)
 
 TEST_F(ManagementBeliefSourcePages, BeliefSourceForTheBrowser)
 {
-    const std::string path = folder("VELK_BELIEF_SOURCE_PAGES_DIR");
+    const std::string path = pagesFolder("VELK_BELIEF_SOURCE_PAGES_DIR");
     // Two node-level measures: no overall chart to describe.
     for (auto& report : catalogue.reports)
         if (report.id == "beliefSource")

@@ -22,13 +22,6 @@ using velk::utils::OutStream;
 
 namespace {
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 class Management : public ReportFixture {
 protected:
     std::unique_ptr<CReportManagement> make()

@@ -26,13 +26,6 @@ const std::string kAssets = VELK_REPORT_ASSETS_DIR;
 const kvr::NodeSetID kAgents = nodeset("agent");
 const kvr::GraphID kGraph(kAgents, kAgents, "g");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 class RecordingNetworkAnalysis : public CReportNetworkAnalysis {
 public:
     using CReportNetworkAnalysis::CReportNetworkAnalysis;
@@ -61,11 +54,7 @@ class NetworkAnalysisPages : public ReportFixture {};
 
 TEST_F(NetworkAnalysisPages, ForTheBrowser)
 {
-    const char* target = std::getenv("VELK_NETWORK_ANALYSIS_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_NETWORK_ANALYSIS_PAGES_DIR");
     std::ostringstream progressText;
     velk::CProgress progress(&progressText);
 

@@ -30,13 +30,6 @@ const kvr::NodeSetID kKnowledge = nodeset("knowledge", "knowledge");
 const kvr::GraphID kG(kAgents, kAgents, "g");
 const kvr::GraphID kAK(kAgents, kKnowledge, "ak");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string errorOf(const std::function<void()>& run)

@@ -32,13 +32,6 @@ std::string caught(const std::function<void()>& action)
 }
 
 // A loader that only answers its network count.
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 // Tells the three printing roads apart.
 class RoadProbe : public ProbeReport {
 public:

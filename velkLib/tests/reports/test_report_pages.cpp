@@ -224,11 +224,7 @@ std::set<std::string> filesBelow(const fs::path& root)
 
 TEST_F(ReportPages, ProbeReportForTheBrowser)
 {
-    const char* target = std::getenv("VELK_BROWSER_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_BROWSER_PAGES_DIR");
     writeProbe(folder);
     writeRankedProbe(folder);
     // What the browser check expects of each page.

@@ -24,13 +24,6 @@ const std::string kAssets = VELK_REPORT_ASSETS_DIR;
 const kvr::NodeSetID kAgents = nodeset("agent");
 const kvr::GraphID kGraph(kAgents, kAgents, "g");
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 class RecordingKeyChange : public CReportKeyChange {
 public:
     using CReportKeyChange::CReportKeyChange;
@@ -58,11 +51,7 @@ class SummaryReportPages : public ReportFixture {};
 
 TEST_F(SummaryReportPages, ForTheBrowser)
 {
-    const char* target = std::getenv("VELK_SUMMARY_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : dir.path.string();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_SUMMARY_PAGES_DIR");
     std::ostringstream progressText;
     velk::CProgress progress(&progressText);
 

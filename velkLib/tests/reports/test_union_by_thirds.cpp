@@ -36,13 +36,6 @@ Network dated(const std::string& id, const std::string& date)
     return network;
 }
 
-class CountingLoader : public CVelkScriptLoader {
-public:
-    CountingLoader(const CMeasureScript& catalogue, int count) : CVelkScriptLoader(catalogue), count(count) {}
-    int getNetworkCount() const override { return count; }
-    int count;
-};
-
 class ThirdsProbe : public CReportUnionByThirds {
 public:
     using CReportUnionByThirds::CReportUnionByThirds;
