@@ -4,6 +4,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <locale.h>
 #include <sstream>
@@ -68,28 +69,74 @@ std::uint64_t hashSeed()
     return seed;
 }
 
-// FNV-1a over the case-folded bytes from a seeded state, finished with a mix
-// so that the low bits (the slot) and the high bits (the tag) both depend on
-// every byte.
-std::uint64_t foldedHash(const std::string& text)
+// Eight bytes with A-Z folded to a-z, all lanes at once: a lane is upper
+// case when it is ASCII, at least 'A' and not above 'Z'.
+inline std::uint64_t foldAscii8(std::uint64_t x)
 {
-    std::uint64_t h = 14695981039346656037ULL ^ hashSeed();
-    for (char c : text) {
-        h ^= static_cast<unsigned char>(foldAscii(c));
-        h *= 1099511628211ULL;
-    }
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t low7 = x & (0x7f * ones);
+    const std::uint64_t aboveZ = low7 + (0x7f - 'Z') * ones;
+    const std::uint64_t fromA = low7 + (0x80 - 'A') * ones;
+    const std::uint64_t upper = ~x & (fromA ^ aboveZ) & (0x80 * ones);
+    return x | (upper >> 2);
+}
+
+// Up to eight bytes of `text` from `at`, zero-padded, in memory order.
+inline std::uint64_t loadChunk(const char* text, std::size_t length, std::size_t at)
+{
+    std::uint64_t chunk = 0;
+    const std::size_t n = std::min<std::size_t>(8, length - at);
+    std::memcpy(&chunk, text + at, n);
+    return chunk;
+}
+
+inline std::uint64_t mix(std::uint64_t h)
+{
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 32;
     return h;
 }
 
-bool equalFolded(const std::string& a, const std::string& b)
+// A seeded hash of the case-folded bytes, eight at a time, finished with a
+// mix so that the slot (low bits) and the tag (high bits) both depend on
+// every byte. `key` receives the first eight folded bytes.
+std::uint64_t foldedHash(const char* text, std::size_t length, std::uint64_t& key)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
+    std::uint64_t h = hashSeed() ^ (length * 0x9e3779b97f4a7c15ULL);
+    key = foldAscii8(loadChunk(text, length, 0));
+    constexpr std::uint64_t multiplier = 0x94d049bb133111ebULL;
+    h = mix(h ^ key) * multiplier;
+    for (std::size_t at = 8; at < length; at += 8)
+        h = mix(h ^ foldAscii8(loadChunk(text, length, at))) * multiplier;
+    return mix(h);
+}
+
+bool equalFolded(const std::string& a, const char* b, std::size_t length)
+{
+    if (a.size() != length) return false;
+    for (std::size_t i = 0; i < length; ++i)
         if (foldAscii(a[i]) != foldAscii(b[i])) return false;
     return true;
+}
+
+constexpr std::uint64_t kPositionBits = 0xffffffffULL;
+constexpr std::size_t kInlineKey = 8;  // ids this long or shorter match inside their slot
+
+// The slot head of an id without its position: 24 bits of hash and the
+// length (capped at 255).
+inline std::uint64_t headOf(std::uint64_t hash, std::size_t length)
+{
+    return (hash & 0xffffff0000000000ULL) |
+           (static_cast<std::uint64_t>(std::min<std::size_t>(length, 255)) << 32);
+}
+
+// An exact name against a constant: lengths first, then the bytes (every
+// element's name is checked, twice for a self-closing one).
+template <std::size_t N>
+bool is(const std::string& name, const char (&constant)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), constant, N - 1) == 0;
 }
 
 std::string graphText(const kvr::GraphID& id)
@@ -106,7 +153,7 @@ namespace dynetml {
 
 void NodeIdTable::clear()
 {
-    slots_.clear();
+    std::vector<Slot>().swap(slots_);
     mask_ = 0;
     nodeSet_ = nullptr;
 }
@@ -124,21 +171,31 @@ void NodeIdTable::index(std::size_t size)
 {
     const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
     const std::size_t n = ids.size();
-    slots_.assign(size, 0);
+    std::vector<Slot>(size, Slot{0, 0}).swap(slots_);
     mask_ = size - 1;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& id = ids[i];
-        const std::uint64_t h = foldedHash(id);
-        const std::uint64_t tag = h & 0xffffffff00000000ULL;
-        for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
-            const std::uint64_t entry = slots_[slot];
-            if (entry == 0) {
-                slots_[slot] = tag | (static_cast<std::uint64_t>(i) + 1);
-                break;
-            }
-            const std::size_t other = static_cast<std::size_t>(entry & 0xffffffffULL) - 1;
-            if ((entry & 0xffffffff00000000ULL) == tag && equalFolded(ids[other], id)) break;
-        }
+        std::uint64_t head = 0, key = 0;
+        const std::size_t slot = probe(id.data(), id.size(), head, key);
+        // A repeat keeps the first position.
+        if (slots_[slot].head == 0) slots_[slot] = Slot{head | (static_cast<std::uint64_t>(i) + 1), key};
+    }
+}
+
+std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t& head,
+                               std::uint64_t& key) const
+{
+    const std::uint64_t h = foldedHash(id, length, key);
+    head = headOf(h, length);
+    const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
+    for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
+        const Slot& entry = slots_[slot];
+        if (entry.head == 0) return static_cast<std::size_t>(slot);
+        if ((entry.head & ~kPositionBits) != head || entry.key != key) continue;
+        if (length <= kInlineKey) return static_cast<std::size_t>(slot);
+        const std::size_t position = static_cast<std::size_t>(entry.head & kPositionBits) - 1;
+        if (position < ids.size() && equalFolded(ids[position], id, length))
+            return static_cast<std::size_t>(slot);
     }
 }
 
@@ -149,33 +206,36 @@ int NodeIdTable::findOrAdd(const std::string& nodeId)
     const std::size_t n = ids.size();
     // At most half full, so that probe runs stay short.
     if (2 * (n + 1) > slots_.size()) index(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::uint64_t h = foldedHash(nodeId);
-    const std::uint64_t tag = h & 0xffffffff00000000ULL;
-    for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
-        const std::uint64_t entry = slots_[slot];
-        if (entry == 0) {
-            slots_[slot] = tag | (static_cast<std::uint64_t>(n) + 1);
-            return -1;
-        }
-        const std::size_t position = static_cast<std::size_t>(entry & 0xffffffffULL) - 1;
-        if ((entry & 0xffffffff00000000ULL) == tag && position < n && equalFolded(ids[position], nodeId))
+    std::uint64_t head = 0, key = 0;
+    const std::size_t slot = probe(nodeId.data(), nodeId.size(), head, key);
+    const Slot entry = slots_[slot];
+    if (entry.head != 0) {
+        // Checked against the node set itself: a slot taken for an id that
+        // was never appended must not answer for it.
+        const std::size_t position = static_cast<std::size_t>(entry.head & kPositionBits) - 1;
+        if (position < n && equalFolded(ids[position], nodeId.data(), nodeId.size()))
             return static_cast<int>(position);
+        slots_[slot].head = head | (static_cast<std::uint64_t>(n) + 1);
+        return -1;
     }
+    slots_[slot] = Slot{head | (static_cast<std::uint64_t>(n) + 1), key};
+    return -1;
 }
 
 int NodeIdTable::find(const std::string& nodeId) const
 {
-    if (nodeSet_ == nullptr) return -1;
-    const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
-    const std::uint64_t h = foldedHash(nodeId);
-    const std::uint64_t tag = h & 0xffffffff00000000ULL;
-    for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
-        const std::uint64_t entry = slots_[slot];
-        if (entry == 0) return -1;
-        const std::size_t position = static_cast<std::size_t>(entry & 0xffffffffULL) - 1;
-        if ((entry & 0xffffffff00000000ULL) == tag && position < ids.size() && equalFolded(ids[position], nodeId))
-            return static_cast<int>(position);
-    }
+    return find(nodeId.data(), nodeId.size());
+}
+
+int NodeIdTable::find(const char* nodeId, std::size_t length) const
+{
+    if (nodeSet_ == nullptr || slots_.empty()) return -1;
+    std::uint64_t head = 0, key = 0;
+    const std::size_t slot = probe(nodeId, length, head, key);
+    const std::uint64_t entry = slots_[slot].head;
+    if (entry == 0) return -1;
+    const std::size_t position = static_cast<std::size_t>(entry & kPositionBits) - 1;
+    return position < nodeSet_->nodeIds.size() ? static_cast<int>(position) : -1;
 }
 
 }  // namespace dynetml
@@ -218,19 +278,19 @@ NET& CDynetmlSaxReaderT<NET>::network() const
 template <class NET>
 typename CDynetmlSaxReaderT<NET>::ElementType CDynetmlSaxReaderT<NET>::parseElementType(const std::string& name)
 {
-    if (name == dn::LINK || name == dn::EDGE) return GraphEdgeElement;
-    if (name == dn::NODE) return NodeElement;
-    if (name == dn::PROPERTY) return PropertyElement;
-    if (name == dn::META_NETWORK || name == dn::META_MATRIX) return MetaMatrixElement;
-    if (name == dn::NODESET || name == dn::NODECLASS) return NodeSetElement;
-    if (name == dn::GRAPH || name == dn::NETWORK) return GraphElement;
-    if (name == dn::SOURCE || name == dn::DOCUMENT) return SourceElement;
-    if (name == dn::SOURCES) return SourcesElement;
-    if (name == dn::PROPERTY_IDENTITY) return PropertyIdentityElement;
-    if (name == dn::PROPERTY_IDENTITIES) return PropertyIdentitiesElement;
-    if (name == dn::PROPERTIES) return PropertiesElement;
-    if (name == dn::MEASURE) return MeasureElement;
-    if (name == dn::INPUT) return MeasureInputElement;
+    if (is(name, dn::LINK) || is(name, dn::EDGE)) return GraphEdgeElement;
+    if (is(name, dn::NODE)) return NodeElement;
+    if (is(name, dn::PROPERTY)) return PropertyElement;
+    if (is(name, dn::META_NETWORK) || is(name, dn::META_MATRIX)) return MetaMatrixElement;
+    if (is(name, dn::NODESET) || is(name, dn::NODECLASS)) return NodeSetElement;
+    if (is(name, dn::GRAPH) || is(name, dn::NETWORK)) return GraphElement;
+    if (is(name, dn::SOURCE) || is(name, dn::DOCUMENT)) return SourceElement;
+    if (is(name, dn::SOURCES)) return SourcesElement;
+    if (is(name, dn::PROPERTY_IDENTITY)) return PropertyIdentityElement;
+    if (is(name, dn::PROPERTY_IDENTITIES)) return PropertyIdentitiesElement;
+    if (is(name, dn::PROPERTIES)) return PropertiesElement;
+    if (is(name, dn::MEASURE)) return MeasureElement;
+    if (is(name, dn::INPUT)) return MeasureInputElement;
     return UnknownElement;
 }
 
@@ -286,7 +346,10 @@ void CDynetmlSaxReaderT<NET>::closeElement(const std::string& name)
         nodeIndex_ = -1;
         break;
     case GraphEdgeElement: propertyScope_ = &outer_; break;
-    case NodeSetElement: inNodeSet_ = false; break;
+    case NodeSetElement:
+        inNodeSet_ = false;
+        nodeIds_.clear();  // only a node set being read adds nodes
+        break;
     case GraphElement: inGraph_ = false; break;
     case MeasureElement:
         if (readMeasures && stack_.size() >= 3) {
@@ -353,7 +416,7 @@ bool CDynetmlSaxReaderT<NET>::getSourceIndex(const std::string& nodeId, int& ind
 template <class NET>
 bool CDynetmlSaxReaderT<NET>::getTargetIndex(const std::string& nodeId, int& index) const
 {
-    const int found = columnMap_.find(nodeId);
+    const int found = (columnsAreRows_ ? rowMap_ : columnMap_).find(nodeId);
     if (found < 0) return false;
     index = found;
     return true;
@@ -383,6 +446,7 @@ void CDynetmlSaxReaderT<NET>::openMetaMatrixElement(const Element& element)
     nodeIds_.clear();
     rowMap_.clear();
     columnMap_.clear();
+    columnsAreRows_ = false;
 }
 
 template <class NET>
@@ -443,7 +507,12 @@ void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
 
     if (inNodeSet_ && (source == nodeSet_ || target == nodeSet_)) nodeSetInUse_ = true;
     rowMap_.build(*source);
-    columnMap_.build(*target);
+    // A network within one node set looks both ends up in one table.
+    columnsAreRows_ = source == target;
+    if (columnsAreRows_)
+        columnMap_.clear();
+    else
+        columnMap_.build(*target);
     const int rows = static_cast<int>(source->nodeIds.size());
     const int columns = static_cast<int>(target->nodeIds.size());
 
@@ -478,23 +547,47 @@ void CDynetmlSaxReaderT<NET>::openGraphEdgeElement(const Element& element)
     if (!inGraph_) throw kvr_exception("Element <" + element.name + "> is not inside a <network> element.");
     if (!readLinks) return;
 
+    // Every link comes through here: its ids are looked up where they stand
+    // in the element, trimmed but not copied.
+    static const std::string sourceName(dn::ATTR_SOURCE), targetName(dn::ATTR_TARGET),
+        valueName(dn::ATTR_VALUE);
     int row = -1;
-    const std::string sourceId = parseNodeId(element, dn::ATTR_SOURCE, true);
-    if (!getSourceIndex(sourceId, row) || row >= graph_->rows())
-        throw kvr_exception("Invalid source attribute for the link: " + element.getAttribute(dn::ATTR_SOURCE));
-    int column = -1;
-    const std::string targetId = parseNodeId(element, dn::ATTR_TARGET, true);
-    if (!getTargetIndex(targetId, column) || column >= graph_->cols())
-        throw kvr_exception("Invalid target attribute for the link: " + element.getAttribute(dn::ATTR_TARGET));
+    const TrimmedId source = trimmedId(element, sourceName);
+    if ((row = rowMap_.find(source.text, source.length)) < 0 || row >= graph_->rows())
+        throw kvr_exception("Invalid source attribute for the link: " + element.getAttribute(sourceName));
+    const TrimmedId target = trimmedId(element, targetName);
+    int column = (columnsAreRows_ ? rowMap_ : columnMap_).find(target.text, target.length);
+    if (column < 0 || column >= graph_->cols())
+        throw kvr_exception("Invalid target attribute for the link: " + element.getAttribute(targetName));
 
     double value = dn::DEFAULT_LINK_VALUE;
-    std::string text;
-    if (element.getAttribute(dn::ATTR_VALUE, text, false)) value = kvr::util::toDouble(text);
+    const auto valueText = element.attributes.find(valueName);
+    if (valueText != element.attributes.end() && !valueText->second.empty())
+        value = kvr::util::toDouble(valueText->second);
     if (value == 0.0) return;
 
     const float cell = static_cast<float>(value);
     storeEdge(row, column, cell);
     if (graph_->matrixProperties.symmetric && graph_->unimodal()) storeEdge(column, row, cell);
+}
+
+template <class NET>
+typename CDynetmlSaxReaderT<NET>::TrimmedId CDynetmlSaxReaderT<NET>::trimmedId(
+    const Element& element, const std::string& attribute) const
+{
+    TrimmedId id{"", 0};
+    const auto found = element.attributes.find(attribute);
+    if (found != element.attributes.end()) {
+        // Bytes up to 32 are blanks at either end, as in parseNodeId.
+        const std::string& text = found->second;
+        std::size_t first = 0, last = text.size();
+        while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+        while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+        id = TrimmedId{text.data() + first, last - first};
+    }
+    if (id.length == 0)
+        throw kvr_exception("Element <" + element.name + "> does not contain a " + attribute + " attribute.");
+    return id;
 }
 
 template <class NET>

@@ -35,8 +35,11 @@ constexpr double kZeroThreshold = 4.440892098500626e-16;  // 2^-51
 // The dense fallback's n x n matrix stays small.
 constexpr int kDenseLimit = 1000;
 // Krylov subspace of the Lanczos step: a few vectors converge far faster
-// than two while the memory stays a small multiple of n.
-constexpr int kLanczosSubspace = 20;
+// than two while the memory stays a small multiple of n. Every step
+// re-orthogonalises against the whole basis, so a larger one costs memory
+// traffic per product: on a 10^5-node graph 14 needed fewer products (22)
+// than 10, 12, 16 or 20 (25 to 31).
+constexpr int kLanczosSubspace = 14;
 constexpr int kLanczosMaxRestarts = 1000;
 constexpr double kLanczosTolerance = 1e-10;
 
@@ -62,26 +65,18 @@ class InputOperator {
 public:
     using Scalar = T;
 
-    explicit InputOperator(const ISolverInput<T>& input)
-        : input_(input), x_(static_cast<std::size_t>(input.size())), y_(x_.size())
-    {
-    }
+    explicit InputOperator(const ISolverInput<T>& input) : input_(input) {}
 
     Eigen::Index rows() const { return input_.size(); }
     Eigen::Index cols() const { return input_.size(); }
 
     void perform_op(const Scalar* in, Scalar* out) const
     {
-        std::copy(in, in + x_.size(), x_.begin());
-        if (!input_.computeAx(x_, y_) || y_.size() != x_.size())
-            throw std::runtime_error("matrix product failed");
-        std::copy(y_.begin(), y_.end(), out);
+        if (!input_.computeAxInto(in, out)) throw std::runtime_error("matrix product failed");
     }
 
 private:
     const ISolverInput<T>& input_;
-    mutable std::vector<T> x_;
-    mutable std::vector<T> y_;
 };
 
 // The largest algebraic eigenpair of a symmetric operator of size n.
@@ -131,11 +126,33 @@ void SolverResult<T>::clear()
     error = 0;
 }
 
+// ---- ISolverInput ------------------------------------------------------------------------
+
+template <class T>
+bool ISolverInput<T>::computeAxInto(const T* x, T* y) const
+{
+    const std::size_t n = static_cast<std::size_t>(std::max(size(), 0));
+    std::vector<T> in(x, x + n), out;
+    if (!computeAx(in, out) || out.size() != n) return false;
+    std::copy(out.begin(), out.end(), y);
+    return true;
+}
+
 // ---- SolverInput -------------------------------------------------------------------------
 
 template <class G, class T>
 SolverInput<G, T>::SolverInput(const G& graph) : graph_(graph), maxIterations_(std::max(graph.rows(), 200))
 {
+    unitValues_ = true;
+    for (int r = 0, n = graph_.rows(); r < n && unitValues_; ++r) {
+        const auto& row = graph_.edges.row(r);
+        const auto* vals = row.valuePtr();
+        for (std::size_t i = 0, k = row.size(); i < k; ++i)
+            if (vals[i] != 1) {
+                unitValues_ = false;
+                break;
+            }
+    }
 }
 
 template <class G, class T>
@@ -160,21 +177,31 @@ T SolverInput<G, T>::maxEdgeValue() const
 }
 
 template <class G, class T>
+void SolverInput<G, T>::product(const T* x, T* y, T shift) const
+{
+    const int n = graph_.rows();
+    for (int r = 0; r < n; ++r) {
+        const auto& row = graph_.edges.row(r);
+        const int* cols = row.indexPtr();
+        const std::size_t k = row.size();
+        T sum = 0;
+        if (unitValues_) {
+            for (std::size_t i = 0; i < k; ++i) sum += x[cols[i]];
+        } else {
+            const auto* vals = row.valuePtr();
+            for (std::size_t i = 0; i < k; ++i) sum += static_cast<T>(vals[i]) * x[cols[i]];
+        }
+        y[r] = shift != 0 ? sum + shift * x[r] : sum;
+    }
+}
+
+template <class G, class T>
 bool SolverInput<G, T>::multiply(const std::vector<T>& x, std::vector<T>& y) const
 {
     const int n = graph_.rows();
     if (n == 0 || graph_.cols() == 0 || static_cast<int>(x.size()) != graph_.cols()) return false;
     y.resize(static_cast<std::size_t>(n));
-    for (int r = 0; r < n; ++r) {
-        const auto& row = graph_.edges.row(r);
-        const int* cols = row.indexPtr();
-        const auto* vals = row.valuePtr();
-        const std::size_t k = row.size();
-        T sum = 0;
-        for (std::size_t i = 0; i < k; ++i)
-            sum += static_cast<T>(vals[i]) * x[static_cast<std::size_t>(cols[i])];
-        y[static_cast<std::size_t>(r)] = sum;
-    }
+    product(x.data(), y.data(), 0);
     return true;
 }
 
@@ -192,6 +219,15 @@ bool SolverInput<G, T>::computeAx(const std::vector<T>& x, std::vector<T>& y) co
     if (static_cast<int>(x.size()) != size()) return false;
     if (!multiply(x, y)) return false;
     addDiagonal(x, y);
+    return true;
+}
+
+template <class G, class T>
+bool SolverInput<G, T>::computeAxInto(const T* x, T* y) const
+{
+    const int n = graph_.rows();
+    if (n == 0 || graph_.cols() != n) return false;
+    product(x, y, shift_);
     return true;
 }
 

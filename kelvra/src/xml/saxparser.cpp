@@ -410,7 +410,7 @@ const char* CSaxParser::TokenStream::parseNextToken()
 // ---------------------------------------------------------------------------
 // Parser
 
-CSaxParser::CSaxParser() { tagTokenizer_.delimiters = "= /\n\r\t"; }
+CSaxParser::CSaxParser() = default;
 
 void CSaxParser::openElement(const Element&) {}
 void CSaxParser::closeElement(const std::string&) {}
@@ -421,32 +421,111 @@ bool CSaxParser::ignore(const char* token) const
     return token == nullptr || token[0] == '!' || token[0] == '?';
 }
 
+namespace {
+
+struct TagDelimiters {
+    bool is[256] = {};
+    TagDelimiters()
+    {
+        for (const unsigned char c : {' ', '=', '/', '\n', '\r', '\t'}) is[c] = true;
+    }
+};
+const TagDelimiters tagDelimiters;
+
+// The tokens of a start tag, split in place on "=", blank, "/", and line
+// ends and tabs: a token that starts with a quote runs to the next same
+// quote, and the byte right after a non-empty quoted token is passed over
+// unseen. Each token is zero-terminated where it ends and comes with its
+// length, so nothing is measured or copied twice.
+class TagTokens {
+public:
+    TagTokens(char* data, std::size_t length, const char* original)
+        : data_(data), length_(length), original_(original)
+    {
+    }
+
+    char* next(std::size_t& tokenLength)
+    {
+        while (position_ < length_ && isDelimiter(data_[position_])) ++position_;
+        if (position_ >= length_) return nullptr;
+        const char c = data_[position_];
+        if (c == '"' || c == '\'') {
+            const std::size_t start = position_ + 1;
+            const void* found = start < length_ ? std::memchr(data_ + start, c, length_ - start) : nullptr;
+            if (found == nullptr)
+                throw kvr_exception("No closing quotation mark in the line: " +
+                                    std::string(original_, length_));
+            const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - data_);
+            data_[close] = '\0';
+            position_ = close > start ? close + 2 : close + 1;
+            tokenLength = close - start;
+            return data_ + start;
+        }
+        const std::size_t start = position_;
+        std::size_t end = start;
+        while (end < length_ && !isDelimiter(data_[end])) ++end;
+        data_[end] = '\0';  // the buffer holds a byte past the tag
+        position_ = end < length_ ? end + 1 : length_;
+        tokenLength = end - start;
+        return data_ + start;
+    }
+
+private:
+    static bool isDelimiter(char c) { return tagDelimiters.is[static_cast<unsigned char>(c)]; }
+
+    char* data_;
+    std::size_t length_;
+    const char* original_;
+    std::size_t position_ = 0;
+};
+
+// Most tags repeat the attribute names of the one before: an equal text is
+// left as it stands.
+void assignBytes(std::string& target, const char* bytes, std::size_t length)
+{
+    if (target.size() == length && std::memcmp(target.data(), bytes, length) == 0) return;
+    target.assign(bytes, length);
+}
+
+}  // namespace
+
 void CSaxParser::parseOpenElement(const char* tag, Element& out)
 {
     if (tag == nullptr) throw kvr_exception("Cannot parse a null element");
+    parseOpenElement(tag, std::strlen(tag), out);
+}
+
+void CSaxParser::parseOpenElement(const char* tag, std::size_t length, Element& out)
+{
     out.name.clear();
     while (!out.attributes.empty()) spareAttributes_.push_back(out.attributes.extract(out.attributes.begin()));
-    tagTokenizer_.initialize(tag);
-    const char* token = tagTokenizer_.parseNextToken();
-    if (token == nullptr) throw kvr_exception("Could not parse the element: " + std::string(tag));
-    out.name = token;
-    while ((token = tagTokenizer_.parseNextToken()) != nullptr) {
-        std::string name(token);
-        char* value = tagTokenizer_.parseNextToken();
-        if (value == nullptr) throw kvr_exception("Could not parse attribute value for: " + name);
-        const int length = kvr::xml::decodeEntities(value, static_cast<int>(std::strlen(value)));
+    if (tagCopy_.size() < length + 1) tagCopy_.resize(length + 1);
+    std::memcpy(tagCopy_.data(), tag, length);
+    tagCopy_[length] = '\0';
+    TagTokens tokens(tagCopy_.data(), length, tag);
+    std::size_t tokenLength = 0;
+    const char* token = tokens.next(tokenLength);
+    if (token == nullptr) throw kvr_exception("Could not parse the element: " + std::string(tag, length));
+    out.name.assign(token, tokenLength);
+    while ((token = tokens.next(tokenLength)) != nullptr) {
+        const char* name = token;
+        const std::size_t nameLength = tokenLength;
+        char* value = tokens.next(tokenLength);
+        if (value == nullptr)
+            throw kvr_exception("Could not parse attribute value for: " + std::string(name, nameLength));
+        const int decoded = kvr::xml::decodeEntities(value, static_cast<int>(tokenLength));
         std::size_t first = 0;
-        std::size_t last = static_cast<std::size_t>(length);
+        std::size_t last = static_cast<std::size_t>(decoded);
         while (first < last && value[first] == ' ') ++first;
         while (last > first && value[last - 1] == ' ') --last;
         if (spareAttributes_.empty()) {
-            out.attributes[std::move(name)].assign(value + first, last - first);
+            out.attributes[std::string(name, nameLength)].assign(value + first, last - first);
             continue;
         }
         auto entry = std::move(spareAttributes_.back());
         spareAttributes_.pop_back();
-        entry.key().swap(name);
-        entry.mapped().assign(value + first, last - first);
+        assignBytes(entry.key(), name, nameLength);
+        assignBytes(entry.mapped(), value + first, last - first);
         auto inserted = out.attributes.insert(std::move(entry));
         if (!inserted.inserted) {
             // A repeated attribute: the later value holds.
@@ -505,7 +584,7 @@ void CSaxParser::parse(std::istream& in)
         }
 
         try {
-            parseOpenElement(tag, element);
+            parseOpenElement(tag, length, element);
             openElement(element);
         } catch (kvr_exception& e) {
             std::ostringstream printed;

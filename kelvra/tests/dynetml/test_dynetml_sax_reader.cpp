@@ -279,6 +279,80 @@ TEST(DynetmlSaxReader, NodeIdTableFindOrAddGrowsWithTheNodeSet)
     EXPECT_THROW(unbuilt.findOrAdd("a"), kvr_exception);
 }
 
+TEST(DynetmlSaxReader, NodeIdTableComparesWholeIdsIgnoringAsciiCaseOnly)
+{
+    // Ids up to eight bytes are matched inside the table, longer ones against
+    // the node set: both must fold A-Z only and compare every byte.
+    const std::vector<std::string> ids = {
+        "abcdefgh", "abcdefghX", "abcdefghY", "Agent_Number_000123",  "Agent_Number_000124",
+        "@[`{",     "\xC3\x84",  "\xC3\xA4",  std::string("a\0b", 3), "a",
+        ""};
+    CNodeSet nodes(kvr::NodeSetID(kvr::Agent, "agent"), 0);
+    for (const auto& id : ids) nodes.append(kvr::string_lowercase(id));
+    kvr::dynetml::NodeIdTable table;
+    table.build(nodes);
+    struct Case {
+        std::string id;
+        int position;
+    };
+    const Case cases[] = {
+        {"ABCDEFGH", 0},
+        {"abcdefghx", 1},
+        {"ABCDEFGHY", 2},
+        {"agent_number_000123", 3},
+        {"AGENT_NUMBER_000124", 4},
+        {"@[`{", 5},
+        {"`{@[", -1},
+        {"\xC3\x84", 6},
+        {"\xC3\xA4", 7},
+        {std::string("A\0B", 3), 8},
+        {"A", 9},
+        {"", 10},
+        {"abcdefg", -1},
+        {"abcdefghZ", -1},
+        {"Agent_Number_000125", -1},
+        {std::string("a\0", 2), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(table.find(c.id), c.position) << c.id;
+}
+
+TEST(DynetmlSaxReader, LinksWithinAndAcrossNodeSets)
+{
+    // One network inside a node set (both ends from one table) and one from it
+    // to another node set, with long ids and ids differing only in case.
+    const std::string xml =
+        "<DynamicNetwork><MetaNetwork id=\"m\"><nodes>"
+        "<nodeclass type=\"agent\" id=\"agent\"><node id=\"Agent_Number_0001\"/><node id=\"b\"/>"
+        "<node id=\"agent_number_0001\"/></nodeclass>"
+        "<nodeclass type=\"task\" id=\"task\"><node id=\"t\"/><node id=\"Task_Number_0002\"/></nodeclass>"
+        "</nodes><networks>"
+        "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" id=\"aa\" "
+        "isDirected=\"true\"><link source=\" b \" target=\"AGENT_NUMBER_0001\" value=\"2\"/></network>"
+        "<network sourceType=\"agent\" source=\"agent\" targetType=\"task\" target=\"task\" id=\"at\" "
+        "isDirected=\"true\"><link source=\"Agent_Number_0001\" target=\"task_number_0002\"/>"
+        "<link source=\"b\" target=\"b\"/></network>"
+        "</networks></MetaNetwork></DynamicNetwork>";
+    SparseNet net;
+    CDynetmlSaxReaderT<SparseNet> reader;
+    reader.initialize(net.loadOptions, net);
+    std::istringstream in(xml);
+    try {
+        reader.parse(in);
+        ADD_FAILURE() << "a target from the wrong node set was found";
+    } catch (const kvr_exception& e) {
+        EXPECT_THAT(messages(e), ::testing::Contains(std::string("Invalid target attribute for the link: b")));
+    }
+    ASSERT_EQ(net.nodeSets.front().nodeIds.size(), 2u);  // the repeat ignoring case is dropped
+    ASSERT_EQ(net.graphs.size(), 2u);
+    const auto& aa = net.graphs.front();
+    ASSERT_EQ(aa.edges.row(1).size(), 1u);
+    EXPECT_EQ(aa.edges.row(1).indexPtr()[0], 0);
+    EXPECT_EQ(aa.edges.row(1).valuePtr()[0], 2.0f);
+    const auto& at = net.graphs.back();
+    ASSERT_EQ(at.edges.row(0).size(), 1u);
+    EXPECT_EQ(at.edges.row(0).indexPtr()[0], 1);
+}
+
 TEST(DynetmlSaxReader, LoadSwitches)
 {
     {

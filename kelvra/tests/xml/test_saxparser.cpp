@@ -448,6 +448,43 @@ TEST(SaxParser, ElementAttributeAccessAndPrinting)
     EXPECT_EQ(printed.str(), "<e k=\"a&b\">");  // as stored, not re-escaped
 }
 
+TEST(SaxParser, StartTagSplitting)
+{
+    // Hand-worked splits: "=", blanks, "/", tabs and line ends separate
+    // tokens; a quoted token runs to its same quote and the byte after a
+    // non-empty one is passed over; values are decoded and trimmed of blanks.
+    struct Case {
+        const char* tag;
+        const char* expected;  // "name|k=v|..." with attributes sorted, or the error
+    };
+    const Case cases[] = {
+        {"link source=\"n0\" target=\"n1\"/", "link|source=n0|target=n1"},
+        {"e\ta='x y'\nb=\"\" c=plain/", "e|a=x y|b=|c=plain"},
+        {"e k=  \"  spaced  \"", "e|k=spaced"},
+        {"e k=a&amp;b k=\"second\"", "e|k=second"},
+        {"e k=\"v\"x=\"w\"", "Could not parse attribute value for: w"},
+        {"e k=\"v\" j", "Could not parse attribute value for: j"},
+        {"e a=\"x", "No closing quotation mark in the line: e a=\"x"},
+        {" / ", "Could not parse the element:  / "},
+    };
+    CSaxParser parser;
+    CSaxParser::Element element;
+    for (const Case& c : cases) {
+        std::string got;
+        try {
+            parser.parseOpenElement(c.tag, element);
+            std::vector<std::string> attributes;
+            for (const auto& a : element.attributes) attributes.push_back(a.first + "=" + a.second);
+            std::sort(attributes.begin(), attributes.end());
+            got = element.name;
+            for (const auto& a : attributes) got += "|" + a;
+        } catch (const kvr_exception& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.expected) << c.tag;
+    }
+}
+
 TEST(SaxParser, WriterOutputReadsBackByteForByte)
 {
     // Every byte value, NUL and control bytes included, inside a value.

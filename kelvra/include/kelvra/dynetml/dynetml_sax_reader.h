@@ -29,26 +29,37 @@ namespace kvr {
 namespace dynetml {
 
 // Node id to position in one node set, ids compared ignoring ASCII case; a
-// repeated id keeps its first position. An open-addressing table of hash tags
-// and positions that checks a match against the node set's own ids: a large
-// network costs two of these lookups per link.
+// repeated id keeps its first position. An open-addressing table whose slots
+// hold a hash tag, the position and the id's first eight case-folded bytes:
+// a large network costs two of these lookups per link, and an id of up to
+// eight bytes is matched inside its slot without reading the node set.
 class NodeIdTable {
 public:
     // Indexes the node set's current nodes. The node set must outlive the
     // table's use; nodes appended later are not found.
     void build(const CNodeSet& nodeSet);
+    // Forgets the node set and frees the table.
     void clear();
     // The node's position, or -1.
     int find(const std::string& nodeId) const;
+    int find(const char* nodeId, std::size_t length) const;
     // For a node set being read: the position of `nodeId` when the node set
     // already holds it; otherwise -1, and the table takes it as the node set's
     // next node, which the caller appends right away.
     int findOrAdd(const std::string& nodeId);
+    // Whether the table indexes this node set.
+    bool indexes(const CNodeSet& nodeSet) const { return nodeSet_ == &nodeSet; }
 
 private:
+    struct Slot {
+        std::uint64_t head;  // hash tag, length byte, position + 1 in the low half; 0 = empty
+        std::uint64_t key;   // the first eight case-folded bytes, zero-padded
+    };
     void index(std::size_t size);
+    // The slot of `nodeId` and its hash; the slot is empty when the id is absent.
+    std::size_t probe(const char* id, std::size_t length, std::uint64_t& head, std::uint64_t& key) const;
 
-    std::vector<std::uint64_t> slots_;  // hash tag in the high half, position + 1 in the low; 0 = empty
+    std::vector<Slot> slots_;
     std::uint64_t mask_ = 0;
     const CNodeSet* nodeSet_ = nullptr;
 };
@@ -129,6 +140,13 @@ protected:
     bool getTargetIndex(const std::string& nodeId, int& index) const;
 
 private:
+    struct TrimmedId {
+        const char* text;
+        std::size_t length;
+    };
+    // The attribute's value without blanks at either end, in place; an absent
+    // or blank one throws as parseNodeId does for a required id.
+    TrimmedId trimmedId(const Element& element, const std::string& attribute) const;
     // The kind of the element's parent; `container` (a "properties" or
     // "sources" wrapper) is skipped. UnknownElement when there is none.
     ElementType owner(ElementType container) const;
@@ -152,7 +170,8 @@ private:
     kvr::dynetml::NodeIdTable nodeIds_;                  // of the current node set
     int nodeIndex_ = -1;                                 // -1: the node element added no node
     kvr::dynetml::NodeIdTable rowMap_;                   // source node set of the current graph
-    kvr::dynetml::NodeIdTable columnMap_;                // target node set of the current graph
+    kvr::dynetml::NodeIdTable columnMap_;                // target node set of the current graph ...
+    bool columnsAreRows_ = false;                        // ... unless it is the source node set
 
     // Identity scopes: `outer_` for the meta-network level, `inner_` for the
     // nodes of a node set or the links of a network.

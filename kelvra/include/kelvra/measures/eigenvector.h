@@ -56,6 +56,10 @@ public:
     virtual bool getDenseA(DenseGraph& dense) const = 0;
     // Adds d to the diagonal shift; returns the new shift.
     virtual T incrementDiagonal(T d) = 0;
+    // computeAx over n values at x into n values at y (distinct from x), for
+    // a solver that keeps its vectors in its own storage; this form copies
+    // them through computeAx.
+    virtual bool computeAxInto(const T* x, T* y) const;
 };
 
 // An ISolverInput over a sparse double graph (not owned: it must outlive
@@ -76,6 +80,7 @@ public:
     // The largest edge value (edgeMinMax).
     T maxEdgeValue() const override;
     bool computeAx(const std::vector<T>& x, std::vector<T>& y) const override;
+    bool computeAxInto(const T* x, T* y) const override;
     bool getDenseA(DenseGraph& dense) const override;
     T incrementDiagonal(T d) override;
 
@@ -91,7 +96,11 @@ protected:
     // not have one entry per column.
     bool multiply(const std::vector<T>& x, std::vector<T>& y) const;
 
+    // y = (A + shift I) x over n values; the product behind both computeAx forms.
+    void product(const T* x, T* y, T shift) const;
+
     const G& graph_;
+    bool unitValues_ = false;  // every stored value is 1: the product only adds
     T shift_ = 0;
     double tolerance_ = 1e-6;
     int maxIterations_ = 200;

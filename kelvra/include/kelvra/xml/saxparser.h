@@ -165,6 +165,8 @@ public:
 
     // Splits a start tag's text into the element name and its attributes.
     void parseOpenElement(const char* tag, Element& out);
+    // As above for a tag of `length` bytes without a NUL among them.
+    void parseOpenElement(const char* tag, std::size_t length, Element& out);
 
     // True for a null token and for one starting with "!" or "?".
     bool ignore(const char* token) const;
@@ -181,7 +183,7 @@ public:
 private:
     bool stop_ = false;
     bool debug_ = false;
-    kvr::graphparse::TokenStream tagTokenizer_;
+    std::vector<char> tagCopy_;  // the start tag being split, reused from tag to tag
     // Entries of the previous element's attribute map, kept with their
     // strings' room for the next element instead of freed and allocated anew.
     std::vector<std::unordered_map<std::string, std::string>::node_type> spareAttributes_;
