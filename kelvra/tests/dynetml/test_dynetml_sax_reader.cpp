@@ -270,7 +270,9 @@ TEST(DynetmlSaxReader, NodeIdTableFindOrAddGrowsWithTheNodeSet)
         const std::string id = "Node" + std::to_string(i);
         ASSERT_EQ(table.findOrAdd(id), -1) << id;
         nodes.append(kvr::string_lowercase(id));
-        if (i % 7 == 0) ASSERT_EQ(table.findOrAdd("NODE" + std::to_string(i / 2)), i / 2);
+        if (i % 7 == 0) {
+            ASSERT_EQ(table.findOrAdd("NODE" + std::to_string(i / 2)), i / 2);
+        }
     }
     ASSERT_EQ(nodes.nodeIds.size(), 3000u);
     for (int i = 0; i < 3000; ++i) ASSERT_EQ(table.find("nOdE" + std::to_string(i)), i);
