@@ -46,6 +46,23 @@ namespace {
 
 std::int64_t WallSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+// Runs `work` and logs whatever it throws instead of passing it on, since an
+// engine thread must not end on a failure; answers whether it failed.
+template <class Work>
+bool LoggedFailure(std::ostream& log, Work work) {
+    try {
+        work();
+        return false;
+    } catch (const HV_Exception& e) {
+        log << "Internal error:" << e;
+    } catch (const std::exception& e) {
+        log << "std::exception caught file:" << __FILE__ << " line:" << __LINE__ << " " << e.what() << std::endl;
+    } catch (...) {
+        log << "Unknown exception caught" << std::endl;
+    }
+    return true;
+}
+
 // Frees a text's elements and entries however the text ends.
 class TextLists {
 public:
@@ -207,43 +224,21 @@ void TS_Engine::ThrRun() {
             _handover = false;
         }
         std::ostream& log = *HV_Logger::_stream;
-        bool failed = false;
-        try {
+        FinishFile(LoggedFailure(log, [&] {
             log << "-- Engine::ThrRun --" << std::endl;
             while (PrimeNextInputText()) MapCurrentText();
-        } catch (const TS_Exception& e) {
-            failed = true;
-            log << "Internal error:" << e;
-        } catch (const HV_Exception& e) {
-            failed = true;
-            log << "Internal error:" << e;
-        } catch (const std::exception& e) {
-            failed = true;
-            log << "std::exception caught file:" << __FILE__ << " line:" << __LINE__ << " " << e.what() << std::endl;
-        } catch (...) {
-            failed = true;
-            log << "Unknown exception caught" << std::endl;
-        }
-        FinishFile(failed);
+        }));
     }
 }
 
 void TS_Engine::FinishFile(bool failed) {
     std::ostream& log = *HV_Logger::_stream;
     // Nothing here may end the thread: a failure is logged and counted.
-    try {
-        log << "Updating file Map" << std::endl;
-        if (_mapper != nullptr) _mapper->UpdateFileMap(*this);
-    } catch (const HV_Exception& e) {
+    if (LoggedFailure(log, [&] {
+            log << "Updating file Map" << std::endl;
+            if (_mapper != nullptr) _mapper->UpdateFileMap(*this);
+        }))
         failed = true;
-        log << "Internal error:" << e;
-    } catch (const std::exception& e) {
-        failed = true;
-        log << "std::exception caught file:" << __FILE__ << " line:" << __LINE__ << " " << e.what() << std::endl;
-    } catch (...) {
-        failed = true;
-        log << "Unknown exception caught" << std::endl;
-    }
     if (failed && _mapper != nullptr) _mapper->AddFailedFile();
     log << "Reseting Engine" << std::endl;
     Reset(false);

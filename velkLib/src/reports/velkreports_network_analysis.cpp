@@ -91,6 +91,35 @@ std::string radiusTitle(float k)
     return "K = " + text.str();
 }
 
+// A part of the report on its own page, linked from the main page as `link`,
+// with a way back.
+template <class Print>
+void printOnChildPage(CReport& report, const std::string& link, const std::string& pageName,
+                      const std::string& pageTitle, OutStream& stream, Print print)
+{
+    reports::child_page page(report, link, pageName, stream);
+    reports::start_page section(pageTitle, page.getStream());
+    reports::printReferenceToParent(report, page.getStream());
+    print(page.getStream());
+}
+
+// A part of the report: its own page in a tabbed report, else a section of
+// the main page.
+template <class Print>
+void printPart(CReport& report, bool tabbed, const std::string& link, const std::string& pageName,
+               const std::string& pageTitle, const std::string& sectionTitle, OutStream& stream, Print print)
+{
+    if (tabbed) {
+        printOnChildPage(report, link, pageName, pageTitle, stream, print);
+        return;
+    }
+    {
+        reports::start_section_without_indent section(sectionTitle, stream);
+        print(stream);
+    }
+    stream.clearColumns();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- parameters
@@ -691,34 +720,15 @@ void CReportNetworkAnalysis::printSingleReport(CNetCache& cache, OutStream& stre
         const auto graph = network.getGraph(id, false);
         if (graph == network.graphs.end()) continue;
         const int position = static_cast<int>(std::distance(network.graphs.begin(), graph));
-        if (tabbed) {
-            reports::child_page page(*this, "Analysis of network " + capitalizedId(id),
-                                     network.id + "-network-analysis-" + id.toString(), stream);
-            reports::start_page section(getGraphAnalysisTitle(id), page.getStream());
-            reports::printReferenceToParent(*this, page.getStream());
-            printGraph(cache, position, page.getStream());
-        } else {
-            {
-                reports::start_section_without_indent section(getGraphAnalysisTitle(id), stream);
-                printGraph(cache, position, stream);
-            }
-            stream.clearColumns();
-        }
+        printPart(*this, tabbed, "Analysis of network " + capitalizedId(id),
+                  network.id + "-network-analysis-" + id.toString(), getGraphAnalysisTitle(id),
+                  getGraphAnalysisTitle(id), stream, [&](OutStream& out) { printGraph(cache, position, out); });
     }
     const int quantity = measureParameters.inputGraphQuantity;
     if (quantity == 2 || quantity == 3) {
-        if (tabbed) {
-            reports::child_page page(*this, "Multi-network Measures", network.id + "-multi-network-analysis", stream);
-            reports::start_page section("Multi-network Measures", page.getStream());
-            reports::printReferenceToParent(*this, page.getStream());
-            printMultiCell(cache, page.getStream());
-        } else {
-            {
-                reports::start_section_without_indent section("Multi-network measures", stream);
-                printMultiCell(cache, stream);
-            }
-            stream.clearColumns();
-        }
+        printPart(*this, tabbed, "Multi-network Measures", network.id + "-multi-network-analysis",
+                  "Multi-network Measures", "Multi-network measures", stream,
+                  [&](OutStream& out) { printMultiCell(cache, out); });
     }
     appendFooter(stream);
 }
@@ -741,34 +751,14 @@ void CReportNetworkAnalysis::printComparisonReport(CNetCache& first, CNetCache& 
         if (graph == first.net().graphs.end() || second.net().getGraph(id, false) == second.net().graphs.end())
             continue;
         const int position = static_cast<int>(std::distance(first.net().graphs.begin(), graph));
-        if (tabbed) {
-            reports::child_page page(*this, "Analysis of network " + capitalizedId(id),
-                                     "network-analysis-" + id.toString(), stream);
-            reports::start_page section(getGraphAnalysisTitle(id), page.getStream());
-            reports::printReferenceToParent(*this, page.getStream());
-            printGraphCompare(first, second, position, page.getStream());
-        } else {
-            {
-                reports::start_section_without_indent section(getGraphAnalysisTitle(id), stream);
-                printGraphCompare(first, second, position, stream);
-            }
-            stream.clearColumns();
-        }
+        printPart(*this, tabbed, "Analysis of network " + capitalizedId(id), "network-analysis-" + id.toString(),
+                  getGraphAnalysisTitle(id), getGraphAnalysisTitle(id), stream,
+                  [&](OutStream& out) { printGraphCompare(first, second, position, out); });
     }
     const int quantity = measureParameters.inputGraphQuantity;
     if (quantity == 2 || quantity == 3) {
-        if (tabbed) {
-            reports::child_page page(*this, "Multi-network Measures", "multi-network-analysis", stream);
-            reports::start_page section("Multi-network Measures", page.getStream());
-            reports::printReferenceToParent(*this, page.getStream());
-            printMultiCellCompare(first, second, page.getStream());
-        } else {
-            {
-                reports::start_section_without_indent section("Multi-network Measures", stream);
-                printMultiCellCompare(first, second, stream);
-            }
-            stream.clearColumns();
-        }
+        printPart(*this, tabbed, "Multi-network Measures", "multi-network-analysis", "Multi-network Measures",
+                  "Multi-network Measures", stream, [&](OutStream& out) { printMultiCellCompare(first, second, out); });
     }
     appendFooter(stream);
 }
@@ -1126,43 +1116,18 @@ void CReportNetworkAnalysis::printMultiReport(OutStream& stream)
         if (!isValidGraph(id)) continue;
         progress("Processing network " + capitalizedId(id) + "...", percent);
         if (!caches.hasGraph(id)) continue;
-        if (tabbed) {
-            {
-                reports::child_page page(*this, "Analysis of network " + capitalizedId(id),
-                                         "network-analysis-" + id.toString(), stream);
-                reports::start_page section(getGraphAnalysisTitle(id), page.getStream());
-                reports::printReferenceToParent(*this, page.getStream());
-                printGraphMulti(caches, id, page.getStream());
-            }
-            if (createNetworkPictures) {
-                reports::child_page page(*this, "Trend Analysis of network " + capitalizedId(id),
-                                         "network-trend-analysis-" + id.toString(), stream);
-                reports::start_page section(getGraphAnalysisTitle(id), page.getStream());
-                reports::printReferenceToParent(*this, page.getStream());
-                printTrendAnalysis(id, page.getStream());
-            }
-        } else {
-            {
-                reports::start_section_without_indent section(getGraphAnalysisTitle(id), stream);
-                printGraphMulti(caches, id, stream);
-            }
-            stream.clearColumns();
-        }
+        printPart(*this, tabbed, "Analysis of network " + capitalizedId(id), "network-analysis-" + id.toString(),
+                  getGraphAnalysisTitle(id), getGraphAnalysisTitle(id), stream,
+                  [&](OutStream& out) { printGraphMulti(caches, id, out); });
+        if (tabbed && createNetworkPictures)
+            printOnChildPage(*this, "Trend Analysis of network " + capitalizedId(id),
+                             "network-trend-analysis-" + id.toString(), getGraphAnalysisTitle(id), stream,
+                             [&](OutStream& out) { printTrendAnalysis(id, out); });
     }
     const int quantity = measureParameters.inputGraphQuantity;
     if (quantity == 2 || quantity == 3) {
-        if (tabbed) {
-            reports::child_page page(*this, "Multi-network Measures", "multi-network-analysis", stream);
-            reports::start_page section("Multi-network Measures", page.getStream());
-            reports::printReferenceToParent(*this, page.getStream());
-            printMultiCellMulti(caches, page.getStream());
-        } else {
-            {
-                reports::start_section_without_indent section("Multi-network Measures", stream);
-                printMultiCellMulti(caches, stream);
-            }
-            stream.clearColumns();
-        }
+        printPart(*this, tabbed, "Multi-network Measures", "multi-network-analysis", "Multi-network Measures",
+                  "Multi-network Measures", stream, [&](OutStream& out) { printMultiCellMulti(caches, out); });
     }
     appendFooter(stream);
 }

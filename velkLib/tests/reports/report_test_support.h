@@ -104,6 +104,22 @@ public:
     int count;
 };
 
+// Keeps the file name and data of every line chart the report draws.
+template <class Report>
+class RecordingLineCharts : public Report {
+public:
+    using Report::Report;
+    bool createHtmlLineChart(const velk::reports::CategoryDataset& dataset,
+                             const velk::reports::LineChartParameters& parameters,
+                             velk::utils::OutStream& stream) override
+    {
+        const bool drawn = Report::createHtmlLineChart(dataset, parameters, stream);
+        if (drawn) charts.emplace_back(parameters.fileName, dataset);
+        return drawn;
+    }
+    std::vector<std::pair<std::string, velk::reports::CategoryDataset> > charts;
+};
+
 class ReportFixture : public ::testing::Test {
 protected:
     void SetUp() override

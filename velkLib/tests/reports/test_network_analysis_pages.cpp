@@ -26,19 +26,7 @@ const std::string kAssets = VELK_REPORT_ASSETS_DIR;
 const kvr::NodeSetID kAgents = nodeset("agent");
 const kvr::GraphID kGraph(kAgents, kAgents, "g");
 
-class RecordingNetworkAnalysis : public CReportNetworkAnalysis {
-public:
-    using CReportNetworkAnalysis::CReportNetworkAnalysis;
-    bool createHtmlLineChart(const velk::reports::CategoryDataset& dataset,
-                             const velk::reports::LineChartParameters& parameters,
-                             velk::utils::OutStream& stream) override
-    {
-        const bool drawn = CReportNetworkAnalysis::createHtmlLineChart(dataset, parameters, stream);
-        if (drawn) charts.emplace_back(parameters.fileName, dataset);
-        return drawn;
-    }
-    std::vector<std::pair<std::string, velk::reports::CategoryDataset> > charts;
-};
+using RecordingNetworkAnalysis = RecordingLineCharts<CReportNetworkAnalysis>;
 
 Network chain(const std::string& id, int links)
 {

@@ -24,19 +24,7 @@ const std::string kAssets = VELK_REPORT_ASSETS_DIR;
 const kvr::NodeSetID kAgents = nodeset("agent");
 const kvr::GraphID kGraph(kAgents, kAgents, "g");
 
-class RecordingKeyChange : public CReportKeyChange {
-public:
-    using CReportKeyChange::CReportKeyChange;
-    bool createHtmlLineChart(const velk::reports::CategoryDataset& dataset,
-                             const velk::reports::LineChartParameters& parameters,
-                             velk::utils::OutStream& stream) override
-    {
-        const bool drawn = CReportKeyChange::createHtmlLineChart(dataset, parameters, stream);
-        if (drawn) charts.emplace_back(parameters.fileName, dataset);
-        return drawn;
-    }
-    std::vector<std::pair<std::string, velk::reports::CategoryDataset> > charts;
-};
+using RecordingKeyChange = RecordingLineCharts<CReportKeyChange>;
 
 Network chain(const std::string& id, int links)
 {
