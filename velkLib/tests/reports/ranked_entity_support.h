@@ -18,6 +18,7 @@
 namespace ranked_test {
 
 using Network = CReport::Network;
+using report_test::caught;
 
 class RankedProbe : public CReportRankedEntity {
 public:
@@ -38,16 +39,6 @@ public:
     std::vector<std::string> pictures;
     std::vector<Network> pictureNetworks;
 };
-
-inline std::string caught(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kvr_exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 inline std::string unescape(std::string text)
 {

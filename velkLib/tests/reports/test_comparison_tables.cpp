@@ -16,16 +16,6 @@ namespace {
 using namespace ranked_probe;
 using Strings = std::vector<std::string>;
 
-std::string caught(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
-
 MeasureValue nodeValue(const std::vector<float>& values, float scale = 0, const std::string& nodeSet = "agent")
 {
     MeasureValue value(nodeset(nodeSet));

@@ -19,16 +19,6 @@ namespace {
 using namespace ranked_probe;
 using Strings = std::vector<std::string>;
 
-std::string caught(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 CReportRankedEntity::MeasureVec onGraphs(const std::string& id, const std::vector<std::string>& graphs)

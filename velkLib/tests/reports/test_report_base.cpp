@@ -21,16 +21,6 @@ using namespace report_test;
 
 namespace {
 
-std::string caught(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kvr_exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 // A loader that only answers its network count.
 // Tells the three printing roads apart.
 class RoadProbe : public ProbeReport {

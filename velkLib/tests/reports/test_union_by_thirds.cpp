@@ -19,16 +19,6 @@ namespace {
 
 using namespace report_test;
 
-std::string caught(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
-
 Network dated(const std::string& id, const std::string& date)
 {
     Network network = makeNetwork(id, {{nodeset("agent"), {id + "-a", "shared"}}});
