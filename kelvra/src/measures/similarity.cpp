@@ -612,6 +612,8 @@ template double pearsonCorrelation(const SF&, int, int, PearsonUnionHandler<SF, 
 template double pearsonCorrelation(const SF&, const SF&, PearsonUnionHandler<SF, SF>&, double&);
 template class PearsonCorrelation<SF>;
 template bool dyadic::parallel::fold(const SF&, const SF&, unsigned int, bool, SF&, int);
+// Rows of the reachability graph: reached nodes without values.
+template class dyadic::DotProductCalculator<CReachabilityGraph, dyadic::DefaultTransform>;
 
 }  // namespace graphmeasures
 

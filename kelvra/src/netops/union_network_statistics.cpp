@@ -48,18 +48,68 @@ void incrementUnionCount(const N& input, U& unionNetwork)
 }
 
 // ---------------------------------------------------------------------------
+// What the engine does with shared sources, node attributes and edge values
+
+namespace basic {
+
+template <class N, class U>
+void CombineEdgeSourcesAndAttributes<N, U>::combineSources(const N& input, U& target, std::vector<int>& positions)
+{
+    positions.clear();
+    positions.reserve(input.sources.sources.size());
+    for (const CSource& source : input.sources.sources) {
+        int index = -1;
+        target.sources.add(source, index);
+        positions.push_back(index);
+    }
+}
+
+template <class N, class U>
+void CombineEdgeSourcesAndAttributes<N, U>::combineNode(Validator& validator, const CNodeSet& input, int inputNode,
+                                                        CNodeSet& unionSet, int unionNode,
+                                                        const std::vector<int>& positions)
+{
+    kvr::union_network::unionNodeAttributes(validator, input, inputNode, unionSet, unionNode);
+    // Source indices are the input's positions: they are mapped onto the
+    // union's source list, where the same sources may stand elsewhere.
+    for (int s : input.nodeSources.get(inputNode).indices)
+        if (s >= 0 && static_cast<std::size_t>(s) < positions.size())
+            unionSet.nodeSources.addSourceIndex(unionNode, positions[static_cast<std::size_t>(s)]);
+}
+
+template <class N, class U>
+double CombineEdgeSourcesAndAttributes<N, U>::combineEdgeValue(kvr::graphalgs::EUnion method, float v, float s,
+                                                               double weight)
+{
+    switch (method) {
+    case kvr::graphalgs::UNION_COUNT:
+        return static_cast<double>(s) + 1.0;
+    case kvr::graphalgs::UNION_AVERAGE:
+        return (static_cast<double>(v) + weight * static_cast<double>(s)) / (weight + 1.0);
+    default:
+        return kvr::graphalgs::unionValue(method, v, s);
+    }
+}
+
+}  // namespace basic
+
+// ---------------------------------------------------------------------------
 // The union engine
 
-namespace node_and_edge_count_cumulative {
+#define KVR_UNION_VISITOR_TEMPLATE                                                                              \
+    template <class N, class NodeData, class EdgeData, class NewNodeEvent, class ExistingNodeEvent,            \
+              class NewEdgeEvent, class ExistingEdgeEvent, class Combiner>
+#define KVR_UNION_VISITOR \
+    Visitor<N, NodeData, EdgeData, NewNodeEvent, ExistingNodeEvent, NewEdgeEvent, ExistingEdgeEvent, Combiner>
 
-template <class N>
-void Algorithm<N>::log(const std::string& line) const
+KVR_UNION_VISITOR_TEMPLATE
+void KVR_UNION_VISITOR::log(const std::string& line) const
 {
     if (logStream != nullptr) *logStream << line << std::endl;
 }
 
-template <class N>
-void Algorithm<N>::compute(const N& input, UnionNet& target)
+KVR_UNION_VISITOR_TEMPLATE
+void KVR_UNION_VISITOR::compute(const N& input, UnionNetwork& target)
 {
     ++networkCount;
     validator.validate(target);
@@ -71,12 +121,7 @@ void Algorithm<N>::compute(const N& input, UnionNet& target)
     log("Computing the union of network " + input.id + " and network " + target.id);
 
     std::vector<int> sourcePositions;
-    sourcePositions.reserve(input.sources.sources.size());
-    for (const CSource& source : input.sources.sources) {
-        int index = -1;
-        target.sources.add(source, index);
-        sourcePositions.push_back(index);
-    }
+    Combiner::combineSources(input, target, sourcePositions);
 
     indexMaps.clear();
     for (const CNodeSet& nodeSet : input.nodeSets) {
@@ -92,8 +137,9 @@ void Algorithm<N>::compute(const N& input, UnionNet& target)
     for (const auto& graph : input.graphs) uniteGraph(graph, target, weight);
 }
 
-template <class N>
-void Algorithm<N>::uniteNodeSet(const CNodeSet& input, UnionNet& target, const std::vector<int>& sourcePositions)
+KVR_UNION_VISITOR_TEMPLATE
+void KVR_UNION_VISITOR::uniteNodeSet(const CNodeSet& input, UnionNetwork& target,
+                                     const std::vector<int>& sourcePositions)
 {
     const auto unionSet = target.getNodeSet(input.id, false);
     if (unionSet == target.nodeSets.end())
@@ -102,16 +148,9 @@ void Algorithm<N>::uniteNodeSet(const CNodeSet& input, UnionNet& target, const s
     const int n = static_cast<int>(input.nodeIds.size());
     std::vector<int>& positions = indexMaps[input.id];
     positions.assign(static_cast<std::size_t>(n), -1);
-    UnionNodeMap& nodes = nodeMaps[unionSet->id];
+    NodeMap& nodes = nodeMaps[unionSet->id];
     const int m = static_cast<int>(unionSet->nodeIds.size());
-
-    // Source indices are the input's positions: they are mapped onto the
-    // union's source list, where the same sources may stand elsewhere.
-    auto addSources = [&](int inputNode, int unionNode) {
-        for (int s : input.nodeSources.get(inputNode).indices)
-            if (s >= 0 && static_cast<std::size_t>(s) < sourcePositions.size())
-                unionSet->nodeSources.addSourceIndex(unionNode, sourcePositions[static_cast<std::size_t>(s)]);
-    };
+    const int network = networkCount - 1;
 
     // An id listed twice in one input counts once for this network.
     std::vector<char> seen(static_cast<std::size_t>(m), 0);
@@ -120,25 +159,23 @@ void Algorithm<N>::uniteNodeSet(const CNodeSet& input, UnionNet& target, const s
         const kvr::string_lowercase& nodeId = input.nodeIds[static_cast<std::size_t>(k)];
         auto found = nodes.find(nodeId);
         if (found == nodes.end()) {
-            UnionNodeData data;
+            NodeData data;
             data.index = m + static_cast<int>(collected.size());
-            data.count = 1;
-            data.firstNetwork = networkCount - 1;
-            nodes.emplace(nodeId, data);
+            NewNodeEvent()(data, network);
             positions[static_cast<std::size_t>(k)] = data.index;
+            nodes.emplace(nodeId, data);
             collected.push_back(k);
             seen.push_back(1);
             continue;
         }
-        UnionNodeData& data = found->second;
+        NodeData& data = found->second;
         positions[static_cast<std::size_t>(k)] = data.index;
         if (data.index < 0 || data.index >= static_cast<int>(seen.size()))
             throw kvr_exception("Nodeset " + input.id.toString() + " does not exist in the result network.");
         if (seen[static_cast<std::size_t>(data.index)] != 0) continue;
         seen[static_cast<std::size_t>(data.index)] = 1;
-        ++data.count;
-        kvr::union_network::unionNodeAttributes(validator, input, k, *unionSet, data.index);
-        addSources(k, data.index);
+        ExistingNodeEvent()(data, network);
+        Combiner::combineNode(validator, input, k, *unionSet, data.index, sourcePositions);
     }
 
     if (collected.empty()) return;
@@ -147,13 +184,12 @@ void Algorithm<N>::uniteNodeSet(const CNodeSet& input, UnionNet& target, const s
         const int k = collected[p];
         const int j = m + static_cast<int>(p);
         unionSet->setNodeId(j, input.nodeIds[static_cast<std::size_t>(k)]);
-        kvr::union_network::unionNodeAttributes(validator, input, k, *unionSet, j);
-        addSources(k, j);
+        Combiner::combineNode(validator, input, k, *unionSet, j, sourcePositions);
     }
 }
 
-template <class N>
-void Algorithm<N>::uniteGraph(const typename N::Graph& input, UnionNet& target, double weight)
+KVR_UNION_VISITOR_TEMPLATE
+void KVR_UNION_VISITOR::uniteGraph(const typename N::Graph& input, UnionNetwork& target, double weight)
 {
     const auto rows = indexMaps.find(input.id.type.source);
     if (rows == indexMaps.end()) throw kvr_exception("Row node set not found in the map.");
@@ -184,7 +220,7 @@ void Algorithm<N>::uniteGraph(const typename N::Graph& input, UnionNet& target, 
         throw kvr_exception("The graph " + input.id.id + " is larger than its node sets.");
 
     const bool binary = input.matrixProperties.binary || unionMethod == kvr::graphalgs::UNION_COUNT;
-    const int first = networkCount - 1;
+    const int network = networkCount - 1;
     for (int i = 0; i < input.rows(); ++i) {
         const auto& row = input.edges.row(i);
         const int r = rowMap[static_cast<std::size_t>(i)];
@@ -192,33 +228,21 @@ void Algorithm<N>::uniteGraph(const typename N::Graph& input, UnionNet& target, 
             const int c = colMap[static_cast<std::size_t>(row.index(k))];
             if (r < 0 || c < 0 || r >= graph->rows() || c >= graph->cols())
                 throw kvr_exception("The graph " + input.id.id + " does not fit its union graph.");
-            const float v = binary ? 1.0f : row.value(k);
+            const float v = binary ? 1.0f : static_cast<float>(row.value(k));
             const int at = graph->findIndexOfAlter(r, c);
             if (at < 0) {
-                graph->setEdge(r, c, UnionEdgeData(v, 1, first));
+                graph->setEdge(r, c, NewEdgeEvent()(v, network));
                 continue;
             }
-            UnionEdgeData& stored = graph->edges.row(r).value(static_cast<std::size_t>(at));
-            const double s = static_cast<double>(stored.value);
-            double value;
-            switch (unionMethod) {
-            case kvr::graphalgs::UNION_COUNT:
-                value = s + 1.0;
-                break;
-            case kvr::graphalgs::UNION_AVERAGE:
-                value = (static_cast<double>(v) + weight * s) / (weight + 1.0);
-                break;
-            default:
-                value = kvr::graphalgs::unionValue(unionMethod, v, stored.value);
-                break;
-            }
-            stored.value = static_cast<float>(value);
-            ++stored.count;
+            EdgeData& stored = graph->edges.row(r).value(static_cast<std::size_t>(at));
+            const double combined = Combiner::combineEdgeValue(unionMethod, v, stored.value, weight);
+            ExistingEdgeEvent()(stored, static_cast<float>(combined), network);
         }
     }
 }
 
-}  // namespace node_and_edge_count_cumulative
+#undef KVR_UNION_VISITOR
+#undef KVR_UNION_VISITOR_TEMPLATE
 
 // ---------------------------------------------------------------------------
 // Statistics
@@ -423,7 +447,12 @@ template void setUnionCount<UnionNet>(UnionNet&, int);
 template void incrementUnionCount<SparseFloatNet, UnionNet>(const SparseFloatNet&, UnionNet&);
 template void incrementUnionCount<SparseFloatNet, SparseFloatNet>(const SparseFloatNet&, SparseFloatNet&);
 
-template class node_and_edge_count_cumulative::Algorithm<SparseFloatNet>;
+template struct basic::CombineEdgeSourcesAndAttributes<SparseFloatNet, UnionNet>;
+template class Visitor<SparseFloatNet, node_and_edge_count_cumulative::UnionNodeData,
+                       node_and_edge_count_cumulative::UnionEdgeData, node_and_edge_count_cumulative::NewNodeEvent,
+                       node_and_edge_count_cumulative::ExistingNodeEvent, node_and_edge_count_cumulative::NewEdgeEvent,
+                       node_and_edge_count_cumulative::ExistingEdgeEvent,
+                       basic::CombineEdgeSourcesAndAttributes<SparseFloatNet, UnionNet> >;
 
 namespace statistics {
 template class VectorMap<kvr::NodeSetID, unsigned>;

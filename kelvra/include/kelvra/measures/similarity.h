@@ -20,7 +20,8 @@
 // The graph functions are defined in the library for the sparse float graph
 // CSparseGraphT<float, float, SparseMatrixT<float> >. The calculator is
 // defined here because it takes any callable as sink; a row store other
-// than the sparse graphs' plugs in by specialising dyadic::RowAccess.
+// than the sparse graphs' plugs in by specialising dyadic::RowAccess, as the
+// reachability graph does below.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "kelvra/algorithms/rank_edge.h"
+#include "kelvra/measures/reachability.h"
 #include "kelvra/ranking.h"
 #include "kelvra/statistics/descriptive_statistics.h"
 
@@ -49,6 +51,20 @@ struct RowAccess {
     static int column(const Iterator& it) { return it.alter(); }
     static double value(const Iterator& it) { return static_cast<double>(it.value()); }
     static bool weightedByDefault(const G& g) { return !g.matrixProperties.binary; }
+};
+
+// The reachability graph's rows are plain sorted lists of node indices
+// without values: every term counts 1 and the calculator starts unweighted.
+// With b the reverse reachability, the dot product of rows i and v counts
+// the nodes both i and v reach.
+template <>
+struct RowAccess<CReachabilityGraph> {
+    using Iterator = CReachabilityGraph::EdgesConstIterator;
+    static Iterator begin(const CReachabilityGraph& g, int row) { return g.edgesBegin(row); }
+    static Iterator end(const CReachabilityGraph& g, int row) { return g.edgesEnd(row); }
+    static int column(const Iterator& it) { return it->column; }
+    static double value(const Iterator&) { return 1.0; }
+    static bool weightedByDefault(const CReachabilityGraph&) { return false; }
 };
 
 // The dot product itself.

@@ -6,7 +6,8 @@
 // share of a baseline network covered, per network and cumulatively).
 //
 // The union network's graphs carry UnionEdgeData records
-// ("kelvra/model/union_edge_data.h"). Algorithm<N> is defined for
+// ("kelvra/model/union_edge_data.h"). The engine is the generic Visitor
+// with the cumulative events; Algorithm<N> is defined for
 // N = CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >.
 
 #include <map>
@@ -56,13 +57,52 @@ struct UnionNodeData {
 // Node id (ignoring case) -> its data.
 using UnionNodeMap = std::map<kvr::string_lowercase, UnionNodeData>;
 
-// The union engine: unites one network after another into `unionNetwork`.
-// One object serves one thread at a time.
-template <class N>
-class Algorithm {
+}  // namespace node_and_edge_count_cumulative
+
+namespace basic {
+
+// What the union engine does with the parts two networks share, whatever it
+// records per node and edge: the input's sources join the union's (each
+// source once by name); a node's attributes and source indices are united
+// into its union node; the value of an edge met again is combined by the
+// union method. Defined for N = the sparse float network and U = UnionNet.
+template <class N, class U>
+struct CombineEdgeSourcesAndAttributes {
+    using Validator = kvr::xml::ValidateDynetmlAttributes<U>;
+
+    // Adds the input's sources to the union's; positions[s] becomes the
+    // union position of the input's source s.
+    static void combineSources(const N& input, U& target, std::vector<int>& positions);
+    // Unites the attributes of input node `inputNode` into union node
+    // `unionNode` and adds its source indices, mapped through positions.
+    static void combineNode(Validator& validator, const CNodeSet& input, int inputNode, CNodeSet& unionSet,
+                            int unionNode, const std::vector<int>& positions);
+    // The value of an edge met again: s + 1 for count; for average the mean
+    // of v and `weight` networks of value s; else graphalgs::unionValue.
+    static double combineEdgeValue(kvr::graphalgs::EUnion method, float v, float s, double weight);
+};
+
+}  // namespace basic
+
+// The union engine: unites one network after another into `unionNetwork`,
+// keeping a NodeData per union node (by id, ignoring case) and an EdgeData
+// as the value of every union edge. The events say what is recorded when a
+// node id or an edge is met for the first time or again:
+//   NodeData{}(with `index` set by the engine): NewNodeEvent()(data, network)
+//   ExistingNodeEvent()(data, network)         once per network and node id
+//   EdgeData NewEdgeEvent()(value, network)    the record to store
+//   ExistingEdgeEvent()(record, combinedValue, network)
+// where `network` is the 0-based position of the network in the series and
+// `combinedValue` the Combiner's combineEdgeValue of the new and the stored
+// `value`. One object serves one thread at a time.
+template <class N, class NodeData, class EdgeData, class NewNodeEvent, class ExistingNodeEvent, class NewEdgeEvent,
+          class ExistingEdgeEvent, class Combiner>
+class Visitor {
 public:
     using Network = N;
-    using Validator = kvr::xml::ValidateDynetmlAttributes<UnionNet>;
+    using UnionNetwork = CNetworkT<CSparseGraphT<EdgeData, EdgeData, SparseMatrixT<EdgeData> > >;
+    using NodeMap = std::map<kvr::string_lowercase, NodeData>;
+    using Validator = kvr::xml::ValidateDynetmlAttributes<UnionNetwork>;
 
     // One line per step when set.
     std::ostream* logStream = nullptr;
@@ -71,7 +111,7 @@ public:
     // (the value counts the networks holding the edge).
     kvr::graphalgs::EUnion unionMethod = kvr::graphalgs::UNION_SUM;
     // Per union node-set id.
-    std::map<kvr::NodeSetID, UnionNodeMap> nodeMaps;
+    std::map<kvr::NodeSetID, NodeMap> nodeMaps;
     // Per node-set id of the network last united: input node index -> union
     // node index.
     std::map<kvr::NodeSetID, std::vector<int> > indexMaps;
@@ -79,21 +119,59 @@ public:
     Validator validator;
     // Networks united so far.
     int networkCount = 0;
-    UnionNet unionNetwork;
+    UnionNetwork unionNetwork;
 
-    // Unites `input` into `target` (callers pass the algorithm's own
+    // Unites `input` into `target` (callers pass the visitor's own
     // unionNetwork). Throws "Nodeset <id> does not exist in the result
     // network.", "Row node set not found in the map.", "Column node set not
     // found in the map." or "NodeSet <id> does not exist in the union
     // network." when the bookkeeping does not match the union.
-    void compute(const N& input, UnionNet& target);
+    void compute(const N& input, UnionNetwork& target);
     void compute(const N& input) { compute(input, unionNetwork); }
 
 private:
     void log(const std::string& line) const;
-    void uniteNodeSet(const CNodeSet& input, UnionNet& target, const std::vector<int>& sourcePositions);
-    void uniteGraph(const typename N::Graph& input, UnionNet& target, double weight);
+    void uniteNodeSet(const CNodeSet& input, UnionNetwork& target, const std::vector<int>& sourcePositions);
+    void uniteGraph(const typename N::Graph& input, UnionNetwork& target, double weight);
 };
+
+namespace node_and_edge_count_cumulative {
+
+// A node id first met: in one network so far, that one.
+struct NewNodeEvent {
+    void operator()(UnionNodeData& data, int network) const
+    {
+        data.count = 1;
+        data.firstNetwork = network;
+    }
+};
+
+// A node id met again in a later network.
+struct ExistingNodeEvent {
+    void operator()(UnionNodeData& data, int) const { ++data.count; }
+};
+
+// An edge first met: its value, one network, that one.
+struct NewEdgeEvent {
+    UnionEdgeData operator()(float value, int network) const { return UnionEdgeData(value, 1, network); }
+};
+
+// An edge met again: the combined value, one network more; the first
+// network stays.
+struct ExistingEdgeEvent {
+    void operator()(UnionEdgeData& edge, float combined, int) const
+    {
+        edge.value = combined;
+        ++edge.count;
+    }
+};
+
+// The cumulative union engine: per node and edge the number of networks it
+// occurred in and the first of them. Defined for N = the sparse float
+// network.
+template <class N>
+using Algorithm = Visitor<N, UnionNodeData, UnionEdgeData, NewNodeEvent, ExistingNodeEvent, NewEdgeEvent,
+                          ExistingEdgeEvent, basic::CombineEdgeSourcesAndAttributes<N, UnionNet> >;
 
 }  // namespace node_and_edge_count_cumulative
 
