@@ -16,6 +16,7 @@
 #include "velk/driver/network_operation.h"
 #include "velk/driver/velk_driver.h"
 #include "velk/measures/measure_strings.h"
+#include "velk/netcache/accept_velk_script_keys.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netops/network_conform_loader.h"
 #include "velk/reports/report.h"
@@ -200,22 +201,26 @@ CReport* CVelkDriver::allocateReport(const std::string& id)
 
 void CVelkDriver::computeReportMeasures(const CReport& report, NetCacheVec& caches)
 {
-    // The measures the report asks for; those the script does not request
-    // are left to the report, which computes them when needed.
+    // The measures the report asks for; the script form of the request
+    // computes those the script requests and leaves the others to the
+    // report, which computes them when needed.
     CReport::MeasureSet measures;
     report.getMeasures(measures);
     std::vector<MeasureKey> keys;
-    for (const velk::Measure& measure : measures)
-        if (velk::script::isScriptMeasure(velkScript, measure)) keys.emplace_back(measure);
+    for (const velk::Measure& measure : measures) keys.emplace_back(measure);
+    const velk::netcache::AcceptVelkScriptKeys requested(velkScript);
+    const velk::Measure::OutputLevel anyLevel;
+    const std::size_t requestedCount = static_cast<std::size_t>(std::count_if(
+        keys.begin(), keys.end(), [&](const MeasureKey& key) { return requested.acceptMeasure(key, anyLevel); }));
 
     log << ("Computing measures for report: " + report.getReportName()) << velk::utils::endl;
     IndentGuard indent(log);
     velk::CProgress& progress = getProgressMonitor();
     progress.totalOrgs(static_cast<int>(caches.size()));
-    progress.total(static_cast<int>(caches.size() * keys.size()));
+    progress.total(static_cast<int>(caches.size() * requestedCount));
     for (CNetCache& cache : caches) {
         if (progress.isCancelled()) break;
-        if (!keys.empty()) cache.getOrComputeMeasuresInParallel(keys, true, progress);
+        if (requestedCount > 0) cache.getOrComputeMeasuresInParallel(velkScript, keys, true, progress);
         progress.nextOrg();
     }
 }

@@ -10,7 +10,9 @@
 #include "velk/compute/measure_computer_public_health.h"
 #include "velk/compute/measure_computer_twitter.h"
 #include "velk/netcache/compute_measures.h"
+#include "velk/netcache/accept_velk_script_keys.h"
 #include "velk/netcache/measure_scheduler.h"
+#include "velk/script/velk_script.h"
 #include "velk/completion/measure_key_completer.h"
 
 // ---------------------------------------------------------------------------
@@ -285,6 +287,46 @@ bool CNetCache::getOrComputeMeasuresInParallel(const std::vector<MeasureKey>& ke
         throw kvr_exception(algorithm.errorMessage());
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Requests under an analysis script
+
+namespace {
+
+// The keys the filter accepts, in their order.
+std::vector<MeasureKey> retainAcceptedKeys(const velk::netcache::IAcceptMeasure& filter,
+                                           const std::vector<MeasureKey>& keys)
+{
+    const velk::Measure::OutputLevel anyLevel;
+    std::vector<MeasureKey> accepted;
+    for (const MeasureKey& key : keys)
+        if (filter.acceptMeasure(key, anyLevel)) accepted.push_back(key);
+    return accepted;
+}
+
+}  // namespace
+
+int CNetCache::getOrComputeMeasure(const CVelkScript& script, const MeasureKey& key,
+                                   std::vector<StorePosition>& out)
+{
+    out.clear();
+    if (!velk::script::isScriptMeasure(script, key)) return NotMine;
+    return getOrComputeMeasure(key, out);
+}
+
+bool CNetCache::getOrComputeMeasures(const CVelkScript& script, const std::vector<MeasureKey>& keys,
+                                     bool showProgress, velk::CProgress& progress)
+{
+    return getOrComputeMeasures(retainAcceptedKeys(velk::netcache::AcceptVelkScriptKeys(script), keys),
+                                showProgress, progress);
+}
+
+bool CNetCache::getOrComputeMeasuresInParallel(const CVelkScript& script, const std::vector<MeasureKey>& keys,
+                                               bool showProgress, velk::CProgress& progress)
+{
+    return getOrComputeMeasuresInParallel(retainAcceptedKeys(velk::netcache::AcceptVelkScriptKeys(script), keys),
+                                          showProgress, progress);
 }
 
 // ---------------------------------------------------------------------------

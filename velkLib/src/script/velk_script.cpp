@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "kelvra/algorithms/graph_union.h"
@@ -507,6 +509,60 @@ bool hasDyadLevelMeasureOutput(const CVelkScript& script)
     for (const CVelkScript::Measure& measure : script.getScriptMeasures())
         for (const CVelkScript::Measure::Output& output : measure.outputs)
             if (output.level == velk::Measure::DYAD_LEVEL) return true;
+    return false;
+}
+
+namespace {
+
+using Graph = CSparseGraphT<float, float, SparseMatrixT<float> >;
+
+bool matchesAny(const Graph& graph, const std::set<kvr::GraphID>& patterns)
+{
+    for (const kvr::GraphID& pattern : patterns)
+        if (graph.id.isA(pattern)) return true;
+    return false;
+}
+
+// Whether key completion takes the graph for the catalogue definition when
+// the request names no graph.
+bool isCandidateGraph(const velk::Measure& definition, const Graph& graph)
+{
+    switch (definition.inputType) {
+        case velk::Measure::rectangle:
+            return true;
+        case velk::Measure::square:
+            return graph.unimodal();
+        case velk::Measure::overall:
+        case velk::Measure::nodeset:
+            return false;
+        case velk::Measure::singleCell: {
+            if (definition.input.graphs.empty()) return false;
+            const kvr::GraphID& pattern = *definition.input.graphs.begin();
+            return pattern.checkValid(false) && graph.id.isA(pattern);
+        }
+        default:
+            return matchesAny(graph, definition.input.graphs);
+    }
+}
+
+}  // namespace
+
+bool isAmbiguousMeasure(const CMeasureScript& catalogue, const velk::Measure& measure,
+                        const CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >& network)
+{
+    const auto definition = catalogue.measures.find(velk::Measure(measure.id));
+    if (definition == catalogue.measures.end()) throw kvr_exception("Invalid measure id: " + measure.id);
+
+    const std::set<kvr::GraphID>& asked = measure.input.graphs;
+    for (const kvr::GraphID& graph : asked)
+        if (!graph.id.empty()) return false;  // the input names its graph
+
+    std::map<kvr::GraphType, int> perType;
+    for (const Graph& graph : network.graphs) {
+        if (!isCandidateGraph(*definition, graph)) continue;
+        if (!asked.empty() && !matchesAny(graph, asked)) continue;
+        if (++perType[graph.id.type] > 1) return true;
+    }
     return false;
 }
 

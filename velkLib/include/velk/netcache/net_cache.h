@@ -20,6 +20,7 @@
 #include "velk/netcache/measure_computer.h"
 
 class NetScript;
+class CVelkScript;
 class MeasureKeyCompleter;
 class MeasureComputerMain;
 class MeasureComputerTwitter;
@@ -108,6 +109,17 @@ public:
     // the values of the tasks that completed have been stored.
     bool getOrComputeMeasuresInParallel(const std::vector<MeasureKey>& keys, bool showProgress,
                                         velk::CProgress& progress);
+
+    // The script forms: a measure the analysis script does not request is
+    // never computed. The single form empties `out` and answers 2 when the
+    // script does not request the key, else runs the plain form. The batch
+    // forms run the plain form on the keys the script requests (velk::
+    // netcache::AcceptVelkScriptKeys), in their order.
+    int getOrComputeMeasure(const CVelkScript& script, const MeasureKey& key, std::vector<StorePosition>& out);
+    bool getOrComputeMeasures(const CVelkScript& script, const std::vector<MeasureKey>& keys, bool showProgress,
+                              velk::CProgress& progress);
+    bool getOrComputeMeasuresInParallel(const CVelkScript& script, const std::vector<MeasureKey>& keys,
+                                        bool showProgress, velk::CProgress& progress);
 
     const CMeasureScript& getMeasureScript() const { return *measureScript; }
     const MeasureCache& getMeasureCache() const { return measureCache; }

@@ -16,6 +16,7 @@
 #include "kelvra/identifiers.h"
 #include "kelvra/measures/meta_network_measures.h"
 #include "kelvra/model/net_script.h"
+#include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
 #include "kelvra/netops/transform.h"
@@ -220,6 +221,17 @@ bool mustComputeScriptMeasures(const CMeasureScript& catalogue, const CVelkScrip
                                const std::function<std::string(const std::string&)>& reportName = {});
 // Some script measure has a dyad-level output.
 bool hasDyadLevelMeasureOutput(const CVelkScript& script);
+// Whether the measure's input leaves its graph open (names no graph id; a
+// graph-type pattern it names narrows the candidates) while the network
+// holds two or more candidate graphs of one graph type. The candidates are
+// the graphs key completion takes for the catalogue definition when the
+// request names no graph, by the definition's input type: rectangle every
+// graph, square the one-mode graphs, single- and multi-cell the graphs
+// matching the definition's graph patterns; overall and node-set measures
+// take no graph and are never ambiguous. Throws "Invalid measure id: <id>"
+// when the catalogue lacks the measure.
+bool isAmbiguousMeasure(const CMeasureScript& catalogue, const velk::Measure& measure,
+                        const CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >& network);
 
 }  // namespace script
 }  // namespace velk
