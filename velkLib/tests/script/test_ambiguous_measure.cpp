@@ -1,7 +1,7 @@
 // velk::script::isAmbiguousMeasure: whether a measure request leaves its
 // graph open while a network holds several graphs of one graph type that
-// the catalogue allows for the measure. A table of small hand-made
-// catalogues entries and networks; each expected answer follows from the
+// the catalogue allows for the measure. A table of hand-made catalogue
+// entries and networks; each expected answer follows from the
 // input type of the entry and the graphs listed in the case.
 
 #include <gtest/gtest.h>
