@@ -25,6 +25,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { pathToFileURL } = require('url');
 const { chromium } = require('playwright-core');
 
 const options = process.argv.slice(2).filter((a) => a.startsWith('--'));
@@ -80,7 +81,7 @@ async function checkPage(context, name, expect) {
   });
   page.on('pageerror', (error) => fail(name, 'page error: ' + error.message));
   page.on('requestfailed', (request) => fail(name, 'failed request: ' + request.url()));
-  await page.goto('file://' + file, { waitUntil: 'load' });
+  await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
   // Charts animate; the instances exist once the scripts have run.
   await page.waitForTimeout(300);
 
@@ -236,7 +237,10 @@ const expected = pagesToCheck();
         continue;
       }
       const page = await checkPage(context, name, expected[name]);
+      // The first page stays open for the screenshot; a large folder must
+      // not keep every page open.
       if (first === null) first = page;
+      else await page.close();
     }
     if (first !== null && screenshot) {
       const shot = path.join(folder, 'screenshot.png');
