@@ -74,7 +74,7 @@ TEST(DynetmlFixtureWriter, EveryOptionReadsBackAsWritten)
 {
     // Ids carrying markup and every character that needs escaping.
     const std::string markup = "<img src=x onerror=\"document.title='pwned'\">";
-    const std::string amp = "R&D \"lab\"";
+    const std::string amp = "R&D \"lab\"\t'x'";
     NodeClass people{"agent", {"a", markup, "c"}, "people"};
     people.attributes = {
         {"team", "categoryText", true, {{"a", {"red"}}, {markup, {"<b>blue</b>"}}}},
