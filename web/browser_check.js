@@ -1,26 +1,73 @@
 #!/usr/bin/env node
 // Opens the pages of a report folder in headless Chromium (Debian's, never a
 // downloaded one) and checks that they work offline: no console or page
-// error, no request that leaves the machine, every chart drawn with its
-// labels, ranked tables sortable, every relative address and anchor found.
-//   node browser_check.js <report folder>
-// The folder holds "browser-expect.json", written by the test that wrote
-// the pages: { "<page>": { "texts": [...], "charts": {"<id>": {"labels":
-// [...], "datasets": [...], "data": [[...], ...] (optional), "legend": bool}},
-// "ranked": [bool, ...], "computed": [{"text": ..., "property": ..., "value": ...}] } }.
+// error, no request that leaves the machine, every chart drawn, ranked
+// tables sortable, every relative address and anchor found, and the page
+// title as written (data text that turned into running markup changes it).
+//   node browser_check.js [--no-screenshot] <report folder>
+// (without the option, a screenshot of the first page is saved in the folder)
+// Two modes:
+// - The folder holds "browser-expect.json", written by the test that wrote
+//   the pages: only the pages it names are opened, and their charts and
+//   ranked tables must be exactly the listed ones.
+// - Otherwise every ".html" page under the folder (recursively) is opened;
+//   each canvas.chart-canvas must hold a drawn chart and each
+//   table.measures-ranked must be a DataTable. An optional
+//   "browser-folder-expect.json" adds expectations for named pages (paths
+//   relative to the folder); charts and ranked tables are compared only
+//   where a page's entry lists them.
+// An entry: { "texts": [...], "charts": {"<id>": {"labels": [...],
+// "datasets": [...], "data": [[...], ...] (optional), "legend": bool}},
+// "ranked": [bool, ...], "computed": [{"text": ..., "property": ..., "value": ...}] }.
 'use strict';
 
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { pathToFileURL } = require('url');
 const { chromium } = require('playwright-core');
 
-const folder = path.resolve(process.argv[2] || '.');
-const expected = JSON.parse(fs.readFileSync(path.join(folder, 'browser-expect.json'), 'utf8'));
+const options = process.argv.slice(2).filter((a) => a.startsWith('--'));
+const operands = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const screenshot = !options.includes('--no-screenshot');
+const folder = path.resolve(operands[0] || '.');
+const pageFile = path.join(folder, 'browser-expect.json');
+const folderFile = path.join(folder, 'browser-folder-expect.json');
+// Per-page mode compares charts and ranked tables on every page it opens.
+const perPage = fs.existsSync(pageFile);
+const readJson = (file) => JSON.parse(fs.readFileSync(file, 'utf8'));
 const failures = [];
 const fail = (page, text) => failures.push(page + ': ' + text);
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// Every .html page under the folder, as paths relative to it ('/'-separated).
+function htmlPages(root) {
+  const pages = [];
+  const walk = (dir) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(full);
+      else if (entry.isFile() && entry.name.toLowerCase().endsWith('.html')) {
+        pages.push(path.relative(root, full).split(path.sep).join('/'));
+      }
+    }
+  };
+  walk(root);
+  return pages.sort();
+}
+
+// The pages to open with their expectations.
+function pagesToCheck() {
+  if (perPage) return readJson(pageFile);
+  const extra = fs.existsSync(folderFile) ? readJson(folderFile) : {};
+  const pages = {};
+  for (const name of htmlPages(folder)) pages[name] = extra[name] || {};
+  for (const name of Object.keys(extra)) {
+    if (!(name in pages)) fail(name, 'page named in browser-folder-expect.json was not written');
+  }
+  return pages;
+}
 
 function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
@@ -34,9 +81,19 @@ async function checkPage(context, name, expect) {
   });
   page.on('pageerror', (error) => fail(name, 'page error: ' + error.message));
   page.on('requestfailed', (request) => fail(name, 'failed request: ' + request.url()));
-  await page.goto('file://' + file, { waitUntil: 'load' });
+  await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
   // Charts animate; the instances exist once the scripts have run.
   await page.waitForTimeout(300);
+
+  // The title as written, from an inert parse of the file (no script runs
+  // there), against the title after load.
+  const titles = await page.evaluate((source) => ({
+    written: new DOMParser().parseFromString(source, 'text/html').title,
+    shown: document.title,
+  }), fs.readFileSync(file, 'utf8'));
+  if (titles.written !== titles.shown) {
+    fail(name, 'title changed after load: ' + JSON.stringify(titles.shown) + ', written ' + JSON.stringify(titles.written));
+  }
 
   const state = await page.evaluate(() => {
     const charts = {};
@@ -60,13 +117,16 @@ async function checkPage(context, name, expect) {
       if (!ranked[i] || !table.tHead || !table.tBodies.length) return false;
       const heads = Array.from(table.tHead.rows[table.tHead.rows.length - 1].cells).map((cell) => cell.textContent.trim());
       const column = heads.indexOf('Value');
-      return column >= 0 && Array.from(table.tBodies[0].rows).every(
+      // Ordering needs at least two rows to show.
+      return column >= 0 && table.tBodies[0].rows.length >= 2 && Array.from(table.tBodies[0].rows).every(
         (row) => row.cells[column] && row.cells[column].textContent.trim() !== '' &&
           !Number.isNaN(Number(row.cells[column].textContent)));
     });
     const addresses = [];
     for (const element of document.querySelectorAll('[href], [src]')) {
-      addresses.push(element.getAttribute('href') !== null ? element.getAttribute('href') : element.getAttribute('src'));
+      for (const attribute of ['href', 'src']) {
+        if (element.getAttribute(attribute) !== null) addresses.push(element.getAttribute(attribute));
+      }
     }
     return { charts, canvases, ranked, valueTables, addresses, text: document.body ? document.body.textContent : '' };
   });
@@ -74,7 +134,7 @@ async function checkPage(context, name, expect) {
   const chartIds = Object.keys(state.charts);
   if (chartIds.length !== state.canvases) fail(name, chartIds.length + ' charts for ' + state.canvases + ' canvases');
   const wanted = expect.charts || {};
-  if (!same(chartIds.slice().sort(), Object.keys(wanted).sort())) {
+  if ((perPage || expect.charts !== undefined) && !same(chartIds.slice().sort(), Object.keys(wanted).sort())) {
     fail(name, 'charts ' + JSON.stringify(chartIds) + ', expected ' + JSON.stringify(Object.keys(wanted)));
   }
   for (const id of chartIds) {
@@ -87,7 +147,11 @@ async function checkPage(context, name, expect) {
     if (want.data !== undefined && !same(got.data, want.data)) fail(name, 'chart ' + id + ' data ' + JSON.stringify(got.data));
     if (want.legend !== undefined && got.legend !== want.legend) fail(name, 'chart ' + id + ' legend ' + got.legend);
   }
-  if (!same(state.ranked, expect.ranked || [])) fail(name, 'ranked tables ' + JSON.stringify(state.ranked));
+  if (perPage || expect.ranked !== undefined) {
+    if (!same(state.ranked, expect.ranked || [])) fail(name, 'ranked tables ' + JSON.stringify(state.ranked));
+  } else if (state.ranked.some((table) => !table)) {
+    fail(name, 'ranked tables not made sortable ' + JSON.stringify(state.ranked));
+  }
   // Computed styles of the innermost elements whose whole text is given.
   for (const want of expect.computed || []) {
     const got = await page.evaluate(([text, property]) => {
@@ -112,14 +176,20 @@ async function checkPage(context, name, expect) {
     }
     const hash = address.indexOf('#');
     const target = hash >= 0 ? address.slice(0, hash) : address;
-    const anchor = hash >= 0 ? address.slice(hash + 1) : '';
-    if (target !== '' && !fs.existsSync(path.join(path.dirname(file), decodeURIComponent(target)))) {
+    const anchor = hash >= 0 ? decodeURIComponent(address.slice(hash + 1)) : '';
+    const targetFile = target === '' ? file : path.join(path.dirname(file), decodeURIComponent(target));
+    if (target !== '' && !fs.existsSync(targetFile)) {
       fail(name, 'missing file: ' + address);
+      continue;
     }
-    if (target === '' && anchor !== '') {
-      const found = await page.evaluate((a) => !!(document.getElementById(a) || document.getElementsByName(a).length), anchor);
-      if (!found) fail(name, 'missing anchor: ' + address);
-    }
+    // "#top" is the top of any page.
+    if (anchor === '' || anchor.toLowerCase() === 'top') continue;
+    if (target !== '' && !/\.html?$/i.test(target)) continue;
+    const found = await page.evaluate(([a, source]) => {
+      const doc = source === null ? document : new DOMParser().parseFromString(source, 'text/html');
+      return !!(doc.getElementById(a) || doc.getElementsByName(a).length);
+    }, [anchor, target === '' ? null : fs.readFileSync(targetFile, 'utf8')]);
+    if (!found) fail(name, 'missing anchor: ' + address);
   }
 
   // The first DataTable with a "Value" column orders it ascending on a click.
@@ -141,6 +211,8 @@ async function checkPage(context, name, expect) {
   return page;
 }
 
+const expected = pagesToCheck();
+
 (async () => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velk-browser-'));
   let outside = 0;
@@ -160,10 +232,17 @@ async function checkPage(context, name, expect) {
     });
     let first = null;
     for (const name of Object.keys(expected)) {
+      if (!fs.existsSync(path.join(folder, name))) {
+        fail(name, 'page not written');
+        continue;
+      }
       const page = await checkPage(context, name, expected[name]);
+      // The first page stays open for the screenshot; a large folder must
+      // not keep every page open.
       if (first === null) first = page;
+      else await page.close();
     }
-    if (first !== null) {
+    if (first !== null && screenshot) {
       const shot = path.join(folder, 'screenshot.png');
       await first.screenshot({ path: shot, fullPage: true });
       console.log('screenshot: ' + shot);

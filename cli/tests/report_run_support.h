@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -34,41 +35,144 @@ inline std::string readFile(const fs::path& path)
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// One graph of a network file: id, source and target classes, links.
+// One graph of a network file: id, source and target node classes (by
+// id), links. By default directed, without self-loops.
 struct GraphSpec {
     std::string id;
     std::string source;
     std::string target;
     std::vector<std::pair<std::string, std::string> > links;
     std::vector<float> values = {};  // one per link for a valued graph
+    bool directed = true;
+    bool selfLoops = false;
+    std::vector<std::string> sources = {};  // names of declared sources it comes from
 };
 
-// One node class of a network file; its id is its type.
+// One attribute of the nodes of a class: a typed property identity and the
+// values per node (several values only when not single-valued).
+struct NodeAttribute {
+    std::string name;
+    std::string type = "text";  // "text", "categoryText", "number", "date", ...
+    bool singleValued = true;
+    std::vector<std::pair<std::string, std::vector<std::string> > > values = {};  // node id, its values
+};
+
+// One node class of a network file; its id is its type unless `id` is given.
 struct NodeClass {
     std::string type;
     std::vector<std::string> ids;
+    std::string id = {};
+    std::vector<NodeAttribute> attributes = {};
+    std::vector<std::string> sources = {};  // names of declared sources it comes from
+
+    const std::string& setId() const { return id.empty() ? type : id; }
 };
 
-// A DyNetML network with the node classes and graphs. A graph whose `values`
-// hold one value per link is valued, otherwise binary.
-inline std::string dynetmlXml(const std::string& id, const std::vector<NodeClass>& classes,
-                              const std::vector<GraphSpec>& graphs)
+// A property of the meta-network itself.
+struct NetworkProperty {
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+// What a network file holds besides node classes and graphs.
+struct NetworkExtras {
+    std::vector<std::string> sources = {};  // declared data sources
+    std::vector<NetworkProperty> properties = {};
+};
+
+// The text as an XML attribute value (the five entities, control
+// characters as character references).
+inline std::string xmlAttribute(const std::string& text)
 {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static const char hex[] = "0123456789ABCDEF";
+                out += "&#x";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+                out += ';';
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+// A DyNetML network with the node classes and graphs. A graph whose `values`
+// hold one value per link is valued, otherwise binary. Every id and value is
+// escaped.
+inline std::string dynetmlXml(const std::string& id, const std::vector<NodeClass>& classes,
+                              const std::vector<GraphSpec>& graphs, const NetworkExtras& extras = {})
+{
+    const auto q = [](const std::string& text) { return "\"" + xmlAttribute(text) + "\""; };
+    const auto sourceRefs = [&](std::ostream& out, const std::vector<std::string>& names) {
+        for (const std::string& name : names) out << "<source id=" << q(name) << "/>";
+    };
+    // A graph names its node classes by id; the type comes from the class.
+    const auto typeOf = [&](const std::string& setId) {
+        for (const NodeClass& c : classes)
+            if (c.setId() == setId) return c.type;
+        return setId;
+    };
     std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"" << id << "\"><nodes>";
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=" << q(id) << ">";
+    if (!extras.sources.empty()) {
+        xml << "<sources>";
+        for (const std::string& name : extras.sources) xml << "<source id=" << q(name) << "/>";
+        xml << "</sources>";
+    }
+    if (!extras.properties.empty()) {
+        xml << "<properties>";
+        for (const NetworkProperty& p : extras.properties)
+            xml << "<property id=" << q(p.name) << " type=" << q(p.type) << " value=" << q(p.value) << "/>";
+        xml << "</properties>";
+    }
+    xml << "<nodes>";
     for (const NodeClass& c : classes) {
-        xml << "<nodeclass type=\"" << c.type << "\" id=\"" << c.type << "\">";
-        for (const std::string& node : c.ids) xml << "<node id=\"" << node << "\"/>";
+        xml << "<nodeclass type=" << q(c.type) << " id=" << q(c.setId()) << ">";
+        sourceRefs(xml, c.sources);
+        if (!c.attributes.empty()) {
+            xml << "<propertyIdentities>";
+            for (const NodeAttribute& a : c.attributes)
+                xml << "<propertyIdentity id=" << q(a.name) << " type=" << q(a.type)
+                    << " singleValued=" << q(a.singleValued ? "true" : "false") << "/>";
+            xml << "</propertyIdentities>";
+        }
+        for (const std::string& node : c.ids) {
+            std::ostringstream properties;
+            for (const NodeAttribute& a : c.attributes)
+                for (const auto& entry : a.values)
+                    if (entry.first == node)
+                        for (const std::string& value : entry.second)
+                            properties << "<property id=" << q(a.name) << " value=" << q(value) << "/>";
+            if (properties.str().empty()) {
+                xml << "<node id=" << q(node) << "/>";
+            } else {
+                xml << "<node id=" << q(node) << "><properties>" << properties.str() << "</properties></node>";
+            }
+        }
         xml << "</nodeclass>";
     }
     xml << "</nodes><networks>";
     for (const GraphSpec& g : graphs) {
         const bool valued = !g.values.empty() && g.values.size() == g.links.size();
-        xml << "<network sourceType=\"" << g.source << "\" source=\"" << g.source << "\" targetType=\"" << g.target
-            << "\" target=\"" << g.target << "\" id=\"" << g.id << "\" isDirected=\"true\" isBinary=\""
-            << (valued ? "false" : "true") << "\" allowSelfLoops=\"false\">";
+        xml << "<network sourceType=" << q(typeOf(g.source)) << " source=" << q(g.source)
+            << " targetType=" << q(typeOf(g.target)) << " target=" << q(g.target) << " id=" << q(g.id)
+            << " isDirected=\"" << (g.directed ? "true" : "false") << "\" isBinary=\"" << (valued ? "false" : "true")
+            << "\" allowSelfLoops=\"" << (g.selfLoops ? "true" : "false") << "\">";
+        sourceRefs(xml, g.sources);
         for (std::size_t k = 0; k < g.links.size(); ++k) {
-            xml << "<link source=\"" << g.links[k].first << "\" target=\"" << g.links[k].second << "\"";
+            xml << "<link source=" << q(g.links[k].first) << " target=" << q(g.links[k].second);
             if (valued) xml << " value=\"" << g.values[k] << "\"";
             xml << "/>";
         }
@@ -92,16 +196,40 @@ class ReportRun : public test_support::ScratchDirectory {
 public:
     explicit ReportRun(const std::string& stem) : ScratchDirectory(stem) {}
 
+    // When the environment variable names a folder, the run works in
+    // `<folder>/<sub>` (emptied first) and leaves it there for the browser
+    // check that runs after the test; otherwise in its scratch directory.
+    void keepInFolderOf(const char* variable, const std::string& sub = "")
+    {
+        const char* folder = std::getenv(variable);
+        if (folder == nullptr || *folder == '\0') return;
+        keepAt(sub.empty() ? fs::path(folder) : fs::path(folder) / sub);
+    }
+
     void network(const std::string& name, const std::string& xml) const { write(name, xml); }
 
-    // A script loading the named networks with the measures and reports.
-    int velk(const std::vector<std::string>& networks, const std::string& measures, const std::string& reports)
+    // A script loading the named networks (from <name>.xml) with the
+    // measures and reports, the networks first conformed by `conformMethod`
+    // ("union", "intersection") when it is given.
+    static std::string script(const std::vector<std::string>& networks, const std::string& measures,
+                              const std::string& reports, const std::string& conformMethod = "")
     {
         std::ostringstream xml;
         xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<velkScript><input>";
-        for (const std::string& n : networks) xml << "<metaMatrix id=\"" << n << "\" filename=\"" << n << ".xml\"/>";
+        if (!conformMethod.empty())
+            xml << "<transform><conform method=\"" << xmlAttribute(conformMethod) << "\"/></transform>";
+        for (const std::string& n : networks)
+            xml << "<metaMatrix id=\"" << xmlAttribute(n) << "\" filename=\"" << xmlAttribute(n) << ".xml\"/>";
         xml << "</input><output>" << measures << "<reports>" << reports << "</reports></output></velkScript>\n";
-        write("script.xml", xml.str());
+        return xml.str();
+    }
+
+    // Runs velk here on that script (as script.xml); the console goes to
+    // `console`.
+    int velk(const std::vector<std::string>& networks, const std::string& measures, const std::string& reports,
+             const std::string& conformMethod = "")
+    {
+        write("script.xml", script(networks, measures, reports, conformMethod));
         const test_support::ProcessRun run = test_support::runProcess(
             VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"}, path.string());
         console = run.output + run.errors;

@@ -182,7 +182,7 @@ public:
     ~ScratchDirectory()
     {
         std::error_code error;
-        std::filesystem::remove_all(path, error);
+        if (!kept) std::filesystem::remove_all(path, error);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -209,9 +209,22 @@ public:
                                            std::filesystem::copy_options::overwrite_existing);
     }
 
+    // Moves this directory to `folder`, emptied first and left in place at
+    // the end (for a later step, such as the browser check, to read).
+    void keepAt(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        path = folder;
+        std::filesystem::remove_all(path, error);
+        std::filesystem::create_directories(path);
+        kept = true;
+    }
+
     std::filesystem::path path;
 
 private:
+    bool kept = false;
     inline static int counter = 0;
 };
 

@@ -1,0 +1,66 @@
+// The "every report id" check: each identifier the report factory can
+// create a report for runs through velk with allMeasures over the
+// organisation example (both snapshots, conformed by union) and ends with
+// status 0. With VELK_EVERY_REPORT_PAGES_DIR set (the CTest step
+// every_report_id_pages_write) each run works in a subfolder of that folder
+// named after the identifier, which the browser step then opens.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "report_run_support.h"
+#include "velk/reports/report_factory.h"
+
+namespace {
+
+using namespace report_run;
+
+// The identifiers whose row of the factory table makes a report.
+std::vector<std::string> creatableIds()
+{
+    std::vector<std::string> ids;
+    for (const auto* entry = velk::ReportFactory::entriesBegin(); entry != velk::ReportFactory::entriesEnd(); ++entry)
+        if (entry->make != nullptr) ids.push_back(entry->id);
+    return ids;
+}
+
+// What a report needs besides its formats: k-centrality takes its input
+// graph and radii.
+std::string parameters(const std::string& id)
+{
+    if (id == "k-centrality")
+        return "<parameters><input><matrix id=\"communication\"/></input><radiusValues><radius value=\"1\"/>"
+               "<radius value=\"2\"/></radiusValues></parameters>";
+    return "";
+}
+
+class EveryReportId : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryReportId, RunsOverTheOrganisationExample)
+{
+    const std::string id = GetParam();
+    ReportRun run("velk_every_report");
+    run.keepInFolderOf("VELK_EVERY_REPORT_PAGES_DIR", id);
+    for (const char* snapshot : {"harbor_2025", "harbor_2026"})
+        run.write(std::string(snapshot) + ".xml",
+                  readFile(fs::path(VELK_SOURCE_DIR) / "examples/organisation" / (std::string(snapshot) + ".xml")));
+    const std::string report = "<report id=\"" + xmlAttribute(id) +
+                               "\" filename=\"report\"><formats><format>html</format></formats>" +
+                               parameters(id) + "</report>";
+    ASSERT_EQ(run.velk({"harbor_2025", "harbor_2026"}, "<measures allMeasures=\"true\"/>", report, "union"), 0)
+        << run.console;
+    EXPECT_TRUE(run.exists("report.html")) << run.console;
+    run.checkPages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Creatable, EveryReportId, ::testing::ValuesIn(creatableIds()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
