@@ -268,7 +268,7 @@ TEST(DetectionOnProse, EveryTextFindsItsOwnLanguage) {
             languageOf[name] = prose.language;
         }
     }
-    // A text half English, half Spanish; texts in which no common word stands.
+    // A text half English, half Spanish; markup and shell text; numbers and symbols.
     work.write("prose/mixed.txt",
                "The new bridge over the river was opened last week, and the people of both villages came to see "
                "it.\n\nLos vecinos dicen que el puente nuevo es muy bonito, pero que el camino hasta el pueblo "
@@ -313,7 +313,13 @@ TEST(DetectionOnProse, EveryTextFindsItsOwnLanguage) {
     for (const Prose& prose : kProse) {
         const std::string language = prose.language;
         if (language == "english" || language == "french" || language == "german" || language == "spanish") continue;
-        EXPECT_EQ(Count(run.output, "Loading new delete column:" + language + "\n"), 1u) << language;
+        const std::string loading = "Loading new delete column:" + language;
+        EXPECT_EQ(Count(run.output, loading + "\n"), 1u) << language;
+        // ... while mapping a text found in that language.
+        for (const auto& [name, own] : lines)
+            if (std::find(own.begin(), own.end(), loading) != own.end()) {
+                EXPECT_EQ(Detected(own).count(language), 1u) << name << " loaded " << language;
+            }
     }
 }
 
