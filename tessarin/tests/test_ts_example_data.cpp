@@ -343,8 +343,8 @@ TEST_F(ExampleData, GeneralDeleteListStartsWithTheCorpusLanguagesAndHasAColumnFo
     EXPECT_EQ(detectable.size(), 15u);
     for (const std::string& language : detectable) EXPECT_EQ(columns.count(language), 1u) << language;
     for (const std::string& language : named) EXPECT_EQ(columns.count(language), 1u) << language;
-    // The corpus's languages are loaded at start-up (checked against the
-    // detected languages in CorpusTexts... below).
+    // The corpus's languages load at start-up; the corpus test below checks
+    // that no corpus text is found in another.
     EXPECT_EQ(named, (std::set<std::string>{"english", "french", "german", "spanish"}));
 }
 
@@ -403,8 +403,8 @@ std::map<std::string, std::set<std::string>> ColumnWords(const std::string& path
 
 // The languages of liblingua-stopwords-perl that tessarin names.
 const std::set<std::string> kStopWordLanguages = {
-    "danish",    "dutch",      "english",  "finnish", "french",  "german",  "hungarian", "indonesian",
-    "italian",   "norwegian",  "portuguese", "romanian", "russian", "spanish", "swedish"};
+    "danish",  "dutch",     "english",    "finnish",  "french",  "german",  "hungarian", "indonesian",
+    "italian", "norwegian", "portuguese", "romanian", "russian", "spanish", "swedish"};
 
 TEST_F(ExampleData, GeneratedFilesHaveAColumnPerStopWordLanguage) {
     const auto common = ColumnWords(kLanguageData + "/common-words.tsv");
