@@ -43,8 +43,8 @@ TEST(DemoNetworks, EveryNetworkPassesXmllintAndLoadsInVelk) {
             networks.push_back(relative);
     }
     std::sort(networks.begin(), networks.end());
-    // Meta, semantic and indexed semantic networks of the six texts.
-    EXPECT_EQ(networks.size(), 18u);
+    // Meta, semantic and indexed semantic networks of the eight texts.
+    EXPECT_EQ(networks.size(), 24u);
     EXPECT_EQ(xml.size(), networks.size());
     for (const std::string& file : xml) {
         const test_support::CommandRun lint =

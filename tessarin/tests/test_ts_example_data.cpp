@@ -311,11 +311,12 @@ TEST_F(ExampleData, DefaultSettingsHoldWhatTheDemoNeeds) {
     }
 }
 
-TEST_F(ExampleData, ListsWithLanguageColumnsNameEveryColumnOfTheirFile) {
+TEST_F(ExampleData, ThesauriAndPronounsNameEveryColumnOfTheirFile) {
     // A list that adds columns while engines run is complete before they start,
     // so results do not depend on which text an engine meets first.
     std::size_t checked = 0;
     for (const Item& item : ReadDefaults().items) {
+        if (item.element == g_sf_utransdellist) continue;  // below
         const auto named = item.attributes.count(g_sf_utransthes_cfc) ? item.attributes.find(g_sf_utransthes_cfc)
                                                                       : item.attributes.find(g_sf_pro_noun_languages);
         if (named == item.attributes.end()) continue;
@@ -325,8 +326,26 @@ TEST_F(ExampleData, ListsWithLanguageColumnsNameEveryColumnOfTheirFile) {
         EXPECT_EQ(Lower(Names(named->second)), LanguageColumns(path));
         ++checked;
     }
-    // modulators, connectors, negations, the delete list and the pronouns
-    EXPECT_EQ(checked, 5u);
+    // modulators, connectors, negations and the pronouns
+    EXPECT_EQ(checked, 4u);
+}
+
+TEST_F(ExampleData, GeneralDeleteListStartsWithTheCorpusLanguagesAndHasAColumnForEveryOther) {
+    std::vector<Item> lists;
+    for (const Item& item : ReadDefaults().items)
+        if (item.element == g_sf_utransdellist) lists.push_back(item);
+    ASSERT_EQ(lists.size(), 1u);
+    const std::set<std::string> named = Lower(Names(lists[0].attributes.at(g_sf_utransdellist_cfc)));
+    const std::set<std::string> columns = LanguageColumns(Resolve(lists[0].text));
+    // Every language the detector can report has a column to load when its
+    // first text is met; the settings name columns the file has.
+    const std::set<std::string> detectable = LanguageColumns(kLanguageData + "/common-words.tsv");
+    EXPECT_EQ(detectable.size(), 15u);
+    for (const std::string& language : detectable) EXPECT_EQ(columns.count(language), 1u) << language;
+    for (const std::string& language : named) EXPECT_EQ(columns.count(language), 1u) << language;
+    // The corpus's languages load at start-up; the corpus test below checks
+    // that no corpus text is found in another.
+    EXPECT_EQ(named, (std::set<std::string>{"english", "french", "german", "spanish"}));
 }
 
 TEST_F(ExampleData, EverySupportFileLoadsWithoutError) {
@@ -366,29 +385,101 @@ TEST_F(ExampleData, DemoKeyFitsTheCipher) {
     EXPECT_EQ(MessageOf([&] { TS_Encryptor::CheckIV(HV_String(values.at(TS_Encryptor::kIVVariable)), "iv"); }), "");
 }
 
-TEST_F(ExampleData, GeneratedCommonWordsHoldTheEnglishAndFrenchStopWords) {
+// The words of each column of a generated tab-separated file, as written.
+std::map<std::string, std::set<std::string>> ColumnWords(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    const std::vector<std::string> header = Split(line, '\t');
+    std::map<std::string, std::set<std::string>> out;
+    for (const std::string& name : header) out[name];
+    while (std::getline(in, line)) {
+        const std::vector<std::string> cells = Split(line, '\t');
+        for (std::size_t i = 0; i < cells.size() && i < header.size(); ++i)
+            if (!cells[i].empty()) out[header[i]].insert(cells[i]);
+    }
+    return out;
+}
+
+// The languages of liblingua-stopwords-perl that tessarin names.
+const std::set<std::string> kStopWordLanguages = {
+    "danish",  "dutch",     "english",    "finnish",  "french",  "german",  "hungarian", "indonesian",
+    "italian", "norwegian", "portuguese", "romanian", "russian", "spanish", "swedish"};
+
+TEST_F(ExampleData, GeneratedFilesHaveAColumnPerStopWordLanguage) {
+    const auto common = ColumnWords(kLanguageData + "/common-words.tsv");
+    const auto all = ColumnWords(kLanguageData + "/general-delete-list.tsv");
+    std::set<std::string> commonNames, allNames;
+    for (const auto& column : common) commonNames.insert(column.first);
+    for (const auto& column : all) allNames.insert(column.first);
+    // Under the exact column names, which tessarin takes as those languages.
+    EXPECT_EQ(commonNames, kStopWordLanguages);
+    EXPECT_EQ(allNames, kStopWordLanguages);
+    EXPECT_EQ(LanguageColumns(kLanguageData + "/common-words.tsv"), kStopWordLanguages);
+
+    // A common word is a stop word of its language that no other list holds.
+    std::map<std::string, int> lists;
+    for (const auto& [language, words] : all)
+        for (const std::string& word : words) ++lists[word];
+    for (const auto& [language, words] : common) {
+        SCOPED_TRACE(language);
+        std::set<std::string> own;
+        for (const std::string& word : all.at(language))
+            if (lists[word] == 1) own.insert(word);
+        EXPECT_EQ(words, own);
+        EXPECT_FALSE(words.empty());
+    }
+    // Spot checks against the package's lists: 'the' is English alone, 'dans'
+    // French alone; 'de' is French, Spanish, Portuguese and more, 'on' English
+    // and French: in no common-word column.
+    EXPECT_EQ(common.at("english").count("the"), 1u);
+    EXPECT_EQ(common.at("french").count("dans"), 1u);
+    EXPECT_EQ(common.at("german").count("nicht"), 1u);
+    EXPECT_EQ(common.at("russian").count("\xd0\xbd\xd0\xb5"), 1u);  // "не"
+    for (const auto& [language, words] : common) {
+        EXPECT_EQ(words.count("de"), 0u) << language;
+        EXPECT_EQ(words.count("on"), 0u) << language;
+    }
+    EXPECT_EQ(all.at("spanish").count("de"), 1u);
+    // Danish shares most of its list with Norwegian and Swedish.
+    EXPECT_LT(common.at("danish").size(), 40u);
+}
+
+TEST_F(ExampleData, GeneratedCommonWordsLoadForEveryLanguage) {
     LogCapture log;
     TS_LanguageCommonWords words(HV_String(kLanguageData + "/common-words.tsv"), false);
     words.Load();
     std::set<std::pair<std::string, TS_Language::TS_Language_e>> found;
-    for (const TS_LanguageCommonWord* w : words.Words())
+    std::set<std::string> languages;
+    for (const TS_LanguageCommonWord* w : words.Words()) {
         found.emplace(S(w->Concept().ConceptString()), w->Language());
+        languages.insert(S(TS_Language::LangString(w->Language())));
+    }
+    EXPECT_EQ(languages, kStopWordLanguages);
     EXPECT_EQ(found.count({"the", TS_Language::TL_ENGLISH}), 1u);
-    EXPECT_EQ(found.count({"le", TS_Language::TL_FRENCH}), 1u);
+    EXPECT_EQ(found.count({"dans", TS_Language::TL_FRENCH}), 1u);
     // Words both lists share tell the languages apart in neither column.
     EXPECT_EQ(found.count({"on", TS_Language::TL_ENGLISH}) + found.count({"on", TS_Language::TL_FRENCH}), 0u);
 }
 
-TEST_F(ExampleData, GeneratedDeleteListHoldsBothLanguages) {
+TEST_F(ExampleData, GeneratedDeleteListLoadsEveryColumn) {
     LogCapture log;
     const std::string path = kLanguageData + "/general-delete-list.tsv";
     TS_TranslationDeleteList english(HV_String(path), TS_DeleteList::UNIVERSAL, false, Names("english"));
     english.Load(true);
-    TS_TranslationDeleteList both(HV_String(path), TS_DeleteList::UNIVERSAL, false, Names("english|french"));
-    both.Load(true);
-    // Lingua::StopWords: 174 English words; the French list adds its own.
+    // Lingua::StopWords: 174 English words.
     EXPECT_GE(english.Size(), 150u);
-    EXPECT_GT(both.Size(), english.Size() + 100u);
+    std::size_t previous = english.Size();
+    std::string columns = "english";
+    for (const std::string& language : kStopWordLanguages) {
+        if (language == "english") continue;
+        columns += "|" + language;
+        TS_TranslationDeleteList list(HV_String(path), TS_DeleteList::UNIVERSAL, false, Names(columns));
+        list.Load(true);
+        // Each column adds words of its own.
+        EXPECT_GT(list.Size(), previous) << language;
+        previous = list.Size();
+    }
 }
 
 TEST_F(ExampleData, GeneratedThesaurusMapsIrregularNounsToTheirBase) {
@@ -406,37 +497,61 @@ TEST_F(ExampleData, GeneratedThesaurusMapsIrregularNounsToTheirBase) {
     EXPECT_EQ(to.count("axes"), 0u);
 }
 
-TEST_F(ExampleData, CorpusTextsAreDetectedInOneLanguageAndHandlesOnlyInEnglish) {
-    // With the generated common words every text of the corpus is English or
-    // French alone, and '@handles' stand only in English ones: a handle an
-    // engine first met in a text without English would stay unmatched later,
-    // and results would depend on which engine took which file.
+TEST_F(ExampleData, CorpusTextsAreDetectedInTheStartUpLanguagesAndHandlesOnlyInEnglish) {
+    // With the generated common words every text of the corpus is found in
+    // its own language and in none whose delete-list column would load while
+    // engines run, and '@handles' stand only in texts found English alone: a
+    // column loaded, or a handle first met in a text without English, part
+    // way through a run would change the texts mapped after it, and results
+    // would depend on which engine took which file.
     LogCapture log;
+    std::set<std::string> startUp;
+    for (const Item& item : ReadDefaults().items)
+        if (item.element == g_sf_utransdellist) startUp = Lower(Names(item.attributes.at(g_sf_utransdellist_cfc)));
+    // The settings' one common-word list, released however the test ends.
+    struct CommonWordsScope {
+        ~CommonWordsScope() {
+            for (TS_LanguageCommonWords* list : TS_Settings::_language_common_words) delete list;
+            TS_Settings::_language_common_words.clear();
+        }
+    } scope;
     auto* words = new TS_LanguageCommonWords(HV_String(kLanguageData + "/common-words.tsv"), false);
-    words->Load();
     TS_Settings::_language_common_words.push_back(words);
+    words->Load();
+    // The language of each single-text file, by its name's prefix.
+    const std::map<std::string, std::string> prefixes = {
+        {"en-", "english"}, {"fr-", "french"}, {"de-", "german"}, {"es-", "spanish"}, {"memo-", "english"}};
     std::map<std::string, std::size_t> texts;  // per language
+    std::size_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kExample + "/corpus")) {
         if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
         std::size_t index = 0;
         for (const std::string& content : CorpusTexts(entry.path())) {
-            SCOPED_TRACE(entry.path().filename().string() + " text " + std::to_string(index++) + ": " + content);
+            SCOPED_TRACE(name + " text " + std::to_string(index++) + ": " + content);
             test::TestText text(content);
             std::vector<TS_Language::TS_Language_e> languages;
             TS_LanguageDetector::DetectLanguages(text.entries, languages);
-            ASSERT_EQ(languages.size(), 1u);
-            const std::string language = S(TS_Language::LangString(languages[0]));
-            ++texts[language];
+            std::set<std::string> found;
+            for (TS_Language::TS_Language_e language : languages) found.insert(S(TS_Language::LangString(language)));
+            ASSERT_FALSE(found.empty());
+            for (const std::string& language : found) {
+                EXPECT_EQ(startUp.count(language), 1u) << language;
+                ++texts[language];
+            }
+            ++total;
+            for (const auto& [prefix, language] : prefixes)
+                if (name.rfind(prefix, 0) == 0) {
+                    EXPECT_EQ(found.count(language), 1u) << language;
+                }
             if (HasHandle(content)) {
-                EXPECT_EQ(language, "english");
+                EXPECT_EQ(found, std::set<std::string>{"english"});
             }
         }
     }
-    TS_Settings::_language_common_words.clear();
-    delete words;
-    // six files, six CSV posts and five JSON posts
-    EXPECT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts["english"] + texts["french"], 6u + 6u + 5u);
+    // eight files, six CSV posts and five JSON posts, in the four languages
+    EXPECT_EQ(total, 8u + 6u + 5u);
+    EXPECT_EQ(texts.size(), 4u);
 }
 
 }  // namespace

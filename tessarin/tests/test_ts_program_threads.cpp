@@ -85,11 +85,11 @@ TEST(TSProgramThreads, OneAndFourEnginesWriteTheSameOutputsPerInputFile) {
 
     const Outputs a = Collect(one.path);
     const Outputs b = Collect(four.path);
-    // Six texts, the CSV and the JSON Lines file.
-    ASSERT_EQ(a.rows.size(), 8u);
+    // Eight texts, the CSV and the JSON Lines file.
+    ASSERT_EQ(a.rows.size(), 10u);
     EXPECT_EQ(a.rows, b.rows);
-    ASSERT_EQ(a.files.size(), 8u);
-    ASSERT_EQ(b.files.size(), 8u);
+    ASSERT_EQ(a.files.size(), 10u);
+    ASSERT_EQ(b.files.size(), 10u);
     for (const auto& [input, files] : a.files) {
         SCOPED_TRACE(input);
         ASSERT_EQ(b.files.count(input), 1u);

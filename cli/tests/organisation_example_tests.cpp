@@ -1,0 +1,151 @@
+// The bundled organisation example (examples/organisation) run as
+// scripts/demo runs it, in a copy: velk exits 0, writes the main pages of its
+// three reports, and the key-entity Who page ranks every agent of the
+// conformed snapshots by total degree. The copy is made in the folder named
+// by VELK_EXAMPLE_PAGES_DIR when that is set (so that a browser check can open
+// the pages the run wrote), else in a scratch folder of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "report_run_support.h"
+#include "test_support/process_runner.h"
+
+namespace {
+
+using report_run::contains;
+using report_run::readFile;
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(VELK_SOURCE_DIR) / "examples" / "organisation";
+
+// The agents of a DyNetML file, and their total degree on the communication
+// network: the sum of the values of the links that start or end at each.
+struct Snapshot {
+    std::set<std::string> agents;
+    std::map<std::string, double> degree;
+};
+
+Snapshot readSnapshot(const fs::path& file)
+{
+    const std::string xml = readFile(file);
+    Snapshot out;
+    const std::size_t agentClass = xml.find("<nodeclass type=\"agent\"");
+    const std::size_t agentEnd = xml.find("</nodeclass>", agentClass);
+    const std::string agents = xml.substr(agentClass, agentEnd - agentClass);
+    const std::regex node("<node id=\"([^\"]+)\"");
+    for (std::sregex_iterator it(agents.begin(), agents.end(), node), end; it != end; ++it)
+        out.agents.insert((*it)[1]);
+    const std::size_t network = xml.find("id=\"communication\"");
+    const std::size_t networkEnd = xml.find("</network>", network);
+    const std::string links = xml.substr(network, networkEnd - network);
+    // A link without a value counts 1.
+    const std::regex link("<link source=\"([^\"]+)\" target=\"([^\"]+)\"(?: value=\"([^\"]+)\")?");
+    for (std::sregex_iterator it(links.begin(), links.end(), link), end; it != end; ++it) {
+        const double value = (*it)[3].matched ? std::stod((*it)[3]) : 1.0;
+        out.degree[(*it)[1]] += value;
+        out.degree[(*it)[2]] += value;
+    }
+    return out;
+}
+
+// The cells of the body rows of the first table after `anchor`.
+std::vector<std::vector<std::string> > tableRows(const std::string& html, const std::string& anchor)
+{
+    std::vector<std::vector<std::string> > rows;
+    const std::size_t at = html.find(anchor);
+    if (at == std::string::npos) return rows;
+    const std::size_t table = html.find("<table", at);
+    const std::size_t body = html.find("</thead>", table);
+    const std::size_t end = html.find("</table>", table);
+    if (table == std::string::npos || body == std::string::npos || end == std::string::npos || body > end) return rows;
+    const std::string text = html.substr(body, end - body);
+    const std::regex row("<tr>([\\s\\S]*?)</tr>");
+    const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>");
+    for (std::sregex_iterator r(text.begin(), text.end(), row), rend; r != rend; ++r) {
+        const std::string inner = (*r)[1];
+        rows.emplace_back();
+        for (std::sregex_iterator c(inner.begin(), inner.end(), cell), cend; c != cend; ++c)
+            rows.back().push_back((*c)[1]);
+    }
+    return rows;
+}
+
+class OrganisationExample : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* named = std::getenv("VELK_EXAMPLE_PAGES_DIR");
+        if (named != nullptr && *named != '\0') {
+            folder = named;
+        } else {
+            scratch = std::make_unique<test_support::ScratchDirectory>("velk_organisation_example");
+            folder = scratch->path;
+        }
+        std::error_code error;
+        fs::remove_all(folder, error);
+        fs::create_directories(folder / "output");
+        for (const char* file : {"analysis.xml", "harbor_2025.xml", "harbor_2026.xml"})
+            fs::copy_file(kExample / file, folder / file);
+    }
+
+    std::unique_ptr<test_support::ScratchDirectory> scratch;
+    fs::path folder;
+};
+
+TEST_F(OrganisationExample, WritesTheThreeReportsAndRanksEveryAgent)
+{
+    const std::string catalogue = std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml";
+    const test_support::ProcessRun run = test_support::runProcess(
+        VELK_EXECUTABLE, {"-m", catalogue, "-s", "analysis.xml", "-l", "output/velk_log.txt"}, folder.string());
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* page : {"keyentity.html", "allMeasures.html", "networkLevel.html"})
+        EXPECT_TRUE(fs::is_regular_file(folder / "output" / page)) << page;
+
+    // The main key-entity page leads to the Who page.
+    EXPECT_TRUE(contains(readFile(folder / "output" / "keyentity.html"), "keyentity_key-Agent.html"));
+    const std::string who = readFile(folder / "output" / "keyentity_key-Agent.html");
+    ASSERT_TRUE(contains(who, "Key Entities Ranking: Agent - Who"));
+
+    // Conformed, both snapshots hold every agent of either.
+    const Snapshot first = readSnapshot(folder / "harbor_2025.xml");
+    const Snapshot second = readSnapshot(folder / "harbor_2026.xml");
+    std::set<std::string> agents = first.agents;
+    agents.insert(second.agents.begin(), second.agents.end());
+    ASSERT_EQ(agents.size(), 17u);  // Omar left in 2026, Quinn is new
+
+    // Rank, then per snapshot: agent, value, %diff, unscaled value, %diff.
+    const auto rows = tableRows(who, "name=\"totalDegreeCentrality-graph-[agent x agent]\"");
+    ASSERT_EQ(rows.size(), agents.size()) << who.substr(0, 2000);
+    const std::vector<std::pair<const Snapshot*, std::size_t> > columns = {{&first, 1}, {&second, 6}};
+    for (const auto& [snapshot, column] : columns) {
+        SCOPED_TRACE(column);
+        std::set<std::string> ranked;
+        double previous = 1e300;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), 11u);
+            EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+            const std::string& agent = rows[i][column];
+            ranked.insert(agent);
+            // The unscaled value is the agent's weighted in- plus out-degree
+            // (0 for an agent the snapshot lacks), and the rows fall.
+            const double unscaled = std::stod(rows[i][column + 3]);
+            const auto degree = snapshot->degree.find(agent);
+            EXPECT_DOUBLE_EQ(unscaled, degree == snapshot->degree.end() ? 0.0 : degree->second) << agent;
+            EXPECT_LE(unscaled, previous) << agent;
+            previous = unscaled;
+        }
+        EXPECT_EQ(ranked, agents);
+    }
+}
+
+}  // namespace
