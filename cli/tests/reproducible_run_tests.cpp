@@ -10,9 +10,8 @@
 // eigenvector centrality on non-symmetric graphs starts from a random vector
 // (velk seeds its generator from the clock, and the threads draw from it in
 // any order), so those values may move within the solver's tolerance: where
-// two files differ, they must differ only in numbers, each within 1e-6 (or,
-// where fewer decimals are printed, by one unit of the last printed digit,
-// the rounding of such a move).
+// two files differ, they must differ only in numbers, each pair within 1e-6
+// plus one unit of the last printed digit (the printing rounds both).
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -139,7 +138,10 @@ std::string difference(const std::string& first, const std::string& second, int&
         if (i % 2 == 0) return "text \"" + a[i] + "\" against \"" + b[i] + "\"";
         const double x = std::stod(a[i]);
         const double y = std::stod(b[i]);
-        const double tolerance = std::max({1e-6 * std::max(1.0, std::fabs(x)), lastDigitUnit(a[i]), lastDigitUnit(b[i])});
+        // Two values within 1e-6 of each other, each rounded to its last
+        // printed digit, differ by at most 1e-6 and one unit of that digit.
+        const double tolerance =
+            1e-6 * std::max(1.0, std::fabs(x)) + std::max(lastDigitUnit(a[i]), lastDigitUnit(b[i]));
         if (!(std::fabs(x - y) <= tolerance * (1 + 1e-9))) return "number " + a[i] + " against " + b[i];
         ++movedNumbers;
     }
