@@ -75,7 +75,7 @@ const HV_String& TS_Encryptor::IV() { return Settings().iv; }
 unsigned TS_Encryptor::ReadBufferFromFile(HV_File& file, unsigned char** out) {
     const std::uint64_t size = file.Size();
     if (size == 0) {
-        *HV_Logger::_stream << file.Path() << " is empty" << std::endl;
+        HV_LogLine() << file.Path() << " is empty" << std::endl;
         throw HV_Exception(__LINE__, __FILE__, "File to read buffer from is empty");
     }
     if (size > kMaxBufferBytes)
@@ -103,18 +103,18 @@ void TS_Encryptor::Encrypt(unsigned char* bytes, unsigned length, const HV_Strin
 
 unsigned TS_Encryptor::DecryptFile(HV_File& file, unsigned char** out, const HV_String& key,
                                    const HV_String& iv) {
-    *HV_Logger::_stream << "UnEncrypting Unicode file: " << file.Path() << std::endl;
+    HV_LogLine() << "UnEncrypting Unicode file: " << file.Path() << std::endl;
     unsigned char* raw = nullptr;
     const unsigned count = ReadBufferFromFile(file, &raw);
     std::unique_ptr<unsigned char[]> buffer(raw);
-    *HV_Logger::_stream << count << " bytes read " << std::endl;
+    HV_LogLine() << count << " bytes read " << std::endl;
     Decrypt(buffer.get(), count, key, iv);
     *out = buffer.release();
     return count;
 }
 
 void TS_Encryptor::EncryptFile(HV_File& plain, HV_File& encrypted, const HV_String& key, const HV_String& iv) {
-    *HV_Logger::_stream << "Encrypting Unicode file: " << plain.Path() << std::endl;
+    HV_LogLine() << "Encrypting Unicode file: " << plain.Path() << std::endl;
     unsigned char* raw = nullptr;
     const unsigned count = ReadBufferFromFile(plain, &raw);
     std::unique_ptr<unsigned char[]> buffer(raw);

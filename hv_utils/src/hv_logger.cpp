@@ -10,7 +10,7 @@ std::ostream* HV_Logger::_stream = &std::cout;
 std::ostream* HV_Logger::_error_stream = &std::cerr;
 bool HV_Logger::_verbose_logging = false;
 bool HV_Logger::_silent_logging = false;
-HV_Mutex HV_Logger::_mtx;
+HV_Mutex HV_Logger::_mtx(true);
 std::vector<HV_Logger::HV_SavedWarning> HV_Logger::_saved_warnings;
 std::vector<HV_Logger::HV_SavedError> HV_Logger::_saved_errors;
 std::vector<std::ostream*> HV_Logger::_streams = {&std::cout, &std::cerr};
@@ -100,4 +100,42 @@ void HV_Logger::PrintErrors() {
 void HV_Logger::PrintAll() {
     PrintWarnings();
     PrintErrors();
+}
+
+// --- HV_LogLine
+
+HV_LogLine::HV_LogLine() : std::ostream(nullptr) { rdbuf(&_buffer); }
+
+HV_LogLine::~HV_LogLine() { _buffer.Emit(true, false); }
+
+void HV_LogLine::Buffer::Emit(bool all, bool flush) {
+    const std::size_t end = all ? _pending.size() : _pending.rfind('\n') + 1;  // npos + 1 == 0
+    if (end == 0 && !flush) return;
+    std::lock_guard<HV_Mutex> guard(HV_Logger::_mtx);
+    std::ostream* target = HV_Logger::_stream;
+    if (target == nullptr) {
+        _pending.erase(0, end);
+        return;
+    }
+    if (end > 0) target->write(_pending.data(), static_cast<std::streamsize>(end));
+    _pending.erase(0, end);
+    if (flush) target->flush();
+}
+
+HV_LogLine::Buffer::int_type HV_LogLine::Buffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    _pending.push_back(traits_type::to_char_type(c));
+    if (traits_type::to_char_type(c) == '\n') Emit(false, false);
+    return c;
+}
+
+std::streamsize HV_LogLine::Buffer::xsputn(const char* text, std::streamsize n) {
+    _pending.append(text, static_cast<std::size_t>(n));
+    if (std::char_traits<char>::find(text, static_cast<std::size_t>(n), '\n') != nullptr) Emit(false, false);
+    return n;
+}
+
+int HV_LogLine::Buffer::sync() {
+    Emit(true, true);
+    return 0;
 }

@@ -54,7 +54,7 @@ Tessarin::~Tessarin() {
 }
 
 void Tessarin::Map() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const std::int64_t start = WallSeconds();
     TSPP_Settings::_ts_format_files.clear();
     CreateEngines();
@@ -83,7 +83,7 @@ void Tessarin::Map() {
 }
 
 void Tessarin::CreateEngines() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     for (TS_Engine* engine : _engines) delete engine;
     _engines.clear();
     std::int64_t t = TS_Settings::_n_threads;
@@ -107,7 +107,7 @@ void Tessarin::CreateFileMap() {
     HV_String path(TS_OutputFileManager::_dir);
     path += HV_FileUtils::_path_sep;
     path += "file_map.csv";
-    *HV_Logger::_stream << "file map = " << path << std::endl;
+    HV_LogLine() << "file map = " << path << std::endl;
     DeleteFileMap();
     _file_map = new HV_File(path, HV_File::HV_WRITE, false);
 }
@@ -121,7 +121,7 @@ void Tessarin::DeleteFileMap() {
 }
 
 void Tessarin::ProcessFile(TS_InputFile& file) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     TS_Engine* engine = nullptr;
     try {
         engine = NextAvailableEngine();
@@ -152,7 +152,7 @@ TS_Engine* Tessarin::NextAvailableEngine() {
     for (;;) {
         for (TS_Engine* engine : _engines) {
             if (engine->Primed(wait)) continue;
-            *HV_Logger::_stream << "New available engine:" << static_cast<const void*>(engine)
+            HV_LogLine() << "New available engine:" << static_cast<const void*>(engine)
                                 << " mem=" << GetMemUsage() << std::endl;
             return engine;
         }
@@ -170,7 +170,7 @@ void Tessarin::JoinEngines() {
 void Tessarin::UpdateStats(TS_Engine& engine) {
     std::lock_guard<std::mutex> guard(_stats_mtx);
     _stats += engine._stats;
-    *HV_Logger::_stream << "Mem TS3=" << GetMemUsage() << std::endl;
+    HV_LogLine() << "Mem TS3=" << GetMemUsage() << std::endl;
 }
 
 void Tessarin::UpdateFileMap(TS_Engine& engine) {

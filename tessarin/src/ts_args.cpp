@@ -51,7 +51,7 @@ void TS_Args::AddInputFile(const HV_String& path) {
     } else if (HV_FileUtils::FileExists(path)) {
         AddFile(profile, path);
     } else {
-        *HV_Logger::_stream << "<TESSARIN ERROR>: " << path << " cannot be found" << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: " << path << " cannot be found" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "Specified file doesn't exist");
     }
     _origin_field.clear();
@@ -61,7 +61,7 @@ void TS_Args::AddInputFile(const HV_String& path) {
 }
 
 TS_FileType::TS_FileType_e TS_Args::FileType() const {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     HV_String type = _input_file_type;
     type.MakeLowerCase();
     log << "File type:" << type << " Setting to:";
@@ -91,7 +91,7 @@ TS_FileType::TS_FileType_e TS_Args::FileType() const {
 
 TS_UString TS_Args::ValidateDelimiter(const TS_FileType::TS_FileType_e& type) const {
     if (type != TS_FileType::CSV) return TS_UString();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const std::size_t bytes = _field_delimiter.std::string::size();
     if (bytes == 1) return TS_UString(static_cast<const std::string&>(_field_delimiter));
     if (bytes == 0) {
@@ -104,7 +104,7 @@ TS_UString TS_Args::ValidateDelimiter(const TS_FileType::TS_FileType_e& type) co
 
 void TS_Args::ValidateFields(const TS_FileType::TS_FileType_e& type) const {
     if ((type != TS_FileType::CSV && type != TS_FileType::JSON) || !_text_field.empty()) return;
-    *HV_Logger::_stream << "<TESSARIN ERROR>: A text field must be specified for csv and json inputs" << std::endl;
+    HV_LogLine() << "<TESSARIN ERROR>: A text field must be specified for csv and json inputs" << std::endl;
     throw TS_Exception(__LINE__, __FILE__, "A text field must be specified for csv and json inputs");
 }
 
@@ -118,14 +118,14 @@ void TS_Args::AddFiles(TS_IFProfile& profile, const HV_String& path) const {
         ++added;
     }
     if (added == 0) {
-        *HV_Logger::_stream << "<TESSARIN ERROR>: No files found to process in " << path << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: No files found to process in " << path << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "Input directory was empty");
     }
 }
 
 void TS_Args::AddFile(TS_IFProfile& profile, const HV_String& path) const {
     if (!HV_FileUtils::FileExists(path)) {
-        *HV_Logger::_stream << "<TESSARIN ERROR>: The input file " << path << " doesn't exist" << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: The input file " << path << " doesn't exist" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "Input file doesn't exist");
     }
     TS_InputFileManager::AddFilePath(profile, path, HV_FileUtils::ParseFileName(path), {HV_String("English")});
@@ -137,7 +137,7 @@ void TS_Args::SetIndexedSentiment(bool on) {
 }
 
 void PrintHelp() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     log << "Options" << std::endl;
     log << "----one of the following two options must be present----" << std::endl;
     log << g_arg_input_file << " <input file path>" << std::endl;
@@ -186,12 +186,12 @@ void PrintHelp() {
 
 HV_String GetArgVal(int argc, int i, char** argv) {
     if (i < argc - 1) return HV_String(argv[i + 1]);
-    *HV_Logger::_stream << "Please provide a valid value follwing the " << argv[i] << " argument" << std::endl;
+    HV_LogLine() << "Please provide a valid value follwing the " << argv[i] << " argument" << std::endl;
     throw TS_Exception(__LINE__, __FILE__, "No valid value after argument");
 }
 
 void ParseArgs(int argc, char** argv, TS_Args& args) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (argc == 2) {
         if (Is(HV_String(argv[1]), g_arg_version)) {
             log << g_version << std::endl;

@@ -133,7 +133,7 @@ unsigned int TS_ConceptStats::Frequency(const TS_UniqueConceptSet& set,
                                         const TS_UniqueConcept& probe) const {
     const auto it = set.find(&probe);
     if (it != set.end()) return (*it)->Frequency();
-    *HV_Logger::_stream << "Failed to find frequency for:" << probe << std::endl;
+    HV_LogLine() << "Failed to find frequency for:" << probe << std::endl;
     throw TS_Exception(__LINE__, __FILE__, "No unique concept found for text");
 }
 

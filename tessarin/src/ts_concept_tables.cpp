@@ -103,7 +103,7 @@ bool TS_NetParser::ValidConceptOfInterest(TS_NetBuilder&, const TS_TextEntry& en
 void TS_NetParser::WriteConceptsPerLineFile(TS_Engine&, TS_OutputFile& file, TS_NetBuilder*,
                                             std::vector<TS_TextEntry*>& entries, bool withNodeClass,
                                             bool withSentiment) {
-    *HV_Logger::_stream << "Velk Twitter File" << file.Path() << std::endl;
+    HV_LogLine() << "Velk Twitter File" << file.Path() << std::endl;
     TS_UString row;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TS_TextEntry* entry = entries[i];
@@ -151,9 +151,9 @@ void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concep
     const double mean = concept._sentiment_scores.Mean();
     const double uncertainty = concept._sentiment_scores.Uncertainty();
     if (mean > 1)
-        *HV_Logger::_stream << "OUTOFBOUNDS MEAN SENTIMENT" << concept.Text() << " = " << mean << std::endl;
+        HV_LogLine() << "OUTOFBOUNDS MEAN SENTIMENT" << concept.Text() << " = " << mean << std::endl;
     if (uncertainty > 1)
-        *HV_Logger::_stream << "OUTOFBOUNDS UNCERTAINTITY" << concept.Text() << " = " << uncertainty << std::endl;
+        HV_LogLine() << "OUTOFBOUNDS UNCERTAINTITY" << concept.Text() << " = " << uncertainty << std::endl;
     line = Field(concept.Text()) + kTab + Number(concept.Frequency()) + kTab + Number(mean) + kTab + Number(uncertainty);
 }
 
@@ -163,7 +163,7 @@ void TS_NetParser::BuildReducedTessarinFormatHeader(TS_UString& line) {
 
 void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder&,
                                        std::vector<TS_TextEntry*>&, bool reduced) {
-    *HV_Logger::_stream << "Tessarin format File" << file.Path() << std::endl;
+    HV_LogLine() << "Tessarin format File" << file.Path() << std::endl;
     TS_UString line;
     if (reduced && file.Replacing()) {
         BuildReducedTessarinFormatHeader(line);
@@ -231,10 +231,10 @@ void TS_NetParser::WriteTruthFormat(TS_Engine&, TS_OutputFile& file, TS_NetBuild
 
 void TS_NetParser::WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
                                          std::vector<TS_TextEntry*>& entries) {
-    *HV_Logger::_stream << "Writing Indexed Sentiment" << std::endl;
+    HV_LogLine() << "Writing Indexed Sentiment" << std::endl;
     const std::vector<TS_Origin*>& origins = engine._origins;
     if (entries.empty() || origins.empty()) {
-        *HV_Logger::_stream << "NOT WRITING INDEXED SENTIMENT size=" << entries.size()
+        HV_LogLine() << "NOT WRITING INDEXED SENTIMENT size=" << entries.size()
                             << " origin size=" << origins.size() << std::endl;
         return;
     }
@@ -255,7 +255,7 @@ void TS_NetParser::WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile&
 
 void TS_NetParser::WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& builder,
                                       std::vector<TS_TextEntry*>& entries) {
-    *HV_Logger::_stream << "Writing TMP" << std::endl;
+    HV_LogLine() << "Writing TMP" << std::endl;
     static const TS_OutputFile::TS_OutputType_e kTypes[] = {TS_OutputFile::PRONOUN_USAGE, TS_OutputFile::ABSOLUTIST_USAGE,
                                                             TS_OutputFile::ABUSIVE_USAGE, TS_OutputFile::EXCLUSIVE_USAGE};
     if (engine._input_file == nullptr)
@@ -269,7 +269,7 @@ void TS_NetParser::WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& bu
     }
     const std::vector<TS_Origin*>& origins = engine._origins;
     if (entries.empty() || origins.empty()) {
-        *HV_Logger::_stream << "NOT WRITING TMP size=" << entries.size() << " origin size=" << origins.size()
+        HV_LogLine() << "NOT WRITING TMP size=" << entries.size() << " origin size=" << origins.size()
                             << std::endl;
     } else {
         if (files[0]->Replacing()) {

@@ -27,7 +27,7 @@ TS_ConceptsOfInterest::~TS_ConceptsOfInterest() {
 void TS_ConceptsOfInterest::Load() {
     const std::string path = _path;
     HV_File file(HV_String(path), HV_File::HV_READ, _encrypted);
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     log << "Loading Network Reductions:" << path << std::endl;
     try {
         TS_UString text;
@@ -43,7 +43,7 @@ void TS_ConceptsOfInterest::ParseEntries(const TS_UString& text) {
     std::cout << text.length() << std::endl;
     HV_Timer timer;
     timer.Start();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     TS_SupportLines::FirstLine(text);  // the header; an empty text throws here
     // Case is ignored by the expressions themselves, so escapes keep their meaning.
     const std::uint32_t flags = TS_Settings::_concepts_of_interest_case_sensitive ? 0u : static_cast<std::uint32_t>(UREGEX_CASE_INSENSITIVE);

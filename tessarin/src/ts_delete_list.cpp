@@ -94,7 +94,7 @@ void TS_DeleteList::ParseEntries(const TS_UString& text, bool lower) {
         }
         AddPhrase(phrase);
     });
-    *HV_Logger::_stream << "Parse DeleteList: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_LogLine() << "Parse DeleteList: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 void TS_DeleteList::Apply(TS_Engine& /*engine*/, std::vector<TS_TextEntry*>& entries) {
@@ -136,7 +136,7 @@ void TS_NumberRemover::Apply(TS_Engine& /*engine*/, std::vector<TS_TextEntry*>& 
             digits = g_uchar_numbers_set.count(text.char32At(k)) != 0;
         if (digits) entry->SetFlag(TS_TextEntry::NumberDeletedFlag);
     }
-    *HV_Logger::_stream << "Delete Numbers: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_LogLine() << "Delete Numbers: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 }  // namespace halvorn

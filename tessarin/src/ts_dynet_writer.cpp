@@ -34,7 +34,7 @@ void Guarded(const std::string& failure, Work&& work) {
     try {
         work();
     } catch (const HV_Exception& e) {
-        *HV_Logger::_stream << e << std::endl;
+        HV_LogLine() << e << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "%s", failure.c_str());
     } catch (const std::exception& e) {
         throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
@@ -404,7 +404,7 @@ void TS_SemanticDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& file) {
         WriteNewEdges(engine, file, *entry, written, scratch, true);
     }
     WriteGraphFooter(file);
-    *HV_Logger::_stream << "Done writing edges" << std::endl;
+    HV_LogLine() << "Done writing edges" << std::endl;
 }
 
 // ---- indexed semantic ----
@@ -432,7 +432,7 @@ void TS_IndexedSemanticDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& 
     WriteKxK(engine, file);
     WriteAxK(engine, file);
     WriteAxA(engine, file);
-    *HV_Logger::_stream << "Done writing edges" << std::endl;
+    HV_LogLine() << "Done writing edges" << std::endl;
 }
 
 void TS_IndexedSemanticDynetWriter::WriteKxK(TS_Engine& engine, TS_DynetFile& file) {
@@ -540,7 +540,7 @@ void TS_MetaDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& file) {
         }
         WriteGraphFooter(file);
     }
-    *HV_Logger::_stream << "Done meta network writing edges" << std::endl;
+    HV_LogLine() << "Done meta network writing edges" << std::endl;
 }
 
 }  // namespace halvorn

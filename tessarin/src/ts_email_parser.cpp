@@ -41,7 +41,7 @@ bool TS_EmailParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputStrin
 }
 
 void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
-    *HV_Logger::_stream << "Parsing as Email:" << file->Path() << std::endl;
+    HV_LogLine() << "Parsing as Email:" << file->Path() << std::endl;
     std::ifstream in(file->Path().c_str(), std::ios::binary);
     if (!in.is_open()) throw TS_Exception(__LINE__, __FILE__, "Failed to open e-mail file %s", file->Path().c_str());
     mimetic::MimeEntity message(in);
@@ -56,7 +56,7 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
 }
 
 void TS_EmailParser::ParseMIME(mimetic::MimeEntity& entity, TS_UString& text) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     BuildHeader(entity, text);
     const mimetic::ContentType& type = entity.header().contentType();
     const bool rfc822 = SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");

@@ -142,7 +142,7 @@ TS_Engine::~TS_Engine() {
 // ------------------------------------------------------------ hand-over
 
 void TS_Engine::Run(Tessarin& mapper, std::condition_variable* mapperCv) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     _mapper = &mapper;
     _mapper_cv = mapperCv;
     log << "-- Engine::Run" << std::endl;
@@ -223,7 +223,7 @@ void TS_Engine::ThrRun() {
             if (!_handover) return;
             _handover = false;
         }
-        std::ostream& log = *HV_Logger::_stream;
+        HV_LogLine log;
         FinishFile(LoggedFailure(log, [&] {
             log << "-- Engine::ThrRun --" << std::endl;
             while (PrimeNextInputText()) MapCurrentText();
@@ -232,7 +232,7 @@ void TS_Engine::ThrRun() {
 }
 
 void TS_Engine::FinishFile(bool failed) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     // Nothing here may end the thread: a failure is logged and counted.
     if (LoggedFailure(log, [&] {
             log << "Updating file Map" << std::endl;
@@ -249,7 +249,7 @@ void TS_Engine::FinishFile(bool failed) {
 }
 
 bool TS_Engine::PrimeNextInputText() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (_input_file == nullptr) {
         log << "There is no input text or input file!?!?!?!?! input via file=" << "1" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "There is no input text or input file!?!?!?!?!");
@@ -264,7 +264,7 @@ bool TS_Engine::PrimeNextInputText() {
 }
 
 void TS_Engine::MapCurrentText() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     TS_InputText* text = CurInputText();
     TextLists lists;
     std::vector<TS_Element*>& elements = lists.elements;
@@ -310,6 +310,7 @@ void TS_Engine::MapCurrentText() {
         TS_OutputFileManager::GenerateSummaryFileName(_dir_index, _input_texts, summary);
         TS_UFile file(summary, TS_UFile::TS_APPEND);
         TS_TextEntry::WriteFile(file, entries);
+        file.Close();
     }
     if (TS_Settings::_input_text_writer != nullptr) {
         HV_String modified;
@@ -445,7 +446,7 @@ void TS_Engine::SetTextDirection(const std::vector<TS_Language::TS_Language_e>& 
             ++left;
     }
     if (right > left) {
-        *HV_Logger::_stream << "Reversing Text" << std::endl;
+        HV_LogLine() << "Reversing Text" << std::endl;
         MakeTextBackwards(entries);
     }
 }
@@ -493,7 +494,7 @@ void TS_Engine::MakeTextBackwards(std::vector<TS_TextEntry*>& entries) {
 
 void TS_Engine::ApplyThesauri(std::vector<TS_TextEntry*>& entries) {
     if (entries.empty()) return;
-    *HV_Logger::_stream << "n origins=" << _origins.size() << std::endl;
+    HV_LogLine() << "n origins=" << _origins.size() << std::endl;
     for (TS_Origin* origin : _origins) ApplyThesaurusStages(origin->_entries);
     if (!_unnamed_entries.empty()) ApplyThesaurusStages(_unnamed_entries);
 }
@@ -545,7 +546,7 @@ void TS_Engine::ApplyEmoticonThesaurus(std::vector<TS_TextEntry*>& entries) {
 void TS_Engine::ApplyTranslationThesaurus(std::vector<TS_TextEntry*>& entries) {
     for (TS_TranslationThesaurus* thesaurus : TS_Settings::_transthes) {
         if (thesaurus == nullptr) {
-            *HV_Logger::_stream << "No Translation Thesaurus Available" << std::endl;
+            HV_LogLine() << "No Translation Thesaurus Available" << std::endl;
             return;
         }
         thesaurus->Apply(*this, entries);
@@ -555,7 +556,7 @@ void TS_Engine::ApplyTranslationThesaurus(std::vector<TS_TextEntry*>& entries) {
 void TS_Engine::ApplyTranslationDeleteThesaurus(std::vector<TS_TextEntry*>& entries) {
     for (TS_TranslationDeleteThesaurus* member : TS_Settings::_transdelthes) {
         if (member == nullptr) {
-            *HV_Logger::_stream << "No translation delete Thesaurus Available" << std::endl;
+            HV_LogLine() << "No translation delete Thesaurus Available" << std::endl;
             continue;
         }
         member->Thesaurus().Apply(*this, entries);
@@ -571,7 +572,7 @@ void TS_Engine::ApplyDeleteLists(std::vector<TS_TextEntry*>& entries) {
 }
 
 void TS_Engine::ApplyUniversalDelete(std::vector<TS_TextEntry*>& entries) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (TS_Settings::_udel.empty()) {
         log << "No Universal Delete List Available" << std::endl;
         return;
@@ -602,7 +603,7 @@ void TS_Engine::ApplyDomainDelete(std::vector<TS_TextEntry*>& entries) {
 // ------------------------------------------------------------ networks
 
 void TS_Engine::GenerateNetworks(std::vector<TS_TextEntry*>& entries) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const std::int64_t start = WallSeconds();
     TS_NetBuilder builder;
     if (TS_NetParser::HasNetworkType(TS_OutputFile::META) || TS_NetParser::HasNetworkType(TS_OutputFile::SEMANTIC)) {
@@ -622,13 +623,13 @@ void TS_Engine::WriteNetworks(std::vector<TS_TextEntry*>& entries, TS_NetBuilder
     const std::int64_t start = WallSeconds();
     TS_NetParser::WriteNetworks(*this, entries, builder);
     std::lock_guard<std::mutex> guard(_mtx);
-    *HV_Logger::_stream << "Networks Written" << (WallSeconds() - start) << " seconds" << std::endl;
+    HV_LogLine() << "Networks Written" << (WallSeconds() - start) << " seconds" << std::endl;
 }
 
 // ------------------------------------------------------------ reset and outputs
 
 void TS_Engine::Reset(bool keepFile) {
-    *HV_Logger::_stream << "***************** Reseting Engine ******************* " << std::endl;
+    HV_LogLine() << "***************** Reseting Engine ******************* " << std::endl;
     Clear(keepFile);
 }
 
@@ -665,7 +666,7 @@ void TS_Engine::Clear(bool keepFile) {
 }
 
 void TS_Engine::AddOutputFile(const TS_OutputFile::TS_OutputType_e& type) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (_input_file == nullptr) throw TS_Exception(__LINE__, __FILE__, "Failed to add output file %u", unsigned(type));
     try {
         _input_file->AddOutputFile(*this, type);
@@ -680,7 +681,7 @@ void TS_Engine::AddOutputFile(const TS_OutputFile::TS_OutputType_e& type) {
 }
 
 HV_String TS_Engine::OutputPath(const TS_OutputFile::TS_OutputType_e& type) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (_input_file == nullptr) throw TS_Exception(__LINE__, __FILE__, "Failed to get output path %u", unsigned(type));
     try {
         return _input_file->OutputPath(type);
@@ -697,7 +698,7 @@ HV_String TS_Engine::OutputPath(const TS_OutputFile::TS_OutputType_e& type) {
 // ------------------------------------------------------------ sentiment
 
 void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     log << "Calculating Sentiment Scores --- " << std::endl;
     delete _concept_stats;
     _concept_stats = nullptr;

@@ -21,7 +21,7 @@ const std::unordered_map<HV_String, TS_FileType::TS_FileType_e, HV_StringHash> T
 TS_FileType::TS_FileType_e TS_FileType::Type(const HV_String& name) {
     const auto it = _string_to_format.find(name);
     if (it == _string_to_format.end()) {
-        *HV_Logger::_stream << name << " is not a known file type" << std::endl;
+        HV_LogLine() << name << " is not a known file type" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "File type unknown");
     }
     return it->second;
@@ -58,9 +58,9 @@ TS_IFProfile::TS_IFProfile()
 namespace {
 
 void AddField(TS_InputFileFieldSet& set, const TS_InputFileField& field, const char* kind) {
-    *HV_Logger::_stream << "Adding new " << kind << " field:" << field << std::endl;
+    HV_LogLine() << "Adding new " << kind << " field:" << field << std::endl;
     if (set.count(field) != 0) {
-        *HV_Logger::_stream << field << " is has already been identified as a " << kind << " field" << std::endl;
+        HV_LogLine() << field << " is has already been identified as a " << kind << " field" << std::endl;
         return;
     }
     set.insert(field);
@@ -88,7 +88,7 @@ void TS_IFProfile::SetOutputType(const TS_OutputFile::TS_OutputType_e& type) con
 }
 
 TS_InputFileParser* TS_IFProfile::GenerateParser() const {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     switch (_type) {
         case TS_FileType::TEXT:
             log << "Creating TXT parser" << std::endl;

@@ -30,17 +30,17 @@ void Stage(unsigned line, Body body) {
         body();
     } catch (const xercesc::XMLException& e) {
         const HV_String message = TS_XMLReader::Transcode(e.getMessage());
-        *HV_Logger::_stream << "<TESSARIN ERROR>: " << "Xerces Error:" << message;
+        HV_LogLine() << "<TESSARIN ERROR>: " << "Xerces Error:" << message;
         throw TS_Exception(__LINE__, __FILE__, "Xerces Error %s", message.c_str());
     } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << "<TESSARIN ERROR>: " << e << " at " << __FILE__ << " " << line << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: " << e << " at " << __FILE__ << " " << line << std::endl;
         throw;
     }
 }
 
 void CheckParent(const ParentRule& rule, const HV_String& parent) {
     if (rule.parent == nullptr || *rule.parent == parent) return;
-    *HV_Logger::_stream << "<TESSARIN ERROR>: " << rule.log << parent << std::endl;
+    HV_LogLine() << "<TESSARIN ERROR>: " << rule.log << parent << std::endl;
     throw TS_Exception(__LINE__, __FILE__, "%s", rule.error);
 }
 
@@ -154,7 +154,7 @@ void TS_IFProfileSettingsParser::Reset() {
 }
 
 void TS_IFProfileSettingsParser::Parse(const HV_String& path) {
-    *HV_Logger::_stream << "Parsing profile at:" << path << std::endl;
+    HV_LogLine() << "Parsing profile at:" << path << std::endl;
     if (!HV_FileUtils::FileExists(path)) throw TS_Exception(__LINE__, __FILE__, "%s doesn't exist", path.c_str());
     Reset();
     _path = path;
@@ -176,7 +176,7 @@ void TS_IFProfileSettingsParser::Parse(xercesc::DOMDocument& document) {
 }
 
 void TS_IFProfileSettingsParser::Parse(xercesc::DOMDocument& document, xercesc::DOMNode& root) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     Stage(__LINE__, [&] {
         try {
             xercesc::DOMNodeIterator* walker =
@@ -213,7 +213,7 @@ void TS_IFProfileSettingsParser::Parse(xercesc::DOMDocument& document, xercesc::
 }
 
 void TS_IFProfileSettingsParser::ProcessTag(TSIFP_PARSER_TAG tag, xercesc::DOMNode& element, const HV_String& parent) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     CheckParent(ProfileRule(tag), parent);
     // Text fields are always met inside the TextField that made them.
     const auto lastField = [&]() -> TS_InputFileField& {
@@ -301,7 +301,7 @@ void TS_IFProfileSettingsParser::ProcessTag(TSIFP_PARSER_TAG tag, xercesc::DOMNo
 }
 
 void TS_IFProfileSettingsParser::AddOrigin() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (_origin_identifier.empty() && _origin_index == -1) return;
     if (!_origin_ontology.empty()) {
         TS_UString ontology(_origin_ontology.c_str());
@@ -346,7 +346,7 @@ void TS_IFSettingsParser::Parse(const HV_String& path) {
         xercesc::DOMDocument* document = reader.Parse(_file_path);
         if (document == nullptr) throw TS_Exception(__LINE__, __FILE__, "empty XML document no root: %s", _file_path.c_str());
         Parse(*document);
-        *HV_Logger::_stream << "File Settings Parsed" << std::endl;
+        HV_LogLine() << "File Settings Parsed" << std::endl;
     });
 }
 
@@ -373,7 +373,7 @@ void TS_IFSettingsParser::Parse(xercesc::DOMDocument& document, xercesc::DOMNode
             if (it != _string_tag_map.end()) ProcessTag(it->second, *node, parent);
         }
         if (_input_files_seen > 0) {
-            *HV_Logger::_stream << "Adding file by default" << std::endl;
+            HV_LogLine() << "Adding file by default" << std::endl;
             AddInputFile();
         }
     });
@@ -396,7 +396,7 @@ void TS_IFSettingsParser::ProcessTag(TS_IFPARSER_TAG tag, xercesc::DOMNode& elem
         {&g_if_input_file, "Output file name tag with invalid parent of:", "Invalid parent for output file name"},
     };
     CheckParent(rules[tag], parent);
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     switch (tag) {
         case INPUT_FILE:
             ++_input_files_seen;
@@ -439,7 +439,7 @@ void TS_IFSettingsParser::ProcessTag(TS_IFPARSER_TAG tag, xercesc::DOMNode& elem
 void TS_IFSettingsParser::AddInputFile() {
     if (_files_added >= _input_files_seen) return;
     if (_current_path.empty()) {
-        *HV_Logger::_stream << "<TESSARIN ERROR>: Input file path not set!" << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: Input file path not set!" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "Input file path not set");
     }
     TS_InputFileManager::AddFilePath(TS_IFProfile(_profile_parser._profile), _current_path, _current_output_file_name,

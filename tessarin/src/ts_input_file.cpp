@@ -54,7 +54,7 @@ void TS_InputFile::DetermineType() {
     } else if (_path.size() - dot - 1 == 3) {
         HV_String extension = _path.substr(dot + 1);
         extension.MakeLowerCase();
-        std::ostream& log = *HV_Logger::_stream;
+        HV_LogLine log;
         if (extension == "pdf") {
             _profile._type = TS_FileType::PDF;
             log << "Setting type to PDF" << std::endl;
@@ -114,11 +114,11 @@ TS_InputText* TS_InputFile::NextIndex() {
         const unsigned group = AddInputText(strings);
         return _text_groups[group]->front();
     } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << e;
+        HV_LogLine() << e;
         throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
     } catch (const HV_Exception& e) {
         // A file the parser could not open: keep the reason in the log.
-        *HV_Logger::_stream << e;
+        HV_LogLine() << e;
         throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
     } catch (const std::exception& e) {
         throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
@@ -192,11 +192,11 @@ void TS_InputFileManager::AddFileList(const HV_String& path) {
         try {
             ParseInputFileLine(line, filePath, languageNames);
         } catch (const TS_Exception&) {
-            *HV_Logger::_stream << "Faild to parse input file list at line:" << end << std::endl;
+            HV_LogLine() << "Faild to parse input file list at line:" << end << std::endl;
             throw;
         }
         filePath.StripWhiteSpace();
-        *HV_Logger::_stream << "Adding file from list: " << filePath << std::endl;
+        HV_LogLine() << "Adding file from list: " << filePath << std::endl;
         AddFilePath(TS_IFProfile(), filePath, HV_String(), languageNames);
     }
 }
@@ -214,7 +214,7 @@ void TS_InputFileManager::ParseInputFileLine(const HV_String& line, HV_String& p
 
 void TS_InputFileManager::AddFilePath(const TS_IFProfile& profile, const HV_String& path,
                                       const HV_String& outputName, const std::vector<HV_String>& languageNames) {
-    *HV_Logger::_stream << "adding file path" << path << std::endl;
+    HV_LogLine() << "adding file path" << path << std::endl;
     std::vector<TS_Language::TS_Language_e> languages;
     CreateInputFileLanguages(languageNames, languages);
     const HV_String name = outputName.empty() ? HV_FileUtils::ParseFileName(path) : outputName;

@@ -33,7 +33,7 @@ void StripLineEnd(TS_UString& line) {
 // ---------------------------------------------------------------- plain text
 
 void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     try {
         std::unique_ptr<TS_UString> text(new TS_UString());
         TS_UFileLoader::Load(file->Path(), *text, false);
@@ -99,7 +99,7 @@ void TS_CSVParser::ResetIndexLoader() {
 }
 
 void TS_CSVParser::ValidateProfile() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (_profile->_text_fields.empty()) {
         log << "<TESSARIN ERROR>: " << "There are note text columns defined in the profile" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "There are note text columns defined in the profile");
@@ -137,7 +137,7 @@ void TS_CSVParser::ValidateProfile() {
 }
 
 int TS_CSVParser::FindIndex(const std::vector<TS_UString>& header, const TS_UString& name) const {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (header[i] == name) {
             log << "Found CSV Column " << name << " at index" << i << std::endl;
@@ -151,7 +151,7 @@ int TS_CSVParser::FindIndex(const std::vector<TS_UString>& header, const TS_UStr
 }
 
 void TS_CSVParser::MapHeader(std::vector<TS_UString>& header) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     for (TS_UString& cell : header) cell.trim();
     for (const TS_InputFileField& field : _profile->_text_fields) {
         if (_by_index) {
@@ -254,7 +254,7 @@ void TS_CSVParser::ReadRecordLine(TS_UString& line) {
 
 bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
     if (_at_end) return false;
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     try {
         ValidateProfile();
         _output = &strings;
@@ -345,7 +345,7 @@ void TS_CSVParser::ParseLine(const std::vector<TS_UString>& tokens, std::vector<
 }
 
 void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     ValidateProfile();
     TS_UString content;
     TS_UFileLoader::Load(file->Path(), content, false);

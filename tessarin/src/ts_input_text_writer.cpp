@@ -36,7 +36,7 @@ bool SameFile(const HV_String& first, const HV_String& second) {
 
 TS_InputTextWriter::TS_InputTextWriter(bool useReplacementText, bool ignoreDeletedConcepts)
     : _use_replacement_text(useReplacementText), _ignore_deleted_concepts(ignoreDeletedConcepts) {
-    *HV_Logger::_stream << "Input Text Writer:  Use Concept To:" << (_use_replacement_text ? 1 : 0)
+    HV_LogLine() << "Input Text Writer:  Use Concept To:" << (_use_replacement_text ? 1 : 0)
                         << " Ignore Deletes:" << (_ignore_deleted_concepts ? 1 : 0) << std::endl;
 }
 
@@ -78,7 +78,7 @@ void TS_InputTextWriter::Write(const HV_String& path, std::vector<TS_TextEntry*>
 void TS_InputTextWriter::Write(const HV_String& path, std::vector<TS_TextEntry*>& entries,
                                TS_InputFile& inputFile) const {
     if (SameFile(path, inputFile.Path())) {
-        *HV_Logger::_stream << "Not writing the processed text over its own input file: " << path << std::endl;
+        HV_LogLine() << "Not writing the processed text over its own input file: " << path << std::endl;
         return;
     }
     if (!inputFile.OutputStarted(path)) {
@@ -88,6 +88,7 @@ void TS_InputTextWriter::Write(const HV_String& path, std::vector<TS_TextEntry*>
     }
     TS_UFile file(path, TS_UFile::TS_APPEND);
     WriteEntries(file, entries);
+    file.Close();
 }
 
 }  // namespace halvorn

@@ -174,7 +174,7 @@ bool TS_JSONParser::ParseNextJSON(const TS_UString& text, unsigned start, unsign
     if (length == 0 || start >= length - 1) return false;
     const int32_t end = text.indexOf(char16_t(u'\n'), static_cast<int32_t>(start));
     if (end < 0) {
-        *HV_Logger::_stream << "Didn't find eol in JSON parser:" << start << " - " << next << " " << text << std::endl;
+        HV_LogLine() << "Didn't find eol in JSON parser:" << start << " - " << next << " " << text << std::endl;
         return false;
     }
     piece.setTo(text, static_cast<int32_t>(start), end - static_cast<int32_t>(start));
@@ -200,7 +200,7 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
             const rapidjson::ParseResult result =
                 reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(stream, handler);
             if (result.IsError()) {
-                *HV_Logger::_stream << "JSON_ERROR:" << rapidjson::GetParseError_En(result.Code()) << " "
+                HV_LogLine() << "JSON_ERROR:" << rapidjson::GetParseError_En(result.Code()) << " "
                                     << result.Offset() << " input line:" << counter << std::endl
                                     << "Object:" << piece << std::endl;
             }
@@ -236,7 +236,7 @@ void TS_JSONParser::SetValue(TS_JSONHandler*, TS_JSONRecordValues& values) {
 }
 
 bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     _output = &strings;
     if (_at_end) return false;
     try {
@@ -304,7 +304,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
 }
 
 void TS_JSONParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     try {
         log << "JSonParser loading file:" << file->Path() << std::endl;
         ForgetDocument();

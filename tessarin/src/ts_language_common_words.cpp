@@ -67,7 +67,7 @@ TS_LanguageCommonWords::~TS_LanguageCommonWords() {
 
 void TS_LanguageCommonWords::Load() {
     HV_File file(_path, HV_File::HV_READ, _encrypted);
-    *HV_Logger::_stream << "Loading common words: " << file.FileName() << std::endl;
+    HV_LogLine() << "Loading common words: " << file.FileName() << std::endl;
     TS_UString text;
     TS_UFileLoader::Load(file, text, _encrypted);
     ParseEntries(text);
@@ -78,7 +78,7 @@ void TS_LanguageCommonWords::ParseEntries(const TS_UString& text) {
     HV_Timer timer;
     timer.Start();
     std::cout << text.length() << std::endl;
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (text.isEmpty()) throw TS_Exception(__LINE__, __FILE__, "Failed to find enline\n");
     const std::vector<TS_UString> noContainers;
     std::vector<TS_UString*> cells;
@@ -144,7 +144,7 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
     if (TS_Settings::_language_common_words.size() > 1)
         throw TS_Exception(__LINE__, __FILE__, "There is more than one common words file loaded!");
     const TS_LanguageCommonWordSet& words = TS_Settings::_language_common_words.front()->Words();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
 
     unsigned matched = 0;
     std::vector<TS_LanguageCommonWord*> candidates;
@@ -184,7 +184,7 @@ void TS_LanguageDetector::BuildLanguageList(const std::vector<double>& scores,
         if (scores[l] < kThreshold) continue;
         const auto language = static_cast<TS_Language::TS_Language_e>(l);
         languages.push_back(language);
-        *HV_Logger::_stream << "Adding Language:" << TS_Language::LangString(language) << std::endl;
+        HV_LogLine() << "Adding Language:" << TS_Language::LangString(language) << std::endl;
     }
 }
 

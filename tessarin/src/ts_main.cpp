@@ -25,7 +25,7 @@ std::int64_t WallSeconds() { return static_cast<std::int64_t>(std::time(nullptr)
 
 int main(int argc, char** argv) {
     using namespace halvorn;
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const std::int64_t start = WallSeconds();
     if (argc == 1) {
         PrintHelp();

@@ -112,14 +112,14 @@ void TS_NetBuilder::BuildNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>&
         const TS_Node* ego = FindNode(*entries[i]);
         if (ego != nullptr) FindEdges(engine, entries, i, *ego);
     }
-    *HV_Logger::_stream << "Finding origin edges" << std::endl;
+    HV_LogLine() << "Finding origin edges" << std::endl;
     FindOriginEdges(engine);
-    *HV_Logger::_stream << "Finding document edges" << std::endl;
+    HV_LogLine() << "Finding document edges" << std::endl;
     FindDocumentEdges(engine);
 }
 
 void TS_NetBuilder::BuildNodeIDs(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     log << "Building Node IDs" << std::endl;
     for (const TS_TextEntry* entry : entries)
         if (ValidNodeConcept(*entry)) InsertNode(new TS_TextEntryNode(*entry));
@@ -180,7 +180,7 @@ void TS_NetBuilder::FindOriginEdges(TS_Engine& engine) {
     for (const TS_Origin* origin : engine._origins) {
         const TS_Node* node = FindNode(origin->_origin_entry);
         if (node == nullptr) {
-            *HV_Logger::_stream << "Origin:" << *origin << " had no node" << std::endl;
+            HV_LogLine() << "Origin:" << *origin << " had no node" << std::endl;
             throw TS_Exception(__LINE__, __FILE__, "Origin had no node!");
         }
         const std::vector<TS_TextEntry*>& own = origin->_entries;
@@ -200,7 +200,7 @@ void TS_NetBuilder::FindDocumentEdges(TS_Engine& engine) {
     for (const TS_Document* document : engine._documents) {
         const TS_Node* node = FindNode(document->_document_entry);
         if (node == nullptr) {
-            *HV_Logger::_stream << "Document:" << document->_document_entry.Element()->Text() << " had no node"
+            HV_LogLine() << "Document:" << document->_document_entry.Element()->Text() << " had no node"
                                 << std::endl;
             throw TS_Exception(__LINE__, __FILE__, "Document had no node!");
         }

@@ -35,10 +35,10 @@ void TS_NetParser::AddNetworkType(const TS_OutputFile::TS_OutputType_e& type) {
 void TS_NetParser::AddNetworkType(const TS_OutputFile::TS_OutputType_e& type,
                                   const TS_OutputConceptTypes::TS_ConceptType_e& conceptType) {
     std::lock_guard<std::mutex> guard(_mutex);
-    *HV_Logger::_stream << "***Adding new Network Type with concept type:" << static_cast<unsigned>(conceptType)
+    HV_LogLine() << "***Adding new Network Type with concept type:" << static_cast<unsigned>(conceptType)
                         << std::endl;
     if (!_output_networks.insert(TS_OutputNetwork(type, conceptType)).second)
-        *HV_Logger::_stream << "%%% Output Type already existed! %%%" << std::endl;
+        HV_LogLine() << "%%% Output Type already existed! %%%" << std::endl;
 }
 
 bool TS_NetParser::HasNetworkType(const TS_OutputFile::TS_OutputType_e& type) {

@@ -58,7 +58,7 @@ DynetOutput MakeDynetOutput(TS_Engine& engine, std::vector<TS_TextEntry*>& entri
             break;
         default: output.holder = std::make_unique<TS_MetaFormatFile>(path, request._concept_type); break;
     }
-    *HV_Logger::_stream << "File opened" << std::endl;
+    HV_LogLine() << "File opened" << std::endl;
     switch (request._type) {
         case TS_OutputFile::SEMANTIC:
             output.writer = std::make_unique<TS_SemanticDynetWriter>(*output.holder, engine, entries, builder);
@@ -108,7 +108,7 @@ void WriteTable(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBu
 }  // namespace
 
 void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     log << "NetParser::WriteNetworks" << std::endl;
     if (engine._input_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "The engine has no input file to write the outputs of");

@@ -20,7 +20,7 @@ TS_NodeType::TS_NodeType_e TS_NodeType::NodeType(const TS_UString& text)
     value.toLower(icu::Locale::getRoot());
     if (value == g_uc_node_type_generic) return GENERIC;
     if (value == g_uc_node_type_specific) return SPECIFIC;
-    *HV_Logger::_stream << value << " is not a valid nodetype" << std::endl;
+    HV_LogLine() << value << " is not a valid nodetype" << std::endl;
     const std::string utf8 = value;
     throw TS_Exception(__LINE__, __FILE__, "%s is not a valid node type\n", utf8.c_str());
 }

@@ -24,7 +24,7 @@ TS_Ontology::Ontology_e TS_Ontology::Ontology(const TS_UString& name) {
     if (text == g_ont_resource) return RESOURCE;
     if (text == g_ont_belief) return BELIEF;
     if (text == g_ont_unknown) return UNKNOWN;
-    *HV_Logger::_stream << text << " is not a valid ontology" << std::endl;
+    HV_LogLine() << text << " is not a valid ontology" << std::endl;
     const std::string utf8 = text;
     throw TS_Exception(__LINE__, __FILE__, "%s is not a valid ontology\n", utf8.c_str());
 }

@@ -32,8 +32,12 @@ HV_String TS_OutputFile::FileName() const {
 
 void TS_OutputFile::Commit() {
     if (_committed) return;
-    // An appending holder's rows are in place already; its file closes with it.
-    if (_replace) _file.Rename(_path);
+    // An appending holder's rows are in place once its file is closed; a
+    // failed last write fails the commit either way.
+    if (_replace)
+        _file.Rename(_path);
+    else
+        _file.Close();
     _committed = true;
 }
 

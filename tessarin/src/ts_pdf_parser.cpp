@@ -60,12 +60,12 @@ public:
 private:
     bool Need(std::size_t count, const char* op) {
         if (_stack.size() >= count) return true;
-        *HV_Logger::_stream << "Operator " << op << " without its operands skipped on page " << _number << std::endl;
+        HV_LogLine() << "Operator " << op << " without its operands skipped on page " << _number << std::endl;
         return false;
     }
 
     void Operator(const std::string& op) {
-        std::ostream& log = *HV_Logger::_stream;
+        HV_LogLine log;
         if (op == "l" || op == "m") {
             if (!Need(2, op.c_str())) return;
             Number(_stack.back());
@@ -181,7 +181,7 @@ void TS_PDFParser::AppendText(PoDoFo::PdfFont& font, const PoDoFo::PdfString& st
 }
 
 void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     std::unique_ptr<TS_UString> text(new TS_UString());
     if (file->Path().empty()) {
         log << "path is empty" << std::endl;

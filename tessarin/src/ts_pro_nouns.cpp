@@ -35,7 +35,7 @@ TS_ProNouns::~TS_ProNouns() {
 void TS_ProNouns::Load(bool lock) {
     std::unique_ptr<HV_LockSynch> guard;
     if (lock) guard.reset(new HV_LockSynch(*this, HV_LockSynch::WRITE_LOCK));
-    *HV_Logger::_stream << "Loading ProNouns: " << _path << std::endl;
+    HV_LogLine() << "Loading ProNouns: " << _path << std::endl;
     TS_UString text;
     TS_UFileLoader::Load(_path, text, _encrypted);
     ParseEntries(text);
@@ -44,7 +44,7 @@ void TS_ProNouns::Load(bool lock) {
 void TS_ProNouns::ParseEntries(const TS_UString& text) {
     HV_Timer timer;
     timer.Start();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     TS_UString header = TS_SupportLines::FirstLine(text);
     header.toLower();
     const std::vector<TS_UString> noContainers;
@@ -104,7 +104,7 @@ void TS_ProNouns::MapFields(std::vector<TS_UString*>& header, LanguageColumns& l
 
 void TS_ProNouns::CreateEntries(std::vector<TS_UString*>& cells, const LanguageColumns& languages, unsigned gender,
                                 unsigned person) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     TS_UString genderText(*cells.at(gender));
     genderText.trim();
     TS_Gender::TS_GENDER_e g;
@@ -146,7 +146,7 @@ void TS_ProNouns::UpdateLoadedLanguages() {
 void TS_ProNouns::LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
     if (languages.empty()) throw TS_Exception(__LINE__, __FILE__, "There no languages to load ");
     HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     _pending_languages.clear();
     for (TS_Language::TS_Language_e language : languages) {
         bool known = _unavailable.count(language) != 0;

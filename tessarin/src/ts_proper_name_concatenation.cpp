@@ -53,7 +53,7 @@ void TS_ProperNameConcatenation::Load(const HV_String& path, bool encrypted) {
         if (_pncs.insert(ending.get()).second) ending.release();
         start = index + 1;
     }
-    *HV_Logger::_stream << "Parse Proper Name Concatenations: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_LogLine() << "Parse Proper Name Concatenations: " << timer.Elapsed() << " seconds" << std::endl;
     file.Close();
 }
 

@@ -42,7 +42,7 @@ bool TS_RxElement::Matches(std::size_t k, const TS_UString& text) {
     UErrorCode status = U_ZERO_ERROR;
     const bool matched = matcher.matches(status);
     if (U_FAILURE(status)) {
-        *HV_Logger::_stream << "Regex matches(status) failed! error: " << u_errorName(status);
+        HV_LogLine() << "Regex matches(status) failed! error: " << u_errorName(status);
         return false;
     }
     return matched;

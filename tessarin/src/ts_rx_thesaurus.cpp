@@ -52,9 +52,9 @@ void TS_RXThesaurus::Load() {
         TS_UFileLoader::Load(file, text, _encrypted);
         ParseEntries(text);
     } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << "Exception caught:" << e;
+        HV_LogLine() << "Exception caught:" << e;
     } catch (...) {
-        *HV_Logger::_stream << "Failed to open " << _path << " loading RegEx thesaurus" << std::endl;
+        HV_LogLine() << "Failed to open " << _path << " loading RegEx thesaurus" << std::endl;
     }
     file.Close();
 }
@@ -63,7 +63,7 @@ void TS_RXThesaurus::ParseEntries(TS_UString& text) {
     HV_Timer timer;
     timer.Start();
     TS_ParseRxLines(text, false, _elements);
-    *HV_Logger::_stream << "Parse RX Thesaurus: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_LogLine() << "Parse RX Thesaurus: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 // ---------------------------------------------------------------- per-run copy
@@ -130,7 +130,7 @@ void TS_RXDeleteList::ParseEntries(TS_UString& text, bool lower) {
     HV_Timer timer;
     timer.Start();
     TS_ParseRxLines(text, lower, _elements);
-    *HV_Logger::_stream << "Parse RX DeleteList: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_LogLine() << "Parse RX DeleteList: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 void TS_RXDeleteList::Apply(TS_Engine& /*engine*/, std::vector<TS_TextEntry*>& entries) {

@@ -34,7 +34,7 @@ constexpr std::uint32_t kRoles = TS_TextEntry::UniversalReplacedFlag | TS_TextEn
 const std::unordered_set<TS_UString> kQuestionMark = {TS_UString("?")};
 const TS_UString kDoubleQuote("\"");
 
-std::ostream& Log() { return *HV_Logger::_stream; }
+HV_LogLine Log() { return HV_LogLine(); }
 
 double Score(const TS_TextEntry& entry, TS_Origin* origin) { return entry.SentimentScore(origin); }
 void SetScore(TS_TextEntry& entry, double score, TS_Origin* origin) { entry.SetSentimentScore(score, origin); }

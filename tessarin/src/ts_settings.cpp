@@ -114,7 +114,7 @@ void TS_Settings::AddDomainDeleteList(const HV_String& path) {
 }
 
 void TS_Settings::AddRXUniversalDeleteList(const HV_String& path, bool encrypted) {
-    *HV_Logger::_stream << "Adding new rx universal delete @ " << path << std::endl;
+    HV_LogLine() << "Adding new rx universal delete @ " << path << std::endl;
     _rxudel.push_back(new TS_RXDeleteList(path, encrypted, TS_DeleteList::UNIVERSAL));
 }
 
@@ -125,7 +125,7 @@ void TS_Settings::AddRXDomainDeleteList(const HV_String& path) {
 // One object in two lists: _udel owns it, _utransdel only refers to it.
 void TS_Settings::AddUniversalTranslationDeleteList(const HV_String& path, bool encrypted,
                                                     const std::vector<HV_String>& columns) {
-    *HV_Logger::_stream << std::endl;
+    HV_LogLine() << std::endl;
     std::unique_ptr<TS_TranslationDeleteList> list(
         new TS_TranslationDeleteList(path, TS_DeleteList::UNIVERSAL, encrypted, columns));
     _udel.reserve(_udel.size() + 1);
@@ -211,7 +211,7 @@ void TS_Settings::AddExclusiveThesaurus(const HV_String& path, bool encrypted, c
 }
 
 void TS_Settings::AddTypos(const HV_String& path, bool encrypted) {
-    *HV_Logger::_stream << "Adding typo:" << path << std::endl;
+    HV_LogLine() << "Adding typo:" << path << std::endl;
     std::unique_ptr<TS_Typos> typos(new TS_Typos(path, encrypted));
     _typos.push_back(typos.get());
     typos.release();
@@ -224,7 +224,7 @@ void TS_Settings::AddContractionExpansionList(const HV_String& path, bool encryp
 }
 
 void TS_Settings::AddLanguageCommonWords(const HV_String& path, bool encrypted) {
-    *HV_Logger::_stream << "Adding Language Common Words:" << path << std::endl;
+    HV_LogLine() << "Adding Language Common Words:" << path << std::endl;
     std::unique_ptr<TS_LanguageCommonWords> words(new TS_LanguageCommonWords(path, encrypted));
     _language_common_words.push_back(words.get());
     words.release();
@@ -256,7 +256,7 @@ void TS_Settings::SetMode(const HV_String& mode) {
         _mode = 1;
         return;
     }
-    *HV_Logger::_stream << mode << " is not a recognized mode!  Reverting to default mode." << std::endl;
+    HV_LogLine() << mode << " is not a recognized mode!  Reverting to default mode." << std::endl;
     _mode = 0;
 }
 
@@ -275,7 +275,7 @@ HV_String TS_Settings::TessarinPath() {
 HV_String TS_Settings::TessarinPath(const HV_String& executable) {
     const std::size_t sep = executable.rfind('/');
     if (sep != std::string::npos && sep != 0) return HV_String(executable.substr(0, sep));
-    *HV_Logger::_stream << "TS Path invalid with path=" << executable << " ... sep =" << "/" << std::endl;
+    HV_LogLine() << "TS Path invalid with path=" << executable << " ... sep =" << "/" << std::endl;
     throw TS_Exception(__LINE__, __FILE__, "The path to TS was invalid: %s", executable.c_str());
 }
 
@@ -288,7 +288,7 @@ TS_SupportFileLoader* TS_Settings::NextLoader(const std::vector<TS_SupportFileLo
 }
 
 void TS_Settings::PrintSettings() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     if (!_uthes.empty()) log << "Universal Thesaurus File=" << _uthes.front()->Paths() << std::endl;
     for (TS_TranslationThesaurus* t : _transthes)
         if (t != nullptr) log << "Translation Thesauri File=" << t->Path() << std::endl;

@@ -64,7 +64,7 @@ void TS_SettingsBuilder::BuildDefaultSettings(const TS_Args& args, const HV_Stri
 }
 
 void TS_SettingsBuilder::Build(xercesc::DOMDocument** document, xercesc::InputSource& source, const TS_Args& args) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const auto xercesError = [&](const XMLCh* text) {
         const HV_String message = TS_XMLReader::Transcode(text);
         log << "Xerces Error:" << message << std::endl;
@@ -130,7 +130,7 @@ namespace {
 
 void AddPath(xercesc::DOMNode* parent, const HV_String& path, const char* label, const HV_String& element) {
     if (path.empty()) return;
-    *HV_Logger::_stream << label << path << std::endl;
+    HV_LogLine() << label << path << std::endl;
     TS_SettingsBuilder::AddNode(parent, element, path);
 }
 
@@ -162,7 +162,7 @@ xercesc::DOMElement* TS_SettingsBuilder::AddNode(xercesc::DOMNode* parent, const
 }
 
 void TS_SettingsBuilder::AddOutputFormat(xercesc::DOMNode* settings, HV_String value) {
-    *HV_Logger::_stream << "Adding output format:" << value << std::endl;
+    HV_LogLine() << "Adding output format:" << value << std::endl;
     xercesc::DOMElement* element = AddNode(settings, g_sf_generate_network, value);
     element->setAttribute(XText(g_sf_concept_type_tag).str(), XText(g_sf_concept_type_all).str());
 }

@@ -74,14 +74,14 @@ void TS_Settings::LoadLanguageCommonWords() {
 
 void TS_Settings::LoadUniversalThesaurus() {
     for (const Thes& file : _uts) {
-        *HV_Logger::_stream << "Loading:" << file._path << std::endl;
+        HV_LogLine() << "Loading:" << file._path << std::endl;
         UniversalThesaurus()->Load(file._path, file._encrypted, true);
     }
 }
 
 void TS_Settings::LoadUniversalEmoticonThesaurus() {
     for (const Thes& file : _emots) {
-        *HV_Logger::_stream << "Loading:" << file._path << std::endl;
+        HV_LogLine() << "Loading:" << file._path << std::endl;
         UniversalThesaurus()->Load(file._path, file._encrypted, false);
     }
 }
@@ -112,7 +112,7 @@ void TS_Settings::LoadDomainRXDeleteLists() {
 
 void TS_Settings::LoadTypos() {
     for (std::size_t i = 0; i < _typos.size(); ++i) {
-        *HV_Logger::_stream << "Loading Typos:" << _typos[i]->Path() << std::endl;
+        HV_LogLine() << "Loading Typos:" << _typos[i]->Path() << std::endl;
         _typos[i]->Load();
     }
 }

@@ -100,7 +100,7 @@ TS_SettingsParser::TS_SettingsParser(HV_String& path) : TS_FileParser(path) { Pa
 TS_SettingsParser::TS_SettingsParser(xercesc::DOMDocument* document) { ParseXercesDoc(document); }
 
 void TS_SettingsParser::Parse() {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const HV_String path = Path();
     log << "Settings parse begin" << std::endl;
     try {
@@ -141,7 +141,7 @@ void TS_SettingsParser::Parse() {
 }
 
 void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const HV_String path = Path();
     try {
         if (document == nullptr) throw TS_Exception(__LINE__, __FILE__, "empty XML document no doc: %s", path.c_str());
@@ -324,7 +324,7 @@ void TS_SettingsParser::AttributeValue(xercesc::DOMNode& element, const HV_Strin
 
 void TS_SettingsParser::SetValue(xercesc::DOMNode& element, const HV_String& tag, const HV_String& value) {
     if (value.empty()) return;
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     HV_String path = value;
     bool flag = false;
     if (Is(tag, g_sf_input_file)) {
@@ -413,7 +413,7 @@ void TS_SettingsParser::AddNetworkType(xercesc::DOMNode& element) {
     HV_String text = FirstChildValue(element);
     const TS_OutputConceptTypes::TS_ConceptType_e conceptType = ConceptType(element);
     text.MakeLowerCase();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     log << "Adding network generation type:" << text << std::endl;
     struct Kind {
         const HV_String* name;
@@ -444,7 +444,7 @@ void TS_SettingsParser::AddNetworkType(xercesc::DOMNode& element) {
 void TS_SettingsParser::SetSearchType(xercesc::DOMNode& element) {
     HV_String text = FirstChildValue(element);
     text.MakeLowerCase();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     log << "setting search type:" << text << std::endl;
     if (Is(text, g_sf_search_word))
         TS_NetParser::_search_type = TS_NetParser::WORD_SEARCH;
@@ -475,7 +475,7 @@ void TS_SettingsParser::SetWriteInputText(xercesc::DOMNode& element, const HV_St
         TS_Settings::SetWriteInputText(replacements, ignoreDeleted);
         return;
     }
-    *HV_Logger::_stream << "WriteInputText defined, val=" << value << " input text not being written?" << std::endl;
+    HV_LogLine() << "WriteInputText defined, val=" << value << " input text not being written?" << std::endl;
 }
 
 TS_OutputConceptTypes::TS_ConceptType_e TS_SettingsParser::ConceptType(xercesc::DOMNode& element) {
@@ -515,7 +515,7 @@ void TS_SettingsParser::ParseCFColumns(xercesc::DOMNode& element, std::vector<HV
 
 void TS_SettingsParser::TranslationColumns(xercesc::DOMNode& element, const char* kind,
                                            std::vector<HV_String>& conceptTo, std::vector<HV_String>& conceptFrom) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     try {
         ParseCTColumns(element, conceptTo);
     } catch (const TS_Exception&) {
@@ -571,14 +571,14 @@ void TS_SettingsParser::CreateTranslationDeleteList(xercesc::DOMNode& element, c
         ParseCFColumns(element, columns);
     } catch (const TS_Exception&) {
         columns.assign(1, g_sf_utransdellist_dcfc);
-        *HV_Logger::_stream << "No concept from column found for universal translation delete list, defaulting to \""
+        HV_LogLine() << "No concept from column found for universal translation delete list, defaulting to \""
                             << g_sf_utransdellist_dcfc << "\"" << std::endl;
     }
     TS_Settings::AddUniversalTranslationDeleteList(path, Encrypted(element), columns);
 }
 
 void TS_SettingsParser::CreateProNouns(xercesc::DOMNode& element, const HV_String& path) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     std::vector<HV_String> languages;
     try {
         ParsePipedAttribute(element, languages, g_sf_pro_noun_languages);
@@ -591,7 +591,7 @@ void TS_SettingsParser::CreateProNouns(xercesc::DOMNode& element, const HV_Strin
 }
 
 void TS_SettingsParser::CreateConceptsOfInterest(xercesc::DOMNode& element, const HV_String& path) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     TS_ConceptsOfInterest::TS_ConceptsOfInterestSearchType_e searchType = TS_ConceptsOfInterest::ALL;
     HV_String text;
     try {
@@ -610,7 +610,7 @@ void TS_SettingsParser::CreateConceptsOfInterest(xercesc::DOMNode& element, cons
 }
 
 void TS_SettingsParser::AddInputFile(xercesc::DOMNode& element, const HV_String& path) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     HV_String root;
     std::vector<HV_String> languages;
     try {

@@ -26,7 +26,7 @@ TS_Stats& TS_Stats::operator+=(const TS_Stats& other) {
 }
 
 void TS_Stats::PrintStats(unsigned n) const {
-    std::ostream& out = *HV_Logger::_stream;
+    HV_LogLine out;
     // A zero score prints 0 even when n is 0.
     const auto per = [n](double v) { return v == 0.0 ? 0.0 : v / n; };
     out << "NElements               " << NElements << std::endl;

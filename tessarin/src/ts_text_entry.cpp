@@ -155,7 +155,7 @@ void TS_TextEntry::CreateOriginSentimentEntry(TS_Origin* origin)
 TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin)
 {
     if (!_origin_sentiment) {
-        *HV_Logger::_stream << "<TESSARIN ERROR>: " << TS_MAP_MISSING << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: " << TS_MAP_MISSING << std::endl;
         throw TS_Exception(__LINE__, __FILE__, TS_MAP_MISSING);
     }
     const auto it = _origin_sentiment->find(origin);
@@ -166,12 +166,12 @@ TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin)
 const TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin) const
 {
     if (!_origin_sentiment) {
-        *HV_Logger::_stream << "<TESSARIN ERROR>: " << TS_MAP_MISSING << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: " << TS_MAP_MISSING << std::endl;
         throw TS_Exception(__LINE__, __FILE__, TS_MAP_MISSING);
     }
     const auto it = _origin_sentiment->find(origin);
     if (it == _origin_sentiment->end()) {
-        std::ostream& log = *HV_Logger::_stream;
+        HV_LogLine log;
         log << "<TESSARIN ERROR>: "
             << "There was no sentiment score for the text entry " << *this << " and origin ";
         if (origin != nullptr) log << *origin;

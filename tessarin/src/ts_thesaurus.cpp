@@ -104,7 +104,7 @@ void TS_Thesaurus::Load(const HV_String& path, bool encrypted, bool lock) {
     }
     std::unique_ptr<HV_File> file(new HV_File(path, HV_File::HV_READ, encrypted));
     _current_file = file.get();
-    *HV_Logger::_stream << "Loading thesaurus: " << path << " cf_columns:" << _concept_from_columns.size()
+    HV_LogLine() << "Loading thesaurus: " << path << " cf_columns:" << _concept_from_columns.size()
                         << std::endl;
 
     // Runs on success and failure alike, so that entries of good rows always
@@ -145,11 +145,11 @@ void TS_Thesaurus::Load(const HV_String& path, bool encrypted, bool lock) {
 bool TS_Thesaurus::AddNewFile(HV_File* file) {
     for (const HV_File* f : _files) {
         if (f->Path() == file->Path()) {
-            *HV_Logger::_stream << f->Path() << " already in list " << file->Path() << std::endl;
+            HV_LogLine() << f->Path() << " already in list " << file->Path() << std::endl;
             return false;
         }
     }
-    *HV_Logger::_stream << "Adding thesaurus file " << file->Path() << std::endl;
+    HV_LogLine() << "Adding thesaurus file " << file->Path() << std::endl;
     _files.push_back(file);
     return true;
 }
@@ -173,7 +173,7 @@ void TS_Thesaurus::ParseEntries(TS_UString& text) {
     HV_Timer timer;
     timer.Start();
     std::cout << text.length() << std::endl;
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     const HV_String path = _current_file != nullptr ? _current_file->Path() : HV_String();
 
     _column_map.clear();
@@ -232,7 +232,7 @@ void TS_Thesaurus::ParseEntries(TS_UString& text) {
 }
 
 void TS_Thesaurus::ParseLine(TS_UString& line, std::vector<TS_UString*>& tokens, std::vector<TS_UString>& containers) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     TS_UString::Tokenize(line, tokens, g_uc_thes_sep, containers, false);
     try {
         ValidateTokens(tokens);
@@ -266,7 +266,7 @@ void TS_Thesaurus::DeleteTokens(std::vector<TS_UString*>& tokens) {
 }
 
 void TS_Thesaurus::ValidateTokens(std::vector<TS_UString*>& tokens) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     for (Field f : _concept_from_columns) {
         if (_column_map.count(f) == 0) {
             log << "<TESSARIN ERROR>: No ConceptFrom column'" << TS_ThesaurusFields::ConvertFieldToString(f)
@@ -313,7 +313,7 @@ void TS_Thesaurus::ValidateAttribute(const Field& field, TS_UString value) {
     if (valid.empty()) return;
     for (const TS_UString& v : valid)
         if (value.caseCompare(v, U_FOLD_CASE_DEFAULT) == 0) return;
-    *HV_Logger::_stream << "Token (" << static_cast<unsigned>(field) << ") = " << value << " --  valid values for "
+    HV_LogLine() << "Token (" << static_cast<unsigned>(field) << ") = " << value << " --  valid values for "
                         << *it->second << std::endl;
 }
 
@@ -383,7 +383,7 @@ void TS_Thesaurus::StoreAttributes(TS_ThesaurusEntry& entry, std::vector<TS_UStr
                 if (copy.ToBool(value))
                     entry.SetAcronym(value);
                 else
-                    *HV_Logger::_stream << cell << " is not a valid acronym field value" << std::endl;
+                    HV_LogLine() << cell << " is not a valid acronym field value" << std::endl;
             } else if (field == TS_ThesaurusFields::TF_NODE_TYPE) {
                 entry.NodeType() = TS_NodeType(TS_NodeType::NodeType(cell));
             } else {
@@ -414,11 +414,11 @@ void TS_Thesaurus::RethrowAs(const char* context, bool renameHVExceptions) {
     try {
         throw;
     } catch (const TS_Exception& e) {
-        *HV_Logger::_stream << e;
+        HV_LogLine() << e;
         throw TS_Exception(__LINE__, __FILE__, "%s", context);
     } catch (const HV_Exception& e) {
         if (!renameHVExceptions) throw;
-        *HV_Logger::_stream << e;
+        HV_LogLine() << e;
         throw HV_Exception(__LINE__, __FILE__, "%s", context);
     } catch (const std::exception& e) {
         throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());

@@ -193,7 +193,7 @@ TS_ThesaurusFields::TS_ThesaurusField TS_ThesaurusFields::ConvertToThesaurusFiel
 {
     const auto it = _s_2_f.find(name);
     if (it != _s_2_f.end()) return it->second;
-    *HV_Logger::_stream << "<TESSARIN ERROR>: Unknown Thesaurus Field:" << name << std::endl;
+    HV_LogLine() << "<TESSARIN ERROR>: Unknown Thesaurus Field:" << name << std::endl;
     const std::string utf8 = name;
     throw TS_Exception(__LINE__, __FILE__, "Unknown Thesaurus Field (%s)", utf8.c_str());
 }
@@ -202,7 +202,7 @@ TS_UString TS_ThesaurusFields::ConvertFieldToString(TS_ThesaurusField field)
 {
     const auto it = _f_2_s.find(field);
     if (it != _f_2_s.end()) return it->second;
-    *HV_Logger::_stream << "Unable to find thesaurus field:" << static_cast<unsigned>(field) << std::endl;
+    HV_LogLine() << "Unable to find thesaurus field:" << static_cast<unsigned>(field) << std::endl;
     throw TS_Exception(__LINE__, __FILE__, "Field doesn't exist by given field value");
 }
 
@@ -223,7 +223,7 @@ unsigned TS_ThesaurusFields::CountFields(const TS_UString& header)
     for (int32_t i = 0; i < length; ++i)
         if (header.charAt(i) == 0x0009) ++tabs;
     if (tabs == 0) {
-        *HV_Logger::_stream
+        HV_LogLine()
             << "<TESSARIN ERROR>: Failed to find fields in header be sure it is tab separated and "
                "contains 'conceptFrom','conceptTo','metaOntology' and 'nodeType'"
             << std::endl;

@@ -120,7 +120,7 @@ TS_TextParser::TS_TextParserState::TS_TextParserState(const TS_UString& text,
 
 void TS_TextParser::TS_TextParserState::SetCurChar(unsigned index) {
     if (index >= _length) {
-        *HV_Logger::_stream
+        HV_LogLine()
             << "<TESSARIN ERROR>: Text Parser set current character out of bound with value of:"
             << index << " and max length of:" << _length << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "Text Parser Set Current Char out of bounds");
@@ -478,7 +478,7 @@ bool TS_TextParser::FindEndOfSentence(TS_TextParserState& state, const std::vect
     n = Resolve(elements, n);
     const int count = static_cast<int>(codes.size());
     if (n < count) {
-        *HV_Logger::_stream << "No end of sentence because first sentence" << std::endl;
+        HV_LogLine() << "No end of sentence because first sentence" << std::endl;
         return false;
     }
     // A mark set here lies below the cached sentence-start walk.
@@ -489,7 +489,7 @@ bool TS_TextParser::FindEndOfSentence(TS_TextParserState& state, const std::vect
         if (at < 0 || at >= static_cast<int>(elements.size())) return false;
         elements[static_cast<std::size_t>(at)]->SetFlag(TS_Element::EndOfSentenceFlag);
         state._last_sentence_end = at;
-        *HV_Logger::_stream << "Found end of sentence at:" << at << std::endl;
+        HV_LogLine() << "Found end of sentence at:" << at << std::endl;
         return true;
     }
     if (n - 1 >= count) {
@@ -497,10 +497,10 @@ bool TS_TextParser::FindEndOfSentence(TS_TextParserState& state, const std::vect
         if (at >= static_cast<int>(elements.size())) return false;
         elements[static_cast<std::size_t>(at)]->SetFlag(TS_Element::EndOfSentenceFlag);
         state._last_sentence_end = at;
-        *HV_Logger::_stream << "Found end of sentence at:" << at << std::endl;
+        HV_LogLine() << "Found end of sentence at:" << at << std::endl;
         return true;
     }
-    *HV_Logger::_stream << "No end of sentence past valid chars, cause it exceeds text start"
+    HV_LogLine() << "No end of sentence past valid chars, cause it exceeds text start"
                         << std::endl;
     return false;
 }

@@ -69,13 +69,13 @@ void TS_TranslationDeleteList::ParseEntries(const TS_UString& text, bool lower) 
     TS_SupportLines::DeleteCells(cells);
     _loaded_columns.insert(_loaded_columns.end(), _pending_columns.begin(), _pending_columns.end());
     _pending_columns.clear();
-    *HV_Logger::_stream << "Parse TranslationDeleteList: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_LogLine() << "Parse TranslationDeleteList: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 void TS_TranslationDeleteList::LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
     HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
     _pending_columns.clear();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     for (TS_Language::TS_Language_e language : languages) {
         const Field column = TS_Language::_lang_to_field.at(language);
         bool known = _unavailable.count(column) != 0;

@@ -35,7 +35,7 @@ TS_TranslationThesaurus::TS_TranslationThesaurus(const TS_ThesaurusType& type, c
                                                  const std::vector<HV_String>& conceptFrom, bool replaceDelete)
     : TS_Thesaurus(type), _path(path), _encrypted(encrypted), _replace_delete(replaceDelete) {
     if (conceptTo.size() != conceptFrom.size()) {
-        *HV_Logger::_stream << "Translation thesauri:" << path << " doesn't have the same number of concept to columns("
+        HV_LogLine() << "Translation thesauri:" << path << " doesn't have the same number of concept to columns("
                             << conceptTo.size() << ") as it does concept from columns(" << conceptFrom.size() << ")"
                             << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "# concept to columns != # concept from columns in translation thesauir");
@@ -138,7 +138,7 @@ void TS_TranslationThesaurus::LoadLanguages(const std::vector<TS_Language::TS_La
     HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
     _concept_from_columns.clear();
     _concept_to_columns.clear();
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     for (std::size_t k = 0; k < languages.size(); ++k) {
         const TS_Language::TS_Language_e language = languages[k];
         if (IsLanguageLoaded(language) || _unavailable.count(language) != 0) continue;

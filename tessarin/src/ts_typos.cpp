@@ -64,7 +64,7 @@ void TS_Typos::ParseEntries(const TS_UString& text) {
         throw;
     }
     TS_SupportLines::DeleteCells(cells);
-    *HV_Logger::_stream << "Parse Typos: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_LogLine() << "Parse Typos: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 const TS_Typo* TS_Typos::Find(const TS_UString& word) const {
@@ -81,7 +81,7 @@ namespace {
 const TS_Typo* FirstRepair(const std::vector<TS_Typos*>& lists, const TS_UString& word) {
     for (const TS_Typos* list : lists) {
         if (list == nullptr) {
-            *HV_Logger::_stream << "typos null" << std::endl;
+            HV_LogLine() << "typos null" << std::endl;
             continue;
         }
         const TS_Typo* typo = list->Find(word);

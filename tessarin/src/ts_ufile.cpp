@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "hv_utils/hv_file.h"
+#include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
 
 namespace halvorn {
@@ -14,13 +15,28 @@ TS_UFile::TS_UFile(const HV_String& path, const TS_Mode_e& mode) {
     Open(path, mode, TS_UnicodeFormat());
 }
 
-TS_UFile::~TS_UFile() { Close(); }
+TS_UFile::~TS_UFile() {
+    // A writer that fails closes before this; here the error can only be told.
+    if (!Release()) HV_LogLine() << "Failed to write unicode file " << _path << std::endl;
+}
+
+bool TS_UFile::Release() {
+    if (_file == nullptr) return true;
+    // ICU's close flushes too but reports nothing; flushing first leaves any
+    // error of the last block on the C stream, where it can be read.
+    bool written = true;
+    if (_writing) {
+        u_fflush(_file);
+        std::FILE* stream = u_fgetfile(_file);
+        written = stream == nullptr || (std::fflush(stream) == 0 && !std::ferror(stream));
+    }
+    u_fclose(_file);
+    _file = nullptr;
+    return written;
+}
 
 void TS_UFile::Close() {
-    if (_file != nullptr) {
-        u_fclose(_file);
-        _file = nullptr;
-    }
+    if (!Release()) throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
 }
 
 HV_String TS_UFile::ModeString(const TS_Mode_e& mode) {
@@ -40,6 +56,7 @@ void TS_UFile::Open(const HV_String& path, const TS_Mode_e& mode, const TS_Unico
     const HV_String modeText = ModeString(mode);
     HV_String codepage;
     format.FormatString(codepage);
+    _writing = (mode & (TS_WRITE | TS_READ_WRITE | TS_APPEND)) != 0;
     _file = u_fopen(_path.c_str(), modeText.c_str(), nullptr, codepage.c_str());
     if (_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "Failed to open unicode file with paramaters %s,%s,%s\n",
@@ -102,13 +119,16 @@ bool TS_UFile::End() {
 }
 
 int TS_UFile::Delete() {
-    Close();
+    Release();
     return std::remove(_path.c_str());
 }
 
 void TS_UFile::Rename(HV_String newPath) {
     if (_path.empty()) throw TS_Exception(__LINE__, __FILE__, "Path was empty!  Cannot rename");
-    Close();
+    if (!Release()) {
+        std::remove(_path.c_str());
+        throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+    }
     // A failed move would leave the caller writing a new, empty file under
     // the new name while the text stays under the old one.
     if (std::rename(_path.c_str(), newPath.c_str()) != 0)

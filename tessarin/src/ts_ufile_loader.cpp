@@ -23,7 +23,7 @@ void TS_UFileLoader::Load(const HV_String& path, TS_UString& target, bool encryp
 }
 
 void TS_UFileLoader::Load(HV_File& file, TS_UString& target, bool encrypted) {
-    std::ostream& log = *HV_Logger::_stream;
+    HV_LogLine log;
     try {
         const std::uint64_t size = file.Size();
         if (size == 0) {
@@ -99,7 +99,7 @@ void TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* buffer, u
         }
     }
     if (!taken) {
-        *HV_Logger::_stream << "Failed to read a line from " << file.Path() << std::endl;
+        HV_LogLine() << "Failed to read a line from " << file.Path() << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
     }
     if (buffer != nullptr && bufferSize > 0 && line.size() < bufferSize) {

@@ -51,7 +51,7 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
     unsigned n = length - static_cast<unsigned>(skip);
     if (const void* zero = n > 0 ? std::memchr(start, 0, n) : nullptr) {
         const unsigned at = static_cast<unsigned>(static_cast<const char*>(zero) - bytes);
-        *HV_Logger::_stream << source << ": a zero byte at offset " << at << " ends the text" << std::endl;
+        HV_LogLine() << source << ": a zero byte at offset " << at << " ends the text" << std::endl;
         n = static_cast<unsigned>(static_cast<const char*>(zero) - start);
     }
     target.remove();

@@ -127,7 +127,7 @@ void TS_UString::Tokenize(const TS_UString& text, std::vector<TS_UString*>& toke
         for (const TS_UString& c : containers) {
             if (c.isBogus() || c.isEmpty() || !OccursAt(text, static_cast<int32_t>(p), c)) continue;
             if (separators.empty()) {
-                std::ostream& log = *HV_Logger::_stream;
+                HV_LogLine log;
                 log << "<TESSARIN ERROR>: **********" << std::endl;
                 log << text << std::endl;
                 log << "*********" << std::endl;
@@ -159,7 +159,7 @@ void TS_UString::Tokenize(const TS_UString& text, std::vector<TS_UString*>& toke
             tokens.push_back(new TS_UString(icu::UnicodeString(text, static_cast<int32_t>(p), count)));
         } else {
             if (slot >= tokens.size()) {
-                std::ostream& log = *HV_Logger::_stream;
+                HV_LogLine log;
                 log << "<TESSARIN ERROR>: Failed to parse:" << text
                     << " max tokens set to:" << tokens.size()
                     << " current field index exceeds that(" << (slot + 1) << ")" << std::endl;

@@ -60,9 +60,31 @@ void ReleaseText(TS_InputText* text) {
     }
 }
 
+// The output registry and the input list are process-wide: a test that
+// needs them empty empties them, and puts back what it found when it ends,
+// so that the tests pass in any order and all in one process.
+class EmptyRegistries {
+public:
+    EmptyRegistries() : _networks(TS_NetParser::OutputNetworks()), _paths(std::move(TS_InputFileManager::_paths)) {
+        TS_NetParser::ClearNetworkTypes();
+        TS_InputFileManager::_paths.clear();
+    }
+    ~EmptyRegistries() {
+        LogCapture quiet;  // registering logs each request
+        TS_NetParser::ClearNetworkTypes();
+        for (const TS_OutputNetwork& n : _networks) TS_NetParser::AddNetworkType(n._type, n._concept_type);
+        TS_InputFileManager::_paths = std::move(_paths);
+    }
+
+private:
+    std::vector<TS_OutputNetwork> _networks;
+    std::vector<TS_InputFile> _paths;
+};
+
 // ------------------------------------------------------------- registry
 
 TEST(TSNetParser, ConceptTypesAreKeptApartAndDuplicatesLoggedOnce) {
+    EmptyRegistries registries;
     LogCapture log;
     TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::UT);
     TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::DT);
@@ -84,8 +106,8 @@ TEST(TSNetParser, ConceptTypesAreKeptApartAndDuplicatesLoggedOnce) {
 }
 
 TEST(TSNetParser, CsvFileInTheListRegistersIndexedSentimentBeforeAnyParser) {
+    EmptyRegistries registries;
     LogCapture log;
-    TS_InputFileManager::_paths.clear();
     EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
     TS_IFProfile text;
     TS_InputFileManager::AddFilePath(text, "a.txt", "", {"english"});
@@ -95,7 +117,6 @@ TEST(TSNetParser, CsvFileInTheListRegistersIndexedSentimentBeforeAnyParser) {
     TS_InputFileManager::AddFilePath(csv, "b.csv", "", {"english"});
     EXPECT_TRUE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
     EXPECT_EQ(TS_InputFileManager::_paths.back().Parser(), nullptr);
-    TS_InputFileManager::_paths.clear();
 }
 
 TEST(TSConcurrency, OutputRegistryWhileOthersIterate) {
@@ -214,6 +235,7 @@ TEST(TSIFProfile, ParserChoice) {
 }
 
 TEST(TSIFProfile, TwentyCsvProfilesRegisterIndexedSentimentOnce) {
+    EmptyRegistries registries;
     LogCapture log;
     EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
     for (int i = 0; i < 20; ++i) {

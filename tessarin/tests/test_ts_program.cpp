@@ -194,3 +194,43 @@ TEST_F(Program, AnUnreadablePdfFailsTheRunAndTheOtherFilesComplete) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run whose files may not grow past a size just below the semantic
+// network's (a full disk made by construction: the shell ignores SIGXFSZ, so
+// a longer write fails with EFBIG). The C library writes a file out in whole
+// buffers while it is written and the rest when it is closed, so only the
+// network's last write fails. The run ends with its failure status, and no
+// network is left under its final name or as a temporary.
+TEST_F(Program, ANetworkWhoseLastWriteFailsFailsTheRun) {
+    _dir.write("a.txt", "Mara met Jonas at the harbour.\n");
+    const std::string settings = Settings({"a.txt"});
+    const ProcessRun whole = Run({settings});
+    ASSERT_EQ(whole.status, 1) << whole.output;
+    const auto rows = FileMap();
+    ASSERT_EQ(rows.size(), 1u);
+    const fs::path network = _dir.path / rows[0][1];
+    ASSERT_TRUE(fs::is_regular_file(network));
+    const std::uintmax_t size = fs::file_size(network);
+    const std::uintmax_t blocks = (size - 1) / 512;  // the shell's limit counts 512-byte blocks
+    const std::uintmax_t buffer = 4096;
+    if (size % buffer <= size - blocks * 512) GTEST_SKIP() << "the network's last write would not pass the limit";
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
+        if (entry.is_regular_file() && entry.path() != network)
+            ASSERT_LT(entry.file_size(), blocks * 512) << entry.path() << " would fail first";
+    fs::remove_all(_dir.path / "out");
+    fs::remove(_dir.path / "file_map.csv");
+
+    const ProcessRun limited = test_support::runProcess(
+        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"",
+                    TESSARIN_PATH, settings},
+        _dir.path.string());
+    EXPECT_EQ(limited.status, 255) << limited.output;
+    EXPECT_NE(limited.output.find("Failed to write unicode file"), std::string::npos) << limited.output;
+    EXPECT_FALSE(limited.hasLine("Exited normally"));
+    EXPECT_FALSE(fs::exists(network)) << "a half-written network under its final name";
+    EXPECT_FALSE(fs::exists(network.string() + ".tmp"));
+}
+
+}  // namespace

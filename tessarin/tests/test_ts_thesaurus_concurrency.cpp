@@ -1,9 +1,13 @@
 // Several engines apply the same universal and agent-generalization
-// thesauri at once, while texts add handle entries and joined names. Also
-// run under ThreadSanitizer by tessarin/scripts/tsan_concurrency.sh.
+// thesauri at once, while texts add handle entries and joined names; lines
+// logged from eight threads at once stay whole. Also run under
+// ThreadSanitizer by tessarin/scripts/tsan_concurrency.sh.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,3 +100,59 @@ TEST(TSConcurrency, FourEnginesShareThesauri) {
 }
 
 }  // namespace
+
+// Eight threads log at once through the logger's line streams (a line
+// built in one statement, and one built over several statements of a
+// local stream) and through the logger's own formatted lines; the log
+// stream is a plain string stream, which only the logger's lock guards.
+// Every line comes out whole, each exactly once.
+TEST(TSConcurrency, LoggedLinesFromEightThreadsStayWhole) {
+    std::ostringstream sink;
+    std::ostream* saved = HV_Logger::_stream;
+    HV_Logger::_stream = &sink;
+    const int threads = 8;
+    const int lines = 300;
+    const std::string padding(40, 'x');
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t, &padding] {
+            for (int i = 0; i < lines; ++i) {
+                if (i % 2 == 0) {
+                    HV_LogLine() << "thread " << t << " line " << i << " " << padding << " end" << std::endl;
+                } else {
+                    HV_LogLine log;
+                    log << "thread " << t;
+                    log << " line " << i << " ";
+                    log << padding << " end\n";
+                }
+            }
+        });
+    // Log() itself writes to standard output under the same lock.
+    testing::internal::CaptureStdout();
+    std::vector<std::thread> printers;
+    for (int t = 0; t < threads; ++t)
+        printers.emplace_back([t, &padding] {
+            for (int i = 0; i < lines; ++i) HV_Logger::Log("printer %d line %d %s end\n", t, i, padding.c_str());
+        });
+    for (std::thread& w : workers) w.join();
+    for (std::thread& p : printers) p.join();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    HV_Logger::_stream = saved;
+
+    for (const std::string& kind : {std::string("thread"), std::string("printer")}) {
+        const std::regex whole(kind + " ([0-9]+) line ([0-9]+) " + padding + " end");
+        std::map<std::pair<int, int>, int> seen;
+        std::istringstream in(kind == "thread" ? sink.str() : printed);
+        int broken = 0;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, whole))
+                ++seen[{std::stoi(m[1]), std::stoi(m[2])}];
+            else if (line.find(kind + " ") != std::string::npos || kind == "thread")
+                ++broken;
+        }
+        EXPECT_EQ(broken, 0) << kind;
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * lines)) << kind;
+        for (const auto& entry : seen) EXPECT_EQ(entry.second, 1) << kind << " " << entry.first.first;
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,4 +229,90 @@ TEST_F(TSUFileTest, FileName) {
     EXPECT_EQ(file.FileName(), "x1_no_such_file.txt");
     EXPECT_THROW(file.Open(HV_String(""), TS_UFile::TS_READ, TS_UnicodeFormat()), TS_Exception);
     EXPECT_EQ(file.FileName(), "");
+}
+
+namespace {
+
+// While alive, writes to regular files past `bytes` fail (EFBIG) instead of
+// raising SIGXFSZ: a full disk made by construction, for this process only.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _saved;
+        limit.rlim_cur = bytes;
+        _ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _handler);
+    }
+    bool Ok() const { return _ok; }
+
+private:
+    rlimit _saved{};
+    void (*_handler)(int) = nullptr;
+    bool _ok = false;
+};
+
+std::string WriteError(const std::string& path) { return "<TESSARIN ERROR>:Failed to write unicode file " + path + "\n"; }
+
+}  // namespace
+
+// A write that fails only when the last buffer goes out (it fits the
+// buffers, so every Write succeeds) raises the error a failed Write in the
+// middle raises.
+TEST_F(TSUFileTest, AFailedLastWriteThrowsAsAFailedWriteInTheMiddle) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    const HV_String full("/dev/full");
+    std::string middle;
+    {
+        TS_UFile file(full, TS_UFile::TS_WRITE);
+        try {
+            for (int i = 0; i < 100000 && middle.empty(); ++i) file.Write(TS_UString("a line of text"), true);
+        } catch (const TS_Exception& e) {
+            middle = e.FormattedDescription();
+        }
+    }
+    EXPECT_EQ(middle, WriteError("/dev/full"));
+
+    TS_UFile file(full, TS_UFile::TS_WRITE);
+    file.Write(TS_UString("short"), true);
+    try {
+        file.Close();
+        ADD_FAILURE() << "closing reported no error";
+    } catch (const TS_Exception& e) {
+        EXPECT_EQ(e.FormattedDescription(), middle);
+    }
+    EXPECT_FALSE(file.IsOpen());
+    file.Close();  // closed: nothing to do
+
+    // A file read, not written, closes without a write check.
+    Put(_dir + "/r.txt", "x\n");
+    TS_UFile read(Path("r.txt"), TS_UFile::TS_READ);
+    EXPECT_NO_THROW(read.Close());
+}
+
+// Renaming a temporary file whose last block cannot be written: the error
+// is thrown, the final name keeps its earlier file, the temporary is gone.
+TEST_F(TSUFileTest, AFailedLastWriteNeverReachesTheFinalName) {
+    const std::string final = _dir + "/table.tsv";
+    const std::string temporary = final + ".tmp";
+    Put(final, "earlier\n");
+    TS_UFile file(HV_String(temporary), TS_UFile::TS_WRITE);
+    // 2000 bytes: more than the limit below, less than one buffer.
+    for (int i = 0; i < 100; ++i) file.Write(TS_UString("0123456789abcdefghi"), true);
+    {
+        FileSizeLimit limit(1000);
+        if (!limit.Ok()) GTEST_SKIP() << "cannot limit the file size here";
+        try {
+            file.Rename(HV_String(final));
+            ADD_FAILURE() << "renaming reported no error";
+        } catch (const TS_Exception& e) {
+            EXPECT_EQ(e.FormattedDescription(), WriteError(temporary));
+        }
+    }
+    EXPECT_EQ(Read(final), "earlier\n");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 }

@@ -4,14 +4,16 @@
 #include <cstdarg>
 #include <mutex>
 #include <ostream>
+#include <streambuf>
+#include <string>
 #include <vector>
 
 #include "hv_utils/hv_exception.h"
 #include "hv_utils/hv_string.h"
 
 // A mutex that can be switched off at construction: locking a disabled one
-// does nothing. The logger's own is disabled; callers that log from several
-// threads hold a lock of their own.
+// does nothing. The logger's own is enabled: it is held for each line the
+// logger writes, whatever lock its caller holds.
 class HV_Mutex {
 public:
     HV_Mutex() = default;
@@ -34,7 +36,7 @@ private:
     bool _enabled = false;
 };
 
-// Static logger. Progress text goes to *_stream with stream insertion, one
+// Static logger. Progress text goes to *_stream through HV_LogLine, one
 // line per event, ended with a line end and a flush.
 class HV_Logger {
 public:
@@ -76,6 +78,39 @@ public:
 private:
     static void LogErrorV(bool fatal, bool save, const char* format, va_list args)
         __attribute__((format(printf, 3, 0)));
+};
+
+// A stream of one caller's log text for HV_LogLine(): each complete
+// line (up to and including its line end) is written to the logger's stream
+// in one piece under the logger's lock, so lines from different threads never
+// interleave. Text not ended by a line end is written on flush and when the
+// stream is destroyed. Use a temporary for one statement,
+//   HV_LogLine() << "Loaded " << n << " entries" << std::endl;
+// or a local for several. The logger's stream is looked up at each write.
+class HV_LogLine : public std::ostream {
+public:
+    HV_LogLine();
+    ~HV_LogLine() override;
+    HV_LogLine(const HV_LogLine&) = delete;
+    HV_LogLine& operator=(const HV_LogLine&) = delete;
+
+private:
+    class Buffer : public std::streambuf {
+    public:
+        // Writes what is pending (complete lines only unless `all`), then
+        // flushes the logger's stream when `flush`.
+        void Emit(bool all, bool flush);
+
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* text, std::streamsize n) override;
+        int sync() override;
+
+    private:
+        std::string _pending;
+    };
+
+    Buffer _buffer;
 };
 
 #endif

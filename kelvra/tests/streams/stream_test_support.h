@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "test_support/python_runner.h"
 
@@ -19,13 +22,17 @@ class ScratchDir {
 public:
     ScratchDir()
     {
+        // Never a shared folder: tests running at once would use each
+        // other's files.
         char pattern[] = "/tmp/velk_streams_XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        path_ = made != nullptr ? made : "/tmp";
+        if (made == nullptr) throw std::runtime_error("cannot make a scratch folder under /tmp");
+        path_ = made;
     }
     ~ScratchDir()
     {
-        if (path_ != "/tmp") std::system(("rm -rf '" + path_ + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
     }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../streams/stream_test_support.h"
+#include "test_support/process_runner.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/xml/saxparser.h"
 #include "kelvra/xml/xml_writer.h"
@@ -537,18 +538,22 @@ for name in sys.argv[1:]:
     p.parse(name)
 )PY";
 
-// The events of each file, as Python's xml.sax reports them (one run for all).
+// The events of each file, as Python's xml.sax reports them (one run for
+// all). Python runs isolated from the environment (-I: no PYTHON* variables,
+// no user site) as a direct child, not through a shell, and only its
+// standard output is read as events: whatever it or the loader writes to
+// standard error (a warning, a message under load) is shown on failure but
+// can never be taken for an event.
 std::vector<Events> pythonEvents(const ScratchDir& dir, const std::vector<std::string>& files)
 {
     const std::string script = dir.file("sax_events.py");
     writeFile(script, kSaxScript);
-    std::string arguments;
-    for (const std::string& file : files) arguments += " '" + file + "'";
-    int status = 0;
-    const std::string output = stream_test::runPython(script, arguments, status);
-    EXPECT_EQ(status, 0) << output;
+    std::vector<std::string> arguments = {"-I", script};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const test_support::ProcessRun run = test_support::runProcess("/usr/bin/python3", arguments, dir.path());
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
     std::vector<Events> events;
-    std::istringstream lines(output);
+    std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
         if (line == "#file") events.emplace_back();
         else if (!events.empty()) events.back().push_back(line);

@@ -58,7 +58,8 @@ public:
     TS_OutputConceptTypes::TS_ConceptType_e ConceptType() const { return _concept_type; }
     // True when the holder starts its file afresh: a table writes its header then.
     bool Replacing() const { return _replace; }
-    // Finishes the file: closes it and, when replacing, renames the
+    // Finishes the file: closes it (a failed last write throws TS_Exception,
+    // as a failed write does) and, when replacing, renames the
     // temporary file into place (a failed move throws TS_Exception).
     void Commit();
     bool Committed() const { return _committed; }

@@ -1,8 +1,11 @@
 // A Unicode text file the program writes (summary tables, concept tables,
 // networks, text dumps): UTF-8 without a byte-order mark, a single line feed
 // as line end. Also reads lines back, and renames or deletes temporary files.
-// The object owns the open file: it is closed by Reopen, Delete, Rename and
-// the destructor, and what was written is complete on disk after that.
+// The object owns the open file: it is closed by Close, Reopen, Delete,
+// Rename and the destructor. Close, Reopen and Rename write out what is still
+// buffered and check it: a write that fails then (a full disk on the last
+// block) throws the same error as a failed Write. The destructor cannot
+// throw, so a writer closes (or renames) its file before letting it go.
 #ifndef TESSARIN_TS_UFILE_H
 #define TESSARIN_TS_UFILE_H
 
@@ -35,7 +38,11 @@ public:
     // Stores the path, notes whether something was there, and opens it. On
     // failure the object stays closed with the new path stored.
     void Open(const HV_String& path, const TS_Mode_e& mode, const TS_UnicodeFormat& format);
-    // Closes the file and opens the stored path again with `mode`.
+    // Writes out what is buffered and closes the file; throws TS_Exception
+    // ("Failed to write unicode file <path>") when that or an earlier write
+    // failed. Nothing when the file is closed.
+    void Close();
+    // Closes the file (as Close) and opens the stored path again with `mode`.
     void Reopen(const TS_Mode_e& mode);
     // Something (a file or a folder) is at the stored path now.
     bool Exists() const;
@@ -56,8 +63,10 @@ public:
     // Closes the file and removes the path; the C library's result (0 on
     // success). Never throws.
     int Delete();
-    // Closes the file and moves it on disk to `newPath`, which becomes the
-    // stored path; the file stays closed.
+    // Closes the file (as Close) and moves it on disk to `newPath`, which
+    // becomes the stored path; the file stays closed. When closing fails the
+    // half-written file is removed (it never reaches `newPath`) and the write
+    // error is thrown.
     void Rename(HV_String newPath);
     // The file-name part of the path; empty for an empty path.
     HV_String FileName() const;
@@ -66,11 +75,14 @@ public:
     static HV_String ModeString(const TS_Mode_e& mode);
 
 private:
-    void Close();
+    // Flushes and closes; false when the file was written to and a write
+    // failed. Never throws.
+    bool Release();
 
     UFILE* _file = nullptr;
     HV_String _path;
     bool _existed = false;
+    bool _writing = false;
 };
 
 }  // namespace halvorn

@@ -92,7 +92,7 @@ public:
         _converter.reset(ucnv_open(g_encoding.c_str(), &status));
         if (U_FAILURE(status) || !_converter)
             throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
-        std::ostream& log = *HV_Logger::_stream;
+        HV_LogLine log;
         if (logLoading) {
             if (_size == 0)
                 log << path << " is empty" << std::endl;
@@ -139,7 +139,7 @@ public:
             if (const void* zero = std::memchr(from, 0, span)) {
                 const std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(zero) - from);
                 if (_log)
-                    *HV_Logger::_stream << _file.Path() << ": a zero byte at offset " << (_offset + _at + kept)
+                    HV_LogLine() << _file.Path() << ": a zero byte at offset " << (_offset + _at + kept)
                                     << " ends the text" << std::endl;
                 _line.append(from, kept);
                 _ended = true;
@@ -273,7 +273,7 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
             const TSPP_UniqueConcept probe(line._fields[0], line._fields[1]);
             const auto found = concepts.find(&probe);
             if (found == concepts.end()) {
-                *HV_Logger::_stream << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
+                HV_LogLine() << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
                 file.Write(line._text, true);
                 return;
             }
@@ -303,7 +303,7 @@ TSPP_TSFormatCorpus::~TSPP_TSFormatCorpus() {
 
 void TSPP_TSFormatCorpus::BuildCorpusSums() {
     for (const HV_String& path : TSPP_Settings::_ts_format_files) {
-        *HV_Logger::_stream << "Loading TSFormat File:" << path << std::endl;
+        HV_LogLine() << "Loading TSFormat File:" << path << std::endl;
         TSPP_TSFormatFile(path).LoadFile(_concepts, _keyTexts);
     }
 }
@@ -320,7 +320,7 @@ std::string SameFileKey(const HV_String& path) {
 }  // namespace
 
 void TSPP_TSFormatCorpus::GenerateCorpusSums() {
-    *HV_Logger::_stream << "Generating Corpus Sums" << std::endl;
+    HV_LogLine() << "Generating Corpus Sums" << std::endl;
     BuildCorpusSums();
     // A table listed twice counted twice but is rewritten once: its second
     // rewrite would read back the totals the first one appended.
@@ -335,7 +335,7 @@ void TSPP_Engine::Run() {
 }
 
 void TS_PostProcessor::Run() {
-    *HV_Logger::_stream << " ------------- Running Post Processor -------------- " << std::endl;
+    HV_LogLine() << " ------------- Running Post Processor -------------- " << std::endl;
     TSPP_Engine engine;
     engine.Run();
 }

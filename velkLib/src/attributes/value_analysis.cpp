@@ -29,6 +29,24 @@ const CNodeAttributeValues* findColumn(const CNodeSet& nodeSet, const kvr::strin
 
 // --- ValueAnalysis
 
+bool ValueAnalysis::matches(int node, const SearchValue& search) const
+{
+    const CNodeAttributeValues* column = findColumn(nodeSet, attributeName);
+    const bool any = column != nullptr && column->hasValue(node);
+    if (search.noValue) return !any;
+    if (!any) return false;
+    // Every value of a list, not only the first one hasValue looks at.
+    if (column->type == CData::NUMBER) {
+        const double wanted = kvr::util::toDouble(search.value);
+        for (float v : column->getNumberValues(node))
+            if (static_cast<double>(v) == wanted) return true;
+        return false;
+    }
+    for (const auto& text : column->getValuesAsStrings(node))
+        if (text == search.value) return true;
+    return false;
+}
+
 bool ValueAnalysis::isContinuous(const kvr::string_lowercase& name) const
 {
     auto it = nodeSet.nodeAttributes.find(name);

@@ -1,5 +1,8 @@
 #include "velk/netcache/compute_measures.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace parallel {
 namespace compute_measures {
 
@@ -47,16 +50,31 @@ bool Algorithm::run(const std::vector<MeasureKey>& keys_)
     result.clear();
     published.clear();
     errors.clear();
+    resultTasks.clear();
     if (progressMonitor != nullptr) progressMonitor->setIndeterminate(computingMessage, true);
-    return Base::run(keys.cbegin(), keys.cend());
+    const bool succeeded = Base::run(keys.cbegin(), keys.cend());
+    // Back from publishing order to task order. A key skipped because an
+    // earlier task delivered it as a companion comes with that task, which
+    // is where one thread would have put it too.
+    std::vector<std::size_t> order(result.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return resultTasks[a] < resultTasks[b]; });
+    IMeasureComputer::Result ordered;
+    ordered.reserve(result.size());
+    for (std::size_t i : order) ordered.push_back(std::move(result[i]));
+    result.swap(ordered);
+    resultTasks.clear();
+    return succeeded;
 }
 
-void Algorithm::process(Task, const WorkerOutput& output, IMeasureComputer::Result& values)
+void Algorithm::process(Task task, const WorkerOutput& output, IMeasureComputer::Result& values)
 {
     if (output.code != IMeasureComputer::Computed) return;
     for (const IMeasureComputer::KeyValue& entry : output.values) {
         published.insert(entry.key, true);
         values.push_back(entry);
+        resultTasks.push_back(static_cast<std::size_t>(task - keys.cbegin()));
     }
 }
 

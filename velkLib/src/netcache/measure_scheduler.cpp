@@ -21,14 +21,14 @@ void MeasureScheduler::scheduleMeasures(const std::vector<MeasureKey>& keys, std
     splitIntoSerialAndParallel(keys, serial, parallel);
     removeDuplicateKeys(serial);
     removeDuplicateKeys(parallel);
-    std::sort(parallel.begin(), parallel.end(), ComputeBetweennessFirst);
+    std::stable_sort(parallel.begin(), parallel.end(), ComputeBetweennessFirst);
 }
 
 void MeasureScheduler::scheduleMeasures(const std::vector<MeasureKey>& keys, std::vector<MeasureKey>& out) const
 {
     if (&out != &keys) out = keys;
     removeDuplicateKeys(out);
-    std::sort(out.begin(), out.end(), ComputeBetweennessFirst);
+    std::stable_sort(out.begin(), out.end(), ComputeBetweennessFirst);
 }
 
 void MeasureScheduler::splitIntoSerialAndParallel(const std::vector<MeasureKey>& keys,

@@ -279,8 +279,9 @@ bool CNetCache::getOrComputeMeasuresInParallel(const std::vector<MeasureKey>& ke
     const bool succeeded = algorithm.run(concurrent);
 
     // The store stays unchanged while the workers run; the values of every
-    // task that completed are stored now, also when another task failed
-    // (the failed keys stay uncached for a later request).
+    // task that completed are stored now, in task order (not the order the
+    // tasks ended in), also when another task failed (the failed keys stay
+    // uncached for a later request).
     for (const KeyValue& entry : algorithm.result) measureCache.cacheMeasure(entry.key, entry.value);
     if (!succeeded) {
         if (std::exception_ptr error = algorithm.firstError()) std::rethrow_exception(error);

@@ -251,6 +251,43 @@ TEST(ValueAnalysis, BatageljDistribution)
     EXPECT_EQ(direct.total, 42);
 }
 
+TEST(ValueAnalysis, EveryValueOfAListCounts)
+{
+    // Node 0 holds a, b and c; node 1 b; node 2 nothing; node 3 d. Directed
+    // edges 0->2 and 1->3. By hand: a and c are held by node 0 and reach
+    // node 2 (1 and 2); b by nodes 0 and 1, reaching 2 and 3 (2 and 4); d by
+    // node 3, no out-edge (1 and 1); no value: node 2 (1 and 1). Node 0
+    // counts once under each of its three values.
+    CNodeSet nodes(AGENTS, 4);
+    for (const char* v : {"a", "b", "c"}) setText(nodes, 0, "c", v, AttributeType::CATEGORY_TEXT, false);
+    setText(nodes, 1, "c", "b", AttributeType::CATEGORY_TEXT, false);
+    setText(nodes, 3, "c", "d", AttributeType::CATEGORY_TEXT, false);
+    // The same as numbers: node 0 holds 1, 2 and 3, node 1 holds 2.
+    for (double v : {1.0, 2.0, 3.0}) setNumber(nodes, 0, "n", v, false);
+    setNumber(nodes, 1, "n", 2.0, false);
+    Graph graph(kvr::GraphID(AGENTS, AGENTS, "g"), 4, 4);
+    graph.setEdge(0, 2, 1);
+    graph.setEdge(1, 3, 1);
+
+    va::ValueAnalysis analysis(nodes, "c");
+    const va::CategoricalValueDistribution d = analysis.computeDistribution({"a", "b", "c", "d"});
+    EXPECT_EQ(d.counts, (std::map<std::string, int>{{"a", 1}, {"b", 2}, {"c", 1}, {"d", 1}, {"No value", 1}}));
+    va::CategoricalValueDistribution direct;
+    va::CategoricalValueDistribution spread;
+    analysis.computeBatageljDistribution(graph, {0, 1, 2, 3}, {"a", "b", "c", "d"}, direct, spread);
+    EXPECT_EQ(direct.counts, d.counts);
+    EXPECT_EQ(spread.counts, (std::map<std::string, int>{{"a", 2}, {"b", 4}, {"c", 2}, {"d", 1}, {"No value", 1}}));
+
+    va::ValueAnalysis numbers(nodes, "n");
+    EXPECT_EQ(numbers.computeDistribution({"1", "2", "3"}).counts,
+              (std::map<std::string, int>{{"1", 1}, {"2", 2}, {"3", 1}, {"No value", 2}}));
+
+    // hasValue keeps looking at the first value only.
+    EXPECT_TRUE(va::hasValue(nodes, 0, "c", "a"));
+    EXPECT_FALSE(va::hasValue(nodes, 0, "c", "b"));
+    EXPECT_FALSE(va::hasValue(nodes, 0, "n", "3"));
+}
+
 TEST(ValueNetwork, CategoricalValuesBecomeColumns)
 {
     Network network;

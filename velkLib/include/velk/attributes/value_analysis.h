@@ -34,7 +34,8 @@ struct CategoricalValueDistribution {
 class ValueAnalysis {
 public:
     // What a node must hold to match: no value at all (noValue), or `value`
-    // by the rule of hasValue with a text.
+    // as any one of its values, each compared by the rule of hasValue with a
+    // text (a node with several values counts under each of them).
     struct SearchValue {
         SearchValue() = default;
         explicit SearchValue(const std::string& value_) : value(value_) {}
@@ -116,11 +117,7 @@ public:
     std::string noValueLabel = "No value";
 
 private:
-    bool matches(int node, const SearchValue& search) const
-    {
-        return search.noValue ? !hasValue(nodeSet, node, attributeName)
-                              : hasValue(nodeSet, node, attributeName, search.value);
-    }
+    bool matches(int node, const SearchValue& search) const;
 };
 
 template <class NET>

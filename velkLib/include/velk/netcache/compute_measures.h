@@ -84,7 +84,10 @@ public:
     explicit Algorithm(const INetCache& cache);
 
     // Computes the keys that are not cached; true when no worker failed.
-    // The values are in `result`, in publishing order.
+    // The values are in `result` in task order (the values one task
+    // delivered, in its computer's order, then the next task's), not in the
+    // order the tasks ended, so that storing them gives every thread count
+    // and every timing the same store.
     bool run(const std::vector<MeasureKey>& keys);
 
     bool validate(const WorkerInput&) override { return true; }
@@ -108,6 +111,8 @@ private:
     using Base::run;
     // The keys whose values were published in this run.
     CMeasureMultiMapT<MeasureKey, bool> published;
+    // The task (position in `keys`) each entry of `result` came from.
+    std::vector<std::size_t> resultTasks;
 };
 
 }  // namespace compute_measures

@@ -19,7 +19,9 @@ public:
 
     // Splits keys into the concurrent (`serial`) and the one-at-a-time
     // (`parallel`) measures, removes neighbouring repeats from both and
-    // sorts the parallel ones betweenness first.
+    // sorts the parallel ones betweenness first. The sorts are stable: keys
+    // of one id keep the order key completion gave them, which is the order
+    // they are stored in.
     void scheduleMeasures(const std::vector<MeasureKey>& keys, std::vector<MeasureKey>& serial,
                           std::vector<MeasureKey>& parallel) const;
     // Copies keys, removes neighbouring repeats, sorts betweenness first.

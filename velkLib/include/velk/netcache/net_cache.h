@@ -107,6 +107,10 @@ public:
     // false when the monitor asked to cancel before the concurrent stage.
     // A failed worker (any exception) makes this throw that exception after
     // the values of the tasks that completed have been stored.
+    // Both store the values of one measure id in the order key completion
+    // gave their keys (companion values after their task's key), whatever
+    // the thread count and the order the computations end in, so that a
+    // lookup taking the first match answers the same key every run.
     bool getOrComputeMeasuresInParallel(const std::vector<MeasureKey>& keys, bool showProgress,
                                         velk::CProgress& progress);
 
