@@ -20,7 +20,7 @@ namespace graphalgs {
 namespace {
 
 template <class GA, class GB>
-void checkDimensions(const GA& a, const GB& b)
+void checkSameDimensions(const GA& a, const GB& b)
 {
     if (a.rows() != b.rows() || a.cols() != b.cols()) throw kvr_exception("Graphs have different dimensions.");
 }
@@ -41,7 +41,7 @@ matrix::Properties unionFlags(const GA& a, const GB& b)
 template <class GA, class GB, class Events>
 void visitCellPairs(const GA& a, const GB& b, Events& events, double& maxEdges)
 {
-    checkDimensions(a, b);
+    checkSameDimensions(a, b);
     const matrix::Properties flags = unionFlags(a, b);
     visitors::edges_union_if_symmetric_one_edge(a, b, flags, events);
     maxEdges = kvr::graphmeasures::edgeCountMax(a.unimodal(), flags, a.rows(), a.cols()).first;

@@ -143,34 +143,34 @@ void checkLabels(const std::vector<std::string>& labels)
 // Bytes that sizing a store of rows x cols commits (a sparse row of numbers
 // reserves four entries), and bytes per stored entry.
 template <class Store>
-struct StoreBytes;
+struct StoreCost;
 
 template <class E>
-struct StoreBytes<SparseMatrixT<E> > {
+struct StoreCost<SparseMatrixT<E> > {
     static constexpr bool sparse = true;
     static double entry() { return sizeof(int) + sizeof(E); }
     static double sized(double rows, double) { return rows * (sizeof(typename SparseMatrixT<E>::Row) + 4 * entry()); }
 };
 template <>
-struct StoreBytes<SparseMatrixT<bool> > {
+struct StoreCost<SparseMatrixT<bool> > {
     static constexpr bool sparse = true;
     static double entry() { return sizeof(SparseMatrixT<bool>::Edge); }
     static double sized(double rows, double) { return rows * sizeof(SparseMatrixT<bool>::Row); }
 };
 template <class E>
-struct StoreBytes<SparseMatrixExT<E> > {
+struct StoreCost<SparseMatrixExT<E> > {
     static constexpr bool sparse = true;
     static double entry() { return sizeof(typename SparseMatrixExT<E>::Edge); }
     static double sized(double rows, double) { return rows * sizeof(typename SparseMatrixExT<E>::Row); }
 };
 template <class E>
-struct StoreBytes<DenseMatrixT<E> > {
+struct StoreCost<DenseMatrixT<E> > {
     static constexpr bool sparse = false;
     static double entry() { return 0; }
     static double sized(double rows, double cols) { return rows * cols * sizeof(E); }
 };
 template <>
-struct StoreBytes<DenseMatrixT<bool> > {
+struct StoreCost<DenseMatrixT<bool> > {
     static constexpr bool sparse = false;
     static double entry() { return 0; }
     static double sized(double rows, double cols) { return rows * cols / 8.0 + rows; }
@@ -265,7 +265,7 @@ private:
 template <class G>
 struct CGraphParserDL<G>::CellBuffer {
     using Store = typename G::Store;
-    static constexpr bool buffered = StoreBytes<Store>::sparse;
+    static constexpr bool buffered = StoreCost<Store>::sparse;
 
     void set(G& graph, std::int64_t row, std::int64_t col, const EdgeValue& value)
     {
@@ -559,7 +559,7 @@ void CGraphParserDL<G>::checkGraphAllocation(int matrices) const
 {
     if (matrices <= 0) return;
     const double perGraph =
-        sizeof(G) + StoreBytes<typename G::Store>::sized(header.rowCount, header.colCount);
+        sizeof(G) + StoreCost<typename G::Store>::sized(header.rowCount, header.colCount);
     kvr::graphparse::checkReadAllocation(
         perGraph * matrices, "The DL data of " + std::to_string(matrices) + (matrices == 1 ? " matrix" : " matrices") +
                                  " of " + std::to_string(header.rowCount) + " x " +
@@ -773,11 +773,11 @@ void CGraphParserDL<G>::fillBlockMatrix(G& graph, int firstRow, int lastRow, con
     const std::int64_t colCount =
         colList.empty() ? std::max<std::int64_t>(0, std::int64_t(lastCol) - firstCol + 1) : std::int64_t(colList.size());
     if (rowCount == 0 || colCount == 0) return;
-    if constexpr (StoreBytes<Store>::sparse) {
+    if constexpr (StoreCost<Store>::sparse) {
         // The cells inside the graph that a statement may add.
         const double cells = double(std::min<std::int64_t>(rowCount, graph.rows())) *
                              double(std::min<std::int64_t>(colCount, graph.cols()));
-        kvr::graphparse::checkReadAllocation(cells * StoreBytes<Store>::entry(), "A DL block statement");
+        kvr::graphparse::checkReadAllocation(cells * StoreCost<Store>::entry(), "A DL block statement");
     }
     auto rowAt = [&](std::int64_t k) { return rowList.empty() ? firstRow + k : std::int64_t(rowList[std::size_t(k)]); };
     auto colAt = [&](std::int64_t k) { return colList.empty() ? firstCol + k : std::int64_t(colList[std::size_t(k)]); };

@@ -172,11 +172,6 @@ bool validType(EDegreeType type)
     return type >= DEGREE_IN && type <= DEGREE_UNDIRECTED;
 }
 
-bool isOut(EDegreeType type)
-{
-    return type == DEGREE_OUT || type == DEGREE_ROW;
-}
-
 // A walk over every edge once, as the value scans see them.
 template <class G, class F>
 void eachEdgeOnce(const G& graph, F&& f)

@@ -21,11 +21,6 @@ bool isIn(EDegreeType t)
     return t == DEGREE_IN || t == DEGREE_COLUMN;
 }
 
-bool isOut(EDegreeType t)
-{
-    return t == DEGREE_OUT || t == DEGREE_ROW;
-}
-
 }  // namespace
 
 template <class G>

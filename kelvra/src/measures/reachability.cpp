@@ -61,17 +61,9 @@ double pairs(double v)
     return v * (v - 1) / 2;
 }
 
-// The undirected view: the graph itself, or a copy symmetrised by maximum.
-template <class G>
-const G& undirectedView(const G& graph, G& copy)
-{
-    if (graph.matrixProperties.symmetric) return graph;
-    kvr::graphalgs::symmetrize(graph, copy, kvr::graphalgs::SYMMETRIZE_MAXIMUM);
-    copy.id = graph.id;
-    return copy;
-}
-
 }  // namespace
+
+using kvr::graphalgs::undirectedView;
 
 template <class G>
 bool connectedness(const G& graph, float& value)

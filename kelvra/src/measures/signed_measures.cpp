@@ -50,20 +50,12 @@ bool addIdentity(G& graph)
 namespace {
 
 using EigenSparseF = matrix::EigenSparse<float>;
+using kvr::graphalgs::undirectedView;
 
 template <class G>
 void toEigenGraph(const G& graph, EigenSparseF& out)
 {
     sparse_matrix::toEigen(static_cast<const SparseMatrixT<float>&>(graph), out);
-}
-
-// The undirected view by maximum, or the graph itself when undirected.
-template <class G>
-const G& undirectedView(const G& graph, G& scratch)
-{
-    if (graph.matrixProperties.symmetric) return graph;
-    kvr::graphalgs::symmetrize(graph, scratch, kvr::graphalgs::SYMMETRIZE_MAXIMUM);
-    return scratch;
 }
 
 // The counts of one breadth-first search of the political independence

@@ -12,13 +12,6 @@ namespace kvr {
 namespace graphalgs {
 namespace scm {
 
-namespace {
-
-// Observed values below the double epsilon count as zero.
-constexpr double kZero = 2.220446049250313e-16;
-
-}  // namespace
-
 // ---- Frequency --------------------------------------------------------------------------
 
 template <class G>

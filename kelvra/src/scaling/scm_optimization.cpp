@@ -18,7 +18,6 @@ namespace scm {
 
 namespace {
 
-constexpr double kZero = 2.220446049250313e-16;
 constexpr double kMultiplierBound = 10000.0;
 constexpr double kSearchStep = 0.00001;
 // Only an improvement of at least this much in the objective counts.

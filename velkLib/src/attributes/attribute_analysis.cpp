@@ -56,7 +56,7 @@ private:
     OutStream& stream;
 };
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 // The attribute's number per node, 0 where a node has none.
 std::vector<float> nodeValues(const CNodeSet& nodeset, const kvr::string_lowercase& attribute)

@@ -23,7 +23,7 @@ bool isSpiderMeasure(const std::string& id)
     return std::find(std::begin(kSpiderMeasures), std::end(kSpiderMeasures), id) != std::end(kSpiderMeasures);
 }
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 void tellProgress(CReportRankedEntity& report, const std::string& message)
 {

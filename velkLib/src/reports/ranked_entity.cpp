@@ -30,7 +30,6 @@ const char* const kTableOfContentsAnchor = "tableOfContents";
 const double kDoubleEpsilon = 2.220446049250313e-16;
 const float kFloatEpsilon = 1.1920929e-07f;
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
 
 std::vector<float> scaledValues(const MeasureValue& value)
 {

@@ -643,7 +643,6 @@ namespace {
 
 using velk::utils::OutStream;
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
 
 std::string listed(const std::vector<std::string>& items)
 {

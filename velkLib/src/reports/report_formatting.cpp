@@ -7,8 +7,16 @@
 #include <sstream>
 #include <type_traits>
 
+#include "kelvra/streams/out_stream.h"
+
 namespace velk {
 namespace reports {
+
+void paragraph(utils::OutStream& stream, const std::string& text)
+{
+    stream.printParagraph(utils::OutStream::Paragraph(80, text));
+}
+
 
 namespace {
 

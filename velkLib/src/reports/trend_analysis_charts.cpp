@@ -1,4 +1,5 @@
 #include "velk/reports/trend_analysis_charts.h"
+#include "velk/reports/report_formatting.h"
 
 #include <algorithm>
 #include <numeric>
@@ -13,10 +14,7 @@ namespace velk {
 
 namespace {
 
-void paragraph(utils::OutStream& stream, const std::string& text)
-{
-    stream.printParagraph(utils::OutStream::Paragraph(80, text));
-}
+using velk::reports::paragraph;
 
 // The series' node map of the node set (ids compared ignoring case).
 const dynamic::MeasureValues::NodeMap* findNodeMap(const dynamic::MeasureValues& values, const kvr::NodeSetID& id)

@@ -22,7 +22,7 @@ const char* const CReportAllMeasures::META_MATRIX_LEVEL_PARAGRAPH =
 
 namespace {
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 // The shown graph-level value: divided by its scale unless that is 0.
 float graphValue(const MeasureValue& value)

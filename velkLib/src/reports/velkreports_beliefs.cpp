@@ -1,4 +1,5 @@
 #include "velk/reports/velkreports_beliefs.h"
+#include "velk/reports/report_formatting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,9 +30,9 @@ const Definition kDefinitions[] = {{kContention, "Contention", "Belief", "column
                                    {kEntropy, "Entropy", "Belief", "row"},
                                    {kSum, "Sum", "Belief", "row"}};
 
-void paragraph(OutStream& stream, const std::string& text)
+void paragraphAndBreak(OutStream& stream, const std::string& text)
 {
-    stream.printParagraph(OutStream::Paragraph(80, text));
+    velk::reports::paragraph(stream, text);
     stream << endl;
 }
 
@@ -245,7 +246,7 @@ void CReportBeliefs::printMostCommonBeliefs(CacheList& caches, const kvr::GraphI
     std::vector<Beliefs> list;
     if (!computeBeliefCommon(caches, graph, list)) return;
     velk::reports::start_section section("Most Common Beliefs", stream);
-    paragraph(stream, "Top beliefs that are shared by the most " + graph.type.source.toString() + ".");
+    paragraphAndBreak(stream, "Top beliefs that are shared by the most " + graph.type.source.toString() + ".");
     printMeasureInput(MeasureKey(velk::Measure("", graph)), stream);
 
     stream.columns("6");
@@ -336,10 +337,10 @@ std::vector<kvr::GraphID> CReportBeliefs::getBeliefGraphs(const CacheList& cache
 
 void CReportBeliefs::printReport(CacheList& caches, OutStream& stream)
 {
-    paragraph(stream,
+    paragraphAndBreak(stream,
               "Given one or more belief networks, this analyzes the most strongly held beliefs, the most opinionated "
               "nodes and other characteristics of the belief networks.");
-    paragraph(stream,
+    paragraphAndBreak(stream,
               "The belief nodeset must have class Belief. There can be multiple belief node networks, for example, "
               "Agent x Belief and Organization x Belief.");
     for (const kvr::GraphID& graph : getBeliefGraphs(caches)) {

@@ -25,7 +25,7 @@ namespace {
 const char* const kImplicitCapability = "implicitCapability";
 const char* const kCapability = "capability";
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 kvr::GraphID graphOf(const kvr::NodeSetType& source, const kvr::NodeSetType& target)
 {

@@ -1,4 +1,5 @@
 #include "velk/reports/velkreports_common_measures.h"
+#include "velk/reports/report_formatting.h"
 
 #include <tinyxml.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using velk::utils::OutStream;
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 const char* const kWhat = "Calculates common social network measures on each selected input network.";
 

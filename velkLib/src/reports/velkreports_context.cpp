@@ -1,4 +1,5 @@
 #include "velk/reports/velkreports_context.h"
+#include "velk/reports/report_formatting.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,7 +15,7 @@ namespace {
 
 using velk::utils::OutStream;
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 // Calls `visit` once per distinct topology of the catalogue's tables, in
 // the order of first appearance.

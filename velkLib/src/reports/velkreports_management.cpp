@@ -19,7 +19,7 @@ namespace {
 
 const kvr::NodeSetType kAgent("agent");
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 }  // namespace
 

@@ -31,7 +31,7 @@ namespace {
 
 const char* const MULTI_CELL_PARAGRAPH = "These measures take as input multiple networks from the meta-network.";
 
-void paragraph(OutStream& stream, const std::string& text) { stream.printParagraph(OutStream::Paragraph(80, text)); }
+using velk::reports::paragraph;
 
 void title(OutStream& stream, const std::string& text) { stream.printTitle(OutStream::Title(text, 1)); }
 

@@ -53,6 +53,17 @@ bool transpose(const G1& source, G2& target);
 template <class G1, class G2>
 bool symmetrize(const G1& source, G2& target, ESymmetrize method);
 
+// The graph itself when undirected; otherwise its symmetrisation by maximum,
+// written into `scratch` (which takes the graph's identifier) and returned.
+template <class G>
+const G& undirectedView(const G& graph, G& scratch)
+{
+    if (graph.matrixProperties.symmetric) return graph;
+    symmetrize(graph, scratch, SYMMETRIZE_MAXIMUM);
+    scratch.id = graph.id;
+    return scratch;
+}
+
 // Every entry becomes 1 when `value op threshold` holds (compared in the
 // threshold's type) and is removed otherwise; an op outside 1..6 empties the
 // graph. The binary flag is not changed.

@@ -44,6 +44,12 @@ enum EDegreeType : int {
     DEGREE_UNDIRECTED = 6,  // row i of an undirected unimodal graph
 };
 
+// Whether the type counts the edges that start at a node (out or row).
+inline bool isOut(EDegreeType type)
+{
+    return type == DEGREE_OUT || type == DEGREE_ROW;
+}
+
 // The result of an edge-value scan. `max` deliberately starts at the
 // smallest positive normal double, not the lowest double: a scan of values
 // that are all 0 or negative reports that tiny positive number (the

@@ -25,6 +25,9 @@ namespace kvr {
 namespace graphalgs {
 namespace scm {
 
+// Observed values below the double epsilon count as zero.
+constexpr double kZero = 2.220446049250313e-16;
+
 enum ModelType : int { Levine = 0, Morgan = 1 };
 
 enum class NodeType : int { row = 0, column = 1 };

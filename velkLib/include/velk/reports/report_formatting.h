@@ -8,7 +8,13 @@
 #include <string>
 
 namespace velk {
+namespace utils {
+class OutStream;
+}
 namespace reports {
+
+// One paragraph of report text, wrapped at 80 columns.
+void paragraph(utils::OutStream& stream, const std::string& text);
 
 // The value with `decimals` digits after the point, then "%"; a whole value
 // has no point; with `plus`, values not below zero carry "+".
