@@ -63,7 +63,6 @@ public:
     private:
         CVelkScriptLoader* loader;
     };
-    bool isSharedWithReports() const { return shares > 0; }
 
     // Throws "Attempt to dereference a null pointer of type VelkScript"
     // when the loader has no script.
