@@ -153,4 +153,33 @@ TEST(CapabilitiesReport, WithoutTheSharedFormsEachNetworkGetsItsOwnPages)
     run.checkPages();
 }
 
+TEST(CapabilitiesReport, OrganisationExampleWithAllMeasures)
+{
+    // Both snapshots of the shipped example, conformed, with every measure.
+    // They hold 16 agents and 8 or 9 tasks: workplace congruence has no value
+    // there (its agent x agent and agent x task cells do not line up), and
+    // the report is written without it.
+    ReportRun run("velk_capabilities_example");
+    const std::string example = std::string(VELK_SOURCE_DIR) + "/examples/organisation/";
+    for (const std::string name : {"harbor_2025", "harbor_2026"})
+        run.write(name + ".xml", readFile(example + name + ".xml"));
+    const std::string input =
+        "<input><transform><conform method=\"union\"/></transform>"
+        "<metaMatrix id=\"harbor_2025\" filename=\"harbor_2025.xml\"/>"
+        "<metaMatrix id=\"harbor_2026\" filename=\"harbor_2026.xml\"/></input>";
+    run.write("script.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<velkScript>" + input +
+                                "<output><measures allMeasures=\"true\"/><reports>" + kReport +
+                                "</reports></output></velkScript>\n");
+    const test_support::ProcessRun result = test_support::runProcess(
+        VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"}, run.path.string());
+    const std::string console = result.output + result.errors;
+    EXPECT_EQ(result.status, 0) << console;
+    EXPECT_FALSE(contains(console, "Could not create report")) << console;
+    EXPECT_TRUE(contains(console, "Successfully terminated.")) << console;
+    const std::string main = run.read("cap.html");
+    EXPECT_EQ(occurrences(main, kIntro), 1u);
+    EXPECT_TRUE(contains(main, "harbor_2025") && contains(main, "harbor_2026"));
+    run.checkPages();
+}
+
 }  // namespace

@@ -141,6 +141,10 @@ bool workplaceCongruence(const G& agentAgent, const G& agentTask, const G& taskT
 {
     G product;
     if (!local::multiply(agentTask, taskTask, product)) return false;
+    // The congruence compares the agent x agent graph with the product cell
+    // by cell; unless agents and tasks are as many, there are no common cells
+    // to compare, and the measure has no value.
+    if (agentAgent.rows() != product.rows() || agentAgent.cols() != product.cols()) return false;
 
     local::IntersectionFunctor<G> common(agentAgent);
     kvr::graphalgs::visitors::edges_intersection(

@@ -163,4 +163,24 @@ TEST(MetaNetworkMeasures, WorkplaceCongruenceEdgeCases)
     EXPECT_EQ(product.rows(), 1);
 }
 
+TEST(MetaNetworkMeasures, WorkplaceCongruenceWithMoreAgentsThanTasksHasNoValue)
+{
+    // Three agents, two tasks: the product B C is 3 x 2 and A is 3 x 3, so no
+    // cell of one is a cell of the other. No value, outputs untouched.
+    const SF a = matrix(3, 3, {{0, 1, 0}, {1, 0, 1}, {0, 1, 0}});
+    const SF b = matrix(3, 2, {{1, 0}, {0, 1}, {1, 1}});
+    const SF c = matrix(2, 2, {{0, 1}, {1, 0}});
+    std::vector<float> count{9}, weight{9};
+    float level = 9;
+    EXPECT_FALSE(nm::workplaceCongruence(a, b, c, count, weight, level));
+    EXPECT_EQ(count, (std::vector<float>{9}));
+    EXPECT_EQ(weight, (std::vector<float>{9}));
+    EXPECT_EQ(level, 9.f);
+    // Fewer agents than tasks: A 2 x 2, product 2 x 3.
+    const SF b3 = matrix(2, 3, {{1, 0, 1}, {0, 1, 0}});
+    const SF c3 = matrix(3, 3, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}});
+    EXPECT_FALSE(nm::workplaceCongruence(matrix(2, 2, {{0, 1}, {1, 0}}), b3, c3, count, weight, level));
+    EXPECT_EQ(level, 9.f);
+}
+
 }  // namespace

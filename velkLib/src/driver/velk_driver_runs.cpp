@@ -227,6 +227,8 @@ void CVelkDriver::computeReportMeasures(const CReport& report, NetCacheVec& cach
 
 void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, CNetCache& cache)
 {
+    // The driver is inside its walk: a report's walk must not restart it.
+    const CVelkScriptLoader::ReportShare share(scriptLoader);
     getProgressMonitor().total(static_cast<int>(reports.size()));
     for (const auto& entry : reports) {
         const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
@@ -249,7 +251,7 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
 bool CVelkDriver::runVelkSmallScale()
 {
     measuresFailed = false;
-    reportMeasuresFailed = false;
+    reportsFailed = false;
     MutableNetCacheVec& caches = getVelkScriptLoader().netCaches;
     struct Step {
         std::function<void()> action;
@@ -273,7 +275,7 @@ bool CVelkDriver::runVelkSmallScale()
         println("The measures of some networks could not be computed.");
         return false;
     }
-    return !reportMeasuresFailed;
+    return !reportsFailed;
 }
 
 void CVelkDriver::createSmallScaleNetworks()
@@ -313,6 +315,8 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
     progress.total(static_cast<int>(velkScript.reportCount()));
     log << "Creating reports:" << velk::utils::endl;
     {
+        // The driver keeps the loaded networks for the steps after this one.
+        const CVelkScriptLoader::ReportShare share(scriptLoader);
         IndentGuard indent(log);
         for (const CVelkScript::Report& scriptReport : velkScript.getReports()) {
             if (progress.isCancelled()) break;
@@ -325,7 +329,7 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
                 if (!progress.isCancelled()) {
                     progress.setIndeterminate(text, true);
                     report->generate(caches);
-                    printReportMeasureFailures(scriptReport.id, *report);
+                    printReportFailures(scriptReport.id, *report);
                     log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName)
                         << velk::utils::endl;
                     saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
@@ -381,7 +385,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
 
 bool CVelkDriver::runVelkLargeScale()
 {
-    reportMeasuresFailed = false;
+    reportsFailed = false;
     std::map<std::string, CReport*> reports;
     std::vector<CNetworkOperation*> operations;
     velk::CProgress& progress = getProgressMonitor();
@@ -393,6 +397,7 @@ bool CVelkDriver::runVelkLargeScale()
             progress.reset();
             progress.totalOrgs(static_cast<int>(velkScript.reportCount()));
         }
+        const CVelkScriptLoader::ReportShare share(scriptLoader);
         for (auto& entry : reports) {
             std::unique_ptr<CReport> report(entry.second);
             entry.second = nullptr;
@@ -401,11 +406,16 @@ bool CVelkDriver::runVelkLargeScale()
                 [&] {
                     if (reportProgress) progress.nextOrg();
                     report->close();
-                    printReportMeasureFailures(entry.first, *report);
                     saveReportNetworkOutput(entry.first, report->outputNetworks);
                 },
                 "Could not close report: " + entry.first, failure);
-            if (!closed) printException(failure);
+            // A report whose files could not be completed fails the run, as
+            // it does on the small-scale road.
+            if (!closed) {
+                printException(failure);
+                reportsFailed = true;
+            }
+            printReportFailures(entry.first, *report);
         }
         reports.clear();
         for (CNetworkOperation*& owned : operations) {
@@ -425,6 +435,7 @@ bool CVelkDriver::runVelkLargeScale()
         [&] {
             for (const CVelkScript::Report& scriptReport : velkScript.getReports()) {
                 std::unique_ptr<CReport> report(allocateReport(scriptReport.id));
+                const CVelkScriptLoader::ReportShare share(scriptLoader);
                 report->open();
                 reports[scriptReport.id] = report.release();
             }
@@ -468,13 +479,17 @@ bool CVelkDriver::runVelkLargeScale()
         return false;
     }
     closeAll(true);
-    return !reportMeasuresFailed;
+    return !reportsFailed;
 }
 
-void CVelkDriver::printReportMeasureFailures(const std::string& id, const CReport& report)
+void CVelkDriver::printReportFailures(const std::string& id, const CReport& report)
 {
     for (const CReport::MeasureFailure& failure : report.getMeasureFailures()) {
         println("Report " + id + " could not compute the measure " + failure.measureId + ": " + failure.message);
-        reportMeasuresFailed = true;
+        reportsFailed = true;
+    }
+    for (const std::string& failure : report.getFailures()) {
+        println("Report " + id + " failed: " + failure);
+        reportsFailed = true;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -58,12 +59,54 @@ struct ValueSummary {
     kvr::statistics::Quartiles quartiles;
 };
 
+// The values a summary or a ranking can use: a NaN compares with nothing and
+// an infinity would swallow every sum.
+template <class T>
+std::vector<T> finiteValues(const std::vector<T>& values)
+{
+    std::vector<T> finite;
+    finite.reserve(values.size());
+    for (const T& value : values)
+        if (std::isfinite(static_cast<double>(value))) finite.push_back(value);
+    return finite;
+}
+
 ValueSummary summarize(const std::vector<float>& values)
 {
+    const std::vector<float> finite = finiteValues(values);
     ValueSummary summary;
-    summary.statistics = CStatisticsT<float>(values);
-    summary.quartiles = kvr::statistics::compute_quartiles(values);
+    summary.statistics = CStatisticsT<float>(finite);
+    summary.quartiles = kvr::statistics::compute_quartiles(finite);
     return summary;
+}
+
+// A node has a value when its value is finite (the ranking's rule).
+bool hasValue(const MeasureValue& value, int node)
+{
+    return std::isfinite(value.nodeLevel[static_cast<std::size_t>(node)]);
+}
+
+// The line under a ranked table that counts the nodes left out of it.
+void printNodesWithoutValue(OutStream& stream, int count)
+{
+    if (count <= 0) return;
+    paragraph(stream, count == 1 ? std::string("1 node has no value and is not ranked.")
+                                 : std::to_string(count) + " nodes have no value and are not ranked.");
+}
+
+// Up to k node indices in the comparator's order, equal values by node name,
+// of the nodes whose values are finite: a NaN compares false both ways, so
+// the sorted container would have no strict weak order to keep.
+template <class Cmp>
+std::vector<int> rankFiniteNodes(const CNodeSet& nodeset, const std::vector<float>& values, unsigned int k)
+{
+    using Container = kvr::rank::SortedContainerT<int, kvr::rank_node::NodeIndexComparator<float, Cmp> >;
+    const unsigned int bound = std::min<unsigned int>(k, static_cast<unsigned int>(values.size()) + 1u);
+    Container container(std::max(bound, 1u), typename Container::compare_type(nodeset, values));
+    if (bound >= 1)
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (std::isfinite(values[i])) container.add(static_cast<int>(i));
+    return kvr::rank::toVector(container);
 }
 
 // Ranks numbered as the report asks: sequential, or one rank per run of
@@ -212,12 +255,26 @@ MeasureValueStats::MeasureValueStats(const MeasureValue& value, double multiple_
 template <class T>
 void MeasureValueStats::initialize(const std::vector<T>& values, double multiple_)
 {
-    const CStatisticsT<T> statistics(values);
+    const CStatisticsT<T> statistics(finiteValues(values));
     mean = statistics.mean;
     stddev = statistics.stdDev;
     multiple = multiple_;
 }
 template void MeasureValueStats::initialize<float>(const std::vector<float>&, double);
+
+std::vector<int> getRankedFiniteIndices(const std::vector<float>& values, kvr::rank::Tail tail)
+{
+    std::vector<float> finite;
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) continue;
+        finite.push_back(values[i]);
+        positions.push_back(static_cast<int>(i));
+    }
+    std::vector<int> ranked = kvr::rank::getRankedIndices(finite, tail);
+    for (int& index : ranked) index = positions[static_cast<std::size_t>(index)];
+    return ranked;
+}
 
 velk::reports::ColorBounds colorBounds(const MeasureValueStats& stats)
 {
@@ -572,22 +629,15 @@ bool CReportRankedEntity::getRankedNodesByIndex(const CNodeSet& nodeset, const s
                                                 bool descending, int limit, std::vector<int>& indices) const
 {
     if (values.empty()) return false;
-    using kvr::rank::SortedContainerT;
-    using kvr::rank_node::NodeIndexComparator;
     const unsigned int k = static_cast<unsigned int>(limit);
     if (descending)
-        indices = kvr::rank_node::index_impl::getRankedIndices<
-            float, SortedContainerT<int, NodeIndexComparator<float, std::greater<float> > > >(nodeset, values, k);
+        indices = rankFiniteNodes<std::greater<float> >(nodeset, values, k);
     else
-        indices = kvr::rank_node::index_impl::getRankedIndices<
-            float, SortedContainerT<int, NodeIndexComparator<float, std::less<float> > > >(nodeset, values, k);
-    float low = values.front();
-    float high = values.front();
-    for (float value : values) {
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-    return high - low >= kFloatEpsilon;
+        indices = rankFiniteNodes<std::less<float> >(nodeset, values, k);
+    const std::vector<float> finite = finiteValues(values);
+    if (finite.empty()) return false;
+    const auto extremes = std::minmax_element(finite.begin(), finite.end());
+    return *extremes.second - *extremes.first >= kFloatEpsilon;
 }
 
 // ---------------------------------------------------------------- ranked node tables
@@ -617,13 +667,30 @@ void CReportRankedEntity::printRankedMeasure(const std::string& title, const std
     else
         printMeasureInput(key, stream);
 
-    ranked_entity::MeasureValueStats stats(value, stddevMultiple);
-    const bool allEqual = std::fabs(stats.stddev) < kDoubleEpsilon;
-    if (allEqual && !value.nodeLevel.empty() && scaledValue(value, 0) == 0) {
-        paragraph(stream, custom ? info.emptyText : std::string("All nodes have a score of zero."));
+    // Nodes without a finite value are left out of the table and counted
+    // under it.
+    int withoutValue = 0;
+    int firstWithValue = -1;
+    for (int node = 0; node < static_cast<int>(value.nodeLevel.size()); ++node) {
+        if (!hasValue(value, node))
+            ++withoutValue;
+        else if (firstWithValue < 0)
+            firstWithValue = node;
+    }
+    if (firstWithValue < 0 && withoutValue > 0) {
+        printNodesWithoutValue(stream, withoutValue);
         return;
     }
 
+    ranked_entity::MeasureValueStats stats(value, stddevMultiple);
+    const bool allEqual = std::fabs(stats.stddev) < kDoubleEpsilon;
+    if (allEqual && firstWithValue >= 0 && scaledValue(value, firstWithValue) == 0) {
+        paragraph(stream, custom ? info.emptyText : std::string("All nodes have a score of zero."));
+        printNodesWithoutValue(stream, withoutValue);
+        return;
+    }
+
+    std::size_t columnCount = 0;
     {
         velk::reports::Table table(stream, "4r 40 8r", velk::reports::MEASURES_RANKED);
         std::vector<std::string> titles{"Rank", velk::reports::capitalize(nodeset.id.toString()), "Value"};
@@ -642,6 +709,7 @@ void CReportRankedEntity::printRankedMeasure(const std::string& title, const std
             }
         }
         table.printTitles(titles);
+        columnCount = titles.size();
     }
     // A value over a node set without nodes has nothing to rank or summarise.
     if (value.nodeLevel.empty()) {
@@ -651,8 +719,14 @@ void CReportRankedEntity::printRankedMeasure(const std::string& title, const std
 
     if (allEqual && printAllSameValueRow) {
         stream << 1 << "All nodes have this value";
-        stream.printDecimal(scaledValue(value, 0));
-        if (unscaled) stream.printDecimal(value.nodeLevel.front());
+        stream.printDecimal(scaledValue(value, firstWithValue));
+        std::size_t printed = 3;
+        if (unscaled) {
+            stream.printDecimal(value.nodeLevel[static_cast<std::size_t>(firstWithValue)]);
+            ++printed;
+        }
+        // The row is as wide as the table, so that its script can sort it.
+        emptyCells(stream, static_cast<int>(columnCount - std::min(printed, columnCount)));
         stream.endOfLine();
     } else {
         std::vector<int> ranked;
@@ -678,6 +752,7 @@ void CReportRankedEntity::printRankedMeasure(const std::string& title, const std
         }
     }
     stream.clearColumns();
+    printNodesWithoutValue(stream, withoutValue);
 
     if (hasContext) {
         printContextInfo(value, context, stream);

@@ -311,7 +311,7 @@ void CReportRankedEntity::printRankedMeasureCollated(const std::vector<CollateEn
         const MeasureValue& value = entries[j].measure->second;
         stats[j] = ranked_entity::MeasureValueStats(value, stddevMultiple);
         unscaled[j] = value.nodeLevelScale != 0;
-        ranked[j] = kvr::rank::getRankedIndices(value.nodeLevel, kvr::rank::TOP);
+        ranked[j] = ranked_entity::getRankedFiniteIndices(value.nodeLevel, kvr::rank::TOP);
         if (!descending) std::reverse(ranked[j].begin(), ranked[j].end());
         longest = std::max(longest, static_cast<long>(ranked[j].size()));
     }

@@ -157,8 +157,8 @@ int CReportRankedEntity::getOverallTopScores(CNetCache& cache, const MeasureVec&
             }
             if (kvr::util::compareNoCase(value.nodeset.id, nodeset->id.id) != 0) continue;
             if (value.nodeLevel.size() != scores.size()) continue;
-            const std::vector<int> ranked =
-                kvr::rank::getRankedIndices(value.nodeLevel, descending ? kvr::rank::TOP : kvr::rank::BOTTOM);
+            const std::vector<int> ranked = ranked_entity::getRankedFiniteIndices(
+                value.nodeLevel, descending ? kvr::rank::TOP : kvr::rank::BOTTOM);
             // A point for every node of the first three groups of equal values.
             int groups = 0;
             for (std::size_t i = 0; i < ranked.size(); ++i) {

@@ -596,6 +596,8 @@ void CReport::recordMeasureFailure(const std::string& id, const std::string& mes
     measureFailures.push_back(MeasureFailure{id, message});
 }
 
+void CReport::recordFailure(const std::string& message) { failures.push_back(message); }
+
 std::string CReport::getMeasureName(const velk::Measure& measure) const
 {
     std::ostringstream parameters;
@@ -621,7 +623,7 @@ velk::utils::OutStream* CReport::allocateStream(const velk::IStreamManager::Stre
     std::unique_ptr<velk::utils::OutStream> stream;
     switch (id.type) {
     case kvr::TEXT: stream = std::make_unique<velk::utils::OutStream>(std::cout); break;
-    case kvr::HTML: stream = std::make_unique<velk::utils::OutHtmlStream>(std::cout); break;
+    case kvr::HTML: stream = std::make_unique<velk::reports::ReportPageStream>(std::cout); break;
     case kvr::CSV: stream = std::make_unique<velk::utils::OutCsvStream>(std::cout); break;
     default: throw kvr_exception("CReport::allocateStream() : unrecognized stream format");
     }

@@ -33,8 +33,29 @@ CVelkScriptLoader::CVelkScriptLoader(CVelkScriptLoader& other)
 
 CVelkScriptLoader::~CVelkScriptLoader()
 {
+    shares = 0;
     keepAll = false;
     clear();
+}
+
+CVelkScriptLoader::ReportShare::ReportShare(CVelkScriptLoader* loader_) : loader(loader_)
+{
+    if (loader != nullptr) ++loader->shares;
+}
+
+CVelkScriptLoader::ReportShare::~ReportShare()
+{
+    if (loader == nullptr) return;
+    if (--loader->shares == 0) loader->reportWalk.reset();
+}
+
+CVelkScriptLoader& CVelkScriptLoader::startReportWalk()
+{
+    // What a clone is once its walk starts (its copied networks discarded):
+    // the same script and catalogue, default load options, nothing loaded.
+    reportWalk = std::make_unique<CVelkScriptLoader>(*catalogue);
+    reportWalk->script = script;
+    return *reportWalk;
 }
 
 CVelkScriptLoader* CVelkScriptLoader::clone()
@@ -54,6 +75,10 @@ int CVelkScriptLoader::getNetworkCount() const
 
 void CVelkScriptLoader::clear()
 {
+    if (shares > 0) {
+        if (reportWalk) reportWalk->clear();
+        return;
+    }
     if (!keepAll) {
         while (!netCaches.empty()) netCaches.erase(netCaches.end() - 1);
     }
@@ -76,6 +101,7 @@ void CVelkScriptLoader::loadCurrentMetaMatrix()
 
 CNetCache* CVelkScriptLoader::init()
 {
+    if (shares > 0) return startReportWalk().init();
     const CVelkScript& velkScript = *getVelkScript();
     clear();
     currentMetaMatrix = 0;
@@ -93,6 +119,7 @@ CNetCache* CVelkScriptLoader::init()
 
 CNetCache* CVelkScriptLoader::getFirst()
 {
+    if (shares > 0) return startReportWalk().getFirst();
     keepAll = false;
     init();
     return getNext();
@@ -100,6 +127,8 @@ CNetCache* CVelkScriptLoader::getFirst()
 
 CNetCache* CVelkScriptLoader::getNext()
 {
+    // A walk the reports never started has nothing to hand out.
+    if (shares > 0) return reportWalk ? reportWalk->getNext() : nullptr;
     const CVelkScript::MetaMatrices& metaMatrices = getVelkScript()->getMetaMatrices();
     for (;;) {
         if (currentMetaMatrix >= metaMatrices.size()) return nullptr;
@@ -123,6 +152,10 @@ CNetCache* CVelkScriptLoader::getNext()
 
 void CVelkScriptLoader::load()
 {
+    if (shares > 0) {
+        startReportWalk().load();
+        return;
+    }
     // A repeated load (or one on a clone) starts from nothing, so that the
     // result holds each meta-matrix's network once.
     keepAll = false;

@@ -1,12 +1,14 @@
 // The batch driver's pieces that the program's process tests cannot reach:
 // the conform check, the small-scale run with a report (no real report is
 // part of the library yet, so a recording stub stands in) and a large-scale
-// run whose report fails. The catalogue is the shipped one with two stub
-// report entries added, one of them large-scale.
+// run whose report fails; a probe report's caught failures, failures at
+// close and walks of the loader on both roads. The catalogue is the shipped
+// one with two stub report entries added, one of them large-scale.
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../reports/report_test_support.h"
 #include "driver_test_support.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
@@ -106,6 +109,41 @@ public:
     bool failMeasure = false;
 };
 
+// A probe report whose calls outlive it (the driver deletes its reports).
+class KeptProbe : public report_test::ProbeReport {
+public:
+    KeptProbe(const CMeasureScript& measureScript, const CVelkScript& velkScript,
+              std::vector<std::string>& log)
+        : ProbeReport(measureScript, velkScript), log(log)
+    {
+    }
+    ~KeptProbe() override { log.insert(log.end(), calls.begin(), calls.end()); }
+    std::vector<std::string>& log;
+};
+
+// Probe reports with the factory's switches.
+class ProbeFactory : public velk::IReportFactory {
+public:
+    void setMeasureScript(const CMeasureScript& catalogue) override { measureScript = &catalogue; }
+    void setVelkScript(const CVelkScript& script) override { velkScript = &script; }
+    CReport* create(const std::string& id) override
+    {
+        auto* report = new KeptProbe(*measureScript, *velkScript, calls);
+        report->setReportId(id);
+        report->caughtFailure = caughtFailure;
+        report->throwAtClose = throwAtClose;
+        report->walkLoader = walkLoader;
+        return report;
+    }
+
+    const CMeasureScript* measureScript = nullptr;
+    const CVelkScript* velkScript = nullptr;
+    std::string caughtFailure;
+    bool throwAtClose = false;
+    bool walkLoader = false;
+    std::vector<std::string> calls;
+};
+
 const char* const kNetworkA =
     "<DynamicNetwork><MetaNetwork id=\"a\"><nodes><nodeclass type=\"agent\" id=\"agent\">"
     "<node id=\"n1\"/><node id=\"n2\"/><node id=\"n3\"/></nodeclass></nodes><networks>"
@@ -126,7 +164,7 @@ std::string readText(const std::string& file)
 }
 
 // A driver with its services over a scratch folder holding two networks and
-// the catalogue with the stub entries.
+// the catalogue with the stub entries and the probe report's own.
 class DriverRun {
 public:
     DriverRun()
@@ -137,7 +175,8 @@ public:
         catalogue.insert(end,
                          "<report id=\"smallStub\" name=\"Small Stub\"><description>stub</description></report>"
                          "<report id=\"largeStub\" name=\"Large Stub\"><description>stub</description>"
-                         "<properties isLargeScale=\"true\"/></report>");
+                         "<properties isLargeScale=\"true\"/></report>"
+                         "<report id=\"probe\" name=\"Probe\"><description>probe</description></report>");
         std::ofstream(dir.file("catalogue.xml")) << catalogue;
         std::ofstream(dir.file("a.xml")) << kNetworkA;
         std::ofstream(dir.file("b.xml")) << kNetworkB;
@@ -313,5 +352,88 @@ TEST(VelkDriverRuns, AReportMeasureThatFailsFailsTheRun)
         EXPECT_TRUE(contains(console, line)) << console;
         EXPECT_TRUE(contains(run.log(), line)) << id;
         EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
+    }
+}
+
+// The probe report through both roads: "smallStub" and "largeStub" name the
+// small- and the large-scale catalogue entries.
+std::string probeScript(const std::string& id, const std::string& fileName, const std::string& measures = "")
+{
+    return measures + "<reports><report id=\"" + id + "\" filename=\"" + fileName +
+           "\"><formats><format>text</format></formats></report></reports>";
+}
+
+TEST(VelkDriverRuns, AFailureAReportCaughtFailsTheRunOnBothRoads)
+{
+    for (const char* id : {"smallStub", "largeStub"}) {
+        DriverRun run;
+        ProbeFactory probes;
+        probes.caughtFailure = "the chart could not be drawn";
+        run.driver.reportFactory = &probes;
+        const int status = run.run(probeScript(id, run.dir.file("probe_out")));
+        EXPECT_EQ(status, 8) << id;
+        const std::string console = run.console.str();
+        const std::string line = std::string("Report ") + id + " failed: the chart could not be drawn\n";
+        EXPECT_TRUE(contains(console, line)) << console;
+        EXPECT_TRUE(contains(run.log(), line)) << id;
+        EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
+        // The report itself ran to its end.
+        EXPECT_TRUE(std::filesystem::exists(run.dir.file("probe_out.txt"))) << id;
+        EXPECT_EQ(std::count(probes.calls.begin(), probes.calls.end(), "text b"), 1) << id;
+    }
+}
+
+TEST(VelkDriverRuns, AReportThatCannotBeClosedFailsTheRunOnBothRoads)
+{
+    for (const char* id : {"smallStub", "largeStub"}) {
+        DriverRun run;
+        ProbeFactory probes;
+        probes.throwAtClose = true;
+        run.driver.reportFactory = &probes;
+        const int status = run.run(probeScript(id, run.dir.file("probe_out")));
+        EXPECT_EQ(status, 8) << id;
+        const std::string console = run.console.str();
+        EXPECT_TRUE(contains(console, "probe could not close\n")) << console;
+        // Each road names the report it could not finish.
+        const std::string context = std::string(id) == "smallStub" ? "Could not create report: smallStub\n"
+                                                                   : "Could not close report: largeStub\n";
+        EXPECT_TRUE(contains(console, context)) << console;
+        EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
+    }
+}
+
+TEST(VelkDriverRuns, AReportWalkingTheLoaderLeavesTheDriverItsNetworksOnBothRoads)
+{
+    for (const char* id : {"smallStub", "largeStub"}) {
+        // The node-level degree file of a run whose report does or does not
+        // walk the loader; the walk must not change it.
+        const auto degreeFile = [&](bool walk, std::vector<std::string>& calls) {
+            DriverRun run;
+            ProbeFactory probes;
+            probes.walkLoader = walk;
+            run.driver.reportFactory = &probes;
+            const std::string file = run.dir.file("degree.csv");
+            const int status = run.run(
+                probeScript(id, run.dir.file("probe_out"),
+                            "<measures><measure id=\"totalDegreeCentrality\"><output><nodeLevel filename=\"" +
+                                file + "\" format=\"csv\"/></output></measure></measures>"));
+            EXPECT_EQ(status, 0) << id << "\n" << run.console.str();
+            calls = probes.calls;
+            return readText(file);
+        };
+        std::vector<std::string> plainCalls;
+        std::vector<std::string> walkCalls;
+        const std::string plain = degreeFile(false, plainCalls);
+        const std::string walked = degreeFile(true, walkCalls);
+        // Both networks' columns, with their (conformed) nodes.
+        EXPECT_TRUE(contains(plain, "a") && contains(plain, "b") && contains(plain, "n4")) << plain;
+        EXPECT_EQ(walked, plain) << id;
+        // Each network's step walked every input network, and the report
+        // still saw both networks in order.
+        EXPECT_EQ(std::count(walkCalls.begin(), walkCalls.end(), "walk a b"), 2) << id;
+        std::vector<std::string> computed;
+        for (const std::string& call : walkCalls)
+            if (call.rfind("compute ", 0) == 0) computed.push_back(call);
+        EXPECT_EQ(computed, (std::vector<std::string>{"compute a", "compute b"})) << id;
     }
 }

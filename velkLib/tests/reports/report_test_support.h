@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../shipped_catalogue.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/streams/stream_manager.h"
 #include "test_support/browser_expect.h"
 #include "test_support/process_runner.h"
@@ -85,10 +86,33 @@ public:
 
     std::string getReportName() const override { return "probe"; }
 
+    // Recorded as a failure the report caught, at close.
+    void close() override
+    {
+        if (!caughtFailure.empty()) recordFailure(caughtFailure);
+        if (throwAtClose) throw kvr_exception("probe could not close");
+        CReport::close();
+    }
+
     std::vector<std::string> calls;
+    // Switches: a failure the probe catches and records at close; close()
+    // throws; each network's measures step walks the script loader (logged
+    // as "walk" and the network ids met).
+    std::string caughtFailure;
+    bool throwAtClose = false;
+    bool walkLoader = false;
 
 protected:
-    void computeMeasures(CNetCache& cache) override { calls.push_back("compute " + cache.net().id); }
+    void computeMeasures(CNetCache& cache) override
+    {
+        calls.push_back("compute " + cache.net().id);
+        if (!walkLoader) return;
+        std::string walked = "walk";
+        CVelkScriptLoader& loader = getVelkScriptLoader();
+        for (CNetCache* other = loader.getFirst(); other != nullptr; other = loader.getNext())
+            walked += " " + other->net().id;
+        calls.push_back(walked);
+    }
     void close(CNetCache& cache) override { calls.push_back("close " + cache.net().id); }
     void appendText(CNetCache& cache, velk::utils::OutStream& stream) override
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ranked_entity_support.h"
 #include "test_support/python_runner.h"
@@ -504,4 +505,82 @@ TEST_F(RankedTables, EigenvectorContextOnAHundredNodes)
     Network empty = network("e", {{"agent", "agent", {}}});
     addGraph(empty, "agent", "agent", "g", {});
     EXPECT_FALSE(report->getMeasureContext(key, empty, context));
+}
+
+TEST_F(RankedTables, NodesWithoutAValueAreLeftOutAndCounted)
+{
+    // A NaN or an infinity among the values: the page is the page of the
+    // other nodes alone (same rows, colours and statistics), with one line
+    // that counts the nodes left out.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const bool descending : {true, false}) {
+        auto report = make();
+        const std::string plain = rank(*report, {"a", "c", "d", "e"}, {2, 5, 1, 3}, descending, 2);
+        std::string html =
+            rank(*report, {"a", "b", "c", "d", "e", "f"}, {2, nan, 5, 1, 3, inf}, descending, 2);
+        const std::string note = "<p>2 nodes have no value and are not ranked.</p>\n";
+        const std::size_t at = html.find(note);
+        ASSERT_NE(at, std::string::npos) << html;
+        // Under the table, before the statistics.
+        EXPECT_GT(at, html.find("<table class='measures-ranked'"));
+        EXPECT_LT(at, html.find("Value statistics"));
+        html.erase(at, note.size());
+        EXPECT_EQ(html, plain);
+    }
+    // One node without a value among equal ones: the one-row table and the count.
+    auto report = make();
+    std::string html = rank(*report, {"a", "b", "c"}, {0.5f, nan, 0.5f});
+    EXPECT_EQ(body(tableRows(html, "measures-ranked")), (Rows{{"1", "All nodes have this value", "0.5"}}));
+    EXPECT_NE(html.find("<p>1 node has no value and is not ranked.</p>"), std::string::npos);
+    // No node with a value: no table, only the count.
+    html = rank(*report, {"a", "b"}, {nan, nan});
+    EXPECT_EQ(html.find("<table"), std::string::npos);
+    EXPECT_NE(html.find("<p>2 nodes have no value and are not ranked.</p>"), std::string::npos);
+    // The rankings behind the collated tables and the overall chart: by hand,
+    // positions of 3, 3, 1 from the largest, equal values in position order.
+    EXPECT_EQ(ranked_entity::getRankedFiniteIndices({3, nan, 1, 3, inf}, kvr::rank::TOP),
+              (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(ranked_entity::getRankedFiniteIndices({nan, 3, 1}, kvr::rank::BOTTOM),
+              (std::vector<int>{2, 1}));
+}
+
+TEST_F(RankedTables, TheAllSameValueRowSpansEveryColumn)
+{
+    // The one row has a cell for each column the header names, so that the
+    // page's table script can make the table sortable.
+    struct Case {
+        const char* name;
+        bool context;
+        float scale;
+        std::string id;
+        Rows expected;
+    };
+    const std::vector<Case> cases = {
+        {"context",
+         true,
+         0,
+         "someMeasure",
+         {{"Rank", "Agent", "Value", "Context*"}, {"1", "All nodes have this value", "0.5", ""}}},
+        {"unscaled and context",
+         true,
+         2,
+         "someMeasure",
+         {{"Rank", "Agent", "Value", "Unscaled", "Context*"},
+          {"1", "All nodes have this value", "0.25", "0.5", ""}}},
+        {"custom column",
+         false,
+         0,
+         "exclusivity",
+         {{"Rank", "Agent", "Value", "Specialty"}, {"1", "All nodes have this value", "0.5", ""}}},
+    };
+    for (const Case& c : cases) {
+        auto report = make();
+        report->fixed.hasContext = c.context;
+        report->fixed.expectedMean = 0;
+        report->fixed.expectedStddev = 1;
+        EXPECT_EQ(tableRows(rank(*report, {"a", "b"}, {0.5f, 0.5f}, true, c.scale, c.id), "measures-ranked"),
+                  c.expected)
+            << c.name;
+    }
 }

@@ -92,6 +92,23 @@ public:
     }
 };
 
+// One body per network in one page, each with its title and a chart.
+class BodiesProbe : public ProbeReport {
+public:
+    using ProbeReport::ProbeReport;
+    std::string folder;
+
+protected:
+    void appendHtml(CNetCache& cache, velk::utils::OutHtmlStream& stream) override
+    {
+        appendTitle(cache.net().id, stream);
+        velk::reports::BarChartParameters bar;
+        bar.fileName = folder + "/bar-" + cache.net().id + ".png";
+        createHtmlBarChart(velk::reports::CategoryDataset({"x", cache.net().id}, {1, 2}), bar, stream);
+        appendFooter(stream);
+    }
+};
+
 // The ranked-entity base's page pieces.
 class RankedPageProbe : public CReportRankedEntity {
 public:
@@ -295,6 +312,42 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
         ASSERT_FALSE(js.empty()) << script;
         for (const char* outside : {"http:", "https:", "//"}) EXPECT_EQ(js.find(outside), std::string::npos) << script;
     }
+}
+
+TEST_F(ReportPages, TwoNetworkBodiesForTheBrowser)
+{
+    // The CTest test "two_bodies_pages_browser" opens the page: both charts
+    // must be registered, which a second head (loading Chart.js again) undoes.
+    const std::string folder = pagesFolder("VELK_TWO_BODIES_PAGES_DIR");
+    parseScript("<report id='probe' filename='" + folder +
+                "/bodies'><formats><format>html</format></formats>"
+                "</report>");
+    BodiesProbe report(catalogue, *script);
+    report.streamManager = &manager;
+    report.reportAssetFolder = kAssets;
+    report.folder = folder;
+    NetCacheVec caches(catalogue);
+    caches.end_insert(makeNetwork("alpha", {{nodeset("agent"), {"x", "y"}}}));
+    caches.end_insert(makeNetwork("beta", {{nodeset("agent"), {"x", "y"}}}));
+    report.generate(caches);
+    manager.clear();
+
+    const std::string html = readFile(folder + "/bodies.html");
+    const auto count = [&](const std::string& part) {
+        int n = 0;
+        for (std::size_t at = html.find(part); at != std::string::npos; at = html.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<head>"), 1);
+    EXPECT_EQ(count("Chart.js'"), 1);
+    EXPECT_EQ(count("<h1>PROBE REPORT</h1>"), 2);
+    EXPECT_EQ(test_support::htmlNestingErrors(folder + "/bodies.html"), "errors []");
+    std::ofstream(folder + "/browser-expect.json")
+        << "{\"bodies.html\": {\"texts\": [\"alpha\", \"beta\"], \"ranked\": [], \"charts\": {\n"
+        << "  \"bar-alpha\": {\"labels\": [\"x\", \"alpha\"], \"datasets\": [null], \"legend\": false},\n"
+        << "  \"bar-beta\": {\"labels\": [\"x\", \"beta\"], \"datasets\": [null], \"legend\": false}}},\n"
+        << " \"bodies_network-data-description.html\": {\"texts\": [\"Network Properties\"], \"ranked\": "
+           "[]}}\n";
 }
 
 TEST_F(ReportPages, TextOnlyReportCopiesNothing)

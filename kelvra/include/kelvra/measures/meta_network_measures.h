@@ -96,7 +96,9 @@ bool multiply(const G& left, const G& right, G& out);
 
 // Per agent the share of the agent's product edges (agent x task times task
 // x task) that the agent x agent graph also has, by count and by value, and
-// the graph-level count share. False when the product cannot be formed.
+// the graph-level count share. False, with no output written, when the
+// product cannot be formed or differs from the agent x agent graph in rows
+// or columns (agents and tasks not as many).
 template <class G>
 bool workplaceCongruence(const G& agentAgent, const G& agentTask, const G& taskTask, std::vector<float>& countRatio,
                          std::vector<float>& weightRatio, float& graphLevel);

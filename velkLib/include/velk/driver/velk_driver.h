@@ -140,8 +140,9 @@ public:
     CReport* allocateReport(const std::string& id);
     // Computes in advance the script-requested measures the report needs.
     void computeReportMeasures(const CReport& report, NetCacheVec& caches);
-    // Prints each measure failure the report recorded; the run then fails.
-    void printReportMeasureFailures(const std::string& id, const CReport& report);
+    // Prints each measure failure and each caught failure the report
+    // recorded; the run then fails.
+    void printReportFailures(const std::string& id, const CReport& report);
     // Hands one network to every open report.
     void createReports(const std::map<std::string, CReport*>& reports, CNetCache& cache);
 
@@ -176,6 +177,7 @@ protected:
     int commandLineStatus = 0;
     // Set when a network's measures failed in a small-scale run.
     bool measuresFailed = false;
-    // Set when a report could not compute some of its measures.
-    bool reportMeasuresFailed = false;
+    // Set when a report could not compute some of its measures, recorded a
+    // failure it caught, or could not be closed.
+    bool reportsFailed = false;
 };

@@ -15,6 +15,7 @@
 #include "kelvra/algorithms/rank_edge.h"
 #include "kelvra/model/network.h"
 #include "kelvra/model/node_set.h"
+#include "kelvra/ranking.h"
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/measures/measure.h"
@@ -49,6 +50,11 @@ struct MeasureValueStats {
 // The colour rule's view of the record (found by argument-dependent lookup
 // from velk::reports::color_text_by_value).
 velk::reports::ColorBounds colorBounds(const MeasureValueStats& stats);
+
+// kvr::rank::getRankedIndices over the finite values only: a NaN compares
+// with nothing, so it has no place in a ranking. Positions are those of
+// `values`; equal values stay in position order.
+std::vector<int> getRankedFiniteIndices(const std::vector<float>& values, kvr::rank::Tail tail);
 
 }  // namespace ranked_entity
 

@@ -27,9 +27,10 @@
 #include "kelvra/xml/xml_writer.h"
 #include "velk/measures/measure_script.h"
 #include "velk/measures/measure_sets.h"
-#include "velk/reports/chart_factory.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netcache/net_cache_vec.h"
+#include "velk/reports/chart_factory.h"
+#include "velk/reports/report_page_stream.h"
 #include "velk/script/velk_script.h"
 
 class CVelkScriptLoader;
@@ -129,6 +130,8 @@ public:
     std::string getMeasureName(const velk::Measure& measure) const;
     std::string getMeasureName(const std::string& id) const;
     const std::vector<MeasureFailure>& getMeasureFailures() const { return measureFailures; }
+    // The failures the report caught itself (recordFailure), in order.
+    const std::vector<std::string>& getFailures() const { return failures; }
 
     // The identifier the report was created under (set by the factory); the
     // script entry is looked up under it. Empty means the report name.
@@ -162,8 +165,8 @@ public:
     // name; null without "parameters"; a missing child is null or, when
     // required, an error.
     const TiXmlElement* getParameter(const std::string& name, bool required) const;
-    // A new text, HTML or CSV stream on the stream the manager creates for
-    // the id, opened; the caller owns it. Throws "CReport::allocateStream()
+    // A new text, HTML (a page stream) or CSV stream on the stream the
+    // manager creates for the id, opened; the caller owns it. Throws "CReport::allocateStream()
     // : unrecognized stream format" for other types.
     velk::utils::OutStream* allocateStream(const velk::IStreamManager::StreamId& id);
     // The identifiers of the recorded networks, in order.
@@ -283,8 +286,12 @@ protected:
     const CMeasureScript& measureScript;
     const CVelkScript& velkScript;
     std::vector<NetworkData> networkData;
+    // A failure the report caught and went on without (a part it could not
+    // produce): the creator lists it and the run does not end in success.
+    void recordFailure(const std::string& message);
+
     velk::utils::OutStream textStream;
-    velk::utils::OutHtmlStream htmlStream;
+    velk::reports::ReportPageStream htmlStream;
     Networks reportNetworks;
     CXmlWriter xmlWriter;
 
@@ -296,5 +303,6 @@ private:
 
     std::string reportId;
     std::vector<MeasureFailure> measureFailures;
+    std::vector<std::string> failures;
     bool closed = false;
 };

@@ -3,9 +3,12 @@
 // each in its own measure cache, and applies the script's transforms to
 // them. Small-scale runs keep every network (load); large-scale runs walk
 // them one at a time (getFirst / getNext), so that at most one network is
-// held. Reports that walk the inputs themselves take their own clone.
+// held. Reports that walk the inputs themselves take their own clone; while
+// the driver shares its loader with reports, a walk they start on it runs on
+// a clone anyway (ReportShare).
 
 #include <cstddef>
+#include <memory>
 
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/script/velk_script.h"
@@ -44,6 +47,23 @@ public:
     // destroys them, last first.
     virtual void clear();
 
+    // Marks a loader as shared with reports for a scope (scopes nest; a null
+    // loader is left alone). The driver holds the kept networks or is inside
+    // its own walk then, so a walk a report starts on the loader (getFirst,
+    // getNext, init, load, clear) runs on a fresh clone over the same script:
+    // it neither destroys the networks the driver still needs nor restarts
+    // the driver's walk. The clone is dropped when the last scope ends.
+    class ReportShare {
+    public:
+        explicit ReportShare(CVelkScriptLoader* loader);
+        ~ReportShare();
+        ReportShare(const ReportShare&) = delete;
+        ReportShare& operator=(const ReportShare&) = delete;
+
+    private:
+        CVelkScriptLoader* loader;
+    };
+
     // Throws "Attempt to dereference a null pointer of type VelkScript"
     // when the loader has no script.
     const CVelkScript* getVelkScript() const;
@@ -69,4 +89,11 @@ public:
     MutableNetCacheVec netCaches;
     // True while load runs.
     bool keepAll = false;
+
+private:
+    // The walk of reports while shared: a new one for each start.
+    CVelkScriptLoader& startReportWalk();
+
+    int shares = 0;
+    std::unique_ptr<CVelkScriptLoader> reportWalk;
 };
