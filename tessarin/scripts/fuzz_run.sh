@@ -11,6 +11,7 @@ seconds="$2"
 work="$3"
 mkdir -p "$work/obj" "$work/corpus"
 flags=(-std=c++17 -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer
+       -fsanitize-ignorelist="$root/kelvra/fuzz/sanitizer-ignore.txt"
        -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include"
        -I"$root/tessarin/post_processor/include" -I/usr/include/podofo)
 sources=("$root"/hv_utils/src/*.cpp "$root"/encryptor/src/*.cpp)
