@@ -23,6 +23,7 @@
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/random_init.h"
 #include "kelvra/statistics/statistics.h"
+#include "kelvra/xml/nesting_depth.h"
 #include "velk/compute/measure_computer_main.h"
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/net_cache.h"
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
     }
     try {
         TiXmlDocument document;
-        if (!document.LoadFile(argv[1])) throw kvr_exception(std::string("Could not load the catalogue: ") + argv[1]);
+        if (!kvr::xml::loadDocument(document, argv[1])) throw kvr_exception(std::string("Could not load the catalogue: ") + argv[1]);
         CMeasureScript catalogue;
         CMeasureScript::ParseMask mask;
         mask.tables = false;

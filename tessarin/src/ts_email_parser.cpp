@@ -31,6 +31,17 @@ bool SameText(const std::string& a, const char* b) {
     return true;
 }
 
+// A header field's typed value, parsed from the field's text apart from the
+// header; a missing field gives the type's default, as mimetic's own
+// accessors do. Those accessors replace the field's cached value by freeing
+// it first and parsing after, so a parse that throws (an address list can)
+// would leave the header holding freed memory for its destructor.
+template <typename T>
+T FieldValue(const mimetic::Header& header, const char* name) {
+    if (!header.hasField(name)) return T();
+    return T(header.field(name).value());
+}
+
 }  // namespace
 
 bool TS_EmailParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
@@ -46,7 +57,11 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
     if (!in.is_open()) throw TS_Exception(__LINE__, __FILE__, "Failed to open e-mail file %s", file->Path().c_str());
     mimetic::MimeEntity message(in);
     std::unique_ptr<TS_UString> text(new TS_UString());
-    ParseMIME(message, *text);
+    try {
+        ParseMIME(message, *text);
+    } catch (const std::exception& e) {
+        throw TS_Exception(__LINE__, __FILE__, "Failed to read e-mail file %s: %s", file->Path().c_str(), e.what());
+    }
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));
     strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
@@ -58,7 +73,7 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
 void TS_EmailParser::ParseMIME(mimetic::MimeEntity& entity, TS_UString& text) {
     HV_LogLine log;
     BuildHeader(entity, text);
-    const mimetic::ContentType& type = entity.header().contentType();
+    const auto type = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type");
     const bool rfc822 = SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");
     if (type.isMultipart()) {
         log << "************** MULTIPART ******************" << std::endl
@@ -76,7 +91,7 @@ void TS_EmailParser::AppendPlainParts(mimetic::MimeEntity& entity, TS_UString& t
     if (depth >= kMaxPartDepth) return;
     for (mimetic::MimeEntity* part : entity.body().parts()) {
         if (part == nullptr) continue;
-        const mimetic::ContentType& type = part->header().contentType();
+        const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
         if (type.isMultipart()) {
             AppendPlainParts(*part, text, depth + 1);
         } else if (SameText(type.type(), "text") && SameText(type.subtype(), "plain")) {
@@ -88,7 +103,8 @@ void TS_EmailParser::AppendPlainParts(mimetic::MimeEntity& entity, TS_UString& t
 
 void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text) {
     const std::string& body = entity.body();
-    const std::string mechanism = entity.header().contentTransferEncoding().mechanism();
+    const std::string mechanism =
+        FieldValue<mimetic::ContentTransferEncoding>(entity.header(), "Content-Transfer-Encoding").mechanism();
     std::string decoded;
     if (SameText(mechanism, "quoted-printable")) {
         mimetic::QP::Decoder qp;
@@ -99,7 +115,7 @@ void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text) {
     } else {
         decoded = body;
     }
-    const std::string charset = entity.header().contentType().param("charset");
+    const std::string charset = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type").param("charset");
     if (!charset.empty() && !SameText(charset, "utf-8") && !SameText(charset, "us-ascii")) {
         UErrorCode status = U_ZERO_ERROR;
         UConverter* converter = ucnv_open(charset.c_str(), &status);
@@ -113,12 +129,12 @@ void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text) {
 }
 
 void TS_EmailParser::BuildHeader(mimetic::MimeEntity& entity, TS_UString& text) {
-    mimetic::Header& header = entity.header();
-    const std::string from = header.from().str();
-    const std::string to = header.to().str();
-    const std::string cc = header.cc().str();
-    const std::string bcc = header.bcc().str();
-    const std::string subject = header.subject();
+    const mimetic::Header& header = entity.header();
+    const std::string from = FieldValue<mimetic::MailboxList>(header, "From").str();
+    const std::string to = FieldValue<mimetic::AddressList>(header, "To").str();
+    const std::string cc = FieldValue<mimetic::AddressList>(header, "Cc").str();
+    const std::string bcc = FieldValue<mimetic::AddressList>(header, "Bcc").str();
+    const std::string subject = header.hasField("Subject") ? header.field("Subject").value() : std::string();
     const auto add = [&](const std::string& s) { AppendInUnicode(s.data(), static_cast<unsigned>(s.size()), text); };
     if (!from.empty() && !to.empty()) {
         add(from);

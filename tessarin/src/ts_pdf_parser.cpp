@@ -3,9 +3,14 @@
 #include <podofo/podofo.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <system_error>
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
@@ -26,6 +31,27 @@ double Number(const PdfVariant& v) {
 }
 
 bool IsText(const PdfVariant& v) { return v.IsString() || v.IsHexString(); }
+
+// PoDoFo sizes its cross-reference table from the object count a file
+// declares, so a file of a hundred bytes could make it allocate hundreds of
+// megabytes. No real file holds more than a few objects per byte, even in
+// compressed object streams, so the count is bounded by the file's size
+// (and by the format's own limit of 8,388,607 objects).
+long MaxObjectCount(const std::string& path) {
+    constexpr long kFormatLimit = 8388607;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return kFormatLimit;
+    const std::uintmax_t bound = 1024 + 4 * std::min<std::uintmax_t>(size, kFormatLimit);
+    return static_cast<long>(std::min<std::uintmax_t>(bound, kFormatLimit));
+}
+
+// The bound is a process-wide setting of the library, read while a document
+// loads: loads take turns so each runs with its own file's bound.
+std::mutex& LoadMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 // The text line matrix, as far as line changes need it.
 struct LineMatrix {
@@ -190,7 +216,11 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     log << "Loading PDF file: " << file->Path() << std::endl;
     try {
         PoDoFo::PdfMemDocument document;
-        document.Load(file->Path().c_str());
+        {
+            std::lock_guard<std::mutex> lock(LoadMutex());
+            PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(file->Path()));
+            document.Load(file->Path().c_str());
+        }
         const int pages = document.GetPageCount();
         for (int i = 0; i < pages; ++i) {
             PoDoFo::PdfPage* page = document.GetPage(i);

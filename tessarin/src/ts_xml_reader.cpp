@@ -57,6 +57,11 @@ xercesc::DOMDocument* TS_XMLReader::Parse(const HV_String& path) {
     } catch (const xercesc::SAXException& e) {
         throw TS_Exception(__LINE__, __FILE__, "%s is not a readable XML file: %s", path.c_str(),
                            Transcode(e.getMessage()).c_str());
+    } catch (const xercesc::DOMException& e) {
+        // The tree builder refuses what the scanner let through, such as an
+        // XML declaration of an unknown version.
+        throw TS_Exception(__LINE__, __FILE__, "%s is not a readable XML file: %s", path.c_str(),
+                           Transcode(e.getMessage()).c_str());
     }
     return _parser->getDocument();
 }

@@ -92,4 +92,20 @@ TEST(TSEmailParser, MissingFileFails) {
     EXPECT_NE(log.Text().find("Failed to open e-mail file " + dir.file("gone.eml")), std::string::npos);
 }
 
+// mimetic's address parser throws on an empty group ("team:") at the end of a
+// field, and its own header accessors would then leave the header holding a
+// freed value for its destructor; the reader fails with its own error instead,
+// and the header fields of every other message still read (HeaderSentences).
+TEST(TSEmailParser, AnAddressListTheLibraryCannotParseFailsTheFile) {
+    for (const char* field : {"To", "Cc", "Bcc"}) {
+        ScratchDirectory dir("ts_email");
+        dir.write("m.eml", std::string("From: amy@example.com\n") + field + ": team:\n\nhello\n");
+        LogCapture log;
+        TS_InputFile file(TS_IFProfile(), dir.file("m.eml"), "m.eml", {});
+        EXPECT_NE(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex"), std::string::npos) << field;
+        EXPECT_NE(log.Text().find("Failed to read e-mail file " + dir.file("m.eml") + ": "), std::string::npos)
+            << field << "\n" << log.Text();
+    }
+}
+
 }  // namespace

@@ -184,6 +184,13 @@ TEST_F(XmlReaders, ProfileMissingAndHostileFiles) {
     EXPECT_NE(ReadProfile(parser, kExternalEntity).find("external entity"), std::string::npos);
     EXPECT_NE(ReadProfile(parser, BillionLaughs("Profile", "<Profile><Name>&l9;</Name></Profile>")), "");
     EXPECT_NE(ReadProfile(parser, "<Profile><Format>csv</Profile>"), "");
+    // Well-formed for the scanner, refused by the tree builder (an exception
+    // of another kind, which once escaped the reader).
+    const std::string unknownVersion = "<?xml version=\"1.p\"?>\n<Profile><Name>p</Name></Profile>\n";
+    EXPECT_NE(ReadProfile(parser, unknownVersion).find("is not a readable XML file"), std::string::npos);
+    TS_IFSettingsParser files;
+    const std::string set = Write("set.xml", unknownVersion);
+    EXPECT_NE(MessageOf([&] { files.Parse(set); }).find(set + " is not a readable XML file"), std::string::npos);
 }
 
 // ------------------------------------------------------------- input-file set

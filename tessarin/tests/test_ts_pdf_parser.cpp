@@ -1,5 +1,6 @@
 // The PDF parser on small documents written here byte for byte.
 #include <gtest/gtest.h>
+#include <podofo/podofo.h>
 
 #include <cstdio>
 #include <string>
@@ -115,6 +116,25 @@ TEST(TSPDFParser, FaultsAndMissingFonts) {
     // An operand of the wrong type ends the file's loading.
     EXPECT_EQ(ReadPdf({"BT /F1 12 Tf 5 Tj ET"}, &log), "<null>");
     EXPECT_NE(log.find("Failed to load PDF file"), std::string::npos);
+}
+
+// A file of about a hundred bytes that declares the format's largest object
+// count once made the library allocate over 300 MB for its cross-reference
+// table; the count is now bounded by the file's size.
+TEST(TSPDFParser, ADeclaredObjectCountBeyondTheFileSizeFails) {
+    ScratchDirectory dir("ts_pdf");
+    std::string pdf = "%PDF-1.4\n";
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 8388607 /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    dir.write("huge.pdf", pdf);
+    LogCapture log;
+    TS_InputFile file(TS_IFProfile(), dir.file("huge.pdf"), "huge.pdf", {});
+    EXPECT_NE(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex"), std::string::npos);
+    EXPECT_NE(log.Text().find("Failed to load PDF file " + dir.file("huge.pdf") + ": " +
+                              PoDoFo::PdfError::ErrorMessage(PoDoFo::ePdfError_ValueOutOfRange)),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST(TSPDFParser, UnreadableFileFails) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kelvra/xml/nesting_depth.h"
 #include "velkJni/jnicommon.h"
 
 // Set when the library is loaded: a host whose working directory holds the
@@ -28,7 +29,9 @@ void setMeasureScriptLocation(const std::string& location)
 void MeasureScript::initialize(const std::string& location)
 {
     TiXmlDocument document(location);
-    if (!document.LoadFile())
+    // The nesting bound and the padded read, as for every other document; a
+    // catalogue nested too deep fails with the bound's own message.
+    if (!kvr::xml::loadDocument(document, location))
         throw kvr_exception("Error parsing configuration file: " + location + "\r\n" + document.ErrorDesc());
     try {
         parse(document, CMeasureScript::ParseMask());

@@ -85,6 +85,19 @@ TEST(JniMeasureScript, FailuresNameTheLocation)
     }
 }
 
+TEST(JniMeasureScript, ACatalogueNestedTooDeepFailsWithTheBoundsMessage)
+{
+    const std::string deep = ::testing::TempDir() + "velk_deep_catalogue.xml";
+    {
+        std::ofstream out(deep);
+        out << "<?xml version=\"1.0\"?>\n";
+        for (int i = 0; i < 100000; ++i) out << "<measures>";
+        for (int i = 0; i < 100000; ++i) out << "</measures>";
+    }
+    EXPECT_EQ(failureOf([&] { jni::MeasureScript().initialize(deep); }),
+              "The XML document " + deep + " is nested deeper than 256 elements.");
+}
+
 TEST(JniMeasureScript, TheLocationStartsAtTheHostsDefaultAndKeepsTheLastSet)
 {
     // This process never set it before this test; restored afterwards.

@@ -340,7 +340,9 @@ void CReportCapabilities::appendText(CNetCache& cache, OutStream& stream)
 {
     appendTitle(cache.net().id, stream);
     // init(cache) has just made this network's copy.
-    CacheData data(NetCachePointerVecT<CNetCache>(transformedCaches[transformedCaches.size() - 1]));
+    // The extra parentheses keep this a variable: without them clang reads a
+    // function declaration.
+    CacheData data((NetCachePointerVecT<CNetCache>(transformedCaches[transformedCaches.size() - 1])));
     // One body per network of a longer series: each network's child pages
     // need names of their own.
     const bool several = (scriptLoader != nullptr && getVelkScriptLoader().getNetworkCount() > 1) ||

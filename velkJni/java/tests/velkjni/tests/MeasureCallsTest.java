@@ -170,6 +170,28 @@ public class MeasureCallsTest {
     }
 
     @Test
+    public void aCatalogueNestedTooDeepFailsWithTheBoundsMessage() throws IOException {
+        // 100,000 levels would exhaust the stack of a recursive parse.
+        final int depth = 100000;
+        StringBuilder text = new StringBuilder("<?xml version=\"1.0\"?>\n");
+        for (int i = 0; i < depth; ++i) text.append("<measures>");
+        for (int i = 0; i < depth; ++i) text.append("</measures>");
+        File deep = File.createTempFile("deep_catalogue", ".xml");
+        try {
+            Files.write(deep.toPath(), text.toString().getBytes(StandardCharsets.UTF_8));
+            Reports.setMeasureScriptLocation(deep.getPath());
+            Algorithms.MeasureValue value = Measures.computeMeasure(threeAndFour(), "density", null);
+            assertFalse(value.success);
+            assertEquals("The XML document " + deep.getPath() + " is nested deeper than 256 elements.",
+                    value.errorMessage);
+        } finally {
+            deep.delete();
+        }
+        Reports.setMeasureScriptLocation(catalogue());
+        assertTrue(Measures.computeMeasure(threeAndFour(), "density", null).success);
+    }
+
+    @Test
     public void aNullLocationChangesNothing() {
         Reports.setMeasureScriptLocation(null);
         Algorithms.MeasureValue value = Measures.computeMeasure(threeAndFour(), "density", null);
