@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -132,8 +133,15 @@ TEST(NetCacheScriptForms, BatchFormsComputeExactlyTheRequestedKeys)
             ASSERT_TRUE(run(plain, nullptr, c.accepted, progress));
             ASSERT_FALSE(contents(plain).empty());
             EXPECT_EQ(contents(scripted), contents(plain));
-            // Nothing else was computed along the way.
-            EXPECT_EQ(scripted.computations, plain.computations);
+            // Nothing else was computed along the way. (How often a key is
+            // computed on several threads depends on their timing: a companion
+            // value can be computed again before its first result is stored.)
+            const auto computedKeys = [](const TestNetCache& cache) {
+                std::set<std::string> keys;
+                for (const auto& entry : cache.computations) keys.insert(entry.first);
+                return keys;
+            };
+            EXPECT_EQ(computedKeys(scripted), computedKeys(plain));
         }
     }
     // The cases differ: the filter really drops keys.
