@@ -12,17 +12,7 @@
 
 using namespace halvorn;
 
-namespace {
-
-template <typename Load>
-void Try(Load load) {
-    try {
-        load();
-    } catch (const HV_Exception&) {
-    }
-}
-
-}  // namespace
+using fuzz::Try;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {

@@ -25,6 +25,15 @@
 namespace halvorn {
 namespace fuzz {
 
+// Runs one load; a refusal (the reader's own error) is an ordinary answer.
+template <typename Load>
+void Try(Load load) {
+    try {
+        load();
+    } catch (const HV_Exception&) {
+    }
+}
+
 inline std::ostringstream& Sink() {
     static std::ostringstream sink;
     static const bool ready = [] {

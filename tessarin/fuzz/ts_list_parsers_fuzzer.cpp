@@ -19,19 +19,11 @@
 #include "tessarin/ts_translation_delete_list.h"
 #include "tessarin/ts_typos.h"
 
+#include "fuzz_support.h"
+
 using namespace halvorn;
 
-namespace {
-
-template <typename Load>
-void Try(Load load) {
-    try {
-        load();
-    } catch (const HV_Exception&) {
-    }
-}
-
-}  // namespace
+using fuzz::Try;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::ostringstream sink;
