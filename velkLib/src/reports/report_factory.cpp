@@ -8,9 +8,13 @@
 #include "velk/reports/velkreports_all_measures.h"
 #include "velk/reports/velkreports_belief_source.h"
 #include "velk/reports/velkreports_beliefs.h"
+#include "velk/reports/velkreports_blog.h"
 #include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_common_measures.h"
+#include "velk/reports/velkreports_communication_assessment.h"
+#include "velk/reports/velkreports_communicators.h"
 #include "velk/reports/velkreports_context.h"
+#include "velk/reports/velkreports_grouptalk.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
@@ -50,8 +54,8 @@ const ReportFactory::Entry kEntries[] = {
     {"shortestPath", "shortestPath", "CReportShortestPath", nullptr},
     {"potentialErrors", "potentialErrors", "CReportPotentialErrors", nullptr},
     {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", nullptr},
-    {"communicators", "communicators", "CReportCommunicators", nullptr},
-    {"groupTalk", "groupTalk", "CReportGroupTalk", nullptr},
+    {"communicators", "communicators", "CReportCommunicators", make<CReportCommunicators>},
+    {"groupTalk", "groupTalk", "CReportGroupTalk", make<CReportGroupTalk>},
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
     {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
@@ -66,7 +70,7 @@ const ReportFactory::Entry kEntries[] = {
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
     {"criticalSets", "criticalSets", "CReportCriticalSets", nullptr},
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},
-    {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", nullptr},
+    {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
     {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", nullptr},
     {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
@@ -78,7 +82,7 @@ const ReportFactory::Entry kEntries[] = {
     {"triadCensus", "triadCensus", "CReportTriadCensus", nullptr},
     {"egonet", "egonet", "CReportEgoNet", nullptr},
     {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
-    {"blog", "blog", "CReportBlog", nullptr},
+    {"blog", "blog", "CReportBlog", make<CReportBlog>},
     {"citation", "citation", "CReportCitation", nullptr},
     {"youtube", "youTube", "CReportYouTube", nullptr},
     {"trails", "trails", "CReportTrails", nullptr},

@@ -157,6 +157,22 @@ public:
     std::vector<std::pair<std::string, velk::reports::CategoryDataset> > charts;
 };
 
+// Keeps the file name and data of every bar chart the report draws.
+template <class Report>
+class RecordingBarCharts : public Report {
+public:
+    using Report::Report;
+    bool createHtmlBarChart(const velk::reports::CategoryDataset& dataset,
+                            const velk::reports::BarChartParameters& parameters,
+                            velk::utils::OutStream& stream) override
+    {
+        const bool drawn = Report::createHtmlBarChart(dataset, parameters, stream);
+        if (drawn) barCharts.emplace_back(parameters, dataset);
+        return drawn;
+    }
+    std::vector<std::pair<velk::reports::BarChartParameters, velk::reports::CategoryDataset> > barCharts;
+};
+
 class ReportFixture : public ::testing::Test {
 protected:
     void SetUp() override
