@@ -285,3 +285,44 @@ TEST_F(ShippedCatalogue, ManagementAndBeliefSourceEntries)
     const auto nodeLevel = catalogue().getReport("beliefSource", true)->getMeasureGroup("nodeLevel");
     EXPECT_EQ(nodeLevel->measures.front().id, "reachabilityCount");
 }
+
+namespace {
+
+TEST_F(ShippedCatalogue, BlogCommunicatorsAssessmentAndGroupTalkEntries)
+{
+    const struct {
+        const char* report;
+        bool largeScale;
+        bool comparison;
+        std::vector<std::string> groups;
+    } entries[] = {
+        {"blog", true, false, {"keyEntities"}},
+        {"communicators", false, true, {"nodeLevel", "graphLevel"}},
+        {"communicationAssessment", true, false, {"failure", "reliabilityInjected", "reliablilityRelaying"}},
+        {"groupTalk", true, false, {}},
+    };
+    for (const auto& e : entries) {
+        const auto entry = catalogue().getReport(e.report, true);
+        EXPECT_FALSE(entry->name.empty()) << e.report;
+        EXPECT_FALSE(entry->description.empty()) << e.report;
+        EXPECT_EQ(entry->isLargeScale, e.largeScale) << e.report;
+        EXPECT_EQ(entry->hasComparisonFormat, e.comparison) << e.report;
+        EXPECT_FALSE(entry->hasMultiFormat) << e.report;
+        EXPECT_EQ(entry->groups.size(), e.groups.size()) << e.report;
+        for (const std::string& group : e.groups) {
+            const auto found = entry->getMeasureGroup(group);
+            ASSERT_NE(found, entry->groups.end()) << e.report << "/" << group;
+            EXPECT_FALSE(found->title.empty()) << e.report << "/" << group;
+            EXPECT_FALSE(found->measures.empty()) << e.report << "/" << group;
+            for (const auto& m : found->measures)
+                EXPECT_NE(catalogue().measures.find(m), catalogue().measures.end()) << e.report << "/" << m.id;
+        }
+        EXPECT_TRUE(entry->measures.empty()) << e.report;
+    }
+    // The reliability tables are titled by their groups' descriptions.
+    const auto assessment = catalogue().getReport("communicationAssessment", true);
+    for (const char* group : {"reliabilityInjected", "reliablilityRelaying"})
+        EXPECT_FALSE(assessment->getMeasureGroup(group)->description.empty()) << group;
+}
+
+}  // namespace
