@@ -317,7 +317,8 @@ TEST_F(ShippedCatalogue, BlogCommunicatorsAssessmentAndGroupTalkEntries)
             for (const auto& m : found->measures)
                 EXPECT_NE(catalogue().measures.find(m), catalogue().measures.end()) << e.report << "/" << m.id;
         }
-        EXPECT_TRUE(entry->measures.empty()) << e.report;
+        // Only the group-talk entry names no measure at all.
+        EXPECT_EQ(entry->measures.empty(), e.groups.empty()) << e.report;
     }
     // The reliability tables are titled by their groups' descriptions.
     const auto assessment = catalogue().getReport("communicationAssessment", true);
