@@ -246,7 +246,8 @@ TEST_F(BlogReportTest, BlogSitePages)
     EXPECT_NE(line(siteB, "Most common language").find(" de"), std::string::npos) << siteB;
     EXPECT_NE(line(siteB, "Number of distinct bloggers").find("1"), std::string::npos) << siteB;
 
-    // An id naming no node: the page exists without details.
+    // An id naming no node: its link, and a page without details.
+    EXPECT_NE(main.find("nowhere"), std::string::npos) << main;
     const std::string nowhere = page("blogsite-nowhere");
     EXPECT_EQ(nowhere.find("Details for Blog Site"), std::string::npos) << nowhere;
     EXPECT_EQ(nowhere.find("Number of posts"), std::string::npos) << nowhere;
