@@ -9,7 +9,6 @@
 #include "velk/reports/report_formatting.h"
 
 using namespace role_view_test;
-namespace coverage = role_view::coverage;
 
 namespace {
 
@@ -42,8 +41,8 @@ TEST_F(RoleViewCoverage, DirectExclusiveShared)
     graph.setEdge(0, 0, 1);  // a - k
     graph.setEdge(1, 0, 3);  // b - k
     graph.setEdge(0, 1, 1);  // a - m
-    coverage::AllResults results;
-    coverage::computeCoverage(graph, 0, results);
+    role_view::coverage::AllResults results;
+    role_view::coverage::computeCoverage(graph, 0, results);
     EXPECT_TRUE(results.computed);
     EXPECT_EQ(results.directConnections.values, (std::vector<float>{2, 1}));
     EXPECT_EQ(results.exclusiveConnections.values, (std::vector<float>{1, 0}));
@@ -62,8 +61,8 @@ TEST_F(RoleViewCoverage, DirectedSquareGraphIsSymmetrized)
     for (const Case& c : cases) {
         Network network = report_test::makeNetwork("n", {{rvAgents, rvNames("a", 3)}});
         const Graph& graph = rvAddGraph(network, rvAgents, rvAgents, "aa", c.edges);
-        coverage::AllResults results;
-        coverage::computeCoverage(graph, 0, results);
+        role_view::coverage::AllResults results;
+        role_view::coverage::computeCoverage(graph, 0, results);
         EXPECT_EQ(results.directConnections.values, c.direct);
     }
 }
@@ -77,27 +76,27 @@ TEST_F(RoleViewCoverage, CachesAndTableCells)
     auto second = makeEgoCache(other, rvEgo("a0"));
     role_view::EgoNetCaches caches(*first, *second);
     const kvr::GraphID ak(rvAgents, rvKnowledge, "ak");
-    std::vector<coverage::AllResults> results;
-    coverage::computeCoverage(caches, ak, results);
+    std::vector<role_view::coverage::AllResults> results;
+    role_view::coverage::computeCoverage(caches, ak, results);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_TRUE(results[0].computed);
     EXPECT_FALSE(results[1].computed);
     // a0: 2 of 4 alters (50%), mean (2 + 1 + 1) / 3 truncated to 1 (25%).
     EXPECT_EQ(rvcCsv([&](velk::utils::OutStream& s) {
-                  coverage::printTableData(results[0].directConnections, *first, ak, s);
-                  coverage::printTableData(results[1].directConnections, *second, ak, s);
+                  role_view::coverage::printTableData(results[0].directConnections, *first, ak, s);
+                  role_view::coverage::printTableData(results[1].directConnections, *second, ak, s);
               }),
               "2,50%,25%,,,,");
 
     // A row with the names; an empty alter node set gives "N/A".
     const auto knowledge = first->net().getNodeSet(rvKnowledge, true);
     EXPECT_EQ(rvcCsv([&](velk::utils::OutStream& s) {
-                  coverage::printTableRow("Direct", 0, *knowledge, results[0].directConnections, true, s);
+                  role_view::coverage::printTableRow("Direct", 0, *knowledge, results[0].directConnections, true, s);
               }),
               "Direct,2,50%,25%,\"k0, k1\",\n");
     const CNodeSet none(rvKnowledge, 0);
     EXPECT_EQ(rvcCsv([&](velk::utils::OutStream& s) {
-                  coverage::printTableRow("Direct", 0, none, results[0].directConnections, false, s);
+                  role_view::coverage::printTableRow("Direct", 0, none, results[0].directConnections, false, s);
               }),
               "Direct,2,N/A,N/A,\n");
 
@@ -106,7 +105,7 @@ TEST_F(RoleViewCoverage, CachesAndTableCells)
     std::ostringstream html;
     velk::utils::OutHtmlStream page(html);
     page.columns("10 10 10 10 10");
-    coverage::printTableRow("Direct", 0, *knowledge, results[0].directConnections, true, page);
+    role_view::coverage::printTableRow("Direct", 0, *knowledge, results[0].directConnections, true, page);
     EXPECT_NE(html.str().find("color:red"), std::string::npos) << html.str();
 }
 
@@ -120,17 +119,17 @@ TEST_F(RoleViewCoverage, IndirectThroughAContact)
         rvAddGraph(network, rvAgents, rvAgents, "aa", {{0, 2, 1}}, true);
         auto cache = makeEgoCache(network, rvEgo("a0"));
         role_view::EgoNetCaches caches(*cache);
-        std::vector<coverage::AllResults> results;
-        ASSERT_TRUE(coverage::computeIndirectUnionCoverage(caches, kvr::GraphID(rvAgents, rvKnowledge, "ak"), results));
+        std::vector<role_view::coverage::AllResults> results;
+        ASSERT_TRUE(role_view::coverage::computeIndirectUnionCoverage(caches, kvr::GraphID(rvAgents, rvKnowledge, "ak"), results));
         EXPECT_EQ(results[0].directConnections.values[0], direct ? 0.0f : 1.0f);
-        std::vector<coverage::AllResults> named;
-        ASSERT_TRUE(coverage::computeIndirectCoverage(caches, kvr::GraphID(rvAgents, rvKnowledge, "ak"),
+        std::vector<role_view::coverage::AllResults> named;
+        ASSERT_TRUE(role_view::coverage::computeIndirectCoverage(caches, kvr::GraphID(rvAgents, rvKnowledge, "ak"),
                                                       cache->egoUnionGraphId, named));
         EXPECT_EQ(named[0].directConnections.values, results[0].directConnections.values);
     }
     // Graphs that do not fit.
-    coverage::AllResults results;
-    EXPECT_FALSE(coverage::computeIndirectCoverage(Graph(kvr::GraphID(rvAgents, rvKnowledge, "b"), 3, 2),
+    role_view::coverage::AllResults results;
+    EXPECT_FALSE(role_view::coverage::computeIndirectCoverage(Graph(kvr::GraphID(rvAgents, rvKnowledge, "b"), 3, 2),
                                                    Graph(kvr::GraphID(rvAgents, rvAgents, "s"), 2, 2), 0, results));
 }
 
@@ -158,8 +157,8 @@ TEST_F(RoleViewCoverage, IndirectCountsAgainstPython)
         "print(' '.join(str(x) for x in direct + excl))\n");
     const std::vector<double> expected = rvNumbers(out);
     ASSERT_EQ(expected.size(), 6u);
-    coverage::AllResults results;
-    ASSERT_TRUE(coverage::computeIndirectCoverage(bimodal, square, 0, results));
+    role_view::coverage::AllResults results;
+    ASSERT_TRUE(role_view::coverage::computeIndirectCoverage(bimodal, square, 0, results));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(results.directConnections.values[i], expected[i]) << i;
         EXPECT_EQ(results.exclusiveConnections.values[i], expected[3 + i]) << i;
@@ -195,8 +194,8 @@ TEST_F(RoleViewCoverage, RandomBipartiteAgainstNetworkx)
         "print(' '.join(map(str, out)))\n");
     const std::vector<double> expected = rvNumbers(out);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(3 * rows));
-    coverage::AllResults results;
-    coverage::computeCoverage(graph, 4, results);
+    role_view::coverage::AllResults results;
+    role_view::coverage::computeCoverage(graph, 4, results);
     for (int i = 0; i < rows; ++i) {
         EXPECT_EQ(results.directConnections.values[i], expected[3 * i]) << i;
         EXPECT_EQ(results.exclusiveConnections.values[i], expected[3 * i + 1]) << i;
@@ -206,7 +205,7 @@ TEST_F(RoleViewCoverage, RandomBipartiteAgainstNetworkx)
 
 TEST_F(RoleViewCoverage, Description)
 {
-    const auto paragraphs = coverage::getWhoAnalysisDescription(1.0, rvAgents, rvKnowledge);
+    const auto paragraphs = role_view::coverage::getWhoAnalysisDescription(1.0, rvAgents, rvKnowledge);
     const std::vector<std::string> expected{
         "This table describes the relative extent to which the node of interest is connected to knowledge nodes.",
         "This is shown as the number of knowledge nodes that the node of interest is connected to, then as a "

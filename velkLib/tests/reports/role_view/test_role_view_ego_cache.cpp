@@ -44,8 +44,13 @@ TEST_F(RoleViewEgoCache, SquareGraphCases)
         for (std::size_t i = 0; i < c.grouped.size(); ++i)
             EXPECT_EQ(std::string(cache->egoUnionGraphIds[i].id), c.grouped[i]);
         // The caller's network is not changed.
-        EXPECT_EQ(network.graphs.size(), before.graphs.size());
-        EXPECT_TRUE(network.getGraph(kvr::GraphID(rvAgents, rvKnowledge, "ak"), false) != network.graphs.end());
+        ASSERT_EQ(network.graphs.size(), before.graphs.size());
+        auto b = before.graphs.begin();
+        for (auto a = network.graphs.begin(); a != network.graphs.end(); ++a, ++b) {
+            EXPECT_EQ(a->id.toStringWithType(), b->id.toStringWithType());
+            EXPECT_EQ(a->matrixProperties.diagonal, b->matrixProperties.diagonal);
+            EXPECT_EQ(a->edges.nonZeros(), b->edges.nonZeros());
+        }
 
         role_view::EgoNetCaches caches(*cache);
         kvr::VectorSet<kvr::GraphID> nonUnion;

@@ -140,3 +140,25 @@ TEST_F(RoleViewResources, NodeSetsOfThePage)
     EXPECT_EQ(report->computeConstrainedResources(a, b), 2);
     EXPECT_EQ(report->computeConstrainedResources(CNodeSet(funds, 0), b), 0);
 }
+
+TEST_F(RoleViewResources, TheEgosOwnResourceIsUniqueForNobody)
+{
+    // a0 alone holds r0 (value 1); its contact a1 alone holds r1.
+    Network network = report_test::makeNetwork("n", {{rvAgents, rvNames("a", 2)}, {rvResources, rvNames("r", 2)}});
+    rvAddGraph(network, rvAgents, rvAgents, "aa", {{0, 1, 1}});
+    rvAddGraph(network, rvAgents, rvResources, "ar", {{0, 0, 1}, {1, 1, 1}});
+    auto report = makeRoleView("");
+    auto cache = makeEgoCache(network, rvEgo("a0"));
+    Network direct;
+    Network indirect;
+    ASSERT_TRUE(report->computeDirectResourceNetwork(*cache, cache->ego, rvResources, direct));
+    ASSERT_TRUE(report->computeIndirectResourceNetwork(*cache, cache->ego, rvResources, indirect));
+    std::ostringstream text;
+    velk::utils::OutCsvStream csv(text);
+    report->printContactsWithUniqueResources(direct, indirect, cache->ego, rvResources, csv);
+    const std::string printed = text.str();
+    const std::string rows = printed.substr(printed.find("Unique resources"));
+    EXPECT_NE(rows.find("a1,r1,"), std::string::npos) << printed;
+    EXPECT_EQ(rows.find("a0,"), std::string::npos) << printed;
+    EXPECT_EQ(rows.find("r0"), std::string::npos) << printed;
+}
