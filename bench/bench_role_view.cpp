@@ -1,7 +1,7 @@
 // Role-view ego caches: building and initialising the cache of one ego of a
 // meta-network of 10^4 agents, 10^3 knowledge nodes and 10^5 links, for 100
 // egos in turn (one ego per iteration). The process's peak resident size
-// is reported as a counter.
+// is reported as a counter, with the peak before the first ego.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -66,6 +66,9 @@ double peakResidentMegabytes()
 void BM_RoleViewEgoCache(benchmark::State& state)
 {
     static RoleViewSetup setup;
+    // Peak after the shared network was built; what the loop adds on top is
+    // the ego cache (one alive at a time).
+    const double before = peakResidentMegabytes();
     int ego = 0;
     for (auto _ : state) {
         role_view::EgoNetCache cache(kvr::netalgs::Ego(kAgentSet, "a" + std::to_string(ego * 97 % kAgents), 1),
@@ -75,6 +78,7 @@ void BM_RoleViewEgoCache(benchmark::State& state)
         ego = (ego + 1) % kEgos;
     }
     state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.counters["setup_peak_rss_MB"] = before;
 }
 
 }  // namespace
