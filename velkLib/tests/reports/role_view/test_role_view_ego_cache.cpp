@@ -86,7 +86,7 @@ TEST_F(RoleViewEgoCache, TransposedGraphGivesColumnsInGraphOrder)
     Network network = rvecBase();
     rvAddGraph(network, rvAgents, rvAgents, "aa", {{0, 1, 1}});
     // Knowledge x agent: k1 held by a0, k2 by a3.
-    rvAddGraph(network, rvKnowledge, rvAgents, "ka", {{1, 0, 4}, {2, 3, 1}});
+    rvAddGraph(network, rvKnowledge, rvAgents, "ka", {{1, 0, 4}, {2, 3, 1}, {1, 2, 2}});
     auto cache = makeEgoCache(network, rvEgo("a0"));
     const auto ka = cache->net().getGraph(kvr::GraphID(rvAgents, rvKnowledge, "ka"), false);
     ASSERT_TRUE(ka != cache->net().graphs.end());
@@ -100,7 +100,9 @@ TEST_F(RoleViewEgoCache, TransposedGraphGivesColumnsInGraphOrder)
     EXPECT_FLOAT_EQ(byAlter.getEdgeValue(0, 4 + 1), 4.0f);
     EXPECT_FLOAT_EQ(byAlter.getEdgeValue(3, 4 + 2), 1.0f);
     // The shared-node values of the transposed graph are filed under its id.
-    EXPECT_FALSE(rvStored(*cache, role_view::measures::SharedNodes(kvr::GraphID(rvKnowledge, rvAgents, "ka"))).empty());
+    const kvr::GraphID kaId(rvKnowledge, rvAgents, "ka");
+    EXPECT_EQ(rvStored(*cache, role_view::measures::SharedNodes(kaId)), (std::vector<float>{0, 0, 1, 0}));
+    EXPECT_EQ(rvStored(*cache, role_view::measures::SharedNodesWeighted(kaId)), (std::vector<float>{0, 0, 2, 0}));
 }
 
 TEST_F(RoleViewEgoCache, GraphNetworkMissingEgoAndMove)

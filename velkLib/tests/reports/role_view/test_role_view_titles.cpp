@@ -234,6 +234,17 @@ TEST_F(RoleViewTitles, EgoMeasureValues)
     scaled.nodeLevelScale = 0;
     EXPECT_EQ(role_view::EgoMeasureValue(0, MeasureKey("m"), scaled).value, 8.0f);
 
+    // Keys by id, then input; inputs differing only in case are the same.
+    const role_view::EgoMeasureKeyLess less;
+    const MeasureKey g1("m", kvr::GraphID(rvAgents, rvAgents, "G1"));
+    const MeasureKey g1Lower("m", kvr::GraphID(rvAgents, rvAgents, "g1"));
+    const MeasureKey g2("m", kvr::GraphID(rvAgents, rvAgents, "g2"));
+    EXPECT_TRUE(less(MeasureKey("a"), MeasureKey("m")));
+    EXPECT_TRUE(less(g1, g2));
+    EXPECT_FALSE(less(g2, g1));
+    EXPECT_FALSE(less(g1, g1Lower) || less(g1Lower, g1));
+    EXPECT_TRUE(velk::Measure::Equals(g1, g1Lower));
+
     // The colour: mean 2, population sd 1 for the values 1 and 3.
     struct {
         std::vector<float> values;
