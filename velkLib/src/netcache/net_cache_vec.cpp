@@ -1,4 +1,5 @@
 #include "velk/netcache/net_cache_vec.h"
+#include "velk/netcache/net_cache_vec_impl.h"
 
 #include "kelvra/kvr_exception.h"
 
@@ -10,12 +11,6 @@ auto findNetwork(Caches& caches, const std::string& id) -> decltype(caches.begin
     for (auto it = caches.begin(); it != caches.end(); ++it)
         if ((*it)->net().id == id) return it;
     throw kvr_exception("No CNetCache with id=" + id + " exists in the vector.");
-}
-
-bool storeHolds(const CNetCache& cache, const MeasureKey& key)
-{
-    const MeasureStore& store = cache.getMeasureCache().store;
-    return store.find(key.id, key.input) != store.end(key.id);
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ bool NetCacheVec::hasIncidentGraph(const kvr::NodeSetID& id) const
 bool NetCacheVec::hasMeasureCached(const MeasureKey& key) const
 {
     for (const auto& cache : caches)
-        if (storeHolds(*cache, key)) return true;
+        if (velk::netcache::storeHolds(*cache, key)) return true;
     return false;
 }
 
@@ -141,67 +136,14 @@ const CMutableNetCache& MutableNetCacheVec::getNetwork(const std::string& id) co
 // NetCachePointerVecT
 
 // Views hand out the caches as the collection holds them; the caller
-// decides what it may change.
-template <class T>
-NetCachePointerVecT<T>::NetCachePointerVecT(const NetCacheVec& caches)
+// decides what it may change. A collection owns plain caches, so only the
+// CNetCache view is built from one.
+template <>
+NetCachePointerVecT<CNetCache>::NetCachePointerVecT(const NetCacheVec& caches)
     : conformed(caches.conformed), conformMethod(caches.conformMethod)
 {
     this->reserve(caches.size());
-    for (const CNetCache& cache : caches) this->push_back(const_cast<T*>(&cache));
-}
-
-template <class T>
-NetCachePointerVecT<T>::NetCachePointerVecT(const T& cache)
-{
-    this->push_back(const_cast<T*>(&cache));
-}
-
-template <class T>
-NetCachePointerVecT<T>::NetCachePointerVecT(const T& first, const T& second)
-{
-    this->push_back(const_cast<T*>(&first));
-    this->push_back(const_cast<T*>(&second));
-}
-
-template <class T>
-int NetCachePointerVecT<T>::getMatchingGraphs(const kvr::GraphID& pattern, kvr::VectorSet<kvr::GraphID>& out) const
-{
-    out.clear();
-    for (std::size_t i = 0; i < this->size(); ++i) {
-        const T& cache = this->get(static_cast<int>(i));
-        for (auto graph = cache.beginGraphs(); graph != cache.endGraphs(); ++graph)
-            if (graph->id.isA(pattern)) out.add(graph->id);
-    }
-    return static_cast<int>(out.items.size());
-}
-
-template <class T>
-int NetCachePointerVecT<T>::getAllNodesets(kvr::VectorSet<kvr::NodeSetID>& out) const
-{
-    out.clear();
-    for (std::size_t i = 0; i < this->size(); ++i) {
-        const T& cache = this->get(static_cast<int>(i));
-        for (auto nodeset = cache.beginNodeSets(); nodeset != cache.endNodeSets(); ++nodeset) out.add(nodeset->id);
-    }
-    return static_cast<int>(out.items.size());
-}
-
-template <class T>
-bool NetCachePointerVecT<T>::hasGraph(const kvr::GraphID& id) const
-{
-    for (std::size_t i = 0; i < this->size(); ++i) {
-        const T& cache = this->get(static_cast<int>(i));
-        if (cache.getGraph(id) != cache.endGraphs()) return true;
-    }
-    return false;
-}
-
-template <class T>
-bool NetCachePointerVecT<T>::hasMeasureCached(const MeasureKey& key) const
-{
-    for (std::size_t i = 0; i < this->size(); ++i)
-        if (storeHolds(this->get(static_cast<int>(i)), key)) return true;
-    return false;
+    for (const CNetCache& cache : caches) this->push_back(const_cast<CNetCache*>(&cache));
 }
 
 template class NetCachePointerVecT<CNetCache>;

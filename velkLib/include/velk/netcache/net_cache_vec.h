@@ -199,5 +199,9 @@ public:
     int conformMethod = 0;
 };
 
+// Built from a collection only as a view of plain caches.
+template <>
+NetCachePointerVecT<CNetCache>::NetCachePointerVecT(const NetCacheVec& caches);
+
 extern template class NetCachePointerVecT<CNetCache>;
 using NetCachePointerVec = NetCachePointerVecT<CNetCache>;
