@@ -63,6 +63,14 @@ public:
     std::ostringstream sink;
 };
 
+// Gives node i the title, read back as its name.
+inline void sgrTitle(CNodeSet& nodes, int i, const std::string& title)
+{
+    nodes.properties.add(CAttribute(CNodeSet::CURRENT_NODE_TITLE_PROPERTY_IDENTITY.name,
+                                    CData(std::string(CNodeSet::DEFAULT_NODE_TITLE_PROPERTY_IDENTITY.name))));
+    nodes.setNodeTitle(i, title);
+}
+
 // Node ids "n0", "n1", ...
 inline std::vector<std::string> sgrNames(int count, const std::string& prefix = "n")
 {
