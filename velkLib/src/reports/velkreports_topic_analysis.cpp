@@ -37,8 +37,8 @@ void topicTableHeader(const std::string& title, const std::string& valueTitle, v
 }  // namespace
 
 template <class M>
-void printMaximumConceptPerTopic(const M& matrix, const std::string& title, const std::vector<std::string>& names,
-                                 velk::utils::OutStream& stream)
+void printMaximumConceptPerTopic(const M& matrix, const std::string& title,
+                                 const std::vector<std::string>& names, velk::utils::OutStream& stream)
 {
     topicTableHeader(title, "Value", stream);
     for (int topic = 0; topic < matrix.rows(); ++topic) {
@@ -57,8 +57,9 @@ void printMaximumConceptPerTopic(const M& matrix, const std::string& title, cons
 }
 
 template <class M>
-void printPrimaryConceptsPerTopic(const M& matrix, const std::string& title, const std::vector<std::string>& names,
-                                  int count, velk::utils::OutStream& stream)
+void printPrimaryConceptsPerTopic(const M& matrix, const std::string& title,
+                                  const std::vector<std::string>& names, int count,
+                                  velk::utils::OutStream& stream)
 {
     if (count <= 0) return;
     topicTableHeader(title, "Avg Value", stream);

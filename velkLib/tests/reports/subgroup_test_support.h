@@ -39,10 +39,10 @@ struct SgrLink {
 // Records what the report hands to its hooks and its progress.
 class SgrReport : public CReportSubGroup {
 public:
-    using CReportSubGroup::CReportSubGroup;
     using CReport::htmlStream;
     using CReport::progress;
     using CReport::textStream;
+    using CReportSubGroup::CReportSubGroup;
 
     void createOutputAttribute(const kvr::graphalgs::Partition& partition, const std::string& key) override
     {

@@ -43,7 +43,8 @@ Network sgrAttributed()
 Network sgrTwoSets()
 {
     const kvr::NodeSetID knowledge = report_test::nodeset("knowledge", "knowledge");
-    Network network = report_test::makeNetwork("net", {{sgrAgents(), sgrNames(3)}, {knowledge, sgrNames(2, "k")}});
+    Network network =
+        report_test::makeNetwork("net", {{sgrAgents(), sgrNames(3)}, {knowledge, sgrNames(2, "k")}});
     sgrAddGraph(network, "aa", {{0, 1, 1}, {1, 2, 1}}, true);
     sgrAddGraph(network, "kk", {{0, 1, 1}}, true, true, knowledge, knowledge);
     sgrAddGraph(network, "ak", {{0, 0, 1}, {2, 1, 1}}, false, true, sgrAgents(), knowledge);
@@ -61,12 +62,13 @@ class SubGroupKMeansInput : public SubGroupFixture {};
 
 TEST_F(SubGroupKMeansInput, DirectFeaturesAreAttributesMeasuresThenNetworkColumns)
 {
-    const auto report = sgrRun("<parameters><input><matrix id='g'/></input><kmeans numberOfGroups='2'>"
-                               "<network usage='directFeatureSet' fullyDense='yes'/>"
-                               "<measures><measure id='totalDegreeCentrality'/><measure id='density'/></measures>"
-                               "<attribute id='size'/><attribute id='flat'/><attribute id='missing'/></kmeans>"
-                               "</parameters>",
-                               sgrAttributed());
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/></input><kmeans numberOfGroups='2'>"
+        "<network usage='directFeatureSet' fullyDense='yes'/>"
+        "<measures><measure id='totalDegreeCentrality'/><measure id='density'/></measures>"
+        "<attribute id='size'/><attribute id='flat'/><attribute id='missing'/></kmeans>"
+        "</parameters>",
+        sgrAttributed());
     ASSERT_TRUE(report->isSuccess(K_MEANS));
     const KMeansCoordinateMatrix& m = report->kmeansMatrix;
     ASSERT_EQ(m.rows(), 5);
@@ -86,8 +88,8 @@ TEST_F(SubGroupKMeansInput, DirectFeaturesAreAttributesMeasuresThenNetworkColumn
     const std::vector<float> measure = sgrColumn(m, 2);
     ASSERT_EQ(reference.at("scaled").size(), 5u);
     for (int node = 0; node < 5; ++node)
-        EXPECT_NEAR(measure[static_cast<std::size_t>(node)], reference.at("scaled")[static_cast<std::size_t>(node)],
-                    1e-6)
+        EXPECT_NEAR(measure[static_cast<std::size_t>(node)],
+                    reference.at("scaled")[static_cast<std::size_t>(node)], 1e-6)
             << node;
 
     // Then the meta-matrix itself, unscaled, named by its column nodes.
@@ -104,8 +106,9 @@ TEST_F(SubGroupKMeansInput, MeasuresOfAnotherNodeSetAreLeftOut)
     CNetCache netCache(catalogue, sgrTwoSets());
     KMeansParameters parameters;
     TiXmlDocument document;
-    document.Parse("<kmeans><network usage='none' fullyDense='yes'/><measures>"
-                   "<measure id='totalDegreeCentrality'/></measures></kmeans>");
+    document.Parse(
+        "<kmeans><network usage='none' fullyDense='yes'/><measures>"
+        "<measure id='totalDegreeCentrality'/></measures></kmeans>");
     parameters.parse(document.RootElement());
     KMeansCoordinateMatrix matrix;
     ASSERT_TRUE(computeKMeansCoordinateMatrix(netCache, sgrAgents(), parameters, matrix));
@@ -118,10 +121,11 @@ TEST_F(SubGroupKMeansInput, MeasuresOfAnotherNodeSetAreLeftOut)
 
 TEST_F(SubGroupKMeansInput, KMeansAlwaysMeasuresTheMetaMatrixAsOneGraph)
 {
-    const auto report = sgrRun("<parameters><input><metaMatrix/></input><kmeans numberOfGroups='2'>"
-                               "<network usage='none' fullyDense='yes'/><measures computeOnMetaMatrix='false'>"
-                               "<measure id='totalDegreeCentrality'/></measures></kmeans></parameters>",
-                               sgrTwoSets());
+    const auto report = sgrRun(
+        "<parameters><input><metaMatrix/></input><kmeans numberOfGroups='2'>"
+        "<network usage='none' fullyDense='yes'/><measures computeOnMetaMatrix='false'>"
+        "<measure id='totalDegreeCentrality'/></measures></kmeans></parameters>",
+        sgrTwoSets());
     ASSERT_TRUE(report->isSuccess(K_MEANS));
     EXPECT_EQ(report->getNodesetsGrouped().size(), 2u);
     ASSERT_EQ(report->kmeansMatrix.rows(), 5);
@@ -131,8 +135,9 @@ TEST_F(SubGroupKMeansInput, KMeansAlwaysMeasuresTheMetaMatrixAsOneGraph)
 
 TEST_F(SubGroupKMeansInput, SpectralInputFollowsTheGroupedNodesets)
 {
-    const std::string spectral = "<spectralAnalysis numberOfGroups='2' numberOfEigenvectors='2' "
-                                 "useAffinityMatrix='true'><network usage='none' fullyDense='yes'/>";
+    const std::string spectral =
+        "<spectralAnalysis numberOfGroups='2' numberOfEigenvectors='2' "
+        "useAffinityMatrix='true'><network usage='none' fullyDense='yes'/>";
     const std::string degree = "<measure id='totalDegreeCentrality'/>";
 
     // Two node sets without measures: their attributes alone, and the run goes on.
@@ -160,8 +165,8 @@ TEST_F(SubGroupKMeansInput, SpectralInputFollowsTheGroupedNodesets)
     EXPECT_EQ(onMeta->spectralMatrix.measureColumns[0].input.graphs.begin()->type.source.id, "row nodes");
 
     // One node set: the input network's measures.
-    const auto oneSet = sgrRun("<parameters><input><matrix id='g'/></input>" + spectral + "<measures>" + degree +
-                                   "</measures></spectralAnalysis></parameters>",
+    const auto oneSet = sgrRun("<parameters><input><matrix id='g'/></input>" + spectral + "<measures>" +
+                                   degree + "</measures></spectralAnalysis></parameters>",
                                sgrAttributed());
     ASSERT_EQ(oneSet->spectralMatrix.measureColumns.size(), 1u);
     EXPECT_EQ(oneSet->spectralMatrix.measureColumns[0].input.graphs.begin()->id, "g");
@@ -171,10 +176,11 @@ TEST_F(SubGroupKMeansInput, SpectralInputFollowsTheGroupedNodesets)
 TEST_F(SubGroupKMeansInput, SpectralWithoutAffinityClustersTheSymmetrizedMatrix)
 {
     CRandomInit::RandomReseed(11);
-    const auto report = sgrRun("<parameters><input><matrix id='g'/></input><spectralAnalysis numberOfGroups='2' "
-                               "numberOfEigenvectors='2'><network usage='none' fullyDense='yes'/></spectralAnalysis>"
-                               "</parameters>",
-                               sgrCliques(true));
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/></input><spectralAnalysis numberOfGroups='2' "
+        "numberOfEigenvectors='2'><network usage='none' fullyDense='yes'/></spectralAnalysis>"
+        "</parameters>",
+        sgrCliques(true));
     ASSERT_TRUE(report->isSuccess(SPECTRAL));
     EXPECT_TRUE(report->spectralResult.found);
     EXPECT_EQ(report->spectralResult.sigma, 0.0);
@@ -195,16 +201,18 @@ TEST_F(SubGroupKMeansInput, SpectralWithoutAffinityClustersTheSymmetrizedMatrix)
 TEST_F(SubGroupKMeansInput, SpectralWithAffinityOptimizesOverSigma)
 {
     CRandomInit::RandomReseed(5);
-    const auto report = sgrRun("<parameters><input><matrix id='g'/></input><spectralAnalysis numberOfGroups='2' "
-                               "numberOfEigenvectors='1' useAffinityMatrix='yes'><network usage='none' "
-                               "fullyDense='yes'/><attribute id='size'/></spectralAnalysis></parameters>",
-                               sgrAttributed());
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/></input><spectralAnalysis numberOfGroups='2' "
+        "numberOfEigenvectors='1' useAffinityMatrix='yes'><network usage='none' "
+        "fullyDense='yes'/><attribute id='size'/></spectralAnalysis></parameters>",
+        sgrAttributed());
     ASSERT_EQ(report->spectralMatrix.cols(), 1);
 
     CRandomInit::RandomReseed(5);
     SD distances;
     kvr::graphalgs::kmeans::createDistanceGraph(
-        kvr::graphalgs::kmeans::EuclideanDistanceFunctor<KMeansCoordinateMatrix>(report->spectralMatrix), distances);
+        kvr::graphalgs::kmeans::EuclideanDistanceFunctor<KMeansCoordinateMatrix>(report->spectralMatrix),
+        distances);
     const auto expected = kvr::graphalgs::spectral::optimizeOverSigma<SD>(2, 2, distances, nullptr);
     EXPECT_EQ(report->isSuccess(SPECTRAL), expected.found);
     EXPECT_EQ(report->spectralResult.found, expected.found);
@@ -219,10 +227,11 @@ TEST_F(SubGroupKMeansInput, SpectralRefusesCoordinatesOfOtherRows)
 {
     Network network = sgrNetwork(6, kSgrPath, true);
     network.getNodeSet(sgrAgents(), true)->addAttributeVector("size", std::vector<float>{2, 4, 6, 10, 0, 1});
-    sgrScript("<parameters><input><matrix id='g'/></input><transform><removeIsolates/></transform>"
-              "<spectralAnalysis numberOfGroups='2' numberOfEigenvectors='1' useAffinityMatrix='yes'>"
-              "<network usage='directFeatureSet' fullyDense='yes'/><attribute id='size'/></spectralAnalysis>"
-              "</parameters>");
+    sgrScript(
+        "<parameters><input><matrix id='g'/></input><transform><removeIsolates/></transform>"
+        "<spectralAnalysis numberOfGroups='2' numberOfEigenvectors='1' useAffinityMatrix='yes'>"
+        "<network usage='directFeatureSet' fullyDense='yes'/><attribute id='size'/></spectralAnalysis>"
+        "</parameters>");
     auto report = sgrReport();
     report->open();
     report->spectralResult.sigma = 42;

@@ -38,9 +38,10 @@ TEST_F(SubGroupMetaMatrix, AllBinaryGraphsBuildNoMultiplicityMatrix)
 TEST_F(SubGroupMetaMatrix, AWeightedGraphOfASharedTypeBuildsTheMultiplicityMatrix)
 {
     // Listed one by one: both matrices sum.
-    const auto listed = sgrRun("<parameters><input><matrix id='g1'/><matrix id='g2'/><matrix id='missing'/>"
-                               "</input></parameters>",
-                               sgrTwoGraphs(false));
+    const auto listed = sgrRun(
+        "<parameters><input><matrix id='g1'/><matrix id='g2'/><matrix id='missing'/>"
+        "</input></parameters>",
+        sgrTwoGraphs(false));
     EXPECT_FALSE(listed->metaMatrixParameters.allBinary);
     ASSERT_EQ(listed->multiplicityMatrix.rows(), 3);
     EXPECT_EQ(listed->metaMatrix.getEdgeValue(0, 1), 4.0f);
@@ -84,9 +85,10 @@ TEST_F(SubGroupMetaMatrix, IsolatesAndPendantsGoByTheirDegreeBeforeRemoval)
     // a -> b -> c: a and c have total degree 1, b has 2 and stays although
     // it is isolated afterwards.
     Network chain = sgrNetwork(3, {{0, 1, 1}, {1, 2, 1}}, false);
-    const auto report = sgrRun("<parameters><input><matrix id='g'/></input><transform><removeIsolates/>"
-                               "<removePendants/></transform></parameters>",
-                               chain);
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/></input><transform><removeIsolates/>"
+        "<removePendants/></transform></parameters>",
+        chain);
     ASSERT_EQ(report->metaMatrix.rows(), 1);
     EXPECT_EQ(local::getRowNodeIds(report->metaMatrix), (std::vector<std::string>{"n1"}));
     EXPECT_FALSE(report->metaMatrix.matrixProperties.binary);
@@ -95,13 +97,15 @@ TEST_F(SubGroupMetaMatrix, IsolatesAndPendantsGoByTheirDegreeBeforeRemoval)
 TEST_F(SubGroupMetaMatrix, ABimodalSelectionIsNeverTransformed)
 {
     Network network = report_test::makeNetwork(
-        "net", {{sgrAgents(), sgrNames(3)}, {report_test::nodeset("knowledge", "knowledge"), sgrNames(2, "k")}});
+        "net",
+        {{sgrAgents(), sgrNames(3)}, {report_test::nodeset("knowledge", "knowledge"), sgrNames(2, "k")}});
     sgrAddGraph(network, "ak", {{0, 0, 1}, {1, 1, 2}}, false, false, sgrAgents(),
                 report_test::nodeset("knowledge", "knowledge"));
-    const auto report = sgrRun("<parameters><input bimodal='true'><nodesetsToGroup><nodeset id='agent'/>"
-                               "</nodesetsToGroup><matrix id='ak'/></input><transform><symmetrize method='maximum'/>"
-                               "<removeIsolates/><coreComponent/></transform></parameters>",
-                               network);
+    const auto report = sgrRun(
+        "<parameters><input bimodal='true'><nodesetsToGroup><nodeset id='agent'/>"
+        "</nodesetsToGroup><matrix id='ak'/></input><transform><symmetrize method='maximum'/>"
+        "<removeIsolates/><coreComponent/></transform></parameters>",
+        network);
     ASSERT_FALSE(report->metaMatrix.unimodal());
     EXPECT_EQ(report->metaMatrix.rows(), 3);
     EXPECT_EQ(report->metaMatrix.cols(), 2);
@@ -113,25 +117,28 @@ TEST_F(SubGroupMetaMatrix, TheCoreComponentIsTheLargestComponent)
 {
     // Components 0-1-2, 3-4-5-6 (a path) and the isolate 7.
     const std::vector<SgrLink> links = {{0, 1, 1}, {1, 2, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}};
-    const auto report = sgrRun("<parameters><input><matrix id='g'/></input><transform><coreComponent/>"
-                               "</transform></parameters>",
-                               sgrNetwork(8, links, true));
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/></input><transform><coreComponent/>"
+        "</transform></parameters>",
+        sgrNetwork(8, links, true));
     const std::string largest = test_support::runPython(
-        sgrNetworkxGraph() + "c = max(nx.connected_components(G), key=len)\nprint(' '.join('n%d' % v for v in "
-                             "sorted(c)))\n",
+        sgrNetworkxGraph() +
+            "c = max(nx.connected_components(G), key=len)\nprint(' '.join('n%d' % v for v in "
+            "sorted(c)))\n",
         {"8", sgrEdgeText(links)});
     std::string ids;
-    for (const std::string& id : local::getRowNodeIds(report->metaMatrix)) ids += (ids.empty() ? "" : " ") + id;
+    for (const std::string& id : local::getRowNodeIds(report->metaMatrix))
+        ids += (ids.empty() ? "" : " ") + id;
     EXPECT_EQ(ids + "\n", largest);
 }
 
 TEST_F(SubGroupMetaMatrix, TransitivityOnlyWhenRequestedAndOneMode)
 {
     const std::vector<SgrLink> links = sgrCliquesLinks();
-    const std::string expected = test_support::runPython(
-        sgrNetworkxGraph() + "print(nx.transitivity(G))\n", {"13", sgrEdgeText(links)});
-    const auto requested = sgrRun("<parameters><input><matrix id='g'/></input></parameters>", sgrCliques(false),
-                                  "<measures><measure id='transitivity'/></measures>");
+    const std::string expected = test_support::runPython(sgrNetworkxGraph() + "print(nx.transitivity(G))\n",
+                                                         {"13", sgrEdgeText(links)});
+    const auto requested = sgrRun("<parameters><input><matrix id='g'/></input></parameters>",
+                                  sgrCliques(false), "<measures><measure id='transitivity'/></measures>");
     MeasureStore::const_iterator position;
     ASSERT_TRUE(requested->overviewMeasureCache.isCachedMeasure(local::TransitivityKey, position));
     EXPECT_NEAR(position->second.graphLevel, std::stod(expected), 1e-6);
@@ -141,22 +148,27 @@ TEST_F(SubGroupMetaMatrix, TransitivityOnlyWhenRequestedAndOneMode)
     EXPECT_TRUE(notRequested->overviewMeasureCache.store.empty());
 
     Network network = report_test::makeNetwork(
-        "net", {{sgrAgents(), sgrNames(2)}, {report_test::nodeset("knowledge", "knowledge"), sgrNames(2, "k")}});
-    sgrAddGraph(network, "ak", {{0, 0, 1}}, false, true, sgrAgents(), report_test::nodeset("knowledge", "knowledge"));
-    const auto bimodal = sgrRun("<parameters><input bimodal='true'><nodesetsToGroup><nodeset id='agent'/>"
-                                "</nodesetsToGroup><matrix id='ak'/></input></parameters>",
-                                network, "<measures><measure id='transitivity'/></measures>");
+        "net",
+        {{sgrAgents(), sgrNames(2)}, {report_test::nodeset("knowledge", "knowledge"), sgrNames(2, "k")}});
+    sgrAddGraph(network, "ak", {{0, 0, 1}}, false, true, sgrAgents(),
+                report_test::nodeset("knowledge", "knowledge"));
+    const auto bimodal = sgrRun(
+        "<parameters><input bimodal='true'><nodesetsToGroup><nodeset id='agent'/>"
+        "</nodesetsToGroup><matrix id='ak'/></input></parameters>",
+        network, "<measures><measure id='transitivity'/></measures>");
     EXPECT_TRUE(bimodal->overviewMeasureCache.store.empty());
 }
 
 TEST_F(SubGroupMetaMatrix, OneGeodesicRunGivesBetweennessAndCloseness)
 {
-    const std::string parameters = "<parameters><input><matrix id='g'/></input><measureValueDistribution/>"
-                                   "</parameters>";
+    const std::string parameters =
+        "<parameters><input><matrix id='g'/></input><measureValueDistribution/>"
+        "</parameters>";
     MeasureStore::const_iterator position;
-    const auto both = sgrRun(parameters, sgrCliques(false),
-                             "<measures><measure id='betweennessCentrality'/><measure id='closenessCentrality'/>"
-                             "<measure id='totalDegreeCentrality'/></measures>");
+    const auto both =
+        sgrRun(parameters, sgrCliques(false),
+               "<measures><measure id='betweennessCentrality'/><measure id='closenessCentrality'/>"
+               "<measure id='totalDegreeCentrality'/></measures>");
     EXPECT_TRUE(both->graphMeasureCache.isCachedMeasure(local::BetweennessKey, position));
     EXPECT_TRUE(both->graphMeasureCache.isCachedMeasure(local::ClosenessKey, position));
     ASSERT_TRUE(both->graphMeasureCache.isCachedMeasure(local::TotalDegreeKey, position));

@@ -88,11 +88,13 @@ TEST_F(SubGroupParameters, NoAlgorithmElementKeepsTheDefaults)
     EXPECT_TRUE(r.nearestNeighborParameters.attributes.continuous.empty());
     EXPECT_FALSE(r.blockModelParameters.present);
     EXPECT_EQ(r.blockModelParameters.method, 1);
-    EXPECT_FALSE(r.hierarchicalDiagramFile.present || r.groupMembershipFile.present || r.dendrogramFile.present);
+    EXPECT_FALSE(r.hierarchicalDiagramFile.present || r.groupMembershipFile.present ||
+                 r.dendrogramFile.present);
     EXPECT_FALSE(r.newmanModularity || r.dunnIndex || r.daviesBouldinIndex);
     EXPECT_FALSE(r.measureValueDistribution || r.attributeValueDistribution);
     EXPECT_TRUE(r.distributionAttributeIds.empty());
-    EXPECT_FALSE(r.addSubgroupAttributeToInputNetwork || r.addSubgroupsToInputNetwork || r.returnSubgroupNetwork);
+    EXPECT_FALSE(r.addSubgroupAttributeToInputNetwork || r.addSubgroupsToInputNetwork ||
+                 r.returnSubgroupNetwork);
 }
 
 // Elements that parse, each with what it must set.
@@ -150,7 +152,8 @@ TEST_F(SubGroupParameters, ElementsSetTheirFields)
              EXPECT_EQ(r.johnsonParameters.numberOfGroups, 2);
          }},
         {"<nearestNeighbor><similarityGraph id='sim'/><attributes nodesetId='agent'>"
-         "<attribute type='categoryText' id='a' weight='2'/><attribute type='date' id='b' includeMissing='yes'/>"
+         "<attribute type='categoryText' id='a' weight='2'/><attribute type='date' id='b' "
+         "includeMissing='yes'/>"
          "<attribute type='categoryNumber' id='c' weight='1.5'/><attribute type='int' id='d' weight='3'/>"
          "</attributes></nearestNeighbor>",
          [](const CReportSubGroup& r) {
@@ -200,7 +203,8 @@ TEST_F(SubGroupParameters, ElementsSetTheirFields)
              EXPECT_EQ(r.groupMembershipFile.file, "g.txt");
              EXPECT_EQ(r.groupMembershipFile.format, kvr::CSV);
          }},
-        {"<attributeValueDistribution><a id='age'/><b/></attributeValueDistribution><measureValueDistribution/>"
+        {"<attributeValueDistribution><a "
+         "id='age'/><b/></attributeValueDistribution><measureValueDistribution/>"
          "<groupQualityMetrics dunnIndex='true'/><returnSubgroupNetwork/>",
          [](const CReportSubGroup& r) {
              EXPECT_TRUE(r.attributeValueDistribution);
@@ -300,7 +304,8 @@ TEST(SubGroupTopicParameters, ParseReadsEveryFieldOfAPresentElement)
     EXPECT_EQ(absent.alpha, 50.0f);
     EXPECT_EQ(absent.beta, 1.0f);
 
-    const auto full = sgrTopicParse("<lsa numberOfTopics='3' iterations='10' stepSize='2' alpha='0.5' beta='0.1'/>");
+    const auto full =
+        sgrTopicParse("<lsa numberOfTopics='3' iterations='10' stepSize='2' alpha='0.5' beta='0.1'/>");
     EXPECT_TRUE(full.enabled);
     EXPECT_EQ(full.numberOfTopics, 3);
     EXPECT_EQ(full.iterations, 10);
@@ -347,7 +352,8 @@ TEST(SubGroupTopicPrinters, PrimaryConceptsListTheNonZeroOnesAndTheirMean)
     velk::utils::OutStream meanStream(mean);
     meanStream << sum / 3.0f;
     EXPECT_EQ(sgrTopicLines(text.str()),
-              (std::vector<std::string>{"Topic Concepts Avg Value", "1 b, d, e " + sgrTopicLines(mean.str()).at(0), "2"}));
+              (std::vector<std::string>{"Topic Concepts Avg Value",
+                                        "1 b, d, e " + sgrTopicLines(mean.str()).at(0), "2"}));
 
     std::ostringstream none;
     velk::utils::OutStream noneStream(none);

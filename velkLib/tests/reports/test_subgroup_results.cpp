@@ -14,8 +14,8 @@
 
 using namespace sgr;
 using namespace velk::reports::subgroup;
-using report_test::caught;
 using kvr::graphalgs::Partition;
+using report_test::caught;
 
 namespace {
 
@@ -52,17 +52,18 @@ void sgrExpectBySize(const Partition& output, const Partition& source, const std
 
 TEST_F(SubGroupResults, OutputPartitionsAreNumberedBySize)
 {
-    const auto report =
-        sgrRun("<parameters><input><matrix id='g'/><matrix id='h'/></input><newman/><girvanNewman/><louvain/>"
-               "<concor useRows='yes' useCols='yes'/><johnson numberOfGroups='3'/>"
-               "<kmeans numberOfGroups='2'><network usage='directFeatureSet' fullyDense='yes'/></kmeans>"
-               "<spectralAnalysis numberOfGroups='2' numberOfEigenvectors='2'><network usage='none' fullyDense='yes'/>"
-               "</spectralAnalysis><attribute id='team'/><components/><kcores/><coCluster/>"
-               "<nearestNeighbor><similarityGraph id='g'/></nearestNeighbor></parameters>",
-               sgrTeams());
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/><matrix id='h'/></input><newman/><girvanNewman/><louvain/>"
+        "<concor useRows='yes' useCols='yes'/><johnson numberOfGroups='3'/>"
+        "<kmeans numberOfGroups='2'><network usage='directFeatureSet' fullyDense='yes'/></kmeans>"
+        "<spectralAnalysis numberOfGroups='2' numberOfEigenvectors='2'><network usage='none' "
+        "fullyDense='yes'/>"
+        "</spectralAnalysis><attribute id='team'/><components/><kcores/><coCluster/>"
+        "<nearestNeighbor><similarityGraph id='g'/></nearestNeighbor></parameters>",
+        sgrTeams());
     const CReportSubGroup& r = *report;
-    for (const AlgorithmInfo& info : {NEWMAN, GIRVAN_NEWMAN, LOUVAIN, CONCOR, JOHNSON, K_MEANS, SPECTRAL, ATTRIBUTE,
-                                      COMPONENT, K_CORE, CO_CLUSTER, NEAREST_NEIGHBOR})
+    for (const AlgorithmInfo& info : {NEWMAN, GIRVAN_NEWMAN, LOUVAIN, CONCOR, JOHNSON, K_MEANS, SPECTRAL,
+                                      ATTRIBUTE, COMPONENT, K_CORE, CO_CLUSTER, NEAREST_NEIGHBOR})
         EXPECT_TRUE(r.isSuccess(info)) << info.key;
 
     sgrExpectBySize(r.getOutputPartition(NEWMAN), r.newman.optimalClusters(), "newman");
@@ -102,10 +103,11 @@ TEST_F(SubGroupResults, OutputPartitionsAreNumberedBySize)
 
 TEST_F(SubGroupResults, OutputAttributesFollowTheKeyOrder)
 {
-    const auto report = sgrRun("<parameters><input><matrix id='g'/><matrix id='h'/></input><louvain/><kcores/>"
-                               "<kFog/><components/><coCluster/><addSubgroupAttributeToInputNetwork/>"
-                               "</parameters>",
-                               sgrTeams());
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/><matrix id='h'/></input><louvain/><kcores/>"
+        "<kFog/><components/><coCluster/><addSubgroupAttributeToInputNetwork/>"
+        "</parameters>",
+        sgrTeams());
     std::vector<std::string> keys;
     for (const auto& entry : report->outputAttributes) {
         keys.push_back(entry.first);
@@ -177,7 +179,9 @@ TEST(SubGroupLocal, NodesetsAndNames)
     CNodeSet nodes(sgrAgents(), 2);
     local::createNodeset({"a", "b", "c"}, nodes);
     EXPECT_EQ(nodes.nodeIds, (std::vector<kvr::string_lowercase>{"a", "b", "c"}));
-    EXPECT_EQ(caught([&] { local::createNodeset({"a", "b", "a"}, nodes); }),
+    EXPECT_EQ(caught([&] {
+                  local::createNodeset({"a", "b", "a"}, nodes);
+              }),
               "Duplicate node name found when creating a nodeset: a");
 
     local::createNodeset({"x", "y"}, nodes);
@@ -255,8 +259,9 @@ class SubGroupPages : public SubGroupFixture {};
 TEST_F(SubGroupPages, DiagramForTheBrowser)
 {
     const std::string folder = pagesFolder("VELK_SUBGROUP_PAGES_DIR");
-    parseScript("<report id='subGroup' filename='" + folder + "/subgroup'><formats><format>html</format></formats>"
-                "<parameters><input><matrix id='g'/></input></parameters></report>",
+    parseScript("<report id='subGroup' filename='" + folder +
+                    "/subgroup'><formats><format>html</format></formats>"
+                    "<parameters><input><matrix id='g'/></input></parameters></report>",
                 "", "<measures/>");
     auto report = sgrReport();
     report->reportAssetFolder = VELK_REPORT_ASSETS_DIR;

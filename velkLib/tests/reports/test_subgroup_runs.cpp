@@ -48,7 +48,8 @@ TEST_F(SubGroupRuns, ComponentsAndCoresMatchNetworkx)
         SCOPED_TRACE(oneWay ? "one-way links" : "undirected");
         const auto report = sgrRunCliques("<components/><kcores/>", oneWay);
         ASSERT_TRUE(report->isSuccess(COMPONENT));
-        EXPECT_EQ(sgrGroups(report->componentsAlg.partition.groupOf), sgrParseGroups(oracle.substr(0, oracle.find("cores"))));
+        EXPECT_EQ(sgrGroups(report->componentsAlg.partition.groupOf),
+                  sgrParseGroups(oracle.substr(0, oracle.find("cores"))));
 
         ASSERT_TRUE(report->isSuccess(K_CORE));
         std::string engineCores = "cores";
@@ -63,7 +64,8 @@ TEST_F(SubGroupRuns, ComponentsAndCoresMatchNetworkx)
         EXPECT_EQ(groups.at(4).members, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
         for (int level : {2, 3})
             EXPECT_TRUE(std::includes(groups.at(level).members.begin(), groups.at(level).members.end(),
-                                      groups.at(level + 1).members.begin(), groups.at(level + 1).members.end()));
+                                      groups.at(level + 1).members.begin(),
+                                      groups.at(level + 1).members.end()));
     }
 }
 
@@ -71,23 +73,25 @@ TEST_F(SubGroupRuns, CombinedIsolatesTakeTheFirstIsolatesGroup)
 {
     // Nodes 2, 5 and 7 are isolates.
     const Network network = sgrNetwork(8, {{0, 1, 1}, {3, 4, 1}, {4, 6, 1}}, true);
-    const auto combined = sgrRun("<parameters><input><matrix id='g'/></input><components combineIsolates='true'/>"
-                                 "</parameters>",
-                                 network);
+    const auto combined = sgrRun(
+        "<parameters><input><matrix id='g'/></input><components combineIsolates='true'/>"
+        "</parameters>",
+        network);
     const std::vector<int>& groupOf = combined->componentsAlg.partition.groupOf;
     ASSERT_EQ(groupOf.size(), 8u);
     EXPECT_EQ(groupOf[5], groupOf[2]);
     EXPECT_EQ(groupOf[7], groupOf[2]);
     EXPECT_EQ(sgrGroups(groupOf), (std::set<std::set<int> >{{0, 1}, {2, 5, 7}, {3, 4, 6}}));
 
-    const auto separate = sgrRun("<parameters><input><matrix id='g'/></input><components/></parameters>", network);
+    const auto separate =
+        sgrRun("<parameters><input><matrix id='g'/></input><components/></parameters>", network);
     EXPECT_EQ(sgrGroups(separate->componentsAlg.partition.groupOf).size(), 5u);
 }
 
 TEST_F(SubGroupRuns, ACoreOfOneGivesNoGroups)
 {
-    const auto report =
-        sgrRun("<parameters><input><matrix id='g'/></input><kcores/></parameters>", sgrNetwork(3, {{0, 1, 1}}, true));
+    const auto report = sgrRun("<parameters><input><matrix id='g'/></input><kcores/></parameters>",
+                               sgrNetwork(3, {{0, 1, 1}}, true));
     EXPECT_TRUE(report->isSuccess(K_CORE));
     EXPECT_TRUE(report->kcoresAlg.coreGroups.empty());
     EXPECT_EQ(report->kcoresAlg.partition.groupOf, (std::vector<int>{1, 1, 0}));
@@ -100,12 +104,12 @@ TEST_F(SubGroupRuns, LouvainModularityAgreesWithNetworkx)
     const std::vector<int>& top = report->louvain.levels.back().groupOf;
     std::string membership;
     for (int group : top) membership += std::to_string(group) + " ";
-    const std::string modularity = test_support::runPython(
-        sgrNetworkxGraph() +
-            "m = [int(x) for x in sys.argv[3].split()]\ngroups = {}\n"
-            "for v, g in enumerate(m):\n    groups.setdefault(g, set()).add(v)\n"
-            "print(repr(nx.community.modularity(G, list(groups.values()))))\n",
-        {"13", sgrEdgeText(sgrCliquesLinks()), membership});
+    const std::string modularity =
+        test_support::runPython(sgrNetworkxGraph() +
+                                    "m = [int(x) for x in sys.argv[3].split()]\ngroups = {}\n"
+                                    "for v, g in enumerate(m):\n    groups.setdefault(g, set()).add(v)\n"
+                                    "print(repr(nx.community.modularity(G, list(groups.values()))))\n",
+                                {"13", sgrEdgeText(sgrCliquesLinks()), membership});
     EXPECT_NEAR(report->louvain.optimalModularity(), std::stod(modularity), 1e-6);
 }
 
@@ -126,7 +130,8 @@ TEST_F(SubGroupRuns, NewmanMatchesIgraphsFastGreedy)
 // symmetrization, Girvan-Newman and CONCOR the directed matrix itself.
 TEST_F(SubGroupRuns, OneWayLinksReachEachAlgorithmAsItNeedsThem)
 {
-    const auto report = sgrRunCliques("<newman/><louvain/><johnson/><girvanNewman/><concor useRows='yes' useCols='yes'/>", true);
+    const auto report = sgrRunCliques(
+        "<newman/><louvain/><johnson/><girvanNewman/><concor useRows='yes' useCols='yes'/>", true);
     ASSERT_FALSE(report->metaMatrix.matrixProperties.symmetric);
     const SF symmetric = sgrSymmetric(*report);
 
@@ -163,6 +168,22 @@ TEST_F(SubGroupRuns, OneWayLinksReachEachAlgorithmAsItNeedsThem)
         EXPECT_TRUE(report->isSuccess(info)) << info.key;
 }
 
+// Without a progress object Girvan-Newman still runs (it is only asked
+// whether to stop).
+TEST_F(SubGroupRuns, GirvanNewmanRunsWithoutAProgressObject)
+{
+    sgrScript("<parameters><input><matrix id='g'/></input><girvanNewman numberOfGroups='2'/></parameters>");
+    auto report = sgrReport();
+    report->progressListener = nullptr;
+    report->open();
+    CNetCache netCache(catalogue, sgrCliques(false));
+    report->init(netCache);
+    ASSERT_TRUE(report->isSuccess(GIRVAN_NEWMAN));
+    // The bridge is the first link cut: the cliques with the pendant and the
+    // isolates apart.
+    EXPECT_EQ(sgrGroups(report->girvanNewman.optimalPartition.groupOf).count({5, 6, 7, 8, 9}), 1u);
+}
+
 TEST_F(SubGroupRuns, ProgressCallbacksNameTheirAlgorithm)
 {
     const auto report = sgrRunCliques("<newman/><concor/>", false);
@@ -174,7 +195,8 @@ TEST_F(SubGroupRuns, ProgressCallbacksNameTheirAlgorithm)
         if (step.first == "Calculating Newman Algorithm" && step.second == 100) newmanEnd = true;
         if (step.first == "Calculating CONCOR Algorithm" && step.second == 0) concorStart = true;
     }
-    EXPECT_EQ(messages, (std::set<std::string>{"Calculating Newman Algorithm", "Calculating CONCOR Algorithm"}));
+    EXPECT_EQ(messages,
+              (std::set<std::string>{"Calculating Newman Algorithm", "Calculating CONCOR Algorithm"}));
     EXPECT_TRUE(newmanEnd);
     EXPECT_TRUE(concorStart);
 }
@@ -183,11 +205,12 @@ TEST_F(SubGroupRuns, FogRunsAndMissingSimilarityGraphsFail)
 {
     Network network = sgrCliques(false);
     network.getNodeSet(sgrAgents(), true)->addAttributeVector("age", std::vector<float>(13, 30.0f));
-    const auto report = sgrRun("<parameters><input><matrix id='g'/></input><kFog/><alphaFog/>"
-                               "<nearestNeighbor><similarityGraph id='absent'/><attributes nodesetId='agent'>"
-                               "<attribute type='number' id='age' weight='1'/></attributes></nearestNeighbor>"
-                               "</parameters>",
-                               network);
+    const auto report = sgrRun(
+        "<parameters><input><matrix id='g'/></input><kFog/><alphaFog/>"
+        "<nearestNeighbor><similarityGraph id='absent'/><attributes nodesetId='agent'>"
+        "<attribute type='number' id='age' weight='1'/></attributes></nearestNeighbor>"
+        "</parameters>",
+        network);
     for (const AlgorithmInfo& info : {K_FOG, ALPHA_FOG, NEAREST_NEIGHBOR}) {
         ASSERT_EQ(report->successes.count(info), 1u) << info.key;
         EXPECT_FALSE(report->isSuccess(info)) << info.key;
@@ -200,9 +223,11 @@ TEST_F(SubGroupRuns, JoinFilesGiveJoinsUpToTheFirstOtherLine)
 {
     const std::string joins = out("joins.txt");
     std::ofstream(joins) << "from to value\n0 1 0.9\n1 2 0.8\n2 3 0.7 extra\n3 4 0.6\n";
-    const auto report = sgrRunCliques("<denseSubgraphs minimumSize='2' minimumDensity='0.5' computeOnlyJoins='true' "
-                                      "joinFile='" + joins + "'/>",
-                                      false);
+    const auto report = sgrRunCliques(
+        "<denseSubgraphs minimumSize='2' minimumDensity='0.5' computeOnlyJoins='true' "
+        "joinFile='" +
+            joins + "'/>",
+        false);
     ASSERT_EQ(report->denseSubgraphs.joins.size(), 2u);
     EXPECT_EQ(report->denseSubgraphs.joins[0].row, 0);
     EXPECT_EQ(report->denseSubgraphs.joins[0].col, 1);
@@ -213,14 +238,15 @@ TEST_F(SubGroupRuns, JoinFilesGiveJoinsUpToTheFirstOtherLine)
 
     std::ofstream(joins) << "header\n0 1 0.9\n1 13 0.8\n";
     EXPECT_EQ(caught([&] {
-                  sgrRunCliques("<denseSubgraphs minimumSize='2' minimumDensity='0.5' joinFile='" + joins + "'/>",
-                                false);
+                  sgrRunCliques(
+                      "<denseSubgraphs minimumSize='2' minimumDensity='0.5' joinFile='" + joins + "'/>",
+                      false);
               }),
               "Dense subgraphs: join (1, 13) names a node outside 0 .. 12.");
 
     EXPECT_NE(caught([&] {
-                  sgrRunCliques("<denseSubgraphs minimumSize='2' minimumDensity='0.5' joinFile='" + out("none.txt") +
-                                    "'/>",
+                  sgrRunCliques("<denseSubgraphs minimumSize='2' minimumDensity='0.5' joinFile='" +
+                                    out("none.txt") + "'/>",
                                 false);
               }),
               "(no exception)");
@@ -230,21 +256,24 @@ TEST_F(SubGroupRuns, JoinFilesGiveJoinsUpToTheFirstOtherLine)
 Network sgrTwoMode()
 {
     const kvr::NodeSetID knowledge = report_test::nodeset("knowledge", "knowledge");
-    Network network = report_test::makeNetwork("net", {{sgrAgents(), sgrNames(4, "a")}, {knowledge, sgrNames(3, "k")}});
-    sgrAddGraph(network, "ak", {{0, 0, 2}, {0, 1, 1}, {1, 0, 3}, {2, 2, 1}, {3, 2, 4}, {3, 1, 1}}, false, false,
-                sgrAgents(), knowledge);
+    Network network =
+        report_test::makeNetwork("net", {{sgrAgents(), sgrNames(4, "a")}, {knowledge, sgrNames(3, "k")}});
+    sgrAddGraph(network, "ak", {{0, 0, 2}, {0, 1, 1}, {1, 0, 3}, {2, 2, 1}, {3, 2, 4}, {3, 1, 1}}, false,
+                false, sgrAgents(), knowledge);
     return network;
 }
 
 TEST_F(SubGroupRuns, TopicModelsGiveOneRowPerTopicOverTheAgents)
 {
-    const std::string input = "<input bimodal='true'><nodesetsToGroup><nodeset id='agent'/></nodesetsToGroup>"
-                              "<matrix id='ak'/></input>";
+    const std::string input =
+        "<input bimodal='true'><nodesetsToGroup><nodeset id='agent'/></nodesetsToGroup>"
+        "<matrix id='ak'/></input>";
     std::srand(7);
-    const auto report = sgrRun("<parameters>" + input +
-                                   "<lsa numberOfTopics='2'/><lda numberOfTopics='2' iterations='20' alpha='0.5' "
-                                   "beta='0.1'/></parameters>",
-                               sgrTwoMode());
+    const auto report =
+        sgrRun("<parameters>" + input +
+                   "<lsa numberOfTopics='2'/><lda numberOfTopics='2' iterations='20' alpha='0.5' "
+                   "beta='0.1'/></parameters>",
+               sgrTwoMode());
     ASSERT_TRUE(report->isSuccess(LSA));
     ASSERT_TRUE(report->isSuccess(LDA));
     EXPECT_EQ(report->lsa.topicByConcept.rows(), 2);

@@ -272,7 +272,8 @@ public:
     // ---- Hooks of derived reports.
     virtual bool computeKFog();
     virtual bool computeAlphaFog();
-    virtual bool createDendrogramPicture(const Network& network, const std::string& name, const std::string& title);
+    virtual bool createDendrogramPicture(const Network& network, const std::string& name,
+                                         const std::string& title);
     virtual void createOutputAttribute(const kvr::graphalgs::Partition& partition, const std::string& key);
 
     // ---- Parameters, in script order.

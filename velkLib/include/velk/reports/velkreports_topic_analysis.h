@@ -48,15 +48,16 @@ public:
 // column) and that value; a topic without non-zero entries shows only its
 // number. Instance: DenseMatrixT<double>.
 template <class M>
-void printMaximumConceptPerTopic(const M& matrix, const std::string& title, const std::vector<std::string>& names,
-                                 velk::utils::OutStream& stream);
+void printMaximumConceptPerTopic(const M& matrix, const std::string& title,
+                                 const std::vector<std::string>& names, velk::utils::OutStream& stream);
 
 // Per topic its `count` largest non-zero concepts, greatest first, and their
 // mean value (accumulated in single precision). Nothing for count 0.
 // Instance: DenseMatrixT<double>.
 template <class M>
-void printPrimaryConceptsPerTopic(const M& matrix, const std::string& title, const std::vector<std::string>& names,
-                                  int count, velk::utils::OutStream& stream);
+void printPrimaryConceptsPerTopic(const M& matrix, const std::string& title,
+                                  const std::vector<std::string>& names, int count,
+                                  velk::utils::OutStream& stream);
 
 }  // namespace topic_analysis
 }  // namespace reports

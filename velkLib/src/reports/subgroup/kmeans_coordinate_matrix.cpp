@@ -14,7 +14,8 @@ KMeansCoordinateMatrix::KMeansCoordinateMatrix() : columnNodes(kvr::NodeSetID(kv
 
 KMeansCoordinateMatrix::~KMeansCoordinateMatrix() = default;
 
-void KMeansCoordinateMatrix::appendAttributeColumn(const kvr::string_lowercase& id, const std::vector<float>& values)
+void KMeansCoordinateMatrix::appendAttributeColumn(const kvr::string_lowercase& id,
+                                                   const std::vector<float>& values)
 {
     kvr::graphalgs::kmeans::appendColumnNormalized(*this, values);
     attributeColumns.push_back(id);

@@ -90,7 +90,8 @@ void KMeansParameters::parse(const TiXmlElement* element)
         directFeatureSet = true;
     }
     kvr::xml::BinaryAttribute(network, "fullyDense", fullyDense);
-    if (!fullyDense) nearestNeighborCount = kvr::util::toInt(kvr::xml::Attribute(network, "nearestNeighborCount", true));
+    if (!fullyDense)
+        nearestNeighborCount = kvr::util::toInt(kvr::xml::Attribute(network, "nearestNeighborCount", true));
     text = kvr::xml::AttributeLC(network, "weight", false);
     if (!text.empty()) weight = kvr::util::toDouble(text);
 
@@ -110,7 +111,8 @@ void appendKMeansAttributes(const CNodeSet& nodes, const KMeansParameters& param
     if (matrix.rows() == 0) matrix.resize(static_cast<int>(nodes.nodeIds.size()), 0);
     for (const kvr::string_lowercase& id : parameters.attributeIds) {
         std::vector<float> values;
-        if (velk::attributes::getNodeValues<float>(nodes, id, values)) matrix.appendAttributeColumn(id, values);
+        if (velk::attributes::getNodeValues<float>(nodes, id, values))
+            matrix.appendAttributeColumn(id, values);
     }
 }
 
@@ -170,12 +172,14 @@ bool computeKMeansCoordinateMatrix(CNetCache& cache, const std::set<kvr::NodeSet
 {
     if (parameters.computeOnMetaMatrix)
         return computeKMeansCoordinateMatrix(cache.getMeasureScript(), metaMatrix, parameters, matrix);
-    if (nodesets.size() == 1) return computeKMeansCoordinateMatrix(cache, *nodesets.begin(), parameters, matrix);
+    if (nodesets.size() == 1)
+        return computeKMeansCoordinateMatrix(cache, *nodesets.begin(), parameters, matrix);
     // Without measures the node sets' attributes serve as they are.
     if (parameters.measures.empty())
         return computeKMeansCoordinateMatrix(cache.getMeasureScript(), metaMatrix, parameters, matrix);
     throw kvr_exception(
-        "Cannot use network measures for k-means when nodes from multiple nodesets are being clustered, because "
+        "Cannot use network measures for k-means when nodes from multiple nodesets are being clustered, "
+        "because "
         "there are no measures that return measures for multiple nodesets.");
 }
 

@@ -152,17 +152,23 @@ void CReportSubGroup::NearestNeighborParameters::parse(const TiXmlElement* eleme
          child = child->NextSiblingElement("attribute")) {
         const std::string type = kvr::xml::Attribute(child, "type", false);
         const std::string id = kvr::xml::Attribute(child, "id", false);
-        const bool includeMissing = kvr::xml::getBinaryValue(kvr::xml::Attribute(child, "includeMissing", false));
+        const bool includeMissing =
+            kvr::xml::getBinaryValue(kvr::xml::Attribute(child, "includeMissing", false));
         const double weight = kvr::util::toDouble(kvr::xml::Attribute(child, "weight", false));
         switch (kvr::xml::parseAttributeType(type)) {
-        case AttributeType::CATEGORY_TEXT:
-        case AttributeType::DATE:
-        case AttributeType::URI: attributes.addCategoricalString(id, includeMissing, weight); break;
-        case AttributeType::CATEGORY_NUMBER:
-            attributes.addCategoricalNumberValue(id, 0.0f, includeMissing, weight);
-            break;
-        case AttributeType::NUMBER: attributes.addContinuousNumber(id, includeMissing, weight); break;
-        default: throw kvr_exception("Nearest Neighbor Parameter: unrecognized input attribute type: " + type);
+            case AttributeType::CATEGORY_TEXT:
+            case AttributeType::DATE:
+            case AttributeType::URI:
+                attributes.addCategoricalString(id, includeMissing, weight);
+                break;
+            case AttributeType::CATEGORY_NUMBER:
+                attributes.addCategoricalNumberValue(id, 0.0f, includeMissing, weight);
+                break;
+            case AttributeType::NUMBER:
+                attributes.addContinuousNumber(id, includeMissing, weight);
+                break;
+            default:
+                throw kvr_exception("Nearest Neighbor Parameter: unrecognized input attribute type: " + type);
         }
     }
 }

@@ -30,11 +30,9 @@ const MeasureKey TotalDegreeKey("totalDegreeCentrality", "Total Degree Centralit
 const MeasureKey EigenvectorKey("eigenvectorCentrality", "Eigenvector Centrality");
 const MeasureKey EchoChambernessKey("echoChamberness", "Echo Chamberness");
 const MeasureKey TransitivityKey("transitivity", "Global clustering coefficient (transitivity)");
-const MeasureKey ClusteringCoefficientKey("clusteringCoefficient", "Local clustering coefficient (node average)");
+const MeasureKey ClusteringCoefficientKey("clusteringCoefficient",
+                                          "Local clustering coefficient (node average)");
 }  // namespace local
-
-using namespace velk::reports::subgroup;
-using kvr::graphalgs::Partition;
 
 namespace {
 
@@ -75,7 +73,10 @@ CReportSubGroup::CReportSubGroup(const CMeasureScript& measureScript, const CVel
 
 CReportSubGroup::~CReportSubGroup() = default;
 
-CNetCache& CReportSubGroup::netCache() const { return kvr::dereference("CNetCache", inputCache); }
+CNetCache& CReportSubGroup::netCache() const
+{
+    return kvr::dereference("CNetCache", inputCache);
+}
 
 void CReportSubGroup::indeterminateProgress(const std::string& message)
 {
@@ -113,7 +114,7 @@ void CReportSubGroup::init(CNetCache& cache)
 
     successes.clear();
     outputNetwork.clear();
-    for (const AlgorithmInfo& info : ComputableAlgorithms) {
+    for (const AlgorithmInfo& info : velk::reports::subgroup::ComputableAlgorithms) {
         if (getParameter(info.key, false) == nullptr) continue;
         const ComputeFunction compute = getComputeAlgorithmFunction(info);
         successes[info] = (this->*compute)();
@@ -124,7 +125,8 @@ void CReportSubGroup::init(CNetCache& cache)
     if (addSubgroupAttributeToInputNetwork) createOutputAttribute();
 }
 
-bool CReportSubGroup::parseMetaMatrixParameters(const Network& network, MetaMatrixParameters& parameters) const
+bool CReportSubGroup::parseMetaMatrixParameters(const Network& network,
+                                                MetaMatrixParameters& parameters) const
 {
     parameters.clear();
     const TiXmlElement* input = getParameter("input", true);
@@ -186,7 +188,8 @@ void CReportSubGroup::transform(MetaMatrix& matrix) const
     kvr::graphalgs::removeDiagonal(matrix);
 
     std::vector<float> degrees;
-    kvr::graphmeasures::degree(static_cast<const SF&>(matrix), false, kvr::graphmeasures::DEGREE_TOTAL, degrees);
+    kvr::graphmeasures::degree(static_cast<const SF&>(matrix), false, kvr::graphmeasures::DEGREE_TOTAL,
+                               degrees);
     const bool isolates = has(CTransformParameters::REMOVE_ISOLATES);
     const bool pendants = has(CTransformParameters::REMOVE_PENDANTS);
     std::vector<int> removed;
@@ -232,11 +235,13 @@ void CReportSubGroup::computeGraphMeasures()
         GeodesicResult<float> result;
         if (geodesicMeasures(input, kvr::parallel::cappedThreadCount(-1), result)) {
             if (betweenness && result.betweenness.valid)
-                graphMeasureCache.cacheMeasure(local::BetweennessKey,
-                                               subgroupNodeValue(result.betweenness.values, result.betweenness.maximum));
+                graphMeasureCache.cacheMeasure(
+                    local::BetweennessKey,
+                    subgroupNodeValue(result.betweenness.values, result.betweenness.maximum));
             if (result.closeness.valid)
-                graphMeasureCache.cacheMeasure(local::ClosenessKey,
-                                               subgroupNodeValue(result.closeness.values, result.closeness.maximum));
+                graphMeasureCache.cacheMeasure(
+                    local::ClosenessKey,
+                    subgroupNodeValue(result.closeness.values, result.closeness.maximum));
         }
     }
     if (isScriptMeasure(local::TotalDegreeKey)) {
@@ -260,7 +265,7 @@ void CReportSubGroup::createOutputAttribute()
     indeterminateProgress("Creating output attributes...");
     for (const auto& entry : successes) {
         if (!entry.second) continue;
-        const Partition partition = getOutputPartition(entry.first);
+        const kvr::graphalgs::Partition partition = getOutputPartition(entry.first);
         if (!partition.groupOf.empty()) createOutputAttribute(partition, entry.first.key);
     }
 }
@@ -269,23 +274,23 @@ void CReportSubGroup::createOutputAttribute()
 
 CReportSubGroup::ComputeFunction CReportSubGroup::getComputeAlgorithmFunction(AlgorithmInfo info)
 {
-    if (info == GIRVAN_NEWMAN) return &CReportSubGroup::computeGirvanNewman;
-    if (info == NEWMAN) return &CReportSubGroup::computeNewman;
-    if (info == LOUVAIN) return &CReportSubGroup::computeLouvain;
-    if (info == CONCOR) return &CReportSubGroup::computeConcor;
-    if (info == JOHNSON) return &CReportSubGroup::computeJohnson;
-    if (info == K_MEANS) return &CReportSubGroup::computeKMeans;
-    if (info == SPECTRAL) return &CReportSubGroup::computeSpectralAnalysis;
-    if (info == ATTRIBUTE) return &CReportSubGroup::computeAttribute;
-    if (info == COMPONENT) return &CReportSubGroup::computeComponents;
-    if (info == K_CORE) return &CReportSubGroup::computeKCores;
-    if (info == K_FOG) return &CReportSubGroup::computeKFog;
-    if (info == ALPHA_FOG) return &CReportSubGroup::computeAlphaFog;
-    if (info == LSA) return &CReportSubGroup::computeLSA;
-    if (info == LDA) return &CReportSubGroup::computeLDA;
-    if (info == DENSE_SUBGRAPH) return &CReportSubGroup::computeDenseSubgraphs;
-    if (info == CO_CLUSTER) return &CReportSubGroup::computeCoCluster;
-    if (info == NEAREST_NEIGHBOR) return &CReportSubGroup::computeNearestNeighbor;
+    if (info == velk::reports::subgroup::GIRVAN_NEWMAN) return &CReportSubGroup::computeGirvanNewman;
+    if (info == velk::reports::subgroup::NEWMAN) return &CReportSubGroup::computeNewman;
+    if (info == velk::reports::subgroup::LOUVAIN) return &CReportSubGroup::computeLouvain;
+    if (info == velk::reports::subgroup::CONCOR) return &CReportSubGroup::computeConcor;
+    if (info == velk::reports::subgroup::JOHNSON) return &CReportSubGroup::computeJohnson;
+    if (info == velk::reports::subgroup::K_MEANS) return &CReportSubGroup::computeKMeans;
+    if (info == velk::reports::subgroup::SPECTRAL) return &CReportSubGroup::computeSpectralAnalysis;
+    if (info == velk::reports::subgroup::ATTRIBUTE) return &CReportSubGroup::computeAttribute;
+    if (info == velk::reports::subgroup::COMPONENT) return &CReportSubGroup::computeComponents;
+    if (info == velk::reports::subgroup::K_CORE) return &CReportSubGroup::computeKCores;
+    if (info == velk::reports::subgroup::K_FOG) return &CReportSubGroup::computeKFog;
+    if (info == velk::reports::subgroup::ALPHA_FOG) return &CReportSubGroup::computeAlphaFog;
+    if (info == velk::reports::subgroup::LSA) return &CReportSubGroup::computeLSA;
+    if (info == velk::reports::subgroup::LDA) return &CReportSubGroup::computeLDA;
+    if (info == velk::reports::subgroup::DENSE_SUBGRAPH) return &CReportSubGroup::computeDenseSubgraphs;
+    if (info == velk::reports::subgroup::CO_CLUSTER) return &CReportSubGroup::computeCoCluster;
+    if (info == velk::reports::subgroup::NEAREST_NEIGHBOR) return &CReportSubGroup::computeNearestNeighbor;
     throw kvr_exception("No append function is defined for algorithm: " + info.key);
 }
 
@@ -375,24 +380,27 @@ bool CReportSubGroup::computeSpectralAnalysis()
 {
     using namespace kvr::graphalgs::kmeans;
     if (spectralParameters.useAffinityMatrix) {
-        computeKMeansCoordinateMatrix(netCache(), getNodesetsGrouped(), metaMatrix, spectralParameters,
-                                      spectralMatrix);
+        velk::reports::subgroup::computeKMeansCoordinateMatrix(netCache(), getNodesetsGrouped(), metaMatrix,
+                                                               spectralParameters, spectralMatrix);
         // Coordinates of other rows than the meta-matrix's cannot be mixed
         // with it nor named by its rows.
         if (spectralMatrix.rows() != metaMatrix.rows()) return false;
-        const EuclideanDistanceFunctor<KMeansCoordinateMatrix> coordinates(spectralMatrix);
+        const EuclideanDistanceFunctor<velk::reports::subgroup::KMeansCoordinateMatrix> coordinates(
+            spectralMatrix);
         if (spectralParameters.directFeatureSet) {
             const EuclideanDistanceFunctor<SF> network(metaMatrix);
             return runSpectralAnalysis(
-                WeightedAverageDistanceFunctor<EuclideanDistanceFunctor<SF>,
-                                               EuclideanDistanceFunctor<KMeansCoordinateMatrix> >(
+                WeightedAverageDistanceFunctor<
+                    EuclideanDistanceFunctor<SF>,
+                    EuclideanDistanceFunctor<velk::reports::subgroup::KMeansCoordinateMatrix> >(
                     network, coordinates, spectralParameters.weight));
         }
         if (spectralParameters.indirectPearsonDistance) {
             const PearsonDistanceFunctor<SF> network(metaMatrix);
             return runSpectralAnalysis(
-                WeightedAverageDistanceFunctor<PearsonDistanceFunctor<SF>,
-                                               EuclideanDistanceFunctor<KMeansCoordinateMatrix> >(
+                WeightedAverageDistanceFunctor<
+                    PearsonDistanceFunctor<SF>,
+                    EuclideanDistanceFunctor<velk::reports::subgroup::KMeansCoordinateMatrix> >(
                     network, coordinates, spectralParameters.weight));
         }
         return runSpectralAnalysis(coordinates);
@@ -423,30 +431,30 @@ bool CReportSubGroup::runSpectralAnalysis(const Distance& distance)
     if (spectralParameters.fullyDense)
         kvr::graphalgs::kmeans::createDistanceGraph(distance, distances);
     else
-        kvr::graphalgs::kmeans::createNearestNeighborsDistanceGraph(distance, spectralParameters.nearestNeighborCount,
-                                                                    distances);
+        kvr::graphalgs::kmeans::createNearestNeighborsDistanceGraph(
+            distance, spectralParameters.nearestNeighborCount, distances);
     const auto groups = static_cast<unsigned>(std::max(spectralParameters.numberOfGroups, 0));
     spectralResult = kvr::graphalgs::spectral::optimizeOverSigma<SD>(groups, groups, distances, nullptr);
     return spectralResult.found;
 }
 
 template bool CReportSubGroup::runSpectralAnalysis(
-    const kvr::graphalgs::kmeans::EuclideanDistanceFunctor<KMeansCoordinateMatrix>&);
+    const kvr::graphalgs::kmeans::EuclideanDistanceFunctor<velk::reports::subgroup::KMeansCoordinateMatrix>&);
 template bool CReportSubGroup::runSpectralAnalysis(
     const kvr::graphalgs::kmeans::WeightedAverageDistanceFunctor<
         kvr::graphalgs::kmeans::EuclideanDistanceFunctor<CReportSubGroup::SF>,
-        kvr::graphalgs::kmeans::EuclideanDistanceFunctor<KMeansCoordinateMatrix> >&);
+        kvr::graphalgs::kmeans::EuclideanDistanceFunctor<velk::reports::subgroup::KMeansCoordinateMatrix> >&);
 template bool CReportSubGroup::runSpectralAnalysis(
     const kvr::graphalgs::kmeans::WeightedAverageDistanceFunctor<
         kvr::graphalgs::kmeans::PearsonDistanceFunctor<CReportSubGroup::SF>,
-        kvr::graphalgs::kmeans::EuclideanDistanceFunctor<KMeansCoordinateMatrix> >&);
+        kvr::graphalgs::kmeans::EuclideanDistanceFunctor<velk::reports::subgroup::KMeansCoordinateMatrix> >&);
 
 bool CReportSubGroup::computeAttribute()
 {
     attributeId = attributeParameters.id;
     metaMatrix.createNodes();
-    return velk::utils::AttributeEdgePartition<Network>().createAttributePartition(metaMatrix.rowNodes, attributeId,
-                                                                                 attributePartition);
+    return velk::utils::AttributeEdgePartition<Network>().createAttributePartition(
+        metaMatrix.rowNodes, attributeId, attributePartition);
 }
 
 bool CReportSubGroup::computeComponents()
@@ -473,7 +481,7 @@ bool CReportSubGroup::ComponentsAlg::compute(const SF& graph)
                 component = first;
         }
     }
-    partition = Partition(membership);
+    partition = kvr::graphalgs::Partition(membership);
     return true;
 }
 
@@ -496,7 +504,7 @@ bool CReportSubGroup::KCoresAlg::compute(const SF& graph)
     int largest = 0;
     for (int core : partition.groupOf) largest = std::max(largest, core);
     for (int level = 2; level <= largest; ++level) {
-        Partition::Group group;
+        kvr::graphalgs::Partition::Group group;
         group.label = std::to_string(level) + "-Core";
         for (std::size_t node = 0; node < partition.groupOf.size(); ++node)
             if (partition.groupOf[node] >= level) group.members.push_back(static_cast<int>(node));
@@ -536,7 +544,8 @@ bool CReportSubGroup::computeLDA()
     kvr::text_analysis::ConceptByDocumentDataT<SF> data;
     subgroupTopicInput(metaMatrix, data);
     lda.progress = progressListener;
-    lda.run(data, ldaParameters.numberOfTopics, ldaParameters.iterations, ldaParameters.alpha, ldaParameters.beta);
+    lda.run(data, ldaParameters.numberOfTopics, ldaParameters.iterations, ldaParameters.alpha,
+            ldaParameters.beta);
     return true;
 }
 
@@ -601,16 +610,22 @@ bool CReportSubGroup::computeNearestNeighbor()
     return nearestNeighbor.compute(*nodes, nearestNeighborParameters.attributes);
 }
 
-bool CReportSubGroup::computeKFog() { return false; }
+bool CReportSubGroup::computeKFog()
+{
+    return false;
+}
 
-bool CReportSubGroup::computeAlphaFog() { return false; }
+bool CReportSubGroup::computeAlphaFog()
+{
+    return false;
+}
 
 bool CReportSubGroup::createDendrogramPicture(const Network&, const std::string&, const std::string&)
 {
     return false;
 }
 
-void CReportSubGroup::createOutputAttribute(const Partition&, const std::string&) {}
+void CReportSubGroup::createOutputAttribute(const kvr::graphalgs::Partition&, const std::string&) {}
 
 // ---- Results -----------------------------------------------------------------------------
 
@@ -625,29 +640,32 @@ int CReportSubGroup::getSuccessCount() const
     int count = 0;
     for (const auto& entry : successes)
         if (entry.second) ++count;
-    if (isSuccess(MOTIFS)) ++count;
+    if (isSuccess(velk::reports::subgroup::MOTIFS)) ++count;
     return count;
 }
 
-Partition CReportSubGroup::getOutputPartition(const AlgorithmInfo& info) const
+kvr::graphalgs::Partition CReportSubGroup::getOutputPartition(const AlgorithmInfo& info) const
 {
     using kvr::graphalgs::createGroupsOrderedBySize;
-    const auto bySize = [&info](const Partition& partition) {
+    const auto bySize = [&info](const kvr::graphalgs::Partition& partition) {
         return createGroupsOrderedBySize(partition, info.key, false);
     };
-    if (info == GIRVAN_NEWMAN) return bySize(girvanNewman.optimalPartition);
-    if (info == NEWMAN) return bySize(newman.optimalClusters());
-    if (info == LOUVAIN) return louvain.levels.empty() ? Partition() : bySize(louvain.levels.back());
-    if (info == CONCOR) return bySize(concor.hierarchicalClusters.initialPartition);
-    if (info == JOHNSON) return bySize(johnson.hierarchicalClusters.finalPartition);
-    if (info == K_MEANS) return bySize(kmeansPartition);
-    if (info == SPECTRAL) return bySize(spectralResult.partition);
-    if (info == ATTRIBUTE) return createGroupsOrderedBySize(attributePartition, info.key, true);
-    if (info == COMPONENT) return bySize(componentsAlg.partition);
-    if (info == K_CORE) return kcoresAlg.partition;
-    if (info == CO_CLUSTER) return bySize(Partition(coCluster.membership));
-    if (info == NEAREST_NEIGHBOR) return bySize(nearestNeighbor.partition);
-    return Partition();
+    if (info == velk::reports::subgroup::GIRVAN_NEWMAN) return bySize(girvanNewman.optimalPartition);
+    if (info == velk::reports::subgroup::NEWMAN) return bySize(newman.optimalClusters());
+    if (info == velk::reports::subgroup::LOUVAIN)
+        return louvain.levels.empty() ? kvr::graphalgs::Partition() : bySize(louvain.levels.back());
+    if (info == velk::reports::subgroup::CONCOR) return bySize(concor.hierarchicalClusters.initialPartition);
+    if (info == velk::reports::subgroup::JOHNSON) return bySize(johnson.hierarchicalClusters.finalPartition);
+    if (info == velk::reports::subgroup::K_MEANS) return bySize(kmeansPartition);
+    if (info == velk::reports::subgroup::SPECTRAL) return bySize(spectralResult.partition);
+    if (info == velk::reports::subgroup::ATTRIBUTE)
+        return createGroupsOrderedBySize(attributePartition, info.key, true);
+    if (info == velk::reports::subgroup::COMPONENT) return bySize(componentsAlg.partition);
+    if (info == velk::reports::subgroup::K_CORE) return kcoresAlg.partition;
+    if (info == velk::reports::subgroup::CO_CLUSTER)
+        return bySize(kvr::graphalgs::Partition(coCluster.membership));
+    if (info == velk::reports::subgroup::NEAREST_NEIGHBOR) return bySize(nearestNeighbor.partition);
+    return kvr::graphalgs::Partition();
 }
 
 std::set<kvr::NodeSetID> CReportSubGroup::getNodesetsGrouped() const
@@ -685,14 +703,17 @@ int createNames(const CNodeSet& nodes, std::vector<std::string>& names)
     return count;
 }
 
-void createGroupsSortedBySize(std::vector<Partition::Group>& groups, std::map<int, Partition::Group>& out)
+void createGroupsSortedBySize(std::vector<kvr::graphalgs::Partition::Group>& groups,
+                              std::map<int, kvr::graphalgs::Partition::Group>& out)
 {
     out.clear();
-    std::stable_sort(groups.begin(), groups.end(), [](const Partition::Group& a, const Partition::Group& b) {
-        return a.members.size() > b.members.size();
-    });
+    std::stable_sort(
+        groups.begin(), groups.end(),
+        [](const kvr::graphalgs::Partition::Group& a, const kvr::graphalgs::Partition::Group& b) {
+            return a.members.size() > b.members.size();
+        });
     for (std::size_t i = 0; i < groups.size(); ++i)
-        out[static_cast<int>(i)] = Partition::Group(std::to_string(i + 1), groups[i].members);
+        out[static_cast<int>(i)] = kvr::graphalgs::Partition::Group(std::to_string(i + 1), groups[i].members);
 }
 
 std::string getRowNodeName(const CReportSubGroup::MetaMatrix& matrix, unsigned row)

@@ -35,7 +35,8 @@ public:
     void appendMeasureColumn(const MeasureKey& key, const std::vector<float>& values);
     // The matrix's columns, unscaled, after the present ones; columnNodes
     // becomes its column nodes. Throws when the row counts differ.
-    void appendNetworkColumns(const kvr::BimodalMatrix<CSparseGraphT<float, float, SparseMatrixT<float> > >& matrix);
+    void appendNetworkColumns(
+        const kvr::BimodalMatrix<CSparseGraphT<float, float, SparseMatrixT<float> > >& matrix);
 
     std::vector<kvr::string_lowercase> attributeColumns;  // attribute id of each attribute column
     std::vector<MeasureKey> measureColumns;               // concrete key of each measure column
