@@ -2,7 +2,9 @@
 
 #include "kelvra/clustering/distance_graph_impl.h"
 #include "kelvra/clustering/kmeans_impl.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/model/sparse_graph.h"
+#include "kelvra/netops/meta_network_helpers.h"
 
 namespace velk {
 namespace reports {
@@ -11,6 +13,33 @@ namespace subgroup {
 KMeansCoordinateMatrix::KMeansCoordinateMatrix() : columnNodes(kvr::NodeSetID(kvr::NodeSetType()), 0) {}
 
 KMeansCoordinateMatrix::~KMeansCoordinateMatrix() = default;
+
+void KMeansCoordinateMatrix::appendAttributeColumn(const kvr::string_lowercase& id,
+                                                   const std::vector<float>& values)
+{
+    kvr::graphalgs::kmeans::appendColumnNormalized(*this, values);
+    attributeColumns.push_back(id);
+}
+
+void KMeansCoordinateMatrix::appendMeasureColumn(const MeasureKey& key, const std::vector<float>& values)
+{
+    kvr::graphalgs::kmeans::appendColumnNormalized(*this, values);
+    measureColumns.push_back(key);
+}
+
+void KMeansCoordinateMatrix::appendNetworkColumns(
+    const kvr::BimodalMatrix<CSparseGraphT<float, float, SparseMatrixT<float> > >& matrix)
+{
+    if (matrix.rows() != rows())
+        throw kvr_exception("Cannot append the network columns because the number of rows does not match.");
+    const int first = cols();
+    edges.appendCols(matrix.cols());
+    kvr::graphalgs::copyGraph<kvr::graphalgs::SparseFloatBimodal, CDenseGraphT<float, float> >(
+        matrix, 0, first, static_cast<CDenseGraphT<float, float>&>(*this));
+    // As the matrix's createNodes names its column nodes.
+    kvr::netalgs::createNodes(matrix.columnNodesets, columnNodes);
+    columnNodes.id = kvr::NodeSetID(kvr::Knowledge, "col nodes");
+}
 
 }  // namespace subgroup
 }  // namespace reports

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kelvra/identifiers.h"
+#include "kelvra/model/bimodal_matrix.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/model/node_set.h"
 #include "velk/measures/measure.h"
@@ -26,6 +27,16 @@ public:
     KMeansCoordinateMatrix(const KMeansCoordinateMatrix&) = default;
     KMeansCoordinateMatrix& operator=(const KMeansCoordinateMatrix&) = default;
     ~KMeansCoordinateMatrix() override;
+
+    // The values min-max scaled as a new column (a matrix without rows gets
+    // one row per value first), then `id` as its attribute.
+    void appendAttributeColumn(const kvr::string_lowercase& id, const std::vector<float>& values);
+    // The same for a measure column, recording a copy of the key.
+    void appendMeasureColumn(const MeasureKey& key, const std::vector<float>& values);
+    // The matrix's columns, unscaled, after the present ones; columnNodes
+    // becomes its column nodes. Throws when the row counts differ.
+    void appendNetworkColumns(
+        const kvr::BimodalMatrix<CSparseGraphT<float, float, SparseMatrixT<float> > >& matrix);
 
     std::vector<kvr::string_lowercase> attributeColumns;  // attribute id of each attribute column
     std::vector<MeasureKey> measureColumns;               // concrete key of each measure column

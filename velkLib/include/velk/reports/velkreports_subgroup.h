@@ -1,0 +1,394 @@
+#pragma once
+// CReportSubGroup ("subGroup"): groups the nodes of one meta-network with
+// any selection of the engine's grouping algorithms. `init` builds the
+// matrix every algorithm groups (the meta-matrix: the selected graphs
+// combined, optionally trimmed), runs each algorithm whose element the
+// report's parameters name and keeps its result for the printing side,
+// then computes the overview and node measures of the meta-matrix.
+//
+// The class stays derivable: the report of the Java bridge overrides the
+// fog computations, the dendrogram picture and the output attribute.
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kelvra/clustering/block_model.h"
+#include "kelvra/clustering/co_cluster.h"
+#include "kelvra/clustering/concor.h"
+#include "kelvra/clustering/dense_subgraphs.h"
+#include "kelvra/clustering/girvan_newman.h"
+#include "kelvra/clustering/gower.h"
+#include "kelvra/clustering/johnson.h"
+#include "kelvra/clustering/louvain.h"
+#include "kelvra/clustering/nearest_neighbor.h"
+#include "kelvra/clustering/newman.h"
+#include "kelvra/clustering/partition.h"
+#include "kelvra/clustering/spectral.h"
+#include "kelvra/containers.h"
+#include "kelvra/file_types.h"
+#include "kelvra/identifiers.h"
+#include "kelvra/model/bimodal_matrix.h"
+#include "kelvra/model/dense_graph.h"
+#include "kelvra/netops/transform_parameters.h"
+#include "kelvra/streams/out_stream.h"
+#include "kelvra/text_analysis/text_analysis_lsa.h"
+#include "kelvra/text_analysis/text_analysis_sparse_lda.h"
+#include "velk/measures/local_measures.h"
+#include "velk/netcache/measure_cache.h"
+#include "velk/reports/report.h"
+#include "velk/reports/subgroup/kmeans_coordinate_matrix.h"
+#include "velk/reports/subgroup/kmeans_input.h"
+#include "velk/reports/velkreports_subgroup_algorithm_info.h"
+#include "velk/reports/velkreports_topic_analysis.h"
+
+class CReportSubGroup : public CReport {
+public:
+    using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+    using MetaMatrix = kvr::BimodalMatrix<SF>;
+    using AlgorithmInfo = velk::reports::subgroup::AlgorithmInfo;
+    using ComputeFunction = bool (CReportSubGroup::*)();
+
+    // ---- Parameters ("parameters" children of the report's entry).
+
+    // The "input" element: which graphs and node sets make the meta-matrix.
+    class MetaMatrixParameters {
+    public:
+        MetaMatrixParameters() { clear(); }
+        // No selection: useMetaMatrix false, allBinary true, bimodal false.
+        void clear();
+        // Two selected graphs share a graph type.
+        bool isGraphMultiplicity() const;
+
+        bool useMetaMatrix = false;
+        bool allBinary = true;
+        bool bimodal = false;
+        kvr::VectorSet<kvr::NodeSetID> nodesetsToGroup;
+        std::set<kvr::GraphID> graphs;
+    };
+
+    class ConcorParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        int levels = 2;
+        bool useRows = true;
+        bool useCols = true;
+    };
+
+    class NewmanParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        int numberOfGroups = 0;
+    };
+
+    class LouvainParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        bool examineNodesInRandomOrder = false;
+    };
+
+    class JohnsonParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        int relationshipType = 0;  // 0 similarity, 1 dissimilarity
+        int linkMethod = 0;        // 0 single, 1 complete, 2 average link
+        int numberOfGroups = 1;
+    };
+
+    class SpectralAnalysisParameters : public velk::reports::subgroup::KMeansParameters {
+    public:
+        // The k-means rules, then the required numberOfEigenvectors and
+        // useAffinityMatrix.
+        void parse(const TiXmlElement* element) override;
+        int numberOfEigenvectors = 1;
+        bool useAffinityMatrix = true;
+    };
+
+    class AttributeParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        std::string id;
+    };
+
+    class ComponentsParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        bool combineIsolates = false;
+    };
+
+    class FogParameters {
+    public:
+        bool clusterSourceNodes = true;
+        int treesPerNode = 4;
+        int treeSize = 4;
+        int iterations = 100;
+        float alpha = 0.5f;
+        int numberOfGroups = 0;
+
+    protected:
+        void parseCommon(const TiXmlElement* element);
+    };
+
+    class KFogParameters : public FogParameters {
+    public:
+        void parse(const TiXmlElement* element);
+    };
+
+    class AlphaFogParameters : public FogParameters {
+    public:
+        void parse(const TiXmlElement* element);
+    };
+
+    class DenseSubgraphParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        bool useWeightedDensity = false;
+        int minimumSize = 4;
+        double minimumDensity = 0.75;
+        bool printSubgraphDistribution = false;
+        bool printJoins = false;
+        bool computeOnlyJoins = false;
+        std::string joinFile;
+        int joinThreadCount = 1;
+    };
+
+    class NearestNeighborParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        bool examineNodesInRandomOrder = false;
+        kvr::GraphID similarityGraph{kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), ""};
+        kvr::graphalgs::gower::AttributeInput attributes;
+    };
+
+    class FileParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        // `file` (or the default name when empty) with the format's default
+        // extension in place of its own.
+        std::string getFilename(const std::string& defaultName) const;
+        bool present = false;
+        std::string file;
+        kvr::EFileType format = kvr::TEXT;
+    };
+
+    class BlockModelParameters : public FileParameters {
+    public:
+        void parse(const TiXmlElement* element);
+        int method = 1;  // 0 none, 1 density, 2 binarized density
+    };
+
+    // ---- Results of the components and k-core runs.
+
+    class ComponentsAlg {
+    public:
+        // Weak components; with combineIsolates every isolate joins the
+        // first isolate's component.
+        bool compute(const SF& graph);
+        kvr::graphalgs::Partition partition;
+        bool combineIsolates = false;
+    };
+
+    class KCoresAlg {
+    public:
+        // Core numbers of an undirected graph, and the nested groups
+        // "2-Core", "3-Core", ... of nodes with at least that core number.
+        bool compute(const SF& graph);
+        kvr::graphalgs::Partition partition;
+        std::map<int, kvr::graphalgs::Partition::Group> coreGroups;
+    };
+
+    // Progress of the two algorithms that report percentages.
+    class NewmanProgressCallback : public CClusterNewmanT<SF>::ProgressCallBack {
+    public:
+        explicit NewmanProgressCallback(CReportSubGroup* report_) : report(report_) {}
+        void operator()(const int& value) override;
+        CReportSubGroup* report;
+    };
+
+    class ConcorProgressCallback : public CClusterConcorT<SF>::ProgressCallBack {
+    public:
+        explicit ConcorProgressCallback(CReportSubGroup* report_) : report(report_) {}
+        void operator()(const int& value) override;
+        CReportSubGroup* report;
+    };
+
+    CReportSubGroup(const CMeasureScript& measureScript, const CVelkScript& velkScript);
+    ~CReportSubGroup() override;
+
+    std::string getReportName() const override { return "subGroup"; }
+
+    // One run over the cache's network: the meta-matrix, the selected
+    // algorithms, the overview and distribution measures, the output
+    // attribute.
+    void init(CNetCache& cache) override;
+    using CReport::init;
+    void parseParameters() override;
+
+    // ---- Set-up.
+    bool parseMetaMatrixParameters(const Network& network, MetaMatrixParameters& parameters) const;
+    void createMetaMatrix(const Network& network, const MetaMatrixParameters& parameters,
+                          kvr::graphalgs::EUnion method, MetaMatrix& matrix) const;
+    // Symmetrizes and trims a unimodal matrix by the transform operations.
+    void transform(MetaMatrix& matrix) const;
+    void computeOverviewMeasures();
+    void computeGraphMeasures();
+    void createOutputAttribute();
+
+    // ---- Algorithm runs.
+    static ComputeFunction getComputeAlgorithmFunction(AlgorithmInfo info);
+    bool computeGirvanNewman();
+    bool computeNewman();
+    bool computeLouvain();
+    bool computeConcor();
+    bool computeJohnson();
+    bool computeKMeans();
+    bool computeSpectralAnalysis();
+    bool computeAttribute();
+    bool computeComponents();
+    bool computeKCores();
+    bool computeLSA();
+    bool computeLDA();
+    bool computeDenseSubgraphs();
+    bool computeCoCluster();
+    bool computeNearestNeighbor();
+    // One spectral clustering of the coordinate rows with that distance.
+    // Instances: the three distances of kmeans_coordinate_matrix.cpp.
+    template <class Distance>
+    bool runSpectralAnalysis(const Distance& distance);
+
+    // ---- Results.
+    bool isSuccess(const AlgorithmInfo& info) const;
+    // Successes, counting a successful motif search twice.
+    int getSuccessCount() const;
+    // The algorithm's partition numbered by group size (k-cores unchanged).
+    kvr::graphalgs::Partition getOutputPartition(const AlgorithmInfo& info) const;
+    std::set<kvr::NodeSetID> getNodesetsGrouped() const;
+
+    // The report's current measure cache; throws without one.
+    CNetCache& netCache() const;
+
+    // ---- Hooks of derived reports.
+    virtual bool computeKFog();
+    virtual bool computeAlphaFog();
+    virtual bool createDendrogramPicture(const Network& network, const std::string& name,
+                                         const std::string& title);
+    virtual void createOutputAttribute(const kvr::graphalgs::Partition& partition, const std::string& key);
+
+    // ---- Parameters, in script order.
+    MetaMatrixParameters metaMatrixParameters;
+    CTransformParameters transformParameters;
+    ConcorParameters concorParameters;
+    NewmanParameters girvanNewmanParameters;
+    NewmanParameters newmanParameters;
+    LouvainParameters louvainParameters;
+    JohnsonParameters johnsonParameters;
+    velk::reports::subgroup::KMeansParameters kmeansParameters;
+    SpectralAnalysisParameters spectralParameters;
+    AttributeParameters attributeParameters;
+    ComponentsParameters componentsParameters;
+    KFogParameters kFogParameters;
+    AlphaFogParameters alphaFogParameters;
+    velk::reports::topic_analysis::AlgorithmParameters lsaParameters{false, 0, 0, 0, 50.0f, 1.0f};
+    velk::reports::topic_analysis::AlgorithmParameters ldaParameters{false, 0, 0, 0, 50.0f, 1.0f};
+    DenseSubgraphParameters denseSubgraphParameters;
+    LouvainParameters coClusterParameters;
+    NearestNeighborParameters nearestNeighborParameters;
+    BlockModelParameters blockModelParameters;
+    FileParameters hierarchicalDiagramFile;
+    FileParameters groupMembershipFile;
+    FileParameters dendrogramFile;
+    bool newmanModularity = false;
+    bool dunnIndex = false;
+    bool daviesBouldinIndex = false;
+    bool measureValueDistribution = false;
+    bool attributeValueDistribution = false;
+    std::vector<kvr::string_lowercase> distributionAttributeIds;
+    bool addSubgroupAttributeToInputNetwork = false;
+    bool addSubgroupsToInputNetwork = false;
+    bool returnSubgroupNetwork = false;
+
+    // ---- The grouped matrix.
+    MetaMatrix metaMatrix;
+    MetaMatrix multiplicityMatrix;
+    CNetCache* inputCache = nullptr;  // not owned
+    Network outputNetwork;
+
+    // ---- Algorithms and their results.
+    CClusterGirvanNewmanT<SF> girvanNewman;
+    CClusterNewmanT<SF> newman;
+    CClusterLouvainT<SF> louvain;
+    CClusterConcorT<SF> concor;
+    CClusterJohnsonT<SF> johnson;
+    std::string attributeId;
+    kvr::graphalgs::Partition attributePartition;
+    ComponentsAlg componentsAlg;
+    KCoresAlg kcoresAlg;
+    kvr::text_analysis::LSA<SF> lsa;
+    kvr::text_analysis::SparseLDA<SF> lda;
+    CClusterDenseSubgraphsT<SF> denseSubgraphs;
+    CClusterCoCluster<SF> coCluster;
+    CClusterNearestNeighbor<SF> nearestNeighbor;
+    std::map<AlgorithmInfo, bool> successes;
+    velk::reports::subgroup::KMeansCoordinateMatrix kmeansMatrix;
+    kvr::graphalgs::Partition kmeansPartition;
+    velk::reports::subgroup::KMeansCoordinateMatrix spectralMatrix;
+    kvr::graphalgs::spectral::OptimizeResult spectralResult;
+    CDenseGraphT<float, float> kFogMembership;
+    CDenseGraphT<float, float> alphaFogMembership;
+    CBlockModel blockModel;
+    MeasureCache graphMeasureCache;
+    MeasureCache overviewMeasureCache;
+
+private:
+    // The meta-matrix when undirected, else its maximum symmetrization in
+    // `scratch`.
+    const SF& symmetrizedMetaMatrix(SF& scratch) const;
+    void indeterminateProgress(const std::string& message);
+};
+
+// The measures the report computes on the meta-matrix or reads back.
+namespace local {
+extern const MeasureKey ClosenessKey;
+extern const MeasureKey BetweennessKey;
+extern const MeasureKey TotalDegreeKey;
+extern const MeasureKey EigenvectorKey;
+extern const MeasureKey EchoChambernessKey;
+extern const MeasureKey TransitivityKey;
+extern const MeasureKey ClusteringCoefficientKey;
+
+// Sets the name of both end partitions of the hierarchy.
+void setPartitionLabels(const std::string& label, kvr::graphalgs::HierarchicalClusters& clusters);
+// A node set of one node per name; a repeated name throws.
+void createNodeset(const std::vector<std::string>& names, CNodeSet& nodes);
+// Every node's name (title, else id); returns the node count.
+int createNames(const CNodeSet& nodes, std::vector<std::string>& names);
+// The groups by decreasing size (equal sizes keep their order) under keys
+// 0, 1, ... labelled "1", "2", ...
+void createGroupsSortedBySize(std::vector<kvr::graphalgs::Partition::Group>& groups,
+                              std::map<int, kvr::graphalgs::Partition::Group>& out);
+// The name of the node a meta-matrix row stands for; empty past the rows.
+std::string getRowNodeName(const CReportSubGroup::MetaMatrix& matrix, unsigned row);
+// One node id per meta-matrix row.
+std::vector<std::string> getRowNodeIds(const CReportSubGroup::MetaMatrix& matrix);
+// The first 25 names joined by ", ", then "... (<n> more)" when longer.
+std::string getNodeIds(const CNodeSet& nodes, const std::vector<int>& indices);
+
+// Collects text written to it; an HTML target receives it at destruction
+// as one preformatted, escaped paragraph, other targets directly.
+class HtmlToTextStream : public std::stringstream {
+public:
+    explicit HtmlToTextStream(velk::utils::OutStream& target);
+    ~HtmlToTextStream() override;
+    HtmlToTextStream(const HtmlToTextStream&) = delete;
+    HtmlToTextStream& operator=(const HtmlToTextStream&) = delete;
+
+    // Where the diagram is drawn.
+    velk::utils::OutStream& stream() { return isHtml ? inner : target; }
+
+    velk::utils::OutStream& target;
+    bool isHtml;
+    velk::utils::OutStream inner;
+};
+}  // namespace local
