@@ -1,0 +1,223 @@
+// The belief-propagation report inside the library: its parameter errors,
+// the automatic choice of belief nodes (scores against NumPy), the output
+// networks, the CSV files and the pages of one and of two networks.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "kelvra/progress.h"
+#include "report_test_support.h"
+#include "test_support/python_runner.h"
+#include "velk/reports/velkreports_belief_propagation.h"
+#include "velk/script/velk_script_loader.h"
+
+using namespace report_test;
+
+namespace {
+
+const kvr::NodeSetID bprAgents = nodeset("agent");
+const kvr::NodeSetID bprBeliefs = nodeset("belief", "belief");
+
+// Agents a..d talking in a line; beliefs peace, war, rain (rain held by nobody).
+Network bprNetwork(const std::string& id)
+{
+    Network network = makeNetwork(id, {{bprAgents, {"a", "b", "c", "d"}}, {bprBeliefs, {"peace", "war", "rain"}}});
+    auto talk = network.addGraph(kvr::GraphID(bprAgents, bprAgents, "talk"), 4, 4);
+    talk->setEdge(0, 1, 1);
+    talk->setEdge(1, 2, 1);
+    talk->setEdge(2, 3, 1);
+    talk->setEdge(3, 0, 0.5f);
+    auto holds = network.addGraph(kvr::GraphID(bprAgents, bprBeliefs, "holds"), 4, 3);
+    holds->setEdge(0, 0, 0.9f);
+    holds->setEdge(1, 0, -0.6f);
+    holds->setEdge(2, 1, 0.4f);
+    holds->setEdge(3, 1, -0.2f);
+    return network;
+}
+
+const std::string bprInteractions = "<interactions><nodeset type='agent' id='agent'/></interactions>";
+
+std::string bprReport(const std::string& file, const std::string& parameters,
+                      const std::string& formats = "<format>html</format><format>csv</format>")
+{
+    return "<report id='beliefPropagation' filename='" + file + "'><formats>" + formats + "</formats><parameters>" +
+           parameters + "</parameters></report>";
+}
+
+class BeliefPropagationReport : public ReportFixture {
+protected:
+    std::unique_ptr<CReportBeliefPropagation> make(int networks = 1)
+    {
+        loader = std::make_unique<CountingLoader>(catalogue, networks);
+        auto report = std::make_unique<CReportBeliefPropagation>(catalogue, *script);
+        report->setReportId("beliefPropagation");
+        report->streamManager = &manager;
+        report->progressListener = &progress;
+        report->scriptLoader = loader.get();
+        return report;
+    }
+    std::ostringstream progressText;
+    velk::CProgress progress{&progressText};
+    std::unique_ptr<CountingLoader> loader;
+};
+
+TEST_F(BeliefPropagationReport, ParameterErrors)
+{
+    const std::string belief = "<beliefNodes><belief nodesetId='belief' id='peace'/></beliefNodes>";
+    const struct {
+        std::string xml;
+        std::string message;
+    } cases[] = {
+        {"<report id='beliefPropagation' filename='x'><formats><format>html</format></formats></report>",
+         "NULL parent input param"},
+        {bprReport("x", "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"),
+         "<parameters> has no <beliefNodes> child"},
+        {bprReport("x", "<beliefNodes><belief/></beliefNodes>"), "No nodeset or name specified for the ego node"},
+        {bprReport("x", "<beliefNodes><automatic><numberOfNodes>2</numberOfNodes></automatic></beliefNodes>"),
+         "<automatic> has no <beliefNodeset> child"},
+        {bprReport("x", "<beliefNodes><automatic><beliefNodeset type='belief' id='belief'/></automatic></beliefNodes>"),
+         "<automatic> has no <numberOfNodes> child"},
+        {bprReport("x", "<beliefNodes><automatic><beliefNodeset type='belief' id='belief'/><numberOfNodes>0"
+                        "</numberOfNodes></automatic></beliefNodes>"),
+         "<numberOfNodes> must be a whole number of at least 1"},
+        {bprReport("x", belief + "<friedkin alpha='0.5'/>"), "<friedkin> has no <interactions> child"},
+        {bprReport("x", belief + "<friedkinExtended alpha='0.5'><interactions/></friedkinExtended>"),
+         "<interactions> has no <nodeset> child"},
+    };
+    for (const auto& c : cases) {
+        parseScript(c.xml);
+        auto report = make();
+        EXPECT_EQ(caught([&] { report->open(); }), c.message) << c.xml;
+    }
+    parseScript(bprReport("x", belief + "<friedkinExtended alpha='0.5' useKnowledge='Yes'>" + bprInteractions +
+                                   "</friedkinExtended>"));
+    auto report = make();
+    report->open();
+    EXPECT_TRUE(report->friedkinExtended.useKnowledge);
+    EXPECT_FALSE(report->friedkinExtended.useBeliefs);
+}
+
+TEST_F(BeliefPropagationReport, AutomaticChoiceScoresByGiniMeanDifference)
+{
+    parseScript(bprReport(out("auto"), "<beliefNodes><automatic><beliefNodeset type='belief' id='belief'/>"
+                                       "<numberOfNodes>5</numberOfNodes></automatic></beliefNodes>"
+                                       "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"));
+    auto report = make();
+    report->open();
+    CNetCache cache(catalogue, bprNetwork("net"));
+    report->append(cache);
+    // rain scores 0 and is never chosen; peace varies more than war.
+    ASSERT_EQ(report->beliefNodes.size(), 2u);
+    EXPECT_EQ(std::string(report->beliefNodes[0].node), "peace");
+    EXPECT_EQ(std::string(report->beliefNodes[1].node), "war");
+    const auto expected = test_support::parseKeyedNumbers(test_support::runPython(
+        "import numpy as np\n"
+        "B=np.array([[0.9,0,0],[-0.6,0,0],[0,0.4,0],[0,-0.2,0]],dtype=np.float32)\n"
+        "for c in range(3):\n"
+        "    x=B[:,c].astype(np.float64); print('c%d %.9g'%(c, np.abs(x[:,None]-x[None,:]).sum()/len(x)**2))\n"));
+    EXPECT_NEAR(report->automaticScores.at(report->beliefNodes[0]), expected.at("c0")[0], 1e-6);
+    EXPECT_NEAR(report->automaticScores.at(report->beliefNodes[1]), expected.at("c1")[0], 1e-6);
+    EXPECT_TRUE(report->runError.empty());
+    const std::string main = readFile(out("auto") + ".html");
+    EXPECT_NE(main.find("Initial Contention Score"), std::string::npos);
+    report->close();
+}
+
+TEST_F(BeliefPropagationReport, PagesCsvAndOutputNetworks)
+{
+    parseScript(bprReport(out("bp"),
+                          "<beliefNodes><belief nodesetId='belief' id='peace'/><belief nodesetId='belief' id='rain'/>"
+                          "</beliefNodes><friedkin alpha='0.5'>" + bprInteractions +
+                              "</friedkin><friedkinExtended alpha='0.5' useBeliefs='yes'>" + bprInteractions +
+                              "</friedkinExtended>"));
+    auto report = make();
+    report->open();
+    CNetCache cache(catalogue, bprNetwork("net"));
+    report->append(cache);
+    report->close();
+    EXPECT_TRUE(report->runError.empty()) << report->runError;
+    ASSERT_EQ(report->outputNetworks.size(), 3u);
+    EXPECT_EQ(report->outputNetworks[0].id, "Friedkin Average Influence for Agent");
+    EXPECT_EQ(report->outputNetworks[1].id, "net - Friedkin Final Period");
+    EXPECT_EQ(report->outputNetworks[2].id, "FriedkinExtended Average Influence for Agent");
+    // The final beliefs of peace replace the column of the holds graph; the
+    // war column stays.
+    const auto holds = report->outputNetworks[1].getGraph(kvr::GraphID(bprAgents, bprBeliefs, "holds"), true);
+    const auto& history = report->friedkinResults.whoKnowsWhatWhen.history.at(report->beliefNodes[0]);
+    EXPECT_FLOAT_EQ((*holds)(0, 0), history.back()[0]);
+    EXPECT_FLOAT_EQ((*holds)(2, 1), 0.4f);
+    // No cell below 0.0001 survives in an average-influence graph.
+    const auto peace = report->outputNetworks[0].getGraph(kvr::GraphID(bprAgents, bprAgents, "peace"), true);
+    for (int r = 0; r < peace->rows(); ++r)
+        for (auto it = peace->edgesBegin(r), end = peace->edgesEnd(r); it != end; ++it)
+            EXPECT_GE(it.value(), 0.0001f);
+
+    const std::string main = readFile(out("bp") + ".html");
+    EXPECT_NE(main.find("Friedkin Results"), std::string::npos);
+    EXPECT_NE(main.find("Friedkin Extended Results"), std::string::npos);
+    const std::string page = readFile(out("bp") + "_friedkin.html");
+    EXPECT_NE(page.find("Friedkin Analysis"), std::string::npos);
+    EXPECT_NE(page.find("Peace (propagated for Agent)"), std::string::npos);
+    EXPECT_NE(page.find("href='#belief-rain-agent'"), std::string::npos) << page;
+    EXPECT_NE(page.find("No nodes hold this belief."), std::string::npos);
+    EXPECT_NE(page.find("Who Changed Whose Opinion When"), std::string::npos);
+    EXPECT_NE(page.find("Contention"), std::string::npos);
+    const std::string csv = readFile(out("bp") + "_friedkin.csv");
+    EXPECT_EQ(csv.rfind("Initial Beliefs", 0), 0u) << csv;
+    EXPECT_NE(csv.find("Final Beliefs"), std::string::npos);
+    EXPECT_NE(csv.find("Iteration 1"), std::string::npos);
+    EXPECT_NE(csv.find("Average Belief Value per Iteration"), std::string::npos);
+}
+
+TEST_F(BeliefPropagationReport, FailedRunAndNoBeliefNode)
+{
+    parseScript(bprReport(out("fail"), "<beliefNodes><belief nodesetId='belief' id='peace'/></beliefNodes>"
+                                       "<friedkin>" + bprInteractions + "</friedkin>"));
+    auto report = make();
+    report->open();
+    CNetCache cache(catalogue, bprNetwork("net"));
+    report->append(cache);
+    report->close();
+    EXPECT_EQ(report->runError, "Alpha has not been initialized either by scalar or by a network.");
+    ASSERT_EQ(report->getFailures().size(), 1u);
+    EXPECT_NE(readFile(out("fail") + ".html").find("There was an error: Alpha has not been initialized"),
+              std::string::npos);
+    EXPECT_EQ(readFile(out("fail") + "_friedkin.csv"), "The algorithm had an error and was not computed.,\n");
+
+    parseScript(bprReport(out("none"), "<beliefNodes/><friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"));
+    auto empty = make();
+    empty->open();
+    CNetCache second(catalogue, bprNetwork("net"));
+    empty->append(second);
+    empty->close();
+    EXPECT_TRUE(empty->runError.empty());
+    ASSERT_EQ(empty->outputNetworks.size(), 1u);
+    EXPECT_EQ(empty->outputNetworks[0].id, "net - Friedkin Final Period");
+    EXPECT_NE(readFile(out("none") + "_friedkin.html").find("No interaction networks (e.g. Agent x Agent"),
+              std::string::npos);
+}
+
+TEST_F(BeliefPropagationReport, TwoNetworksKeepTheirOwnFiles)
+{
+    parseScript(bprReport(out("two"), "<beliefNodes><belief nodesetId='belief' id='peace'/></beliefNodes>"
+                                      "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>",
+                          "<format>html</format><format>csv</format><format>dynetml</format>"));
+    auto report = make(2);
+    report->open();
+    CNetCache first(catalogue, bprNetwork("first"));
+    CNetCache second(catalogue, bprNetwork("sec ond/x"));
+    report->append(first);
+    const auto firstHistory = report->friedkinResults.whoKnowsWhatWhen.history;
+    report->append(second);
+    report->close();
+    EXPECT_EQ(report->friedkinResults.whoKnowsWhatWhen.history.at(report->beliefNodes[0]).size(),
+              firstHistory.at(report->beliefNodes[0]).size());
+    EXPECT_TRUE(fs::exists(out("two") + "_friedkin_first.html"));
+    EXPECT_TRUE(fs::exists(out("two") + "_friedkin_sec_ond_x.html"));
+    EXPECT_TRUE(fs::exists(out("two") + "_friedkin_sec_ond_x.csv"));
+    EXPECT_TRUE(fs::exists(out("two") + "_sec_ond_x_-_Friedkin_Average_Influence_for_Agent.xml"));
+    EXPECT_TRUE(fs::exists(out("two") + "_sec_ond_x_-_Friedkin_Final_Period.xml"));
+}
+
+}  // namespace
