@@ -43,7 +43,9 @@ template <class Net>
 void fkAddGraph(Net& network, const kvr::NodeSetID& source, const kvr::NodeSetID& target, const std::string& id,
                 const FkMatrix& cells)
 {
-    auto graph = network.addGraph(kvr::GraphID(source, target, id));
+    const int rows = static_cast<int>(network.getNodeSet(source, true)->nodeIds.size());
+    const int cols = static_cast<int>(network.getNodeSet(target, true)->nodeIds.size());
+    auto graph = network.addGraph(kvr::GraphID(source, target, id), rows, cols);
     for (std::size_t r = 0; r < cells.size(); ++r)
         for (std::size_t c = 0; c < cells[r].size(); ++c)
             if (cells[r][c] != 0) graph->setEdge(static_cast<int>(r), static_cast<int>(c), cells[r][c]);
@@ -120,7 +122,7 @@ public:
 
 // The NumPy side: the 5 x 5 block matrix at the node-set offsets, rows
 // normalised by their absolute sums, and Friedkin's iteration.
-std::string fkReferenceScript(const std::string& mode)
+std::string fkReferenceScript()
 {
     std::string s = "import numpy as np, sys\n";
     s += "AA=" + fkPy(fkAA) + "\nAO=" + fkPy(fkAO) + "\nOO=" + fkPy(fkOO) + "\nAB=" + fkPy(fkAB) + "\nOB=" +
@@ -171,7 +173,7 @@ else:
 
 void fkCompare(const std::string& mode, const std::vector<std::pair<std::string, std::vector<float> > >& got)
 {
-    const auto expected = test_support::parseKeyedNumbers(test_support::runPython(fkReferenceScript(mode), {mode}));
+    const auto expected = test_support::parseKeyedNumbers(test_support::runPython(fkReferenceScript(), {mode}));
     ASSERT_EQ(got.size(), expected.size()) << mode;
     for (const auto& entry : got) {
         const auto it = expected.find(entry.first);
@@ -215,9 +217,11 @@ TEST(FriedkinEngine, BasicModelMatchesNumPy)
         engine.run(network, BeliefNode(fkBeliefs, "b2"));
         ASSERT_GT(recorder.calls.size(), 2u);
         // Each call's "before" is the previous call's "after" within a run.
-        for (std::size_t i = 1; i < recorder.calls.size(); ++i)
-            if (recorder.calls[i].node == recorder.calls[i - 1].node)
+        for (std::size_t i = 1; i < recorder.calls.size(); ++i) {
+            if (recorder.calls[i].node == recorder.calls[i - 1].node) {
                 EXPECT_EQ(recorder.calls[i].before, recorder.calls[i - 1].after);
+            }
+        }
         fkCompare(mode, fkTagged(recorder.calls));
     }
 }
