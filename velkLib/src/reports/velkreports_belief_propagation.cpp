@@ -897,6 +897,14 @@ void CReportBeliefPropagation::printWhoIsInfluentialInGeneralTable(
 }
 
 template <class Net>
+void CReportBeliefPropagation::printChangeType(const typename AllChanges<Net>::Change& change, OutStream& stream)
+{
+    static const char* const kTypes[] = {"Positive to negative", "Negative to positive", "Strong positive",
+                                         "Strong negative"};
+    stream << (change.type >= 0 && change.type < 4 ? kTypes[change.type] : "");
+}
+
+template <class Net>
 void CReportBeliefPropagation::printWhoChangedWhoseOpinionTable(
     belief_propagation::analysis::WhoChangedWhoseOpinion<Net>& listener, const Slice&, const CNodeSet& allNodes,
     const BeliefNode& belief, OutStream& stream)
@@ -908,31 +916,28 @@ void CReportBeliefPropagation::printWhoChangedWhoseOpinionTable(
     stream.printTitle(OutStream::Title("Who Changed Whose Opinion When"));
     stream << endl;
     stream.incrementIndent(1);
-    std::vector<std::pair<int, Change> > changes;
+    AllChanges<Net> all;
     for (std::size_t t = 0; t < entry->second.size(); ++t) {
         const auto& result = entry->second[t];
-        for (const auto* list : {&result.negativeToPositive, &result.positiveToNegative, &result.strongPositive,
-                                 &result.strongNegative})
-            for (const Change& change : *list) changes.emplace_back(static_cast<int>(t), change);
+        const int iteration = static_cast<int>(t);
+        all.add(iteration, result.negativeToPositive);
+        all.add(iteration, result.positiveToNegative);
+        all.add(iteration, result.strongPositive);
+        all.add(iteration, result.strongNegative);
     }
-    if (changes.empty()) {
+    if (all.changes.empty()) {
         bpParagraph(stream, "There were no changes across iterations.");
     } else {
-        for (const char* header : {"When (iteration)", "Who changed", "Type of change", "Cause of change"}) {
-            (void)header;
-            stream.addColumn(OutStream::Column("", 25));
-        }
+        for (int k = 0; k < 4; ++k) stream.addColumn(OutStream::Column("", 25));
         for (const char* header : {"When (iteration)", "Who changed", "Type of change", "Cause of change"})
             stream.printTitle(OutStream::Title(header, 1));
         stream << endl;
         stream.printUnderlines('-');
-        static const char* const kTypes[] = {"Positive to negative", "Negative to positive", "Strong positive",
-                                             "Strong negative"};
-        for (const auto& when : changes) {
-            const Change& change = when.second;
-            stream << when.first + 1;
+        for (const auto& when : all.changes) {
+            const Change& change = when.change;
+            stream << when.iteration + 1;
             printNodeName(allNodes, change.node, stream);
-            stream << (change.type >= 0 && change.type < 4 ? kTypes[change.type] : "");
+            printChangeType<Net>(change, stream);
             std::string causes;
             for (const auto& cause : change.causes) {
                 if (!causes.empty()) causes += ", ";

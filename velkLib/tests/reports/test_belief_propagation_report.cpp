@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "kelvra/progress.h"
@@ -159,7 +161,7 @@ TEST_F(BeliefPropagationReport, PagesCsvAndOutputNetworks)
     const std::string page = readFile(out("bp") + "_friedkin.html");
     EXPECT_NE(page.find("Friedkin Analysis"), std::string::npos);
     EXPECT_NE(page.find("Peace (propagated for Agent)"), std::string::npos);
-    EXPECT_NE(page.find("href='#belief-rain-agent'"), std::string::npos) << page;
+    EXPECT_NE(page.find("href=\"#belief-rain-agent\""), std::string::npos) << page;
     EXPECT_NE(page.find("No nodes hold this belief."), std::string::npos);
     EXPECT_NE(page.find("Who Changed Whose Opinion When"), std::string::npos);
     EXPECT_NE(page.find("Contention"), std::string::npos);
@@ -198,12 +200,148 @@ TEST_F(BeliefPropagationReport, FailedRunAndNoBeliefNode)
               std::string::npos);
 }
 
+// Agents a and b hold peace at 0.5 and nobody acts on them, so their final
+// beliefs tie; c and d follow them; an alpha graph gives 0.5 to everyone.
+Network bprTieNetwork()
+{
+    Network network = makeNetwork("ties", {{bprAgents, {"a", "b", "c", "d"}},
+                                           {bprBeliefs, {"peace"}},
+                                           {nodeset("alphas", "alphas"), {"value"}}});
+    auto talk = network.addGraph(kvr::GraphID(bprAgents, bprAgents, "talk"), 4, 4);
+    talk->setEdge(0, 2, 1);
+    talk->setEdge(1, 3, 1);
+    auto holds = network.addGraph(kvr::GraphID(bprAgents, bprBeliefs, "holds"), 4, 1);
+    holds->setEdge(0, 0, 0.5f);
+    holds->setEdge(1, 0, 0.5f);
+    auto alphas = network.addGraph(kvr::GraphID(bprAgents, nodeset("alphas", "alphas"), "alphaValues"), 4, 1);
+    for (int r = 0; r < 4; ++r) alphas->setEdge(r, 0, 0.5f);
+    return network;
+}
+
+// The rows of the ranked "Who Knows What When" table: rank and name.
+std::vector<std::string> bprRankRows(const std::string& text)
+{
+    std::vector<std::string> rows;
+    const std::regex row("<tr>\\s*<td>(\\d+)</td>\\s*<td>([a-d])</td>");
+    for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
+        rows.push_back((*it)[1].str() + (*it)[2].str());
+    return rows;
+}
+
+TEST_F(BeliefPropagationReport, RankedTableTiesAndAlphaGraph)
+{
+    const struct {
+        std::string ranked;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"", {"1a", "1b", "2c", "2d"}},
+        {"<rankedEntities rankTies='sequential' maxRank='100'/>", {"1a", "2b", "3c", "4d"}},
+        {"<rankedEntities maxRank='2'/>", {"1a", "1b"}},
+    };
+    for (const auto& c : cases) {
+        parseScript(bprReport(out("ties"), c.ranked + "<beliefNodes><belief nodesetId='belief' id='peace'/>"
+                                                      "</beliefNodes><friedkin alphaGraphId='alphaValues'>" +
+                                               bprInteractions + "</friedkin>",
+                              "<format>html</format>"));
+        auto report = make();
+        report->open();
+        CNetCache cache(catalogue, bprTieNetwork());
+        report->append(cache);
+        report->close();
+        ASSERT_TRUE(report->runError.empty()) << report->runError;
+        const std::string page = readFile(out("ties") + "_friedkin.html");
+        EXPECT_EQ(bprRankRows(page), c.rows) << c.ranked;
+        EXPECT_NE(page.find("Network: alphaValues"), std::string::npos);
+        // One belief node: no table of contents.
+        EXPECT_EQ(page.find("href=\"#belief-peace-agent\""), std::string::npos);
+        // c and d start at 0 and end above it.
+        EXPECT_EQ(page.find("N/A") != std::string::npos, c.rows.size() > 2);
+        manager.clear();
+    }
+}
+
+TEST_F(BeliefPropagationReport, StatisticsTable)
+{
+    parseScript(bprReport(out("stats"), "<beliefNodes/><friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"));
+    auto report = make();
+    report->open();
+    const CReportBeliefPropagation::BeliefNode belief(bprBeliefs, "peace");
+    const std::vector<float> initial = {0.9f, -0.6f, 0, 0.3f};
+    const struct {
+        std::vector<float> final;
+        std::string gamma;
+    } cases[] = {{{1.0f, -0.5f, 0.1f, 0.4f}, "0"}, {{-1.0f, 0.5f, 0.1f, -0.4f}, "1"}};
+    for (const auto& c : cases) {
+        std::ostringstream text;
+        velk::utils::OutStream stream(text);
+        report->printBeliefStatisticsTable(belief, initial, c.final, stream);
+        std::istringstream lines(text.str());
+        std::string line;
+        std::map<std::string, std::vector<double> > rows;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string first;
+            words >> first;
+            double value = 0;
+            while (words >> value) rows[first].push_back(value);
+        }
+        ASSERT_GE(rows["Gamma"].size(), 1u) << text.str();
+        EXPECT_EQ(rows["Gamma"][0], std::stod(c.gamma)) << text.str();
+        const auto expected = test_support::parseKeyedNumbers(test_support::runPython(
+            "import numpy as np, sys\n"
+            "for name, v in (('initial', sys.argv[1]), ('final', sys.argv[2])):\n"
+            "    x = np.array([float(t) for t in v.split(',')])\n"
+            "    print(name, np.abs(x[:, None] - x[None, :]).sum() / len(x) ** 2, x.mean())\n",
+            {"0.9,-0.6,0,0.3", c.gamma == "0" ? "1,-0.5,0.1,0.4" : "-1,0.5,0.1,-0.4"}));
+        ASSERT_GE(rows["Contention"].size(), 2u) << text.str();
+        EXPECT_NEAR(rows["Contention"][0], expected.at("initial")[0], 1e-4);
+        EXPECT_NEAR(rows["Contention"][1], expected.at("final")[0], 1e-4);
+        EXPECT_NEAR(rows["Dispersion"][0], expected.at("initial")[1], 1e-4);
+        EXPECT_NEAR(rows["Dispersion"][1], expected.at("final")[1], 1e-4);
+    }
+    report->close();
+}
+
+TEST_F(BeliefPropagationReport, NoIterationsAndManyInteractionNodesets)
+{
+    parseScript(bprReport(out("zero"), "<beliefNodes><belief nodesetId='belief' id='peace'/></beliefNodes>"
+                                       "<friedkin alpha='0.5' maxIterations='0'>" + bprInteractions + "</friedkin>",
+                          "<format>html</format>"));
+    auto report = make();
+    report->open();
+    CNetCache cache(catalogue, bprNetwork("net"));
+    report->append(cache);
+    report->close();
+    const std::string page = readFile(out("zero") + "_friedkin.html");
+    EXPECT_NE(page.find("There were no influences across iterations."), std::string::npos);
+    EXPECT_EQ(page.find("Who Knows What When"), std::string::npos);
+    EXPECT_EQ(page.find("Who Changed Whose Opinion When"), std::string::npos);
+
+    std::string twelve = "<interactions>";
+    for (int i = 1; i <= 12; ++i) twelve += "<nodeset type='agent' id='s" + std::to_string(i) + "'/>";
+    parseScript(bprReport(out("twelve"), "<beliefNodes/><friedkin alpha='0.5'>" + twelve + "</interactions></friedkin>",
+                          "<format>html</format>"));
+    auto many = make();
+    many->open();
+    CNetCache second(catalogue, bprNetwork("net"));
+    many->append(second);
+    many->close();
+    const std::string manyPage = readFile(out("twelve") + "_friedkin.html");
+    EXPECT_NE(manyPage.find("s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, s11, ...(12 total)"), std::string::npos)
+        << manyPage;
+}
+
 TEST_F(BeliefPropagationReport, TwoNetworksKeepTheirOwnFiles)
 {
     parseScript(bprReport(out("two"), "<beliefNodes><belief nodesetId='belief' id='peace'/></beliefNodes>"
                                       "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>",
                           "<format>html</format><format>csv</format><format>dynetml</format>"));
-    auto report = make(2);
+    loader = std::make_unique<CountingLoader>(catalogue, 2);
+    auto report = std::make_unique<RecordingLineCharts<CReportBeliefPropagation> >(catalogue, *script);
+    report->setReportId("beliefPropagation");
+    report->streamManager = &manager;
+    report->progressListener = &progress;
+    report->scriptLoader = loader.get();
     report->open();
     CNetCache first(catalogue, bprNetwork("first"));
     CNetCache second(catalogue, bprNetwork("sec ond/x"));
@@ -218,6 +356,11 @@ TEST_F(BeliefPropagationReport, TwoNetworksKeepTheirOwnFiles)
     EXPECT_TRUE(fs::exists(out("two") + "_friedkin_sec_ond_x.csv"));
     EXPECT_TRUE(fs::exists(out("two") + "_sec_ond_x_-_Friedkin_Average_Influence_for_Agent.xml"));
     EXPECT_TRUE(fs::exists(out("two") + "_sec_ond_x_-_Friedkin_Final_Period.xml"));
+    // Chart names keep the blank and replace the "/".
+    std::vector<std::string> charts;
+    for (const auto& chart : report->charts) charts.push_back(fs::path(chart.first).filename().string());
+    EXPECT_EQ(charts, (std::vector<std::string>{"two-first-friedkin-belief-peace-agent.png",
+                                                "two-sec ond_x-friedkin-belief-peace-agent.png"}));
 }
 
 }  // namespace

@@ -40,6 +40,27 @@ public:
         belief_propagation::algorithms::Friedkin<Net>* friedkin = nullptr;
     };
 
+    // The opinion changes of one belief node over all iterations.
+    template <class Net>
+    class AllChanges {
+    public:
+        using Change = typename belief_propagation::analysis::WhoChangedWhoseOpinion<Net>::Change;
+        struct WhenChange {
+            int iteration = 0;  // 0-based
+            Change change;
+        };
+        // One record per change, in list order.
+        void add(int iteration, const std::vector<Change>& list)
+        {
+            for (const Change& change : list) changes.push_back(WhenChange{iteration, change});
+        }
+        std::vector<WhenChange> changes;
+    };
+
+    // The change's type as one cell ("Positive to negative", ...).
+    template <class Net>
+    static void printChangeType(const typename AllChanges<Net>::Change& change, velk::utils::OutStream& stream);
+
     CReportBeliefPropagation(const CMeasureScript& measureScript, const CVelkScript& velkScript);
     ~CReportBeliefPropagation() override;
 
