@@ -951,3 +951,9 @@ void CReportBeliefPropagation::printWhoChangedWhoseOpinionTable(
 
 template class CReportBeliefPropagation::FriedkinResults<CReportBeliefPropagation::SparseNet>;
 template class CReportBeliefPropagation::FriedkinResults<CReportBeliefPropagation::DenseNet>;
+template void CReportBeliefPropagation::createAverageInfluenceNetwork<CReportBeliefPropagation::SparseNet>(
+    const Friedkin<SparseNet>&, belief_propagation::analysis::AverageInfluence<SparseNet>&, const CNetCache&,
+    const kvr::NodeSetID&, const std::vector<BeliefNode>&, Network&);
+template void CReportBeliefPropagation::createAverageInfluenceNetwork<CReportBeliefPropagation::DenseNet>(
+    const Friedkin<DenseNet>&, belief_propagation::analysis::AverageInfluence<DenseNet>&, const CNetCache&,
+    const kvr::NodeSetID&, const std::vector<BeliefNode>&, Network&);

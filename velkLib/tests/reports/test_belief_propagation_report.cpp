@@ -331,6 +331,38 @@ TEST_F(BeliefPropagationReport, NoIterationsAndManyInteractionNodesets)
         << manyPage;
 }
 
+TEST_F(BeliefPropagationReport, AverageInfluenceCellsBelowTheCut)
+{
+    parseScript(bprReport(out("cut"), "<beliefNodes/><friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"));
+    auto report = make();
+    report->open();
+    CNetCache cache(catalogue, makeNetwork("net", {{bprAgents, {"a", "b"}}}));
+    belief_propagation::algorithms::Friedkin<CReportBeliefPropagation::SparseNet> algorithm;
+    algorithm.nodesetPositions.offsets[bprAgents] = 0;
+    algorithm.nodesetPositions.total = 2;
+    algorithm.W.resize(2, 2, 0);
+    algorithm.W.setEdge(0, 1, 0.5f);
+    belief_propagation::analysis::AverageInfluence<CReportBeliefPropagation::SparseNet> listener;
+    const CReportBeliefPropagation::BeliefNode peace(bprBeliefs, "peace");
+    const CReportBeliefPropagation::BeliefNode war(bprBeliefs, "war");
+    auto& entry = listener.results[peace];
+    entry.iterationCount = 1;
+    entry.influence.resize(2, 2, 0);
+    entry.influence.setEdge(0, 1, 0.0001f);
+    entry.influence.setEdge(1, 0, 0.00009f);
+    Network network;
+    report->createAverageInfluenceNetwork(algorithm, listener, cache, bprAgents, {peace, war}, network);
+    EXPECT_EQ(network.id, "Friedkin Average Influence for Agent");
+    const auto graph = network.getGraph(kvr::GraphID(bprAgents, bprAgents, "peace"), true);
+    EXPECT_FLOAT_EQ((*graph)(0, 1), 0.0001f);
+    EXPECT_FALSE(graph->isEdge(1, 0));
+    EXPECT_EQ(network.getGraph(kvr::GraphID(bprAgents, bprAgents, "war"), false), network.graphs.end());
+    EXPECT_FLOAT_EQ((*network.getGraph(kvr::GraphID(bprAgents, bprAgents, "Interaction network"), true))(0, 1), 0.5f);
+    const auto beliefs = network.getNodeSet(kvr::NodeSetID(kvr::Belief, "belief"), true);
+    EXPECT_EQ(beliefs->nodeIds, (std::vector<kvr::string_lowercase>{"peace", "war"}));
+    report->close();
+}
+
 TEST_F(BeliefPropagationReport, TwoNetworksKeepTheirOwnFiles)
 {
     parseScript(bprReport(out("two"), "<beliefNodes><belief nodesetId='belief' id='peace'/></beliefNodes>"
