@@ -74,6 +74,9 @@ template <class Net>
 CNodeSet bpAllNodes(const Friedkin<Net>& algorithm, const CReport::Network& network)
 {
     CNodeSet all(kvr::NodeSetID(kvr::NodeSetType("interaction"), "interaction"), 0);
+    // The titles the nodes bring along are read back as titles.
+    all.properties.add(CAttribute(CNodeSet::CURRENT_NODE_TITLE_PROPERTY_IDENTITY.name,
+                                  CData(std::string(CNodeSet::DEFAULT_NODE_TITLE_PROPERTY_IDENTITY.name))));
     for (const kvr::NodeSetID& id : algorithm.interactionNodesets)
         all.append(*velk::utils::getNodeset(network, id, true));
     return all;

@@ -22,9 +22,18 @@ const kvr::NodeSetID bprAgents = nodeset("agent");
 const kvr::NodeSetID bprBeliefs = nodeset("belief", "belief");
 
 // Agents a..d talking in a line; beliefs peace, war, rain (rain held by nobody).
-Network bprNetwork(const std::string& id)
+Network bprNetwork(const std::string& id, bool organizations = false)
 {
     Network network = makeNetwork(id, {{bprAgents, {"a", "b", "c", "d"}}, {bprBeliefs, {"peace", "war", "rain"}}});
+    auto agents = network.getNodeSet(bprAgents, true);
+    agents->properties.add(CAttribute(CNodeSet::CURRENT_NODE_TITLE_PROPERTY_IDENTITY.name,
+                                      CData(std::string(CNodeSet::DEFAULT_NODE_TITLE_PROPERTY_IDENTITY.name))));
+    agents->setNodeTitle(0, "Alpha");
+    if (organizations) {
+        network.addNodeSet(CNodeSet(nodeset("organization", "organization"), 2));
+        auto ao = network.addGraph(kvr::GraphID(bprAgents, nodeset("organization", "organization"), "ao"), 4, 2);
+        ao->setEdge(0, 1, 1);
+    }
     auto talk = network.addGraph(kvr::GraphID(bprAgents, bprAgents, "talk"), 4, 4);
     talk->setEdge(0, 1, 1);
     talk->setEdge(1, 2, 1);
@@ -126,6 +135,60 @@ TEST_F(BeliefPropagationReport, AutomaticChoiceScoresByGiniMeanDifference)
     report->close();
 }
 
+TEST_F(BeliefPropagationReport, AutomaticChoiceOrderAndInitialBeliefs)
+{
+    // peace and war vary equally (the lower index first); knowledge graphs
+    // give derived beliefs only when no direct agent x belief graph exists.
+    const auto network = [](bool direct) {
+        Network n = makeNetwork("net", {{bprAgents, {"a", "b"}},
+                                        {bprBeliefs, {"peace", "war"}},
+                                        {nodeset("knowledge", "knowledge"), {"k"}}});
+        auto talk = n.addGraph(kvr::GraphID(bprAgents, bprAgents, "talk"), 2, 2);
+        talk->setEdge(0, 1, 1);
+        if (direct) {
+            auto holds = n.addGraph(kvr::GraphID(bprAgents, bprBeliefs, "holds"), 2, 2);
+            holds->setEdge(0, 0, 1);
+            holds->setEdge(1, 1, 1);
+        }
+        auto ak = n.addGraph(kvr::GraphID(bprAgents, nodeset("knowledge", "knowledge"), "ak"), 2, 1);
+        ak->setEdge(0, 0, 1);
+        auto kb = n.addGraph(kvr::GraphID(nodeset("knowledge", "knowledge"), bprBeliefs, "kb"), 1, 2);
+        kb->setEdge(0, 1, 0.5f);
+        return n;
+    };
+    const std::string automatic = "<beliefNodes><belief nodesetId='belief' id='war'/><automatic>"
+                                  "<beliefNodeset type='belief' id='belief'/><numberOfNodes>2</numberOfNodes>"
+                                  "</automatic></beliefNodes>";
+    const struct {
+        bool direct;
+        std::string models;
+        std::vector<std::string> chosen;
+        bool derived;
+    } cases[] = {
+        {true, "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>", {"peace", "war"}, false},
+        {false, "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>", {"war"}, true},
+        {true, "", {"war"}, false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        parseScript(bprReport(out("order" + std::to_string(round++)), automatic + c.models, "<format>html</format>"));
+        auto report = make();
+        report->open();
+        CNetCache cache(catalogue, network(c.direct));
+        report->append(cache);
+        report->close();
+        std::vector<std::string> chosen;
+        for (const auto& belief : report->beliefNodes) chosen.push_back(belief.node);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(report->friedkin.deriveInitialBeliefs, c.derived);
+        EXPECT_TRUE(report->runError.empty()) << report->runError;
+        if (c.models.empty()) {
+            EXPECT_TRUE(report->outputNetworks.empty());
+            EXPECT_TRUE(report->automaticScores.empty());
+        }
+    }
+}
+
 TEST_F(BeliefPropagationReport, PagesCsvAndOutputNetworks)
 {
     parseScript(bprReport(out("bp"),
@@ -170,6 +233,9 @@ TEST_F(BeliefPropagationReport, PagesCsvAndOutputNetworks)
     EXPECT_NE(csv.find("Final Beliefs"), std::string::npos);
     EXPECT_NE(csv.find("Iteration 1"), std::string::npos);
     EXPECT_NE(csv.find("Average Belief Value per Iteration"), std::string::npos);
+    // Node cells: the identifier, and the title in parentheses when there is one.
+    EXPECT_NE(csv.find("\na (Alpha),"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nb,"), std::string::npos) << csv;
 }
 
 TEST_F(BeliefPropagationReport, FailedRunAndNoBeliefNode)
@@ -366,7 +432,8 @@ TEST_F(BeliefPropagationReport, AverageInfluenceCellsBelowTheCut)
 TEST_F(BeliefPropagationReport, TwoNetworksKeepTheirOwnFiles)
 {
     parseScript(bprReport(out("two"), "<beliefNodes><belief nodesetId='belief' id='peace'/></beliefNodes>"
-                                      "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>",
+                                      "<friedkin alpha='0.5'><interactions><nodeset type='agent' id='agent'/>"
+                                      "<nodeset type='organization' id='organization'/></interactions></friedkin>",
                           "<format>html</format><format>csv</format><format>dynetml</format>"));
     loader = std::make_unique<CountingLoader>(catalogue, 2);
     auto report = std::make_unique<RecordingLineCharts<CReportBeliefPropagation> >(catalogue, *script);
@@ -376,13 +443,21 @@ TEST_F(BeliefPropagationReport, TwoNetworksKeepTheirOwnFiles)
     report->scriptLoader = loader.get();
     report->open();
     CNetCache first(catalogue, bprNetwork("first"));
-    CNetCache second(catalogue, bprNetwork("sec ond/x"));
+    CNetCache second(catalogue, bprNetwork("sec ond/x", true));
     report->append(first);
+    // The first network lacks the organizations: dropped for its run only.
+    EXPECT_EQ(report->friedkin.interactionNodesets.size(), 1u);
     const auto firstHistory = report->friedkinResults.whoKnowsWhatWhen.history;
     report->append(second);
     report->close();
-    EXPECT_EQ(report->friedkinResults.whoKnowsWhatWhen.history.at(report->beliefNodes[0]).size(),
-              firstHistory.at(report->beliefNodes[0]).size());
+    EXPECT_EQ(report->friedkin.interactionNodesets.size(), 2u);
+    // Nothing of the first network's run is kept: one initial vector over
+    // the second network's six interaction nodes, then one per iteration.
+    const auto& history = report->friedkinResults.whoKnowsWhatWhen.history.at(report->beliefNodes[0]);
+    EXPECT_EQ(history.front().size(), 6u);
+    EXPECT_EQ(history.size(), report->friedkinResults.whoIsInfluentialInGeneral.influence.at(report->beliefNodes[0]).size() + 1);
+    EXPECT_EQ(firstHistory.at(report->beliefNodes[0]).front().size(), 4u);
+    EXPECT_TRUE(fs::exists(out("two") + "_sec_ond_x_-_Friedkin_Average_Influence_for_Organization.xml"));
     EXPECT_TRUE(fs::exists(out("two") + "_friedkin_first.html"));
     EXPECT_TRUE(fs::exists(out("two") + "_friedkin_sec_ond_x.html"));
     EXPECT_TRUE(fs::exists(out("two") + "_friedkin_sec_ond_x.csv"));
