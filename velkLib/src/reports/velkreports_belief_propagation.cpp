@@ -33,7 +33,7 @@ namespace {
 
 using BpSparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 
-const char* const kGeneralInfluence = "generalInfluence";
+const char* const bpGeneralInfluenceId = "generalInfluence";
 
 // A table's header: the columns, one title per header, a line of dashes.
 void bpTableHeader(OutStream& stream, const std::string& spec, const std::vector<std::string>& headers)
@@ -140,7 +140,7 @@ bool CReportBeliefPropagation::getMeasure(CNetCache& cache, const MeasureKey& ke
                                           INetCache::StorePosition& position)
 {
     if (CReportRankedEntity::getMeasure(cache, key, position)) return true;
-    if (key.id != kGeneralInfluence) return false;
+    if (key.id != bpGeneralInfluenceId) return false;
     return cache.get(key, position);
 }
 
@@ -867,7 +867,7 @@ void CReportBeliefPropagation::printWhoIsInfluentialInGeneralTable(
     const CNodeSet& nodeset, const BeliefNode& belief, OutStream& stream)
 {
     const auto entry = listener.influence.find(belief);
-    const MeasureKey key(velk::Measure(kGeneralInfluence, kvr::GraphID(nodeset.id, nodeset.id, "")));
+    const MeasureKey key(velk::Measure(bpGeneralInfluenceId, kvr::GraphID(nodeset.id, nodeset.id, "")));
     NetCacheVec caches(measureScript);
     double total = 0;
     if (entry != listener.influence.end()) {

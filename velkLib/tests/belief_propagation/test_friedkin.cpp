@@ -14,11 +14,12 @@
 #include "velk/belief_propagation/analysis.h"
 #include "velk/belief_propagation/friedkin.h"
 
-using namespace belief_propagation;
-using belief_propagation::algorithms::BeliefNode;
 
 namespace {
 
+using FkDenseNet = belief_propagation::DenseNetwork;
+using FkSparseNet = belief_propagation::SparseNetwork;
+using belief_propagation::algorithms::BeliefNode;
 using FkMatrix = std::vector<std::vector<float> >;
 
 const kvr::NodeSetID fkAgents(kvr::Agent, "agent");
@@ -105,7 +106,7 @@ std::string fkPy(const FkMatrix& m)
 
 // Records every call.
 template <class Net>
-class FkRecorder : public algorithms::EventListener<Net> {
+class FkRecorder : public belief_propagation::algorithms::EventListener<Net> {
 public:
     void iterationResult(const BeliefNode& belief, const std::vector<float>& before, const typename Net::Graph&,
                          const std::vector<float>& after) override
@@ -185,7 +186,7 @@ void fkCompare(const std::string& mode, const std::vector<std::pair<std::string,
 }
 
 std::vector<std::pair<std::string, std::vector<float> > > fkTagged(
-    const std::vector<FkRecorder<SparseNetwork>::Call>& calls)
+    const std::vector<FkRecorder<FkSparseNet>::Call>& calls)
 {
     std::vector<std::pair<std::string, std::vector<float> > > tagged;
     std::map<std::string, int> counts;
@@ -193,9 +194,9 @@ std::vector<std::pair<std::string, std::vector<float> > > fkTagged(
     return tagged;
 }
 
-algorithms::Friedkin<SparseNetwork> fkBasic()
+belief_propagation::algorithms::Friedkin<FkSparseNet> fkBasic()
 {
-    algorithms::Friedkin<SparseNetwork> engine;
+    belief_propagation::algorithms::Friedkin<FkSparseNet> engine;
     engine.interactionNodesets = {fkAgents, fkOrgs};
     engine.alphaScalar = 0.7f;
     return engine;
@@ -204,14 +205,14 @@ algorithms::Friedkin<SparseNetwork> fkBasic()
 TEST(FriedkinEngine, BasicModelMatchesNumPy)
 {
     for (const std::string mode : {"basic", "alphagraph", "derived"}) {
-        const SparseNetwork network = fkNetwork<SparseNetwork>();
+        const FkSparseNet network = fkNetwork<FkSparseNet>();
         auto engine = fkBasic();
         if (mode == "alphagraph") {
             engine.alphaScalar = 0;
             engine.alphaGraphId = kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), "alpha");
         }
         engine.deriveInitialBeliefs = mode == "derived";
-        FkRecorder<SparseNetwork> recorder;
+        FkRecorder<FkSparseNet> recorder;
         engine.listeners.push_back(&recorder);
         engine.run(network, BeliefNode(fkBeliefs, "b1"));
         engine.run(network, BeliefNode(fkBeliefs, "b2"));
@@ -228,11 +229,11 @@ TEST(FriedkinEngine, BasicModelMatchesNumPy)
 
 TEST(FriedkinEngine, ExtendedModelMatchesNumPy)
 {
-    const DenseNetwork network = fkNetwork<DenseNetwork>();
-    algorithms::FriedkinExtended<DenseNetwork> engine;
+    const FkDenseNet network = fkNetwork<FkDenseNet>();
+    belief_propagation::algorithms::FriedkinExtended<FkDenseNet> engine;
     engine.interactionNodesets = {fkAgents, fkOrgs};
     engine.alphaScalar = 0.7f;
-    FkRecorder<DenseNetwork> recorder;
+    FkRecorder<FkDenseNet> recorder;
     engine.listeners.push_back(&recorder);
     engine.setBeliefsToReport({BeliefNode(fkBeliefs, "b1"), BeliefNode(fkBeliefs, "b2")});
     engine.run(network, fkBeliefs);
@@ -245,11 +246,11 @@ TEST(FriedkinEngine, ExtendedModelMatchesNumPy)
 
 TEST(FriedkinEngine, ReportsOnlyTheListedBeliefs)
 {
-    const DenseNetwork network = fkNetwork<DenseNetwork>();
-    algorithms::FriedkinExtended<DenseNetwork> engine;
+    const FkDenseNet network = fkNetwork<FkDenseNet>();
+    belief_propagation::algorithms::FriedkinExtended<FkDenseNet> engine;
     engine.interactionNodesets = {fkAgents, fkOrgs};
     engine.alphaScalar = 0.7f;
-    FkRecorder<DenseNetwork> recorder;
+    FkRecorder<FkDenseNet> recorder;
     engine.listeners.push_back(&recorder);
     engine.setBeliefsToReport({BeliefNode(fkBeliefs, "B2")});
     engine.run(network, fkBeliefs);
@@ -260,7 +261,7 @@ TEST(FriedkinEngine, ReportsOnlyTheListedBeliefs)
 TEST(FriedkinEngine, FailureTexts)
 {
     using Action = std::function<void()>;
-    const auto sparse = fkNetwork<SparseNetwork>();
+    const auto sparse = fkNetwork<FkSparseNet>();
     const struct {
         const char* text;
         Action action;
@@ -287,13 +288,13 @@ TEST(FriedkinEngine, FailureTexts)
          }},
         {"Could not compute the initial beliefs of the nodes because there is no Agent/Organization x Belief "
          "network.",
-         [&] { fkBasic().run(fkNetwork<SparseNetwork>(true, false), BeliefNode(fkBeliefs, "b1")); }},
+         [&] { fkBasic().run(fkNetwork<FkSparseNet>(true, false), BeliefNode(fkBeliefs, "b1")); }},
         {"Could not compute the initial beliefs of the nodes because there is no Agent/Organization x Knowledge "
          "network, or there is not a Knowledge x Belief network.",
          [&] {
              auto engine = fkBasic();
              engine.deriveInitialBeliefs = true;
-             engine.run(fkNetwork<SparseNetwork>(false, true), BeliefNode(fkBeliefs, "b1"));
+             engine.run(fkNetwork<FkSparseNet>(false, true), BeliefNode(fkBeliefs, "b1"));
          }},
         {"Alpha has not been initialized either by scalar or by a network.",
          [&] {
@@ -309,26 +310,26 @@ TEST(FriedkinEngine, FailureTexts)
              engine.run(sparse, BeliefNode(fkBeliefs, "b1"));
          }},
         {"Friedkin's algorithm could not be run because there is no interaction network.",
-         [&] { fkBasic().run(fkNetwork<SparseNetwork>(true, true, false), BeliefNode(fkBeliefs, "b1")); }},
+         [&] { fkBasic().run(fkNetwork<FkSparseNet>(true, true, false), BeliefNode(fkBeliefs, "b1")); }},
         {"Friedkin's Extended algorithm could not be run because there is no interaction network.",
          [&] {
-             algorithms::FriedkinExtended<DenseNetwork> engine;
+             belief_propagation::algorithms::FriedkinExtended<FkDenseNet> engine;
              engine.interactionNodesets = {fkAgents, fkOrgs};
              engine.alphaScalar = 0.5;
              engine.useKnowledge = false;
              engine.useBeliefs = false;
-             engine.run(fkNetwork<DenseNetwork>(true, true, false), fkBeliefs);
+             engine.run(fkNetwork<FkDenseNet>(true, true, false), fkBeliefs);
          }},
         {"Could not add the network to W because of incompatible dimensions",
          [&] {
-             algorithms::Friedkin<SparseNetwork>::WGraph w;
+             belief_propagation::algorithms::Friedkin<FkSparseNet>::WGraph w;
              CSparseGraphT<float, float, SparseMatrixT<float> > a(2, 2);
              CSparseGraphT<float, float, SparseMatrixT<float> > b(3, 3);
              w.add(a);
              w.add(b);
          }},
         {"Cannot compute the norm between two networks of different dimension.",
-         [&] { utils::supNorm(DenseMatrixT<float>(2, 2), DenseMatrixT<float>(2, 3)); }},
+         [&] { belief_propagation::utils::supNorm(DenseMatrixT<float>(2, 2), DenseMatrixT<float>(2, 3)); }},
     };
     for (const auto& c : cases) {
         std::string message = "(no exception)";
@@ -355,25 +356,25 @@ TEST(FriedkinEngine, FailureTexts)
 
 TEST(FriedkinEngine, IterationCountsAndEdgeCases)
 {
-    const SparseNetwork network = fkNetwork<SparseNetwork>();
+    const FkSparseNet network = fkNetwork<FkSparseNet>();
     for (const int iterations : {0, 1}) {
         auto engine = fkBasic();
         engine.maxIterations = iterations;
-        analysis::WhoKnowsWhatWhen<SparseNetwork> history;
+        belief_propagation::analysis::WhoKnowsWhatWhen<FkSparseNet> history;
         engine.listeners.push_back(&history);
         engine.run(network, BeliefNode(fkBeliefs, "b1"));
         EXPECT_EQ(history.history[BeliefNode(fkBeliefs, "b1")].size(), iterations == 0 ? 0u : 2u);
     }
     // A node nobody points to: without the agent graph's first column a1
     // keeps (1 - alpha) x0 = 0.3 * 0.9 from the first iteration on.
-    SparseNetwork lonely = network;
+    FkSparseNet lonely = network;
     auto aa = lonely.getGraph(kvr::GraphID(fkAgents, fkAgents, "aa"), true);
     aa->setEdge(1, 0, 0);
     aa->setEdge(2, 0, 0);
     aa->removeAlterByIndex(1, 0);
     aa->removeAlterByIndex(2, 0);
     auto engine = fkBasic();
-    analysis::WhoKnowsWhatWhen<SparseNetwork> history;
+    belief_propagation::analysis::WhoKnowsWhatWhen<FkSparseNet> history;
     engine.listeners.push_back(&history);
     engine.run(lonely, BeliefNode(fkBeliefs, "b1"));
     const auto& vectors = history.history[BeliefNode(fkBeliefs, "b1")];
@@ -385,7 +386,7 @@ TEST(FriedkinEngine, IterationCountsAndEdgeCases)
     EXPECT_EQ(dropping.interactionNodesets.size(), 2u);
     EXPECT_EQ(dropping.nodesetPositions.total, 5);
     // Two agent x belief graphs add up.
-    SparseNetwork twice = network;
+    FkSparseNet twice = network;
     fkAddGraph(twice, fkAgents, fkBeliefs, "ab2", fkAB);
     auto summing = fkBasic();
     CSparseGraphT<float, float, SparseMatrixT<float> > B0;
@@ -396,7 +397,7 @@ TEST(FriedkinEngine, IterationCountsAndEdgeCases)
     // only, and k1 x belief becomes (0.4, -0.4).
     auto deriving = fkBasic();
     deriving.deriveInitialBeliefs = true;
-    SparseNetwork zero = network;
+    FkSparseNet zero = network;
     auto kb = zero.getGraph(kvr::GraphID(fkKnowledge, fkBeliefs, "kb"), true);
     kb->setEdge(0, 0, 0.4f);  // k1 = (0.4, -0.4): sums to 0
     auto ak2 = zero.getGraph(kvr::GraphID(fkAgents, fkKnowledge, "ak"), true);
@@ -409,12 +410,12 @@ TEST(FriedkinEngine, IterationCountsAndEdgeCases)
 
 TEST(FriedkinListeners, BookkeepingAndChanges)
 {
-    const SparseNetwork network = fkNetwork<SparseNetwork>();
+    const FkSparseNet network = fkNetwork<FkSparseNet>();
     auto engine = fkBasic();
-    analysis::WhoKnowsWhatWhen<SparseNetwork> who;
-    analysis::WhoIsInfluentialInGeneral<SparseNetwork> influential;
-    analysis::WhoChangedWhoseOpinion<SparseNetwork> changed(0.5f);
-    analysis::AverageInfluence<SparseNetwork> average;
+    belief_propagation::analysis::WhoKnowsWhatWhen<FkSparseNet> who;
+    belief_propagation::analysis::WhoIsInfluentialInGeneral<FkSparseNet> influential;
+    belief_propagation::analysis::WhoChangedWhoseOpinion<FkSparseNet> changed(0.5f);
+    belief_propagation::analysis::AverageInfluence<FkSparseNet> average;
     engine.listeners = {&who, &influential, &changed, &average};
     const BeliefNode b1(fkBeliefs, "b1");
     engine.run(network, b1);
@@ -451,7 +452,7 @@ TEST(FriedkinListeners, BookkeepingAndChanges)
     // change whose only influencing neighbour has the new sign.
     CSparseGraphT<float, float, SparseMatrixT<float> > W(4, 4);
     W.setEdge(3, 2, 1.0f);
-    analysis::WhoChangedWhoseOpinion<SparseNetwork> listener(0.5f);
+    belief_propagation::analysis::WhoChangedWhoseOpinion<FkSparseNet> listener(0.5f);
     listener.iterationResult(b1, {0, 0.6f, -0.4f, 0.8f}, W, {0.7f, 0.9f, 0.3f, 0.8f});
     const auto& result = listener.results[b1].at(0);
     ASSERT_EQ(result.strongPositive.size(), 1u);
@@ -469,7 +470,7 @@ TEST(FriedkinListeners, BookkeepingAndChanges)
     // All weights 0: every cause gets 0 percent.
     CSparseGraphT<float, float, SparseMatrixT<float> > empty(3, 3);
     empty.setEdge(0, 1, 0.0f);
-    std::vector<analysis::WhoChangedWhoseOpinion<SparseNetwork>::Change::Cause> zeroCauses;
+    std::vector<belief_propagation::analysis::WhoChangedWhoseOpinion<FkSparseNet>::Change::Cause> zeroCauses;
     listener.computeCause(empty, 2, {0.5f, 0.5f, -0.1f}, {0.5f, 0.5f, 0.2f}, zeroCauses);
     ASSERT_EQ(zeroCauses.size(), 2u);
     for (const auto& cause : zeroCauses) EXPECT_EQ(cause.percent, 0);
