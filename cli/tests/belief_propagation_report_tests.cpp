@@ -36,12 +36,12 @@ std::string bpNetwork(const std::string& id)
          {"ob", "organization", "belief", {{"o1", "peace"}, {"o2", bpMarkupBelief}}, {0.3f, -0.5f}}});
 }
 
-std::string bpReport(const std::string& alpha)
+std::string bpReport(const std::string& alpha, const std::string& id = "BELIEFPROPAGATION")
 {
     const std::string interactions =
         "<interactions><nodeset type=\"agent\" id=\"agent\"/><nodeset type=\"organization\" id=\"organization\"/>"
         "</interactions>";
-    return "<report id=\"BELIEFPROPAGATION\" filename=\"out/bp\"><formats><format>html</format><format>csv</format>"
+    return "<report id=\"" + id + "\" filename=\"out/bp\"><formats><format>html</format><format>csv</format>"
            "<format>dynetml</format></formats><parameters><beliefNodes><belief nodesetId=\"belief\" id=\"peace\"/>"
            "<belief nodesetId=\"belief\" id=\"" +
            xmlAttribute(bpMarkupBelief) + "\"/></beliefNodes><friedkin " + alpha + ">" + interactions +
@@ -101,7 +101,7 @@ TEST(BeliefPropagationReport, MissingAlphaFailsTheRun)
     ReportRun run("velk_belief_propagation_fail");
     run.network("net1.xml", bpNetwork("net1"));
     fs::create_directories(run.path / "out");
-    EXPECT_EQ(run.velk({"net1"}, "", bpReport("")), 8) << run.console;
+    EXPECT_EQ(run.velk({"net1"}, "", bpReport("", "beliefPropagation")), 8) << run.console;
     EXPECT_TRUE(contains(run.console, "Report beliefPropagation failed: Alpha has not been initialized either by "
                                       "scalar or by a network."))
         << run.console;

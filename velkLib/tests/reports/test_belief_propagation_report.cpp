@@ -227,6 +227,8 @@ TEST_F(BeliefPropagationReport, PagesCsvAndOutputNetworks)
     EXPECT_NE(page.find("href=\"#belief-rain-agent\""), std::string::npos) << page;
     EXPECT_NE(page.find("No nodes hold this belief."), std::string::npos);
     EXPECT_NE(page.find("Who Changed Whose Opinion When"), std::string::npos);
+    // rain is held by nobody, so nobody's opinion of it changes.
+    EXPECT_NE(page.find("There were no changes across iterations."), std::string::npos);
     EXPECT_NE(page.find("Contention"), std::string::npos);
     const std::string csv = readFile(out("bp") + "_friedkin.csv");
     EXPECT_EQ(csv.rfind("Initial Beliefs", 0), 0u) << csv;
