@@ -70,14 +70,14 @@ namespace algorithms {
 
 namespace {
 
-using SparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
-using DenseGraph = CDenseGraphT<float, float>;
+using FriedkinSparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using FriedkinDenseGraph = CDenseGraphT<float, float>;
 
 // A graph of `rows` x `cols` without cells.
 template <class G>
 void friedkinResize(G& graph, int rows, int cols)
 {
-    if constexpr (std::is_same_v<G, SparseGraph>)
+    if constexpr (std::is_same_v<G, FriedkinSparseGraph>)
         graph.resize(rows, cols, 0.0);
     else
         graph.resize(rows, cols);
@@ -87,7 +87,7 @@ void friedkinResize(G& graph, int rows, int cols)
 template <class G>
 void friedkinClearCells(G& graph)
 {
-    if constexpr (std::is_same_v<G, SparseGraph>)
+    if constexpr (std::is_same_v<G, FriedkinSparseGraph>)
         graph.clearEdges();
     else
         graph.resize(graph.rows(), graph.cols());
@@ -102,7 +102,7 @@ void friedkinAddShifted(const G1& source, int rowOffset, G2& target)
         if (row < 0 || row >= target.rows()) continue;
         for (auto it = source.edgesBegin(r), end = source.edgesEnd(r); it != end; ++it) {
             if (it.alter() >= target.cols()) continue;
-            if constexpr (std::is_same_v<G2, SparseGraph>)
+            if constexpr (std::is_same_v<G2, FriedkinSparseGraph>)
                 target.atWithInsertion(row, it.alter(), 0.0f) += it.value();
             else
                 target(row, it.alter()) += it.value();
@@ -266,7 +266,7 @@ bool Friedkin<Net>::computeSocialW(const Net& network, Graph& S)
             for (auto it = graph.edgesBegin(r), end = graph.edgesEnd(r); it != end; ++it) {
                 const int col = it.alter() + target->second;
                 if (col >= n) continue;
-                if constexpr (std::is_same_v<Graph, SparseGraph>)
+                if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>)
                     S.atWithInsertion(row, col, 0.0f) += it.value();
                 else
                     S(row, col) += it.value();
@@ -441,7 +441,7 @@ void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
     if (W.termCount < 1)
         throw kvr_exception("Friedkin's algorithm could not be run because there is no interaction network.");
     Graph Wt;
-    if constexpr (std::is_same_v<Graph, SparseGraph>) {
+    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
         matrix::transpose(W, Wt);
     } else {
         friedkinResize(Wt, W.cols(), W.rows());

@@ -25,12 +25,12 @@
 
 using belief_propagation::algorithms::Friedkin;
 using belief_propagation::algorithms::FriedkinExtended;
-using belief_propagation::utils::Slice;
 using velk::utils::endl;
 using velk::utils::OutStream;
 
 namespace {
 
+using BpSlice = belief_propagation::utils::Slice;
 using BpSparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 
 const char* const bpGeneralInfluenceId = "generalInfluence";
@@ -335,7 +335,7 @@ template <class Net>
 std::vector<int> CReportBeliefPropagation::createPosition(const Friedkin<Net>& algorithm, const CNetCache& cache,
                                                           const kvr::NodeSetID& nodeset)
 {
-    const Slice slice = algorithm.getNodesetSlice(*velk::utils::getNodeset(cache.net(), nodeset, true));
+    const BpSlice slice = algorithm.getNodesetSlice(*velk::utils::getNodeset(cache.net(), nodeset, true));
     std::vector<int> positions;
     for (int i = slice.begin; i < slice.end; ++i) positions.push_back(i);
     return positions;
@@ -689,7 +689,7 @@ void CReportBeliefPropagation::printFriedkinResults(FriedkinResults<Net>& result
         stream.printTitle(OutStream::Title(getBeliefTitle(cache, id, belief, false)));
         stream << endl;
         stream.incrementIndent(1);
-        const Slice slice = algorithm.getNodesetSlice(S);
+        const BpSlice slice = algorithm.getNodesetSlice(S);
         currentNodeset = S.id;
         printWhoKnowsWhatWhen(results, slice, S, belief, stream);
         printWhoIsInfluentialInGeneralTable(results.whoIsInfluentialInGeneral, slice, S, belief, stream);
@@ -702,7 +702,7 @@ void CReportBeliefPropagation::printFriedkinResults(FriedkinResults<Net>& result
 }
 
 template <class Net>
-void CReportBeliefPropagation::printWhoKnowsWhatWhen(FriedkinResults<Net>& results, const Slice& slice,
+void CReportBeliefPropagation::printWhoKnowsWhatWhen(FriedkinResults<Net>& results, const BpSlice& slice,
                                                      const CNodeSet& nodeset, const BeliefNode& belief,
                                                      OutStream& stream)
 {
@@ -863,7 +863,7 @@ void CReportBeliefPropagation::printFriedkinChart(const Friedkin<Net>& algorithm
 
 template <class Net>
 void CReportBeliefPropagation::printWhoIsInfluentialInGeneralTable(
-    belief_propagation::analysis::WhoIsInfluentialInGeneral<Net>& listener, const Slice& slice,
+    belief_propagation::analysis::WhoIsInfluentialInGeneral<Net>& listener, const BpSlice& slice,
     const CNodeSet& nodeset, const BeliefNode& belief, OutStream& stream)
 {
     const auto entry = listener.influence.find(belief);
@@ -909,7 +909,7 @@ void CReportBeliefPropagation::printChangeType(const typename AllChanges<Net>::C
 
 template <class Net>
 void CReportBeliefPropagation::printWhoChangedWhoseOpinionTable(
-    belief_propagation::analysis::WhoChangedWhoseOpinion<Net>& listener, const Slice&, const CNodeSet& allNodes,
+    belief_propagation::analysis::WhoChangedWhoseOpinion<Net>& listener, const BpSlice&, const CNodeSet& allNodes,
     const BeliefNode& belief, OutStream& stream)
 {
     using Change = typename belief_propagation::analysis::WhoChangedWhoseOpinion<Net>::Change;
