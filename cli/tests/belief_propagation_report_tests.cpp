@@ -24,7 +24,8 @@ const char* const bpPagesVariable = "VELK_BELIEF_PROPAGATION_RUN_PAGES_DIR";
 // A belief whose name would run as markup if it were not escaped.
 const std::string bpMarkupBelief = "b<i>x</i>";
 
-std::string bpNetwork(const std::string& id)
+// `shift` moves a2's view of peace, so that two networks differ.
+std::string bpNetwork(const std::string& id, float shift = 0)
 {
     return dynetmlXml(
         id, {{"agent", {"a1", "a2", "a3"}}, {"organization", {"o1", "o2"}}, {"belief", {"peace", bpMarkupBelief}}},
@@ -32,7 +33,7 @@ std::string bpNetwork(const std::string& id)
          {"ao", "agent", "organization", {{"a1", "o1"}, {"a3", "o2"}}, {0.4f, 0.7f}},
          {"oo", "organization", "organization", {{"o1", "o2"}}, {1.0f}},
          {"ab", "agent", "belief", {{"a1", "peace"}, {"a2", "peace"}, {"a2", bpMarkupBelief}, {"a3", bpMarkupBelief}},
-          {0.9f, -0.6f, 0.4f, -0.2f}},
+          {0.9f, -0.6f + shift, 0.4f, -0.2f}},
          {"ob", "organization", "belief", {{"o1", "peace"}, {"o2", bpMarkupBelief}}, {0.3f, -0.5f}}});
 }
 
@@ -113,16 +114,21 @@ TEST(BeliefPropagationReport, TwoNetworksEachGetTheirOwnPages)
 {
     ReportRun run("velk_belief_propagation_two");
     run.network("net1.xml", bpNetwork("net1"));
-    run.network("net2.xml", bpNetwork("net2"));
+    run.network("net2.xml", bpNetwork("net2", 0.3f));
     fs::create_directories(run.path / "out");
     ASSERT_EQ(run.velk({"net1", "net2"}, "", bpReport("alpha=\"0.7\"")), 0) << run.console;
+    ReportRun alone("velk_belief_propagation_alone");
+    alone.network("net2.xml", bpNetwork("net2", 0.3f));
+    fs::create_directories(alone.path / "out");
+    ASSERT_EQ(alone.velk({"net2"}, "", bpReport("alpha=\"0.7\"")), 0) << alone.console;
     EXPECT_FALSE(contains(run.console, "Stream already exists: "));
     for (const char* name : {"out/bp_friedkin_net1.html", "out/bp_friedkin_net2.html", "out/bp_friedkin_net1.csv",
                              "out/bp_friedkinExtended_net2.csv", "out/bp_net2_-_Friedkin_Final_Period.xml"})
         EXPECT_TRUE(run.exists(name)) << name;
-    // The same network gives the same tables whichever position it has.
-    const std::string first = run.read("out/bp_friedkin_net1.csv");
-    EXPECT_EQ(first, run.read("out/bp_friedkin_net2.csv"));
+    // The second network's tables are those of a run over it alone.
+    EXPECT_EQ(run.read("out/bp_friedkin_net2.csv"), alone.read("out/bp_friedkin.csv"));
+    EXPECT_EQ(run.read("out/bp_friedkinExtended_net2.csv"), alone.read("out/bp_friedkinExtended.csv"));
+    EXPECT_NE(run.read("out/bp_friedkin_net1.csv"), run.read("out/bp_friedkin_net2.csv"));
     run.checkPages();
 }
 
