@@ -36,9 +36,9 @@ using BpSparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 const char* const bpGeneralInfluenceId = "generalInfluence";
 
 // A table's header: the columns, one title per header, a line of dashes.
-void bpTableHeader(OutStream& stream, const std::string& spec, const std::vector<std::string>& headers)
+void bpTableHeader(OutStream& stream, const std::string& widths, const std::vector<std::string>& headers)
 {
-    stream.columns(spec);
+    stream.columns(widths);
     for (const std::string& header : headers) stream.printTitle(OutStream::Title(header, 1));
     stream << endl;
     stream.printUnderlines('-');

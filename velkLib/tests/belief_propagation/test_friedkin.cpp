@@ -378,6 +378,7 @@ TEST(FriedkinEngine, IterationCountsAndEdgeCases)
     engine.listeners.push_back(&history);
     engine.run(lonely, BeliefNode(fkBeliefs, "b1"));
     const auto& vectors = history.history[BeliefNode(fkBeliefs, "b1")];
+    ASSERT_GT(vectors.size(), 1u);
     for (std::size_t t = 1; t < vectors.size(); ++t) EXPECT_NEAR(vectors[t][0], 0.3f * 0.9f, 1e-6);
     // A missing interaction node set is dropped within the run.
     auto dropping = fkBasic();
