@@ -34,6 +34,11 @@ std::string parameters(const std::string& id)
     if (id == "k-centrality")
         return "<parameters><input><matrix id=\"communication\"/></input><radiusValues><radius value=\"1\"/>"
                "<radius value=\"2\"/></radiusValues></parameters>";
+    // Belief propagation names its belief nodes and interaction node sets;
+    // the example holds no beliefs, so nothing is propagated.
+    if (id == "beliefPropagation")
+        return "<parameters><beliefNodes/><friedkin alpha=\"0.5\"><interactions><nodeset type=\"agent\" "
+               "id=\"agent\"/></interactions></friedkin></parameters>";
     return "";
 }
 

@@ -6,6 +6,7 @@
 #include "kelvra/string_utils.h"
 #include "velk/reports/report.h"
 #include "velk/reports/velkreports_all_measures.h"
+#include "velk/reports/velkreports_belief_propagation.h"
 #include "velk/reports/velkreports_belief_source.h"
 #include "velk/reports/velkreports_beliefs.h"
 #include "velk/reports/velkreports_blog.h"
@@ -71,7 +72,7 @@ const ReportFactory::Entry kEntries[] = {
     {"criticalSets", "criticalSets", "CReportCriticalSets", nullptr},
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
-    {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", nullptr},
+    {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", make<CReportBeliefPropagation>},
     {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},

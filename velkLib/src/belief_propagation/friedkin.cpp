@@ -1,0 +1,638 @@
+#include "velk/belief_propagation/friedkin.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include <Eigen/Core>
+
+#include "kelvra/algebra/matrix_algebra.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/model/dense_matrix_eigen.h"
+#include "kelvra/netops/network_utils.h"
+#include "kelvra/netops/sub_network.h"
+#include "kelvra/string_utils.h"
+
+namespace belief_propagation {
+
+// ---------------------------------------------------------------- utilities
+
+namespace utils {
+
+void absoluteRowSum(const SparseMatrixT<float>& matrix, std::vector<float>& out)
+{
+    out.assign(static_cast<std::size_t>(matrix.rows()), 0.0f);
+    for (int r = 0; r < matrix.rows(); ++r)
+        for (auto it = matrix.edgesBegin(r), end = matrix.edgesEnd(r); it != end; ++it)
+            out[static_cast<std::size_t>(r)] += std::fabs(it.value());
+}
+
+void absoluteRowSum(const DenseMatrixT<float>& matrix, std::vector<float>& out)
+{
+    out.assign(static_cast<std::size_t>(matrix.rows()), 0.0f);
+    for (int c = 0; c < matrix.cols(); ++c)
+        for (int r = 0; r < matrix.rows(); ++r) out[static_cast<std::size_t>(r)] += std::fabs(matrix(r, c));
+}
+
+void rowNormalize(const std::vector<float>& divisors, SparseMatrixT<float>& matrix)
+{
+    for (int r = 0; r < matrix.rows() && static_cast<std::size_t>(r) < divisors.size(); ++r) {
+        const float divisor = divisors[static_cast<std::size_t>(r)];
+        if (divisor == 0) continue;
+        for (auto it = matrix.edgesBegin(r), end = matrix.edgesEnd(r); it != end; ++it) it.value() /= divisor;
+    }
+}
+
+void rowNormalize(const std::vector<float>& divisors, DenseMatrixT<float>& matrix)
+{
+    for (int c = 0; c < matrix.cols(); ++c)
+        for (int r = 0; r < matrix.rows() && static_cast<std::size_t>(r) < divisors.size(); ++r) {
+            const float divisor = divisors[static_cast<std::size_t>(r)];
+            if (divisor != 0) matrix(r, c) /= divisor;
+        }
+}
+
+double supNorm(const DenseMatrixT<float>& a, const DenseMatrixT<float>& b)
+{
+    if (a.rows() != b.rows() || a.cols() != b.cols())
+        throw kvr_exception("Cannot compute the norm between two networks of different dimension.");
+    float largest = 0;
+    for (int c = 0; c < a.cols(); ++c)
+        for (int r = 0; r < a.rows(); ++r) {
+            const float difference = std::fabs(a(r, c) - b(r, c));
+            if (difference > largest) largest = difference;
+        }
+    return largest;
+}
+
+}  // namespace utils
+
+namespace algorithms {
+
+namespace {
+
+using FriedkinSparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
+using FriedkinDenseGraph = CDenseGraphT<float, float>;
+
+// A graph of `rows` x `cols` without cells.
+template <class G>
+void friedkinResize(G& graph, int rows, int cols)
+{
+    if constexpr (std::is_same_v<G, FriedkinSparseGraph>)
+        graph.resize(rows, cols, 0.0);
+    else
+        graph.resize(rows, cols);
+}
+
+// Every cell gone; the shape stays.
+template <class G>
+void friedkinClearCells(G& graph)
+{
+    if constexpr (std::is_same_v<G, FriedkinSparseGraph>)
+        graph.clearEdges();
+    else
+        graph.resize(graph.rows(), graph.cols());
+}
+
+// target(r + rowOffset, c) += source(r, c) for every edge of the source.
+template <class G1, class G2>
+void friedkinAddShifted(const G1& source, int rowOffset, G2& target)
+{
+    for (int r = 0; r < source.rows(); ++r) {
+        const int row = r + rowOffset;
+        if (row < 0 || row >= target.rows()) continue;
+        for (auto it = source.edgesBegin(r), end = source.edgesEnd(r); it != end; ++it) {
+            if (it.alter() >= target.cols()) continue;
+            if constexpr (std::is_same_v<G2, FriedkinSparseGraph>)
+                target.atWithInsertion(row, it.alter(), 0.0f) += it.value();
+            else
+                target(row, it.alter()) += it.value();
+        }
+    }
+}
+
+// P = A . B over the stored cells; false when the shapes do not fit or an
+// operand is empty.
+template <class G>
+bool friedkinMultiply(const G& a, const G& b, G& product)
+{
+    if (a.rows() == 0 || a.cols() == 0 || b.cols() == 0 || a.cols() != b.rows()) return false;
+    friedkinResize(product, a.rows(), b.cols());
+    std::vector<float> row(static_cast<std::size_t>(b.cols()));
+    for (int r = 0; r < a.rows(); ++r) {
+        std::fill(row.begin(), row.end(), 0.0f);
+        bool any = false;
+        for (auto it = a.edgesBegin(r), end = a.edgesEnd(r); it != end; ++it)
+            for (auto jt = b.edgesBegin(it.alter()), jend = b.edgesEnd(it.alter()); jt != jend; ++jt) {
+                row[static_cast<std::size_t>(jt.alter())] += it.value() * jt.value();
+                any = true;
+            }
+        if (!any) continue;
+        for (int c = 0; c < b.cols(); ++c)
+            if (row[static_cast<std::size_t>(c)] != 0) product.setEdge(r, c, row[static_cast<std::size_t>(c)]);
+    }
+    return true;
+}
+
+// The ego's index in its node set, with the ego lookup's messages.
+template <class Net>
+int friedkinEgoIndex(const Net& network, const BeliefNode& belief)
+{
+    if constexpr (std::is_same_v<Net, SparseNetwork>) {
+        typename Net::NodeSetsConstIterator nodeset;
+        int index = -1;
+        kvr::netalgs::getEgoIndex(network, belief, nodeset, index);
+        return index;
+    } else {
+        auto nodeset = network.getNodeSet(belief.nodeset, false);
+        if (nodeset == network.nodeSets.end())
+            throw kvr_exception("Ego entity set does not exist: " + belief.nodeset.toString());
+        const int index = nodeset->nodeIndex(belief.node);
+        if (index < 0) throw kvr_exception("Ego does not exist in the entity set: " + std::string(belief.node));
+        return index;
+    }
+}
+
+// The graph whose type is source x target, looked up by type.
+template <class Net>
+typename Net::GraphsConstIterator friedkinGraphOfType(const Net& network, const kvr::NodeSetID& source,
+                                                      const kvr::NodeSetID& target)
+{
+    return network.getGraph(kvr::GraphID(kvr::GraphType(source, target), ""), false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- W
+
+template <class Net>
+void Friedkin<Net>::WGraph::supNormalizeRows(Graph& term)
+{
+    std::vector<float> sums;
+    utils::absoluteRowSum(term, sums);
+    utils::rowNormalize(sums, term);
+}
+
+template <class Net>
+void Friedkin<Net>::WGraph::add(Graph& term)
+{
+    supNormalizeRows(term);
+    if (this->rows() == 0) {
+        this->setEdges(term);
+    } else {
+        if (this->rows() != term.rows() || this->cols() != term.cols())
+            throw kvr_exception("Could not add the network to W because of incompatible dimensions");
+        friedkinAddShifted(term, 0, static_cast<Graph&>(*this));
+    }
+    ++termCount;
+}
+
+template <class Net>
+void Friedkin<Net>::WGraph::average()
+{
+    if (termCount == 0) return;
+    const std::vector<float> divisors(static_cast<std::size_t>(this->rows()), static_cast<float>(termCount));
+    utils::rowNormalize(divisors, *this);
+}
+
+template <class Net>
+void Friedkin<Net>::WGraph::clearTerms()
+{
+    friedkinClearCells(static_cast<Graph&>(*this));
+    termCount = 0;
+}
+
+// ---------------------------------------------------------------- preparation
+
+template <class Net>
+Friedkin<Net>::Friedkin() = default;
+
+template <class Net>
+std::string Friedkin<Net>::getAlgorithmName() const
+{
+    return "friedkin";
+}
+
+template <class Net>
+void Friedkin<Net>::createNodesets(const Net& network, Net& out)
+{
+    out.clear();
+    if (interactionNodesets.empty()) throw kvr_exception("At least one nodeset must be specified.");
+    for (auto it = interactionNodesets.begin(); it != interactionNodesets.end();) {
+        if (it->id.empty()) throw kvr_exception("Nodesets must be fully specified.");
+        auto nodeset = network.getNodeSet(*it, false);
+        if (nodeset == network.nodeSets.end()) {
+            it = interactionNodesets.erase(it);
+            continue;
+        }
+        out.addNodeSet(*nodeset);
+        ++it;
+    }
+    if (interactionNodesets.empty()) throw kvr_exception("At least one nodeset must be specified.");
+    nodesetPositions.offsets.clear();
+    int offset = 0;
+    for (const CNodeSet& nodeset : out.nodeSets) {
+        nodesetPositions.offsets[nodeset.id] = offset;
+        offset += static_cast<int>(nodeset.nodeIds.size());
+    }
+    nodesetPositions.total = offset;
+}
+
+template <class Net>
+bool Friedkin<Net>::isNodesetId(const kvr::NodeSetID& id) const
+{
+    for (const kvr::NodeSetID& entry : interactionNodesets)
+        if (kvr::util::equalsNoCase(entry.id, id.id)) return true;
+    return false;
+}
+
+template <class Net>
+bool Friedkin<Net>::computeSocialW(const Net& network, Graph& S)
+{
+    Net nodesets;
+    createNodesets(network, nodesets);
+    const int n = nodesetPositions.total;
+    friedkinResize(S, n, n);
+    bool any = false;
+    // The sum of every interaction graph placed at its node sets' offsets.
+    for (const Graph& graph : network.graphs) {
+        if (!isNodesetId(graph.id.type.source) || !isNodesetId(graph.id.type.target)) continue;
+        const auto source = nodesetPositions.offsets.find(graph.id.type.source);
+        const auto target = nodesetPositions.offsets.find(graph.id.type.target);
+        if (source == nodesetPositions.offsets.end() || target == nodesetPositions.offsets.end()) continue;
+        any = true;
+        for (int r = 0; r < graph.rows(); ++r) {
+            const int row = r + source->second;
+            if (row >= n) break;
+            for (auto it = graph.edgesBegin(r), end = graph.edgesEnd(r); it != end; ++it) {
+                const int col = it.alter() + target->second;
+                if (col >= n) continue;
+                if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>)
+                    S.atWithInsertion(row, col, 0.0f) += it.value();
+                else
+                    S(row, col) += it.value();
+            }
+        }
+    }
+    return any;
+}
+
+template <class Net>
+void Friedkin<Net>::computeW(const Net& network, WGraph& w)
+{
+    w.clearTerms();
+    Graph S;
+    if (computeSocialW(network, S)) w.add(S);
+}
+
+template <class Net>
+void Friedkin<Net>::computeInitialBeliefsGraph(const Net& network, const kvr::NodeSetID& beliefs, Graph& B0)
+{
+    Net nodesets;
+    createNodesets(network, nodesets);
+    if (!deriveInitialBeliefs) {
+        if (!computeInitialBeliefs(network, beliefs, nodesetPositions, B0))
+            throw kvr_exception(
+                "Could not compute the initial beliefs of the nodes because there is no Agent/Organization x Belief "
+                "network.");
+    } else if (!computeDerivedInitialBeliefs(network, beliefs, nodesetPositions, B0)) {
+        throw kvr_exception(
+            "Could not compute the initial beliefs of the nodes because there is no Agent/Organization x Knowledge "
+            "network, or there is not a Knowledge x Belief network.");
+    }
+}
+
+template <class Net>
+bool Friedkin<Net>::computeInitialBeliefs(const Net& network, const kvr::NodeSetID& beliefs,
+                                          const NodesetPositions& positions, Graph& B0) const
+{
+    friedkinClearCells(B0);
+    const int m = static_cast<int>(velk::utils::getNodeset(network, beliefs, true)->nodeIds.size());
+    for (const Graph& graph : network.graphs) {
+        if (!isNodesetId(graph.id.type.source) || !kvr::util::equalsNoCase(graph.id.type.target.id, beliefs.id))
+            continue;
+        const auto offset = positions.offsets.find(graph.id.type.source);
+        if (offset == positions.offsets.end()) continue;
+        if (B0.rows() == 0) friedkinResize(B0, positions.total, m);
+        friedkinAddShifted(graph, offset->second, B0);
+    }
+    return B0.rows() > 0;
+}
+
+template <class Net>
+bool Friedkin<Net>::computeDerivedInitialBeliefs(const Net& network, const kvr::NodeSetID& beliefs,
+                                                 const NodesetPositions& positions, Graph& B0) const
+{
+    friedkinClearCells(B0);
+    const auto beliefSet = velk::utils::getNodeset(network, beliefs, true);
+    const int m = static_cast<int>(beliefSet->nodeIds.size());
+    auto knowledge = network.nodeSets.end();
+    for (auto it = network.nodeSets.begin(); it != network.nodeSets.end(); ++it)
+        if (it->id.type == kvr::Knowledge) {
+            knowledge = it;
+            break;
+        }
+    if (knowledge == network.nodeSets.end()) return false;
+    for (const kvr::NodeSetID& S : interactionNodesets) {
+        const auto g1 = friedkinGraphOfType(network, S, knowledge->id);
+        const auto g2 = friedkinGraphOfType(network, knowledge->id, beliefSet->id);
+        if (g1 == network.graphs.end() || g2 == network.graphs.end()) continue;
+        const auto offset = positions.offsets.find(S);
+        if (offset == positions.offsets.end()) continue;
+        Graph P;
+        if (!friedkinMultiply(static_cast<const Graph&>(*g1), static_cast<const Graph&>(*g2), P)) continue;
+        // Each row becomes a distribution by its plain sum when that is not 0.
+        std::vector<float> sums(static_cast<std::size_t>(P.rows()), 0.0f);
+        for (int r = 0; r < P.rows(); ++r)
+            for (auto it = P.edgesBegin(r), end = P.edgesEnd(r); it != end; ++it)
+                sums[static_cast<std::size_t>(r)] += it.value();
+        utils::rowNormalize(sums, P);
+        if (B0.rows() == 0) friedkinResize(B0, positions.total, m);
+        friedkinAddShifted(P, offset->second, B0);
+    }
+    return B0.rows() > 0;
+}
+
+template <class Net>
+void Friedkin<Net>::getInitialBeliefs(const Graph& B0, int index, std::vector<float>& out) const
+{
+    out.assign(static_cast<std::size_t>(B0.rows()), 0.0f);
+    if (index < 0 || index >= B0.cols()) return;
+    for (int r = 0; r < B0.rows(); ++r) out[static_cast<std::size_t>(r)] = B0(r, index);
+}
+
+template <class Net>
+void Friedkin<Net>::checkAlphaSet() const
+{
+    if (alphaGraphId.id.empty() && alphaGraphId.type.empty())
+        throw kvr_exception("Alpha has not been initialized either by scalar or by a network.");
+}
+
+template <class Net>
+void Friedkin<Net>::initializeAlpha(const Net& network, int rows, int belief)
+{
+    alphaMatrix.resize(rows, 1);
+    if (!(alphaScalar == 0)) {
+        for (int r = 0; r < rows; ++r) alphaMatrix(r, 0) = static_cast<float>(alphaScalar);
+        return;
+    }
+    checkAlphaSet();
+    const auto A = velk::utils::getGraph(network, alphaGraphId, true);
+    if (A->rows() != rows || A->cols() <= belief)
+        throw kvr_exception("Alpha graph does not have the correct size.");
+    for (int r = 0; r < rows; ++r) alphaMatrix(r, 0) = (*A)(r, belief);
+}
+
+template <class Net>
+utils::Slice Friedkin<Net>::getNodesetSlice(const CNodeSet& nodeset) const
+{
+    const auto offset = nodesetPositions.offsets.find(nodeset.id);
+    if (offset == nodesetPositions.offsets.end())
+        throw kvr_exception("Slice: Nodeset does not exist " + nodeset.id.toString());
+    utils::Slice slice;
+    slice.begin = offset->second;
+    slice.end = offset->second + static_cast<int>(nodeset.nodeIds.size());
+    return slice;
+}
+
+template <class Net>
+void Friedkin<Net>::getBeliefs(const CNodeSet& nodeset, const std::vector<float>& all, std::vector<float>& out) const
+{
+    const utils::Slice slice = getNodesetSlice(nodeset);
+    out.clear();
+    for (int i = slice.begin; i < slice.end && static_cast<std::size_t>(i) < all.size(); ++i)
+        out.push_back(all[static_cast<std::size_t>(i)]);
+}
+
+// ---------------------------------------------------------------- basic run
+
+template <class Net>
+void Friedkin<Net>::updateBeliefs(const Graph& Wt, const std::vector<float>& initial,
+                                  const std::vector<float>& current, std::vector<float>& next) const
+{
+    const int n = Wt.rows();
+    next.assign(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i) {
+        float sum = 0;
+        for (auto it = Wt.edgesBegin(i), end = Wt.edgesEnd(i); it != end; ++it)
+            if (static_cast<std::size_t>(it.alter()) < current.size())
+                sum += it.value() * current[static_cast<std::size_t>(it.alter())];
+        next[static_cast<std::size_t>(i)] = sum;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float alpha = i < alphaMatrix.rows() && alphaMatrix.cols() > 0 ? alphaMatrix(i, 0) : 0.0f;
+        const float x0 = static_cast<std::size_t>(i) < initial.size() ? initial[static_cast<std::size_t>(i)] : 0.0f;
+        next[static_cast<std::size_t>(i)] = (1 - alpha) * x0 + alpha * next[static_cast<std::size_t>(i)];
+    }
+}
+
+template <class Net>
+void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
+{
+    if (belief.nodeset.id.empty() || belief.node.empty())
+        throw kvr_exception("Belief nodeset and node name must both be specified.");
+    const int g = friedkinEgoIndex(network, belief);
+    Graph B0;
+    computeInitialBeliefsGraph(network, belief.nodeset, B0);
+    std::vector<float> x0;
+    getInitialBeliefs(B0, g, x0);
+    const int n = B0.rows();
+    initializeAlpha(network, n, g);
+    computeW(network, W);
+    if (W.termCount < 1)
+        throw kvr_exception("Friedkin's algorithm could not be run because there is no interaction network.");
+    Graph Wt;
+    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
+        matrix::transpose(W, Wt);
+    } else {
+        friedkinResize(Wt, W.cols(), W.rows());
+        for (int r = 0; r < W.rows(); ++r)
+            for (auto it = W.edgesBegin(r), end = W.edgesEnd(r); it != end; ++it) Wt(it.alter(), r) = it.value();
+    }
+    std::vector<float> x = x0;
+    std::vector<float> next;
+    const float tol = static_cast<float>(tolerance);
+    for (int t = 0; t < maxIterations; ++t) {
+        updateBeliefs(Wt, x0, x, next);
+        for (EventListener<Net>* listener : this->listeners) listener->iterationResult(belief, x, W, next);
+        float norm = 0;
+        for (std::size_t i = 0; i < x.size() && i < next.size(); ++i) {
+            const float difference = std::fabs(x[i] - next[i]);
+            if (difference > norm) norm = difference;
+        }
+        if (norm < tol) break;
+        x.swap(next);
+    }
+}
+
+// ---------------------------------------------------------------- extended model
+
+template <class Net>
+FriedkinExtended<Net>::FriedkinExtended() = default;
+
+template <class Net>
+std::string FriedkinExtended<Net>::getAlgorithmName() const
+{
+    return "friedkinExtended";
+}
+
+template <class Net>
+void FriedkinExtended<Net>::setBeliefsToReport(const std::vector<BeliefNode>& beliefs)
+{
+    beliefsToReport.insert(beliefs.begin(), beliefs.end());
+}
+
+template <class Net>
+void FriedkinExtended<Net>::initializeAlphaExtended(const Net& network, int rows, int columns)
+{
+    this->alphaMatrix.resize(rows, columns);
+    if (!(this->alphaScalar == 0)) {
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r) this->alphaMatrix(r, c) = static_cast<float>(this->alphaScalar);
+        return;
+    }
+    this->checkAlphaSet();
+    const auto A = velk::utils::getGraph(network, this->alphaGraphId, true);
+    if (A->rows() != rows || A->cols() != columns) throw kvr_exception("Alpha graph does not have the correct size.");
+    for (int r = 0; r < rows; ++r)
+        for (auto it = A->edgesBegin(r), end = A->edgesEnd(r); it != end; ++it)
+            this->alphaMatrix(r, it.alter()) = it.value();
+}
+
+template <class Net>
+bool FriedkinExtended<Net>::computeKnowledgeGraph(const Net& network,
+                                                  const typename Friedkin<Net>::NodesetPositions& positions,
+                                                  Dense& K) const
+{
+    const auto knowledge = network.getNodeSet(knowledgeNodeset, false);
+    if (knowledge == network.nodeSets.end()) return false;
+    K.resize(positions.total, static_cast<int>(knowledge->nodeIds.size()));
+    bool any = false;
+    for (const kvr::NodeSetID& S : this->interactionNodesets) {
+        const auto graph = friedkinGraphOfType(network, S, knowledge->id);
+        if (graph == network.graphs.end()) continue;
+        const auto offset = positions.offsets.find(S);
+        if (offset == positions.offsets.end()) continue;
+        friedkinAddShifted(*graph, offset->second, K);
+    }
+    for (int c = 0; c < K.cols() && !any; ++c)
+        for (int r = 0; r < K.rows(); ++r)
+            if (K(r, c) != 0) {
+                any = true;
+                break;
+            }
+    return any;
+}
+
+template <class Net>
+bool FriedkinExtended<Net>::computeIndirectProduct(const Net& network, const kvr::NodeSetID& id, const Dense& M,
+                                                   Dense& out) const
+{
+    const auto nodeset = network.getNodeSet(id, false);
+    if (nodeset == network.nodeSets.end()) return false;
+    const auto G = friedkinGraphOfType(network, nodeset->id, nodeset->id);
+    if (G == network.graphs.end()) return false;
+    // (M . G) . Mt
+    if (M.rows() == 0 || M.cols() == 0 || G->cols() == 0 || M.cols() != G->rows()) return false;
+    Dense dense;
+    dense.setEdges(*G);
+    const Eigen::MatrixXf product = dense_matrix::asEigen(M) * dense_matrix::asEigen(dense);
+    if (product.rows() == 0 || product.cols() == 0 || product.cols() != M.cols()) return false;
+    dense_matrix::fromEigen(product * dense_matrix::asEigen(M).transpose(), out);
+    return true;
+}
+
+template <class Net>
+void FriedkinExtended<Net>::addKnowledgeW(const Net& network, WGraph& w)
+{
+    if (!useKnowledge) return;
+    Dense K;
+    if (!computeKnowledgeGraph(network, this->nodesetPositions, K)) return;
+    if (K.rows() > 0 && K.cols() > 0) {
+        Dense shared;
+        dense_matrix::fromEigen(dense_matrix::asEigen(K) * dense_matrix::asEigen(K).transpose(), shared);
+        w.add(shared);
+    }
+    Dense indirect;
+    if (computeIndirectProduct(network, knowledgeNodeset, K, indirect)) w.add(indirect);
+}
+
+template <class Net>
+void FriedkinExtended<Net>::addBeliefW(const Net& network, const kvr::NodeSetID& beliefs, const Dense& X, WGraph& w)
+{
+    if (!useBeliefs) return;
+    if (X.rows() > 0 && X.cols() > 0) {
+        Dense shared;
+        dense_matrix::fromEigen(dense_matrix::asEigen(X) * dense_matrix::asEigen(X).transpose(), shared);
+        w.add(shared);
+    }
+    Dense indirect;
+    if (computeIndirectProduct(network, beliefs, X, indirect)) w.add(indirect);
+}
+
+template <class Net>
+void FriedkinExtended<Net>::updateBeliefs(const Dense& w, const Dense& initial, const Dense& current, Dense& next)
+{
+    if (w.rows() == 0 || w.cols() == 0 || current.cols() == 0 || w.rows() != current.rows()) return;
+    Dense P;
+    dense_matrix::fromEigen(dense_matrix::asEigen(w).transpose() * dense_matrix::asEigen(current), P);
+    next.resize(P.rows(), P.cols());
+    for (int c = 0; c < P.cols(); ++c)
+        for (int r = 0; r < P.rows(); ++r) {
+            const bool inside = r < this->alphaMatrix.rows() && c < this->alphaMatrix.cols();
+            const float alpha = inside ? this->alphaMatrix(r, c) : 0.0f;
+            const float b0 = r < initial.rows() && c < initial.cols() ? initial(r, c) : 0.0f;
+            next(r, c) = (1 - alpha) * b0 + alpha * P(r, c);
+        }
+}
+
+template <class Net>
+void FriedkinExtended<Net>::fireIterationResultEvents(const CNodeSet& beliefs, const Dense& w, const Dense& X,
+                                                      const Dense& Y)
+{
+    std::vector<float> before;
+    std::vector<float> after;
+    for (int c = 0; c < X.cols(); ++c) {
+        const BeliefNode node(beliefs.id, beliefs.nodeIds[static_cast<std::size_t>(c)]);
+        if (beliefsToReport.find(node) == beliefsToReport.end()) continue;
+        before.assign(static_cast<std::size_t>(X.rows()), 0.0f);
+        after.assign(static_cast<std::size_t>(X.rows()), 0.0f);
+        for (int r = 0; r < X.rows(); ++r) {
+            before[static_cast<std::size_t>(r)] = X(r, c);
+            if (r < Y.rows() && c < Y.cols()) after[static_cast<std::size_t>(r)] = Y(r, c);
+        }
+        for (EventListener<Net>* listener : this->listeners) listener->iterationResult(node, before, w, after);
+    }
+}
+
+template <class Net>
+void FriedkinExtended<Net>::run(const Net& network, const kvr::NodeSetID& beliefs)
+{
+    Dense B0;
+    this->computeInitialBeliefsGraph(network, beliefs, B0);
+    initializeAlphaExtended(network, B0.rows(), B0.cols());
+    this->computeW(network, baseW);
+    addKnowledgeW(network, baseW);
+    Dense X = B0;
+    const float tol = static_cast<float>(this->tolerance);
+    for (int t = 0; t < this->maxIterations; ++t) {
+        this->W = baseW;
+        addBeliefW(network, beliefs, X, this->W);
+        if (this->W.termCount < 1)
+            throw kvr_exception(
+                "Friedkin's Extended algorithm could not be run because there is no interaction network.");
+        this->W.average();
+        Dense Y;
+        updateBeliefs(this->W, B0, X, Y);
+        fireIterationResultEvents(*velk::utils::getNodeset(network, beliefs, true), this->W, X, Y);
+        const double norm = utils::supNorm(X, Y);
+        if (static_cast<float>(norm) < tol) break;
+        X = Y;
+    }
+}
+
+template class Friedkin<SparseNetwork>;
+template class Friedkin<DenseNetwork>;
+template class FriedkinExtended<DenseNetwork>;
+
+}  // namespace algorithms
+}  // namespace belief_propagation
