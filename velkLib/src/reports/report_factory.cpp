@@ -10,6 +10,7 @@
 #include "velk/reports/velkreports_beliefs.h"
 #include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_common_measures.h"
+#include "velk/reports/velkreports_content_analysis.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
@@ -54,7 +55,7 @@ const ReportFactory::Entry kEntries[] = {
     {"groupTalk", "groupTalk", "CReportGroupTalk", nullptr},
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
-    {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
+    {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", make<CReportContentAnalysis>},
     {"beliefs", "beliefs", "CReportBeliefs", make<CReportBeliefs>},
     {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
