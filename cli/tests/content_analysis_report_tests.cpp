@@ -155,4 +155,23 @@ TEST(ContentAnalysisReport, AnyLetterCaseIsServed)
     run.checkPages();
 }
 
+TEST(ContentAnalysisReport, MismatchedFrequencyGraphEndsTheRun)
+{
+    // The author node set as concepts with the concept x author graph as
+    // their frequencies: three rows for one concept.
+    ContentAnalysisRun run;
+    run.network("net1.xml", carNetwork("net1", {"x", "y", "z"}, {3, 2, 1}));
+    const std::string report =
+        "<report id=\"contentAnalysis\" filename=\"ca\"><formats><format>html</format></formats><parameters>"
+        "<semanticAnalysis><conceptNodeset type=\"agent\" id=\"Author\"/>"
+        "<conceptByDocumentGraph id=\"Concept x Author\" sourceType=\"knowledge\" source=\"Concept\" "
+        "targetType=\"agent\" target=\"Author\"/><conceptFrequency computeFromNetwork=\"yes\"/>"
+        "</semanticAnalysis></parameters></report>";
+    EXPECT_EQ(run.velk({"net1"}, "", report), 8) << run.console;
+    EXPECT_TRUE(contains(run.console, "Could not compute report: Content Analysis")) << run.console;
+    EXPECT_TRUE(contains(run.console, "The concept frequency graph Concept x Text has 3 rows, but the concept "
+                                      "nodeset has 1 nodes."))
+        << run.console;
+}
+
 }  // namespace
