@@ -18,8 +18,18 @@
 
 namespace {
 
-using namespace velk::semantic;
-using SemNet = SemanticNet;
+// Named one by one: in a combined test build a using-directive here would
+// reach the other files of the group.
+using velk::semantic::AUTHOR_NODESET_ID;
+using velk::semantic::CONCEPT_NODESET_ID;
+using velk::semantic::ConceptFrequencies;
+using velk::semantic::ConceptFrequenciesMap;
+using velk::semantic::ExtractionScript;
+using velk::semantic::SEMANTIC_GRAPH_ID;
+using velk::semantic::SemanticNetwork;
+using velk::semantic::SemanticNetworkIntersect;
+using velk::semantic::SemanticNetworkUnion;
+using SemNet = velk::semantic::SemanticNet;
 
 kvr::NodeSetID semId(const std::string& id, const std::string& type) { return kvr::NodeSetID(kvr::NodeSetType(type), id); }
 
