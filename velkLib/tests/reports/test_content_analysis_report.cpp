@@ -279,6 +279,39 @@ TEST_F(ContentAnalysis, BarChartsOfBothModes)
     EXPECT_EQ(text.find("canvas"), std::string::npos);
 }
 
+TEST_F(ContentAnalysis, ChartsOfSeveralNodeSetsKeepTheirOwnScripts)
+{
+    // Authors with frequencies 1 and 3 (each in both texts) draw the two
+    // occurrence charts too; the concepts' occurrence charts then take
+    // numbered names instead of replacing the authors' scripts.
+    parse(kCaSemantic);
+    std::vector<Network> networks = {caNetwork("net1", caNames(3), {5, 3, 3}), caNetwork("net2", caNames(2), {1, 4})};
+    for (Network& network : networks) {
+        network.removeNodeSet(network.getNodeSet(kCaAuthor, true));
+        CNodeSet authors(kCaAuthor, 2);
+        authors.setNodeId(0, "ann");
+        authors.setNodeId(1, "bob");
+        authors.addNodeAttribute(0, CAttribute("frequency", AttributeType::NUMBER, true, CData(1.0)));
+        authors.addNodeAttribute(1, CAttribute("frequency", AttributeType::NUMBER, true, CData(3.0)));
+        network.addNodeSet(authors);
+    }
+    auto report = run(networks);
+    ASSERT_EQ(report->charts.size(), 6u);
+    std::set<std::string> names;
+    for (const auto& chart : report->charts) names.insert(chart.parameters.fileName);
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(report->charts[0].parameters.fileName, out("ca") + "-sum-frequency-distribution-bar-chart.png");
+    EXPECT_EQ(report->charts[0].dataset.rowKeys, (std::vector<std::string>{"2", "6"}));
+    EXPECT_EQ(report->charts[2].parameters.fileName, out("ca") + "-2-sum-frequency-distribution-bar-chart.png");
+    EXPECT_EQ(report->charts[2].dataset.rowKeys, (std::vector<std::string>{"3", "6", "7"}));
+    // One script per chart, each with its own labels.
+    EXPECT_NE(readFile(out("ca-sum-frequency-distribution-bar-chart.js")).find("labels:['2','6',]"),
+              std::string::npos);
+    EXPECT_NE(readFile(out("ca-2-sum-frequency-distribution-bar-chart.js")).find("labels:['3','6','7',]"),
+              std::string::npos);
+    EXPECT_EQ(report->charts[4].parameters.fileName, out("ca") + "-count-frequency-distribution-bar-chart.png");
+}
+
 TEST_F(ContentAnalysis, OneNetworkWritesTheSingleTextCsv)
 {
     parse(kCaSemantic);
