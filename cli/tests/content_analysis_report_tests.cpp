@@ -25,7 +25,8 @@ const std::string kCarMarkup = "<b>x</b>";
 
 // A text network: concepts with their occurrences, one author linked to
 // every concept, one source with the five text statistics and two settings.
-std::string carNetwork(const std::string& id, const std::vector<std::string>& concepts, const std::vector<int>& sums)
+std::string carNetwork(const std::string& id, const std::vector<std::string>& concepts,
+                       const std::vector<int>& sums)
 {
     NodeClass conceptClass{"knowledge", concepts, "Concept"};
     NodeAttribute frequency{"frequency", "number"};
@@ -98,7 +99,8 @@ TEST(ContentAnalysisReport, ThreeTextNetworksThroughVelk)
             const std::string name = run.pageName(std::string(kind) + set);
             ASSERT_FALSE(name.empty()) << kind << set;
             children.push_back(name);
-            EXPECT_TRUE(contains(main, "href='" + name + "'") || contains(main, "href=\"" + name + "\"")) << name;
+            EXPECT_TRUE(contains(main, "href='" + name + "'") || contains(main, "href=\"" + name + "\""))
+                << name;
             const std::string child = run.read(name);
             EXPECT_TRUE(contains(child, "ca.html")) << name;
             EXPECT_FALSE(contains(child, kCarMarkup)) << name;
@@ -133,8 +135,8 @@ TEST(ContentAnalysisReport, ThreeTextNetworksThroughVelk)
     if (const char* folder = std::getenv(kCarPagesVariable); folder != nullptr && *folder != '\0') {
         const std::string labels = "[\"1\", \"4\", \"5\", \"6\"]";
         std::ofstream(fs::path(folder) / "browser-folder-expect.json")
-            << "{" << test_support::json(run.pageName("-cumulative-analysis-Concept")) << ": {\"texts\": "
-            << test_support::jsonList({kCarMarkup}) << ", \"charts\": {"
+            << "{" << test_support::json(run.pageName("-cumulative-analysis-Concept"))
+            << ": {\"texts\": " << test_support::jsonList({kCarMarkup}) << ", \"charts\": {"
             << "\"ca-sum-frequency-distribution-bar-chart\": {\"labels\": " << labels
             << ", \"datasets\": [null], \"data\": [[1, 1, 1, 1]]}, "
             << "\"ca-sum-frequency-percent-bar-chart\": {\"labels\": " << labels
@@ -169,8 +171,9 @@ TEST(ContentAnalysisReport, MismatchedFrequencyGraphEndsTheRun)
         "</semanticAnalysis></parameters></report>";
     EXPECT_EQ(run.velk({"net1"}, "", report), 8) << run.console;
     EXPECT_TRUE(contains(run.console, "Could not compute report: Content Analysis")) << run.console;
-    EXPECT_TRUE(contains(run.console, "The concept frequency graph Concept x Text has 3 rows, but the concept "
-                                      "nodeset has 1 nodes."))
+    EXPECT_TRUE(contains(run.console,
+                         "The concept frequency graph Concept x Text has 3 rows, but the concept "
+                         "nodeset has 1 nodes."))
         << run.console;
 }
 

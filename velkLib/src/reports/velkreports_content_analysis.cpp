@@ -26,7 +26,8 @@ void contentParagraph(OutStream& stream, const std::string& text)
 
 }  // namespace
 
-CReportContentAnalysis::CReportContentAnalysis(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)
+CReportContentAnalysis::CReportContentAnalysis(const CMeasureScript& measureScript_,
+                                               const CVelkScript& velkScript_)
     : CReportLorvane(measureScript_, velkScript_)
 {
 }
@@ -42,21 +43,26 @@ void CReportContentAnalysis::close()
     returnSemanticNetwork();
     for (kvr::EFileType format : getReport().formats) {
         switch (format) {
-        case kvr::TEXT:
-            if (getNumberOfNetworks() < 2)
-                printReport(textStream);
-            else
-                printMultiReport(textStream);
-            break;
-        case kvr::HTML:
-            if (getNumberOfNetworks() < 2)
-                printReport(htmlStream);
-            else
-                printMultiReport(htmlStream);
-            break;
-        case kvr::CSV: printReportCsv(); break;
-        case kvr::DYNETML: addOutputNetwork(static_cast<const Network&>(unionNetwork)); break;
-        default: break;
+            case kvr::TEXT:
+                if (getNumberOfNetworks() < 2)
+                    printReport(textStream);
+                else
+                    printMultiReport(textStream);
+                break;
+            case kvr::HTML:
+                if (getNumberOfNetworks() < 2)
+                    printReport(htmlStream);
+                else
+                    printMultiReport(htmlStream);
+                break;
+            case kvr::CSV:
+                printReportCsv();
+                break;
+            case kvr::DYNETML:
+                addOutputNetwork(static_cast<const Network&>(unionNetwork));
+                break;
+            default:
+                break;
         }
     }
     CReport::close();
@@ -71,8 +77,9 @@ void CReportContentAnalysis::printReport(OutStream& stream)
     stream.incrementIndent(1);
     contentParagraph(stream, "Frequency attribute: " + frequencyAttributeId);
     stream.endOfLine();
-    contentParagraph(stream,
-                     "This report analyzes the frequency of nodes based on meta-networks from a text processing toolkit.");
+    contentParagraph(
+        stream,
+        "This report analyzes the frequency of nodes based on meta-networks from a text processing toolkit.");
     stream.endOfLine();
     if (unionNetwork.sources.sources.size() == 1)
         contentParagraph(stream, "The text analyzed is: " + unionNetwork.sources.sources.front().name);
@@ -93,7 +100,8 @@ void CReportContentAnalysis::printReport(OutStream& stream)
             velk::reports::printReferenceToParent(*this, child);
             printConceptFrequencies(ConceptFrequencies::SUM, entry.second, child);
         }
-        velk::reports::child_page page(*this, "Concept analysis (all nodes)", "-analysis-nodeset-concepts", stream);
+        velk::reports::child_page page(*this, "Concept analysis (all nodes)", "-analysis-nodeset-concepts",
+                                       stream);
         OutStream& child = page.getStream();
         velk::reports::start_page start("Analysis for Concepts", child);
         velk::reports::printReferenceToParent(*this, child);
@@ -106,13 +114,15 @@ void CReportContentAnalysis::printReport(OutStream& stream)
 void CReportContentAnalysis::printMultiReport(OutStream& stream)
 {
     const std::vector<std::string>& ids = unionNetwork.networkIds;
-    const std::string title = ids.size() < 11 ? velk::utils::createCommaSeparatedString(ids.cbegin(), ids.cend(), 10)
-                                              : std::to_string(ids.size()) + " networks";
+    const std::string title = ids.size() < 11
+                                  ? velk::utils::createCommaSeparatedString(ids.cbegin(), ids.cend(), 10)
+                                  : std::to_string(ids.size()) + " networks";
     appendTitle(title, stream);
     stream.incrementIndent(1);
     contentParagraph(stream, "Frequency attribute: " + frequencyAttributeId);
     stream.endOfLine();
-    contentParagraph(stream, "This report analyzes the frequency of the concepts in the text analysis network.");
+    contentParagraph(stream,
+                     "This report analyzes the frequency of the concepts in the text analysis network.");
     stream.endOfLine();
     printSemanticInputParameters(stream);
     printTextProcessingSettings(stream);
@@ -124,15 +134,17 @@ void CReportContentAnalysis::printMultiReport(OutStream& stream)
             getConceptFrequencies(networkFrequenciesMaps, entry.first, lists);
             printConceptFrequencies(entry.first, lists, entry.second, stream);
         }
-        printConceptFrequencies(unionNetwork.conceptNodesetId, sourceAnalysis ? sourceFrequencies : networkFrequencies,
-                                totalFrequencies, stream);
+        printConceptFrequencies(unionNetwork.conceptNodesetId,
+                                sourceAnalysis ? sourceFrequencies : networkFrequencies, totalFrequencies,
+                                stream);
     }
     stream.decrementIndent(1);
     appendFooter(stream);
 }
 
 void CReportContentAnalysis::getConceptFrequencies(const std::vector<ConceptFrequenciesMap>& maps,
-                                                   const kvr::NodeSetID& id, std::vector<ConceptFrequencies>& out)
+                                                   const kvr::NodeSetID& id,
+                                                   std::vector<ConceptFrequencies>& out)
 {
     out.clear();
     for (const ConceptFrequenciesMap& map : maps) {
@@ -149,65 +161,72 @@ void CReportContentAnalysis::getConceptFrequencies(const std::vector<ConceptFreq
 
 // ---------------------------------------------------------------- analyses
 
-void CReportContentAnalysis::printConceptFrequencies(const kvr::NodeSetID& id, std::vector<ConceptFrequencies>& lists,
+void CReportContentAnalysis::printConceptFrequencies(const kvr::NodeSetID& id,
+                                                     std::vector<ConceptFrequencies>& lists,
                                                      ConceptFrequencies& total, OutStream& stream)
 {
     const std::string nodeset = id.id;
     const std::string name = velk::reports::capitalize(nodeset);
     if (lists.size() < 6) {
-        velk::reports::child_page page(*this, name + " nodes per text", "-analysis-per-text-" + nodeset, stream);
+        velk::reports::child_page page(*this, name + " nodes per text", "-analysis-per-text-" + nodeset,
+                                       stream);
         OutStream& child = page.getStream();
         velk::reports::start_page start(name + " Nodes per Text", child);
-        contentParagraph(child, "This treats the input texts individually and shows the node frequencies from each text.");
+        contentParagraph(
+            child, "This treats the input texts individually and shows the node frequencies from each text.");
         velk::reports::printReferenceToParent(*this, child);
         printConceptFrequencies(ConceptFrequencies::SUM, lists, child);
     }
     {
-        velk::reports::child_page page(*this, name + " cumulative text analysis", "-cumulative-analysis-" + nodeset,
-                                       stream);
+        velk::reports::child_page page(*this, name + " cumulative text analysis",
+                                       "-cumulative-analysis-" + nodeset, stream);
         OutStream& child = page.getStream();
         velk::reports::start_page start(name + " Cumulative Text Analysis", child);
-        contentParagraph(child,
-                         "This treats the input texts as if they were first all concatenated into a single text and "
-                         "then analyzed. Thus, the frequency of a concept is the number of times it appears in this "
-                         "concatenated text.");
+        contentParagraph(
+            child,
+            "This treats the input texts as if they were first all concatenated into a single text and "
+            "then analyzed. Thus, the frequency of a concept is the number of times it appears in this "
+            "concatenated text.");
         child.endOfLine();
         velk::reports::printReferenceToParent(*this, child);
         printConceptFrequencies(ConceptFrequencies::SUM, total, child);
     }
     {
-        velk::reports::child_page page(*this, name + " distinct text analysis", "-distinct-analysis-" + nodeset,
-                                       stream);
+        velk::reports::child_page page(*this, name + " distinct text analysis",
+                                       "-distinct-analysis-" + nodeset, stream);
         OutStream& child = page.getStream();
         velk::reports::start_page start(name + " Distinct Text Analysis", child);
-        contentParagraph(child,
-                         "This treats the input texts individually in that each concept is counted at most once per "
-                         "text. Thus, the frequencies are the number of distinct texts in which a concept appears.");
+        contentParagraph(
+            child,
+            "This treats the input texts individually in that each concept is counted at most once per "
+            "text. Thus, the frequencies are the number of distinct texts in which a concept appears.");
         child.endOfLine();
         velk::reports::printReferenceToParent(*this, child);
         printConceptFrequencies(ConceptFrequencies::COUNT, total, child);
     }
 }
 
-void CReportContentAnalysis::printConceptFrequencies(const ConceptFrequencies::Mode& mode, ConceptFrequencies& list,
-                                                     OutStream& stream)
+void CReportContentAnalysis::printConceptFrequencies(const ConceptFrequencies::Mode& mode,
+                                                     ConceptFrequencies& list, OutStream& stream)
 {
     list.mode = mode;
     list.sort();
     if (list.frequencies.empty()) {
-        contentParagraph(stream, "The input networks do not contain any node frequency information, and therefore "
-                                 "nothing can be computed for the report.");
+        contentParagraph(stream,
+                         "The input networks do not contain any node frequency information, and therefore "
+                         "nothing can be computed for the report.");
         return;
     }
-    contentParagraph(stream,
-                     "There are a total of " + std::to_string(list.frequencies.size()) + " nodes in this nodeset.");
+    contentParagraph(stream, "There are a total of " + std::to_string(list.frequencies.size()) +
+                                 " nodes in this nodeset.");
     printConceptFrequencyStatistics(list, stream);
     printConceptFrequencies(list, stream);
     printConceptFrequencyDistribution(list, stream);
 }
 
 void CReportContentAnalysis::printConceptFrequencies(const ConceptFrequencies::Mode& mode,
-                                                     std::vector<ConceptFrequencies>& lists, OutStream& stream)
+                                                     std::vector<ConceptFrequencies>& lists,
+                                                     OutStream& stream)
 {
     std::vector<const ConceptFrequencies*> pointers;
     std::vector<int> totals;
@@ -245,7 +264,8 @@ void CReportContentAnalysis::printConceptFrequencies(const std::vector<const Con
     }
     stream.printTitle(OutStream::Title("Rank", 1));
     for (std::size_t k = 0; k < lists.size(); ++k)
-        for (const char* column : {"Concept", "Frequency", "Total"}) stream.printTitle(OutStream::Title(column, 1));
+        for (const char* column : {"Concept", "Frequency", "Total"})
+            stream.printTitle(OutStream::Title(column, 1));
     stream.endOfLine();
     stream.printUnderlines('-');
 
@@ -273,14 +293,16 @@ void CReportContentAnalysis::printConceptFrequencies(const std::vector<const Con
     stream.endOfLine();
 }
 
-void CReportContentAnalysis::printConceptFrequencyStatistics(const ConceptFrequencies& list, OutStream& stream)
+void CReportContentAnalysis::printConceptFrequencyStatistics(const ConceptFrequencies& list,
+                                                             OutStream& stream)
 {
     std::vector<double> values;
     list.getFrequencies(values);
     const CStatisticsT<double> statistics(values);
     velk::reports::start_section section("Concept Frequency Statistics", stream);
-    contentParagraph(stream,
-                     "This section reports statistics on the frequency of occurrence of concepts across all texts.");
+    contentParagraph(
+        stream,
+        "This section reports statistics on the frequency of occurrence of concepts across all texts.");
     stream.endOfLine();
     stream.columns("20 10");
     stream.printUnderlines('-');
@@ -314,10 +336,12 @@ std::string CReportContentAnalysis::uniqueChartFileName(const std::string& suffi
     return name;
 }
 
-void CReportContentAnalysis::printConceptFrequencyDistribution(const ConceptFrequencies& list, OutStream& stream)
+void CReportContentAnalysis::printConceptFrequencyDistribution(const ConceptFrequencies& list,
+                                                               OutStream& stream)
 {
     std::map<int, int> counts;
-    for (std::size_t i = 0; i < list.frequencies.size(); ++i) ++counts[list.getFrequency(static_cast<int>(i))];
+    for (std::size_t i = 0; i < list.frequencies.size(); ++i)
+        ++counts[list.getFrequency(static_cast<int>(i))];
     const double hundredth = static_cast<double>(list.frequencies.size()) / 100.0;
     stream.clearColumns();
     if (stream.isHtml() && counts.size() >= 2) {
@@ -372,17 +396,21 @@ void CReportContentAnalysis::printCSV(const kvr::NodeSetID& id, ConceptFrequenci
     if (unionCount == 1) {
         list.mode = ConceptFrequencies::SUM;
         list.sort();
-        csv << "Concept" << "Number of occurrences in this text" << "Occurrences as a percent of total concepts"
-            << velk::utils::endl;
+        csv << "Concept"
+            << "Number of occurrences in this text"
+            << "Occurrences as a percent of total concepts" << velk::utils::endl;
         for (const ConceptFrequency& row : list.frequencies)
-            csv << row.concept << row.sum << velk::reports::getRatio(row.sum, total) << velk::utils::endl;
+        csv << row.concept << row.sum << velk::reports::getRatio(row.sum, total) << velk::utils::endl;
     } else {
         list.mode = ConceptFrequencies::COUNT;
         list.sort();
-        csv << "Concept" << "Number of texts occurred in" << "Percentage of texts occurred in"
-            << "Number of times occurred" << "Percentage of concepts this concept accounts for" << velk::utils::endl;
+        csv << "Concept"
+            << "Number of texts occurred in"
+            << "Percentage of texts occurred in"
+            << "Number of times occurred"
+            << "Percentage of concepts this concept accounts for" << velk::utils::endl;
         for (const ConceptFrequency& row : list.frequencies)
-            csv << row.concept << row.count << velk::reports::getRatio(row.count, unionCount) << row.sum
-                << velk::reports::getRatio(row.sum, total) << velk::utils::endl;
+        csv << row.concept << row.count << velk::reports::getRatio(row.count, unionCount) << row.sum
+            << velk::reports::getRatio(row.sum, total) << velk::utils::endl;
     }
 }

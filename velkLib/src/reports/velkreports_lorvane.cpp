@@ -161,7 +161,8 @@ void CReportLorvane::getSourceConceptFrequencies(std::vector<ConceptFrequencies>
     }
 }
 
-void CReportLorvane::computeTotalFrequencies(const std::vector<ConceptFrequencies>& lists, ConceptFrequencies& total)
+void CReportLorvane::computeTotalFrequencies(const std::vector<ConceptFrequencies>& lists,
+                                             ConceptFrequencies& total)
 {
     total.frequencies.clear();
     std::map<std::string, std::size_t> positions;
@@ -195,13 +196,19 @@ void CReportLorvane::returnSemanticNetwork()
     if (returnNetwork) addOutputNetwork(static_cast<const Network&>(unionNetwork));
 }
 
-velk::IStreamManager::StreamId CReportLorvane::getCsvStreamId() const { return getStreamId(kvr::CSV, getReportName()); }
+velk::IStreamManager::StreamId CReportLorvane::getCsvStreamId() const
+{
+    return getStreamId(kvr::CSV, getReportName());
+}
 
 // ---------------------------------------------------------------- shared sections
 
 namespace {
 
-std::string lorvaneIdOrNone(const std::string& id) { return id.empty() ? std::string("None specified") : id; }
+std::string lorvaneIdOrNone(const std::string& id)
+{
+    return id.empty() ? std::string("None specified") : id;
+}
 
 }  // namespace
 
@@ -217,9 +224,10 @@ void CReportLorvane::printSemanticInputParameters(OutStream& stream)
         {"Semantic network (shared documents)", lorvaneIdOrNone(script.semanticGraphId.id)},
         {"Document Usage network", lorvaneIdOrNone(script.frequencyGraphId.id)},
         {"Author Usage network", lorvaneIdOrNone(script.frequencyAuthorGraphId.id)},
-        {"Concept frequencies", script.computeFromNetwork
-                                    ? "Computed as concept node degree in network: " + std::string(script.frequencyGraphId.id)
-                                    : "Read from concept attribute: " + script.frequencyAttributeId},
+        {"Concept frequencies",
+         script.computeFromNetwork
+             ? "Computed as concept node degree in network: " + std::string(script.frequencyGraphId.id)
+             : "Read from concept attribute: " + script.frequencyAttributeId},
     };
     for (const auto& row : rows) stream << row.first << row.second << velk::utils::endl;
 }
@@ -227,9 +235,11 @@ void CReportLorvane::printSemanticInputParameters(OutStream& stream)
 void CReportLorvane::printTextProcessingSettings(OutStream& stream)
 {
     velk::reports::start_section section("Text Processing Settings", stream);
-    stream.printParagraph(OutStream::Paragraph(
-        80, "This section reports the text-processing settings that were used. If there are multiple input texts, "
-            "then only the settings used to process the first text are shown."));
+    stream.printParagraph(
+        OutStream::Paragraph(80,
+                             "This section reports the text-processing settings that were used. If there are "
+                             "multiple input texts, "
+                             "then only the settings used to process the first text are shown."));
     stream.endOfLine();
     velk::reports::MaybeEmptyTable table(stream, "There are no text processing settings.");
     table.addColumn(40, "Setting Name");
@@ -259,8 +269,9 @@ void CReportLorvane::printTextStatistics(OutStream& stream)
     if (sourceCount == 0) return;
     velk::reports::start_section section("General Text Statistics", stream);
     stream.printParagraph(OutStream::Paragraph(
-        80, "This section reports the number of characters, clauses, sentences, and words in each text. If there "
-            "are multiple texts, then simple statistics are shown of the values across all input texts."));
+        80,
+        "This section reports the number of characters, clauses, sentences, and words in each text. If there "
+        "are multiple texts, then simple statistics are shown of the values across all input texts."));
     stream.endOfLine();
     const bool several = sourceCount > 1;
     if (several) {

@@ -59,8 +59,8 @@ CStatisticsT<int> ConceptFrequencies::getFrequencyStats() const
 // ---------------------------------------------------------------- extraction script
 
 template <class Net>
-bool ExtractionScript::copyNodesetIfExists(const kvr::NodeSetID& from, const Net& source, const kvr::NodeSetID& to,
-                                           Net& target) const
+bool ExtractionScript::copyNodesetIfExists(const kvr::NodeSetID& from, const Net& source,
+                                           const kvr::NodeSetID& to, Net& target) const
 {
     if (from.id.empty() || to.id.empty()) return false;
     const auto input = source.getNodeSet(from, false);
@@ -223,7 +223,8 @@ void SemanticNetwork<Net>::set(const ExtractionScript& script, const Net& networ
     const bool textRows = script.frequencyGraphId.type.source.id == script.textNodesetId.id;
     script.copyGraphIfExists<Net>(script.frequencyGraphId, network, frequencyGraphId, textRows, own);
     const bool authorRows = script.frequencyAuthorGraphId.type.source.id == script.authorNodesetId.id;
-    script.copyGraphIfExists<Net>(script.frequencyAuthorGraphId, network, frequencyAuthorGraphId, authorRows, own);
+    script.copyGraphIfExists<Net>(script.frequencyAuthorGraphId, network, frequencyAuthorGraphId, authorRows,
+                                  own);
 
     computeFromNetwork = script.computeFromNetwork;
     frequencyAttributeId = script.frequencyAttributeId;
@@ -248,15 +249,18 @@ void SemanticNetwork<Net>::createConceptTextGraph()
     const int rows = std::min(graph->rows(), static_cast<int>(frequencies.frequencies.size()));
     // The entry is stored even when the sum is 0.
     for (int i = 0; i < rows; ++i)
-        graph->atWithInsertion(i, 0, 0.0f) = static_cast<float>(frequencies.frequencies[static_cast<std::size_t>(i)].sum);
+        graph->atWithInsertion(i, 0, 0.0f) =
+            static_cast<float>(frequencies.frequencies[static_cast<std::size_t>(i)].sum);
 }
 
 template <class Net>
 void SemanticNetwork<Net>::createUniqueFrequencyAttribute(CNodeSet& nodeSet)
 {
-    if (!nodeSet.nodeIds.empty() && nodeSet.nodeAttributes.find(distinctFrequencyAttributeId) != nodeSet.nodeAttributes.end())
+    if (!nodeSet.nodeIds.empty() &&
+        nodeSet.nodeAttributes.find(distinctFrequencyAttributeId) != nodeSet.nodeAttributes.end())
         return;
-    auto column = nodeSet.nodeAttributes.getOrCreate(AttributeInfo(distinctFrequencyAttributeId, AttributeType::NUMBER, true));
+    auto column = nodeSet.nodeAttributes.getOrCreate(
+        AttributeInfo(distinctFrequencyAttributeId, AttributeType::NUMBER, true));
     for (int i = 0; i < static_cast<int>(nodeSet.nodeIds.size()); ++i) column->second.addNumber(i, 1.0f);
 }
 
@@ -265,13 +269,16 @@ void SemanticNetwork<Net>::createIsolateFrequencyAttribute(Graph& graph, CNodeSe
 {
     const int count = static_cast<int>(concepts.nodeIds.size());
     if (!graph.unimodal() || graph.rows() != count) return;
-    if (count > 0 && concepts.nodeAttributes.find(isolateFrequencyAttributeId) != concepts.nodeAttributes.end()) return;
+    if (count > 0 &&
+        concepts.nodeAttributes.find(isolateFrequencyAttributeId) != concepts.nodeAttributes.end())
+        return;
     std::vector<double> degrees;
     if (!kvr::graphmeasures::degree(graph, false, kvr::graphmeasures::DEGREE_TOTAL, degrees)) {
         // An undirected graph answers through its own degree type.
         if (!kvr::graphmeasures::degree(graph, false, kvr::graphmeasures::DEGREE_UNDIRECTED, degrees)) return;
     }
-    auto column = concepts.nodeAttributes.getOrCreate(AttributeInfo(isolateFrequencyAttributeId, AttributeType::NUMBER, true));
+    auto column = concepts.nodeAttributes.getOrCreate(
+        AttributeInfo(isolateFrequencyAttributeId, AttributeType::NUMBER, true));
     for (int i = 0; i < count && i < static_cast<int>(degrees.size()); ++i)
         if (degrees[static_cast<std::size_t>(i)] == 0) column->second.addNumber(i, 1.0f);
 }
@@ -308,8 +315,8 @@ void SemanticNetwork<Net>::getConceptFrequencies(ConceptFrequencies& out) const
     }
     out.frequencies.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        out.frequencies.emplace_back(concepts->nodeIds[static_cast<std::size_t>(i)], counts[static_cast<std::size_t>(i)],
-                                     sums[static_cast<std::size_t>(i)]);
+        out.frequencies.emplace_back(concepts->nodeIds[static_cast<std::size_t>(i)],
+                                     counts[static_cast<std::size_t>(i)], sums[static_cast<std::size_t>(i)]);
 }
 
 template <class Net>
@@ -320,7 +327,8 @@ void SemanticNetwork<Net>::getConceptFrequencies(const CNodeSet& nodeSet, Concep
     const int count = static_cast<int>(nodeSet.nodeIds.size());
     out.frequencies.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const double distinct = velk::attributes::getDoubleValue(nodeSet, i, distinctFrequencyAttributeId, 1.0);
+        const double distinct =
+            velk::attributes::getDoubleValue(nodeSet, i, distinctFrequencyAttributeId, 1.0);
         const double total = velk::attributes::getDoubleValue(nodeSet, i, frequencyAttributeId, 1.0);
         out.frequencies.emplace_back(nodeSet.nodeIds[static_cast<std::size_t>(i)], static_cast<int>(distinct),
                                      static_cast<int>(total));

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -43,8 +44,9 @@ struct CaSource {
 
 // A text network: concepts with "frequency" (sums) and "frequency_distinct"
 // (1 each unless given), one author and its sources.
-Network caNetwork(const std::string& id, const std::vector<std::string>& concepts, const std::vector<int>& sums,
-                  const std::vector<CaSource>& sources = {}, const std::vector<int>& distinct = {})
+Network caNetwork(const std::string& id, const std::vector<std::string>& concepts,
+                  const std::vector<int>& sums, const std::vector<CaSource>& sources = {},
+                  const std::vector<int>& distinct = {})
 {
     Network network = makeNetwork(id, {{kCaConcept, concepts}, {kCaAuthor, {"writer"}}});
     auto nodes = network.getNodeSet(kCaConcept, true);
@@ -52,15 +54,15 @@ Network caNetwork(const std::string& id, const std::vector<std::string>& concept
         nodes->addNodeAttribute(static_cast<int>(i),
                                 CAttribute("frequency", AttributeType::NUMBER, true, CData(double(sums[i]))));
         const int d = i < distinct.size() ? distinct[i] : 1;
-        nodes->addNodeAttribute(static_cast<int>(i),
-                                CAttribute("frequency_distinct", AttributeType::NUMBER, true, CData(double(d))));
+        nodes->addNodeAttribute(static_cast<int>(i), CAttribute("frequency_distinct", AttributeType::NUMBER,
+                                                                true, CData(double(d))));
     }
     for (const CaSource& source : sources) {
         CSource entry(source.name);
         for (const auto& a : source.attributes) {
             const bool number = !a.second.empty() && std::isdigit(static_cast<unsigned char>(a.second[0]));
-            entry.properties.add(CAttribute(a.first, number ? AttributeType::NUMBER : AttributeType::TEXT, false,
-                                            number ? CData(std::stod(a.second)) : CData(a.second)));
+            entry.properties.add(CAttribute(a.first, number ? AttributeType::NUMBER : AttributeType::TEXT,
+                                            false, number ? CData(std::stod(a.second)) : CData(a.second)));
         }
         int index = 0;
         network.sources.add(entry, index);
@@ -79,7 +81,8 @@ using CaReport = RecordingBarCharts<CReportContentAnalysis>;
 
 class ContentAnalysis : public ReportFixture {
 protected:
-    void parse(const std::string& parameters, const std::vector<std::string>& formats = {"html", "text", "csv"},
+    void parse(const std::string& parameters,
+               const std::vector<std::string>& formats = {"html", "text", "csv"},
                const std::string& base = "ca")
     {
         std::string xml = "<report id='contentAnalysis' filename='" + out(base) + "'><formats>";
@@ -110,7 +113,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path)) {
             const std::string name = entry.path().filename().string();
-            if (name.find(part) != std::string::npos && entry.path().extension() == extension) names.push_back(name);
+            if (name.find(part) != std::string::npos && entry.path().extension() == extension)
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -146,9 +150,11 @@ TEST_F(ContentAnalysis, RanksConceptsWithTheirShares)
     ASSERT_NE(least, std::string::npos);
     const std::string mostTable = text.substr(most, least - most);
     const std::string leastTable = text.substr(least);
-    EXPECT_TRUE(caInOrder(mostTable, {"1", "alpha", "5", "50%", "2", "beta", "3", "30%", "3", "gamma", "2", "20%"}))
+    EXPECT_TRUE(
+        caInOrder(mostTable, {"1", "alpha", "5", "50%", "2", "beta", "3", "30%", "3", "gamma", "2", "20%"}))
         << mostTable;
-    EXPECT_TRUE(caInOrder(leastTable, {"1", "gamma", "20%", "2", "beta", "30%", "3", "alpha", "50%"})) << leastTable;
+    EXPECT_TRUE(caInOrder(leastTable, {"1", "gamma", "20%", "2", "beta", "30%", "3", "alpha", "50%"}))
+        << leastTable;
     EXPECT_TRUE(text.find("There are a total of 3 nodes in this nodeset.") != std::string::npos);
     EXPECT_TRUE(text.find("The text analyzed is: doc1") != std::string::npos);
     EXPECT_TRUE(text.find("Frequency attribute: frequency") != std::string::npos);
@@ -161,14 +167,16 @@ TEST_F(ContentAnalysis, MaximumRankLimitsEveryTable)
     const std::string html = readFile(out("ca.html"));
     for (const char* shown : {"c10<", "c9<", "c8<", "c1<", "c2<", "c3<"})
         EXPECT_NE(html.find(shown), std::string::npos) << shown;
-    for (const char* hidden : {"c4<", "c5<", "c6<", "c7<"}) EXPECT_EQ(html.find(hidden), std::string::npos) << hidden;
+    for (const char* hidden : {"c4<", "c5<", "c6<", "c7<"})
+        EXPECT_EQ(html.find(hidden), std::string::npos) << hidden;
 }
 
 // Runs the statistics section on a CSV stream and reads its rows.
 std::map<std::string, std::string> caStatistics(const std::vector<int>& sums)
 {
     ConceptFrequencies list;
-    for (std::size_t i = 0; i < sums.size(); ++i) list.frequencies.emplace_back("c" + std::to_string(i), 1, sums[i]);
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        list.frequencies.emplace_back("c" + std::to_string(i), 1, sums[i]);
     std::ostringstream text;
     text << std::setprecision(12);
     velk::utils::OutCsvStream csv(text);
@@ -285,7 +293,8 @@ TEST_F(ContentAnalysis, ChartsOfSeveralNodeSetsKeepTheirOwnScripts)
     // occurrence charts too; the concepts' occurrence charts then take
     // numbered names instead of replacing the authors' scripts.
     parse(kCaSemantic);
-    std::vector<Network> networks = {caNetwork("net1", caNames(3), {5, 3, 3}), caNetwork("net2", caNames(2), {1, 4})};
+    std::vector<Network> networks = {caNetwork("net1", caNames(3), {5, 3, 3}),
+                                     caNetwork("net2", caNames(2), {1, 4})};
     for (Network& network : networks) {
         network.removeNodeSet(network.getNodeSet(kCaAuthor, true));
         CNodeSet authors(kCaAuthor, 2);
@@ -302,14 +311,16 @@ TEST_F(ContentAnalysis, ChartsOfSeveralNodeSetsKeepTheirOwnScripts)
     EXPECT_EQ(names.size(), 6u);
     EXPECT_EQ(report->charts[0].parameters.fileName, out("ca") + "-sum-frequency-distribution-bar-chart.png");
     EXPECT_EQ(report->charts[0].dataset.rowKeys, (std::vector<std::string>{"2", "6"}));
-    EXPECT_EQ(report->charts[2].parameters.fileName, out("ca") + "-2-sum-frequency-distribution-bar-chart.png");
+    EXPECT_EQ(report->charts[2].parameters.fileName,
+              out("ca") + "-2-sum-frequency-distribution-bar-chart.png");
     EXPECT_EQ(report->charts[2].dataset.rowKeys, (std::vector<std::string>{"3", "6", "7"}));
     // One script per chart, each with its own labels.
     EXPECT_NE(readFile(out("ca-sum-frequency-distribution-bar-chart.js")).find("labels:['2','6',]"),
               std::string::npos);
     EXPECT_NE(readFile(out("ca-2-sum-frequency-distribution-bar-chart.js")).find("labels:['3','6','7',]"),
               std::string::npos);
-    EXPECT_EQ(report->charts[4].parameters.fileName, out("ca") + "-count-frequency-distribution-bar-chart.png");
+    EXPECT_EQ(report->charts[4].parameters.fileName,
+              out("ca") + "-count-frequency-distribution-bar-chart.png");
 }
 
 TEST_F(ContentAnalysis, OneNetworkWritesTheSingleTextCsv)
@@ -329,12 +340,15 @@ TEST_F(ContentAnalysis, OneNetworkWritesTheSingleTextCsv)
 TEST_F(ContentAnalysis, SeveralNetworksSideBySideCumulativeAndDistinct)
 {
     parse(kCaSemantic);
-    run({caNetwork("net1", {"x", "y"}, {3, 1}, {{"d1", {}}}), caNetwork("net2", {"x", "z"}, {2, 2}, {{"d2", {}}})});
+    run({caNetwork("net1", {"x", "y"}, {3, 1}, {{"d1", {}}}),
+         caNetwork("net2", {"x", "z"}, {2, 2}, {{"d2", {}}})});
     const std::string perText = page("-analysis-per-text-Concept");
     ASSERT_FALSE(perText.empty());
-    EXPECT_TRUE(caInOrder(perText, {"Concept Nodes per Text", "net1", "net2", "Rank", "Concept", "Frequency", "Total"}))
+    EXPECT_TRUE(caInOrder(
+        perText, {"Concept Nodes per Text", "net1", "net2", "Rank", "Concept", "Frequency", "Total"}))
         << perText;
-    EXPECT_NE(page("-cumulative-analysis-Concept").find("Concept Cumulative Text Analysis"), std::string::npos);
+    EXPECT_NE(page("-cumulative-analysis-Concept").find("Concept Cumulative Text Analysis"),
+              std::string::npos);
     EXPECT_NE(page("-distinct-analysis-Concept").find("Concept Distinct Text Analysis"), std::string::npos);
     EXPECT_FALSE(page("-cumulative-analysis-Author").empty());
     const std::string main = readFile(out("ca.html"));
@@ -380,13 +394,16 @@ TEST_F(ContentAnalysis, ConceptNamesAreEscapedOnPagesAndQuotedInCsv)
         ++pages;
         const std::string html = readFile(out(name));
         EXPECT_EQ(html.find(markup), std::string::npos) << name;
-        if (name.find("Concept") != std::string::npos) EXPECT_NE(html.find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos) << name;
+        if (name.find("Concept") != std::string::npos) {
+            EXPECT_NE(html.find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos) << name;
+        }
     }
     EXPECT_GE(pages, 5);
     const auto csvs = files("Concept", ".csv");
     ASSERT_EQ(csvs.size(), 1u);
     const std::string cells = test_support::runPython(
-        "import csv, sys\nfor row in csv.reader(open(sys.argv[1], newline='')):\n    print(repr(row[0]), len(row))\n",
+        "import csv, sys\nfor row in csv.reader(open(sys.argv[1], newline='')):\n    print(repr(row[0]), "
+        "len(row))\n",
         {out(csvs.front())});
     EXPECT_NE(cells.find("'<b>x</b>' 6"), std::string::npos) << cells;
     EXPECT_NE(cells.find("'a,\"b\"' 6"), std::string::npos) << cells;
@@ -397,11 +414,14 @@ TEST_F(ContentAnalysis, SmallScaleRoadWritesTheSameFiles)
     const std::vector<Network> networks = {caNetwork("net1", {"x", "y"}, {3, 1}, {{"d1", {}}}),
                                            caNetwork("net2", {"x", "z"}, {2, 2}, {{"d2", {}}}),
                                            caNetwork("net3", {"z"}, {4}, {{"d3", {}}})};
+    // The files by name, the clock time a page starts with left out.
     const auto snapshot = [&]() {
+        const std::regex startTime("Start time: [^\n<]*");
         std::map<std::string, std::string> contents;
         for (const auto& entry : fs::recursive_directory_iterator(dir.path))
             if (entry.is_regular_file())
-                contents[entry.path().lexically_relative(dir.path).string()] = readFile(entry.path().string());
+                contents[entry.path().lexically_relative(dir.path).string()] =
+                    std::regex_replace(readFile(entry.path().string()), startTime, "Start time:");
         return contents;
     };
     parse(kCaSemantic);
@@ -434,10 +454,11 @@ TEST_F(ContentAnalysis, WithoutSemanticParametersNothingIsFrequent)
 {
     parse("");
     run({caNetwork("net1", {"x", "y"}, {3, 1})});
-    EXPECT_NE(readFile(out("ca.html"))
-                  .find("The input networks do not contain any node frequency information, and therefore nothing "
-                        "can be computed for the report."),
-              std::string::npos);
+    EXPECT_NE(
+        readFile(out("ca.html"))
+            .find("The input networks do not contain any node frequency information, and therefore nothing "
+                  "can be computed for the report."),
+        std::string::npos);
 }
 
 // ---------------------------------------------------------------- the base
@@ -485,12 +506,13 @@ protected:
 
 TEST_F(Lorvane, ParametersFillTheExtractionScript)
 {
-    auto report = take({caNetwork("net1", {"x"}, {2})},
-                       "<semanticAnalysis><conceptNodeset type='knowledge' id='Concept'/>"
-                       "<documentNodeset type='resource' id='Docs'/><authorNodeset type='agent' id='Author'/>"
-                       "<semanticSharedDocumentGraph id='Sem'/><conceptByDocumentGraph id='Usage'/>"
-                       "<conceptByAuthorGraph id='Writers'/><conceptFrequency computeFromNetwork='Yes' attributeId='hits'/>"
-                       "</semanticAnalysis><returnSemanticNetwork/>");
+    auto report = take(
+        {caNetwork("net1", {"x"}, {2})},
+        "<semanticAnalysis><conceptNodeset type='knowledge' id='Concept'/>"
+        "<documentNodeset type='resource' id='Docs'/><authorNodeset type='agent' id='Author'/>"
+        "<semanticSharedDocumentGraph id='Sem'/><conceptByDocumentGraph id='Usage'/>"
+        "<conceptByAuthorGraph id='Writers'/><conceptFrequency computeFromNetwork='Yes' attributeId='hits'/>"
+        "</semanticAnalysis><returnSemanticNetwork/>");
     const auto& s = report->extractionScript;
     EXPECT_EQ(std::string(s.conceptNodesetId.id), "Concept");
     EXPECT_EQ(std::string(s.textNodesetId.id), "Docs");
@@ -509,7 +531,8 @@ TEST_F(Lorvane, ParametersFillTheExtractionScript)
     ASSERT_EQ(report->outputNetworks.size(), 1u);
     EXPECT_EQ(report->outputNetworks[0].id, "Union Semantic Network");
     const std::string section = print(*report, &CReportLorvane::printSemanticInputParameters);
-    EXPECT_NE(section.find("Computed as concept node degree in network: Usage"), std::string::npos) << section;
+    EXPECT_NE(section.find("Computed as concept node degree in network: Usage"), std::string::npos)
+        << section;
     EXPECT_NE(section.find("Semantic network (shared documents)"), std::string::npos);
 
     auto plain = take({caNetwork("net1", {"x"}, {2})},
@@ -527,9 +550,10 @@ TEST_F(Lorvane, ParametersFillTheExtractionScript)
 
 TEST_F(Lorvane, SourceAnalysisKeepsTheListedTexts)
 {
-    auto report = take({caNetwork("net1", {"x", "y"}, {3, 2}, {{"doc1", {}}}),
-                        caNetwork("net2", {"y"}, {4}, {{"doc2", {}}})},
-                       kCaSemantic + "<sourceAnalysis><source id='doc2'/><source id='elsewhere'/></sourceAnalysis>");
+    auto report =
+        take({caNetwork("net1", {"x", "y"}, {3, 2}, {{"doc1", {}}}),
+              caNetwork("net2", {"y"}, {4}, {{"doc2", {}}})},
+             kCaSemantic + "<sourceAnalysis><source id='doc2'/><source id='elsewhere'/></sourceAnalysis>");
     EXPECT_EQ(report->getSourceAnalysisCount(), 1);
     ASSERT_EQ(report->sourceFrequencies.size(), 1u);
     const ConceptFrequencies& list = report->sourceFrequencies[0];
@@ -563,8 +587,11 @@ TEST_F(Lorvane, TotalsInFirstAppearanceOrder)
 }
 
 const std::vector<std::pair<std::string, std::string> > kCaStatistics = {
-    {"Number of Words", "120"}, {"Number of Sentences", "10"}, {"Number of Characters", "600"},
-    {"Number of Clauses", "14"}, {"Average Words per Sentence", "12"}};
+    {"Number of Words", "120"},
+    {"Number of Sentences", "10"},
+    {"Number of Characters", "600"},
+    {"Number of Clauses", "14"},
+    {"Average Words per Sentence", "12"}};
 
 TEST_F(Lorvane, TextStatisticsOfOneAndOfSeveralSources)
 {
@@ -594,13 +621,15 @@ TEST_F(Lorvane, TextStatisticsOfOneAndOfSeveralSources)
     section = print(*two, &CReportLorvane::printTextProcessingSettings, true);
     EXPECT_NE(section.find("There are no text processing settings."), std::string::npos) << section;
 
-    EXPECT_EQ(print(*take({caNetwork("net1", {"x"}, {1})}, kCaSemantic), &CReportLorvane::printTextStatistics), "");
+    EXPECT_EQ(
+        print(*take({caNetwork("net1", {"x"}, {1})}, kCaSemantic), &CReportLorvane::printTextStatistics), "");
 }
 
 TEST_F(Lorvane, DeleteListsAreListedUpToElevenFiles)
 {
     std::vector<std::pair<std::string, std::string> > attributes;
-    for (int i = 1; i <= 13; ++i) attributes.emplace_back("Deletion_DeleteListFile", "list" + std::to_string(i) + ".txt");
+    for (int i = 1; i <= 13; ++i)
+        attributes.emplace_back("Deletion_DeleteListFile", "list" + std::to_string(i) + ".txt");
     auto report = take({caNetwork("net1", {"x"}, {1}, {{"doc1", attributes}})}, kCaSemantic);
     const std::string section = print(*report, &CReportLorvane::printTextProcessingSettings);
     EXPECT_NE(section.find("Delete lists applied"), std::string::npos) << section;

@@ -31,7 +31,10 @@ using velk::semantic::SemanticNetworkIntersect;
 using velk::semantic::SemanticNetworkUnion;
 using SemNet = velk::semantic::SemanticNet;
 
-kvr::NodeSetID semId(const std::string& id, const std::string& type) { return kvr::NodeSetID(kvr::NodeSetType(type), id); }
+kvr::NodeSetID semId(const std::string& id, const std::string& type)
+{
+    return kvr::NodeSetID(kvr::NodeSetType(type), id);
+}
 
 // Adds a node set with the named nodes.
 void semNodes(SemNet& net, const kvr::NodeSetID& id, const std::vector<std::string>& names)
@@ -46,15 +49,18 @@ void semGraph(SemNet& net, const std::string& id, const kvr::NodeSetID& source, 
               const std::vector<std::tuple<int, int, float> >& entries)
 {
     auto graph = net.addGraph(kvr::GraphID(source, target, id));
-    for (const auto& e : entries) graph->atWithInsertion(std::get<0>(e), std::get<1>(e), 0.0f) = std::get<2>(e);
+    for (const auto& e : entries)
+        graph->atWithInsertion(std::get<0>(e), std::get<1>(e), 0.0f) = std::get<2>(e);
 }
 
 // Sets a number attribute on the named nodes of a node set.
-void semNumbers(SemNet& net, const kvr::NodeSetID& id, const std::string& name, const std::vector<float>& values)
+void semNumbers(SemNet& net, const kvr::NodeSetID& id, const std::string& name,
+                const std::vector<float>& values)
 {
     auto nodes = net.getNodeSet(id, true);
     for (std::size_t i = 0; i < values.size(); ++i)
-        nodes->addNodeAttribute(static_cast<int>(i), CAttribute(name, AttributeType::NUMBER, true, CData(double(values[i]))));
+        nodes->addNodeAttribute(static_cast<int>(i),
+                                CAttribute(name, AttributeType::NUMBER, true, CData(double(values[i]))));
 }
 
 std::vector<std::string> semIds(const CNodeSet& nodes)
@@ -104,7 +110,8 @@ TEST(SemanticView, WithoutConceptsEveryNodeIsAConceptOfTheSumMetaMatrix)
     semGraph(net, "ak", agents, know, {{0, 0, 3.0f}});
 
     const SemanticNetwork<SemNet> view(net);
-    EXPECT_EQ(semIds(*view.getConcepts()), (std::vector<std::string>{"agent::a1", "agent::a2", "knowledge::k1"}));
+    EXPECT_EQ(semIds(*view.getConcepts()),
+              (std::vector<std::string>{"agent::a1", "agent::a2", "knowledge::k1"}));
     // Hand-worked meta-matrix: rows a1, a2, k1; the two agent graphs meet at (a1, a2).
     const auto& semantic = *view.getSemanticNetwork();
     ASSERT_EQ(semantic.rows(), 3);
@@ -139,7 +146,8 @@ TEST(SemanticView, AlwaysThreeNodeSetsAndThreeGraphsInRoleOrder)
         EXPECT_EQ(sets, (std::vector<std::string>{"Concept", "Author", "Text"}));
         std::vector<std::string> graphs;
         for (const auto& g : view.graphs) graphs.push_back(g.id.id);
-        EXPECT_EQ(graphs, (std::vector<std::string>{"Semantic Network", "Concept x Text", "Concept x Author"}));
+        EXPECT_EQ(graphs,
+                  (std::vector<std::string>{"Semantic Network", "Concept x Text", "Concept x Author"}));
         ConceptFrequenciesMap map;
         view.getConceptFrequenciesMap(map);
         ASSERT_EQ(map.frequencies.size(), 1u);
@@ -155,8 +163,10 @@ TEST(SemanticView, ConceptsWithoutSemanticGraphAreIsolates)
     EXPECT_EQ(semIds(*view.getConcepts()), (std::vector<std::string>{"x", "y", "z"}));
     EXPECT_EQ(view.getSemanticNetwork()->edges.nonZeros(), 0u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(velk::attributes::getDoubleValue(*view.getConcepts(), i, "frequency_isolate", -1), 1.0) << i;
-        EXPECT_EQ(velk::attributes::getDoubleValue(*view.getConcepts(), i, "frequency", -1), std::vector<double>({4, 2, 1})[i]);
+        EXPECT_EQ(velk::attributes::getDoubleValue(*view.getConcepts(), i, "frequency_isolate", -1), 1.0)
+            << i;
+        EXPECT_EQ(velk::attributes::getDoubleValue(*view.getConcepts(), i, "frequency", -1),
+                  std::vector<double>({4, 2, 1})[i]);
     }
     // With links, only the unlinked concept is an isolate.
     semGraph(net, "Semantic Network", kSemConcept, kSemConcept, {{0, 1, 1.0f}});
@@ -195,7 +205,8 @@ TEST(SemanticView, FrequencyRowsFromAttributesAndFromTheGraph)
     SemanticNetwork<SemNet>(semConceptNetwork("n", {"x", "y"})).getConceptFrequencies(list);
     EXPECT_EQ(semRows(list), (std::vector<SemRow>{{"x", 1, 1}, {"y", 1, 1}}));
     EXPECT_EQ(list.networkId, "n");
-    SemanticNetwork<SemNet>(semConceptNetwork("n", {"x", "y"}, {6.7f, 3}, {2, 1})).getConceptFrequencies(list);
+    SemanticNetwork<SemNet>(semConceptNetwork("n", {"x", "y"}, {6.7f, 3}, {2, 1}))
+        .getConceptFrequencies(list);
     EXPECT_EQ(semRows(list), (std::vector<SemRow>{{"x", 2, 6}, {"y", 1, 3}}));
 
     struct Case {
@@ -233,7 +244,8 @@ TEST(SemanticScript, CopiesAnswerFalseAndChangeNothingForMissingItems)
     const kvr::NodeSetID none = semId("", "knowledge");
     EXPECT_FALSE(script.copyNodesetIfExists<SemNet>(none, source, CONCEPT_NODESET_ID, out));
     EXPECT_FALSE(script.copyNodesetIfExists<SemNet>(kSemConcept, source, none, out));
-    EXPECT_FALSE(script.copyNodesetIfExists<SemNet>(semId("missing", "agent"), source, CONCEPT_NODESET_ID, out));
+    EXPECT_FALSE(
+        script.copyNodesetIfExists<SemNet>(semId("missing", "agent"), source, CONCEPT_NODESET_ID, out));
     EXPECT_FALSE(script.copyNodesetIfExists<SemNet>(kSemConcept, source, semId("missing", "agent"), out));
     const kvr::GraphID g(kSemConcept, kSemConcept, "g");
     const kvr::GraphID empty(kSemConcept, kSemConcept, "");
@@ -296,13 +308,15 @@ TEST(SemanticScript, FrequencyGraphOfAnotherHeightStopsTheTally)
         view.getConceptFrequencies(list);
         FAIL() << "no exception";
     } catch (const kvr_exception& error) {
-        EXPECT_STREQ(error.what(),
-                     "The concept frequency graph Concept x Text has 2 rows, but the concept nodeset has 3 nodes.");
+        EXPECT_STREQ(
+            error.what(),
+            "The concept frequency graph Concept x Text has 2 rows, but the concept nodeset has 3 nodes.");
     }
 }
 
 // A single-text view: concepts x, y, z linked x-y with the weight, one source.
-SemanticNetwork<SemNet> semSingleText(const std::string& id, float weight, const std::vector<float>& frequency,
+SemanticNetwork<SemNet> semSingleText(const std::string& id, float weight,
+                                      const std::vector<float>& frequency,
                                       const std::vector<std::string>& concepts = {"x", "y", "z"})
 {
     SemNet net = semConceptNetwork(id, concepts, frequency, std::vector<float>(concepts.size(), 1));

@@ -43,16 +43,18 @@ public:
     // The most and the least frequent table of one list.
     void printConceptFrequencies(const ConceptFrequencies& list, velk::utils::OutStream& stream);
     // One ranked table of the lists with their totals.
-    void printConceptFrequencies(const std::vector<const ConceptFrequencies*>& lists, const std::vector<int>& totals,
-                                 const std::string& title, bool leastFirst, velk::utils::OutStream& stream);
-    static void printConceptFrequencyStatistics(const ConceptFrequencies& list, velk::utils::OutStream& stream);
+    void printConceptFrequencies(const std::vector<const ConceptFrequencies*>& lists,
+                                 const std::vector<int>& totals, const std::string& title, bool leastFirst,
+                                 velk::utils::OutStream& stream);
+    static void printConceptFrequencyStatistics(const ConceptFrequencies& list,
+                                                velk::utils::OutStream& stream);
     void printConceptFrequencyDistribution(const ConceptFrequencies& list, velk::utils::OutStream& stream);
     void printCSV(const kvr::NodeSetID& id, ConceptFrequencies& list);
 
     // The lists of one node set across the networks, in network order; a
     // network without it gives an empty list under its id.
-    static void getConceptFrequencies(const std::vector<ConceptFrequenciesMap>& maps, const kvr::NodeSetID& id,
-                                      std::vector<ConceptFrequencies>& out);
+    static void getConceptFrequencies(const std::vector<ConceptFrequenciesMap>& maps,
+                                      const kvr::NodeSetID& id, std::vector<ConceptFrequencies>& out);
 
 private:
     // The chart's file name; a name already used by an earlier chart of this

@@ -40,7 +40,8 @@ public:
     void getSourceConceptFrequencies(std::vector<ConceptFrequencies>& out) const;
     // The concept-wise totals of the lists, concepts in order of first
     // appearance; the total's network id and mode stay.
-    static void computeTotalFrequencies(const std::vector<ConceptFrequencies>& lists, ConceptFrequencies& total);
+    static void computeTotalFrequencies(const std::vector<ConceptFrequencies>& lists,
+                                        ConceptFrequencies& total);
     // The number of texts of the union that are listed sources (0 without
     // source analysis).
     int getSourceAnalysisCount() const;

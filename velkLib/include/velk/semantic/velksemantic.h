@@ -14,7 +14,8 @@ static const kvr::NodeSetID TEXT_NODESET_ID(kvr::NodeSetType("knowledge"), "Text
 static const kvr::NodeSetID AUTHOR_NODESET_ID(kvr::NodeSetType("agent"), "Author");
 static const kvr::GraphID SEMANTIC_GRAPH_ID(CONCEPT_NODESET_ID, CONCEPT_NODESET_ID, "Semantic Network");
 static const kvr::GraphID FREQUENCY_GRAPH_ID(CONCEPT_NODESET_ID, TEXT_NODESET_ID, "Concept x Text");
-static const kvr::GraphID FREQUENCY_AUTHOR_GRAPH_ID(CONCEPT_NODESET_ID, AUTHOR_NODESET_ID, "Concept x Author");
+static const kvr::GraphID FREQUENCY_AUTHOR_GRAPH_ID(CONCEPT_NODESET_ID, AUTHOR_NODESET_ID,
+                                                    "Concept x Author");
 
 }  // namespace semantic
 }  // namespace velk

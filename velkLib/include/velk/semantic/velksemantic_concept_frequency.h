@@ -16,7 +16,8 @@ namespace semantic {
 
 struct ConceptFrequency {
     ConceptFrequency() = default;
-    ConceptFrequency(const std::string& concept_, int count_, int sum_) : concept(concept_), count(count_), sum(sum_)
+    ConceptFrequency(const std::string& concept_, int count_, int sum_)
+        : concept(concept_), count(count_), sum(sum_)
     {
     }
 

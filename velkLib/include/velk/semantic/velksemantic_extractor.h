@@ -32,8 +32,8 @@ public:
     // when asked), then takes the id of `to`. False, and nothing changes,
     // when either id text is empty or either graph is missing.
     template <class Net>
-    bool copyGraphIfExists(const kvr::GraphID& from, const Net& source, const kvr::GraphID& to, bool transpose,
-                           Net& target) const;
+    bool copyGraphIfExists(const kvr::GraphID& from, const Net& source, const kvr::GraphID& to,
+                           bool transpose, Net& target) const;
 
     kvr::NodeSetID conceptNodesetId;
     kvr::NodeSetID textNodesetId;

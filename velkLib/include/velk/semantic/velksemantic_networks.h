@@ -118,7 +118,7 @@ public:
     kvr::GraphID semanticGraphId = SEMANTIC_GRAPH_ID;
     kvr::GraphID frequencyGraphId = FREQUENCY_GRAPH_ID;
     kvr::GraphID frequencyAuthorGraphId = FREQUENCY_AUTHOR_GRAPH_ID;
-    std::string frequencyAttributeId = "frequency";                  // a concept's occurrences
+    std::string frequencyAttributeId = "frequency";                   // a concept's occurrences
     std::string distinctFrequencyAttributeId = "frequency_distinct";  // texts a concept occurs in
     std::string isolateFrequencyAttributeId = "frequency_isolate";    // concepts without links
     bool computeFromNetwork = false;  // frequencies from the concept-by-text graph
@@ -178,9 +178,9 @@ extern template class SemanticNetworkIntersect<SemanticNet>;
 namespace utils {
 // The get-or-create lookups of network_utils.h over the view (defined in the
 // library).
-extern template semantic::SemanticNetwork<semantic::SemanticNet>::GraphsIterator
-getOrCreateGraph(const kvr::GraphID&, semantic::SemanticNetwork<semantic::SemanticNet>&);
-extern template semantic::SemanticNetwork<semantic::SemanticNet>::NodeSetsIterator
-getOrCreateNodeset(const kvr::NodeSetID&, semantic::SemanticNetwork<semantic::SemanticNet>&);
+extern template semantic::SemanticNetwork<semantic::SemanticNet>::GraphsIterator getOrCreateGraph(
+    const kvr::GraphID&, semantic::SemanticNetwork<semantic::SemanticNet>&);
+extern template semantic::SemanticNetwork<semantic::SemanticNet>::NodeSetsIterator getOrCreateNodeset(
+    const kvr::NodeSetID&, semantic::SemanticNetwork<semantic::SemanticNet>&);
 }  // namespace utils
 }  // namespace velk
