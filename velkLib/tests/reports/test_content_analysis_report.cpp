@@ -20,6 +20,7 @@
 #include "kelvra/streams/out_csv_stream.h"
 #include "report_test_support.h"
 #include "test_support/python_runner.h"
+#include "velk/attributes/attributes.h"
 #include "velk/reports/velkreports_content_analysis.h"
 #include "velk/script/velk_script_loader.h"
 
@@ -448,6 +449,18 @@ TEST_F(ContentAnalysis, SmallScaleRoadWritesTheSameFiles)
         ASSERT_NE(other, small.end()) << file.first;
         EXPECT_EQ(other->second, file.second) << file.first;
     }
+}
+
+TEST_F(ContentAnalysis, DynetmlFormatReturnsTheUnionNetwork)
+{
+    parse(kCaSemantic, {"dynetml"});
+    auto report = run({caNetwork("net1", {"x", "y"}, {3, 1}), caNetwork("net2", {"y", "z"}, {2, 2})});
+    ASSERT_EQ(report->outputNetworks.size(), 1u);
+    const Network& merged = report->outputNetworks[0];
+    const auto concepts = merged.getNodeSet(kCaConcept, true);
+    EXPECT_EQ(concepts->nodeIds.size(), 3u);
+    // y's occurrences summed over the two texts.
+    EXPECT_EQ(velk::attributes::getDoubleValue(*concepts, concepts->nodeIndex("y"), "frequency", 0), 3.0);
 }
 
 TEST_F(ContentAnalysis, WithoutSemanticParametersNothingIsFrequent)
