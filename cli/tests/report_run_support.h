@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -79,6 +80,9 @@ struct NetworkProperty {
 struct NetworkExtras {
     std::vector<std::string> sources = {};  // declared data sources
     std::vector<NetworkProperty> properties = {};
+    // Properties of declared sources, by source name (a text network's text
+    // statistics and processing settings).
+    std::map<std::string, std::vector<NetworkProperty> > sourceProperties = {};
 };
 
 // The text as an XML attribute value (the five entities, control
@@ -128,7 +132,17 @@ inline std::string dynetmlXml(const std::string& id, const std::vector<NodeClass
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=" << q(id) << ">";
     if (!extras.sources.empty()) {
         xml << "<sources>";
-        for (const std::string& name : extras.sources) xml << "<source id=" << q(name) << "/>";
+        for (const std::string& name : extras.sources) {
+            const auto found = extras.sourceProperties.find(name);
+            if (found == extras.sourceProperties.end() || found->second.empty()) {
+                xml << "<source id=" << q(name) << "/>";
+                continue;
+            }
+            xml << "<source id=" << q(name) << "><properties>";
+            for (const NetworkProperty& p : found->second)
+                xml << "<property id=" << q(p.name) << " type=" << q(p.type) << " value=" << q(p.value) << "/>";
+            xml << "</properties></source>";
+        }
         xml << "</sources>";
     }
     if (!extras.properties.empty()) {

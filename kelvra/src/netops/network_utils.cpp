@@ -1,4 +1,5 @@
 #include "kelvra/netops/network_utils.h"
+#include "kelvra/netops/network_utils_impl.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -128,22 +129,6 @@ typename N::GraphsConstIterator getGraph(const N& network, const kvr::GraphID& i
     if (it == network.graphs.end() && mustExist)
         throw kvr_exception("Network " + network.id + " does not contain the graph: " + id.toStringWithType());
     return it;
-}
-
-template <class N>
-typename N::GraphsIterator getOrCreateGraph(const kvr::GraphID& id, N& network)
-{
-    const auto it = network.getGraph(id, false);
-    if (it != network.graphs.end()) return it;
-    return network.addGraph(id);
-}
-
-template <class N>
-typename N::NodeSetsIterator getOrCreateNodeset(const kvr::NodeSetID& id, N& network)
-{
-    const auto it = network.getNodeSet(id, false);
-    if (it != network.nodeSets.end()) return it;
-    return network.addNodeSet(kvr::NodeSetID(id.type, id.id), 0);
 }
 
 template <class N>

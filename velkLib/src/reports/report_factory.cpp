@@ -14,6 +14,7 @@
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_communication_assessment.h"
 #include "velk/reports/velkreports_communicators.h"
+#include "velk/reports/velkreports_content_analysis.h"
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_grouptalk.h"
 #include "velk/reports/velkreports_key_change.h"
@@ -59,7 +60,7 @@ const ReportFactory::Entry kEntries[] = {
     {"groupTalk", "groupTalk", "CReportGroupTalk", make<CReportGroupTalk>},
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
     {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
-    {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", nullptr},
+    {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", make<CReportContentAnalysis>},
     {"beliefs", "beliefs", "CReportBeliefs", make<CReportBeliefs>},
     {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",

@@ -153,6 +153,21 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     }
 }
 
+TEST_F(ShippedCatalogue, ContentAnalysisEntry)
+{
+    // Every network is taken in as it comes and the pages are printed at
+    // the end, so the report runs on the large-scale road; it needs no
+    // measures of the catalogue.
+    const auto entry = catalogue().getReport("contentAnalysis", true);
+    EXPECT_EQ(entry->name, "Content Analysis");
+    EXPECT_FALSE(entry->description.empty());
+    EXPECT_TRUE(entry->isLargeScale);
+    EXPECT_FALSE(entry->hasComparisonFormat);
+    EXPECT_FALSE(entry->hasMultiFormat);
+    EXPECT_TRUE(entry->measureDefinitions.empty());
+    EXPECT_TRUE(entry->measures.empty());
+}
+
 TEST_F(ShippedCatalogue, CapabilitiesEntry)
 {
     // The report computes this one itself; the entry defines it so that key

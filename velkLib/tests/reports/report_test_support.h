@@ -157,20 +157,25 @@ public:
     std::vector<std::pair<std::string, velk::reports::CategoryDataset> > charts;
 };
 
-// Keeps the file name and data of every bar chart the report draws.
+// Keeps the file name, parameters and data of every bar chart the report
+// draws.
 template <class Report>
 class RecordingBarCharts : public Report {
 public:
     using Report::Report;
+    struct Chart {
+        velk::reports::BarChartParameters parameters;
+        velk::reports::CategoryDataset dataset;
+    };
     bool createHtmlBarChart(const velk::reports::CategoryDataset& dataset,
                             const velk::reports::BarChartParameters& parameters,
                             velk::utils::OutStream& stream) override
     {
         const bool drawn = Report::createHtmlBarChart(dataset, parameters, stream);
-        if (drawn) barCharts.emplace_back(parameters, dataset);
+        if (drawn) charts.push_back({parameters, dataset});
         return drawn;
     }
-    std::vector<std::pair<velk::reports::BarChartParameters, velk::reports::CategoryDataset> > barCharts;
+    std::vector<Chart> charts;
 };
 
 class ReportFixture : public ::testing::Test {

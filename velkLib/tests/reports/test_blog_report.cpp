@@ -177,8 +177,8 @@ TEST_F(BlogReportTest, LanguageChartInTextOrder)
     CNetCache cache(catalogue, standardBlogNetwork());
     const std::string html = body(*report, cache, true);
     EXPECT_NE(html.find("Distribution of languages in Posts"), std::string::npos);
-    ASSERT_EQ(report->barCharts.size(), 1u);
-    const auto& [parameters, dataset] = report->barCharts.front();
+    ASSERT_EQ(report->charts.size(), 1u);
+    const auto& [parameters, dataset] = report->charts.front();
     EXPECT_EQ(dataset.rowKeys, (std::vector<std::string>{"de", "en", "fr"}));
     ASSERT_EQ(dataset.values.size(), 1u);
     EXPECT_EQ(dataset.values.front(), (std::vector<float>{2, 1, 2}));
@@ -193,7 +193,7 @@ TEST_F(BlogReportTest, LanguageChartInTextOrder)
     auto text = make();
     const std::string plain = body(*text, cache, false);
     EXPECT_EQ(plain.find("Distribution of languages"), std::string::npos);
-    EXPECT_TRUE(text->barCharts.empty());
+    EXPECT_TRUE(text->charts.empty());
 }
 
 TEST_F(BlogReportTest, OneLanguageAndNoPosts)
@@ -203,15 +203,15 @@ TEST_F(BlogReportTest, OneLanguageAndNoPosts)
                                          {{0, 0, 1}}, {}));
     const std::string html = body(*report, one, true);
     EXPECT_NE(html.find("All posts are in the same language: en"), std::string::npos);
-    EXPECT_TRUE(report->barCharts.empty());
+    EXPECT_TRUE(report->charts.empty());
 
     // Without the Post node set: an empty chart.
     auto none = make();
     Network network = makeNetwork("noposts", {{kBlogBloggers, {"b1"}}, {kBlogSites, {"SiteA"}}});
     CNetCache cache(catalogue, network);
     body(*none, cache, true);
-    ASSERT_EQ(none->barCharts.size(), 1u);
-    EXPECT_TRUE(none->barCharts.front().second.rowKeys.empty());
+    ASSERT_EQ(none->charts.size(), 1u);
+    EXPECT_TRUE(none->charts.front().dataset.rowKeys.empty());
 }
 
 TEST_F(BlogReportTest, BlogSitePages)
@@ -334,8 +334,8 @@ TEST_F(BlogReportTest, EachNetworkPrintedWithItsOwnCounts)
     std::ostringstream buffer;
     velk::utils::OutHtmlStream stream(buffer);
     report->appendText(first, stream);
-    ASSERT_EQ(report->barCharts.size(), 1u);
-    EXPECT_EQ(report->barCharts.front().second.rowKeys, (std::vector<std::string>{"de", "en", "fr"}));
+    ASSERT_EQ(report->charts.size(), 1u);
+    EXPECT_EQ(report->charts.front().dataset.rowKeys, (std::vector<std::string>{"de", "en", "fr"}));
     EXPECT_EQ(report->bloggersPerBlogsite, (std::vector<float>{2, 1, 0}));
 }
 
@@ -349,12 +349,12 @@ TEST_F(BlogReportTest, FileNamesFromDataStayInTheFolder)
     links->setEdge(3, 2, 1);
     CNetCache cache(catalogue, network);
     body(*report, cache, true);
-    ASSERT_EQ(report->barCharts.size(), 2u);
-    for (const auto& chart : report->barCharts) {
-        const fs::path file(chart.first.fileName);
-        EXPECT_TRUE(fs::equivalent(file.parent_path(), dir.path)) << chart.first.fileName;
+    ASSERT_EQ(report->charts.size(), 2u);
+    for (const auto& chart : report->charts) {
+        const fs::path file(chart.parameters.fileName);
+        EXPECT_TRUE(fs::equivalent(file.parent_path(), dir.path)) << chart.parameters.fileName;
     }
-    EXPECT_EQ(report->barCharts[1].first.fileName, out("blog") + "-a_b-.._.._x-post-language-bar-chart.png");
+    EXPECT_EQ(report->charts[1].parameters.fileName, out("blog") + "-a_b-.._.._x-post-language-bar-chart.png");
     for (const auto& entry : fs::recursive_directory_iterator(dir.path))
         EXPECT_TRUE(fs::equivalent(entry.path().parent_path(), dir.path)) << entry.path();
     EXPECT_NE(page("blogsite-").find("Details for Blog Site: ../../x"), std::string::npos);

@@ -116,6 +116,25 @@ TEST(ReportFactory, CreateNamesTheIdentifierInEveryFailure)
     EXPECT_EQ(createError(factory, ""), "Unrecognized report type: ");
 }
 
+TEST(ReportFactory, ContentAnalysisInAnyLetterCase)
+{
+    CMeasureScript catalogue;
+    std::ostringstream logText;
+    velk::utils::OutStream log(logText);
+    CVelkScript script(log);
+    ReportFactory factory;
+    factory.setMeasureScript(catalogue);
+    factory.setVelkScript(script);
+    for (const char* id : {"contentAnalysis", "CONTENTANALYSIS", "contentanalysis"}) {
+        EXPECT_EQ(ReportFactory::canonicalReportName(id), "contentAnalysis") << id;
+        CReport* report = factory.create(id);
+        ASSERT_NE(report, nullptr) << id;
+        EXPECT_EQ(report->getReportName(), "contentAnalysis");
+        EXPECT_EQ(report->getReportId(), id);
+        delete report;
+    }
+}
+
 TEST(ReportFactory, MatchesIgnoresAsciiCaseOnly)
 {
     ReportFactory factory;

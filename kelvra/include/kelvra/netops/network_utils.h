@@ -50,7 +50,9 @@ template <class N>
 typename N::GraphsConstIterator getGraph(const N& network, const kvr::GraphID& id, bool mustExist);
 
 // The existing graph, else a new graph between the two (existing) node sets.
-// Instances: Net, CUnionNetworkT<Net>.
+// Instances: Net, CUnionNetworkT<Net>; the definitions of the two
+// get-or-create lookups are in "kelvra/netops/network_utils_impl.h" for
+// other network classes derived from Net.
 template <class N>
 typename N::GraphsIterator getOrCreateGraph(const kvr::GraphID& id, N& network);
 // The existing node set, else a new empty one with the id's id text and type.
