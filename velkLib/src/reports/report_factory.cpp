@@ -17,6 +17,7 @@
 #include "velk/reports/velkreports_core_network.h"
 #include "velk/reports/velkreports_critical_sets.h"
 #include "velk/reports/velkreports_grouptalk.h"
+#include "velk/reports/velkreports_influencenet.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
@@ -55,7 +56,7 @@ const ReportFactory::Entry kEntries[] = {
     {"coreNetwork", "coreNetwork", "CReportCoreNetwork", make<CReportCoreNetwork>},
     {"shortestPath", "shortestPath", "CReportShortestPath", nullptr},
     {"potentialErrors", "potentialErrors", "CReportPotentialErrors", nullptr},
-    {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", nullptr},
+    {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", make<CReportInfluenceNet>},
     {"communicators", "communicators", "CReportCommunicators", make<CReportCommunicators>},
     {"groupTalk", "groupTalk", "CReportGroupTalk", make<CReportGroupTalk>},
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},

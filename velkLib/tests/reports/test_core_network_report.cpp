@@ -50,7 +50,8 @@ protected:
     std::unique_ptr<CReportCoreNetwork> open(const std::string& matrices)
     {
         parseScript("<report id='coreNetwork' filename='" + out("core") +
-                    "'><formats><format>text</format></formats><parameters>" + matrices + "</parameters></report>");
+                    "'><formats><format>text</format></formats><parameters>" + matrices + "</parameters></report>",
+                    "", "<measures><measure id='totalDegreeCentrality'/><measure id='betweennessCentrality'/></measures>");
         auto report = std::make_unique<CReportCoreNetwork>(catalogue, *script);
         report->setReportId("coreNetwork");
         report->streamManager = &manager;

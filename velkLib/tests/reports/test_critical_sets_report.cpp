@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "kelvra/random_init.h"
+#include "kelvra/string_utils.h"
 #include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_critical_sets.h"
@@ -175,7 +176,7 @@ print(repr(reach if sys.argv[3] == "diffusion" else frag(H)), repr(frag(G)))
                     << text;
             }
             // Members are listed by name, in ascending order.
-            const std::size_t listed = text.find("following nodes from the class agent:");
+            const std::size_t listed = text.find("following nodes from the class Agent:");
             ASSERT_NE(listed, std::string::npos) << text;
             const std::string first = "n" + std::to_string(report->criticalSet[0]);
             const std::string second = "n" + std::to_string(report->criticalSet[1]);
@@ -194,9 +195,11 @@ TEST_F(CriticalSets, TitlesAndLineEnds)
     auto reach = open(algorithm("diffusion", 1, 2));
     CNetCache cache(catalogue, crsNetwork(4, {{0, 1}, {1, 2}, {2, 3}}));
     const std::string reachText = page(*reach, cache);
-    EXPECT_NE(reachText.find("Reach - critical set of nodes to reach all other nodes in the network\n"),
-              std::string::npos)
-        << reachText;
+    const std::string reachTitle = "Reach - critical set of nodes to reach all other nodes in the network";
+    const std::size_t reachAt = reachText.find(reachTitle);
+    ASSERT_NE(reachAt, std::string::npos) << reachText;
+    // Its own line end leaves an empty line before the parameters.
+    EXPECT_EQ(reachText.find(reachTitle + " \n\n"), reachAt) << reachText;
     EXPECT_NE(reachText.find("Input network is g"), std::string::npos) << reachText;
     EXPECT_NE(reachText.find("Number of iterations is 2"), std::string::npos) << reachText;
     EXPECT_TRUE(reach->outputNetworks.empty());
@@ -206,7 +209,8 @@ TEST_F(CriticalSets, TitlesAndLineEnds)
     const std::size_t at = text.find(title);
     ASSERT_NE(at, std::string::npos) << text;
     // No line end of its own: the next line follows the title's cell.
-    EXPECT_EQ(text.find(title + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(title + " \n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Input network is g", at), std::string::npos) << text;
     // The middle of a path is the one node whose removal fragments it most.
     ASSERT_EQ(fragmentation->criticalSet.size(), 1u);
     EXPECT_TRUE(fragmentation->criticalSet[0] == 1 || fragmentation->criticalSet[0] == 2);
