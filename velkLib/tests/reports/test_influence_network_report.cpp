@@ -333,12 +333,14 @@ TEST_F(InfluenceNetwork, ChainLengthsMatchNetworkX)
     std::mt19937 generator(12);
     for (const int n : {12, 30}) {
         const bool dag = n == 30;
-        std::bernoulli_distribution draw(dag ? 0.12 : 0.15);
+        std::bernoulli_distribution draw(dag ? 0.12 : 0.2);
         std::vector<std::pair<int, int> > links;
         std::ostringstream edges;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                if (i != j && (!dag || i < j) && draw(generator)) {
+                // Node 0 takes no links and node n - 1 sends none, so a
+                // digraph with cycles still has a leaf and a decision node.
+                if (i != j && (!dag || i < j) && j != 0 && i != n - 1 && draw(generator)) {
                     links.emplace_back(i, j);
                     edges << i << "," << j << ";";
                 }
