@@ -16,7 +16,10 @@
 #include "velk/reports/velkreports_communicators.h"
 #include "velk/reports/velkreports_content_analysis.h"
 #include "velk/reports/velkreports_context.h"
+#include "velk/reports/velkreports_core_network.h"
+#include "velk/reports/velkreports_critical_sets.h"
 #include "velk/reports/velkreports_grouptalk.h"
+#include "velk/reports/velkreports_influencenet.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
@@ -52,10 +55,10 @@ const ReportFactory::Entry kEntries[] = {
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
     {"simmelianTies", "simmelianTies", "CReportSimmelianTies", nullptr},
     {"qap", "qap", "CReportQap", nullptr},
-    {"coreNetwork", "coreNetwork", "CReportCoreNetwork", nullptr},
+    {"coreNetwork", "coreNetwork", "CReportCoreNetwork", make<CReportCoreNetwork>},
     {"shortestPath", "shortestPath", "CReportShortestPath", nullptr},
     {"potentialErrors", "potentialErrors", "CReportPotentialErrors", nullptr},
-    {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", nullptr},
+    {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", make<CReportInfluenceNet>},
     {"communicators", "communicators", "CReportCommunicators", make<CReportCommunicators>},
     {"groupTalk", "groupTalk", "CReportGroupTalk", make<CReportGroupTalk>},
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
@@ -70,7 +73,7 @@ const ReportFactory::Entry kEntries[] = {
     {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution", nullptr},
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
-    {"criticalSets", "criticalSets", "CReportCriticalSets", nullptr},
+    {"criticalSets", "criticalSets", "CReportCriticalSets", make<CReportCriticalSets>},
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
     {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", make<CReportBeliefPropagation>},
