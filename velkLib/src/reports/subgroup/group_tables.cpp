@@ -158,7 +158,6 @@ void CReportSubGroup::printRankedGroupNodeTable(const GroupMap& groups, unsigned
         }
         ranked.emplace_back(container.begin(), container.end());
     }
-    for (std::size_t column = 1; column < titles.size(); ++column) stream.addColumn(OutStream::Column("", 10));
     table.printTitles(titles);
     for (unsigned rank = 1; rank <= maxRanks; ++rank) {
         bool reached = false;
@@ -205,7 +204,6 @@ void CReportSubGroup::printGroupExternalInternalAnalysis(const CNodeSet&, const 
             "nodes). In addition, the distribution of the number of external links for the group is "
             "displayed."));
         velk::reports::Table table(stream, "10 5", velk::reports::MEASURES_RANKED);
-        for (int column = 0; column < 6; ++column) stream.addColumn(OutStream::Column("", 10));
         table.printTitles({"Group", "Size", "Internal node count", "External node count", "Min external link count",
                            "Mean external link count", "Max external link count", "Stddev external link count"});
         int rows = 0;
