@@ -203,6 +203,8 @@ TEST_F(SubGroupGroupPages, ForTheBrowser)
     report->graphMeasureCache.cacheMeasure(local::TotalDegreeKey,
                                            sgaNodeValue(std::vector<float>(12, 1.0f), 2.0f));
     velk::utils::OutStream& page = report->htmlStream;
+    // The page head loads the table and chart scripts, as the report's body does.
+    page.printDocumentTitle(velk::utils::OutStream::DocumentTitle("Sub-Group Report"));
     report->printGroupMembership(report->metaMatrix.rowNodes, partition.groups, page);
     report->printGroupExternalInternalAnalysis(report->metaMatrix.rowNodes, partition, page);
     report->newmanModularity = true;

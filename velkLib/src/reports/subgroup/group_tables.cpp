@@ -158,6 +158,8 @@ void CReportSubGroup::printRankedGroupNodeTable(const GroupMap& groups, unsigned
         }
         ranked.emplace_back(container.begin(), container.end());
     }
+    // Every cell gets a defined column, so the table keeps one shape in HTML.
+    for (std::size_t column = 1; column < titles.size(); ++column) stream.addColumn(OutStream::Column("", 10));
     table.printTitles(titles);
     for (unsigned rank = 1; rank <= maxRanks; ++rank) {
         bool reached = false;
@@ -204,6 +206,7 @@ void CReportSubGroup::printGroupExternalInternalAnalysis(const CNodeSet&, const 
             "nodes). In addition, the distribution of the number of external links for the group is "
             "displayed."));
         velk::reports::Table table(stream, "10 5", velk::reports::MEASURES_RANKED);
+        for (int column = 0; column < 6; ++column) stream.addColumn(OutStream::Column("", 10));
         table.printTitles({"Group", "Size", "Internal node count", "External node count", "Min external link count",
                            "Mean external link count", "Max external link count", "Stddev external link count"});
         int rows = 0;
