@@ -294,7 +294,8 @@ TEST_F(SubGroupOutputFiles, OutputNetwork)
     network.properties.add(CAttribute("owner", CData(std::string("lab"))));
     const auto report = sgoRun(
         "<parameters><input><matrix id='g'/></input><louvain/><denseSubgraphs minimumSize='4' minimumDensity='0.75'/>"
-        "<groupMembership/><returnSubgroupNetwork/></parameters>",
+        "<nearestNeighbor><similarityGraph id='g'/></nearestNeighbor><groupMembership/><returnSubgroupNetwork/>"
+        "</parameters>",
         network);
     ASSERT_TRUE(report->isSuccess(LOUVAIN));
     ASSERT_EQ(report->outputNetworks.size(), 1u);
@@ -320,6 +321,12 @@ TEST_F(SubGroupOutputFiles, OutputNetwork)
     if (report->isSuccess(DENSE_SUBGRAPH) && !report->denseSubgraphs.groups.empty())
         EXPECT_NE(groups.getNodeSet(kvr::NodeSetID(kvr::NodeSetType("Dense Subgraph"), "Dense Subgraph"), false),
                   groups.nodeSets.end());
+
+    ASSERT_TRUE(report->isSuccess(NEAREST_NEIGHBOR));
+    const kvr::GraphID neighbors(
+        sgrAgents(), sgrAgents(),
+        "k-Nearest Neighbor (k = " + std::to_string(report->nearestNeighbor.bestK) + ")");
+    EXPECT_NE(groups.getGraph(neighbors, false), groups.graphs.end());
 
     // appendDynetml builds the network only when init did not.
     const std::size_t nodesets = report->outputNetwork.nodeSets.size();
