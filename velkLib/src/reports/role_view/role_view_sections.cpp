@@ -54,13 +54,14 @@ void rvsLegend(double threshold, OutStream& stream)
         rvsParagraph(stream, legend);
 }
 
-// Text rendered by an inner HTML stream: markup on a page, as text elsewhere.
+// Text rendered by an inner HTML stream: markup on a page, as text
+// elsewhere (a whole line, so that no column width cuts it short).
 void rvsEmitRendered(const std::string& text, OutStream& stream)
 {
     if (stream.isHtml())
         stream.printMarkup(text);
     else
-        stream.print(text);
+        stream.printLine(text);
 }
 
 std::string rvsNoNetwork(const kvr::NodeSetID& source, const kvr::NodeSetID& target)

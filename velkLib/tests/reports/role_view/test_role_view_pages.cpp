@@ -103,7 +103,7 @@ protected:
         parseScript("<report id='roleView' filename='" + out("rv") +
                         "'><formats><format>html</format></formats><parameters>" + parameters +
                         "</parameters></report>",
-                    "", "");
+                    "", "<measures allMeasures='true'/>");
         loader = std::make_unique<report_test::CountingLoader>(catalogue, networks);
         auto report = std::make_unique<RvpgReport>(catalogue, *script);
         report->streamManager = &manager;
@@ -316,7 +316,10 @@ TEST_F(RoleViewPages, NetworkPositionTableAndSimilarNodes)
     const std::string printed = text.str();
     for (const char* title : {"Measure Name", "Measure Input", "Range", "Value", "Mean", "friends"})
         EXPECT_TRUE(rvpgHas(printed, title)) << title;
-    EXPECT_TRUE(rvpgHas(printed, "1 standard deviation(s)"));
+    std::string flat;
+    for (const char c : printed)
+        if (c != '\n' && c != ' ') flat += c;
+    EXPECT_TRUE(rvpgHas(flat, "greaterthan1standarddeviation(s)")) << printed;
     // The similar-node scores are numpy's correlations of the ego-by-alter rows.
     const MeasureKey key = role_view::measures::MostSimilarOtherNodeOverall();
     const std::vector<float> stored = rvStored(*cache, key);
@@ -352,12 +355,9 @@ TEST_F(RoleViewPages, ComparisonPagesAndMissingEgos)
     auto report = makeReport("<ego nodesetId='agent' id='a' radius='1'/><ego nodesetId='agent' id='d' radius='1'/>",
                              2);
     Network first = network("net1");
-    rvAddGraph(first, rvAgents, rvpgEvents, "ae", {});
-    first.getNodeSet(rvpgEvents, false);
+    first.addNodeSet(rvpgEvents, 2);
+    rvAddGraph(first, rvAgents, rvpgEvents, "ae", {{0, 0, 1}});
     Network second = network("net2");
-    second.nodeSets.erase(std::find_if(second.nodeSets.begin(), second.nodeSets.end(),
-                                       [](const CNodeSet& s) { return s.id.id == kvr::string_lowercase("agent"); }));
-    second = network("net2");
     // d is missing in the second network.
     auto agents = second.getNodeSet(rvAgents, true);
     second.removeNodes(agents, {3});
@@ -411,7 +411,7 @@ TEST_F(RoleViewPages, PicturesAndPanes)
     std::ostringstream text;
     velk::utils::OutStream textStream(text);
     report->createAttributePane(*cache, textStream);
-    EXPECT_TRUE(rvpgHas(text.str(), "&lt;b&gt;&amp;x"));
+    EXPECT_TRUE(rvpgHas(text.str(), "&lt;b&gt;&amp;x")) << text.str();
 
     // Pictures: no links to the node set, or the ego's own node set kept whole.
     CReportRoleView::EgoNetworkPicture picture;
