@@ -91,7 +91,7 @@ void rvrWriteBrowserExpectations(const std::string& sub, const std::string& egoP
     if (folder == nullptr || *folder == '\0') return;
     static std::vector<std::string> entries;
     entries.push_back(test_support::json(sub + "/out/rv_" + egoPage + ".html") +
-                      ": {\"texts\": " + test_support::jsonList({kRvrHostile, "v1"}) + "}");
+                      ": {\"texts\": " + test_support::jsonList({kRvrHostile, kRvrMarkupAgent, "v1"}) + "}");
     std::ofstream file(fs::path(folder) / "browser-folder-expect.json");
     file << "{";
     for (std::size_t i = 0; i < entries.size(); ++i) file << (i ? ", " : "") << entries[i];

@@ -77,8 +77,8 @@ void CReportRoleView::printSingleReport(CNetCache& cache, OutStream& stream)
     for (const kvr::netalgs::Ego& ego : egos) {
         if (rvpCancelled(*this)) return;
         if (!rvpHoldsEgo(cache.net(), ego)) {
-            stream.print("The node " + rvpNodeId(ego) + " does not exist in the network.");
-            stream << velk::utils::endl;
+            // A whole line: a text stream's column width would cut the id.
+            stream.printLine("The node " + rvpNodeId(ego) + " does not exist in the network.");
             continue;
         }
         EgoNetCache egoCache(ego, cache);
@@ -104,8 +104,7 @@ void CReportRoleView::printComparisonReport(CNetCache& first, CNetCache& second,
                                    : !rvpHoldsEgo(second.net(), ego) ? &second
                                                                      : nullptr;
         if (missing != nullptr) {
-            stream.print("The node " + rvpNodeId(ego) + " does not exist in network " + missing->net().id + ".");
-            stream << velk::utils::endl;
+            stream.printLine("The node " + rvpNodeId(ego) + " does not exist in network " + missing->net().id + ".");
             continue;
         }
         EgoNetCache firstCache(ego, first);
