@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "kelvra/progress.h"
+#include "velk/reports/report_factory.h"
 #include "role_view_support.h"
 
 using namespace role_view_test;
@@ -431,4 +432,24 @@ TEST_F(RoleViewPages, PicturesAndPanes)
     report->createPictureNetwork(*cache, knowledge, shown);
     ASSERT_EQ(shown.nodeSets.size(), 2u);
     EXPECT_EQ(shown.getNodeSet(rvAgents, true)->nodeIds.size(), 1u);
+}
+
+TEST_F(RoleViewPages, FactoryAndShippedEntry)
+{
+    makeReport("");
+    velk::ReportFactory factory;
+    factory.setMeasureScript(catalogue);
+    factory.setVelkScript(*script);
+    for (const char* id : {"roleView", "ROLEVIEW"}) {
+        std::unique_ptr<CReport> created(factory.create(id));
+        ASSERT_NE(created, nullptr) << id;
+        EXPECT_NE(dynamic_cast<CReportRoleView*>(created.get()), nullptr) << id;
+        EXPECT_EQ(created->getReportName(), "roleView");
+    }
+    const auto entry = velk_test::shippedCatalogue().getReport("roleView", true);
+    EXPECT_EQ(entry->name, "Role View");
+    EXPECT_TRUE(entry->isLargeScale);
+    EXPECT_FALSE(entry->hasComparisonFormat);
+    EXPECT_FALSE(entry->hasMultiFormat);
+    EXPECT_TRUE(entry->measures.empty());
 }
