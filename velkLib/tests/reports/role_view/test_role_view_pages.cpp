@@ -453,3 +453,29 @@ TEST_F(RoleViewPages, FactoryAndShippedEntry)
     EXPECT_FALSE(entry->hasMultiFormat);
     EXPECT_TRUE(entry->measures.empty());
 }
+
+TEST_F(RoleViewPages, SeriesOverThePeriodCaches)
+{
+    auto report = makeReport("<ego nodesetId='agent' id='a' radius='1'/><ego nodesetId='agent' id='zz' radius='1'/>",
+                             12);
+    // Twelve networks recorded; the four period caches are what the pages read.
+    for (int i = 1; i <= 12; ++i) {
+        CMutableNetCache cache(catalogue, network("p" + std::to_string(i)));
+        report->init(cache);
+        if (i <= 4) report->thirds.periodCaches.push_back(cache);
+    }
+    std::ostringstream text;
+    {
+        velk::utils::OutHtmlStream stream(text);
+        report->printMultiReport(stream);
+    }
+    const std::string main = text.str();
+    EXPECT_TRUE(rvpgHas(main, "12 time periods")) << main;
+    EXPECT_FALSE(rvpgHas(main, "zz"));
+    EXPECT_TRUE(rvpgHas(main, "Produced by VELK"));
+    ASSERT_TRUE(pageExists("multi-agent-a-radius1"));
+    const std::string unimodal = page("multi-unimodal-agent-a-radius1");
+    for (const char* style : {"multi-even", "multi-odd"}) EXPECT_TRUE(rvpgHas(unimodal, style)) << style;
+    EXPECT_TRUE(pageExists("agent-a-radius1-knowledge"));
+    EXPECT_TRUE(report->radars.empty());
+}
