@@ -24,6 +24,7 @@
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
+#include "velk/reports/velkreports_role_view.h"
 
 namespace velk {
 
@@ -47,7 +48,7 @@ const ReportFactory::Entry kEntries[] = {
     {"management", "management", "CReportManagement", make<CReportManagement>},
     {"context", "context", "CReportContext", make<CReportContext>},
     {"subGroup", "subGroup", "CReportSubGroup", nullptr},
-    {"roleView", "roleView", "CReportRoleView", nullptr},
+    {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
     {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
