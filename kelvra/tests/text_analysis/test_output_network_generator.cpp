@@ -25,7 +25,7 @@ using onwData = kvr::text_analysis::ConceptByDocumentDataT<onwGraph>;
 using onwLsa = kvr::text_analysis::LSA<onwGraph>;
 using onwLda = kvr::text_analysis::SparseLDA<onwGraph>;
 using onwLsaGenerator = kvr::text_analysis::OutputNetworkGenerator<onwGraph, onwLsa>;
-namespace ta = kvr::text_analysis;
+namespace onwta = kvr::text_analysis;
 
 DenseMatrixT<double> onwMatrix(const std::vector<std::vector<double> >& rows)
 {
@@ -78,9 +78,9 @@ TEST(OutputNetworkGenerator, NodeSetsAndGraphsInOrder)
     for (const CNodeSet& set : network.nodeSets) sets.push_back(set.id.id);
     EXPECT_EQ(sets, (std::vector<std::string>{"Document", "Concept", "Topic"}));
     for (const CNodeSet& set : network.nodeSets) EXPECT_EQ(std::string(set.id.type), "knowledge");
-    EXPECT_EQ(onwNames(network, ta::DocumentNodesetId), (std::vector<std::string>{"d1", "d2"}));
-    EXPECT_EQ(onwNames(network, ta::ConceptNodesetId), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(onwNames(network, ta::TopicNodesetId), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(onwNames(network, onwta::DocumentNodesetId), (std::vector<std::string>{"d1", "d2"}));
+    EXPECT_EQ(onwNames(network, onwta::ConceptNodesetId), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(onwNames(network, onwta::TopicNodesetId), (std::vector<std::string>{"1", "2", "3"}));
 
     std::vector<std::string> graphs;
     for (const onwGraph& graph : network.graphs) {
@@ -88,10 +88,10 @@ TEST(OutputNetworkGenerator, NodeSetsAndGraphsInOrder)
         EXPECT_TRUE(onwEdges(graph).empty()) << graph.id.id;
     }
     EXPECT_EQ(graphs, (std::vector<std::string>{"Concept x Document", "Topic x Concept", "Document x Topic"}));
-    EXPECT_EQ(network.getGraph(ta::TopicConceptGraphId, true)->rows(), 3);
-    EXPECT_EQ(network.getGraph(ta::TopicConceptGraphId, true)->cols(), 4);
-    EXPECT_EQ(network.getGraph(ta::DocumentTopicGraphId, true)->rows(), 2);
-    EXPECT_EQ(network.getGraph(ta::DocumentTopicGraphId, true)->cols(), 3);
+    EXPECT_EQ(network.getGraph(onwta::TopicConceptGraphId, true)->rows(), 3);
+    EXPECT_EQ(network.getGraph(onwta::TopicConceptGraphId, true)->cols(), 4);
+    EXPECT_EQ(network.getGraph(onwta::DocumentTopicGraphId, true)->rows(), 2);
+    EXPECT_EQ(network.getGraph(onwta::DocumentTopicGraphId, true)->cols(), 3);
     EXPECT_EQ(network.id, "result");
 
     // The LDA instance shapes its network the same way.
@@ -100,7 +100,7 @@ TEST(OutputNetworkGenerator, NodeSetsAndGraphsInOrder)
     onwNetwork ldaNetwork;
     kvr::text_analysis::OutputNetworkGenerator<onwGraph, onwLda> ldaGenerator(ldaNetwork);
     ldaGenerator.initialize(data, lda);
-    EXPECT_EQ(onwNames(ldaNetwork, ta::TopicNodesetId), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(onwNames(ldaNetwork, onwta::TopicNodesetId), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(ldaNetwork.graphs.size(), 3u);
 }
 
@@ -125,7 +125,7 @@ TEST(OutputNetworkGenerator, TopMembersPerTopic)
     for (const Case& c : rowCases) {
         onwGraph graph(7, 7);
         graph.setEdge(6, 6, 9);  // replaced
-        ta::copyTopOutEdges(weights, graph, c.count);
+        onwta::copyTopOutEdges(weights, graph, c.count);
         EXPECT_EQ(graph.rows(), 4);
         EXPECT_EQ(graph.cols(), 4);
         EXPECT_EQ(onwEdges(graph), c.expected) << "count " << c.count;
@@ -139,12 +139,12 @@ TEST(OutputNetworkGenerator, TopMembersPerTopic)
     };
     for (const Case& c : columnCases) {
         onwGraph graph;
-        ta::copyTopInEdges(weights, graph, c.count);
+        onwta::copyTopInEdges(weights, graph, c.count);
         EXPECT_EQ(onwEdges(graph), c.expected) << "count " << c.count;
     }
     // Equal values in a column keep the lower rows.
     onwGraph ties;
-    ta::copyTopInEdges(onwMatrix({{0}, {1}, {1}, {1}}), ties, 2);
+    onwta::copyTopInEdges(onwMatrix({{0}, {1}, {1}, {1}}), ties, 2);
     EXPECT_EQ(onwEdges(ties), (Edges{{1, 0, 1.0f}, {2, 0, 1.0f}}));
 }
 
@@ -160,8 +160,8 @@ TEST(OutputNetworkGenerator, CountZeroCopiesEveryNonZeroWeight)
     generator.createTopicByConcept(lsa.topicByConcept, 0);
     generator.createDocumentByTopic(lsa.documentByTopic, 0);
     using Edges = std::vector<std::tuple<int, int, float> >;
-    EXPECT_EQ(onwEdges(*network.getGraph(ta::TopicConceptGraphId, true)), (Edges{{0, 0, 0.5f}, {0, 2, -0.25f}}));
-    EXPECT_EQ(onwEdges(*network.getGraph(ta::DocumentTopicGraphId, true)), (Edges{{0, 0, 0.125f}, {1, 1, -1.0f}}));
+    EXPECT_EQ(onwEdges(*network.getGraph(onwta::TopicConceptGraphId, true)), (Edges{{0, 0, 0.5f}, {0, 2, -0.25f}}));
+    EXPECT_EQ(onwEdges(*network.getGraph(onwta::DocumentTopicGraphId, true)), (Edges{{0, 0, 0.125f}, {1, 1, -1.0f}}));
 }
 
 TEST(OutputNetworkGenerator, TrimsRemoveMembersOfNoTopic)
@@ -175,26 +175,26 @@ TEST(OutputNetworkGenerator, TrimsRemoveMembersOfNoTopic)
     onwNetwork network;
     onwLsaGenerator generator(network);
     generator.initialize(data, lsa);
-    network.getGraph(ta::ConceptDocumentGraphId, true)->setEdges(static_cast<const SparseMatrixT<float>&>(data.matrix));
+    network.getGraph(onwta::ConceptDocumentGraphId, true)->setEdges(static_cast<const SparseMatrixT<float>&>(data.matrix));
     generator.createTopicByConcept(lsa.topicByConcept, 1);
     generator.createDocumentByTopic(lsa.documentByTopic, 1);
     generator.trimConcepts();
     generator.trimDocuments();
 
-    EXPECT_EQ(onwNames(network, ta::ConceptNodesetId), (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(onwNames(network, ta::DocumentNodesetId), (std::vector<std::string>{"d1", "d2"}));
+    EXPECT_EQ(onwNames(network, onwta::ConceptNodesetId), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(onwNames(network, onwta::DocumentNodesetId), (std::vector<std::string>{"d1", "d2"}));
     using Edges = std::vector<std::tuple<int, int, float> >;
     // a (2 in d1) and c (3 in d2) keep their frequencies.
-    const onwGraph& frequencies = *network.getGraph(ta::ConceptDocumentGraphId, true);
+    const onwGraph& frequencies = *network.getGraph(onwta::ConceptDocumentGraphId, true);
     EXPECT_EQ(frequencies.rows(), 2);
     EXPECT_EQ(frequencies.cols(), 2);
     EXPECT_EQ(onwEdges(frequencies), (Edges{{0, 0, 2.0f}, {1, 1, 3.0f}}));
-    EXPECT_EQ(onwEdges(*network.getGraph(ta::TopicConceptGraphId, true)), (Edges{{0, 0, 0.9f}, {1, 1, 0.8f}}));
-    EXPECT_EQ(onwEdges(*network.getGraph(ta::DocumentTopicGraphId, true)), (Edges{{0, 0, 0.7f}, {1, 1, 0.6f}}));
+    EXPECT_EQ(onwEdges(*network.getGraph(onwta::TopicConceptGraphId, true)), (Edges{{0, 0, 0.9f}, {1, 1, 0.8f}}));
+    EXPECT_EQ(onwEdges(*network.getGraph(onwta::DocumentTopicGraphId, true)), (Edges{{0, 0, 0.7f}, {1, 1, 0.6f}}));
 
     // The frequency graph has edges: it stays.
     generator.trimConceptByDocument();
-    EXPECT_NE(network.getGraph(ta::ConceptDocumentGraphId, false), network.graphs.end());
+    EXPECT_NE(network.getGraph(onwta::ConceptDocumentGraphId, false), network.graphs.end());
 }
 
 TEST(OutputNetworkGenerator, EdgelessConceptByDocumentIsRemoved)
@@ -206,7 +206,7 @@ TEST(OutputNetworkGenerator, EdgelessConceptByDocumentIsRemoved)
     onwLsaGenerator generator(network);
     generator.initialize(data, lsa);
     generator.trimConceptByDocument();
-    EXPECT_EQ(network.getGraph(ta::ConceptDocumentGraphId, false), network.graphs.end());
+    EXPECT_EQ(network.getGraph(onwta::ConceptDocumentGraphId, false), network.graphs.end());
     EXPECT_EQ(network.graphs.size(), 2u);
     EXPECT_EQ(network.nodeSets.size(), 3u);
     // Once gone, a second trim changes nothing.
@@ -218,16 +218,16 @@ TEST(OutputNetworkGenerator, PopulateNodesetStopsAtTheShorterList)
 {
     onwNetwork network;
     onwLsaGenerator generator(network);
-    CNodeSet three(ta::ConceptNodesetId, 3);
+    CNodeSet three(onwta::ConceptNodesetId, 3);
     three.setNodeId(2, "kept");
     generator.populateNodeset(three, std::vector<std::string>{"x", "y"});
     EXPECT_EQ(std::vector<std::string>(three.nodeIds.begin(), three.nodeIds.end()),
               (std::vector<std::string>{"x", "y", "kept"}));
-    CNodeSet one(ta::ConceptNodesetId, 1);
+    CNodeSet one(onwta::ConceptNodesetId, 1);
     generator.populateNodeset(one, std::vector<std::string>{"p", "q"});
     EXPECT_EQ(one.nodeIds.size(), 1u);
     EXPECT_EQ(std::string(one.nodeIds[0]), "p");
-    CNodeSet none(ta::ConceptNodesetId, 0);
+    CNodeSet none(onwta::ConceptNodesetId, 0);
     generator.populateNodeset(none, std::vector<std::string>{"p"});
     EXPECT_TRUE(none.nodeIds.empty());
 }

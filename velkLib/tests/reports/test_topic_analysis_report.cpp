@@ -26,7 +26,7 @@ using namespace report_test;
 
 namespace {
 
-namespace ta = kvr::text_analysis;
+namespace tarta = kvr::text_analysis;
 using TarData = CReportTopicAnalysis::Data;
 
 const kvr::NodeSetID kTarWords = nodeset("words", "knowledge");
@@ -227,16 +227,16 @@ TEST_F(TopicAnalysis, TopMembersKeepEachTopicsStrongestFive)
             for (std::size_t i = 0; i < cells.size() && i < 5; ++i) kept.insert(concepts[static_cast<std::size_t>(cells[i].second)]);
         }
         ASSERT_LE(kept.size(), 10u);
-        const std::vector<std::string> names = tarNames(result, ta::ConceptNodesetId);
+        const std::vector<std::string> names = tarNames(result, tarta::ConceptNodesetId);
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), kept);
 
-        const auto topicConcept = result.getGraph(ta::TopicConceptGraphId, true);
+        const auto topicConcept = result.getGraph(tarta::TopicConceptGraphId, true);
         for (int t = 0; t < topicConcept->rows(); ++t)
             EXPECT_LE(tarRowEdges(*topicConcept, t), 5);
-        const auto frequencies = result.getGraph(ta::ConceptDocumentGraphId, true);
+        const auto frequencies = result.getGraph(tarta::ConceptDocumentGraphId, true);
         EXPECT_EQ(frequencies->rows(), static_cast<int>(kept.size()));
         // Each kept concept keeps its frequencies in the three documents.
-        const std::vector<std::string> documents = tarNames(result, ta::DocumentNodesetId);
+        const std::vector<std::string> documents = tarNames(result, tarta::DocumentNodesetId);
         EXPECT_EQ(documents, (std::vector<std::string>{"alpha", "beta", "gamma"}));
         for (std::size_t i = 0; i < names.size(); ++i) {
             const int row = report->data.concepts.get(names[i]);
@@ -255,13 +255,13 @@ TEST_F(TopicAnalysis, AllMembersKeepEveryNonZeroWeight)
     auto report = run("<lsa numberOfTopics='2'/><output returnMetaNetwork='allMembers'/>", tarCorpus());
     ASSERT_EQ(report->outputNetworks.size(), 1u);
     const Network& result = report->outputNetworks[0];
-    EXPECT_EQ(tarNames(result, ta::ConceptNodesetId).size(), report->data.concepts.size());
-    EXPECT_EQ(tarNames(result, ta::DocumentNodesetId).size(), 3u);
+    EXPECT_EQ(tarNames(result, tarta::ConceptNodesetId).size(), report->data.concepts.size());
+    EXPECT_EQ(tarNames(result, tarta::DocumentNodesetId).size(), 3u);
     int nonZero = 0;
     for (int t = 0; t < report->lsa.topicByConcept.rows(); ++t)
         for (int c = 0; c < report->lsa.topicByConcept.cols(); ++c) nonZero += report->lsa.topicByConcept(t, c) != 0;
-    EXPECT_EQ(tarEdgeCount(*result.getGraph(ta::TopicConceptGraphId, true)), nonZero);
-    EXPECT_EQ(tarEdgeCount(*result.getGraph(ta::ConceptDocumentGraphId, true)), 22);
+    EXPECT_EQ(tarEdgeCount(*result.getGraph(tarta::TopicConceptGraphId, true)), nonZero);
+    EXPECT_EQ(tarEdgeCount(*result.getGraph(tarta::ConceptDocumentGraphId, true)), 22);
     EXPECT_TRUE(tarContains(text, "All concept and document members of each topic are reported."));
 }
 
@@ -301,9 +301,9 @@ TEST_F(TopicAnalysis, GraphModeReadsTheNamedGraph)
     EXPECT_EQ(report->data.matrix.getEdgeValue(3, 2), 4.0f);
     ASSERT_EQ(report->outputNetworks.size(), 1u);
     const Network& result = report->outputNetworks[0];
-    EXPECT_EQ(result.getGraph(ta::ConceptDocumentGraphId, false), result.graphs.end());
+    EXPECT_EQ(result.getGraph(tarta::ConceptDocumentGraphId, false), result.graphs.end());
     EXPECT_EQ(result.graphs.size(), 2u);
-    EXPECT_EQ(tarNames(result, ta::ConceptNodesetId), (std::vector<std::string>{"w1", "w2", "w3", "w4"}));
+    EXPECT_EQ(tarNames(result, tarta::ConceptNodesetId), (std::vector<std::string>{"w1", "w2", "w3", "w4"}));
 
     // Without transpose the rows are the concepts.
     run("<conceptTextGraph id='words x texts'/><lsa numberOfTopics='1'/>", {tarGraphNetwork("corpus")});
@@ -386,7 +386,7 @@ TEST_F(TopicAnalysis, BothAlgorithmsShowLsaAndReturnBothNetworks)
     ASSERT_EQ(report->outputNetworks.size(), 2u);
     EXPECT_EQ(report->outputNetworks[0].id, "LSA Result");
     EXPECT_EQ(report->outputNetworks[1].id, "LDA Result");
-    EXPECT_EQ(tarNames(report->outputNetworks[1], ta::TopicNodesetId), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(tarNames(report->outputNetworks[1], tarta::TopicNodesetId), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(TopicAnalysis, SeededRunsRepeat)
