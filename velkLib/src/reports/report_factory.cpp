@@ -25,6 +25,7 @@
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/velkreports_topic_analysis_report.h"
 
 namespace velk {
 
@@ -83,7 +84,7 @@ const ReportFactory::Entry kEntries[] = {
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
-    {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", nullptr},
+    {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
     {"twitter", "twitter", "CReportTwitter", nullptr},
     {"triadCensus", "triadCensus", "CReportTriadCensus", nullptr},
     {"egonet", "egonet", "CReportEgoNet", nullptr},
