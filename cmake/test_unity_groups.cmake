@@ -276,6 +276,44 @@ velk_unity_group(velkLib_tests 14
   velkLib/tests/statistics/test_means_test.cpp
   velkLib/tests/statistics/test_measure_means_test.cpp
 )
+velk_unity_group(velkLib_tests 15
+  velkLib/tests/reports/role_view/test_role_view_coverage.cpp
+  velkLib/tests/reports/role_view/test_role_view_ego_cache.cpp
+  velkLib/tests/reports/role_view/test_role_view_pages.cpp
+  velkLib/tests/reports/role_view/test_role_view_report.cpp
+  velkLib/tests/reports/role_view/test_role_view_resources.cpp
+  velkLib/tests/reports/role_view/test_role_view_titles.cpp
+)
+velk_unity_group(velkLib_tests 16
+  velkLib/tests/reports/test_belief_propagation_report.cpp
+  velkLib/tests/reports/test_blog_report.cpp
+  velkLib/tests/reports/test_common_measures_report.cpp
+  velkLib/tests/reports/test_communication_assessment_report.cpp
+  velkLib/tests/reports/test_communicators_report.cpp
+  velkLib/tests/reports/test_content_analysis_report.cpp
+  velkLib/tests/reports/test_core_network_report.cpp
+  velkLib/tests/reports/test_critical_sets_report.cpp
+)
+velk_unity_group(velkLib_tests 17
+  velkLib/tests/reports/test_context_report.cpp
+  velkLib/tests/reports/test_grouptalk_report.cpp
+  velkLib/tests/reports/test_influence_network_report.cpp
+  velkLib/tests/reports/test_subgroup_block_models.cpp
+  velkLib/tests/reports/test_subgroup_group_analysis.cpp
+  velkLib/tests/reports/test_subgroup_group_measures.cpp
+  velkLib/tests/reports/test_subgroup_group_tables.cpp
+  velkLib/tests/reports/test_subgroup_interstitial.cpp
+)
+velk_unity_group(velkLib_tests 18
+  velkLib/tests/reports/test_key_change_report.cpp
+  velkLib/tests/reports/test_subgroup_kmeans_input.cpp
+  velkLib/tests/reports/test_subgroup_meta_matrix.cpp
+  velkLib/tests/reports/test_subgroup_output_files.cpp
+  velkLib/tests/reports/test_subgroup_parameters.cpp
+  velkLib/tests/reports/test_subgroup_results.cpp
+  velkLib/tests/reports/test_subgroup_runs.cpp
+  velkLib/tests/reports/test_topic_analysis_report.cpp
+)
 velk_unity_group(tessarin_tests 0
   tessarin/tests/test_ts_args.cpp
   tessarin/tests/test_ts_attribute.cpp
@@ -364,6 +402,15 @@ velk_unity_group(cli_tests 1
 velk_unity_group(cli_tests 2
   cli/tests/management_belief_source_tests.cpp
   cli/tests/reproducible_run_tests.cpp
+)
+velk_unity_group(cli_tests 3
+  cli/tests/belief_propagation_report_tests.cpp
+  cli/tests/communication_reports_tests.cpp
+  cli/tests/content_analysis_report_tests.cpp
+  cli/tests/core_and_critical_sets_run_tests.cpp
+  cli/tests/network_analysis_report_tests.cpp
+  cli/tests/role_view_report_tests.cpp
+  cli/tests/topic_analysis_report_tests.cpp
 )
 velk_unity_group(velkJni_tests 0
   velkJni/tests/test_algorithm_meta_matrix.cpp
