@@ -16,11 +16,16 @@
 #include "velk/reports/velkreports_communicators.h"
 #include "velk/reports/velkreports_content_analysis.h"
 #include "velk/reports/velkreports_context.h"
+#include "velk/reports/velkreports_core_network.h"
+#include "velk/reports/velkreports_critical_sets.h"
 #include "velk/reports/velkreports_grouptalk.h"
+#include "velk/reports/velkreports_influencenet.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
+#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/velkreports_topic_analysis_report.h"
 
 namespace velk {
 
@@ -44,7 +49,7 @@ const ReportFactory::Entry kEntries[] = {
     {"management", "management", "CReportManagement", make<CReportManagement>},
     {"context", "context", "CReportContext", make<CReportContext>},
     {"subGroup", "subGroup", "CReportSubGroup", nullptr},
-    {"roleView", "roleView", "CReportRoleView", nullptr},
+    {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
     {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
@@ -52,10 +57,10 @@ const ReportFactory::Entry kEntries[] = {
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
     {"simmelianTies", "simmelianTies", "CReportSimmelianTies", nullptr},
     {"qap", "qap", "CReportQap", nullptr},
-    {"coreNetwork", "coreNetwork", "CReportCoreNetwork", nullptr},
+    {"coreNetwork", "coreNetwork", "CReportCoreNetwork", make<CReportCoreNetwork>},
     {"shortestPath", "shortestPath", "CReportShortestPath", nullptr},
     {"potentialErrors", "potentialErrors", "CReportPotentialErrors", nullptr},
-    {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", nullptr},
+    {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", make<CReportInfluenceNet>},
     {"communicators", "communicators", "CReportCommunicators", make<CReportCommunicators>},
     {"groupTalk", "groupTalk", "CReportGroupTalk", make<CReportGroupTalk>},
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
@@ -70,7 +75,7 @@ const ReportFactory::Entry kEntries[] = {
     {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution", nullptr},
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
-    {"criticalSets", "criticalSets", "CReportCriticalSets", nullptr},
+    {"criticalSets", "criticalSets", "CReportCriticalSets", make<CReportCriticalSets>},
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
     {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", make<CReportBeliefPropagation>},
@@ -79,7 +84,7 @@ const ReportFactory::Entry kEntries[] = {
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
-    {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", nullptr},
+    {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
     {"twitter", "twitter", "CReportTwitter", nullptr},
     {"triadCensus", "triadCensus", "CReportTriadCensus", nullptr},
     {"egonet", "egonet", "CReportEgoNet", nullptr},

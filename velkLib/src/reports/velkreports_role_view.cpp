@@ -397,22 +397,6 @@ void CReportRoleView::printContactsWithUniqueResources(const Network& direct, co
     }
 }
 
-// ---------------------------------------------------------------- pages
-
-// The pages are not part of this build: a run that reaches them says so
-// rather than ending in plain success with empty pages.
-void CReportRoleView::printSingleReport(CNetCache&, OutStream&)
-{
-    recordFailure("The role-view pages are not available.");
-}
-
-void CReportRoleView::printComparisonReport(CNetCache&, CNetCache&, OutStream&)
-{
-    recordFailure("The role-view pages are not available.");
-}
-
-void CReportRoleView::printMultiReport(OutStream&) { recordFailure("The role-view pages are not available."); }
-
 // ---------------------------------------------------------------- exclusivity measures
 
 namespace velk {

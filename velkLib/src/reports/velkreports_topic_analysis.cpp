@@ -7,6 +7,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
+#include "velk/measures/measure.h"
 
 namespace velk {
 namespace reports {
@@ -79,6 +80,34 @@ void printPrimaryConceptsPerTopic(const M& matrix, const std::string& title,
         stream.endOfLine();
     }
     stream.clearColumns();
+}
+
+void addNodeset(TopicNetwork& network, const kvr::NodeSetID& id, const std::vector<std::string>& names)
+{
+    network.removeNodeSet(network.getNodeSet(id, false));
+    CNodeSet nodes(id, static_cast<int>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) nodes.setNodeId(static_cast<int>(i), names[i]);
+    network.addNodeSet(nodes);
+}
+
+int copyNodeset(TopicNetwork& network, const kvr::NodeSetID& id, const CNodeSet& source)
+{
+    const std::vector<std::string> names(source.nodeIds.begin(), source.nodeIds.end());
+    addNodeset(network, id, names);
+    return static_cast<int>(names.size());
+}
+
+void getRowValues(const DenseMatrixT<double>& matrix, int row, MeasureValue& value)
+{
+    value.nodeLevel.resize(static_cast<std::size_t>(matrix.cols()));
+    for (int i = 0; i < matrix.cols(); ++i) value.nodeLevel[static_cast<std::size_t>(i)] = static_cast<float>(matrix(row, i));
+}
+
+void getColumnValues(const DenseMatrixT<double>& matrix, int column, MeasureValue& value)
+{
+    value.nodeLevel.resize(static_cast<std::size_t>(matrix.rows()));
+    for (int i = 0; i < matrix.rows(); ++i)
+        value.nodeLevel[static_cast<std::size_t>(i)] = static_cast<float>(matrix(i, column));
 }
 
 template void printMaximumConceptPerTopic(const DenseMatrixT<double>&, const std::string&,

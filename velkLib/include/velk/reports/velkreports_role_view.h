@@ -6,6 +6,7 @@
 // data lives in role_view::EgoNetCache; this class holds the parameters,
 // the measure lookups, the ego measure values and the resource networks.
 
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,8 +39,26 @@ public:
         bool useAllNodesets = false;
     };
 
-    // The measures the network-position section computes for an ego.
-    using EgoMeasures = std::vector<velk::Measure>;
+    // The measures the network-position section computes for an ego: the
+    // requests in list order, the node set the list is about and its kind
+    // ("overall", "unimodal" or "bimodal"). Reads like the list of requests.
+    struct EgoMeasures {
+        EgoMeasures() = default;
+        EgoMeasures(std::initializer_list<velk::Measure> list) : measures(list) {}
+
+        void push_back(const velk::Measure& measure) { measures.push_back(measure); }
+        std::size_t size() const { return measures.size(); }
+        bool empty() const { return measures.empty(); }
+        velk::Measure& operator[](std::size_t i) { return measures[i]; }
+        const velk::Measure& operator[](std::size_t i) const { return measures[i]; }
+        std::vector<velk::Measure>::const_iterator begin() const { return measures.begin(); }
+        std::vector<velk::Measure>::const_iterator end() const { return measures.end(); }
+
+        std::vector<velk::Measure> measures;
+        kvr::NodeSetID nodesetId{kvr::NodeSetType()};
+        std::string kind;
+    };
+    using EgoNetCaches = role_view::EgoNetCaches;
 
     CReportRoleView(const CMeasureScript& measureScript, const CVelkScript& velkScript);
     ~CReportRoleView() override;
@@ -82,6 +101,76 @@ public:
                                           const kvr::netalgs::Ego& ego, const kvr::NodeSetID& resource,
                                           velk::utils::OutStream& stream);
 
+    // --- Ego reports and pages.
+    void printEgoReport(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void printEgoReport(role_view::EgoNetCache& first, role_view::EgoNetCache& second, const kvr::netalgs::Ego& ego,
+                        velk::utils::OutStream& stream);
+    void printEgoReport(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void introductionSection(role_view::EgoNetCache& cache, velk::utils::OutStream& stream);
+    void introductionSection(role_view::EgoNetCache& first, role_view::EgoNetCache& second,
+                             velk::utils::OutStream& stream);
+    void printUnimodalPage(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                           velk::utils::OutStream& stream);
+    void printUnimodalPage(role_view::EgoNetCache& first, role_view::EgoNetCache& second,
+                           const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void printUnimodalPage(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void printBimodalPage(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego, const kvr::NodeSetID& other,
+                          velk::utils::OutStream& stream);
+    void printBimodalPage(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, const kvr::NodeSetID& other,
+                          velk::utils::OutStream& stream);
+    bool printStartOfPage(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                          const kvr::NodeSetID& nodeset, velk::utils::OutStream& stream);
+    bool printStartOfPage(role_view::EgoNetCache& first, role_view::EgoNetCache& second,
+                          const kvr::netalgs::Ego& ego, const kvr::NodeSetID& nodeset,
+                          velk::utils::OutStream& stream);
+    bool printStartOfPagePicture(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                                 const kvr::NodeSetID& nodeset, velk::utils::OutStream& stream);
+
+    // --- Measure lists and network position.
+    void getOverallMeasures(const role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                            EgoMeasures& out) const;
+    void getUnimodalMeasures(const role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                             EgoMeasures& out) const;
+    void getBimodalMeasures(const role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                            const kvr::NodeSetID& other, EgoMeasures& out) const;
+    void networkPositionSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, const EgoMeasures& measures,
+                                velk::utils::OutStream& stream);
+    // The table, then the radar plot.
+    void networkPositionSection(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                                const EgoMeasures& measures, velk::utils::OutStream& stream);
+    void networkPositionSection(role_view::EgoNetCache& first, role_view::EgoNetCache& second,
+                                const kvr::netalgs::Ego& ego, const EgoMeasures& measures,
+                                velk::utils::OutStream& stream);
+
+    // --- Neighbourhood sections.
+    void sizeSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void similarNodeSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void similarNodeSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, const kvr::NodeSetID& other,
+                            velk::utils::OutStream& stream);
+    void sharedNodeSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void sharedNodeSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, const kvr::NodeSetID& other,
+                           velk::utils::OutStream& stream);
+    void mobilizationPotentialSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego,
+                                      velk::utils::OutStream& stream);
+    void coverageAnalysisSection(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                                 const kvr::NodeSetID& other, velk::utils::OutStream& stream);
+    void coverageAnalysisSection(EgoNetCaches& caches, const kvr::netalgs::Ego& ego, const kvr::NodeSetID& other,
+                                 velk::utils::OutStream& stream);
+    void resourceAnalysisSection(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                                 const kvr::NodeSetID& other, velk::utils::OutStream& stream);
+    void printGeospatialPictures(role_view::EgoNetCache& cache, const kvr::netalgs::Ego& ego,
+                                 const kvr::NodeSetID& other, velk::utils::OutStream& stream);
+
+    // --- Pictures and panes.
+    void createVisualizationSection(role_view::EgoNetCache& cache, const EgoNetworkPicture& picture,
+                                    const std::string& text, velk::utils::OutStream& stream);
+    void createPictureNetwork(const role_view::EgoNetCache& cache, const EgoNetworkPicture& picture,
+                              Network& out) const;
+    void createNodeImagePane(role_view::EgoNetCache& cache, velk::utils::OutStream& stream);
+    void createAttributePane(role_view::EgoNetCache& cache, velk::utils::OutStream& stream);
+    void createAttributePane(role_view::EgoNetCache& first, role_view::EgoNetCache& second,
+                             velk::utils::OutStream& stream);
+
     std::set<kvr::netalgs::Ego> egos;
     EgoNetworkPicture picture;
     std::string nodeImageAttribute;
@@ -100,6 +189,13 @@ protected:
     void printSingleReport(CNetCache& cache, velk::utils::OutStream& stream) override;
     void printComparisonReport(CNetCache& first, CNetCache& second, velk::utils::OutStream& stream) override;
     void printMultiReport(velk::utils::OutStream& stream) override;
+
+private:
+    // The ego report's sections after its pages.
+    void printOverallSections(EgoNetCaches& caches, role_view::EgoNetCache* single, const kvr::netalgs::Ego& ego,
+                              velk::utils::OutStream& stream);
+    // The ranked table of a key over the ego caches.
+    void printRoleViewRanked(EgoNetCaches& caches, const MeasureKey& key, velk::utils::OutStream& stream);
 };
 
 namespace velk {

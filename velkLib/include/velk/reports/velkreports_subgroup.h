@@ -20,6 +20,7 @@
 #include "kelvra/clustering/concor.h"
 #include "kelvra/clustering/dense_subgraphs.h"
 #include "kelvra/clustering/girvan_newman.h"
+#include "kelvra/clustering/group_statistics.h"
 #include "kelvra/clustering/gower.h"
 #include "kelvra/clustering/johnson.h"
 #include "kelvra/clustering/louvain.h"
@@ -43,6 +44,13 @@
 #include "velk/reports/subgroup/kmeans_input.h"
 #include "velk/reports/velkreports_subgroup_algorithm_info.h"
 #include "velk/reports/velkreports_topic_analysis.h"
+
+namespace velk {
+namespace block_model {
+// Which block graph a network receives.
+enum EdgeValueType : int { LINK_COUNT = 0, DENSITY = 1, BINARIZED_DENSITY = 2 };
+}  // namespace block_model
+}  // namespace velk
 
 class CReportSubGroup : public CReport {
 public:
@@ -269,6 +277,99 @@ public:
     // The report's current measure cache; throws without one.
     CNetCache& netCache() const;
 
+    // ---- Group tables (group id order; tables stop at the first group of
+    // fewer than 4 members).
+    using GroupMap = std::map<int, kvr::graphalgs::Partition::Group>;
+    // The members of each group over the row nodes, then the size statistics.
+    void printGroupMembership(const CNodeSet& nodes, const GroupMap& groups, velk::utils::OutStream& stream);
+    void printGroupSizeStats(const std::string& title, const kvr::graphalgs::GroupSizeStatistics& stats,
+                             velk::utils::OutStream& stream);
+    // Each group's members by decreasing value (one value per input row).
+    void printRankedGroupNodeTable(const GroupMap& groups, unsigned int maxGroups, const std::vector<float>& values,
+                                   unsigned int maxRanks, velk::utils::OutStream& stream);
+    // The node set is not read: the analysis works on the input matrix.
+    void printGroupExternalInternalAnalysis(const CNodeSet& nodes, const kvr::graphalgs::Partition& partition,
+                                            velk::utils::OutStream& stream);
+    void printClusterAnalysisMetrics(const kvr::graphalgs::Partition& partition, velk::utils::OutStream& stream);
+
+    // ---- Block models.
+    // False, the model untouched, without a "blockModel" parameter, for an
+    // empty partition or a non-square matrix; true once computed.
+    bool createBlockModel(const MetaMatrix& matrix, const kvr::graphalgs::Partition& partition, CBlockModel& model);
+    // On the report's input matrix (the matrix argument is not read); false
+    // without a "blockModel" parameter or for a bimodal input.
+    bool createBlockModel(const MetaMatrix& matrix, const GroupMap& groups, CBlockModel& model);
+    // One block graph over the existing node set; throws when it is missing.
+    void addBlockModelGraph(const CBlockModel& model, velk::block_model::EdgeValueType type,
+                            const kvr::NodeSetID& nodeset, CNetworkT<SF>& network);
+    // CSV: the densities and binarized densities; DyNetML: both in one file.
+    void saveBlockModel(const CBlockModel& model, const std::string& base, kvr::EFileType type);
+    // The diagram, the two block tables and, in HTML, the reduced block
+    // network's picture. The partition is not read.
+    void printBlockModelDiagram(CBlockModel& model, const MetaMatrix& matrix,
+                                const kvr::graphalgs::Partition& partition, velk::utils::OutStream& stream);
+
+    // ---- Group sub-network measures.
+    bool isGroupMeasuresSingleUnimodalGraphCase() const;
+    const SF& getGroupMeasuresInputGraph() const;
+    void printGroupMeasures(const kvr::graphalgs::Partition& partition, velk::utils::OutStream& stream);
+    void printGroupMeasures(const GroupMap& groups, velk::utils::OutStream& stream);
+    void printGroupMeasuresUni(const SF& graph, const GroupMap& groups,
+                               const std::vector<kvr::graphalgs::GroupEdgeStats>& stats,
+                               velk::utils::OutStream& stream);
+    void printGroupMeasuresMulti(const GroupMap& groups, const std::vector<kvr::graphalgs::GroupEdgeStats>& stats,
+                                 velk::utils::OutStream& stream);
+
+    // ---- Measures and attributes by group.
+    // Every cached node measure (normalised) over the groups; on HTML also
+    // the radar chart of the first groups' means.
+    void printMeasureAnalysis(const std::string& name, const GroupMap& groups, velk::utils::OutStream& stream);
+    void printMeasureAnalysis(const velk::Measure& measure, const std::vector<float>& values, const GroupMap& groups,
+                              velk::utils::OutStream& stream);
+    // The listed attributes over the groups.
+    void printAttributeAnalysis(const CNodeSet& nodes, const GroupMap& groups, velk::utils::OutStream& stream);
+
+    // ---- CSV files.
+    // F + "-" + M + "-" + the partition's name (M made safe for file names).
+    std::string getPartitionFileBase(const kvr::graphalgs::Partition& partition) const;
+    void printGroupMembershipCsv(const kvr::graphalgs::Partition& partition);
+    void printPartitionOutputCsv(const kvr::graphalgs::Partition& partition);
+    // The attribute and measure columns of a k-means or spectral matrix;
+    // `kmeans` tells the k-means matrix, always built on the combined network.
+    void printKMeansAttributeMeasureParameters(const velk::reports::subgroup::KMeansParameters& parameters,
+                                               const velk::reports::subgroup::KMeansCoordinateMatrix& matrix,
+                                               velk::utils::OutStream& stream);
+    void appendCsv(CNetCache& cache) override;
+
+    // ---- Output network.
+    // The group network of every successful result.
+    void createOutputNetwork(CNetCache& cache, Network& network);
+    // One partition under `name` + " groups" (the boolean is not read).
+    void createOutputNetwork(const kvr::graphalgs::Partition& partition, const std::string& name, bool useLabels,
+                             CNetworkT<SF>& network);
+    // One group map under `name`; with `useLabels` the group nodes take the
+    // groups' labels.
+    void createOutputNetwork(const GroupMap& groups, const std::string& name, bool useLabels,
+                             CNetworkT<SF>& network);
+    void appendDynetml(CNetCache& cache) override;
+
+    // ---- Interstitial nodes and fuzzy groups.
+    // Ranks the nodes by their total group membership (one total per row).
+    void printInterstitialNodesSection(const CNodeSet& nodes, const std::vector<float>& totals,
+                                       const float& threshold, velk::utils::OutStream& stream);
+    // The totals are the membership matrix's column sums (groups x nodes).
+    // Instances: DenseMatrixT<double> and CDenseGraphT<float, float>.
+    template <class M>
+    void printInterstitialNodesSection(const CNodeSet& nodes, const M& membership, const float& threshold,
+                                       velk::utils::OutStream& stream);
+    // "Group Link Strengths" of a groups x nodes membership matrix; same
+    // instances.
+    template <class M>
+    void printGroupMembership(const M& membership, velk::utils::OutStream& stream);
+    // The matrix is not read.
+    void printFogParameters(const FogParameters& parameters, const CDenseGraphT<float, float>& membership,
+                            velk::utils::OutStream& stream);
+
     // ---- Hooks of derived reports.
     virtual bool computeKFog();
     virtual bool computeAlphaFog();
@@ -348,8 +449,18 @@ private:
     void indeterminateProgress(const std::string& message);
 };
 
+namespace velk {
+namespace reports {
+// The graph as a table whose header and row labels are the label nodes'
+// names; "0" where no edge is stored.
+void print(const CReportSubGroup::SF& graph, const CNodeSet& labels, velk::utils::OutStream& stream);
+}  // namespace reports
+}  // namespace velk
+
 // The measures the report computes on the meta-matrix or reads back.
 namespace local {
+// The description of the group sub-network measures section.
+extern const std::string GroupMeasuresString;
 extern const MeasureKey ClosenessKey;
 extern const MeasureKey BetweennessKey;
 extern const MeasureKey TotalDegreeKey;
@@ -372,6 +483,27 @@ void createGroupsSortedBySize(std::vector<kvr::graphalgs::Partition::Group>& gro
 std::string getRowNodeName(const CReportSubGroup::MetaMatrix& matrix, unsigned row);
 // One node id per meta-matrix row.
 std::vector<std::string> getRowNodeIds(const CReportSubGroup::MetaMatrix& matrix);
+// The most links a group can have over the graphs, given its members by
+// node set: a x b per graph whose source and target node sets hold members
+// (b less one for a square graph type).
+double computeMaximumEdgeCount(const std::set<kvr::GraphID>& graphs,
+                               const std::map<kvr::NodeSetID, std::vector<int> >& members);
+// graph (n x n) at (a, b): the number of groups holding both a and b.
+void createCoOccurrenceMatrix(const std::map<int, kvr::graphalgs::Partition::Group>& groups, int nodeCount,
+                              CReportSubGroup::SF& graph);
+// Adds 1 to totals[i] per group holding node i; fewer than n totals are
+// first replaced by n zeros.
+template <class T>
+void accumulateTotalGroupMembership(const std::map<int, kvr::graphalgs::Partition::Group>& groups, int n,
+                                    std::vector<T>& totals)
+{
+    if (totals.size() < static_cast<std::size_t>(n)) totals.assign(static_cast<std::size_t>(n), T(0));
+    for (const auto& entry : groups)
+        for (int member : entry.second.members)
+            if (member >= 0 && static_cast<std::size_t>(member) < totals.size())
+                totals[static_cast<std::size_t>(member)] += T(1);
+}
+
 // The first 25 names joined by ", ", then "... (<n> more)" when longer.
 std::string getNodeIds(const CNodeSet& nodes, const std::vector<int>& indices);
 

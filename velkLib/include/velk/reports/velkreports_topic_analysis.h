@@ -1,12 +1,23 @@
 #pragma once
 // What reports share around topic models: the settings of one topic
 // algorithm as a script element gives them, and two printers that summarise
-// a topic-by-concept matrix (rows topics, columns indices into a name list).
+// a topic-by-concept matrix (rows topics, columns indices into a name list);
+// and the moves of matrix rows and columns into measure values and of node
+// sets into networks.
 
 #include <string>
 #include <vector>
 
+#include "kelvra/identifiers.h"
+#include "kelvra/model/network.h"
+#include "kelvra/model/node_set.h"
+#include "kelvra/model/sparse_graph.h"
+#include "kelvra/model/sparse_matrix.h"
+
 class TiXmlElement;
+class MeasureValue;
+template <class E>
+class DenseMatrixT;
 
 namespace velk {
 namespace utils {
@@ -58,6 +69,20 @@ template <class M>
 void printPrimaryConceptsPerTopic(const M& matrix, const std::string& title,
                                   const std::vector<std::string>& names, int count,
                                   velk::utils::OutStream& stream);
+
+using TopicNetwork = CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >;
+
+// Replaces the network's node set of that id (if any) by one with a node per
+// name, node i named names[i].
+void addNodeset(TopicNetwork& network, const kvr::NodeSetID& id, const std::vector<std::string>& names);
+// The same with the node ids of `source` in node order (no attributes);
+// returns the node count.
+int copyNodeset(TopicNetwork& network, const kvr::NodeSetID& id, const CNodeSet& source);
+
+// The value's node vector becomes the matrix row (resp. column), each
+// element rounded to float.
+void getRowValues(const DenseMatrixT<double>& matrix, int row, MeasureValue& value);
+void getColumnValues(const DenseMatrixT<double>& matrix, int column, MeasureValue& value);
 
 }  // namespace topic_analysis
 }  // namespace reports

@@ -123,6 +123,18 @@ void CReportSubGroup::init(CNetCache& cache)
     computeOverviewMeasures();
     if (measureValueDistribution) computeGraphMeasures();
     if (addSubgroupAttributeToInputNetwork) createOutputAttribute();
+
+    outputNetwork.clear();
+    if (returnSubgroupNetwork || addSubgroupsToInputNetwork) {
+        createOutputNetwork(cache, outputNetwork);
+        if (returnSubgroupNetwork) addOutputNetwork(outputNetwork);
+    }
+    if (addSubgroupsToInputNetwork) {
+        for (const SF& graph : outputNetwork.graphs) {
+            if (network.getGraph(graph.id, false) != network.graphs.end()) continue;
+            if (!addOutputGraph(outputNetwork, graph.id)) break;
+        }
+    }
 }
 
 bool CReportSubGroup::parseMetaMatrixParameters(const Network& network,

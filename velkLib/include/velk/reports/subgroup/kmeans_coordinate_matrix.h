@@ -14,6 +14,7 @@
 #include "kelvra/model/bimodal_matrix.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/model/node_set.h"
+#include "kelvra/streams/out_stream.h"
 #include "velk/measures/measure.h"
 
 namespace velk {
@@ -37,6 +38,11 @@ public:
     // becomes its column nodes. Throws when the row counts differ.
     void appendNetworkColumns(
         const kvr::BimodalMatrix<CSparseGraphT<float, float, SparseMatrixT<float> > >& matrix);
+
+    // CSV rows: the column titles ("Attribute::<id>", "Measure::<id
+    // string>", then the column nodes' names or "Network-Column::<k>"),
+    // then every row's values.
+    void print(velk::utils::OutStream& stream) const;
 
     std::vector<kvr::string_lowercase> attributeColumns;  // attribute id of each attribute column
     std::vector<MeasureKey> measureColumns;               // concrete key of each measure column

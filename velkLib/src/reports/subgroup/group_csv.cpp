@@ -1,0 +1,186 @@
+// The sub-group report's CSV files: per-partition membership, quality,
+// measures, distributions and block models; the coordinate matrices of
+// k-means and spectral analysis; the dense sub-graph files.
+
+#include "kelvra/clustering/group_statistics.h"
+#include "kelvra/string_utils.h"
+#include "velk/measures/dynamic_measures.h"
+#include "velk/measures/measure_strings.h"
+#include "velk/reports/report_writers.h"
+#include "velk/reports/velkreports_subgroup.h"
+
+using velk::utils::OutStream;
+
+namespace velk {
+namespace reports {
+namespace subgroup {
+
+void KMeansCoordinateMatrix::print(OutStream& stream) const
+{
+    int cells = 0;
+    for (const kvr::string_lowercase& id : attributeColumns) {
+        stream << "Attribute::" + std::string(id);
+        ++cells;
+    }
+    for (const MeasureKey& key : measureColumns) {
+        velk::Measure bare(key);
+        bare.input.parameters.clear();
+        stream << "Measure::" + createMeasureIdentifierString(bare, true);
+        ++cells;
+    }
+    if (columnNodes.nodeIds.empty()) {
+        for (int k = 1; cells < cols(); ++k, ++cells) stream << "Network-Column::" + std::to_string(k);
+    } else {
+        for (int node = 0; node < static_cast<int>(columnNodes.nodeIds.size()); ++node)
+            stream << columnNodes.getNodeName(node);
+    }
+    stream.endOfLine();
+    for (int row = 0; row < rows(); ++row) {
+        for (int col = 0; col < cols(); ++col) stream.printDecimal((*this)(row, col));
+        stream.endOfLine();
+    }
+}
+
+}  // namespace subgroup
+}  // namespace reports
+}  // namespace velk
+
+std::string CReportSubGroup::getPartitionFileBase(const kvr::graphalgs::Partition& partition) const
+{
+    return getReport().fileName + "-" + velk::sanitizeFileNamePart(std::string(metaMatrix.id.id)) + "-" +
+           partition.name;
+}
+
+void CReportSubGroup::printGroupMembershipCsv(const kvr::graphalgs::Partition& partition)
+{
+    metaMatrix.createNodes();
+    velk::reports::auto_csv_stream stream(*this, getPartitionFileBase(partition) + "-group-membership.csv");
+    stream << "Nodeset ID" << "Node ID" << "Node Label" << partition.name;
+    std::vector<float> internal;
+    std::vector<float> externalIn;
+    std::vector<float> externalOut;
+    const bool degrees = kvr::graphalgs::computeExternalInternalDegrees(metaMatrix, partition, false, internal,
+                                                                       externalIn, externalOut);
+    if (degrees) stream << "Internal degree" << "External In-degree" << "External Out-degree";
+    stream.endOfLine();
+    std::size_t row = 0;
+    for (const CNodeSet& nodes : metaMatrix.rowNodesets) {
+        for (int node = 0; node < static_cast<int>(nodes.nodeIds.size()); ++node, ++row) {
+            stream << nodes.id.toString() << std::string(nodes.nodeIds[static_cast<std::size_t>(node)])
+                   << nodes.getNodeTitle(node);
+            stream << (row < partition.groupOf.size() ? partition.groupOf[row] : 0);
+            if (degrees) {
+                stream.printDecimal(internal[row]);
+                stream.printDecimal(externalIn[row]);
+                stream.printDecimal(externalOut[row]);
+            }
+            stream.endOfLine();
+        }
+    }
+}
+
+void CReportSubGroup::printPartitionOutputCsv(const kvr::graphalgs::Partition& partition)
+{
+    metaMatrix.createNodes();
+    const std::string base = getPartitionFileBase(partition);
+    printGroupMembershipCsv(partition);
+    if (metaMatrix.rowNodesets == metaMatrix.columnNodesets) {
+        velk::reports::auto_csv_stream stream(*this, base + "-group-quality-metrics.csv");
+        printClusterAnalysisMetrics(partition, stream);
+    }
+    {
+        velk::reports::auto_csv_stream stream(*this, base + "-group-measures.csv");
+        printGroupMeasures(partition, stream);
+    }
+    if (measureValueDistribution) {
+        // A file of its own: reopening the group measures file would replace it.
+        velk::reports::auto_csv_stream stream(*this, base + "-measure-value-distribution.csv");
+        printMeasureAnalysis(partition.name, partition.groups, stream);
+    }
+    CBlockModel model;
+    if (createBlockModel(metaMatrix, partition, model)) saveBlockModel(model, base, kvr::CSV);
+    if (attributeValueDistribution) {
+        velk::reports::auto_csv_stream stream(*this, base + "-attribute-value-distribution.csv");
+        printAttributeAnalysis(metaMatrix.rowNodes, partition.groups, stream);
+    }
+}
+
+void CReportSubGroup::printKMeansAttributeMeasureParameters(
+    const velk::reports::subgroup::KMeansParameters& parameters,
+    const velk::reports::subgroup::KMeansCoordinateMatrix& matrix, OutStream& stream)
+{
+    if (!matrix.attributeColumns.empty()) {
+        velk::reports::start_section_without_indent section("Attribute input data:", stream);
+        stream.printParagraph(
+            OutStream::Paragraph(80, "Attributes values are normalized into [0,1] before running the analysis."));
+        stream.printLine(
+            velk::utils::createCommaSeparatedString(matrix.attributeColumns.cbegin(), matrix.attributeColumns.cend(), 100));
+        stream.clearColumns();
+    }
+    if (!matrix.measureColumns.empty()) {
+        velk::reports::start_section_without_indent section("Measures input data:", stream);
+        // The k-means matrix is always built on the combined network.
+        const bool combined = parameters.computeOnMetaMatrix || &matrix == &kmeansMatrix;
+        stream.printLine(combined ? "Measures were computed on the single network created by combining all "
+                                    "nodesets and networks."
+                                  : "Measures were computed on the individual networks of the meta-network (i.e. "
+                                    "the normal way)");
+        stream.printParagraph(
+            OutStream::Paragraph(80, "Measure values are normalized into [0,1] before running the analysis."));
+        stream.columns("30 50");
+        stream.printTitle(OutStream::Title("Measure Name", 1));
+        stream.printTitle(OutStream::Title("Measure Inputs", 1));
+        stream.endOfLine();
+        for (const MeasureKey& key : matrix.measureColumns)
+            stream << getMeasureName(key) << velk::getMeasureInputs(key) << velk::utils::endl;
+        stream.clearColumns();
+    }
+}
+
+void CReportSubGroup::appendCsv(CNetCache&)
+{
+    using namespace velk::reports::subgroup;
+    const std::string prefix = getReport().fileName + "-" + velk::sanitizeFileNamePart(std::string(metaMatrix.id.id));
+    for (const auto& entry : successes) {
+        if (!entry.second) continue;
+        const AlgorithmInfo& info = entry.first;
+        const kvr::graphalgs::Partition partition = getOutputPartition(info);
+        if (!partition.groupOf.empty()) {
+            printPartitionOutputCsv(partition);
+            if (info == K_MEANS) {
+                velk::reports::auto_csv_stream stream(*this, prefix + "-kmeans-input-matrix.csv");
+                kmeansMatrix.print(stream);
+            } else if (info == SPECTRAL) {
+                velk::reports::auto_csv_stream stream(*this, prefix + "-spectral-analysis-input-matrix.csv");
+                spectralMatrix.print(stream);
+            } else if (info == K_CORE) {
+                printGroupMembershipCsv(kcoresAlg.partition);
+            }
+        }
+        if (info != DENSE_SUBGRAPH) continue;
+        const std::string base = prefix + "-dense-subgraph";
+        metaMatrix.createNodes();
+        {
+            velk::reports::auto_csv_stream stream(*this, base + "-group-membership.csv");
+            stream << "Nodeset ID" << "Node ID" << "Node Label" << "Group" << velk::utils::endl;
+            for (const auto& group : denseSubgraphs.groups) {
+                for (int member : group.second.members) {
+                    if (member < 0 || member >= static_cast<int>(metaMatrix.rowNodes.nodeIds.size())) continue;
+                    stream << metaMatrix.rowNodesets.getNodesetId(member).toString()
+                           << std::string(metaMatrix.rowNodes.nodeIds[static_cast<std::size_t>(member)])
+                           << metaMatrix.rowNodes.getNodeTitle(member) << group.first << velk::utils::endl;
+                }
+            }
+        }
+        if (denseSubgraphParameters.printJoins || denseSubgraphParameters.computeOnlyJoins) {
+            velk::reports::auto_csv_stream stream(*this, base + "-joins.csv");
+            stream << "Source Index" << "Target Index" << "Cosine Value" << velk::utils::endl;
+            for (const auto& join : denseSubgraphs.joins) {
+                stream << std::to_string(static_cast<unsigned>(join.row))
+                       << std::to_string(static_cast<unsigned>(join.col));
+                stream.printDecimal(join.value);
+                stream.endOfLine();
+            }
+        }
+    }
+}
