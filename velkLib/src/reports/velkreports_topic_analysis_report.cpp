@@ -48,8 +48,6 @@ std::vector<std::string> topicIndexNames(const kvr::IndexMap<kvr::string_lowerca
 
 }  // namespace
 
-kvr::NodeSetID CReportTopicAnalysis::conceptNodesetId() { return kvr::NodeSetID(kvr::Knowledge, "Concept"); }
-kvr::NodeSetID CReportTopicAnalysis::textNodesetId() { return kvr::NodeSetID(kvr::Knowledge, "Text"); }
 
 CReportTopicAnalysis::CReportTopicAnalysis(const CMeasureScript& measureScript, const CVelkScript& velkScript)
     : CReportRankedEntity(measureScript, velkScript),
@@ -113,21 +111,21 @@ void CReportTopicAnalysis::init(CNetCache& cache)
     data.set(network, conceptTextGraph, transpose);
     outputNetwork.clear();
     const auto concepts = network.getNodeSet(getExtractConceptNodesetId(), true);
-    velk::reports::topic_analysis::copyNodeset(outputNetwork, conceptNodesetId(), *concepts);
+    velk::reports::topic_analysis::copyNodeset(outputNetwork, velk::semantic::CONCEPT_NODESET_ID, *concepts);
     const auto documents = network.getNodeSet(getExtractDocumentNodesetId(), true);
-    velk::reports::topic_analysis::copyNodeset(outputNetwork, textNodesetId(), *documents);
+    velk::reports::topic_analysis::copyNodeset(outputNetwork, velk::semantic::TEXT_NODESET_ID, *documents);
 }
 
 kvr::NodeSetID CReportTopicAnalysis::getExtractConceptNodesetId() const
 {
-    if (!graphMode()) return conceptNodesetId();
+    if (!graphMode()) return velk::semantic::CONCEPT_NODESET_ID;
     const kvr::GraphType& type = foundGraph.id.empty() ? conceptTextGraph.type : foundGraph.type;
     return transpose ? type.target : type.source;
 }
 
 kvr::NodeSetID CReportTopicAnalysis::getExtractDocumentNodesetId() const
 {
-    if (!graphMode()) return textNodesetId();
+    if (!graphMode()) return velk::semantic::TEXT_NODESET_ID;
     const kvr::GraphType& type = foundGraph.id.empty() ? conceptTextGraph.type : foundGraph.type;
     return transpose ? type.source : type.target;
 }
@@ -143,8 +141,8 @@ void CReportTopicAnalysis::computeAlgorithms()
 void CReportTopicAnalysis::close()
 {
     if (!graphMode()) {
-        velk::reports::topic_analysis::addNodeset(outputNetwork, conceptNodesetId(), topicIndexNames(data.concepts));
-        velk::reports::topic_analysis::addNodeset(outputNetwork, textNodesetId(), topicIndexNames(data.documents));
+        velk::reports::topic_analysis::addNodeset(outputNetwork, velk::semantic::CONCEPT_NODESET_ID, topicIndexNames(data.concepts));
+        velk::reports::topic_analysis::addNodeset(outputNetwork, velk::semantic::TEXT_NODESET_ID, topicIndexNames(data.documents));
     }
     computeAlgorithms();
     maxRank = topicMemberCount != 0
@@ -249,14 +247,14 @@ void CReportTopicAnalysis::printRankedTopicTables(const DenseMatrixT<double>& to
     for (int topic = 0; topic < topics; ++topic) {
         const std::string title = "Topic " + kvr::util::toString(topic + 1);
 
-        MeasureValue concepts(conceptNodesetId());
+        MeasureValue concepts(velk::semantic::CONCEPT_NODESET_ID);
         velk::reports::topic_analysis::getRowValues(topicByConcept, topic, concepts);
         printRankedMeasure(title + " - Most Strongly Associated Concepts",
                            "This shows the concepts ranked by their association to the topic.", true, true, cache,
                            concepts, key, stream);
         stream.decrementIndent(1);
 
-        MeasureValue documents(textNodesetId());
+        MeasureValue documents(velk::semantic::TEXT_NODESET_ID);
         velk::reports::topic_analysis::getColumnValues(documentByTopic, topic, documents);
         printRankedMeasure(title + " - Most Strongly Associated Documents",
                            "This shows the documents ranked by their association to the topic.", true, true, cache,

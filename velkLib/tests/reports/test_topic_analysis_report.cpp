@@ -276,9 +276,9 @@ TEST_F(TopicAnalysis, NodeSetModeMakesOneDocumentPerNetwork)
     const int ship = report->data.concepts.get("ship");
     EXPECT_EQ(report->data.matrix.getEdgeValue(ship, 0), 2.0f);
     EXPECT_EQ(report->data.matrix.getEdgeValue(ship, 1), 3.0f);
-    EXPECT_EQ(tarNames(report->outputNetwork, CReportTopicAnalysis::conceptNodesetId()),
+    EXPECT_EQ(tarNames(report->outputNetwork, velk::semantic::CONCEPT_NODESET_ID),
               (std::vector<std::string>{"ship", "sea", "port"}));
-    EXPECT_EQ(tarNames(report->outputNetwork, CReportTopicAnalysis::textNodesetId()),
+    EXPECT_EQ(tarNames(report->outputNetwork, velk::semantic::TEXT_NODESET_ID),
               (std::vector<std::string>{"first", "second"}));
     EXPECT_TRUE(tarContains(text, "one document per meta-network"));
     EXPECT_TRUE(tarContains(text, "first, second"));
@@ -294,9 +294,9 @@ TEST_F(TopicAnalysis, GraphModeReadsTheNamedGraph)
     EXPECT_TRUE(tarContains(text, "texts x words will be used to provide concepts, documents, and frequencies."));
     EXPECT_TRUE(tarContains(text, "words are concepts.")) << text;
     EXPECT_TRUE(tarContains(text, "texts are documents.")) << text;
-    EXPECT_EQ(tarNames(report->outputNetwork, CReportTopicAnalysis::conceptNodesetId()),
+    EXPECT_EQ(tarNames(report->outputNetwork, velk::semantic::CONCEPT_NODESET_ID),
               (std::vector<std::string>{"w1", "w2", "w3", "w4"}));
-    EXPECT_EQ(tarNames(report->outputNetwork, CReportTopicAnalysis::textNodesetId()),
+    EXPECT_EQ(tarNames(report->outputNetwork, velk::semantic::TEXT_NODESET_ID),
               (std::vector<std::string>{"t1", "t2", "t3"}));
     EXPECT_EQ(report->data.matrix.getEdgeValue(3, 2), 4.0f);
     ASSERT_EQ(report->outputNetworks.size(), 1u);

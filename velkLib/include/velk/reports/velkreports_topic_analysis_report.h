@@ -19,6 +19,7 @@
 #include "velk/netcache/net_cache.h"
 #include "velk/reports/ranked_entity.h"
 #include "velk/reports/velkreports_topic_analysis.h"
+#include "velk/semantic/velksemantic.h"
 
 class CReportTopicAnalysis : public CReportRankedEntity {
 public:
@@ -26,10 +27,6 @@ public:
     using Lsa = kvr::text_analysis::LSA<Graph>;
     using Lda = kvr::text_analysis::SparseLDA<Graph>;
     using OutStream = velk::utils::OutStream;
-
-    // The node sets the ranked tables are printed over.
-    static kvr::NodeSetID conceptNodesetId();
-    static kvr::NodeSetID textNodesetId();
 
     CReportTopicAnalysis(const CMeasureScript& measureScript, const CVelkScript& velkScript);
     ~CReportTopicAnalysis() override;
