@@ -38,6 +38,22 @@ inline std::string readFile(const std::string& path)
 }
 
 // The message of what the action throws, or "(no exception)".
+// The text with every run of blanks and line breaks as one blank, so that
+// paragraphs wrapped at 80 columns read as written.
+inline std::string flatText(const std::string& text)
+{
+    std::string flat;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (!blank) {
+            flat += c;
+        } else if (!flat.empty() && flat.back() != ' ') {
+            flat += ' ';
+        }
+    }
+    return flat;
+}
+
 inline std::string caught(const std::function<void()>& action)
 {
     try {

@@ -20,22 +20,6 @@ using velk::utils::OutStream;
 
 namespace {
 
-// The text with every run of blanks and line breaks as one blank, so that
-// paragraphs wrapped at 80 columns read as written.
-std::string blogFlat(const std::string& text)
-{
-    std::string flat;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (!blank) {
-            flat += c;
-        } else if (!flat.empty() && flat.back() != ' ') {
-            flat += ' ';
-        }
-    }
-    return flat;
-}
-
 using BlogReport = RecordingBarCharts<CReportBlog>;
 
 const kvr::NodeSetID kBlogBloggers(kvr::NodeSetType("agent"), "Blogger");
@@ -222,12 +206,12 @@ TEST_F(BlogReportTest, BlogSitePages)
     CNetCache cache(catalogue, standardBlogNetwork());
     const std::string main = body(*report, cache, false);
     EXPECT_NE(main.find("Blog Site Details"), std::string::npos);
-    EXPECT_NE(blogFlat(main).find("Click a blog site link below for more detail on the bloggers and posts for the site."), std::string::npos);
+    EXPECT_NE(flatText(main).find("Click a blog site link below for more detail on the bloggers and posts for the site."), std::string::npos);
 
     // The page name keeps the id as written; the node is found ignoring case.
     const std::string siteA = page("blogsite-sitea");
     EXPECT_NE(siteA.find("Details for Blog Site: sitea"), std::string::npos) << siteA;
-    EXPECT_NE(blogFlat(siteA).find("This page contain more details about the blog site sitea."), std::string::npos);
+    EXPECT_NE(flatText(siteA).find("This page contain more details about the blog site sitea."), std::string::npos);
     // p3 is linked with 0: two posts, dated in text order.
     EXPECT_NE(line(siteA, "Number of posts").find(" 2"), std::string::npos) << siteA;
     EXPECT_NE(line(siteA, "First post date").find("2013-12-31"), std::string::npos) << siteA;
@@ -239,7 +223,7 @@ TEST_F(BlogReportTest, BlogSitePages)
     // The site's column ranks b1 (3) above b2 (1).
     const std::size_t ranked = siteA.find("Bloggers posting the most");
     ASSERT_NE(ranked, std::string::npos) << siteA;
-    EXPECT_NE(blogFlat(siteA).find("This shows the bloggers that posted the most to this blog."), std::string::npos);
+    EXPECT_NE(flatText(siteA).find("This shows the bloggers that posted the most to this blog."), std::string::npos);
     EXPECT_LT(siteA.find("b1", ranked), siteA.find("b2", ranked)) << siteA;
 
     const std::string siteB = page("blogsite-SiteB");
@@ -318,7 +302,7 @@ TEST_F(BlogReportTest, OutDegreeTableRanksBloggerSiteCounts)
     const std::string text = body(*report, cache, false);
     const std::size_t table = text.find("Bloggers who post to the most blog sites");
     ASSERT_NE(table, std::string::npos) << text;
-    EXPECT_NE(blogFlat(text).find("This shows the bloggers that posted to most distinct blogs."), std::string::npos);
+    EXPECT_NE(flatText(text).find("This shows the bloggers that posted to most distinct blogs."), std::string::npos);
     EXPECT_LT(text.find("b1", table), text.find("b2", table));
     // The catalogue's key-blogger group.
     EXPECT_NE(text.find("Bloggers with the most posts"), std::string::npos) << text;

@@ -14,22 +14,6 @@ using velk::utils::OutStream;
 
 namespace {
 
-// The text with every run of blanks and line breaks as one blank, so that
-// paragraphs wrapped at 80 columns read as written.
-std::string assessmentFlat(const std::string& text)
-{
-    std::string flat;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (!blank) {
-            flat += c;
-        } else if (!flat.empty() && flat.back() != ' ') {
-            flat += ' ';
-        }
-    }
-    return flat;
-}
-
 const char* const kAssessmentDescription = "How the radios of the harbour talk.";
 
 // Radios r1..r4 in a chain; with `people` an agent x agent graph too.
@@ -64,7 +48,7 @@ protected:
         std::ostringstream buffer;
         OutStream stream(buffer);
         report.appendText(cache, stream);
-        return assessmentFlat(buffer.str());
+        return flatText(buffer.str());
     }
 
     CMeasureScript::Report::MeasureGroup& group(const std::string& id)

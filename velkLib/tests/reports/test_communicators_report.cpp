@@ -16,22 +16,6 @@ using velk::utils::OutStream;
 
 namespace {
 
-// The text with every run of blanks and line breaks as one blank, so that
-// paragraphs wrapped at 80 columns read as written.
-std::string communicatorsFlat(const std::string& text)
-{
-    std::string flat;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (!blank) {
-            flat += c;
-        } else if (!flat.empty() && flat.back() != ' ') {
-            flat += ' ';
-        }
-    }
-    return flat;
-}
-
 // Keeps every percentage step.
 class CommunicatorsProgress : public velk::CProgress {
 public:
@@ -198,7 +182,7 @@ TEST_F(CommunicatorsReport, NoAgentGraphStopsWithoutFooter)
     Network network = makeNetwork("plain", {{nodeset("Agent"), {"a", "b"}}, {nodeset("Knowledge", "knowledge"), {"k"}}});
     network.addGraph(kvr::GraphID(nodeset("Agent"), nodeset("Knowledge", "knowledge"), "ak"), 2, 1)->setEdge(0, 0, 1);
     CNetCache cache(catalogue, network);
-    const std::string text = communicatorsFlat(body(*report, cache));
+    const std::string text = flatText(body(*report, cache));
     EXPECT_NE(text.find("COMMUNICATORS REPORT"), std::string::npos) << text;
     EXPECT_NE(text.find("The report could not be computed because it requires at least one agent by agent network."),
               std::string::npos);

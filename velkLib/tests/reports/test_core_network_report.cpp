@@ -31,20 +31,6 @@ Network::Graph& corGraph(Network& network, const std::string& id)
     return *network.addGraph(kvr::GraphID(kCorAgents, kCorAgents, id), n, n);
 }
 
-std::string corFlat(const std::string& text)
-{
-    std::string flat;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (!blank) {
-            flat += c;
-        } else if (!flat.empty() && flat.back() != ' ') {
-            flat += ' ';
-        }
-    }
-    return flat;
-}
-
 class CoreNetwork : public ReportFixture {
 protected:
     std::unique_ptr<CReportCoreNetwork> open(const std::string& matrices)
@@ -81,7 +67,7 @@ TEST_F(CoreNetwork, PendantsGoOnlyAbove500Nodes)
         const int kept = static_cast<int>(report->coreCaches.back().net().nodeSets.empty()
                                               ? 0
                                               : report->coreCaches.back().net().nodeSets.front().nodeIds.size());
-        const std::string page = corFlat(text(*report, cache));
+        const std::string page = flatText(text(*report, cache));
         if (length == 500) {
             EXPECT_FALSE(report->pendantsRemoved);
             EXPECT_EQ(kept, 500);
@@ -142,7 +128,7 @@ print(" ".join(str(v) for v in sorted(nx.k_core(G, 2).nodes())) + " ")
 )PY",
                                                          {edges.str()});
     EXPECT_EQ(kept.str() + "\n", expected);
-    const std::string page = corFlat(text(*report, cache));
+    const std::string page = flatText(text(*report, cache));
     EXPECT_NE(page.find("The following graphs are shown: g1, g2"), std::string::npos) << page.substr(0, 2000);
 }
 
@@ -166,8 +152,8 @@ TEST_F(CoreNetwork, ListedGraphsKeyEntitiesAndOwnCores)
     CNetCache second(catalogue, secondNetwork);
     report->init(first);
     report->init(second);
-    const std::string firstPage = corFlat(text(*report, first));
-    const std::string secondPage = corFlat(text(*report, second));
+    const std::string firstPage = flatText(text(*report, first));
+    const std::string secondPage = flatText(text(*report, second));
     // "b" is missing from the network: its entry stays empty.
     EXPECT_NE(firstPage.find("The following graphs are shown: a, , c"), std::string::npos) << firstPage;
     EXPECT_NE(firstPage.find("Number of entities 6 5"), std::string::npos) << firstPage;
