@@ -168,6 +168,33 @@ inline std::set<std::set<int> > sgrParseGroups(const std::string& text)
     return groups;
 }
 
+using SgrPartitionGroups = std::map<int, kvr::graphalgs::Partition::Group>;
+
+// Consecutive members per size, labelled "1", "2", ...
+inline SgrPartitionGroups sgrConsecutiveGroups(const std::vector<int>& sizes)
+{
+    SgrPartitionGroups groups;
+    int next = 0;
+    for (std::size_t g = 0; g < sizes.size(); ++g) {
+        kvr::graphalgs::Partition::Group group;
+        group.label = std::to_string(g + 1);
+        for (int i = 0; i < sizes[g]; ++i) group.members.push_back(next++);
+        groups[static_cast<int>(g + 1)] = group;
+    }
+    return groups;
+}
+
+// A partition of `nodes` nodes whose group map is the given groups (nodes in
+// no group are in group 0).
+inline kvr::graphalgs::Partition sgrPartitionOf(const SgrPartitionGroups& groups, int nodes)
+{
+    kvr::graphalgs::Partition partition(std::vector<int>(static_cast<std::size_t>(nodes), 0));
+    for (const auto& group : groups)
+        for (int member : group.second.members) partition.groupOf[static_cast<std::size_t>(member)] = group.first;
+    partition.groups = groups;
+    return partition;
+}
+
 class SubGroupFixture : public report_test::ReportFixture {
 protected:
     // A script whose subGroup entry holds the parameters; `measures` goes

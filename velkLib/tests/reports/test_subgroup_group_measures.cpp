@@ -15,30 +15,8 @@ using kvr::graphalgs::Partition;
 
 namespace {
 
-using SgmGroups = std::map<int, Partition::Group>;
+using SgmGroups = SgrPartitionGroups;
 using SgmRows = std::vector<std::vector<std::string> >;
-
-SgmGroups sgmGroups(const std::vector<int>& sizes)
-{
-    SgmGroups groups;
-    int next = 0;
-    for (std::size_t g = 0; g < sizes.size(); ++g) {
-        Partition::Group group;
-        group.label = std::to_string(g + 1);
-        for (int i = 0; i < sizes[g]; ++i) group.members.push_back(next++);
-        groups[static_cast<int>(g + 1)] = group;
-    }
-    return groups;
-}
-
-Partition sgmPartition(const SgmGroups& groups, int nodes)
-{
-    Partition partition(std::vector<int>(static_cast<std::size_t>(nodes), 0));
-    for (const auto& group : groups)
-        for (int member : group.second.members) partition.groupOf[static_cast<std::size_t>(member)] = group.first;
-    partition.groups = groups;
-    return partition;
-}
 
 // The data rows of the measures table (first cell a group label).
 SgmRows sgmDataRows(ranked_test::Html& html)
@@ -87,7 +65,7 @@ TEST_F(SubGroupMeasures, TwoCliquesFirstRow)
     const auto report = sgmRun(sgmNetwork(8, sgmCliques(), true));
     ranked_test::Html html;
     html.target << std::setprecision(10);
-    report->printGroupMeasures(sgmPartition(sgmGroups({4, 4}), 8), html.out);
+    report->printGroupMeasures(sgrPartitionOf(sgrConsecutiveGroups({4, 4}), 8), html.out);
     const std::string text = html.text();
     EXPECT_NE(text.find("Group Sub-Network Measures"), std::string::npos);
     EXPECT_NE(text.find("Cheeger value is 0.25"), std::string::npos);
@@ -130,11 +108,11 @@ TEST_F(SubGroupMeasures, RowLimits)
         SCOPED_TRACE(c.name);
         const auto report = sgmRun(sgmNetwork(c.nodes, {{0, 1, 1}}, true));
         ranked_test::Html html;
-        report->printGroupMeasures(sgmPartition(sgmGroups(c.sizes), c.nodes), html.out);
+        report->printGroupMeasures(sgrPartitionOf(sgrConsecutiveGroups(c.sizes), c.nodes), html.out);
         EXPECT_EQ(sgmDataRows(html).size(), c.rows);
         // The group-map form stops alike.
         ranked_test::Html groupsHtml;
-        report->printGroupMeasures(sgmGroups(c.sizes), groupsHtml.out);
+        report->printGroupMeasures(sgrConsecutiveGroups(c.sizes), groupsHtml.out);
         EXPECT_EQ(sgmDataRows(groupsHtml).size(), c.rows);
     }
 }
@@ -144,7 +122,7 @@ TEST_F(SubGroupMeasures, GroupsWithoutInnerLinks)
     // Group 1 (0-3) links only outward to group 2 (4-7); group 3 (8-11) has no link at all.
     const auto report = sgmRun(sgmNetwork(12, {{0, 4, 1}, {1, 5, 1}, {2, 6, 2}, {4, 5, 1}}, true));
     ranked_test::Html html;
-    report->printGroupMeasures(sgmPartition(sgmGroups({4, 4, 4}), 12), html.out);
+    report->printGroupMeasures(sgrPartitionOf(sgrConsecutiveGroups({4, 4, 4}), 12), html.out);
     const SgmRows rows = sgmDataRows(html);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "4", "0", "0", "0", "0", "0", "3", "0", "1", "0.75", "N/A",
@@ -186,7 +164,7 @@ TEST_F(SubGroupMeasures, RequestedMeasureColumns)
         SCOPED_TRACE(c.measures);
         const auto report = sgmRun(sgmNetwork(8, sgmCliques(), true), c.measures);
         ranked_test::Html html;
-        report->printGroupMeasures(sgmPartition(sgmGroups({4, 4}), 8), html.out);
+        report->printGroupMeasures(sgrPartitionOf(sgrConsecutiveGroups({4, 4}), 8), html.out);
         const SgmRows rows = sgmDataRows(html);
         ASSERT_EQ(rows.size(), 2u);
         if (c.clustering)
@@ -208,7 +186,7 @@ TEST_F(SubGroupMeasures, PercentInnerLinksInBothTables)
     const auto single = sgmRun(sgmNetwork(8, {{0, 1, 1}, {1, 2, 1}, {2, 4, 1}}, true));
     ranked_test::Html singleHtml;
     singleHtml.target << std::fixed << std::setprecision(2);
-    single->printGroupMeasures(sgmPartition(sgmGroups({4, 4}), 8), singleHtml.out);
+    single->printGroupMeasures(sgrPartitionOf(sgrConsecutiveGroups({4, 4}), 8), singleHtml.out);
     EXPECT_EQ(sgmDataRows(singleHtml).at(0).at(8), "66.67");
 
     const kvr::NodeSetID knowledge = report_test::nodeset("knowledge", "knowledge");
@@ -268,7 +246,7 @@ TEST_F(SubGroupMeasures, OnlySquareInputsAndTheOriginalNetworkParagraph)
     sgrAddGraph(network, "h", sgmCliques(), true);
     const auto two = sgmRun(network, "<measures/>", "<matrix id='g'/><matrix id='h'/>");
     ranked_test::Html html;
-    two->printGroupMeasures(sgmPartition(sgmGroups({4, 4}), 8), html.out);
+    two->printGroupMeasures(sgrPartitionOf(sgrConsecutiveGroups({4, 4}), 8), html.out);
     EXPECT_NE(html.text().find("Group Sub-Network Measures"), std::string::npos);
     EXPECT_EQ(html.text().find("original input network"), std::string::npos);
 
@@ -283,8 +261,8 @@ TEST_F(SubGroupMeasures, OnlySquareInputsAndTheOriginalNetworkParagraph)
         bimodal);
     ASSERT_FALSE(report->metaMatrix.rowNodesets == report->metaMatrix.columnNodesets);
     ranked_test::Html empty;
-    report->printGroupMeasures(sgmPartition(sgmGroups({4}), 4), empty.out);
-    report->printGroupMeasures(sgmGroups({4}), empty.out);
+    report->printGroupMeasures(sgrPartitionOf(sgrConsecutiveGroups({4}), 4), empty.out);
+    report->printGroupMeasures(sgrConsecutiveGroups({4}), empty.out);
     EXPECT_EQ(empty.text(), "");
 }
 

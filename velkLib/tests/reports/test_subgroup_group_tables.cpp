@@ -16,32 +16,8 @@ using kvr::graphalgs::Partition;
 
 namespace {
 
-using SgtGroups = std::map<int, Partition::Group>;
+using SgtGroups = SgrPartitionGroups;
 using SgtRows = std::vector<std::vector<std::string> >;
-
-// Consecutive members per size, labelled "1", "2", ...
-SgtGroups sgtGroups(const std::vector<int>& sizes)
-{
-    SgtGroups groups;
-    int next = 0;
-    for (std::size_t g = 0; g < sizes.size(); ++g) {
-        Partition::Group group;
-        group.label = std::to_string(g + 1);
-        for (int i = 0; i < sizes[g]; ++i) group.members.push_back(next++);
-        groups[static_cast<int>(g + 1)] = group;
-    }
-    return groups;
-}
-
-// A partition whose group map is the given groups.
-Partition sgtPartition(const SgtGroups& groups, int nodes)
-{
-    Partition partition(std::vector<int>(static_cast<std::size_t>(nodes), 0));
-    for (const auto& group : groups)
-        for (int member : group.second.members) partition.groupOf[static_cast<std::size_t>(member)] = group.first;
-    partition.groups = groups;
-    return partition;
-}
 
 // The first row whose first cell is `first`, or an empty row.
 std::vector<std::string> sgtRow(const SgtRows& rows, const std::string& first)
@@ -94,7 +70,7 @@ TEST_F(SubGroupTables, MembershipAndSizeStatistics)
         SCOPED_TRACE(c.name);
         const auto report = sgtRun(sgrNetwork(c.nodes, {{0, 1, 1}}, true));
         ranked_test::Html html;
-        report->printGroupMembership(report->metaMatrix.rowNodes, sgtGroups(c.sizes), html.out);
+        report->printGroupMembership(report->metaMatrix.rowNodes, sgrConsecutiveGroups(c.sizes), html.out);
         const std::string text = html.text();
         EXPECT_NE(text.find("Groups are composed of nodes from these nodesets: agent"), std::string::npos);
         const SgtRows rows = html.rows();
@@ -152,7 +128,7 @@ TEST_F(SubGroupTables, RankedGroupNodes)
     std::vector<float> values(16);
     for (int i = 0; i < 16; ++i) values[static_cast<std::size_t>(i)] = static_cast<float>(i);
     ranked_test::Html html;
-    report->printRankedGroupNodeTable(sgtGroups({12, 4}), 10, values, 10, html.out);
+    report->printRankedGroupNodeTable(sgrConsecutiveGroups({12, 4}), 10, values, 10, html.out);
     const SgtRows rows = html.rows();
     ASSERT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Rank", "Group-1", "value", "Group-2", "value"}));
@@ -197,7 +173,7 @@ TEST_F(SubGroupTables, ExternalInternalAnalysis)
         }
         sgrAddGraph(network, "g", links, !directed);
         const auto report = sgtRun(network);
-        const Partition partition = sgtPartition(sgtGroups({4, 4, 4}), 12);
+        const Partition partition = sgrPartitionOf(sgrConsecutiveGroups({4, 4, 4}), 12);
         ranked_test::Html html;
         report->printGroupExternalInternalAnalysis(report->metaMatrix.rowNodes, partition, html.out);
         const SgtRows rows = html.rows();
@@ -225,7 +201,7 @@ TEST_F(SubGroupTables, ExternalInternalAnalysis)
 TEST_F(SubGroupTables, QualityMetricsOnlyWhenFlagged)
 {
     const auto report = sgtRun(sgrNetwork(12, sgtEiLinks(false), true));
-    const Partition partition = sgtPartition(sgtGroups({4, 4, 4}), 12);
+    const Partition partition = sgrPartitionOf(sgrConsecutiveGroups({4, 4, 4}), 12);
     ranked_test::Html html;
     report->printClusterAnalysisMetrics(partition, html.out);
     EXPECT_NE(html.text().find("Group Quality Metrics"), std::string::npos);
