@@ -281,8 +281,9 @@ TEST_F(SubGroupTables, ExternalInternalAndQualityMatchPython)
             ASSERT_EQ(row.size(), 8u) << line;
             for (std::size_t i = 0; i < expected.size(); ++i)
                 EXPECT_NEAR(std::stod(row[i + 1]), expected[i], 1e-5) << line << " cell " << i + 1;
-            if (expected.size() == 3)
+            if (expected.size() == 3) {
                 for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(row[i], "");
+            }
         }
     }
     EXPECT_GT(eiRows, 0) << oracle;

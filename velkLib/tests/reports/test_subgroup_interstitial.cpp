@@ -68,7 +68,9 @@ TEST_F(SubGroupInterstitial, RankedNodes)
                                               html.out);
         const SgiRows rows = sgiDataRows(html);
         EXPECT_EQ(rows.size(), c.count);
-        if (!c.rows.empty()) EXPECT_EQ(rows, c.rows);
+        if (!c.rows.empty()) {
+            EXPECT_EQ(rows, c.rows);
+        }
         EXPECT_NE(html.text().find("The top 50 nodes are shown."), std::string::npos);
         EXPECT_EQ(html.rows().at(0), (std::vector<std::string>{"Rank", "Node", "Combined group membership"}));
     }

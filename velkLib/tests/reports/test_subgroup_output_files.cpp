@@ -318,9 +318,10 @@ TEST_F(SubGroupOutputFiles, OutputNetwork)
             graph.id.type.target.toString() == louvainNodes->id.toString())
             membership = true;
     EXPECT_TRUE(membership);
-    if (report->isSuccess(DENSE_SUBGRAPH) && !report->denseSubgraphs.groups.empty())
+    if (report->isSuccess(DENSE_SUBGRAPH) && !report->denseSubgraphs.groups.empty()) {
         EXPECT_NE(groups.getNodeSet(kvr::NodeSetID(kvr::NodeSetType("Dense Subgraph"), "Dense Subgraph"), false),
                   groups.nodeSets.end());
+    }
 
     ASSERT_TRUE(report->isSuccess(NEAREST_NEIGHBOR));
     const kvr::GraphID neighbors(
