@@ -29,6 +29,7 @@
 #include "velk/reports/velkreports_content_analysis.h"
 #include "velk/script/velk_script.h"
 #include "velk/script/velk_script_loader.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ public:
     int getNetworkCount() const override { return count; }
     int count;
 };
-
-// VmHWM of this process, in megabytes.
-double caPeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
 
 struct CaSetup {
     CaSetup() : log(logText), script(log)
@@ -130,7 +121,7 @@ struct CaSetup {
 void BM_ContentAnalysisReport(benchmark::State& state)
 {
     static CaSetup setup;
-    const double before = caPeakMegabytes();
+    const double before = bench::peakMegabytes();
     std::size_t unionConcepts = 0;
     std::size_t pageBytes = 0;
     for (auto _ : state) {
@@ -150,7 +141,7 @@ void BM_ContentAnalysisReport(benchmark::State& state)
     }
     for (const auto& entry : std::filesystem::directory_iterator(setup.folder))
         if (entry.is_regular_file()) pageBytes += entry.file_size();
-    state.counters["peak_rss_MB"] = caPeakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
     state.counters["setup_peak_rss_MB"] = before;
     state.counters["total_concepts"] = static_cast<double>(unionConcepts);
     state.counters["pages_MB"] = static_cast<double>(pageBytes) / (1024.0 * 1024.0);

@@ -28,6 +28,7 @@
 #include "velk/reports/velkreports_core_network.h"
 #include "velk/reports/velkreports_influencenet.h"
 #include "velk/script/velk_script.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ using Network = CReport::Network;
 const kvr::NodeSetID kCibAgentSet(kvr::NodeSetType("agent"), "agent");
 const kvr::NodeSetID kCibOrganizationSet(kvr::NodeSetType("organization"), "organization");
 const kvr::NodeSetID kCibTaskSet(kvr::NodeSetType("task"), "task");
-
-double cibPeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
 
 CNodeSet cibNodes(const kvr::NodeSetID& id, int count, const std::string& prefix)
 {
@@ -141,7 +133,7 @@ void BM_CoreNetworkConstruction(benchmark::State& state)
     }
     state.counters["core_nodes"] = kept;
     state.counters["pendants_removed"] = setup.report->pendantsRemoved ? 1 : 0;
-    state.counters["peak_rss_MB"] = cibPeakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 // Agents hold 1-3 tasks each, have 5 ties on average (some negative) and
@@ -220,7 +212,7 @@ void BM_InfluenceNetworkReport(benchmark::State& state)
     state.counters["events"] = static_cast<double>(events);
     state.counters["logic_chains"] = chains;
     state.counters["page_KB"] = static_cast<double>(pageBytes) / 1024.0;
-    state.counters["peak_rss_MB"] = cibPeakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 }  // namespace

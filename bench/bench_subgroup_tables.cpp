@@ -25,6 +25,7 @@
 #include "velk/netcache/net_cache.h"
 #include "velk/reports/velkreports_subgroup.h"
 #include "velk/script/velk_script.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ constexpr int kSgbGroups = 1000;
 const kvr::NodeSetID kSgbAgents(kvr::NodeSetType("agent"), "agent");
 
 using Partition = kvr::graphalgs::Partition;
-
-double sgbPeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
 
 struct SgbSetup {
     SgbSetup() : log(logText), script(log)
@@ -135,7 +127,7 @@ void BM_SubGroupGroupTables(benchmark::State& state)
         bytes = target.str().size();
     }
     state.counters["html_KB"] = static_cast<double>(bytes) / 1024.0;
-    state.counters["peak_rss_MB"] = sgbPeakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 void BM_SubGroupGroupMeasures(benchmark::State& state)
@@ -152,7 +144,7 @@ void BM_SubGroupGroupMeasures(benchmark::State& state)
         bytes = target.str().size();
     }
     state.counters["html_KB"] = static_cast<double>(bytes) / 1024.0;
-    state.counters["peak_rss_MB"] = sgbPeakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 void BM_SubGroupMembershipCsv(benchmark::State& state)
@@ -167,7 +159,7 @@ void BM_SubGroupMembershipCsv(benchmark::State& state)
         return;
     }
     state.counters["csv_MB"] = static_cast<double>(size) / (1024.0 * 1024.0);
-    state.counters["peak_rss_MB"] = sgbPeakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// Helpers shared by the benchmarks that compare a measure of ours with
-// python3-igraph: temporary files for the script, the edge list and the
-// output, and the timed Python run that reports the largest relative
-// difference between igraph's values and ours.
+// Helpers shared by the benchmarks: the process's peak resident memory, and
+// for those that compare a measure of ours with python3-igraph, temporary
+// files for the script, the edge list and the output, and the timed Python
+// run that reports the largest relative difference between igraph's values
+// and ours.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +17,16 @@
 #include <vector>
 
 namespace bench {
+
+// VmHWM of this process, in megabytes (-1 where /proc does not tell).
+inline double peakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
 
 // A new empty file /tmp/<prefix>_XXXXXX<suffix>; its path.
 inline std::string tempFile(const char* prefix, const char* suffix)
