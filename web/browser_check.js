@@ -25,7 +25,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { pathToFileURL } = require('url');
+const { pathToFileURL, fileURLToPath } = require('url');
 const { chromium } = require('playwright-core');
 
 const options = process.argv.slice(2).filter((a) => a.startsWith('--'));
@@ -73,17 +73,49 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-async function checkPage(context, name, expect) {
-  const page = await context.newPage();
-  const file = path.join(folder, name);
+// One tab opens every page in turn (a new tab per page cost more than the
+// checks themselves); its events are charged to the page being checked.
+let current = '';
+let pending = 0;
+function watch(page) {
   page.on('console', (message) => {
-    if (message.type() === 'error') fail(name, 'console error: ' + message.text());
+    if (message.type() === 'error') fail(current, 'console error: ' + message.text());
   });
-  page.on('pageerror', (error) => fail(name, 'page error: ' + error.message));
-  page.on('requestfailed', (request) => fail(name, 'failed request: ' + request.url()));
+  page.on('pageerror', (error) => fail(current, 'page error: ' + error.message));
+  page.on('request', () => ++pending);
+  page.on('requestfinished', () => --pending);
+  page.on('requestfailed', (request) => {
+    --pending;
+    // Moving to the next page cancels what the last one still loaded (an
+    // arrow image of a sorted column); a cancelled load of a file that is
+    // there is no fault. Missing files and blocked requests fail otherwise.
+    const failure = request.failure();
+    const url = request.url();
+    if (failure && failure.errorText === 'net::ERR_ABORTED' && url.startsWith('file:') &&
+        fs.existsSync(fileURLToPath(url))) {
+      return;
+    }
+    fail(current, 'failed request: ' + url + (failure ? ' (' + failure.errorText + ')' : ''));
+  });
+}
+
+// Requests a page started late (a sorted column's arrow image) finish before
+// the tab moves on; leaving would cancel them and report them as failed.
+async function settle(page) {
+  // Styles changed by a script load their images only when the next frame
+  // is drawn.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  for (let waited = 0; pending > 0 && waited < 2000; waited += 10) await page.waitForTimeout(10);
+}
+
+async function checkPage(page, name, expect) {
+  current = name;
+  const file = path.join(folder, name);
   await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
-  // Charts animate; the instances exist once the scripts have run.
-  await page.waitForTimeout(300);
+  // Scripts have run at load; two frames let a first drawing fail. Charts
+  // animate, so a page with charts gets longer to show errors of drawing.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  if (await page.evaluate(() => document.querySelector('canvas') !== null)) await page.waitForTimeout(300);
 
   // The title as written, from an inert parse of the file (no script runs
   // there), against the title after load.
@@ -208,7 +240,7 @@ async function checkPage(context, name, expect) {
     const sorted = values.slice().sort((a, b) => a - b);
     if (values.length < 2 || !same(values, sorted)) fail(name, 'Value click gave ' + JSON.stringify(values));
   }
-  return page;
+  await settle(page);
 }
 
 const expected = pagesToCheck();
@@ -230,22 +262,22 @@ const expected = pagesToCheck();
       failures.push('request leaving the machine: ' + route.request().url());
       return route.abort();
     });
-    let first = null;
+    const page = context.pages()[0] || await context.newPage();
+    watch(page);
+    let first = true;
     for (const name of Object.keys(expected)) {
       if (!fs.existsSync(path.join(folder, name))) {
         fail(name, 'page not written');
         continue;
       }
-      const page = await checkPage(context, name, expected[name]);
-      // The first page stays open for the screenshot; a large folder must
-      // not keep every page open.
-      if (first === null) first = page;
-      else await page.close();
-    }
-    if (first !== null && screenshot) {
-      const shot = path.join(folder, 'screenshot.png');
-      await first.screenshot({ path: shot, fullPage: true });
-      console.log('screenshot: ' + shot);
+      await checkPage(page, name, expected[name]);
+      // The screenshot shows the first page, taken before the tab moves on.
+      if (first && screenshot) {
+        const shot = path.join(folder, 'screenshot.png');
+        await page.screenshot({ path: shot, fullPage: true });
+        console.log('screenshot: ' + shot);
+      }
+      first = false;
     }
   } finally {
     await context.close();
