@@ -371,46 +371,45 @@ TEST_F(PartOfSpeech, EntropyIndexAndDensityOfTheDistribution)
     std::mt19937 random(78);
     std::uniform_int_distribution<int> tags(2, 8);
     std::uniform_int_distribution<int> count(1, 6);
-    for (int trial = 0; trial < 4; ++trial) {
+    std::bernoulli_distribution linked(0.3);
+    struct Trial {
         std::vector<PosConcept> concepts;
+        std::vector<std::pair<int, int> > links;
+    };
+    std::vector<Trial> trials(4);
+    std::string script = "import scipy.stats, networkx as nx\n";
+    for (Trial& trial : trials) {
         std::string counts;
         const int k = tags(random);
         for (int t = 0; t < k; ++t) {
             const int c = count(random);
-            counts += (counts.empty() ? "" : ",") + std::to_string(c);
+            counts += std::to_string(c) + ",";
             for (int i = 0; i < c; ++i)
-                concepts.push_back(
-                    {"c" + std::to_string(concepts.size()), {report->partsOfSpeech[std::size_t(t)]}});
+                trial.concepts.push_back(
+                    {"c" + std::to_string(trial.concepts.size()), {report->partsOfSpeech[std::size_t(t)]}});
         }
-        const int n = static_cast<int>(concepts.size());
-        std::vector<std::pair<int, int> > links;
+        const int n = static_cast<int>(trial.concepts.size());
         std::string edges;
-        std::bernoulli_distribution linked(0.3);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
                 if (i != j && linked(random)) {
-                    links.emplace_back(i, j);
+                    trial.links.emplace_back(i, j);
                     edges += "(" + std::to_string(i) + "," + std::to_string(j) + "),";
                 }
-        const std::string reference = test_support::runPython(
-            "import scipy.stats, networkx as nx\n"
-            "g = nx.DiGraph()\ng.add_nodes_from(range(" +
-            std::to_string(n) +
-            "))\n"
-            "g.add_edges_from([" +
-            edges +
-            "])\n"
-            "print('%.12f %.12f' % (scipy.stats.entropy([" +
-            counts + "], base=2), nx.density(g)))\n");
-        std::istringstream values(reference);
-        double entropy = 0;
-        double density = 0;
-        values >> entropy >> density;
-        PosView v = view(*report, posNetwork("net", concepts, links));
+        script += "g = nx.DiGraph()\ng.add_nodes_from(range(" + std::to_string(n) + "))\ng.add_edges_from([" +
+                  edges + "])\nprint('%.12f %.12f' % (scipy.stats.entropy([" + counts +
+                  "], base=2), nx.density(g)))\n";
+    }
+    std::istringstream reference(test_support::runPython(script));
+    for (const Trial& trial : trials) {
+        double entropy = -1;
+        double density = -1;
+        reference >> entropy >> density;
+        PosView v = view(*report, posNetwork("net", trial.concepts, trial.links));
         report->computeMeasure(v, measure);
-        EXPECT_NEAR(measure.entropy, entropy, 1e-5) << counts;
-        EXPECT_NEAR(measure.density, density, 1e-6) << edges;
-        EXPECT_EQ(measure.numberOfConcepts, n);
+        EXPECT_NEAR(measure.entropy, entropy, 1e-5);
+        EXPECT_NEAR(measure.density, density, 1e-6);
+        EXPECT_EQ(measure.numberOfConcepts, static_cast<int>(trial.concepts.size()));
     }
 }
 
@@ -630,7 +629,8 @@ TEST_F(PartOfSpeech, SingleNetworkDocumentWithChartAndRankedTables)
           "Given a semantic network output from Lorvane, this analyzes the parts of speech for concepts.",
           // Text columns are cut to their widths.
           "Part of Speech Distribution Adjective 1 Noun, singular or ma 3 Verb, base form 1",
-          "Distribution Statistics Minimum 1 Maximum 3 Mean 1.6667 Stddev 0.9428 Entropy 1.3710 Herfindahl-Hirshman 0.1600",
+          "Distribution Statistics Minimum 1 Maximum 3 Mean 1.6667 Stddev 0.9428 Entropy 1.3710 "
+          "Herfindahl-Hirshman 0.1600",
           "Most frequent parts of speech",
           "The concepts that appeared the most often in the text are listed according to part of speech.",
           "Total degree centrality for parts of speech", "Betweenness centrality for parts of speech",
@@ -833,7 +833,9 @@ TEST_F(PartOfSpeech, CsvOfOneNetworkIsTheConceptByTagGraph)
 
     // A label the delimited-text writer cannot write fails the report.
     parse(kPosSemantic, {"csv"});
-    EXPECT_EQ(caught([&] { run({posNetwork("net1", {{"a,\"b\"", {"NN"}}})}); }),
+    EXPECT_EQ(caught([&] {
+                  run({posNetwork("net1", {{"a,\"b\"", {"NN"}}})});
+              }),
               "Cannot write the label a,\"b\" into a delimited text file: it needs quotes and holds a double "
               "quote.");
 }
