@@ -24,6 +24,7 @@
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
+#include "velk/reports/velkreports_part_of_speech.h"
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 
@@ -70,7 +71,7 @@ const ReportFactory::Entry kEntries[] = {
     {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
      nullptr},
-    {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", nullptr},
+    {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", make<CReportPartOfSpeech>},
     {"missingLinks", "missingLinks", "CReportMissingLinks", nullptr},
     {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution", nullptr},
