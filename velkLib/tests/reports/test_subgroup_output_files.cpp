@@ -1,7 +1,8 @@
 // The sub-group report's files and output network: the per-partition CSV
 // files, the coordinate-matrix dumps and input-data sections, the dense
 // sub-graph files, and the "<id> Groups" network with its group node sets,
-// membership, co-membership and block-model graphs.
+// membership, co-membership and block-model graphs, motif groups and
+// minimum spanning forest.
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,93 @@ TEST_F(SubGroupOutputFiles, GraphsAddedToTheInputNetwork)
         "<addSubgroupsToInputNetwork/></parameters>",
         network, "<measures/>", 0);
     EXPECT_EQ(refused->offered.size(), 1u);
+}
+
+TEST_F(SubGroupOutputFiles, MotifGroupsAndSpanningForest)
+{
+    // Two 5-cliques 0-4 and 5-9 joined by 4-5, the pendant 10 on 0, the
+    // isolates 11 and 12.
+    const Network network = sgrCliques(false);
+    const auto report = sgoRun(
+        "<parameters><input><matrix id='g'/></input><louvain/><motifs/>"
+        "<patterns><clique/><star/><minimumSpanningTree/></patterns><returnSubgroupNetwork/></parameters>",
+        network);
+    ASSERT_TRUE(report->isSuccess(MOTIFS));
+    ASSERT_EQ(report->outputNetworks.size(), 1u);
+    const Network& groups = report->outputNetworks.front();
+
+    // The motif kinds with groups, under their keys: the two 5-cliques (no
+    // star has more than three nodes).
+    const auto cliques =
+        groups.getNodeSet(kvr::NodeSetID(kvr::NodeSetType(MOTIF_CLIQUE.key), MOTIF_CLIQUE.key), false);
+    ASSERT_NE(cliques, groups.nodeSets.end());
+    EXPECT_EQ(cliques->nodeIds.size(), 2u);
+    EXPECT_EQ(groups.getNodeSet(kvr::NodeSetID(kvr::NodeSetType(MOTIF_STAR.key), MOTIF_STAR.key), false),
+              groups.nodeSets.end());
+    EXPECT_NE(groups.getNodeSet(kvr::NodeSetID(kvr::NodeSetType("Louvain groups"), "Louvain groups"), false),
+              groups.nodeSets.end());
+
+    // The forest, named after the first graph (the meta-matrix's, whose
+    // empty id reads as its type), over the agents although the network
+    // holds group node sets too.
+    ASSERT_GT(groups.nodeSets.size(), 1u);
+    const std::string first = groups.graphs.front().id.toString();
+    const auto forest = groups.getGraph(kvr::GraphID(sgrAgents(), sgrAgents(), first + " - MST"), false);
+    ASSERT_NE(forest, groups.graphs.end());
+    EXPECT_TRUE(forest->matrixProperties.symmetric);
+    ASSERT_EQ(forest->rows(), 13);
+    // Worked by hand: a spanning tree of the 11 linked nodes (10 links, each
+    // of the input, each of value 1 as the search's graph is binary), the
+    // isolates alone.
+    const std::vector<SgrLink> links = sgrCliquesLinks();
+    auto isInputLink = [&links](int a, int b) {
+        for (const SgrLink& link : links)
+            if ((link.from == a && link.to == b) || (link.from == b && link.to == a)) return true;
+        return false;
+    };
+    int stored = 0;
+    std::vector<std::vector<int> > adjacent(13);
+    for (int r = 0; r < 13; ++r)
+        for (int c = 0; c < 13; ++c)
+            if (forest->isEdge(r, c)) {
+                ++stored;
+                EXPECT_TRUE(isInputLink(r, c)) << r << "-" << c;
+                EXPECT_FLOAT_EQ(forest->getEdgeValue(r, c), 1.0f);
+                EXPECT_TRUE(forest->isEdge(c, r));
+                adjacent[static_cast<std::size_t>(r)].push_back(c);
+            }
+    EXPECT_EQ(stored, 2 * 10);
+    std::vector<bool> reached(13, false);
+    std::vector<int> queue{0};
+    reached[0] = true;
+    for (std::size_t q = 0; q < queue.size(); ++q)
+        for (int next : adjacent[static_cast<std::size_t>(queue[q])])
+            if (!reached[static_cast<std::size_t>(next)]) {
+                reached[static_cast<std::size_t>(next)] = true;
+                queue.push_back(next);
+            }
+    EXPECT_EQ(queue.size(), 11u);
+    EXPECT_TRUE(adjacent[11].empty() && adjacent[12].empty());
+
+    // No spanning tree asked for: no forest graph.
+    const auto without = sgoRun(
+        "<parameters><input><matrix id='g'/></input><motifs/><patterns><clique/></patterns>"
+        "<returnSubgroupNetwork/></parameters>",
+        network);
+    for (const auto& graph : without->outputNetworks.front().graphs)
+        EXPECT_EQ(graph.id.toString().find(" - MST"), std::string::npos) << graph.id.toString();
+    EXPECT_NE(without->outputNetworks.front().getNodeSet(
+                  kvr::NodeSetID(kvr::NodeSetType(MOTIF_CLIQUE.key), MOTIF_CLIQUE.key), false),
+              without->outputNetworks.front().nodeSets.end());
+
+    // Rows from two node sets: the forest's rows belong to no one node set.
+    const auto twoSets = sgoRun(
+        "<parameters><input><matrix id='aa'/><matrix id='kk'/></input><motifs/>"
+        "<patterns><minimumSpanningTree/></patterns><returnSubgroupNetwork/></parameters>",
+        sgoTwoNodesets());
+    ASSERT_TRUE(twoSets->isSuccess(MOTIFS));
+    for (const auto& graph : twoSets->outputNetworks.front().graphs)
+        EXPECT_EQ(graph.id.toString().find(" - MST"), std::string::npos) << graph.id.toString();
 }
 
 }  // namespace

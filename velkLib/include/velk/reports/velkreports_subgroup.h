@@ -42,6 +42,7 @@
 #include "velk/reports/report.h"
 #include "velk/reports/subgroup/kmeans_coordinate_matrix.h"
 #include "velk/reports/subgroup/kmeans_input.h"
+#include "velk/reports/velkreports_local_patterns.h"
 #include "velk/reports/velkreports_subgroup_algorithm_info.h"
 #include "velk/reports/velkreports_topic_analysis.h"
 
@@ -261,6 +262,8 @@ public:
     bool computeDenseSubgraphs();
     bool computeCoCluster();
     bool computeNearestNeighbor();
+    // The local pattern search on the meta-matrix; false for a bimodal one.
+    bool computeMotifs();
     // One spectral clustering of the coordinate rows with that distance.
     // Instances: the three distances of kmeans_coordinate_matrix.cpp.
     template <class Distance>
@@ -272,6 +275,9 @@ public:
     int getSuccessCount() const;
     // The algorithm's partition numbered by group size (k-cores unchanged).
     kvr::graphalgs::Partition getOutputPartition(const AlgorithmInfo& info) const;
+    // The groups of one motif kind, numbered by size; false when there are
+    // none (always for the spanning tree).
+    bool getOutputGroups(const AlgorithmInfo& info, std::map<int, kvr::graphalgs::Partition::Group>& groups) const;
     std::set<kvr::NodeSetID> getNodesetsGrouped() const;
 
     // The report's current measure cache; throws without one.
@@ -393,6 +399,7 @@ public:
     AlphaFogParameters alphaFogParameters;
     velk::reports::topic_analysis::AlgorithmParameters lsaParameters{false, 0, 0, 0, 50.0f, 1.0f};
     velk::reports::topic_analysis::AlgorithmParameters ldaParameters{false, 0, 0, 0, 50.0f, 1.0f};
+    velk::reports::local_patterns::PatternParameters patternParameters;
     DenseSubgraphParameters denseSubgraphParameters;
     LouvainParameters coClusterParameters;
     NearestNeighborParameters nearestNeighborParameters;
@@ -428,6 +435,8 @@ public:
     KCoresAlg kcoresAlg;
     kvr::text_analysis::LSA<SF> lsa;
     kvr::text_analysis::SparseLDA<SF> lda;
+    // The motifs and the minimum spanning forest of the motif search.
+    CReportLocalPatterns::Patterns patterns;
     CClusterDenseSubgraphsT<SF> denseSubgraphs;
     CClusterCoCluster<SF> coCluster;
     CClusterNearestNeighbor<SF> nearestNeighbor;
@@ -447,6 +456,25 @@ private:
     // `scratch`.
     const SF& symmetrizedMetaMatrix(SF& scratch) const;
     void indeterminateProgress(const std::string& message);
+};
+
+// Runs the local pattern search for a sub-group report (its owner): takes
+// the owner's progress listener and sends its charts to the owner.
+class LocalPatternsReport : public CReportLocalPatterns {
+public:
+    explicit LocalPatternsReport(CReport& owner);
+    ~LocalPatternsReport() override;
+
+    bool createHtmlBarChart(const velk::reports::CategoryDataset& dataset,
+                            const velk::reports::BarChartParameters& parameters,
+                            velk::utils::OutStream& stream) override;
+    std::string getReportName() const override { return "subGroup"; }
+
+    // Searches the maximum symmetrization of the graph, binarized, with a
+    // self-link at every node.
+    void compute(const SF& graph);
+
+    CReport& owner;
 };
 
 namespace velk {
@@ -479,6 +507,17 @@ int createNames(const CNodeSet& nodes, std::vector<std::string>& names);
 // 0, 1, ... labelled "1", "2", ...
 void createGroupsSortedBySize(std::vector<kvr::graphalgs::Partition::Group>& groups,
                               std::map<int, kvr::graphalgs::Partition::Group>& out);
+// The pattern kind of a motif; 8 (none) for any other entry.
+velk::reports::local_patterns::EPattern toLocalPatternEnum(const velk::reports::subgroup::AlgorithmInfo& info);
+// One group per pattern, members in pattern order, then numbered by size.
+void getGroupsFromPatterns(const std::vector<std::vector<int> >& patterns,
+                           std::map<int, kvr::graphalgs::Partition::Group>& groups);
+// One group of all its nodes per ball-and-chain, then numbered by size.
+void getBallAndChainGroups(const std::vector<CReportLocalPatterns::BallAndChain>& patterns,
+                           std::map<int, kvr::graphalgs::Partition::Group>& groups);
+// One group of its nodes per sized ego, then numbered by size.
+void getSizedEgosGroups(const std::vector<CReportLocalPatterns::SizedEgo>& patterns,
+                        std::map<int, kvr::graphalgs::Partition::Group>& groups);
 // The name of the node a meta-matrix row stands for; empty past the rows.
 std::string getRowNodeName(const CReportSubGroup::MetaMatrix& matrix, unsigned row);
 // One node id per meta-matrix row.

@@ -117,6 +117,25 @@ void CReportSubGroup::createOutputNetwork(CNetCache& cache, Network& network)
             static_cast<int>(nodes->nodeIds.size()) == nearestNeighbor.neighborGraph.rows())
             network.addGraph(id, nearestNeighbor.neighborGraph);
     }
+    if (isSuccess(velk::reports::subgroup::MOTIFS)) {
+        for (const AlgorithmInfo& info : velk::reports::subgroup::MotifAlgorithms) {
+            GroupMap groups;
+            if (getOutputGroups(info, groups)) createOutputNetwork(groups, info.key, false, network);
+        }
+        // The forest's node indices are the meta-matrix rows, so it stands
+        // for a node set only when the rows are that one node set's nodes;
+        // the group node sets added above do not matter.
+        const auto& forest = patterns.spanningForest;
+        if (patternParameters.minimumSpanningTree.enabled && metaMatrix.rowNodesets.size() == 1 &&
+            !network.graphs.empty()) {
+            const kvr::NodeSetID nodeset = metaMatrix.rowNodesets.front().id;
+            const auto nodes = network.getNodeSet(nodeset, false);
+            if (nodes != network.nodeSets.end() && nodes->nodeIds.size() == forest.parents.size()) {
+                const kvr::GraphID id(nodeset, nodeset, network.graphs.front().id.toString() + " - MST");
+                forest.getForest(*velk::utils::getOrCreateGraph(id, network));
+            }
+        }
+    }
 }
 
 void CReportSubGroup::appendDynetml(CNetCache& cache)

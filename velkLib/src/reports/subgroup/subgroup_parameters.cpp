@@ -221,6 +221,7 @@ void CReportSubGroup::parseParameters()
     alphaFogParameters.parse(getParameter("alphaFog", false));
     lsaParameters.parse(getParameter("lsa", false));
     ldaParameters.parse(getParameter("lda", false));
+    patternParameters.parse(getParameter("patterns", false));
     denseSubgraphParameters.parse(getParameter("denseSubgraphs", false));
     coClusterParameters.parse(getParameter("coCluster", false));
     nearestNeighborParameters.parse(getParameter("nearestNeighbor", false));

@@ -302,6 +302,7 @@ CReportSubGroup::ComputeFunction CReportSubGroup::getComputeAlgorithmFunction(Al
     if (info == velk::reports::subgroup::LDA) return &CReportSubGroup::computeLDA;
     if (info == velk::reports::subgroup::DENSE_SUBGRAPH) return &CReportSubGroup::computeDenseSubgraphs;
     if (info == velk::reports::subgroup::CO_CLUSTER) return &CReportSubGroup::computeCoCluster;
+    if (info == velk::reports::subgroup::MOTIFS) return &CReportSubGroup::computeMotifs;
     if (info == velk::reports::subgroup::NEAREST_NEIGHBOR) return &CReportSubGroup::computeNearestNeighbor;
     throw kvr_exception("No append function is defined for algorithm: " + info.key);
 }

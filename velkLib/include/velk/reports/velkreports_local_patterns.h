@@ -1,0 +1,304 @@
+#pragma once
+// Local structural patterns of a square network: cliques and the hidden
+// links between nearly equal cliques, stars, checkerboards (a centre with
+// several tightly knit, mutually unlinked groups of neighbours), cycles,
+// chains with the dense balls at their ends, and the minimum spanning
+// forest.
+//
+// PatternParameters says which patterns to look for and with which
+// thresholds; CReportLocalPatterns holds the searches and what they found.
+// Every search works on the "working graph": the maximum symmetrization of
+// the input with a self-link of value 1 at every node, so that each stored
+// row holds the node itself and counts of a node's links into a set that
+// contains the node count the node too.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kelvra/algorithms/ego.h"
+#include "kelvra/algorithms/graph_patterns.h"
+#include "kelvra/algorithms/minimum_spanning_tree.h"
+#include "kelvra/clustering/clique.h"
+#include "kelvra/model/sparse_graph.h"
+#include "kelvra/model/sparse_matrix.h"
+#include "kelvra/streams/out_stream.h"
+#include "velk/reports/report.h"
+
+class TiXmlElement;
+
+namespace velk {
+namespace reports {
+namespace local_patterns {
+
+enum EPattern : int {
+    CLIQUE = 0,
+    HIDDEN_CLIQUE = 1,
+    CYCLE = 2,
+    STAR = 3,
+    BARBELL = 4,
+    CHAIN = 5,
+    CLUB = 6,
+    CHECKERBOARD = 7,
+};
+
+// "patternClique" ... "patternCheckerboard"; "patternUnknown" outside 0..7.
+std::string getPatternStringId(EPattern pattern);
+
+// Each record's `enabled` is set when its element appears in the script.
+struct CliqueParameters {
+    bool enabled = false;
+    int minSize = 3;
+};
+
+struct HiddenCliqueParameters {
+    bool enabled = false;
+    int minSize = 3;
+};
+
+// Read and printed; the cycle search keeps its own bounds.
+struct CycleParameters {
+    bool enabled = false;
+    int minSize = 4;
+    int maxSize = 50;
+};
+
+// Read and printed; no search looks for clusters.
+struct ClusterParameters {
+    bool enabled = false;
+    int minSize = 3;
+    float minDensity = 0.9f;
+};
+
+struct StarParameters {
+    bool enabled = false;
+    int minSize = 3;  // counted with the centre
+};
+
+struct CheckerboardParameters {
+    bool enabled = false;
+    int minTileSize = 3;
+    float minTileDensity = 0.9f;
+    int minTiles = 2;
+    int maxTiles = 10;  // not read from the script
+};
+
+struct BallAndChainParameters {
+    bool enabled = false;
+    int minBallSize = 3;
+    float minBallDensity = 1.0f;
+    int minChainLength = 1;  // in links
+};
+
+struct MinimumSpanningTreeParameters {
+    bool enabled = false;
+    int minTreeSize = 3;  // not read from the script
+};
+
+struct PatternParameters {
+    // Reads the children of `element` (the "patterns" parameter); null
+    // leaves the record as it is. A present element switches its pattern
+    // on; only the spanning tree is switched off again by its absence.
+    void parse(const TiXmlElement* element);
+
+    CliqueParameters clique;
+    HiddenCliqueParameters hiddenClique;
+    CycleParameters cycle;
+    ClusterParameters cluster;
+    StarParameters star;
+    CheckerboardParameters checkerboard;
+    BallAndChainParameters ballAndChain;
+    MinimumSpanningTreeParameters minimumSpanningTree;
+};
+
+// The description and the thresholds of one pattern, as paragraphs; a
+// kind outside 0..7 prints nothing.
+void printPatternParameters(EPattern pattern, const PatternParameters& parameters,
+                            velk::utils::OutStream& stream);
+void printCliqueParameters(const CliqueParameters& parameters, velk::utils::OutStream& stream);
+void printHiddenCliqueParameters(const HiddenCliqueParameters& parameters, velk::utils::OutStream& stream);
+void printStarParameters(const StarParameters& parameters, velk::utils::OutStream& stream);
+void printCheckerboardParameters(const CheckerboardParameters& parameters, velk::utils::OutStream& stream);
+void printChainParameters(const BallAndChainParameters& parameters, velk::utils::OutStream& stream);
+void printBarbellParameters(const BallAndChainParameters& parameters, velk::utils::OutStream& stream);
+void printClubParameters(const BallAndChainParameters& parameters, velk::utils::OutStream& stream);
+void printCycleParameters(const CycleParameters& parameters, velk::utils::OutStream& stream);
+void printClusterParameters(const ClusterParameters& parameters, velk::utils::OutStream& stream);
+void printBallAndChainParameters(const BallAndChainParameters& parameters, velk::utils::OutStream& stream);
+void printMinimumSpanningTreeParameters(const MinimumSpanningTreeParameters& parameters,
+                                        velk::utils::OutStream& stream);
+
+}  // namespace local_patterns
+}  // namespace reports
+}  // namespace velk
+
+// The attribute as a number (text without one reads as 0, "true" as 1), or
+// `defaultValue` when the attribute is missing or empty.
+float parseAttributeNumber(const TiXmlElement* element, const std::string& name, float defaultValue);
+
+class CReportLocalPatterns : public CReport {
+public:
+    using SF = CSparseGraphT<float, float, SparseMatrixT<float> >;
+    using PatternParameters = velk::reports::local_patterns::PatternParameters;
+
+    // A chain (in walk order) with the dense balls at its ends, if any.
+    struct BallAndChain {
+        BallAndChain() = default;
+        explicit BallAndChain(const std::vector<int>& chainNodes) : chain(chainNodes) {}
+        // Balls and chain together, ascending, without repeats.
+        std::vector<int> getAllNodes() const;
+
+        std::vector<int> ball1;
+        std::vector<int> chain;
+        std::vector<int> ball2;
+    };
+
+    struct BallAndChains {
+        void clear();
+
+        std::vector<BallAndChain> all;       // every chain kept
+        std::vector<BallAndChain> twoBalls;  // barbells
+        std::vector<BallAndChain> oneBall;   // clubs
+        std::vector<BallAndChain> noBall;    // pure chains
+    };
+
+    // The work record of one dense-group search around a node.
+    struct PatternData {
+        int size = 0;         // the clique prefix
+        int partialSize = 0;  // the prefix dense enough
+        std::vector<int> nearDense;
+        std::vector<int> starNodes;  // centre first
+        std::vector<std::vector<int> > tiles;
+        BallAndChains chains;
+    };
+
+    // A node that carries a pattern, with the pattern's nodes (ascending).
+    struct SizedEgo {
+        SizedEgo(const kvr::netalgs::Ego& ego, int size, const std::vector<int>& nodes);
+
+        kvr::netalgs::Ego ego;
+        int size;
+        std::vector<int> nodes;
+    };
+
+    // What the whole-network search found; copied as a whole.
+    struct Patterns {
+        std::vector<std::vector<int> > cliques;  // each ascending, in enumeration order
+        std::vector<SizedEgo> hiddenLinkEgos;    // ascending node order
+        std::vector<std::vector<int> > hiddenCliques;
+        std::vector<SizedEgo> butterflies;
+        std::vector<SizedEgo> stars;
+        BallAndChains ballAndChains;
+        std::vector<std::vector<int> > cycles;
+        kvr::graphalgs::MinimumSpanningTreePrim<SF> spanningForest;
+        std::vector<kvr::netalgs::Ego> clusterEgos;  // no search fills it
+    };
+
+    // Finds the hidden link between two cliques reported one after the
+    // other: they share at least `minSize` nodes and each has exactly one
+    // node the other lacks.
+    class HiddenLinkProcessor {
+    public:
+        virtual ~HiddenLinkProcessor() = default;
+        virtual void addHiddenLink(int a, int b) = 0;
+        virtual void addHiddenLinkPattern(int a, int b, const std::vector<int>& common);
+
+        // `clique` ascending; compares it with the previous one, then keeps it.
+        void detectHiddenLink(const std::vector<int>& clique);
+        // Merges two ascending lists.
+        static void compareCliques(const std::vector<int>& first, const std::vector<int>& second,
+                                   std::vector<int>& common, std::vector<int>& onlyFirst,
+                                   std::vector<int>& onlySecond);
+
+        int minSize = 3;
+        std::vector<int> previousClique;
+    };
+
+    // Keeps every clique of the whole network and the hidden links among
+    // them.
+    class AllCliqueCallBack : public CClusterCliqueT<SF>::ICallBack, public HiddenLinkProcessor {
+    public:
+        explicit AllCliqueCallBack(int nodeCount);
+        void operator()(const std::vector<int>& clique) override;
+        void addHiddenLink(int a, int b) override;
+        void addHiddenLinkPattern(int a, int b, const std::vector<int>& common) override;
+        // Per node, the size of the largest kept clique holding it (0: none).
+        void getLargestCliqueSizeMembership(std::vector<int>& sizes) const;
+
+        int nodeCount;
+        int minCliqueSize = 3;
+        std::vector<std::vector<int> > cliques;
+        std::vector<std::set<int> > hiddenLinks;  // one set per node
+        std::vector<std::vector<int> > hiddenCliques;
+    };
+
+    // Turns every chain the chain search reports into a BallAndChain.
+    class ChainsCallback {
+    public:
+        explicit ChainsCallback(std::vector<BallAndChain>* chains_) : chains(chains_) {}
+        void operator()(const kvr::graphpatterns::Chain& chain) const;
+
+        std::vector<BallAndChain>* chains;
+    };
+
+    CReportLocalPatterns(const CMeasureScript& measureScript, const CVelkScript& velkScript);
+    ~CReportLocalPatterns() override;
+
+    std::string getReportName() const override { return "localPatterns"; }
+
+    // ---- Whole-network search (the enabled patterns, in this order:
+    // checkerboards, stars, cliques, cycles, chains, spanning forest).
+    virtual void findPatterns(const SF& graph);
+    void findButterflyPattern(const SF& graph, const velk::reports::local_patterns::CheckerboardParameters& parameters,
+                              std::vector<SizedEgo>& butterflies);
+    // Stars of strictly more than minSize nodes.
+    void findStarPattern(const SF& graph, const velk::reports::local_patterns::StarParameters& parameters,
+                         std::vector<SizedEgo>& stars);
+    void findCliquePatterns(const SF& graph, const PatternParameters& parameters);
+    void findCyclePattern(const SF& graph, const velk::reports::local_patterns::CycleParameters& parameters,
+                          std::vector<std::vector<int> >& cycles);
+    // The chains, unclassified.
+    void findBallAndChainPattern(const SF& graph, const velk::reports::local_patterns::BallAndChainParameters& parameters,
+                                 BallAndChains& chains);
+
+    // ---- Primitives (sets are ascending node lists).
+    // The node, then its neighbours ascending.
+    void getEgo(const SF& graph, std::vector<int>& ego, int node) const;
+    // Members of `set` in the node's row (the node itself when in the set).
+    int edgeCount(const SF& graph, int node, const std::vector<int>& set) const;
+    // Members of `set` in both rows.
+    int dotProduct(const SF& graph, const std::vector<int>& set, int a, int b) const;
+    // Reorders the ego list so that its first `size` nodes form a clique
+    // holding the centre (greedy).
+    void getMaxDense(const SF& graph, std::vector<int>& nodes, PatternData& data) const;
+    // Orders the rest after the clique and finds the longest prefix whose
+    // density passes `density`.
+    void getPartialDense(const SF& graph, std::vector<int>& nodes, double density, PatternData& data) const;
+    // The nodes after the clique linked to all but one of its members.
+    void getNearDense(const SF& graph, std::vector<int>& nodes, PatternData& data) const;
+    // The first position of the member with the most (or fewest) links into
+    // the set; 0 for an empty set.
+    int bestEdgeCountIndex(const SF& graph, const std::vector<int>& nodes, bool most) const;
+    // The dense ball around the node (node first); returns its size.
+    int getNeighborhood(const SF& graph, int node, float density, std::vector<int>& ball) const;
+    // The centre and its neighbours linked to no other neighbour.
+    void getStar(const SF& graph, const std::vector<int>& ego, PatternData& data) const;
+    // Disjoint, mutually unlinked dense groups of the centre's neighbours.
+    void getCheckerboard(const SF& graph, const std::vector<int>& ego,
+                         const velk::reports::local_patterns::CheckerboardParameters& parameters,
+                         PatternData& data) const;
+    // Drops short chains and sorts the rest by the balls at their ends.
+    void classifyChains(const SF& graph, const velk::reports::local_patterns::BallAndChainParameters& parameters,
+                        BallAndChains& chains) const;
+
+    PatternParameters patternParameters;
+    Patterns patterns;
+
+private:
+    void indeterminateProgress(const std::string& message);
+};
+
+namespace local {
+// `out` gains the node and every tile's nodes, then is sorted.
+void createCheckerboardSubgraph(const std::vector<std::vector<int> >& tiles, int node, std::vector<int>& out);
+}  // namespace local
