@@ -29,13 +29,19 @@ std::vector<std::string> creatableIds()
 
 // What a report needs besides its formats: k-centrality takes its input
 // graph and radii, the critical sets their graph and objective, the core
-// network its graphs, the influence network is built from the agents.
+// network its graphs, the influence network is built from the agents, the
+// shortest path its two end nodes, the triad census its graph.
 std::string parameters(const std::string& id)
 {
     if (id == "criticalSets")
         return "<parameters><graph id=\"communication\"/><algorithm type=\"fragmentation\" criticalSetSize=\"2\" "
                "iterations=\"5\"/></parameters>";
     if (id == "coreNetwork") return "<parameters><matrix id=\"communication\"/></parameters>";
+    // The shortest path runs between two agents of both snapshots.
+    if (id == "shortestPath")
+        return "<parameters><source nodesetId=\"agent\" id=\"alice\"/><target nodesetId=\"agent\" id=\"priya\"/>"
+               "<nodeset type=\"agent\"/></parameters>";
+    if (id == "triadCensus") return "<parameters><matrix id=\"communication\"/></parameters>";
     if (id == "influenceNetwork") return "<parameters><createInfluenceNetwork/></parameters>";
     if (id == "k-centrality")
         return "<parameters><input><matrix id=\"communication\"/></input><radiusValues><radius value=\"1\"/>"

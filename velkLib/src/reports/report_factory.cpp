@@ -25,8 +25,12 @@
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/reports/velkreports_part_of_speech.h"
+#include "velk/reports/velkreports_potential_errors.h"
 #include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/velkreports_shortest_path.h"
+#include "velk/reports/velkreports_simmelian_ties.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
+#include "velk/reports/velkreports_triad_census.h"
 
 namespace velk {
 
@@ -56,11 +60,11 @@ const ReportFactory::Entry kEntries[] = {
     {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
     {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
-    {"simmelianTies", "simmelianTies", "CReportSimmelianTies", nullptr},
+    {"simmelianTies", "simmelianTies", "CReportSimmelianTies", make<CReportSimmelianTies>},
     {"qap", "qap", "CReportQap", nullptr},
     {"coreNetwork", "coreNetwork", "CReportCoreNetwork", make<CReportCoreNetwork>},
-    {"shortestPath", "shortestPath", "CReportShortestPath", nullptr},
-    {"potentialErrors", "potentialErrors", "CReportPotentialErrors", nullptr},
+    {"shortestPath", "shortestPath", "CReportShortestPath", make<CReportShortestPath>},
+    {"potentialErrors", "potentialErrors", "CReportPotentialErrors", make<CReportPotentialErrors>},
     {"influenceNetwork", "influenceNetwork", "CReportInfluenceNet", make<CReportInfluenceNet>},
     {"communicators", "communicators", "CReportCommunicators", make<CReportCommunicators>},
     {"groupTalk", "groupTalk", "CReportGroupTalk", make<CReportGroupTalk>},
@@ -87,7 +91,7 @@ const ReportFactory::Entry kEntries[] = {
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
     {"twitter", "twitter", "CReportTwitter", nullptr},
-    {"triadCensus", "triadCensus", "CReportTriadCensus", nullptr},
+    {"triadCensus", "triadCensus", "CReportTriadCensus", make<CReportTriadCensus>},
     {"egonet", "egonet", "CReportEgoNet", nullptr},
     {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
     {"blog", "blog", "CReportBlog", make<CReportBlog>},

@@ -342,3 +342,42 @@ TEST_F(ShippedCatalogue, BlogCommunicatorsAssessmentAndGroupTalkEntries)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShippedCatalogue, StructuralReportEntries)
+{
+    const struct {
+        const char* report;
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<std::string> > > groups;
+    } entries[] = {
+        {"triadCensus", "Triad Census", {}},
+        {"simmelianTies",
+         "Simmelian Ties",
+         {{"graphLevel", {"edgeCount", "density", "weakComponentCount"}},
+          {"nodeLevel", {"totalDegreeCentrality", "betweennessCentrality", "clusteringCoefficient"}}}},
+        {"shortestPath", "Shortest Path", {}},
+        {"potentialErrors", "Potential Errors", {}},
+    };
+    for (const auto& e : entries) {
+        const auto entry = catalogue().getReport(e.report, true);
+        EXPECT_EQ(entry->name, e.name) << e.report;
+        EXPECT_FALSE(entry->description.empty()) << e.report;
+        EXPECT_TRUE(entry->isLargeScale) << e.report;
+        EXPECT_FALSE(entry->hasComparisonFormat) << e.report;
+        EXPECT_FALSE(entry->hasMultiFormat) << e.report;
+        ASSERT_EQ(entry->groups.size(), e.groups.size()) << e.report;
+        for (const auto& group : e.groups) {
+            const auto found = entry->getMeasureGroup(group.first);
+            ASSERT_NE(found, entry->groups.end()) << e.report << "/" << group.first;
+            std::vector<std::string> ids;
+            for (const auto& m : found->measures) ids.push_back(m.id);
+            EXPECT_EQ(ids, group.second) << e.report << "/" << group.first;
+        }
+    }
+    // The report entry and the measure of the same name live side by side.
+    EXPECT_NE(catalogue().measures.find(velk::Measure("simmelianTies")), catalogue().measures.end());
+}
+
+}  // namespace
