@@ -25,6 +25,7 @@
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 
 namespace velk {
@@ -51,7 +52,7 @@ const ReportFactory::Entry kEntries[] = {
     {"subGroup", "subGroup", "CReportSubGroup", nullptr},
     {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
-    {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
+    {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", make<CReportSemanticNetwork>},
     {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
     {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
