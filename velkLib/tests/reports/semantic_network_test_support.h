@@ -93,7 +93,9 @@ public:
 class SemanticNetworkReport : public report_test::ReportFixture {
 protected:
     // Saves the networks as DyNetML files and parses a script that loads
-    // them, with one "semanticNetwork" entry writing to out/sn.
+    // them, with one "semanticNetwork" entry writing to out/sn; the
+    // parameters name the concept node set and the semantic graph unless
+    // they bring their own "semanticAnalysis".
     void prepare(const std::vector<Network>& networks, const std::string& parameters,
                  const std::vector<std::string>& formats = {"html", "text", "csv"}, const std::string& extra = "")
     {
@@ -105,7 +107,9 @@ protected:
         }
         std::string xml = "<report id='semanticNetwork' filename='" + out("sn") + "'>" + extra + "<formats>";
         for (const std::string& format : formats) xml += "<format>" + format + "</format>";
-        parseScript(xml + "</formats><parameters>" + snSemanticParameters() + parameters + "</parameters></report>",
+        const bool roles = parameters.find("<semanticAnalysis") != std::string::npos;
+        parseScript(xml + "</formats><parameters>" + (roles ? "" : snSemanticParameters()) + parameters +
+                        "</parameters></report>",
                     input);
         loader = std::make_unique<CVelkScriptLoader>(catalogue, *script);
     }

@@ -540,3 +540,35 @@ TEST_F(SemanticNetworkReport, SummaryFileThatCannotBeCreated)
     ASSERT_EQ(manager.getWriteFailures().size(), 1u);
     EXPECT_NE(manager.getWriteFailures()[0].find(out("sn_summary_statistics.csv")), std::string::npos);
 }
+
+TEST_F(SemanticNetworkReport, TwoSourcesOfOneInputGiveTheComparisonFormWithoutTests)
+{
+    // One input network with two listed source texts: the comparison form
+    // has a single input record, so the t-test section has no row.
+    Network network = snNetwork("n1", {"a", "b"}, {{"a", "b"}});
+    const kvr::NodeSetID texts(kvr::NodeSetType("knowledge"), "Text");
+    CNodeSet sources(texts, 2);
+    sources.setNodeId(0, "s1");
+    sources.setNodeId(1, "s2");
+    network.addNodeSet(sources);
+    auto byText = network.addGraph(kvr::GraphID(snConceptId(), texts, "Concept x Text"));
+    byText->setEdge(0, 0, 2.0f);
+    byText->setEdge(1, 1, 1.0f);
+    prepare({network},
+            "<semanticAnalysis><conceptNodeset type='knowledge' id='Concept'/>"
+            "<documentNodeset type='knowledge' id='Text'/><semanticSharedDocumentGraph id='Semantic Network'/>"
+            "<conceptByDocumentGraph id='Concept x Text' sourceType='knowledge' source='Concept' "
+            "targetType='knowledge' target='Text'/></semanticAnalysis>"
+            "<sourceAnalysis><source id='s1'/><source id='s2'/></sourceAnalysis>",
+            {"text"});
+    auto report = run();
+    ASSERT_EQ(report->networkSummaries.size(), 1u);
+    EXPECT_NE(text("sn.txt").find("This is a comparison of two semantic networks."), std::string::npos);
+    std::ostringstream written;
+    velk::utils::OutCsvStream csv(written);
+    report->printComparisonTests(csv);
+    const auto rows = snCsvCells(written.str());
+    EXPECT_EQ(snRow(rows, "Input values").size(), 4u) << written.str();
+    for (const char* test : {"Number of concepts", "Number of links", "Betweenness centrality", "Degree centrality"})
+        EXPECT_TRUE(snRow(rows, test).empty()) << test;
+}
