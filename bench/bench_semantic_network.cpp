@@ -70,7 +70,8 @@ struct SnbFiles {
             auto nodes = network.getNodeSet(concept, true);
             for (int i = 0; i < kSnbConcepts; ++i) {
                 nodes->addNodeAttribute(i, CAttribute("frequency", AttributeType::NUMBER, true, CData(1.0)));
-                nodes->addNodeAttribute(i, CAttribute("frequency_distinct", AttributeType::NUMBER, true, CData(1.0)));
+                nodes->addNodeAttribute(
+                    i, CAttribute("frequency_distinct", AttributeType::NUMBER, true, CData(1.0)));
             }
             auto graph = network.addGraph(semantic);
             for (int link = 0; link < kSnbLinks; ++link) {
@@ -94,12 +95,14 @@ void snbRun(benchmark::State& state, bool hamming)
     static SnbFiles files;
     const std::string xml =
         "<script><input>" + files.input + "</input><output><reports><report id='semanticNetwork' filename='" +
-        files.folder + "/sn'><formats><format>html</format><format>text</format><format>csv</format>"
+        files.folder +
+        "/sn'><formats><format>html</format><format>text</format><format>csv</format>"
         "<format>dynetml</format></formats><parameters><semanticAnalysis>"
         "<conceptNodeset type='knowledge' id='Concept'/><semanticSharedDocumentGraph id='Semantic Network'/>"
         "</semanticAnalysis><centralGraphs><centralGraph value='25'/><centralGraph value='50'/>"
         "<centralGraph value='75'/></centralGraphs>" +
-        std::string(hamming ? "<computeHammingDistances/>" : "") + "</parameters></report></reports></output></script>";
+        std::string(hamming ? "<computeHammingDistances/>" : "") +
+        "</parameters></report></reports></output></script>";
     TiXmlDocument document;
     document.Parse(xml.c_str());
     if (document.Error()) std::abort();
@@ -121,7 +124,8 @@ void snbRun(benchmark::State& state, bool hamming)
         report.streamManager = &manager;
         report.scriptLoader = &loader;
         report.open();
-        for (CNetCache* cache = loader.getFirst(); cache != nullptr; cache = loader.getNext()) report.append(*cache);
+        for (CNetCache* cache = loader.getFirst(); cache != nullptr; cache = loader.getNext())
+            report.append(*cache);
         report.close();
         manager.clear();
         unionConcepts = static_cast<std::size_t>(report.unionSummary.numberOfConcepts);
@@ -132,8 +136,14 @@ void snbRun(benchmark::State& state, bool hamming)
     state.counters["central25_concepts"] = static_cast<double>(centralConcepts);
 }
 
-void BM_SemanticNetworkReport(benchmark::State& state) { snbRun(state, false); }
-void BM_SemanticNetworkReportWithHamming(benchmark::State& state) { snbRun(state, true); }
+void BM_SemanticNetworkReport(benchmark::State& state)
+{
+    snbRun(state, false);
+}
+void BM_SemanticNetworkReportWithHamming(benchmark::State& state)
+{
+    snbRun(state, true);
+}
 
 }  // namespace
 

@@ -50,7 +50,8 @@ std::string snrReport(const std::string& formats, const std::string& parameters)
 
 void snrFourNetworks(ReportRun& run)
 {
-    run.network("t1.xml", snrNetwork("t1", {kSnrMarkup, "b", "c", "d"}, {{kSnrMarkup, "b"}, {"b", "c"}, {"c", "d"}}));
+    run.network("t1.xml",
+                snrNetwork("t1", {kSnrMarkup, "b", "c", "d"}, {{kSnrMarkup, "b"}, {"b", "c"}, {"c", "d"}}));
     run.network("t2.xml", snrNetwork("t2", {kSnrMarkup, "b", "c"}, {{kSnrMarkup, "b"}, {"b", "c"}}));
     run.network("t3.xml", snrNetwork("t3", {kSnrMarkup, "b", "e"}, {{kSnrMarkup, "b"}, {"e", kSnrMarkup}}));
     run.network("t4.xml", snrNetwork("t4", {kSnrMarkup, "c"}, {{"c", kSnrMarkup}}));
@@ -61,10 +62,10 @@ TEST(SemanticNetworkRun, FourTextNetworksThroughVelk)
     ReportRun run("velk_semantic_network");
     run.keepInFolderOf(kSnrPagesVariable);
     snrFourNetworks(run);
-    const std::string report = snrReport(
-        "<format>html</format><format>text</format><format>csv</format><format>dynetml</format>",
-        "<centralGraphs><centralGraph value=\"75\"/><centralGraph value=\"50\"/></centralGraphs>"
-        "<computeHammingDistances/>");
+    const std::string report =
+        snrReport("<format>html</format><format>text</format><format>csv</format><format>dynetml</format>",
+                  "<centralGraphs><centralGraph value=\"75\"/><centralGraph value=\"50\"/></centralGraphs>"
+                  "<computeHammingDistances/>");
     ASSERT_EQ(run.velk({"t1", "t2", "t3", "t4"}, "", report), 0) << run.console;
 
     const std::string main = run.read("sn.html");
@@ -91,16 +92,15 @@ TEST(SemanticNetworkRun, FourTextNetworksThroughVelk)
     }
     EXPECT_TRUE(contains(run.read("sn_-shared-nodes-nodeLevel.html"), "&lt;b&gt;x&lt;/b&gt;"));
     EXPECT_TRUE(contains(run.read("sn.txt"), "Statistics Across all Semantic Networks"));
-    for (const char* csv :
-         {"sn_summary_statistics.csv", "sn_central_network_summary_statistics.csv",
-          "sn_unique_difference_nodes_node_level.csv", "sn_shared_nodes_at_nodeLevel.csv",
-          "sn_shared_nodes_at_linkLevel.csv", "sn_hamming_distances.csv",
-          "sn_symmetric_difference_nodes_nodeLevel_for_central_network_50.csv",
-          "sn_symmetric_difference_nodes_at_linkLevel_for_central_network_50.csv",
-          "sn_symmetric_difference_links_for_central_network_50.csv",
-          "sn_symmetric_difference_nodes_nodeLevel_for_central_network_75.csv",
-          "sn_symmetric_difference_nodes_at_linkLevel_for_central_network_75.csv",
-          "sn_symmetric_difference_links_for_central_network_75.csv"})
+    for (const char* csv : {"sn_summary_statistics.csv", "sn_central_network_summary_statistics.csv",
+                            "sn_unique_difference_nodes_node_level.csv", "sn_shared_nodes_at_nodeLevel.csv",
+                            "sn_shared_nodes_at_linkLevel.csv", "sn_hamming_distances.csv",
+                            "sn_symmetric_difference_nodes_nodeLevel_for_central_network_50.csv",
+                            "sn_symmetric_difference_nodes_at_linkLevel_for_central_network_50.csv",
+                            "sn_symmetric_difference_links_for_central_network_50.csv",
+                            "sn_symmetric_difference_nodes_nodeLevel_for_central_network_75.csv",
+                            "sn_symmetric_difference_nodes_at_linkLevel_for_central_network_75.csv",
+                            "sn_symmetric_difference_links_for_central_network_75.csv"})
         EXPECT_TRUE(run.exists(csv)) << csv;
     EXPECT_TRUE(contains(run.read("sn_shared_nodes_at_nodeLevel.csv"), kSnrMarkup));
     ASSERT_TRUE(run.exists("sn_central_network_50.xml"));

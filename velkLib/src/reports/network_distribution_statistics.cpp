@@ -67,11 +67,12 @@ void printSymmetricDifferenceTable(const std::string& text, const SymmetricDiffe
 {
     using velk::reports::getRatio;
     velk::reports::start_section section("Symmetric difference", stream);
-    ndParagraph(stream,
-                "The symmetric distance of meta-network A to meta-network B is the number of nodes and links in "
-                "A that are not in B. In set theoretic terms, this is the set difference (A - B). The "
-                "percentages are computed as 100 * |A-B|/|A|, which reports the percentage of nodes in the "
-                "difference network that are in the first (A) network.");
+    ndParagraph(
+        stream,
+        "The symmetric distance of meta-network A to meta-network B is the number of nodes and links in "
+        "A that are not in B. In set theoretic terms, this is the set difference (A - B). The "
+        "percentages are computed as 100 * |A-B|/|A|, which reports the percentage of nodes in the "
+        "difference network that are in the first (A) network.");
     stream.endOfLine();
     if (!text.empty()) ndParagraph(stream, text);
     stream.columns("20 20");
@@ -97,8 +98,10 @@ void printMeasuresOfAssociationTable(const std::string& text, const SymmetricDif
         double a;
         double b;
     };
-    const Counts nodes{double(stats._commonNodes), double(stats._firstOnlyNodes), double(stats._secondOnlyNodes)};
-    const Counts links{double(stats._commonLinks), double(stats._firstOnlyLinks), double(stats._secondOnlyLinks)};
+    const Counts nodes{double(stats._commonNodes), double(stats._firstOnlyNodes),
+                       double(stats._secondOnlyNodes)};
+    const Counts links{double(stats._commonLinks), double(stats._firstOnlyLinks),
+                       double(stats._secondOnlyLinks)};
     const auto ratio = [](double numerator, double denominator) {
         return denominator == 0 ? 0.0 : numerator / denominator;
     };
@@ -138,7 +141,8 @@ void printNetworkComparisonStatistics(const std::string& text, const A& first, c
 using NdView = velk::semantic::SemanticNetwork<velk::semantic::SemanticNet>;
 using NdIntersectView = velk::semantic::SemanticNetworkIntersect<velk::semantic::SemanticNet>;
 
-template void SymmetricDifferenceNetworkStats::compute<NdNetwork, NdNetwork>(const NdNetwork&, const NdNetwork&,
+template void SymmetricDifferenceNetworkStats::compute<NdNetwork, NdNetwork>(const NdNetwork&,
+                                                                             const NdNetwork&,
                                                                              const NdNetwork&);
 template void SymmetricDifferenceNetworkStats::compute<NdView, NdIntersectView>(const NdView&, const NdView&,
                                                                                 const NdIntersectView&);

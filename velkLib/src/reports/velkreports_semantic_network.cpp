@@ -41,7 +41,8 @@ bool snHasNodes(const SnNetwork& network)
 
 }  // namespace
 
-CReportSemanticNetwork::CReportSemanticNetwork(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)
+CReportSemanticNetwork::CReportSemanticNetwork(const CMeasureScript& measureScript_,
+                                               const CVelkScript& velkScript_)
     : CReportLorvane(measureScript_, velkScript_)
 {
 }
@@ -95,10 +96,17 @@ void CReportSemanticNetwork::close()
     };
     for (kvr::EFileType format : getReport().formats) {
         switch (format) {
-        case kvr::HTML: document(htmlStream); break;
-        case kvr::TEXT: document(textStream); break;
-        case kvr::CSV: printCsvReport(textStream); break;
-        default: break;  // DyNetML: the central networks, saved by the documents
+            case kvr::HTML:
+                document(htmlStream);
+                break;
+            case kvr::TEXT:
+                document(textStream);
+                break;
+            case kvr::CSV:
+                printCsvReport(textStream);
+                break;
+            default:
+                break;  // DyNetML: the central networks, saved by the documents
         }
     }
     CReport::close();
@@ -158,7 +166,8 @@ void CReportSemanticNetwork::createCentralNetworks()
     }
 }
 
-const CReportSemanticNetwork::View& CReportSemanticNetwork::getLinkLevelNetwork(int percent, const View& central,
+const CReportSemanticNetwork::View& CReportSemanticNetwork::getLinkLevelNetwork(int percent,
+                                                                                const View& central,
                                                                                 View& scratch)
 {
     const auto found = linkLevelNetworks.find(percent);
@@ -169,7 +178,8 @@ const CReportSemanticNetwork::View& CReportSemanticNetwork::getLinkLevelNetwork(
     return scratch;
 }
 
-void CReportSemanticNetwork::createNodeLevelCentralNetwork(const UnionView& unionView, int percent, View& central)
+void CReportSemanticNetwork::createNodeLevelCentralNetwork(const UnionView& unionView, int percent,
+                                                           View& central)
 {
     central.set(static_cast<const Network&>(unionView));
     central.id = "Central Network (Node Level) " + std::to_string(percent) + "%";
@@ -195,7 +205,8 @@ void CReportSemanticNetwork::createNodeLevelCentralNetwork(const UnionView& unio
         if (!removed.empty()) central.removeNodes(concepts, removed);
     }
     const auto semantic = central.getSemanticNetwork();
-    if (semantic != central.graphs.end()) kvr::graphalgs::filterEdges(*semantic, kvr::graphalgs::LESS_THAN, t);
+    if (semantic != central.graphs.end())
+        kvr::graphalgs::filterEdges(*semantic, kvr::graphalgs::LESS_THAN, t);
 }
 
 void CReportSemanticNetwork::createLinkLevelCentralNetworkFromNodeLevel(const View& central, int percent,
@@ -225,7 +236,8 @@ void CReportSemanticNetwork::computeSummaryMeasures(const View& view, SummaryMea
     if (!snHasNodes(view)) return;
     record.name = view.getNetworkId();
     const auto concepts = view.getConcepts();
-    record.numberOfConcepts = concepts == view.nodeSets.end() ? 0 : static_cast<int>(concepts->nodeIds.size());
+    record.numberOfConcepts =
+        concepts == view.nodeSets.end() ? 0 : static_cast<int>(concepts->nodeIds.size());
     const auto semantic = view.getSemanticNetwork();
     if (semantic != view.graphs.end()) {
         std::int64_t edges = 0;
@@ -245,7 +257,8 @@ void CReportSemanticNetwork::computeSummaryMeasures(const View& view, SummaryMea
             // (an input whose concepts do not all reach each other still
             // has one).
             float longest = 0;
-            for (const float eccentricity : geodesics.eccentricities) longest = std::max(longest, eccentricity);
+            for (const float eccentricity : geodesics.eccentricities)
+                longest = std::max(longest, eccentricity);
             record.diameter = longest;
             record.betweennessStats = CStatisticsT<float>(geodesics.betweenness.values);
         }
@@ -293,7 +306,8 @@ void CReportSemanticNetwork::computeSymmetricDifference(const View& view, const 
     }
 }
 
-void CReportSemanticNetwork::computeSymmetricDifference(const View& a, const View& b, std::set<std::string>& out)
+void CReportSemanticNetwork::computeSymmetricDifference(const View& a, const View& b,
+                                                        std::set<std::string>& out)
 {
     out.clear();
     std::set<kvr::string_lowercase> other;
@@ -326,7 +340,8 @@ void CReportSemanticNetwork::computeSymmetricDifferenceForLinks(const View& a, c
             const int w = it.alter();
             if (w == v || w < 0 || w >= named) continue;
             if (bv != positions.end() && bHasGraph) {
-                const auto bw = positions.find(kvr::string_lowercase(out.concepts[static_cast<std::size_t>(w)]));
+                const auto bw =
+                    positions.find(kvr::string_lowercase(out.concepts[static_cast<std::size_t>(w)]));
                 if (bw != positions.end() && bv->second < bGraph->rows() && bw->second < bGraph->cols() &&
                     bGraph->isEdge(bv->second, bw->second))
                     continue;
@@ -340,9 +355,9 @@ void CReportSemanticNetwork::computeCentralNetMeasures(const View& view, Summary
 {
     for (const auto& entry : centralNetworks) {
         kvr::netalgs::distance::Result result;
-        kvr::netalgs::distance::Algorithm<Network>::compute(kvr::netalgs::distance::HAMMING,
-                                                             static_cast<const Network&>(view),
-                                                             static_cast<const Network&>(entry.second), result);
+        kvr::netalgs::distance::Algorithm<Network>::compute(
+            kvr::netalgs::distance::HAMMING, static_cast<const Network&>(view),
+            static_cast<const Network&>(entry.second), result);
         const double distance = result.overall.unionDistance;
         const double scale = result.overall.unionScale;
         record.hammingToCentral[entry.first] = static_cast<float>(scale > 0 ? distance / scale : distance);
@@ -397,7 +412,8 @@ void CReportSemanticNetwork::saveOnce(const std::string& file, const std::string
             save();
             outcome.saved = true;
         } catch (const kvr_exception& error) {
-            outcome.lines = {failurePrefix + file, std::string("The following error occured: ") + error.what()};
+            outcome.lines = {failurePrefix + file,
+                             std::string("The following error occured: ") + error.what()};
             getStreamManager().recordWriteFailure(failurePrefix + file + " (" + error.what() + ")");
         }
         found = savedFiles.emplace(file, outcome).first;
@@ -459,7 +475,8 @@ void CReportSemanticNetwork::saveHammingDistances(OutStream& stream)
     if (savedFiles[file].saved) stream.endOfLine();
 }
 
-void CReportSemanticNetwork::printSummaryStatistics(const std::vector<SummaryMeasures>& records, OutStream& csv)
+void CReportSemanticNetwork::printSummaryStatistics(const std::vector<SummaryMeasures>& records,
+                                                    OutStream& csv)
 {
     csv.clearColumns();
     const std::size_t columns = 7 + centralGraphs.size();
@@ -467,8 +484,8 @@ void CReportSemanticNetwork::printSummaryStatistics(const std::vector<SummaryMea
     csv.printTitle(OutStream::Title("", 1));
     for (const int percent : centralGraphs)
         csv.printTitle(OutStream::Title("hamming distance to central network " + std::to_string(percent), 1));
-    for (const char* title : {"number of concepts", "number of isolated concepts", "number of links", "density",
-                              "diameter", "clustering coefficient"})
+    for (const char* title : {"number of concepts", "number of isolated concepts", "number of links",
+                              "density", "diameter", "clustering coefficient"})
         csv.printTitle(OutStream::Title(title, 1));
     csv.endOfLine();
     for (const SummaryMeasures& record : records) {
@@ -489,7 +506,8 @@ void CReportSemanticNetwork::printCsvReport(OutStream&)
         printer(*csv);
         csv->close();
     };
-    write("unique_difference_nodes_node_level", [this](OutStream& s) { printUniqueDifferenceNodeLevelTable(s); });
+    write("unique_difference_nodes_node_level",
+          [this](OutStream& s) { printUniqueDifferenceNodeLevelTable(s); });
     for (const auto& entry : centralNetworks) {
         const int percent = entry.first;
         const std::string number = std::to_string(percent);

@@ -25,8 +25,10 @@ using velk::utils::OutStream;
 namespace {
 
 const std::string kSnOverallDescription =
-    "All nodes in the meta-network are combined into a single nodeset called Concepts, and all links combined "
-    "into a single Concept x Concept network called the Semantic Network. Each link value is interpreted as the "
+    "All nodes in the meta-network are combined into a single nodeset called Concepts, and all links "
+    "combined "
+    "into a single Concept x Concept network called the Semantic Network. Each link value is interpreted as "
+    "the "
     "number of times the link occured in the underlying input text.";
 
 void snParagraph(OutStream& stream, const std::string& text)
@@ -55,7 +57,10 @@ double snStdDev(const CRunningStatistics& s)
     return std::sqrt(std::max(0.0, s.sumOfSquares / n - mean * mean));
 }
 
-std::string snPercent(int percent) { return std::to_string(percent) + "%"; }
+std::string snPercent(int percent)
+{
+    return std::to_string(percent) + "%";
+}
 
 int snEdgeCount(const CReport::Network::Graph& graph)
 {
@@ -123,18 +128,21 @@ void CReportSemanticNetwork::printComparisonAnalysis(OutStream& stream)
 {
     velk::reports::start_section section("Statistics", stream);
     snParagraph(stream, "These are summary statistics that compare the two input texts.");
-    snParagraph(stream, "The measures Diameter and Betweenness Centrality use link direction but ignore link values.");
+    snParagraph(
+        stream,
+        "The measures Diameter and Betweenness Centrality use link direction but ignore link values.");
     stream.columns("20 10 10 10 10 10 10 10 10 10");
     snTitle(stream, "", 6);
     snTitle(stream, "Betweenness Centrality", 2);
     snTitle(stream, "Degree Centrality", 2);
     stream.endOfLine();
-    for (const char* title : {"Network", "Concepts", "Links", "Density", "Diameter", "Clustering Coefficient", "Mean",
-                              "Stddev", "Mean", "Stddev"})
+    for (const char* title : {"Network", "Concepts", "Links", "Density", "Diameter", "Clustering Coefficient",
+                              "Mean", "Stddev", "Mean", "Stddev"})
         snTitle(stream, title);
     stream.endOfLine();
     stream.printUnderlines('-');
-    for (const SummaryMeasures& record : networkSummaries) printComparisonAnalysisLine(record.name, record, stream);
+    for (const SummaryMeasures& record : networkSummaries)
+        printComparisonAnalysisLine(record.name, record, stream);
     printComparisonAnalysisLine("Union network", unionSummary, stream);
     printComparisonAnalysisLine("Intersection network", intersectionSummary, stream);
     snParagraph(stream, "");
@@ -146,11 +154,12 @@ void CReportSemanticNetwork::printComparisonAnalysis(OutStream& stream)
     stream.printUnderlines('-');
     kvr::netalgs::distance::Result result;
     kvr::netalgs::distance::Algorithm<Network>::compute(kvr::netalgs::distance::HAMMING,
-                                                         static_cast<const Network&>(firstNetwork),
-                                                         static_cast<const Network&>(currentNetwork), result);
+                                                        static_cast<const Network&>(firstNetwork),
+                                                        static_cast<const Network&>(currentNetwork), result);
     const kvr::netalgs::distance::DistanceResult& d = result.overall;
     const double content = d.unionScale > 0 ? d.unionDistance / d.unionScale : d.unionDistance;
-    const double structural = d.intersectScale > 0 ? d.intersectDistance / d.intersectScale : d.intersectDistance;
+    const double structural =
+        d.intersectScale > 0 ? d.intersectDistance / d.intersectScale : d.intersectDistance;
     stream << "Content Consensus"
            << "percent of links that differ" << velk::reports::getPercent(100.0 * content, false, 2)
            << velk::utils::endl;
@@ -159,11 +168,12 @@ void CReportSemanticNetwork::printComparisonAnalysis(OutStream& stream)
            << velk::reports::getPercent(100.0 * structural, false, 2) << velk::utils::endl;
     stream << "Shared concepts given shared links"
            << "number of concepts in the set of shared links"
-           << intersectionSummary.numberOfConcepts - intersectionSummary.numberOfIsolates << velk::utils::endl;
+           << intersectionSummary.numberOfConcepts - intersectionSummary.numberOfIsolates
+           << velk::utils::endl;
 }
 
-void CReportSemanticNetwork::printComparisonAnalysisLine(const std::string& name, const SummaryMeasures& record,
-                                                         OutStream& stream)
+void CReportSemanticNetwork::printComparisonAnalysisLine(const std::string& name,
+                                                         const SummaryMeasures& record, OutStream& stream)
 {
     stream << name << record.numberOfConcepts << record.numberOfLinks << record.density << record.diameter
            << record.clusteringCoefficient << record.betweennessStats.mean << record.betweennessStats.stdDev
@@ -173,14 +183,18 @@ void CReportSemanticNetwork::printComparisonAnalysisLine(const std::string& name
 void CReportSemanticNetwork::printComparisonTests(OutStream& stream)
 {
     velk::reports::start_section section("T-test analysis", stream);
-    snParagraph(stream,
-                "This section tests whether the two semantic networks are statistically different using four "
-                "different T-tests, based on the number of nodes, the number of links, betweenness centrality, "
-                "and degree centrality.");
-    snParagraph(stream, "The measures Diameter and Betweenness Centrality use link direction but ignore link values.");
+    snParagraph(
+        stream,
+        "This section tests whether the two semantic networks are statistically different using four "
+        "different T-tests, based on the number of nodes, the number of links, betweenness centrality, "
+        "and degree centrality.");
+    snParagraph(
+        stream,
+        "The measures Diameter and Betweenness Centrality use link direction but ignore link values.");
     stream.endOfLine();
     stream.columns("20 20 20 20");
-    for (const char* title : {"Input values", "Statistically different?", "T-test value", "Degrees of freedom"})
+    for (const char* title :
+         {"Input values", "Statistically different?", "T-test value", "Degrees of freedom"})
         snTitle(stream, title);
     stream.endOfLine();
     stream.printUnderlines('-');
@@ -191,15 +205,17 @@ void CReportSemanticNetwork::printComparisonTests(OutStream& stream)
     const SummaryMeasures& b = networkSummaries[1];
     const long long concepts = unionSummary.numberOfConcepts;
     // Ordered pairs of distinct concepts; held within the count's range.
-    const int pairs = static_cast<int>(std::min<long long>(concepts * std::max(0LL, concepts - 1),
-                                                           std::numeric_limits<int>::max()));
-    printTtest("Number of concepts", createBinomialMeansTestData(unionSummary.numberOfConcepts, a.numberOfConcepts),
+    const int pairs = static_cast<int>(
+        std::min<long long>(concepts * std::max(0LL, concepts - 1), std::numeric_limits<int>::max()));
+    printTtest("Number of concepts",
+               createBinomialMeansTestData(unionSummary.numberOfConcepts, a.numberOfConcepts),
                createBinomialMeansTestData(unionSummary.numberOfConcepts, b.numberOfConcepts), stream);
     printTtest("Number of links", createBinomialMeansTestData(pairs, a.numberOfLinks),
                createBinomialMeansTestData(pairs, b.numberOfLinks), stream);
     printTtest("Betweenness centrality", createMeansTestData(a.betweennessStats),
                createMeansTestData(b.betweennessStats), stream);
-    printTtest("Degree centrality", createMeansTestData(a.degreeStats), createMeansTestData(b.degreeStats), stream);
+    printTtest("Degree centrality", createMeansTestData(a.degreeStats), createMeansTestData(b.degreeStats),
+               stream);
 }
 
 void CReportSemanticNetwork::printSymmetricDifferenceStats(const View& a, const View& b, OutStream& stream)
@@ -235,12 +251,13 @@ void CReportSemanticNetwork::printMultiReport(OutStream& stream)
         velk::reports::start_page start("Communicative Power Analysis", page.getStream());
     }
     {
-        child_page page(*this, "Unique Difference Nodes (Node-Level)", "-unique-difference-nodes-nodeLevel", stream);
+        child_page page(*this, "Unique Difference Nodes (Node-Level)", "-unique-difference-nodes-nodeLevel",
+                        stream);
         printUniqueDifferenceNodeLevel(page.getStream());
     }
     {
-        child_page page(*this, "Symmetric Difference Nodes (Node-Level)", "-symmetric-difference-nodes-nodeLevel",
-                        stream);
+        child_page page(*this, "Symmetric Difference Nodes (Node-Level)",
+                        "-symmetric-difference-nodes-nodeLevel", stream);
         printSymmetricDifferenceNodes(NODE_LEVEL, page.getStream());
     }
     {
@@ -248,8 +265,8 @@ void CReportSemanticNetwork::printMultiReport(OutStream& stream)
         printSharedNodes(NODE_LEVEL, page.getStream());
     }
     {
-        child_page page(*this, "Symmetric Difference Nodes (Link-Level)", "-symmetric-difference-nodes-linkLevel",
-                        stream);
+        child_page page(*this, "Symmetric Difference Nodes (Link-Level)",
+                        "-symmetric-difference-nodes-linkLevel", stream);
         printSymmetricDifferenceNodes(LINK_LEVEL, page.getStream());
     }
     {
@@ -284,15 +301,19 @@ void CReportSemanticNetwork::printTextProcessingDefinitions(OutStream& stream)
     const std::pair<const char*, const char*> entries[] = {
         {"Lossy Intersection",
          "An intersection of N items such that the elements being reported only need to occur in X% of the N "
-         "items. For example, the lossy intersection of three networks at 66% means that a node or link needs to "
+         "items. For example, the lossy intersection of three networks at 66% means that a node or link "
+         "needs to "
          "appear in only 2 of the 3 networks to be included in the lossy intersection network."},
         {"Node Level",
-         "The semantic network is treated just as a set of nodes. All linkages are ignored. At this level, when "
-         "two networks are intersected, a node is in the intersection if it occurs in both networks, whether or "
+         "The semantic network is treated just as a set of nodes. All linkages are ignored. At this level, "
+         "when "
+         "two networks are intersected, a node is in the intersection if it occurs in both networks, whether "
+         "or "
          "not it was connected to the same other nodes. At this level, when three or more networks are "
          "intersected we use a lossy intersection."},
         {"Link Level",
-         "The semantic network is treated as a network, or equivalently, as a set of links (two nodes and the "
+         "The semantic network is treated as a network, or equivalently, as a set of links (two nodes and "
+         "the "
          "link between them). All linkages are paid attention to. At this level, when two networks are "
          "intersected, a node is in the intersection when it occurs in the network formed of all links that "
          "appeared in both networks or it appeared as an isolate in both networks."},
@@ -358,9 +379,10 @@ void CReportSemanticNetwork::printCentralNetStats(OutStream& stream)
 {
     if (centralNetworkSummaries.empty()) return;
     velk::reports::start_page page("Central Network Statistics", stream);
-    snParagraph(stream,
-                "These are statistics for the central networks. A central network of level X contains the nodes "
-                "and links that appear in at least X% of the semantic networks.");
+    snParagraph(
+        stream,
+        "These are statistics for the central networks. A central network of level X contains the nodes "
+        "and links that appear in at least X% of the semantic networks.");
     stream.endOfLine();
     velk::reports::printReferenceToParent(*this, stream);
     {
@@ -410,7 +432,8 @@ void CReportSemanticNetwork::printCentralNetStats(OutStream& stream)
 bool CReportSemanticNetwork::printDifferenceTable(const std::vector<ConceptIterator>& begins,
                                                   const std::vector<ConceptIterator>& ends, OutStream& stream)
 {
-    if (begins.size() != ends.size()) throw kvr_exception("Begin and end iterator vectors have different sizes.");
+    if (begins.size() != ends.size())
+        throw kvr_exception("Begin and end iterator vectors have different sizes.");
     if (begins.empty()) return false;
     std::size_t longest = 0;
     for (std::size_t k = 0; k < begins.size(); ++k) {
@@ -491,18 +514,21 @@ void CReportSemanticNetwork::printSymmetricDifferenceNodes(AnalysisLevel level, 
     }
 }
 
-void CReportSemanticNetwork::printSymmetricDifferenceNodes(AnalysisLevel level, int percent, OutStream& stream)
+void CReportSemanticNetwork::printSymmetricDifferenceNodes(AnalysisLevel level, int percent,
+                                                           OutStream& stream)
 {
     {
-        velk::reports::start_section_without_indent section(
-            "Symmetric-Difference " + getAnalysisLevelName(level) + " - Central Network " + snPercent(percent),
-            stream);
-        snParagraph(stream, std::string(level == NODE_LEVEL
-                                            ? "This lists the concepts in each semantic network that are not in the "
-                                              "node-level intersection network formed at "
-                                            : "This lists the concepts in each semantic network that are not in the "
-                                              "link-level intersection network formed at ") +
-                                snPercent(percent));
+        velk::reports::start_section_without_indent section("Symmetric-Difference " +
+                                                                getAnalysisLevelName(level) +
+                                                                " - Central Network " + snPercent(percent),
+                                                            stream);
+        snParagraph(stream,
+                    std::string(level == NODE_LEVEL
+                                    ? "This lists the concepts in each semantic network that are not in the "
+                                      "node-level intersection network formed at "
+                                    : "This lists the concepts in each semantic network that are not in the "
+                                      "link-level intersection network formed at ") +
+                        snPercent(percent));
         stream.endOfLine();
         const bool listed = level == NODE_LEVEL ? printSymmetricDifferenceNodeLevelTable(percent, stream)
                                                 : printSymmetricDifferenceLinkLevelTable(percent, stream);
@@ -519,19 +545,25 @@ void CReportSemanticNetwork::printSharedNodes(AnalysisLevel level, OutStream& st
     velk::reports::start_page page("Shared Nodes " + getAnalysisLevelName(level), stream);
     if (level == NODE_LEVEL) {
         snParagraph(stream, "Union: lists the concepts from the union of all semantic networks");
-        snParagraph(stream, "Lossy Intersection X%: lists the concepts common to at least X% of the semantic networks");
+        snParagraph(
+            stream,
+            "Lossy Intersection X%: lists the concepts common to at least X% of the semantic networks");
         snParagraph(stream, "True Intersection: lists the concepts common to all semantic networks");
         stream.endOfLine();
     } else {
-        snParagraph(stream,
-                    "Union: list of concepts in the network formed through the union of all of the other networks. "
-                    "In this case, the links in the union are those that appear in any of the networks, and all "
-                    "nodes, that even after the union, are still isolated.");
-        snParagraph(stream, "Lossy Intersection X%: lists the concepts common to at least X% of the semantic networks");
-        snParagraph(stream,
-                    "True Intersection: list of concepts used in the network such that only links in it are those "
-                    "that appear in all the networks and isolated nodes only occur if they are isolated in all of "
-                    "the networks.  Note the true intersection is the same as a lossy intersection at 100%.");
+        snParagraph(
+            stream,
+            "Union: list of concepts in the network formed through the union of all of the other networks. "
+            "In this case, the links in the union are those that appear in any of the networks, and all "
+            "nodes, that even after the union, are still isolated.");
+        snParagraph(
+            stream,
+            "Lossy Intersection X%: lists the concepts common to at least X% of the semantic networks");
+        snParagraph(
+            stream,
+            "True Intersection: list of concepts used in the network such that only links in it are those "
+            "that appear in all the networks and isolated nodes only occur if they are isolated in all of "
+            "the networks.  Note the true intersection is the same as a lossy intersection at 100%.");
     }
     velk::reports::printReferenceToParent(*this, stream);
     printSharedNodesTable(level, stream);
@@ -543,7 +575,8 @@ void CReportSemanticNetwork::printSharedNodesTable(AnalysisLevel level, OutStrea
     using velk::reports::MULTI_ODD;
     stream.clearColumns();
     const std::size_t groups = centralNetworks.size() + 2;
-    for (std::size_t g = 0; g < groups; ++g) velk::reports::addColumns(stream, "20 6 7", g % 2 == 0 ? MULTI_EVEN : MULTI_ODD);
+    for (std::size_t g = 0; g < groups; ++g)
+        velk::reports::addColumns(stream, "20 6 7", g % 2 == 0 ? MULTI_EVEN : MULTI_ODD);
 
     const int records = static_cast<int>(networkSummaries.size());
     std::vector<ConceptFrequencies> lists(groups);
@@ -570,7 +603,8 @@ void CReportSemanticNetwork::printSharedNodesTable(AnalysisLevel level, OutStrea
     for (velk::semantic::ConceptFrequency& row : last.frequencies) row.count = row.sum = records;
 
     snTitle(stream, "Union", 3);
-    for (const auto& entry : centralNetworks) snTitle(stream, "Lossy Intersection " + snPercent(entry.first), 3);
+    for (const auto& entry : centralNetworks)
+        snTitle(stream, "Lossy Intersection " + snPercent(entry.first), 3);
     snTitle(stream, "True Intersection", 3);
     stream.endOfLine();
     for (std::size_t k = 0; k < groups; ++k)
@@ -586,7 +620,8 @@ void CReportSemanticNetwork::printSharedNodesTable(AnalysisLevel level, OutStrea
                 continue;
             }
             const velk::semantic::ConceptFrequency& frequency = list.frequencies[row];
-            stream << frequency.concept << frequency.count << velk::reports::getRatio(frequency.count, records);
+            stream << frequency.concept << frequency.count
+                   << velk::reports::getRatio(frequency.count, records);
         }
         stream.endOfLine();
     }
@@ -597,18 +632,20 @@ void CReportSemanticNetwork::printSharedNodesTable(AnalysisLevel level, OutStrea
 void CReportSemanticNetwork::printSymmetricDifferenceTablesForLinks(OutStream& stream)
 {
     velk::reports::start_page page("Symmetric-Difference Links - Central Networks", stream);
-    snParagraph(stream,
-                "This lists the number and percentage of links that are in each semantic network, but not in the "
-                "link level intersection networks.");
+    snParagraph(
+        stream,
+        "This lists the number and percentage of links that are in each semantic network, but not in the "
+        "link level intersection networks.");
     velk::reports::printReferenceToParent(*this, stream);
     for (const auto& entry : centralNetworks) {
         {
             velk::reports::start_section_without_indent section(
                 "Symmetric-Difference Links - Central Network " + snPercent(entry.first), stream);
-            snParagraph(stream,
-                        "This lists the number and percentage of links that are in each semantic network, but not "
-                        "in the link level intersection network formed at " +
-                            std::to_string(entry.first));
+            snParagraph(
+                stream,
+                "This lists the number and percentage of links that are in each semantic network, but not "
+                "in the link level intersection network formed at " +
+                    std::to_string(entry.first));
             stream.endOfLine();
             printSymmetricDifferenceLinkStats(entry.first, stream);
         }
@@ -664,15 +701,17 @@ void CReportSemanticNetwork::printSymmetricDifferenceForLinks(int percent, OutSt
 void CReportSemanticNetwork::printSharedLinksStats(OutStream& stream)
 {
     velk::reports::start_page page("Shared Links at Link-Level", stream);
-    snParagraph(stream,
-                "Union: list of links in the network formed through the union of all of the other networks. In "
-                "this case, the links in the union are those that appear in any of the networks, and all nodes, "
-                "that even after the union, are still isolated.");
+    snParagraph(
+        stream,
+        "Union: list of links in the network formed through the union of all of the other networks. In "
+        "this case, the links in the union are those that appear in any of the networks, and all nodes, "
+        "that even after the union, are still isolated.");
     snParagraph(stream, "Lossy Intersection: list of links used in network formed using lossy intersection.");
-    snParagraph(stream,
-                "True Intersection: list of links used in the network such that the only links in it are those "
-                "that appear in all the networks and isolated nodes only occur if they are isolated in all of the "
-                "networks. Note the true intersection is the same as a lossy intersection at 100%.");
+    snParagraph(
+        stream,
+        "True Intersection: list of links used in the network such that the only links in it are those "
+        "that appear in all the networks and isolated nodes only occur if they are isolated in all of the "
+        "networks. Note the true intersection is the same as a lossy intersection at 100%.");
     stream.endOfLine();
     velk::reports::printReferenceToParent(*this, stream);
     stream.clearColumns();

@@ -46,12 +46,14 @@ using SnLinks = std::vector<std::pair<std::string, std::string> >;
 
 // A text network: its concepts (each occurring once, in one text) and
 // directed links of value 1 without self-loops.
-inline Network snNetwork(const std::string& id, const std::vector<std::string>& concepts, const SnLinks& links)
+inline Network snNetwork(const std::string& id, const std::vector<std::string>& concepts,
+                         const SnLinks& links)
 {
     Network network = report_test::makeNetwork(id, {{snConceptId(), concepts}});
     auto nodes = network.getNodeSet(snConceptId(), true);
     for (std::size_t i = 0; i < concepts.size(); ++i) {
-        nodes->addNodeAttribute(static_cast<int>(i), CAttribute("frequency", AttributeType::NUMBER, true, CData(1.0)));
+        nodes->addNodeAttribute(static_cast<int>(i),
+                                CAttribute("frequency", AttributeType::NUMBER, true, CData(1.0)));
         nodes->addNodeAttribute(static_cast<int>(i),
                                 CAttribute("frequency_distinct", AttributeType::NUMBER, true, CData(1.0)));
     }
@@ -97,7 +99,8 @@ protected:
     // parameters name the concept node set and the semantic graph unless
     // they bring their own "semanticAnalysis".
     void prepare(const std::vector<Network>& networks, const std::string& parameters,
-                 const std::vector<std::string>& formats = {"html", "text", "csv"}, const std::string& extra = "")
+                 const std::vector<std::string>& formats = {"html", "text", "csv"},
+                 const std::string& extra = "")
     {
         std::string input;
         for (const Network& network : networks) {
@@ -125,7 +128,8 @@ protected:
 
     // The large-scale road: open, one append per network of the loader,
     // close; the streams are finished afterwards.
-    std::unique_ptr<CReportSemanticNetwork> run(velk::StreamManager& streams, velk::CProgress* progress = nullptr)
+    std::unique_ptr<CReportSemanticNetwork> run(velk::StreamManager& streams,
+                                                velk::CProgress* progress = nullptr)
     {
         auto report = makeReport(streams);
         report->progressListener = progress;
@@ -138,7 +142,10 @@ protected:
     }
     std::unique_ptr<CReportSemanticNetwork> run() { return run(manager); }
 
-    std::string text(const std::string& name) const { return report_test::flatText(report_test::readFile(out(name))); }
+    std::string text(const std::string& name) const
+    {
+        return report_test::flatText(report_test::readFile(out(name)));
+    }
     bool exists(const std::string& name) const { return report_test::fs::exists(out(name)); }
 
     // The rows of a CSV file as Python's csv module reads them, the empty
@@ -192,7 +199,8 @@ inline std::vector<std::vector<std::string> > snCsvCells(const std::string& text
 }
 
 // The first row whose first cell is the label (empty when none).
-inline std::vector<std::string> snRow(const std::vector<std::vector<std::string> >& rows, const std::string& label)
+inline std::vector<std::string> snRow(const std::vector<std::vector<std::string> >& rows,
+                                      const std::string& label)
 {
     for (const auto& row : rows)
         if (!row.empty() && row[0] == label) return row;

@@ -37,8 +37,8 @@ TEST(NetworkDistributionStatistics, IdenticalNetworksHaveNothingOfTheirOwn)
     EXPECT_EQ(stats._firstId, "a");
     EXPECT_EQ(stats._commonNodes, 3);
     EXPECT_EQ(stats._commonLinks, 2);
-    for (const int only : {stats._firstOnlyNodes, stats._secondOnlyNodes, stats._firstOnlyLinks,
-                           stats._secondOnlyLinks})
+    for (const int only :
+         {stats._firstOnlyNodes, stats._secondOnlyNodes, stats._firstOnlyLinks, stats._secondOnlyLinks})
         EXPECT_EQ(only, 0);
 }
 

@@ -24,19 +24,22 @@ namespace {
 std::vector<Network> snpFourTexts()
 {
     return {snNetwork("m1", {"a", "b", "c", "d"}, {{"a", "b"}, {"a", "c"}, {"c", "d"}}),
-            snNetwork("m2", {"a", "b", "c"}, {{"a", "b"}, {"a", "c"}}), snNetwork("m3", {"a", "b"}, {{"a", "b"}}),
-            snNetwork("m4", {"a", "b"}, {})};
+            snNetwork("m2", {"a", "b", "c"}, {{"a", "b"}, {"a", "c"}}),
+            snNetwork("m3", {"a", "b"}, {{"a", "b"}}), snNetwork("m4", {"a", "b"}, {})};
 }
 
 // The pair of networks of the distance definition: {a, b, c} with a>b and
 // b>c, {b, c, d} with b>c; union distance 1 over 12 node pairs.
 std::vector<Network> snpDistanceTexts()
 {
-    return {snNetwork("p", {"a", "b", "c"}, {{"a", "b"}, {"b", "c"}}), snNetwork("q", {"b", "c", "d"}, {{"b", "c"}}),
-            snNetwork("r", {"a", "d"}, {{"d", "a"}})};
+    return {snNetwork("p", {"a", "b", "c"}, {{"a", "b"}, {"b", "c"}}),
+            snNetwork("q", {"b", "c", "d"}, {{"b", "c"}}), snNetwork("r", {"a", "d"}, {{"d", "a"}})};
 }
 
-bool snpContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool snpContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -66,7 +69,8 @@ TEST_F(SemanticNetworkReport, MultiFormWithoutCentralGraphs)
     // Two groups: the union and the true intersection.
     const auto shared = csvRows("sn_shared_nodes_at_nodeLevel.csv");
     ASSERT_GE(shared.size(), 2u);
-    EXPECT_EQ(shared[1], (std::vector<std::string>{"Concept", "Count", "Percent", "Concept", "Count", "Percent"}));
+    EXPECT_EQ(shared[1],
+              (std::vector<std::string>{"Concept", "Count", "Percent", "Concept", "Count", "Percent"}));
     const std::string links = text("sn_-shared-links.txt");
     EXPECT_TRUE(snpContains(links, "Union True Intersection")) << links;
     EXPECT_FALSE(std::regex_search(links, std::regex("Lossy Intersection -?[0-9]"))) << links;
@@ -105,7 +109,8 @@ TEST_F(SemanticNetworkReport, MultiFormWithoutCentralGraphs)
 
 TEST_F(SemanticNetworkReport, MultiFormWithACentralGraph)
 {
-    prepare(snpFourTexts(), "<centralGraphs><centralGraph value='50'/></centralGraphs>", {"text", "html", "csv"});
+    prepare(snpFourTexts(), "<centralGraphs><centralGraph value='50'/></centralGraphs>",
+            {"text", "html", "csv"});
     SnRecordingManager recording;
     auto report = run(recording);
     std::vector<std::string> tables;
@@ -140,7 +145,8 @@ TEST_F(SemanticNetworkReport, MultiFormWithACentralGraph)
     EXPECT_EQ(links[1][0], "c, d");
 
     const std::string linkLevel = text("sn_-symmetric-difference-nodes-linkLevel.txt");
-    EXPECT_TRUE(snpContains(linkLevel, "not in the link-level intersection network formed at 50%")) << linkLevel;
+    EXPECT_TRUE(snpContains(linkLevel, "not in the link-level intersection network formed at 50%"))
+        << linkLevel;
     const std::string missing = text("sn_-symmetric-difference-links.txt");
     EXPECT_TRUE(snpContains(missing, "but not in the link level intersection network formed at 50 "));
     EXPECT_TRUE(snpContains(missing, "Number of links 1 0 0 0")) << missing;
@@ -159,9 +165,10 @@ TEST_F(SemanticNetworkReport, MultiFormEdgeTexts)
 {
     // Three equal texts without links: nothing is unique, the central
     // network at 0% covers every input, every density is 0.
-    prepare({snNetwork("e1", {"a", "b"}, {}), snNetwork("e2", {"a", "b"}, {}), snNetwork("e3", {"a", "b"}, {})},
-            "<centralGraphs><centralGraph value='0'/></centralGraphs>", {"text"},
-            "<decimal format='scientific'/>");
+    prepare(
+        {snNetwork("e1", {"a", "b"}, {}), snNetwork("e2", {"a", "b"}, {}), snNetwork("e3", {"a", "b"}, {})},
+        "<centralGraphs><centralGraph value='0'/></centralGraphs>", {"text"},
+        "<decimal format='scientific'/>");
     run();
     EXPECT_TRUE(snpContains(text("sn_-unique-difference-nodes-nodeLevel.txt"),
                             "No semantic network contains a unique node."));

@@ -46,7 +46,8 @@ std::set<std::string> snLinks(const SnView& view)
     if (concepts == view.nodeSets.end() || graph == view.graphs.end()) return links;
     for (int r = 0; r < graph->rows(); ++r)
         for (auto it = graph->edgesBegin(r); it != graph->edgesEnd(r); ++it)
-            links.insert(std::string(concepts->nodeIds[r]) + ">" + std::string(concepts->nodeIds[it.alter()]));
+            links.insert(std::string(concepts->nodeIds[r]) + ">" +
+                         std::string(concepts->nodeIds[it.alter()]));
     return links;
 }
 
@@ -55,8 +56,8 @@ std::set<std::string> snLinks(const SnView& view)
 std::vector<Network> snFourTexts()
 {
     return {snNetwork("n1", {"a", "b", "c", "d"}, {{"a", "b"}, {"a", "c"}, {"c", "d"}}),
-            snNetwork("n2", {"a", "b", "c"}, {{"a", "b"}, {"a", "c"}}), snNetwork("n3", {"a", "b"}, {{"a", "b"}}),
-            snNetwork("n4", {"a"}, {})};
+            snNetwork("n2", {"a", "b", "c"}, {{"a", "b"}, {"a", "c"}}),
+            snNetwork("n3", {"a", "b"}, {{"a", "b"}}), snNetwork("n4", {"a"}, {})};
 }
 
 // A report that is never opened, for the computations that only read the
@@ -84,8 +85,8 @@ TEST(SemanticNetworkThreshold, SmallestShareOfTheInputs)
         int threshold;
     };
     // Hand-worked: the smallest t with 100 t >= N X.
-    const Case cases[] = {{3, 66, 2}, {3, 67, 3}, {4, 50, 2}, {4, 100, 4}, {4, 150, 6},
-                          {4, 0, 0},  {4, -10, 0}, {3, -50, -1}, {0, 50, 0}, {7, 1, 1}};
+    const Case cases[] = {{3, 66, 2}, {3, 67, 3},  {4, 50, 2},   {4, 100, 4}, {4, 150, 6},
+                          {4, 0, 0},  {4, -10, 0}, {3, -50, -1}, {0, 50, 0},  {7, 1, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(CReportSemanticNetwork::threshold(c.networks, c.percent), c.threshold)
             << c.networks << " " << c.percent;
@@ -105,7 +106,9 @@ TEST_F(SemanticNetworkReport, ParametersOfTheEntry)
         {"<computeHammingDistances>false</computeHammingDistances>", true, {}, false},
         {"<centralGraphs><centralGraph value='50'/><centralGraph value='50'/><centralGraph value='25'/>"
          "</centralGraphs>",
-         false, {25, 50}, false},
+         false,
+         {25, 50},
+         false},
         {"<centralGraphs returnGraphs='true'><centralGraph value='many'/></centralGraphs>", false, {0}, true},
         {"<centralGraphs/>", false, {}, false},
     };
@@ -176,7 +179,8 @@ TEST_F(SemanticNetworkReport, CentralNetworksAtEachPercentage)
     EXPECT_EQ(n1.differenceNodesLinkLevel.at(50), (std::set<std::string>{"d"}));
     const auto& missing = n1.differenceLinks.at(50);
     ASSERT_EQ(missing.links.size(), 1u);
-    EXPECT_EQ(missing.concepts[missing.links[0].first] + ">" + missing.concepts[missing.links[0].second], "c>d");
+    EXPECT_EQ(missing.concepts[missing.links[0].first] + ">" + missing.concepts[missing.links[0].second],
+              "c>d");
     EXPECT_TRUE(report->networkSummaries[3].differenceNodesNodeLevel.at(50).empty());
     // The whole union is at distance 0 from the central network at 0%.
     EXPECT_FLOAT_EQ(report->unionSummary.hammingToCentral.at(0), 0.f);
@@ -250,7 +254,8 @@ TEST(SemanticNetworkDifferences, LinksOfTheViewBeyondTheOther)
     CReportSemanticNetwork::computeSymmetricDifferenceForLinks(view, central, data);
     EXPECT_EQ(data.concepts, (std::vector<std::string>{"x", "y", "z"}));
     std::set<std::string> listed;
-    for (const auto& link : data.links) listed.insert(data.concepts[link.first] + ">" + data.concepts[link.second]);
+    for (const auto& link : data.links)
+        listed.insert(data.concepts[link.first] + ">" + data.concepts[link.second]);
     // x>y has only its reverse there, x>z only a stored zero; y>z is there
     // (case ignored) and the self-loop is never listed.
     EXPECT_EQ(listed, (std::set<std::string>{"x>y", "x>z"}));
@@ -280,8 +285,12 @@ TEST_F(SemanticNetworkReport, SummaryMeasuresAgainstNetworkxAndIgraph)
     };
     // Directed, without self-loops; an isolate, two components, a cycle.
     const std::vector<Input> inputs = {
-        {"g1", {"a", "b", "c", "d", "e", "f", "g"}, {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"c", "d"}, {"e", "f"}}},
-        {"g2", {"a", "b", "c", "d", "e"}, {{"a", "b"}, {"a", "c"}, {"b", "d"}, {"d", "e"}, {"e", "b"}, {"c", "e"}}},
+        {"g1",
+         {"a", "b", "c", "d", "e", "f", "g"},
+         {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"c", "d"}, {"e", "f"}}},
+        {"g2",
+         {"a", "b", "c", "d", "e"},
+         {{"a", "b"}, {"a", "c"}, {"b", "d"}, {"d", "e"}, {"e", "b"}, {"c", "e"}}},
         {"g3", {"x", "y", "a"}, {{"x", "y"}, {"y", "x"}, {"a", "x"}}},
     };
     std::vector<Network> networks;
@@ -334,8 +343,8 @@ TEST_F(SemanticNetworkReport, SummaryMeasuresAgainstNetworkxAndIgraph)
         double betweennessStd = 0;
         double degreeMean = 0;
         double degreeStd = 0;
-        ASSERT_TRUE(lines >> concepts >> links >> isolates >> density >> diameter >> clustering >> betweennessMean >>
-                    betweennessStd >> degreeMean >> degreeStd)
+        ASSERT_TRUE(lines >> concepts >> links >> isolates >> density >> diameter >> clustering >>
+                    betweennessMean >> betweennessStd >> degreeMean >> degreeStd)
             << values;
         EXPECT_EQ(record.numberOfConcepts, concepts) << record.name;
         EXPECT_EQ(record.numberOfLinks, links) << record.name;
@@ -353,7 +362,8 @@ TEST_F(SemanticNetworkReport, SummaryMeasuresAgainstNetworkxAndIgraph)
 
 TEST_F(SemanticNetworkReport, ProgressOverThreeInputs)
 {
-    prepare({snNetwork("n1", {"a"}, {}), snNetwork("n2", {"a"}, {}), snNetwork("n3", {"b"}, {})}, "", {"text"});
+    prepare({snNetwork("n1", {"a"}, {}), snNetwork("n2", {"a"}, {}), snNetwork("n3", {"b"}, {})}, "",
+            {"text"});
     SnProgress progress("Computing network statistics...");
     run(manager, &progress);
     EXPECT_EQ(progress.values, (std::vector<int>{33, 66, 99}));
@@ -361,8 +371,8 @@ TEST_F(SemanticNetworkReport, ProgressOverThreeInputs)
 
 TEST_F(SemanticNetworkReport, SmallScaleRoadLeavesTheKeptNetworks)
 {
-    prepare(snFourTexts(), "<centralGraphs><centralGraph value='50'/></centralGraphs><computeHammingDistances/>",
-            {"text"});
+    prepare(snFourTexts(),
+            "<centralGraphs><centralGraph value='50'/></centralGraphs><computeHammingDistances/>", {"text"});
     loader->load();
     const MeasureKey key("density", snSemanticId());
     loader->netCaches[1].cache(key, MeasureValue(std::vector<float>(), 0.5f));
@@ -396,8 +406,9 @@ TEST_F(SemanticNetworkReport, SingleFormShowsTheUnionAndSavesNothing)
     auto report = run();
     EXPECT_EQ(report->unionSummary.name, "Union");
     const std::string document = text("sn.txt");
-    EXPECT_NE(document.find("All nodes in the meta-network are combined into a single nodeset called Concepts"),
-              std::string::npos);
+    EXPECT_NE(
+        document.find("All nodes in the meta-network are combined into a single nodeset called Concepts"),
+        std::string::npos);
     EXPECT_NE(document.find("These are summary statistics for the input text."), std::string::npos);
     EXPECT_NE(document.find("Number of concepts 3"), std::string::npos) << document;
     EXPECT_NE(document.find("Number of isolated concepts 0"), std::string::npos);
@@ -418,8 +429,10 @@ TEST_F(SemanticNetworkReport, ComparisonOfTwoIdenticalInputs)
     EXPECT_NE(document.find("Symmetric difference"), std::string::npos);
     EXPECT_NE(document.find("Measures of Association"), std::string::npos);
     // Saved in ascending order, each once although two documents were written.
-    const std::string first = "The central network with threshold 25 saved to:" + out("sn_central_network_25.xml");
-    const std::string second = "The central network with threshold 50 saved to:" + out("sn_central_network_50.xml");
+    const std::string first =
+        "The central network with threshold 25 saved to:" + out("sn_central_network_25.xml");
+    const std::string second =
+        "The central network with threshold 50 saved to:" + out("sn_central_network_50.xml");
     ASSERT_NE(document.find(first), std::string::npos) << document;
     EXPECT_LT(document.find(first), document.find(second));
     EXPECT_NE(text("sn.html").find(second), std::string::npos);
@@ -446,18 +459,19 @@ TEST_F(SemanticNetworkReport, ComparisonOfTwoIdenticalInputs)
     EXPECT_EQ(snRow(table, "Content Consensus"),
               (std::vector<std::string>{"Content Consensus", "percent of links that differ", "0%"}));
     EXPECT_EQ(snRow(table, "Structural Consensus"),
-              (std::vector<std::string>{"Structural Consensus", "percent of links that differ in the intersection",
-                                        "0%"}));
+              (std::vector<std::string>{"Structural Consensus",
+                                        "percent of links that differ in the intersection", "0%"}));
     EXPECT_EQ(snRow(table, "Shared concepts given shared links"),
               (std::vector<std::string>{"Shared concepts given shared links",
                                         "number of concepts in the set of shared links", "2"}));
 
     const auto rows = csvRows("sn_summary_statistics.csv");
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"", "hamming distance to central network 25",
-                                                 "hamming distance to central network 50", "number of concepts",
-                                                 "number of isolated concepts", "number of links", "density",
-                                                 "diameter", "clustering coefficient"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"", "hamming distance to central network 25",
+                                        "hamming distance to central network 50", "number of concepts",
+                                        "number of isolated concepts", "number of links", "density",
+                                        "diameter", "clustering coefficient"}));
     EXPECT_EQ(rows[1][0], "n1");
     EXPECT_EQ(rows[2][0], "n2");
     EXPECT_EQ(rows[2][3], "3");
@@ -554,13 +568,14 @@ TEST_F(SemanticNetworkReport, TwoSourcesOfOneInputGiveTheComparisonFormWithoutTe
     auto byText = network.addGraph(kvr::GraphID(snConceptId(), texts, "Concept x Text"));
     byText->setEdge(0, 0, 2.0f);
     byText->setEdge(1, 1, 1.0f);
-    prepare({network},
-            "<semanticAnalysis><conceptNodeset type='knowledge' id='Concept'/>"
-            "<documentNodeset type='knowledge' id='Text'/><semanticSharedDocumentGraph id='Semantic Network'/>"
-            "<conceptByDocumentGraph id='Concept x Text' sourceType='knowledge' source='Concept' "
-            "targetType='knowledge' target='Text'/></semanticAnalysis>"
-            "<sourceAnalysis><source id='s1'/><source id='s2'/></sourceAnalysis>",
-            {"text"});
+    prepare(
+        {network},
+        "<semanticAnalysis><conceptNodeset type='knowledge' id='Concept'/>"
+        "<documentNodeset type='knowledge' id='Text'/><semanticSharedDocumentGraph id='Semantic Network'/>"
+        "<conceptByDocumentGraph id='Concept x Text' sourceType='knowledge' source='Concept' "
+        "targetType='knowledge' target='Text'/></semanticAnalysis>"
+        "<sourceAnalysis><source id='s1'/><source id='s2'/></sourceAnalysis>",
+        {"text"});
     auto report = run();
     ASSERT_EQ(report->networkSummaries.size(), 1u);
     EXPECT_NE(text("sn.txt").find("This is a comparison of two semantic networks."), std::string::npos);
@@ -569,6 +584,7 @@ TEST_F(SemanticNetworkReport, TwoSourcesOfOneInputGiveTheComparisonFormWithoutTe
     report->printComparisonTests(csv);
     const auto rows = snCsvCells(written.str());
     EXPECT_EQ(snRow(rows, "Input values").size(), 4u) << written.str();
-    for (const char* test : {"Number of concepts", "Number of links", "Betweenness centrality", "Degree centrality"})
+    for (const char* test :
+         {"Number of concepts", "Number of links", "Betweenness centrality", "Degree centrality"})
         EXPECT_TRUE(snRow(rows, test).empty()) << test;
 }

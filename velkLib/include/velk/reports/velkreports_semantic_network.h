@@ -132,8 +132,8 @@ public:
     bool printSymmetricDifferenceNodeLevelTable(int percent, velk::utils::OutStream& stream);
     bool printSymmetricDifferenceLinkLevelTable(int percent, velk::utils::OutStream& stream);
     using ConceptIterator = std::set<std::string>::const_iterator;
-    bool printDifferenceTable(const std::vector<ConceptIterator>& begins, const std::vector<ConceptIterator>& ends,
-                              velk::utils::OutStream& stream);
+    bool printDifferenceTable(const std::vector<ConceptIterator>& begins,
+                              const std::vector<ConceptIterator>& ends, velk::utils::OutStream& stream);
 
     // --- Files.
     void printCsvReport(velk::utils::OutStream& stream);
