@@ -29,6 +29,7 @@
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_shortest_path.h"
 #include "velk/reports/velkreports_simmelian_ties.h"
+#include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_triad_census.h"
 
@@ -56,7 +57,7 @@ const ReportFactory::Entry kEntries[] = {
     {"subGroup", "subGroup", "CReportSubGroup", nullptr},
     {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
-    {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
+    {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", make<CReportSemanticNetwork>},
     {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
     {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
