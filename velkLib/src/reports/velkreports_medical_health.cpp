@@ -170,7 +170,17 @@ void CReportMedicalHealth::init(CNetCache& cache)
     if (getNumberOfNetworks() == 1) firstUnitNetwork = target.net();
     if (getNumberOfNetworks() == 2) secondUnitNetwork = target.net();
     computeUnitMetrics(target);
-    combinedNetwork.compute(target.net(), combinedNetwork);
+    // Graphs that still name the staff node set by its old identifier have
+    // no node set of that name; the merge cannot place their nodes.
+    Network mergeable = target.net();
+    for (auto graph = mergeable.graphs.begin(); graph != mergeable.graphs.end();) {
+        if (mergeable.getNodeSet(graph->id.type.source, false) == mergeable.nodeSets.end() ||
+            mergeable.getNodeSet(graph->id.type.target, false) == mergeable.nodeSets.end())
+            graph = mergeable.graphs.erase(graph);
+        else
+            ++graph;
+    }
+    combinedNetwork.compute(mergeable, combinedNetwork);
     addOutputNetwork(target.net());
 }
 
