@@ -113,4 +113,19 @@ TEST(MedicalHealthRun, OneTwoAndFourNetworks)
     std::ofstream(fs::path(folder) / "browser-folder-expect.json") << "{" << entries << "}\n";
 }
 
+TEST(MedicalHealthRun, IdentifierInAnyCase)
+{
+    for (const char* id : {"MEDICALHEALTH", "medicalhealth"}) {
+        ReportRun run("velk_medical_health_ids");
+        run.network("w1.xml", mhrNetwork("w1", "North", "day", "2021-03-01", 1));
+        const std::string report =
+            std::string("<report id=\"") + id + "\" filename=\"medical\"><formats><format>text</format></formats></report>";
+        ASSERT_EQ(run.velk({"w1"}, "<measures allMeasures=\"true\"/>", report), 0) << id << run.console;
+        EXPECT_FALSE(contains(run.console, "not available")) << id << run.console;
+        const std::string textName = mhrPage(run, ".txt");
+        ASSERT_FALSE(textName.empty()) << id;
+        EXPECT_TRUE(contains(run.read(textName), "Quantitative Analysis")) << id;
+    }
+}
+
 }  // namespace
