@@ -294,7 +294,7 @@ void CReportMedicalHealth::printMeasureValue(const MeasureKey& key, const Measur
     } else {
         v = value.graphLevelScale != 0 ? value.graphLevel / value.graphLevelScale : value.graphLevel;
     }
-    if (key.id == "density") {
+    if (key.id == "density" && std::isfinite(v) && std::fabs(v * 100) < 2147483647.0) {
         stream << (kvr::util::toString(static_cast<int>(v * 100)) + "%");
     } else if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 2147483647.0) {
         stream << static_cast<int>(v);

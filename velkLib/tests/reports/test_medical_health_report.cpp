@@ -417,7 +417,10 @@ TEST_F(MedicalHealth, PictureSettingsSizeByInteractions)
     // Put the one-mode interaction graph first, where the base sizes by
     // betweenness.
     Network unit = target.net();
-    unit.graphs.sort([](const Network::Graph& x, const Network::Graph&) { return x.id.id == "Interactions"; });
+    const auto interactions = std::find_if(unit.graphs.begin(), unit.graphs.end(),
+                                           [](const Network::Graph& g) { return g.id.id == "Interactions"; });
+    ASSERT_NE(interactions, unit.graphs.end());
+    unit.graphs.splice(unit.graphs.begin(), unit.graphs, interactions);
     ASSERT_TRUE(unit.graphs.front().unimodal());
     velk::reports::ImageBuilderParameters parameters;
     ASSERT_TRUE(report->createHtmlPictureParameters(unit, "unit", parameters));
