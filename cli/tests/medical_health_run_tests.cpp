@@ -28,11 +28,12 @@ std::string mhrNetwork(const std::string& id, const std::string& unit, const std
 {
     NetworkExtras extras;
     extras.properties = {{"unit", "text", unit}, {"shift", "text", shift}, {"date", "text", date}};
-    return dynetmlXml(id, {{"agent", {"a", kMhrMarkupStaff, "c", "d"}}, {"task", {"t1", "t2"}}},
-                      {{"advice", "agent", "agent", {{"a", kMhrMarkupStaff}, {kMhrMarkupStaff, "c"}}, {weight, 1}},
-                       {"feedback", "agent", "agent", {{"c", "d"}, {kMhrMarkupStaff, "c"}}, {2, weight}},
-                       {"assigned", "agent", "task", {{"a", "t1"}, {"d", "t2"}}}},
-                      extras);
+    return dynetmlXml(
+        id, {{"agent", {"a", kMhrMarkupStaff, "c", "d"}}, {"task", {"t1", "t2"}}},
+        {{"advice", "agent", "agent", {{"a", kMhrMarkupStaff}, {kMhrMarkupStaff, "c"}}, {weight, 1}},
+         {"feedback", "agent", "agent", {{"c", "d"}, {kMhrMarkupStaff, "c"}}, {2, weight}},
+         {"assigned", "agent", "task", {{"a", "t1"}, {"d", "t2"}}}},
+        extras);
 }
 
 std::string mhrPage(const ReportRun& run, const std::string& extension)
@@ -57,7 +58,10 @@ TEST(MedicalHealthRun, OneTwoAndFourNetworks)
         "<measure id=\"betweennessCentrality\"/></measures>";
     const std::vector<MhrCase> cases = {
         {"one", {"w1"}, requested, {"Quantitative Analysis", "Quantitative Analysis - Individual Level"}},
-        {"two", {"w1", "w2"}, "<measures allMeasures=\"true\"/>", {"Combined Network", "Quantitative Analysis - Individual Level"}},
+        {"two",
+         {"w1", "w2"},
+         "<measures allMeasures=\"true\"/>",
+         {"Combined Network", "Quantitative Analysis - Individual Level"}},
         {"four",
          {"w1", "w2", "w3", "w4"},
          requested,
@@ -72,8 +76,9 @@ TEST(MedicalHealthRun, OneTwoAndFourNetworks)
         run.network("w2.xml", mhrNetwork("w2", "North", "night", "2021-03-02", 3));
         run.network("w3.xml", mhrNetwork("w3", "South", "day", "2021-03-01", 2));
         run.network("w4.xml", mhrNetwork("w4", "South", "night", "2021-03-02", 4));
-        const std::string report = "<report id=\"medicalHealth\" filename=\"medical\"><formats><format>html</format>"
-                                   "<format>text</format></formats></report>";
+        const std::string report =
+            "<report id=\"medicalHealth\" filename=\"medical\"><formats><format>html</format>"
+            "<format>text</format></formats></report>";
         ASSERT_EQ(run.velk(c.networks, c.measures, report), 0) << c.name << "\n" << run.console;
         const std::string htmlName = mhrPage(run, ".html");
         const std::string textName = mhrPage(run, ".txt");
@@ -107,7 +112,8 @@ TEST(MedicalHealthRun, OneTwoAndFourNetworks)
         if (!entries.empty()) entries += ", ";
         const bool named = page.rfind("four/", 0) != 0;
         entries += test_support::json(page) + ": {\"texts\": " +
-                   test_support::jsonList(named ? std::vector<std::string>{kMhrMarkupStaff} : std::vector<std::string>{}) +
+                   test_support::jsonList(named ? std::vector<std::string>{kMhrMarkupStaff}
+                                                : std::vector<std::string>{}) +
                    "}";
     }
     std::ofstream(fs::path(folder) / "browser-folder-expect.json") << "{" << entries << "}\n";
@@ -119,7 +125,8 @@ TEST(MedicalHealthRun, IdentifierInAnyCase)
         ReportRun run("velk_medical_health_ids");
         run.network("w1.xml", mhrNetwork("w1", "North", "day", "2021-03-01", 1));
         const std::string report =
-            std::string("<report id=\"") + id + "\" filename=\"medical\"><formats><format>text</format></formats></report>";
+            std::string("<report id=\"") + id +
+            "\" filename=\"medical\"><formats><format>text</format></formats></report>";
         ASSERT_EQ(run.velk({"w1"}, "<measures allMeasures=\"true\"/>", report), 0) << id << run.console;
         EXPECT_FALSE(contains(run.console, "not available")) << id << run.console;
         const std::string textName = mhrPage(run, ".txt");

@@ -19,10 +19,14 @@ using velk::utils::OutStream;
 
 const OutStream::Paragraph CReportMedicalHealth::PictureParagraph(
     80,
-    "This figure shows the patient communication transactions (links) among your unit nursing staff. A link is "
-    "created between staff member A and staff member B when A gives feedback to B, or when A gets advice from B. "
-    "The interaction link has a numerical weight that indicates the frequency of interactions. The link color is "
-    "coded by frequency: red = constantly, yellow = often, green = sometimes, and blue = rarely. The node size is "
+    "This figure shows the patient communication transactions (links) among your unit nursing staff. A link "
+    "is "
+    "created between staff member A and staff member B when A gives feedback to B, or when A gets advice "
+    "from B. "
+    "The interaction link has a numerical weight that indicates the frequency of interactions. The link "
+    "color is "
+    "coded by frequency: red = constantly, yellow = often, green = sometimes, and blue = rarely. The node "
+    "size is "
     "based on the number of interactions - the larger the node, the more interactions.");
 
 namespace {
@@ -54,7 +58,8 @@ double medicalHealthMean(const CRunningStatistics& statistics)
 
 }  // namespace
 
-CReportMedicalHealth::CReportMedicalHealth(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)
+CReportMedicalHealth::CReportMedicalHealth(const CMeasureScript& measureScript_,
+                                           const CVelkScript& velkScript_)
     : CReportRankedEntity(measureScript_, velkScript_)
 {
     useMeasureContext = false;
@@ -66,7 +71,10 @@ CReportMedicalHealth::CReportMedicalHealth(const CMeasureScript& measureScript_,
 
 CReportMedicalHealth::~CReportMedicalHealth() = default;
 
-void CReportMedicalHealth::parseParameters() { CReportRankedEntity::parseParameters(); }
+void CReportMedicalHealth::parseParameters()
+{
+    CReportRankedEntity::parseParameters();
+}
 
 CReportMedicalHealth::UnitKey CReportMedicalHealth::parseUnitKey(const CNetCache& cache) const
 {
@@ -205,7 +213,8 @@ double CReportMedicalHealth::unitMeasureValue(const MeasureValue& value)
 {
     if (value.hasGraphLevel())
         return value.graphLevelScale != 0 ? value.graphLevel / value.graphLevelScale : value.graphLevel;
-    const std::vector<float> scaled = kvr::graphmeasures::utils::normalize(value.nodeLevel, value.nodeLevelScale);
+    const std::vector<float> scaled =
+        kvr::graphmeasures::utils::normalize(value.nodeLevel, value.nodeLevelScale);
     if (scaled.empty()) return 0;
     double sum = 0;
     for (float v : scaled) sum += v;
@@ -237,12 +246,14 @@ void CReportMedicalHealth::close()
         if (interactions != combinedNetwork.graphs.end()) {
             double sum = 0;
             double links = 0;
-            kvr::graphalgs::visitors::edges_if_symmetric_one_edge(std::as_const(*interactions), [&](int, auto it) {
-                sum += it.value();
-                links += 1;
-            });
+            kvr::graphalgs::visitors::edges_if_symmetric_one_edge(std::as_const(*interactions),
+                                                                  [&](int, auto it) {
+                                                                      sum += it.value();
+                                                                      links += 1;
+                                                                  });
             const double average = links != 0 ? sum / links : 0.0;
-            kvr::graphalgs::filterEdges(*interactions, kvr::graphalgs::LESS_THAN, static_cast<float>(average));
+            kvr::graphalgs::filterEdges(*interactions, kvr::graphalgs::LESS_THAN,
+                                        static_cast<float>(average));
         }
     }
     computeUnitStatistics(unitStatistics);
@@ -273,7 +284,8 @@ void CReportMedicalHealth::printPageHead(OutStream& stream)
     stream.clearColumns();
 }
 
-void CReportMedicalHealth::printUnitPicture(const Network& network, const std::string& name, OutStream& stream)
+void CReportMedicalHealth::printUnitPicture(const Network& network, const std::string& name,
+                                            OutStream& stream)
 {
     stream.printTitle(OutStream::Title(network.id, 1));
     stream << velk::utils::endl;
@@ -283,11 +295,13 @@ void CReportMedicalHealth::printUnitPicture(const Network& network, const std::s
     stream << velk::utils::endl;
 }
 
-void CReportMedicalHealth::printMeasureValue(const MeasureKey& key, const MeasureValue& value, OutStream& stream)
+void CReportMedicalHealth::printMeasureValue(const MeasureKey& key, const MeasureValue& value,
+                                             OutStream& stream)
 {
     double v = 0;
     if (value.isNodeLevel) {
-        const std::vector<float> scaled = kvr::graphmeasures::utils::normalize(value.nodeLevel, value.nodeLevelScale);
+        const std::vector<float> scaled =
+            kvr::graphmeasures::utils::normalize(value.nodeLevel, value.nodeLevelScale);
         double sum = 0;
         for (float x : scaled) sum += x;
         v = scaled.empty() ? 0.0 : sum / static_cast<double>(scaled.size());
@@ -317,7 +331,8 @@ void CReportMedicalHealth::printMeasures(OutStream& stream)
     getInteractionMeasures(measures);
     {
         velk::reports::start_section_or_page section("Quantitative Analysis", velk::reports::SECTION, stream);
-        stream.printParagraph(OutStream::Paragraph(80, "This analyzes the network as a whole using different metrics."));
+        stream.printParagraph(
+            OutStream::Paragraph(80, "This analyzes the network as a whole using different metrics."));
         stream.columns("30 20 40");
         stream.printTitle(OutStream::Title("Measure"));
         stream.printTitle(OutStream::Title(cache.net().id));
@@ -338,7 +353,8 @@ void CReportMedicalHealth::printMeasures(OutStream& stream)
     {
         velk::reports::start_section_or_page section("Quantitative Analysis - Individual Level",
                                                      velk::reports::SECTION, stream);
-        stream.printParagraph(OutStream::Paragraph(80, "This analyzes each individual's interactions within the network."));
+        stream.printParagraph(
+            OutStream::Paragraph(80, "This analyzes each individual's interactions within the network."));
         MeasureVec ranked;
         getRankedTableMeasures(ranked);
         printKeyNodes("", ranked, cache, true, stream);
@@ -425,12 +441,13 @@ void CReportMedicalHealth::printMultiReport(OutStream& stream)
     }
     if (stream.isHtml()) {
         stream.clearColumns();
-        stream.printTitle(OutStream::Title("Unit " + unitKey.unit + ", shift " + unitKey.shift + ", date " +
-                                           unitKey.date));
+        stream.printTitle(
+            OutStream::Title("Unit " + unitKey.unit + ", shift " + unitKey.shift + ", date " + unitKey.date));
         stream << velk::utils::endl;
         stream << (createHtmlPicture(unitNetwork, "unit", stream) ? 1 : 0);
         stream << velk::utils::endl;
-        stream.printTitle(OutStream::Title("Central Graph for shift " + unitKey.shift + ", date " + unitKey.date));
+        stream.printTitle(
+            OutStream::Title("Central Graph for shift " + unitKey.shift + ", date " + unitKey.date));
         stream << velk::utils::endl;
         stream << (createHtmlPicture(combinedNetwork, "central-network", stream) ? 1 : 0);
         stream << velk::utils::endl;

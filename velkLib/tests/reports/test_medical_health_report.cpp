@@ -41,7 +41,8 @@ struct MdhLink {
     float value;
 };
 
-void mdhSetProperties(Network& network, const std::string& unit, const std::string& shift, const std::string& date)
+void mdhSetProperties(Network& network, const std::string& unit, const std::string& shift,
+                      const std::string& date)
 {
     network.properties.add(CAttribute("unit", CData(unit)));
     network.properties.add(CAttribute("shift", CData(shift)));
@@ -71,7 +72,10 @@ int mdhLinks(const Network::Graph& graph)
     return links;
 }
 
-std::string mdhFind(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos ? "yes" : "no"; }
+std::string mdhFind(const std::string& text, const std::string& what)
+{
+    return text.find(what) != std::string::npos ? "yes" : "no";
+}
 
 class MedicalHealth : public ReportFixture {
 protected:
@@ -122,7 +126,8 @@ TEST_F(MedicalHealth, UnitNetworkOfTwoAgentGraphsSumsThem)
     CNetCache cache(catalogue, network);
     // A value cached on the input must not survive into the unit network.
     INetCache::StorePosition position;
-    ASSERT_TRUE(cache.set(MeasureKey(velk::Measure("density", kvr::GraphID(kMdhAgents, kMdhAgents, "talk0"))), position));
+    ASSERT_TRUE(cache.set(MeasureKey(velk::Measure("density", kvr::GraphID(kMdhAgents, kMdhAgents, "talk0"))),
+                          position));
     CMutableNetCache target(catalogue);
     static_cast<CNetCache&>(target) = cache;
     ASSERT_FALSE(target.getMeasureCache().store.empty());
@@ -257,8 +262,8 @@ TEST_F(MedicalHealth, UnitMeasureValueScales)
     nodeLevel.isNodeLevel = true;
     nodeLevel.nodeLevel = {1, 2, 6, 0.5f};
     nodeLevel.nodeLevelScale = 4;
-    const double expected =
-        std::stod(test_support::runPython("import numpy as np\nprint(repr(float(np.mean(np.array([1, 2, 6, 0.5]) / 4))))\n"));
+    const double expected = std::stod(test_support::runPython(
+        "import numpy as np\nprint(repr(float(np.mean(np.array([1, 2, 6, 0.5]) / 4))))\n"));
     EXPECT_NEAR(CReportMedicalHealth::unitMeasureValue(nodeLevel), expected, 1e-7);
     nodeLevel.nodeLevel.clear();
     EXPECT_EQ(CReportMedicalHealth::unitMeasureValue(nodeLevel), 0.0);
@@ -279,8 +284,8 @@ TEST_F(MedicalHealth, MeasureValueCells)
     }
     std::string decimalCell = decimal.str();
     decimalCell.erase(decimalCell.find_last_not_of(' ') + 1);
-    for (const Case& c : std::vector<Case>{{"density", 0.456f, "45%"}, {"edgeCount", 3, "3"},
-                                           {"edgeCount", 2.5f, decimalCell}}) {
+    for (const Case& c : std::vector<Case>{
+             {"density", 0.456f, "45%"}, {"edgeCount", 3, "3"}, {"edgeCount", 2.5f, decimalCell}}) {
         MeasureValue value;
         value.isGraphLevel = true;
         value.graphLevel = c.value;
@@ -382,7 +387,8 @@ TEST_F(MedicalHealth, ThreeUnitsColoursAndCorrelations)
         networks.push_back(n);
     }
     auto report = run(networks);
-    EXPECT_EQ(mdhFind(text, "Pearson Correlations between measures and patient outcomes (n = 3)"), "yes") << text;
+    EXPECT_EQ(mdhFind(text, "Pearson Correlations between measures and patient outcomes (n = 3)"), "yes")
+        << text;
     // Three units whose averages of a measure are 1, 2 and 3.
     for (auto& unit : report->unitMetrics) unit.second.measureStatistics.clear();
     report->unitMetrics["U1"].measureStatistics["density"] += 1;
