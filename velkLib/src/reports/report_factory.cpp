@@ -23,6 +23,7 @@
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
+#include "velk/reports/velkreports_medical_health.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/reports/velkreports_part_of_speech.h"
 #include "velk/reports/velkreports_potential_errors.h"
@@ -87,7 +88,7 @@ const ReportFactory::Entry kEntries[] = {
     {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", make<CReportBeliefPropagation>},
     {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
-    {"medicalHealth", "medicalHealth", "CReportMedicalHealth", nullptr},
+    {"medicalHealth", "medicalHealth", "CReportMedicalHealth", make<CReportMedicalHealth>},
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
