@@ -91,6 +91,7 @@ TEST(SemanticNetworkRun, FourTextNetworksThroughVelk)
         EXPECT_TRUE(run.exists(std::string("sn_") + child + ".txt")) << child;
     }
     EXPECT_TRUE(contains(run.read("sn_-shared-nodes-nodeLevel.html"), "&lt;b&gt;x&lt;/b&gt;"));
+    EXPECT_TRUE(contains(run.read("sn_-communicative-power-analysis.html"), "Concepts are classified"));
     EXPECT_TRUE(contains(run.read("sn.txt"), "Statistics Across all Semantic Networks"));
     for (const char* csv : {"sn_summary_statistics.csv", "sn_central_network_summary_statistics.csv",
                             "sn_unique_difference_nodes_node_level.csv", "sn_shared_nodes_at_nodeLevel.csv",

@@ -13,6 +13,7 @@
 #include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_communication_assessment.h"
+#include "velk/reports/velkreports_communicative_power.h"
 #include "velk/reports/velkreports_communicators.h"
 #include "velk/reports/velkreports_content_analysis.h"
 #include "velk/reports/velkreports_context.h"
@@ -59,7 +60,7 @@ const ReportFactory::Entry kEntries[] = {
     {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", make<CReportSemanticNetwork>},
-    {"communicativePower", "communicativePower", "CReportCommunicativePower", nullptr},
+    {"communicativePower", "communicativePower", "CReportCommunicativePower", make<CReportCommunicativePower>},
     {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
     {"simmelianTies", "simmelianTies", "CReportSimmelianTies", make<CReportSimmelianTies>},

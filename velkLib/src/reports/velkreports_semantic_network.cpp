@@ -43,7 +43,7 @@ bool snHasNodes(const SnNetwork& network)
 
 CReportSemanticNetwork::CReportSemanticNetwork(const CMeasureScript& measureScript_,
                                                const CVelkScript& velkScript_)
-    : CReportLorvane(measureScript_, velkScript_)
+    : CReportCommunicativePower(measureScript_, velkScript_)
 {
 }
 
@@ -66,7 +66,8 @@ int CReportSemanticNetwork::threshold(int networks, int percent)
 
 void CReportSemanticNetwork::parseParameters()
 {
-    CReportLorvane::parseParameters();
+    // The text-processing parameters and "tailMethod".
+    CReportCommunicativePower::parseParameters();
     // Only the element's presence counts, whatever it holds.
     computeHammingDistances = getParameter("computeHammingDistances", false) != nullptr;
     centralGraphs.clear();
@@ -83,6 +84,8 @@ void CReportSemanticNetwork::parseParameters()
 
 void CReportSemanticNetwork::close()
 {
+    // Not the communicative-power close(): its concept analyses compute
+    // what they need when this report's documents print them.
     CReportLorvane::close();
     computeNetworkStatistics();
     const int count = sourceAnalysis ? getSourceAnalysisCount() : getNumberOfNetworks();
@@ -361,41 +364,6 @@ void CReportSemanticNetwork::computeCentralNetMeasures(const View& view, Summary
         const double distance = result.overall.unionDistance;
         const double scale = result.overall.unionScale;
         record.hammingToCentral[entry.first] = static_cast<float>(scale > 0 ? distance / scale : distance);
-    }
-}
-
-// ---------------------------------------------------------------- t-test rows
-
-CMeansTest::Data CReportSemanticNetwork::createBinomialMeansTestData(int n, int k)
-{
-    const double p = n > 0 ? static_cast<double>(k) / n : 0.0;
-    CMeansTest::Data data;
-    data.count = n;
-    data.mean = static_cast<float>(n * p);
-    data.variance = static_cast<float>(n * p * (1.0 - p));
-    return data;
-}
-
-CMeansTest::Data CReportSemanticNetwork::createMeansTestData(const CStatisticsT<float>& statistics)
-{
-    CMeansTest::Data data;
-    data.count = static_cast<int>(statistics.count);
-    data.mean = static_cast<float>(statistics.mean);
-    data.variance = static_cast<float>(statistics.variance);
-    return data;
-}
-
-void CReportSemanticNetwork::printTtest(const std::string& label, const CMeansTest::Data& a,
-                                        const CMeansTest::Data& b, OutStream& stream)
-{
-    if (!label.empty()) stream << label;
-    const CMeansTest test;
-    const CMeansTest::Result result = test.test(a, b);
-    if (result.valid) {
-        stream << (result.significant ? "Yes" : "No") << result.tValue << result.degreesOfFreedom
-               << velk::utils::endl;
-    } else {
-        stream.printLine("The t-test could not be computed.");
     }
 }
 

@@ -83,6 +83,7 @@ void CReportSemanticNetwork::printReport(OutStream& stream)
     printSemanticInputParameters(stream);
     printTextProcessingSettings(stream);
     printSummaryStatistics(unionSummary, stream);
+    printConceptAnalysis("Communicative Power Analysis", stream);
     appendFooter(stream);
 }
 
@@ -114,6 +115,7 @@ void CReportSemanticNetwork::printComparisonReport(OutStream& stream)
     printComparisonAnalysis(stream);
     printComparisonTests(stream);
     printSymmetricDifferenceStats(firstNetwork, currentNetwork, stream);
+    printComparisonConceptAnalysis("Communicative Power Analysis", stream);
     stream.clearColumns();
     stream.setIndent(1);
     stream.endOfLine();
@@ -245,10 +247,8 @@ void CReportSemanticNetwork::printMultiReport(OutStream& stream)
         printCentralNetStats(page.getStream());
     }
     {
-        // The concept classes of the union are the communicative-power
-        // report's; this page carries its title and the way back.
         child_page page(*this, "Communicative Power Analysis", "-communicative-power-analysis", stream);
-        velk::reports::start_page start("Communicative Power Analysis", page.getStream());
+        printMultiConceptAnalysis("Communicative Power Analysis", page.getStream());
     }
     {
         child_page page(*this, "Unique Difference Nodes (Node-Level)", "-unique-difference-nodes-nodeLevel",

@@ -121,6 +121,15 @@ TEST_F(SemanticNetworkReport, ParametersOfTheEntry)
         EXPECT_EQ(report->returnGraphs, c.returned) << c.parameters;
         manager.clear();
     }
+    {
+        // The communicative-power parameter is read as well.
+        prepare({}, "<tailMethod method='percentile' value='10'/>", {"text"});
+        auto tails = makeReport(manager);
+        tails->open();
+        EXPECT_EQ(tails->tailMethod, CReportCommunicativePower::PERCENTILE);
+        EXPECT_EQ(tails->tailValue, 10u);
+        manager.clear();
+    }
     prepare({}, "<centralGraphs><centralGraph/></centralGraphs>", {"text"});
     auto report = makeReport(manager);
     EXPECT_EQ(caught([&] { report->open(); }), "<centralGraph> has no attribute: value");
@@ -395,6 +404,15 @@ TEST_F(SemanticNetworkReport, SmallScaleRoadLeavesTheKeptNetworks)
     ASSERT_EQ(report->networkSummaries.size(), 4u);
     EXPECT_EQ(report->networkSummaries[3].name, "n4");
     EXPECT_TRUE(text("sn.txt").find("Central Network Statistics") != std::string::npos);
+    // One communicative-power bundle per input; the union's concept
+    // analysis fills its child page.
+    ASSERT_EQ(report->networkMeasures.size(), 4u);
+    EXPECT_EQ(report->networkMeasures[3].name, "n4");
+    const std::string analysis = text("sn_-communicative-power-analysis.txt");
+    EXPECT_NE(analysis.find("Communicative Power Analysis"), std::string::npos) << analysis;
+    EXPECT_NE(analysis.find("Concepts are classified according to whether they have high and low values"),
+              std::string::npos)
+        << analysis;
 }
 
 // ---------------------------------------------------------------- single and comparison forms
@@ -413,6 +431,9 @@ TEST_F(SemanticNetworkReport, SingleFormShowsTheUnionAndSavesNothing)
     EXPECT_NE(document.find("Number of concepts 3"), std::string::npos) << document;
     EXPECT_NE(document.find("Number of isolated concepts 0"), std::string::npos);
     EXPECT_NE(document.find("Number of links 2"), std::string::npos);
+    // The concept analysis of the one input follows the statistics.
+    EXPECT_GT(document.find("Communicative Power Analysis"), document.find("Number of links 2"));
+    EXPECT_NE(document.find("Concepts are classified according to"), std::string::npos) << document;
     EXPECT_FALSE(exists("sn_summary_statistics.csv"));
     EXPECT_FALSE(exists("sn_central_network_50.xml"));
 }
@@ -428,6 +449,11 @@ TEST_F(SemanticNetworkReport, ComparisonOfTwoIdenticalInputs)
     EXPECT_NE(document.find("This is a comparison of two semantic networks. All nodes"), std::string::npos);
     EXPECT_NE(document.find("Symmetric difference"), std::string::npos);
     EXPECT_NE(document.find("Measures of Association"), std::string::npos);
+    // The concept analysis of the two inputs comes before the saved files.
+    const auto analysis = document.find("Communicative Power Analysis");
+    ASSERT_NE(analysis, std::string::npos) << document;
+    EXPECT_GT(analysis, document.find("Measures of Association"));
+    EXPECT_LT(analysis, document.find("Saved output networks"));
     // Saved in ascending order, each once although two documents were written.
     const std::string first =
         "The central network with threshold 25 saved to:" + out("sn_central_network_25.xml");

@@ -10,6 +10,10 @@
 // the single form, two the comparison form, more the multi-network form
 // with its child pages; CSV output writes the tables as separate files.
 //
+// It extends the communicative-power report: the per-network measure
+// bundles, the "tailMethod" parameter and the concept analysis of every form
+// are that report's.
+//
 // Everything is computed and printed when the report closes; the inputs are
 // walked again then through the script loader.
 
@@ -22,11 +26,11 @@
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/reports/network_hamming_distance.h"
-#include "velk/reports/velkreports_lorvane.h"
+#include "velk/reports/velkreports_communicative_power.h"
 #include "velk/semantic/velksemantic_networks.h"
 #include "velk/statistics/means_test.h"
 
-class CReportSemanticNetwork : public CReportLorvane {
+class CReportSemanticNetwork : public CReportCommunicativePower {
 public:
     using View = velk::semantic::SemanticNetwork<Network>;
     using UnionView = velk::semantic::SemanticNetworkUnion<Network>;
@@ -99,10 +103,10 @@ public:
 
     // --- Documents.
     // The single form.
-    virtual void printReport(velk::utils::OutStream& stream);
-    using CReportLorvane::printComparisonReport;
+    void printReport(velk::utils::OutStream& stream) override;
+    using CReportCommunicativePower::printComparisonReport;
     void printComparisonReport(velk::utils::OutStream& stream) override;
-    using CReportLorvane::printMultiReport;
+    using CReportCommunicativePower::printMultiReport;
     void printMultiReport(velk::utils::OutStream& stream) override;
 
     // --- Sections of the single and comparison forms.
@@ -142,17 +146,6 @@ public:
     void printSummaryStatistics(const std::vector<SummaryMeasures>& records, velk::utils::OutStream& csv);
     void saveCentralNetworks(velk::utils::OutStream& stream);
     void saveHammingDistances(velk::utils::OutStream& stream);
-
-    // --- Two-sample t-test rows of the comparison form.
-    // n trials with k successes: count n, mean n p, variance n p (1 - p).
-    static CMeansTest::Data createBinomialMeansTestData(int n, int k);
-    // Count (truncated), mean and variance of the statistics.
-    static CMeansTest::Data createMeansTestData(const CStatisticsT<float>& statistics);
-    // The label (when not empty), whether the samples differ at 95 percent,
-    // the t value and the degrees of freedom; or the line that the test
-    // could not be computed.
-    void printTtest(const std::string& label, const CMeansTest::Data& a, const CMeansTest::Data& b,
-                    velk::utils::OutStream& stream);
 
     bool computeHammingDistances = true;
     std::set<int> centralGraphs;
