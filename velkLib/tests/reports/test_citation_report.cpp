@@ -254,7 +254,9 @@ TEST_F(CitationReportTest, VenueTypesAndAllFourGraphs)
     types->second.addString(1, "journal");
     CNetCache cache(catalogue, network);
     const std::string text = body(*report, cache, false);
-    EXPECT_NE(text.find("journal"), std::string::npos);
+    // Every value of the lists counts: "journal" twice, the markup type once.
+    const std::string flat = flatText(text);
+    EXPECT_NE(flat.find("Publication Venue Count <b>conf</b> 1 journal 2"), std::string::npos) << flat;
     for (const char* expected : {"Publication Venue to Publication Venue Summary Statistics",
                                  "Most Publications Per Journal", "Most Publication Venues Per Author",
                                  "Authors with High Breadth", "Specialized Authors", "Topics with Most Opinions"})
