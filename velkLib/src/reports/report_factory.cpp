@@ -10,6 +10,7 @@
 #include "velk/reports/velkreports_belief_source.h"
 #include "velk/reports/velkreports_beliefs.h"
 #include "velk/reports/velkreports_blog.h"
+#include "velk/reports/velkreports_citation.h"
 #include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_communication_assessment.h"
@@ -98,7 +99,7 @@ const ReportFactory::Entry kEntries[] = {
     {"egonet", "egonet", "CReportEgoNet", nullptr},
     {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
     {"blog", "blog", "CReportBlog", make<CReportBlog>},
-    {"citation", "citation", "CReportCitation", nullptr},
+    {"citation", "citation", "CReportCitation", make<CReportCitation>},
     {"youtube", "youTube", "CReportYouTube", nullptr},
     {"trails", "trails", "CReportTrails", nullptr},
     {"topicGroup", "topicGroup", "CReportTopicGroup", nullptr},

@@ -1,0 +1,240 @@
+// The citation derived graphs on hand-made and random article networks,
+// through the network interface (IDeriveNetData) and the cache interface
+// (IDeriveNetCacheData on a CNetCache). The random cases are checked against
+// scipy.sparse products run at test time.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "derived_test_support.h"
+#include "test_support/python_runner.h"
+#include "velk/derived/data_schema_citation.h"
+#include "velk/netcache/net_cache.h"
+
+using namespace derived_test;
+namespace cit = velk::reports::citation;
+
+namespace {
+
+struct CitInput {
+    const kvr::GraphID* id;
+    const char* letter;  // the name in the reference script
+    int cols;
+    std::vector<Edge> edges;
+};
+
+struct CitSizes {
+    int articles;
+    int authors;
+    int topics;
+    int venues;
+};
+
+std::vector<CitInput> citRandomInputs(const CitSizes& s, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> value(1, 3);
+    std::vector<CitInput> inputs = {{&cit::GraphId::ARTICLE_AUTHOR, "AA", s.authors, {}},
+                                    {&cit::GraphId::ARTICLE_TOPIC, "AT", s.topics, {}},
+                                    {&cit::GraphId::ARTICLE_JOURNAL, "AJ", s.venues, {}},
+                                    {&cit::GraphId::ARTICLE_CITATION, "AC", s.articles, {}}};
+    for (CitInput& input : inputs) {
+        std::bernoulli_distribution linked(input.letter == std::string("AJ") ? 0.3 : 0.25);
+        for (int r = 0; r < s.articles; ++r)
+            for (int c = 0; c < input.cols; ++c)
+                if (linked(rng)) input.edges.push_back({r, c, static_cast<float>(value(rng))});
+    }
+    return inputs;
+}
+
+Network citNetwork(const CitSizes& s, const std::vector<CitInput>& inputs)
+{
+    Network net;
+    net.addNodeSet(cit::NodesetId::ARTICLE, s.articles);
+    net.addNodeSet(cit::NodesetId::AUTHOR, s.authors);
+    net.addNodeSet(cit::NodesetId::TOPIC, s.topics);
+    net.addNodeSet(cit::NodesetId::JOURNAL, s.venues);
+    for (const CitInput& input : inputs) addGraph(net, *input.id, s.articles, input.cols, input.edges);
+    return net;
+}
+
+// The seven products by their definitions, dense row-major, as "g1".."g7".
+std::map<std::string, std::vector<double>> citReference(const CitSizes& s, const std::vector<CitInput>& inputs)
+{
+    std::ostringstream script;
+    script << "import numpy as np\nimport scipy.sparse as sp\n"
+              "def m(r, c, edges):\n"
+              "    rows = [e[0] for e in edges]; cols = [e[1] for e in edges]; vals = [e[2] for e in edges]\n"
+              "    return sp.csr_matrix((vals, (rows, cols)), shape=(r, c), dtype=float)\n"
+              "def nodiag(x):\n"
+              "    x = x.tolil(); x.setdiag(0); return x.tocsr()\n";
+    for (const CitInput& input : inputs) {
+        script << input.letter << " = m(" << s.articles << ", " << input.cols << ", [";
+        for (const Edge& e : input.edges) script << "(" << e.row << ", " << e.col << ", " << e.value << "), ";
+        script << "])\n";
+    }
+    script << "AUJ = AA.T @ AJ\n"
+              "B = (AUJ != 0).astype(float)\n"
+              "g = [nodiag(AA.T @ AA), AA.T @ AT, AUJ, nodiag(AT.T @ AT), nodiag(B.T @ B),\n"
+              "     (AA.T @ AC) @ AA, (AJ.T @ AC) @ AJ]\n"
+              "for k, x in enumerate(g):\n"
+              "    print('g%d' % (k + 1), ' '.join(repr(float(v)) for v in x.toarray().flatten()))\n";
+    return test_support::parseKeyedNumbers(test_support::runPython(script.str()));
+}
+
+enum class CitTarget { network, cache };
+
+Network citDeriveAll(CitTarget target, const Network& input, bool* answer = nullptr)
+{
+    cit::DeriveNetData derive;
+    if (target == CitTarget::network) {
+        Network net = input;
+        IDeriveNetData& schema = derive;
+        for (const kvr::GraphID& id : schema.getDerivedGraphIds()) schema.createOrReplaceDerivedGraph(net, id);
+        return net;
+    }
+    CNetCache cache(catalogue(), input);
+    IDeriveNetCacheData& schema = derive;
+    const bool ok = schema.createDerivedData(cache);
+    if (answer != nullptr) *answer = ok;
+    return cache.net();
+}
+
+const Graph* citGraphOf(const Network& net, const kvr::GraphID& id)
+{
+    const auto it = net.getGraph(id, false);
+    return it == net.graphs.end() ? nullptr : &*it;
+}
+
+// Authors 0 and 1 wrote article 0, author 0 also wrote article 1, article 0
+// cites article 1. Author 2 published twice in venue 0 (articles 2, 3) and
+// once in venue 1 (article 4).
+Network citHandMade()
+{
+    Network net;
+    net.addNodeSet(cit::NodesetId::ARTICLE, 5);
+    net.addNodeSet(cit::NodesetId::AUTHOR, 3);
+    net.addNodeSet(cit::NodesetId::TOPIC, 2);
+    net.addNodeSet(cit::NodesetId::JOURNAL, 2);
+    addGraph(net, cit::GraphId::ARTICLE_AUTHOR, 5, 3, {{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {2, 2, 1}, {3, 2, 1}, {4, 2, 1}});
+    addGraph(net, cit::GraphId::ARTICLE_TOPIC, 5, 2, {{0, 0, 1}, {1, 1, 1}});
+    addGraph(net, cit::GraphId::ARTICLE_JOURNAL, 5, 2, {{2, 0, 1}, {3, 0, 1}, {4, 1, 1}});
+    addGraph(net, cit::GraphId::ARTICLE_CITATION, 5, 5, {{0, 1, 1}});
+    return net;
+}
+
+}  // namespace
+
+TEST(CitationDerivedData, ListsInBuildOrderWithoutAttributes)
+{
+    const std::vector<kvr::GraphID> ids = cit::getDerivedGraphIds();
+    const std::vector<std::string> expected = {"Co-Authorship",
+                                               "Author x Topic",
+                                               "Author x Publication Venue",
+                                               "Co-Topic",
+                                               "Publication Venue x Publication Venue - Co-Authorship",
+                                               "Author x Author - Citations",
+                                               "Publication Venue x Publication Venue - Citations"};
+    ASSERT_EQ(ids.size(), expected.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(std::string(ids[k].id), expected[k]);
+    EXPECT_EQ(std::string(cit::NodesetId::JOURNAL.type), "location");
+
+    cit::DeriveNetData derive;
+    EXPECT_TRUE(derive.getDerivedAttributeInfo().empty());
+    Network net = citHandMade();
+    const velk::DerivedAttributeInfo info(cit::NodesetId::ARTICLE, "X", AttributeType::NUMBER, true);
+    EXPECT_FALSE(derive.createOrReplaceDerivedAttribute(net, info));
+    CNetCache cache(catalogue(), net);
+    EXPECT_FALSE(static_cast<IDeriveNetCacheData&>(derive).getOrCreateDerivedAttribute(cache, info));
+}
+
+TEST(CitationDerivedData, HandWorkedCells)
+{
+    for (CitTarget target : {CitTarget::network, CitTarget::cache}) {
+        const Network net = citDeriveAll(target, citHandMade());
+        ASSERT_EQ(net.graphs.size(), 4u + 7u);
+        const Graph& coAuthorship = *citGraphOf(net, cit::DerivedGraphId::CO_AUTHORSHIP);
+        EXPECT_EQ(cellsOf(coAuthorship), (Cells{{{0, 1}, 1}, {{1, 0}, 1}}));
+        const Graph& citations = *citGraphOf(net, cit::DerivedGraphId::AUTHOR_CITATIONS);
+        EXPECT_EQ(cellsOf(citations), (Cells{{{0, 0}, 1}, {{1, 0}, 1}}));
+        // Author 2 published in both venues: counted once however often.
+        const Graph& venues = *citGraphOf(net, cit::DerivedGraphId::JOURNAL_CO_AUTHORSHIP);
+        EXPECT_EQ(cellsOf(venues), (Cells{{{0, 1}, 1}, {{1, 0}, 1}}));
+        EXPECT_EQ(citGraphOf(net, cit::DerivedGraphId::AUTHOR_JOURNAL)->getEdgeValue(2, 0), 2.0f);
+    }
+}
+
+TEST(CitationDerivedData, RandomNetworksMatchScipyProducts)
+{
+    const CitSizes sizes[] = {{12, 7, 5, 4}, {20, 9, 6, 3}};
+    unsigned seed = 11;
+    for (const CitSizes& s : sizes) {
+        const std::vector<CitInput> inputs = citRandomInputs(s, seed++);
+        const auto expected = citReference(s, inputs);
+        ASSERT_EQ(expected.size(), 7u);
+        const std::vector<kvr::GraphID> ids = cit::getDerivedGraphIds();
+        for (CitTarget target : {CitTarget::network, CitTarget::cache}) {
+            bool answer = false;
+            const Network net = citDeriveAll(target, citNetwork(s, inputs), &answer);
+            if (target == CitTarget::cache) EXPECT_TRUE(answer);
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                const Graph* g = citGraphOf(net, ids[k]);
+                ASSERT_NE(g, nullptr) << ids[k].id;
+                EXPECT_EQ(denseOf(*g), expected.at("g" + std::to_string(k + 1))) << ids[k].id << " seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(CitationDerivedData, SecondRunAddsNothingAndClearRemovesAll)
+{
+    CNetCache cache(catalogue(), citHandMade());
+    cit::DeriveNetCacheData derive;
+    ASSERT_TRUE(derive.createDerivedData(cache));
+    EXPECT_EQ(cache.net().graphs.size(), 11u);
+    EXPECT_TRUE(derive.createDerivedData(cache));
+    EXPECT_EQ(cache.net().graphs.size(), 11u);
+    const auto position = derive.getOrCreateDerivedGraph(cache, cit::DerivedGraphId::CO_AUTHORSHIP);
+    ASSERT_NE(position, cache.endGraphs());
+    EXPECT_EQ(std::string(position->id.id), "Co-Authorship");
+
+    Network net = citDeriveAll(CitTarget::network, citHandMade());
+    // "Get or create" keeps a present graph as it is.
+    net.getGraph(cit::DerivedGraphId::CO_AUTHORSHIP, true)->setEdge(2, 2, 9);
+    cit::getOrCreateDerivedGraph(net, cit::DerivedGraphId::CO_AUTHORSHIP);
+    EXPECT_EQ(citGraphOf(net, cit::DerivedGraphId::CO_AUTHORSHIP)->getEdgeValue(2, 2), 9.0f);
+    cit::DeriveNetData().clearDerivedData(net);
+    EXPECT_EQ(net.graphs.size(), 4u);
+}
+
+TEST(CitationDerivedData, MissingInputsAndCaseOfIds)
+{
+    cit::DeriveNetData derive;
+    // Without "Author x Publication Venue" the venue co-authorship is not
+    // built, even though its own inputs are there.
+    Network net = citHandMade();
+    const auto end = derive.createOrReplaceDerivedGraph(net, cit::DerivedGraphId::JOURNAL_CO_AUTHORSHIP);
+    EXPECT_EQ(end, net.graphs.end());
+    EXPECT_EQ(net.graphs.size(), 4u);
+
+    // Another case selects the same builder.
+    const kvr::GraphID lower{cit::NodesetId::AUTHOR, cit::NodesetId::AUTHOR, "co-authorship"};
+    const auto built = derive.createOrReplaceDerivedGraph(net, lower);
+    ASSERT_NE(built, net.graphs.end());
+    EXPECT_EQ(cellsOf(*built), (Cells{{{0, 1}, 1}, {{1, 0}, 1}}));
+
+    // No citations: neither citation graph; no articles by topic: no topic graphs.
+    Network sparse = citHandMade();
+    sparse.removeGraph(cit::GraphId::ARTICLE_CITATION);
+    sparse.removeGraph(cit::GraphId::ARTICLE_TOPIC);
+    const Network derived = citDeriveAll(CitTarget::cache, sparse);
+    EXPECT_EQ(citGraphOf(derived, cit::DerivedGraphId::AUTHOR_CITATIONS), nullptr);
+    EXPECT_EQ(citGraphOf(derived, cit::DerivedGraphId::JOURNAL_CITATIONS), nullptr);
+    EXPECT_EQ(citGraphOf(derived, cit::DerivedGraphId::AUTHOR_TOPIC), nullptr);
+    EXPECT_EQ(citGraphOf(derived, cit::DerivedGraphId::TOPIC_TOPIC), nullptr);
+    EXPECT_NE(citGraphOf(derived, cit::DerivedGraphId::JOURNAL_CO_AUTHORSHIP), nullptr);
+}
