@@ -26,6 +26,7 @@
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/reports/velkreports_part_of_speech.h"
 #include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/velkreports_subgroup.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 
 namespace velk {
@@ -49,7 +50,7 @@ const ReportFactory::Entry kEntries[] = {
     {"optimizer", "optimizer", "CReportOptimizer", nullptr},
     {"management", "management", "CReportManagement", make<CReportManagement>},
     {"context", "context", "CReportContext", make<CReportContext>},
-    {"subGroup", "subGroup", "CReportSubGroup", nullptr},
+    {"subGroup", "subGroup", "CReportSubGroup", make<CReportSubGroup>},
     {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", nullptr},
