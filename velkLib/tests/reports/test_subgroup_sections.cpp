@@ -435,4 +435,70 @@ TEST_F(SubGroupSections, MotifPagesAndTheSpanningForest)
     EXPECT_TRUE(sgcHas(text.str(), "Clique Motif"));
 }
 
+TEST_F(SubGroupSections, MotifCountsDecideTheInterstitialSection)
+{
+    // No clique of the minimum size among isolates.
+    auto none = sgrRun("<parameters><input><matrix id='g'/></input><motifs/><patterns><clique/></patterns>"
+                       "</parameters>",
+                       sgcNetwork(5, {}));
+    ASSERT_TRUE(none->isSuccess(sgs::MOTIFS));
+    std::string text = sgcWrite(*none, &CReportSubGroup::appendMotifs);
+    EXPECT_TRUE(sgcHas(text, "No motifs were found.")) << text;
+    EXPECT_FALSE(sgcHas(text, "Interstitial Nodes"));
+
+    // Cliques alone: their page and nothing else.
+    auto one = sgrRun("<parameters><input><matrix id='g'/></input><motifs/><patterns><clique/></patterns>"
+                      "</parameters>",
+                      sgcNetwork(10, sgcLinks()));
+    text = sgcWrite(*one, &CReportSubGroup::appendMotifs);
+    EXPECT_TRUE(sgcHas(text, "Clique Motif")) << text;
+    EXPECT_FALSE(sgcHas(text, "Interstitial Nodes"));
+    EXPECT_FALSE(sgcHas(text, "No motifs were found."));
+
+    // Cliques and the spanning forest: two pages, then the interstitial
+    // nodes over the totals.
+    auto two = sgrRun("<parameters><input><matrix id='g'/></input><motifs/><patterns><clique/>"
+                      "<minimumSpanningTree/></patterns></parameters>",
+                      sgcNetwork(10, sgcLinks()));
+    text = sgcWrite(*two, &CReportSubGroup::appendMotifs);
+    EXPECT_TRUE(sgcHas(text, "Clique Motif")) << text;
+    EXPECT_TRUE(sgcHas(text, "Minimum Spanning Tree"));
+    EXPECT_TRUE(sgcHas(text, "Interstitial Nodes"));
+    std::ifstream in(two->getReport().fileName + "_net1-motif-mst.txt");
+    std::ostringstream page;
+    page << in.rdbuf();
+    EXPECT_TRUE(sgcHas(page.str(), "Total cost of minimum spanning tree: ")) << page.str();
+}
+
+TEST_F(SubGroupSections, TheSubgraphDistributionKeepsDenseCandidatesOfTheMinimumSize)
+{
+    auto report = sgrRun("<parameters><input><matrix id='g'/></input><denseSubgraphs minimumSize='3' "
+                         "minimumDensity='0.5' printSubgraphDistribution='yes'/></parameters>",
+                         sgcNetwork(10, sgcLinks()));
+    ASSERT_TRUE(report->isSuccess(sgs::DENSE_SUBGRAPH));
+    auto& tree = report->denseSubgraphs.tree;
+    ASSERT_EQ(tree.info.sizes.size(), 1u);
+    const double pairs = static_cast<double>(tree.info.maximumEdges({4}));
+    ASSERT_GT(pairs, 0);
+    // Two candidates of 4 nodes with 6 and 3 links, one of 5 without a
+    // link (density 0) and one of 2 nodes (below the minimum size).
+    const auto candidate = [](unsigned size, double links) {
+        kvr::graphclusters::dense_subgraphs::TreeNode node;
+        node.counts = {size};
+        node.edgeTotal = links;
+        return node;
+    };
+    tree.nodes = {candidate(4, 6), candidate(4, 3), candidate(5, 0), candidate(2, 1)};
+    ranked_test::Html html;
+    report->appendDenseSubgraphs(html.out);
+    std::vector<std::vector<std::string> > rows;
+    for (const auto& row : html.rows())
+        if (row.size() == 3 && row[0] != "Size") rows.push_back(row);
+    ASSERT_EQ(rows.size(), 1u) << html.text();
+    EXPECT_EQ(rows[0][0], "4");
+    EXPECT_EQ(rows[0][1], "2");
+    EXPECT_NEAR(std::atof(rows[0][2].c_str()), (6 / pairs + 3 / pairs) / 2, 1e-4);
+    EXPECT_TRUE(sgcHas(html.text(), "Subgraphs Distribution"));
+}
+
 }  // namespace
