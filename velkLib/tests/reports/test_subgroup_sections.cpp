@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kelvra/streams/out_html_stream.h"
 #include "ranked_entity_support.h"
 #include "subgroup_test_support.h"
 
@@ -499,6 +500,55 @@ TEST_F(SubGroupSections, TheSubgraphDistributionKeepsDenseCandidatesOfTheMinimum
     EXPECT_EQ(rows[0][1], "2");
     EXPECT_NEAR(std::atof(rows[0][2].c_str()), (6 / pairs + 3 / pairs) / 2, 1e-4);
     EXPECT_TRUE(sgcHas(html.text(), "Subgraphs Distribution"));
+}
+
+TEST_F(SubGroupSections, TwoExaminedNetworksAverageEachRank)
+{
+    Network network = sgcNetwork(10, sgcLinks());
+    // h: the first clique without the link 0-1, the second unchanged.
+    std::vector<SgrLink> fewer;
+    for (const SgrLink& link : sgcLinks())
+        if (!(link.from == 0 && link.to == 1)) fewer.push_back(link);
+    sgrAddGraph(network, "h", fewer, true);
+    for (auto& graph : network.graphs) graph.matrixProperties.diagonal = false;
+    auto report = sgrRun("<parameters><input><matrix id='g'/><matrix id='h'/></input></parameters>", network);
+    report->coCluster.membership = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1};
+    report->successes[sgs::CO_CLUSTER] = true;
+    ranked_test::Html html;
+    report->appendCoCluster(html.out);
+    std::vector<std::vector<std::string> > tables;
+    std::vector<std::vector<std::string> > averages;
+    for (const auto& row : html.rows()) {
+        if (row.size() == 5 && row[0] != "Group") tables.push_back(row);
+        if (row.size() == 3 && row[0] != "Group") averages.push_back(row);
+    }
+    ASSERT_EQ(tables.size(), 4u) << html.text();
+    ASSERT_EQ(averages.size(), 2u) << html.text();
+    for (std::size_t rank = 0; rank < 2; ++rank) {
+        const double mean = (std::atof(tables[rank][4].c_str()) + std::atof(tables[rank + 2][4].c_str())) / 2;
+        EXPECT_NEAR(std::atof(averages[rank][2].c_str()), mean, 1e-4);
+    }
+    // The group with the missing link is less of an echo chamber in h.
+    EXPECT_LT(std::atof(tables[2][4].c_str()) + std::atof(tables[3][4].c_str()),
+              std::atof(tables[0][4].c_str()) + std::atof(tables[1][4].c_str()));
+}
+
+TEST_F(SubGroupSections, TheParameterCellHoldsThePatternPrintout)
+{
+    auto report = sgrRun("<parameters><input><matrix id='g'/></input><motifs/><patterns><clique/></patterns>"
+                         "</parameters>",
+                         sgcNetwork(10, sgcLinks()));
+    std::ostringstream buffer;
+    velk::utils::OutHtmlStream expected(buffer);
+    velk::reports::local_patterns::printPatternParameters(velk::reports::local_patterns::CLIQUE,
+                                                          report->patternParameters, expected);
+    ASSERT_FALSE(buffer.str().empty());
+    ranked_test::Html html;
+    report->printPatternParameters(velk::reports::local_patterns::CLIQUE, html.out);
+    const std::string text = html.text();
+    EXPECT_TRUE(sgcHas(text, buffer.str())) << text;
+    // The base report draws no picture: the second cell stays empty.
+    EXPECT_FALSE(sgcHas(text, "<img"));
 }
 
 }  // namespace
