@@ -29,7 +29,8 @@ std::vector<std::string> creatableIds()
 
 // What a report needs besides its formats: k-centrality takes its input
 // graph and radii, the critical sets their graph and objective, the core
-// network its graphs, the influence network is built from the agents.
+// network its graphs, the influence network is built from the agents, the
+// sub-group report its input graph and algorithms.
 std::string parameters(const std::string& id)
 {
     if (id == "criticalSets")
@@ -45,6 +46,10 @@ std::string parameters(const std::string& id)
     if (id == "beliefPropagation")
         return "<parameters><beliefNodes/><friedkin alpha=\"0.5\"><interactions><nodeset type=\"agent\" "
                "id=\"agent\"/></interactions></friedkin></parameters>";
+    // The sub-group report groups the agents of one graph.
+    if (id == "subGroup")
+        return "<parameters><input><matrix id=\"communication\"/></input><louvain/><components/>"
+               "<groupMembership/></parameters>";
     return "";
 }
 
