@@ -229,4 +229,30 @@ TEST_F(SubGroupTextBody, TheFactoryCreatesTheReportAndTheCatalogueHasItsEntry)
     }
 }
 
+TEST_F(SubGroupTextBody, TwelveGroupedNodesetsEndTheListWithTheTotal)
+{
+    std::vector<std::pair<kvr::NodeSetID, std::vector<std::string> > > sets;
+    std::string group;
+    for (int i = 0; i < 12; ++i) {
+        const std::string id = "s" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        sets.push_back({report_test::nodeset(id), sgrNames(2, id + "n")});
+        group += "<nodeset id='" + id + "'/>";
+    }
+    const Network network = report_test::makeNetwork("net1", sets);
+    const auto run = sgrRun("<parameters><input bimodal='true'><nodesetsToGroup>" + group +
+                                "</nodesetsToGroup></input></parameters>",
+                            network);
+    ASSERT_EQ(run->getNodesetsGrouped().size(), 12u);
+    ranked_test::Html html;
+    run->printParameters(html.out);
+    std::string listed;
+    for (const auto& row : html.rows())
+        if (row.size() == 2 && row[0] == "Groups contain nodes from nodesets:") listed = row[1];
+    const std::string suffix = "...(12 total)";
+    ASSERT_GE(listed.size(), suffix.size()) << listed;
+    EXPECT_EQ(listed.substr(listed.size() - suffix.size()), suffix) << listed;
+    EXPECT_TRUE(sgbHas(listed, "s00")) << listed;
+    EXPECT_FALSE(sgbHas(listed, "s11")) << listed;
+}
+
 }  // namespace
