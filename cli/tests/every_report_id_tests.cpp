@@ -30,7 +30,8 @@ std::vector<std::string> creatableIds()
 // What a report needs besides its formats: k-centrality takes its input
 // graph and radii, the critical sets their graph and objective, the core
 // network its graphs, the influence network is built from the agents, the
-// shortest path its two end nodes, the triad census its graph.
+// shortest path its two end nodes, the triad census its graph, the sub-group
+// report its input graph and algorithms.
 std::string parameters(const std::string& id)
 {
     if (id == "criticalSets")
@@ -51,6 +52,10 @@ std::string parameters(const std::string& id)
     if (id == "beliefPropagation")
         return "<parameters><beliefNodes/><friedkin alpha=\"0.5\"><interactions><nodeset type=\"agent\" "
                "id=\"agent\"/></interactions></friedkin></parameters>";
+    // The sub-group report groups the agents of one graph.
+    if (id == "subGroup")
+        return "<parameters><input><matrix id=\"communication\"/></input><louvain/><components/>"
+               "<groupMembership/></parameters>";
     return "";
 }
 

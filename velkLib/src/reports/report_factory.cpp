@@ -33,6 +33,7 @@
 #include "velk/reports/velkreports_shortest_path.h"
 #include "velk/reports/velkreports_simmelian_ties.h"
 #include "velk/reports/velkreports_semantic_network.h"
+#include "velk/reports/velkreports_subgroup.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_triad_census.h"
 
@@ -57,7 +58,7 @@ const ReportFactory::Entry kEntries[] = {
     {"optimizer", "optimizer", "CReportOptimizer", nullptr},
     {"management", "management", "CReportManagement", make<CReportManagement>},
     {"context", "context", "CReportContext", make<CReportContext>},
-    {"subGroup", "subGroup", "CReportSubGroup", nullptr},
+    {"subGroup", "subGroup", "CReportSubGroup", make<CReportSubGroup>},
     {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
     {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", make<CReportSemanticNetwork>},

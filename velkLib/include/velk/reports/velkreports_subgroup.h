@@ -376,6 +376,64 @@ public:
     void printFogParameters(const FogParameters& parameters, const CDenseGraphT<float, float>& membership,
                             velk::utils::OutStream& stream);
 
+    // ---- Text body: parameters, overview, one section per successful
+    // algorithm (child pages when more than one succeeded), correlation.
+    using AppendFunction = void (CReportSubGroup::*)(velk::utils::OutStream&);
+    // Throws "No append function is defined for algorithm: <key>".
+    static AppendFunction getAppendAlgorithmFunction(AlgorithmInfo info);
+    // "union/maximize", "intersect/minimize", "average", else empty.
+    std::string getSymmetrizeMethod() const;
+    void appendText(CNetCache& cache, velk::utils::OutStream& stream) override;
+    void printParameters(velk::utils::OutStream& stream);
+    void printInputNetworkStats(velk::utils::OutStream& stream);
+    void printOutputPartitionCorrelation(velk::utils::OutStream& stream);
+
+    // ---- Algorithm sections (a page when more than one algorithm
+    // succeeded, else a section).
+    void appendNewman(velk::utils::OutStream& stream);
+    void appendGirvanNewman(velk::utils::OutStream& stream);
+    void appendLouvain(velk::utils::OutStream& stream);
+    void appendConcor(velk::utils::OutStream& stream);
+    void appendJohnson(velk::utils::OutStream& stream);
+    void appendKMeans(velk::utils::OutStream& stream);
+    void appendSpectralAnalysis(velk::utils::OutStream& stream);
+    void appendAttribute(velk::utils::OutStream& stream);
+    void appendComponents(velk::utils::OutStream& stream);
+    void appendKCores(velk::utils::OutStream& stream);
+    void appendKFog(velk::utils::OutStream& stream);
+    void appendAlphaFog(velk::utils::OutStream& stream);
+    void appendLSA(velk::utils::OutStream& stream);
+    void appendLDA(velk::utils::OutStream& stream);
+    void appendDenseSubgraphs(velk::utils::OutStream& stream);
+    void appendCoCluster(velk::utils::OutStream& stream);
+    void appendMotifs(velk::utils::OutStream& stream);
+    void appendNearestNeighbor(velk::utils::OutStream& stream);
+
+    // ---- Partition and group output.
+    void printPartitionOutput(const kvr::graphalgs::Partition& partition, velk::utils::OutStream& stream);
+    void printPartitionOutput(const kvr::graphalgs::HierarchicalClusters& clusters,
+                              const kvr::graphalgs::Partition& partition, velk::utils::OutStream& stream);
+    // The flag has no effect.
+    void printGroupsOutput(const std::string& name, const GroupMap& groups, bool flag,
+                           velk::utils::OutStream& stream);
+    static void printHierarchicalClusteringDiagram(const CNodeSet& nodes,
+                                                   const kvr::graphalgs::HierarchicalClusters& clusters,
+                                                   velk::utils::OutStream& stream);
+    // HTML streams only.
+    void printDendrogram(const kvr::graphalgs::HierarchicalClusters& clusters, const std::string& name,
+                         velk::utils::OutStream& stream);
+    // One node per input row titled by its id, the "position" of each node
+    // in the permutation (from 1) and the joins as "join graph".
+    void getJoinNetwork(const kvr::graphalgs::HierarchicalClusters& clusters, const kvr::NodeSetID& id,
+                        Network& network);
+
+    // ---- Motif pages.
+    // The motif's child page; false (nothing written) without groups.
+    bool appendMotif(const AlgorithmInfo& info, velk::utils::OutStream& stream);
+    void printPatternParameters(velk::reports::local_patterns::EPattern kind, velk::utils::OutStream& stream);
+    void createPatternImagePane(velk::reports::local_patterns::EPattern kind, velk::utils::OutStream& stream);
+    void appendMinimumSpanningTree(velk::utils::OutStream& stream);
+
     // ---- Hooks of derived reports.
     virtual bool computeKFog();
     virtual bool computeAlphaFog();
