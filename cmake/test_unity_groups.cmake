@@ -314,6 +314,30 @@ velk_unity_group(velkLib_tests 18
   velkLib/tests/reports/test_subgroup_runs.cpp
   velkLib/tests/reports/test_topic_analysis_report.cpp
 )
+velk_unity_group(velkLib_tests 19
+  velkLib/tests/reports/test_citation_report.cpp
+  velkLib/tests/reports/test_communicative_power_report.cpp
+  velkLib/tests/reports/test_key_entity_attributes.cpp
+  velkLib/tests/reports/test_local_patterns.cpp
+  velkLib/tests/reports/test_medical_health_report.cpp
+  velkLib/tests/reports/test_network_distribution_statistics.cpp
+  velkLib/tests/reports/test_part_of_speech_report.cpp
+  velkLib/tests/reports/test_potential_errors_report.cpp
+)
+velk_unity_group(velkLib_tests 20
+  velkLib/tests/reports/test_key_entity_pages.cpp
+  velkLib/tests/reports/test_semantic_network_pages.cpp
+  velkLib/tests/reports/test_semantic_network_report.cpp
+  velkLib/tests/reports/test_shortest_path_report.cpp
+  velkLib/tests/reports/test_simmelian_ties_report.cpp
+  velkLib/tests/reports/test_subgroup_motifs.cpp
+  velkLib/tests/reports/test_subgroup_sections.cpp
+  velkLib/tests/reports/test_subgroup_text_body.cpp
+)
+velk_unity_group(velkLib_tests 21
+  velkLib/tests/reports/test_management_belief_source_pages.cpp
+  velkLib/tests/reports/test_triad_census_report.cpp
+)
 velk_unity_group(tessarin_tests 0
   tessarin/tests/test_ts_args.cpp
   tessarin/tests/test_ts_attribute.cpp
@@ -411,6 +435,16 @@ velk_unity_group(cli_tests 3
   cli/tests/network_analysis_report_tests.cpp
   cli/tests/role_view_report_tests.cpp
   cli/tests/topic_analysis_report_tests.cpp
+)
+velk_unity_group(cli_tests 4
+  cli/tests/citation_report_tests.cpp
+  cli/tests/communicative_power_report_tests.cpp
+  cli/tests/medical_health_run_tests.cpp
+  cli/tests/part_of_speech_report_tests.cpp
+  cli/tests/semantic_network_report_tests.cpp
+  cli/tests/structural_reports_run_tests.cpp
+  cli/tests/subgroup_report_tests.cpp
+  cli/tests/summary_report_tests.cpp
 )
 velk_unity_group(velkJni_tests 0
   velkJni/tests/test_algorithm_meta_matrix.cpp
