@@ -47,7 +47,8 @@ bool citationViaArticles(Net& target, const kvr::GraphID& articleGraph, MeasureG
     return true;
 }
 
-typename Network::GraphsConstIterator citationGraphPosition(const Network& net, const kvr::GraphID& id)
+derived_data::Network::GraphsConstIterator citationGraphPosition(const derived_data::Network& net,
+                                                                 const kvr::GraphID& id)
 {
     return net.getGraph(id, false);
 }
