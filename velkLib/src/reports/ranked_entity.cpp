@@ -23,6 +23,7 @@
 #include "velk/reports/report_formatting.h"
 
 using OutStream = velk::utils::OutStream;
+using velk::reports::paragraph;
 using Network = CReportRankedEntity::Network;
 
 namespace {

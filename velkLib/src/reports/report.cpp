@@ -644,6 +644,7 @@ std::vector<std::string> CReport::getNetworkIds() const
 namespace {
 
 using velk::utils::OutStream;
+using velk::reports::paragraph;
 
 
 std::string listed(const std::vector<std::string>& items)
