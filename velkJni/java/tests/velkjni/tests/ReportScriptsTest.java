@@ -151,7 +151,8 @@ public class ReportScriptsTest {
         NativeOutput.end();
         assertNotNull(failed);
         assertFalse(failed.isSuccess);
-        assertTrue(failed.log, failed.log.contains("absent.xml"));
+        assertTrue(failed.log, failed.log.contains("Could not open the file: absent.xml"));
+        assertTrue(failed.log, failed.log.contains("Could not parse the meta-matrix: absent"));
         assertNull(failed.txtResults);
         assertNull(failed.htmlResults);
         assertFalse(new File("broken.txt").exists());
@@ -192,6 +193,19 @@ public class ReportScriptsTest {
         }
         for (String network : new String[] {"n1", "n2", "n3"})
             assertTrue(texts.toString(), texts.contains("Computing measures for " + network));
+
+        // A report that needs every network at once is created after the measures.
+        Calls.reset();
+        results = Reports.computeReport(ScriptFixtures.chainSeries(3), ScriptFixtures.script("",
+                "<reports><report id=\"coreNetwork\" filename=\"core\"><formats><format>text</format></formats>"
+                + "</report></reports>"), queue);
+        assertTrue(results.log, results.isSuccess);
+        texts.clear();
+        for (Calls.Call call : Calls.all()) {
+            assertEquals(call.toString(), self, call.threadId);
+            if (call.method.startsWith("WorkQueue.set")) texts.add(String.valueOf(call.arguments.get(0)));
+        }
+        assertTrue(texts.toString(), texts.contains("Creating Core Network report..."));
     }
 
     @Test
