@@ -1,0 +1,160 @@
+#include "velkJni/jni_execute_script.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "kelvra/kvr_exception.h"
+#include "velkJni/jni_cache_conversion.h"
+#include "velkJni/jnicommon.h"
+
+namespace jni {
+
+namespace {
+
+const char* const kResultTextArray = "[Ljava/lang/String;";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Result object
+
+void ReportResultsFactory::initializeFields()
+{
+    createField("isSuccess", "Z");
+    createField("txtResults", kResultTextArray);
+    createField("htmlResults", kResultTextArray);
+    createField("metaMatrices", "[Lulv/brenn/pellan/metamatrix/MetaMatrix;");
+    createField("log", "Ljava/lang/String;");
+}
+
+void ReportResultsFactory::setSuccess(bool success)
+{
+    env->SetBooleanField(object, getField("isSuccess"), success ? JNI_TRUE : JNI_FALSE);
+}
+
+void ReportResultsFactory::setTextResults(const std::vector<std::string>& texts)
+{
+    checkNotNull(object, "ReportResultsFactory", "setTextResults");
+    LocalFrame frame(env, 16);
+    env->SetObjectField(object, getField("txtResults"), createStringObjectArray(env, texts));
+}
+
+void ReportResultsFactory::setHtmlResults(const std::vector<std::string>& names)
+{
+    checkNotNull(object, "ReportResultsFactory", "setHtmlResults");
+    LocalFrame frame(env, 16);
+    env->SetObjectField(object, getField("htmlResults"), createStringObjectArray(env, names));
+}
+
+void ReportResultsFactory::setMetaMatrices(jobjectArray metaMatrices)
+{
+    checkNotNull(object, "ReportResultsFactory", "setMetaMatrices");
+    env->SetObjectField(object, getField("metaMatrices"), metaMatrices);
+}
+
+void ReportResultsFactory::setLog(const std::string& log)
+{
+    checkNotNull(object, "ReportResultsFactory", "setLog");
+    LocalFrame frame(env, 16);
+    env->SetObjectField(object, getField("log"), newJString(env, log));
+}
+
+// ---------------------------------------------------------------------------
+// Text result files
+
+void writeTextResultFile(const std::string& name, const std::string& text)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!out) throw kvr_exception("Could not open the file: " + name);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        written = !out.fail();
+    }
+    if (!written || std::rename(temporary.c_str(), name.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw kvr_exception("Could not write the file: " + name);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The call's worker
+
+ExecuteVelkScript::ExecuteVelkScript(JNIEnv* environment, jobject workQueue)
+    : env(environment), queue(workQueue), progress(environment, workQueue), reportFactory(environment),
+      streamManager(4), location(getMeasureScriptLocation())
+{
+    measureScript.initialize(location);
+}
+
+jobject ExecuteVelkScript::run(const std::string& script, jobject series)
+{
+    VelkDriver driver(measureScript);
+    driver.progressMonitor = &progress;
+    driver.streamManager = &streamManager;
+    driver.reportFactory = &reportFactory;
+    driver.parseVelkScript(script);
+
+    CVelkScriptLoader fileLoader(driver.getMeasureScript(), driver.getVelkScript());
+    VelkScriptLoader seriesLoader(driver.getMeasureScript(), driver.getVelkScript(), env);
+    if (series != nullptr) {
+        seriesLoader.series.attach(series);
+        driver.scriptLoader = &seriesLoader;
+    } else {
+        driver.scriptLoader = &fileLoader;
+    }
+    return runDriver(driver);
+}
+
+jobject ExecuteVelkScript::runDriver(VelkDriver& driver)
+{
+    std::stringstream errors;
+    bool success = false;
+    try {
+        success = driver.run(env);
+    } catch (const kvr_exception& failure) {
+        failure.dumpStack(std::cout);
+        std::cout << std::endl;
+        failure.dumpStack(errors);
+        errors << std::endl;
+        success = false;
+    }
+    return getReportResults(driver, success, errors);
+}
+
+jobject ExecuteVelkScript::getReportResults(VelkDriver& driver, bool success, const std::stringstream& errors)
+{
+    ReportResultsFactory results(env);
+    jobject result = results.createObject();
+    results.attach(result);
+    results.setSuccess(success);
+    if (success) {
+        std::vector<std::string> names;
+        std::vector<std::string> contents;
+        if (driver.getReportResults(kvr::TEXT, names, contents)) {
+            results.setTextResults(contents);
+            for (std::size_t i = 0; i < names.size() && i < contents.size(); ++i)
+                writeTextResultFile(names[i], contents[i]);
+        }
+        if (driver.getReportResults(kvr::HTML, names, contents)) results.setHtmlResults(names);
+        if (!driver.reportNetworks.empty()) {
+            LocalFrame frame(env, 16);
+            results.setMetaMatrices(convertOutputNetworks(env, driver.reportNetworks));
+        }
+    }
+    std::string log;
+    driver.getLogfile(log);
+    results.setLog(log + errors.str());
+    return result;
+}
+
+}  // namespace jni
