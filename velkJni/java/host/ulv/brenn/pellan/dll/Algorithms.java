@@ -156,6 +156,10 @@ public class Algorithms {
     public static native MetaMatrix[] partitionByAttribute(MetaMatrix metaMatrix, String[] nodesetIds,
             String attributeName, String[] attributeValues);
 
+    /** Reads every meta-matrix of the series and, when asked, unions them; a timing aid that answers nothing. */
+    public static native void computeUnionSpeed(ulv.brenn.pellan.metamatrix.interfaces.IMetaMatrixSeries series,
+            boolean union);
+
     /** Each trail's cluster number or -1, over a state space of base^power states; null on failure. */
     public static native int[] clusterTrails(int[][] in_locations, float[][] in_frequencies, int base, int power,
             float similarityRatio);
