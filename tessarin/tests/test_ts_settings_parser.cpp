@@ -4,9 +4,9 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -369,9 +369,16 @@ TEST_F(SettingsFile, ExternalEntitiesAndExpansionBombsAreRefused) {
             return refs;
         }() + "\">";
     bomb += "]>\n<Tessarin><Settings><Mode>&l9;</Mode></Settings></Tessarin>\n";
-    const auto start = std::chrono::steady_clock::now();
+    // Expanded in full the bomb is three gigabytes; refused, the process
+    // peak grows by far less. Memory, not time: under load the refusal can
+    // take tens of seconds, which says nothing about the parser.
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     EXPECT_EQ(Read(bomb), kError + "Unknown exception caught");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 1024L * 1024L) << "peak grew by " << after.ru_maxrss - before.ru_maxrss
+                                                                  << " KiB";
     EXPECT_EQ(_log.Text().find("Setting Mode to:"), std::string::npos);
 }
 
