@@ -142,7 +142,8 @@ void BM_MissingLinksDetectionAndReplications(benchmark::State& state)
 }
 
 // One iteration: init (impacted network and 20 replications removing 100
-// agents each) with the overall measures and density.
+// agents each) with density, fragmentation, total degree centrality and the
+// report's two overall measures.
 void BM_ImmediateImpactReplications(benchmark::State& state)
 {
     static ImlScript files("<report id='immediateImpact' filename='/tmp/velk_bench_impact'><formats>"
@@ -150,7 +151,8 @@ void BM_ImmediateImpactReplications(benchmark::State& state)
                            "nodesetId='agent' id='v0'/></changeAnalysis><replicationAnalysis "
                            "numberOfReplications='20'><remove nodesetId='agent' numberOfNodes='100'/>"
                            "</replicationAnalysis></parameters></report>",
-                           "<measures allMeasures='true'/>");
+                           "<measures><measure id='density'/><measure id='fragmentation'/>"
+                           "<measure id='totalDegreeCentrality'/></measures>");
     static const Network network = imlNetwork(kImlImpactAgents, kImlImpactLinks, 10000, nullptr);
     std::size_t keys = 0;
     for (auto _ : state) {

@@ -22,7 +22,7 @@ closure = None
 for _ in range(5):
     start = time.perf_counter()
     P = (A @ A).tocsr()
-    P.setdiag(0)
+    P = P - sp.diags(P.diagonal())
     P.eliminate_zeros()
     closure = P - P.multiply(A)
     closure.eliminate_zeros()
