@@ -56,6 +56,14 @@ std::string parameters(const std::string& id)
     if (id == "subGroup")
         return "<parameters><input><matrix id=\"communication\"/></input><louvain/><components/>"
                "<groupMembership/></parameters>";
+    // The impact report removes one agent of both snapshots; the
+    // missing-links report predicts links of the communication graph.
+    if (id == "immediateImpact")
+        return "<parameters><changeAnalysis><removeNode nodesetId=\"agent\" id=\"alice\"/></changeAnalysis>"
+               "</parameters>";
+    if (id == "missingLinks")
+        return "<parameters><graph id=\"communication\"/><detectionSection/><algorithms><heidarianBalance/>"
+               "<popularity/></algorithms></parameters>";
     return "";
 }
 

@@ -25,7 +25,9 @@
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
+#include "velk/reports/velkreports_immediate_impact.h"
 #include "velk/reports/velkreports_medical_health.h"
+#include "velk/reports/velkreports_missing_links.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/reports/velkreports_part_of_speech.h"
 #include "velk/reports/velkreports_potential_errors.h"
@@ -60,7 +62,7 @@ const ReportFactory::Entry kEntries[] = {
     {"context", "context", "CReportContext", make<CReportContext>},
     {"subGroup", "subGroup", "CReportSubGroup", make<CReportSubGroup>},
     {"roleView", "roleView", "CReportRoleView", make<CReportRoleView>},
-    {"immediateImpact", "immediateImpact", "CReportImmediateImpact", nullptr},
+    {"immediateImpact", "immediateImpact", "CReportImmediateImpact", make<CReportImmediateImpact>},
     {"semanticNetwork", "semanticNetwork", "CReportSemanticNetwork", make<CReportSemanticNetwork>},
     {"communicativePower", "communicativePower", "CReportCommunicativePower", make<CReportCommunicativePower>},
     {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
@@ -81,7 +83,7 @@ const ReportFactory::Entry kEntries[] = {
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
      nullptr},
     {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", make<CReportPartOfSpeech>},
-    {"missingLinks", "missingLinks", "CReportMissingLinks", nullptr},
+    {"missingLinks", "missingLinks", "CReportMissingLinks", make<CReportMissingLinks>},
     {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution", nullptr},
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},

@@ -144,9 +144,15 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     // The belief-source report serves its own reachability count.
     EXPECT_EQ(reportDefinitions("beliefSource"), IdSet{"reachabilityCount"});
     EXPECT_EQ(section.count("reachabilityCount"), 0u);
+    // The immediate-impact and missing-links reports serve the same two
+    // overall measures; both entries define them, counted once.
+    const IdSet overall = {"overallFragmentation", "overallNodeCount"};
+    EXPECT_EQ(reportDefinitions("immediateImpact"), overall);
+    EXPECT_EQ(reportDefinitions("missingLinks"), overall);
+    for (const auto& id : overall) EXPECT_EQ(section.count(id), 0u) << id;
     EXPECT_EQ(catalogue().measures.size(), catalogue().sectionMeasures.size() + ids::TWITTER.size() +
                                                ids::PUBLIC_HEALTH.size() + beliefs.size() +
-                                               reportDefinitions("capabilities").size() + 1);
+                                               reportDefinitions("capabilities").size() + 1 + overall.size());
     for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
         EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
         EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
@@ -217,8 +223,9 @@ TEST_F(ShippedCatalogue, ParallelAndGeodesicFlags)
 TEST_F(ShippedCatalogue, EntriesAreComplete)
 {
     for (const auto& m : catalogue().measures) {
-        // The belief-source report names its own measure by the last part only.
-        if (m.id != "reachabilityCount") {
+        // The belief-source report and the overall node count of the
+        // impact reports name their measures by the last part only.
+        if (m.id != "reachabilityCount" && m.id != "overallNodeCount") {
             EXPECT_FALSE(m.firstName.empty()) << m.id;
         }
         EXPECT_FALSE(m.description.empty()) << m.id;
