@@ -140,6 +140,21 @@ protected:
 
 }  // namespace
 
+TEST_F(NetworkDistribution, CatalogueEntryHandsEveryNetworkToTheReport)
+{
+    // Large-scale, neither comparison nor multi format: both driver roads
+    // append every network; the report needs no measure group.
+    const auto entry = catalogue.getReport("networkDistribution", true);
+    ASSERT_NE(entry, catalogue.reports.end());
+    EXPECT_EQ(entry->name, "Network Distribution");
+    EXPECT_FALSE(entry->description.empty());
+    EXPECT_TRUE(entry->isLargeScale);
+    EXPECT_FALSE(entry->hasComparisonFormat);
+    EXPECT_FALSE(entry->hasMultiFormat);
+    EXPECT_TRUE(entry->groups.empty());
+    EXPECT_NE(catalogue.measures.find(velk::Measure("rowDegreeCentrality")), catalogue.measures.end());
+}
+
 TEST_F(NetworkDistribution, ParametersByPresence)
 {
     struct Case {
