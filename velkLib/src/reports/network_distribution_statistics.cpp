@@ -1,12 +1,18 @@
 #include "velk/reports/network_distribution_statistics.h"
 
+#include <cassert>
+#include <cmath>
 #include <string>
 
+#include "kelvra/measures/degree.h"
 #include "kelvra/measures/meta_network_measures.h"
+#include "kelvra/netops/lossy_network.h"
 #include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
 #include "kelvra/netops/meta_network_helpers.h"
+#include "kelvra/string_utils.h"
+#include "velk/completion/measure_key_completer.h"
 #include "velk/reports/report_formatting.h"
 #include "velk/reports/report_writers.h"
 #include "velk/semantic/velksemantic_networks.h"
@@ -137,6 +143,180 @@ void printNetworkComparisonStatistics(const std::string& text, const A& first, c
     printSymmetricDifferenceTable(text, stats, stream);
     printMeasuresOfAssociationTable(text, stats, stream);
 }
+
+// ---------------------------------------------------------------- series records
+
+std::string getSpecialtyName(SpecialtyIndex index)
+{
+    switch (index) {
+    case UNION_SPECIALTY: return "Union";
+    case INTERSECTION_SPECIALTY: return "Intersection";
+    case MEAN_SPECIALTY: return "Mean";
+    case LOSSY_SPECIALTY: return "Lossy Intersection";
+    case ANCHOR_SPECIALTY: return "Anchor";
+    }
+    return "";
+}
+
+template <class Net>
+void SpecialtyNetworks<Net>::create(const UnionAlgorithm& unionAlgorithm, int lossyCount)
+{
+    using kvr::lossy_network::EdgeWeightMethod;
+    const int n = unionAlgorithm.networkCount;
+    // A negative count asks for no threshold at all, like 0.
+    const unsigned lossyMinimum = lossyCount > 0 ? static_cast<unsigned>(lossyCount) : 0u;
+    const unsigned all = n > 0 ? static_cast<unsigned>(n) : 0u;
+    const unsigned half = static_cast<unsigned>(std::ceil(0.5 * n));
+    kvr::lossy_network::create(unionAlgorithm, 1u, EdgeWeightMethod::Value, (*this)[UNION_SPECIALTY]);
+    kvr::lossy_network::create(unionAlgorithm, all, EdgeWeightMethod::Value, (*this)[INTERSECTION_SPECIALTY]);
+    kvr::lossy_network::create(unionAlgorithm, lossyMinimum, EdgeWeightMethod::PerOccurrence,
+                               (*this)[LOSSY_SPECIALTY]);
+    kvr::lossy_network::create(unionAlgorithm, half, EdgeWeightMethod::PerNetwork, (*this)[MEAN_SPECIALTY]);
+    (*this)[UNION_SPECIALTY].id = "Union";
+    (*this)[INTERSECTION_SPECIALTY].id = "Intersect";
+    (*this)[MEAN_SPECIALTY].id = "Mean";
+    // 100 * count / N in double is exact whenever the quotient is whole.
+    (*this)[LOSSY_SPECIALTY].id =
+        "Lossy " + velk::reports::getPercent<double>(100.0 * lossyCount / n, false, 2);
+}
+
+template <class Net>
+void BasicNetworkStats<Net>::incrementVectorSize()
+{
+    ++_vectorSize;
+    _nodeCountMap.resizeVectors(_vectorSize);
+    _edgeCountMap.resizeVectors(_vectorSize);
+    _densityMap.resizeVectors(_vectorSize);
+    assert(_nodeCountMap.length() == _vectorSize && "_nodeCountMap.getVectorSize() == _vectorSize");
+    _nodeTotals.resize(static_cast<std::size_t>(_vectorSize));
+    _edgeTotals.resize(static_cast<std::size_t>(_vectorSize));
+    _networkDensities.resize(static_cast<std::size_t>(_vectorSize));
+}
+
+template <class Net>
+void BasicNetworkStats<Net>::add(const Net& network)
+{
+    incrementVectorSize();
+    for (const CNodeSet& nodeSet : network.nodeSets)
+        _nodeCountMap.getOrCreate(nodeSet.id).back() = static_cast<unsigned>(nodeSet.nodeIds.size());
+    for (const auto& graph : network.graphs) {
+        std::int64_t edges = 0;
+        std::int64_t selfLoops = 0;
+        _edgeCountMap.getOrCreate(graph.id).back() =
+            static_cast<unsigned>(kvr::graphmeasures::edgeCount(graph, edges, selfLoops));
+        double linkCount = 0;
+        double maximum = 0;
+        _densityMap.getOrCreate(graph.id).back() = kvr::graphmeasures::density(graph, linkCount, maximum);
+    }
+    _networkDensities.back() =
+        kvr::netmeasures::density(network, measure_key_completer::AcceptNoAutoCreatedTransposeGraphFilter());
+}
+
+template <class Net>
+void BasicNetworkStats<Net>::close()
+{
+    _nodeCountMap.createVectorSum();
+    _edgeCountMap.createVectorSum();
+    _nodeTotals = _nodeCountMap.sum;
+    _edgeTotals = _edgeCountMap.sum;
+    _nodeTotals.resize(static_cast<std::size_t>(_vectorSize));
+    _edgeTotals.resize(static_cast<std::size_t>(_vectorSize));
+}
+
+template <class Net>
+void Difference<Net>::subtract(const Net& other)
+{
+    for (auto nodeSet = this->nodeSets.begin(); nodeSet != this->nodeSets.end();) {
+        const auto match = other.getNodeSet(nodeSet->id, false);
+        if (match == other.nodeSets.end()) {
+            ++nodeSet;
+            continue;
+        }
+        std::vector<int> keep;
+        std::vector<int> positions;
+        std::vector<int> order;
+        kvr::netalgs::computeIntersection(*nodeSet, *match, keep, positions, order);
+        if (keep.size() == nodeSet->nodeIds.size() && _removeEmptyNodesets) {
+            nodeSet = this->removeNodeSet(nodeSet);
+            continue;
+        }
+        // keep lists the shared nodes in this node set's order, ascending.
+        if (!keep.empty()) this->removeNodes(nodeSet, keep);
+        ++nodeSet;
+    }
+}
+
+void AlphabeticHistogram::add(const kvr::string_lowercase& name)
+{
+    unsigned char key = name.empty() ? 0 : static_cast<unsigned char>(name.front());
+    if (key >= 'a' && key <= 'z') key = static_cast<unsigned char>(key - 'a' + 'A');
+    _letters[key].push_back(name);
+}
+
+void SetMetrics::createSortedCollection(const CNodeSet& nodeSet, NameSet& names)
+{
+    names.clear();
+    for (const kvr::string_lowercase& id : nodeSet.nodeIds) names.insert(id);
+}
+
+void SetMetrics::compute(const CNodeSet& first, const CNodeSet& second)
+{
+    NameSet a;
+    NameSet b;
+    createSortedCollection(first, a);
+    createSortedCollection(second, b);
+    compute(a, b);
+}
+
+void SetMetrics::compute(const NameSet& first, const NameSet& second)
+{
+    _common.clear();
+    _firstOnly.clear();
+    _secondOnly.clear();
+    auto a = first.begin();
+    auto b = second.begin();
+    while (a != first.end() && b != second.end()) {
+        if (*a < *b) {
+            _firstOnly.insert(*a++);
+        } else if (*b < *a) {
+            _secondOnly.insert(*b++);
+        } else {
+            _common.insert(*a);
+            ++a;
+            ++b;
+        }
+    }
+    for (; a != first.end(); ++a) _firstOnly.insert(*a);
+    for (; b != second.end(); ++b) _secondOnly.insert(*b);
+}
+
+void SetMetrics::createAlphabeticHistogram(const NameSet& names, AlphabeticHistogram& histogram)
+{
+    histogram._letters.clear();
+    for (const kvr::string_lowercase& name : names) histogram.add(name);
+}
+
+void printAlphabeticHistogram(const std::string& title, const AlphabeticHistogram& histogram,
+                              velk::utils::OutStream& stream)
+{
+    if (histogram._letters.empty()) return;
+    stream.clearColumns();
+    ndTitle(stream, title);
+    stream.endOfLine();
+    stream.columns("1 75");
+    stream.printUnderlines('-');
+    for (const auto& letter : histogram._letters) {
+        // Empty names file under code 0, which no page may carry as a byte.
+        const std::string initial = letter.first == 0 ? std::string() : std::string(1, static_cast<char>(letter.first));
+        stream.printTitle(velk::utils::OutStream::Title(initial, 1));
+        stream << velk::utils::createCommaSeparatedString(letter.second.begin(), letter.second.end(), 50)
+               << velk::utils::endl;
+    }
+}
+
+template class SpecialtyNetworks<NdNetwork>;
+template class BasicNetworkStats<NdNetwork>;
+template class Difference<NdNetwork>;
 
 using NdView = velk::semantic::SemanticNetwork<velk::semantic::SemanticNet>;
 using NdIntersectView = velk::semantic::SemanticNetworkIntersect<velk::semantic::SemanticNet>;

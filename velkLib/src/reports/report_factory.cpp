@@ -29,6 +29,7 @@
 #include "velk/reports/velkreports_medical_health.h"
 #include "velk/reports/velkreports_missing_links.h"
 #include "velk/reports/velkreports_network_analysis.h"
+#include "velk/reports/velkreports_network_distribution.h"
 #include "velk/reports/velkreports_part_of_speech.h"
 #include "velk/reports/velkreports_potential_errors.h"
 #include "velk/reports/velkreports_role_view.h"
@@ -92,7 +93,7 @@ const ReportFactory::Entry kEntries[] = {
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
     {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", make<CReportBeliefPropagation>},
     {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},
-    {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", nullptr},
+    {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", make<CReportNetworkDistribution>},
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", make<CReportMedicalHealth>},
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},

@@ -157,6 +157,50 @@ public:
     int count;
 };
 
+// A script loader over networks built in code: each walk hands out one
+// fresh cache per network in order (as a large-scale walk reloads them), and
+// a clone walks the same networks from the start. The count it reports may
+// differ from the networks it holds.
+class NetworksLoader : public CVelkScriptLoader {
+public:
+    NetworksLoader(const CMeasureScript& catalogue, std::vector<Network> networks, int count = -1)
+        : CVelkScriptLoader(catalogue),
+          measureCatalogue(catalogue),
+          networks(std::move(networks)),
+          count(count < 0 ? static_cast<int>(this->networks.size()) : count)
+    {
+    }
+    int getNetworkCount() const override { return count; }
+    CNetCache* getFirst() override
+    {
+        position = 0;
+        return getNext();
+    }
+    CNetCache* getNext() override
+    {
+        if (position >= networks.size()) {
+            current.reset();
+            return nullptr;
+        }
+        current = std::make_unique<CNetCache>(measureCatalogue, networks[position++]);
+        return current.get();
+    }
+    CVelkScriptLoader* clone() override
+    {
+        ++clones;
+        return new NetworksLoader(measureCatalogue, networks, count);
+    }
+
+    const CMeasureScript& measureCatalogue;
+    std::vector<Network> networks;
+    int count;
+    int clones = 0;
+
+private:
+    std::size_t position = 0;
+    std::unique_ptr<CNetCache> current;
+};
+
 // Keeps the file name and data of every line chart the report draws.
 template <class Report>
 class RecordingLineCharts : public Report {
