@@ -144,9 +144,13 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     // The belief-source report serves its own reachability count.
     EXPECT_EQ(reportDefinitions("beliefSource"), IdSet{"reachabilityCount"});
     EXPECT_EQ(section.count("reachabilityCount"), 0u);
+    // The video-service report makes its words-per-comment measure itself.
+    EXPECT_EQ(reportDefinitions("youTube"), IdSet{"commenterLengthOfComments"});
+    EXPECT_EQ(section.count("commenterLengthOfComments"), 0u);
     EXPECT_EQ(catalogue().measures.size(), catalogue().sectionMeasures.size() + ids::TWITTER.size() +
                                                ids::PUBLIC_HEALTH.size() + beliefs.size() +
-                                               reportDefinitions("capabilities").size() + 1);
+                                               reportDefinitions("capabilities").size() +
+                                               reportDefinitions("youTube").size() + 1);
     for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
         EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
         EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
@@ -315,6 +319,11 @@ TEST_F(ShippedCatalogue, BlogCommunicatorsAssessmentAndGroupTalkEntries)
         {"communicators", false, true, {"nodeLevel", "graphLevel"}},
         {"communicationAssessment", true, false, {"failure", "reliabilityInjected", "reliablilityRelaying"}},
         {"groupTalk", true, false, {}},
+        {"youTube",
+         true,
+         false,
+         {"videoAnalysis", "commenterAnalysis", "categoryAnalysis", "channelAnalysis", "socialMediaAnalysis",
+          "coCommenter"}},
     };
     for (const auto& e : entries) {
         const auto entry = catalogue().getReport(e.report, true);
