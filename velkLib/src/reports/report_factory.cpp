@@ -39,6 +39,7 @@
 #include "velk/reports/velkreports_subgroup.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_triad_census.h"
+#include "velk/reports/velkreports_youtube.h"
 
 namespace velk {
 
@@ -104,7 +105,7 @@ const ReportFactory::Entry kEntries[] = {
     {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
     {"blog", "blog", "CReportBlog", make<CReportBlog>},
     {"citation", "citation", "CReportCitation", make<CReportCitation>},
-    {"youtube", "youTube", "CReportYouTube", nullptr},
+    {"youtube", "youTube", "CReportYouTube", make<CReportYouTube>},
     {"trails", "trails", "CReportTrails", nullptr},
     {"topicGroup", "topicGroup", "CReportTopicGroup", nullptr},
 };

@@ -150,9 +150,13 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     EXPECT_EQ(reportDefinitions("immediateImpact"), overall);
     EXPECT_EQ(reportDefinitions("missingLinks"), overall);
     for (const auto& id : overall) EXPECT_EQ(section.count(id), 0u) << id;
+    // The video-service report makes its words-per-comment measure itself.
+    EXPECT_EQ(reportDefinitions("youTube"), IdSet{"commenterLengthOfComments"});
+    EXPECT_EQ(section.count("commenterLengthOfComments"), 0u);
     EXPECT_EQ(catalogue().measures.size(), catalogue().sectionMeasures.size() + ids::TWITTER.size() +
                                                ids::PUBLIC_HEALTH.size() + beliefs.size() +
-                                               reportDefinitions("capabilities").size() + 1 + overall.size());
+                                               reportDefinitions("capabilities").size() +
+                                               reportDefinitions("youTube").size() + 1 + overall.size());
     for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
         EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
         EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
@@ -322,6 +326,11 @@ TEST_F(ShippedCatalogue, BlogCommunicatorsAssessmentAndGroupTalkEntries)
         {"communicators", false, true, {"nodeLevel", "graphLevel"}},
         {"communicationAssessment", true, false, {"failure", "reliabilityInjected", "reliablilityRelaying"}},
         {"groupTalk", true, false, {}},
+        {"youTube",
+         true,
+         false,
+         {"videoAnalysis", "commenterAnalysis", "categoryAnalysis", "channelAnalysis", "socialMediaAnalysis",
+          "coCommenter"}},
     };
     for (const auto& e : entries) {
         const auto entry = catalogue().getReport(e.report, true);
