@@ -951,6 +951,9 @@ TEST_F(TwitterReportTest, PagesForTheBrowser)
     EXPECT_EQ(main.find(kTrpEvilAgent), std::string::npos);
     EXPECT_EQ(main.find(kTrpEvilHashtag), std::string::npos);
     EXPECT_EQ(main.find("<i>Harbour"), std::string::npos);
+    // The constructor's settings: a measure list, no context column.
+    EXPECT_NE(main.find("Measure List"), std::string::npos);
+    EXPECT_NE(main.find("Back to measure list"), std::string::npos);
     EXPECT_EQ(main.find("Context*"), std::string::npos);
     EXPECT_NE(main.find("Most common hashtags"), std::string::npos);
     EXPECT_NE(main.find("Most common tweeters"), std::string::npos);
