@@ -141,6 +141,26 @@ template bool CNetCache::addNodesetAttribute<float>(const kvr::NodeSetID&, const
 template bool CNetCache::addNodesetAttribute<std::string>(const kvr::NodeSetID&, const kvr::string_lowercase&,
                                                           const std::vector<std::string>&);
 
+bool CNetCache::setNodesetAttributeTexts(const kvr::NodeSetID& nodeset, const kvr::string_lowercase& name,
+                                         const std::vector<int>& nodes, const std::vector<std::string>& texts)
+{
+    auto found = network.getNodeSet(nodeset, false);
+    if (found == network.nodeSets.end()) return false;
+    auto column = found->nodeAttributes.find(name);
+    if (column == found->nodeAttributes.end()) return false;
+    const int n = static_cast<int>(found->nodeIds.size());
+    for (std::size_t i = 0; i < nodes.size() && i < texts.size(); ++i) {
+        if (nodes[i] < 0 || nodes[i] >= n) continue;
+        // A list of texts would append: the node's value is replaced instead.
+        // A number column is left as it is for addString to refuse.
+        CNodeAttributeValues& values = column->second;
+        if (values.type == CData::STRING && values.multiplicity == CNodeAttributeValues::MULTIPLE)
+            values.clearValue(nodes[i]);
+        values.addString(nodes[i], texts[i]);
+    }
+    return true;
+}
+
 INetCache::NodeSetsConstIterator CNetCache::getNodeSet(const kvr::NodeSetID& id) const
 {
     return network.getNodeSet(id, false);

@@ -242,6 +242,16 @@ bool getBuiltInDescription(const velk::Measure& measure, std::string& text)
     return false;
 }
 
+// A report's custom cell: its own fragment placed as markup when the report
+// says so, else an escaped value like every other cell.
+void rankedPrintCustomCell(const CReportRankedEntity::CustomTableInfo& info, const std::string& text, OutStream& stream)
+{
+    if (info.markup)
+        stream.printMarkup(text);
+    else
+        stream << text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- value statistics
@@ -357,7 +367,8 @@ void printRankedDyadicMeasure(CReportRankedEntity& report, const std::string& ti
             report.printNodeName(columns, edge.col, stream);
             stream.printDecimal(edge.value);
             for (const auto& column : info.columns)
-                stream << report.getCustomColumnValue(cache, key, column, edge.row, edge.col, edge.value);
+                rankedPrintCustomCell(info, report.getCustomColumnValue(cache, key, column, edge.row, edge.col, edge.value),
+                                stream);
             stream.endOfLine();
         };
         if (descending)
@@ -441,6 +452,7 @@ void CReportRankedEntity::CustomTableInfo::clear()
 {
     emptyText.clear();
     columns.clear();
+    markup = false;
 }
 
 CReportRankedEntity::CollateEntry::CollateEntry(const Network& network, velk::netcache::Entry measure_)
@@ -748,7 +760,7 @@ void CReportRankedEntity::printRankedMeasure(const std::string& title, const std
                                         : (scaled - context.expectedMean) / context.expectedStddev);
             if (custom)
                 for (const CustomColumn& column : info.columns)
-                    stream << getCustomColumnValue(cache, key, value, column, node);
+                    rankedPrintCustomCell(info, getCustomColumnValue(cache, key, value, column, node), stream);
             stream.endOfLine();
         }
     }

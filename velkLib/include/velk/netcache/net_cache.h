@@ -79,6 +79,13 @@ public:
     bool addNodesetAttribute(const kvr::NodeSetID& nodeset, const kvr::string_lowercase& name,
                              const std::vector<T>& values);
 
+    // Sets the listed nodes' values (i-th node, i-th text) in the existing
+    // text attribute `name`; other nodes keep theirs. False when the node
+    // set or the attribute is missing; nodes outside the node set are
+    // passed over. Throws as the column does when it holds numbers.
+    bool setNodesetAttributeTexts(const kvr::NodeSetID& nodeset, const kvr::string_lowercase& name,
+                                  const std::vector<int>& nodes, const std::vector<std::string>& texts);
+
     // Stores the value under the key (replacing an interchangeable entry).
     MeasureStore::iterator cache(const MeasureKey& key, const MeasureValue& value);
     bool set(const std::string& id, const velk::Measure::Input& input, StorePosition& position);

@@ -96,12 +96,17 @@ public:
     // What getCustomTableInfo answers for one measure.
     struct CustomTableInfo {
         void addColumn(const std::string& id, const std::string& title, int width);
-        // Empties emptyText and the columns; the name stays.
+        // Empties emptyText and the columns and drops the markup flag; the
+        // name stays.
         void clear();
 
         std::string name;
         std::string emptyText;
         std::vector<CustomColumn> columns;
+        // The cell texts are HTML fragments the report built itself (every
+        // data text in them escaped): HTML tables place them as markup.
+        // Otherwise they are plain text and escaped like every value.
+        bool markup = false;
     };
 
     // One column group of a collated table: a node-level value of a cache
