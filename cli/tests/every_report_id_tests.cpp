@@ -30,8 +30,9 @@ std::vector<std::string> creatableIds()
 // What a report needs besides its formats: k-centrality takes its input
 // graph and radii, the critical sets their graph and objective, the core
 // network its graphs, the influence network is built from the agents, the
-// shortest path its two end nodes, the triad census its graph, the sub-group
-// report its input graph and algorithms.
+// ego networks are cut around one agent, the shortest path takes its two end
+// nodes, the triad census its graph, the sub-group report its input graph
+// and algorithms.
 std::string parameters(const std::string& id)
 {
     if (id == "criticalSets")
@@ -44,6 +45,8 @@ std::string parameters(const std::string& id)
                "<nodeset type=\"agent\"/></parameters>";
     if (id == "triadCensus") return "<parameters><matrix id=\"communication\"/></parameters>";
     if (id == "influenceNetwork") return "<parameters><createInfluenceNetwork/></parameters>";
+    // The ego network of one agent in both snapshots.
+    if (id == "egonet") return "<parameters><ego nodesetId=\"agent\" id=\"alice\"/></parameters>";
     if (id == "k-centrality")
         return "<parameters><input><matrix id=\"communication\"/></input><radiusValues><radius value=\"1\"/>"
                "<radius value=\"2\"/></radiusValues></parameters>";

@@ -20,6 +20,7 @@
 #include "velk/reports/velkreports_context.h"
 #include "velk/reports/velkreports_core_network.h"
 #include "velk/reports/velkreports_critical_sets.h"
+#include "velk/reports/velkreports_egonet.h"
 #include "velk/reports/velkreports_grouptalk.h"
 #include "velk/reports/velkreports_influencenet.h"
 #include "velk/reports/velkreports_key_change.h"
@@ -101,7 +102,7 @@ const ReportFactory::Entry kEntries[] = {
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
     {"twitter", "twitter", "CReportTwitter", nullptr},
     {"triadCensus", "triadCensus", "CReportTriadCensus", make<CReportTriadCensus>},
-    {"egonet", "egonet", "CReportEgoNet", nullptr},
+    {"egonet", "egonet", "CReportEgoNet", make<CReportEgoNet>},
     {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
     {"blog", "blog", "CReportBlog", make<CReportBlog>},
     {"citation", "citation", "CReportCitation", make<CReportCitation>},
