@@ -338,6 +338,29 @@ velk_unity_group(velkLib_tests 21
   velkLib/tests/reports/test_management_belief_source_pages.cpp
   velkLib/tests/reports/test_triad_census_report.cpp
 )
+velk_unity_group(velkLib_tests 22
+  velkLib/tests/derived/test_data_schema_citation.cpp
+  velkLib/tests/derived/test_data_schema_youtube.cpp
+)
+velk_unity_group(velkLib_tests 23
+  velkLib/tests/reports/test_egonet_analysis.cpp
+  velkLib/tests/reports/test_egonet_report.cpp
+  velkLib/tests/reports/test_immediate_impact_changes.cpp
+  velkLib/tests/reports/test_immediate_impact_report.cpp
+  velkLib/tests/reports/test_missing_links_report.cpp
+  velkLib/tests/reports/test_network_analysis_pages.cpp
+  velkLib/tests/reports/test_network_distribution_report.cpp
+  velkLib/tests/reports/test_network_distribution_series.cpp
+)
+velk_unity_group(velkLib_tests 24
+  velkLib/tests/reports/test_network_analysis_report.cpp
+  velkLib/tests/reports/test_topic_group_computations.cpp
+  velkLib/tests/reports/test_topic_group_report.cpp
+  velkLib/tests/reports/test_topic_group_tables.cpp
+  velkLib/tests/reports/test_twitter_report.cpp
+  velkLib/tests/reports/test_twitter_summary_data.cpp
+  velkLib/tests/reports/test_youtube_report.cpp
+)
 velk_unity_group(tessarin_tests 0
   tessarin/tests/test_ts_args.cpp
   tessarin/tests/test_ts_attribute.cpp
@@ -446,6 +469,12 @@ velk_unity_group(cli_tests 4
   cli/tests/subgroup_report_tests.cpp
   cli/tests/summary_report_tests.cpp
 )
+velk_unity_group(cli_tests 5
+  cli/tests/egonet_run_tests.cpp
+  cli/tests/impact_and_missing_links_run_tests.cpp
+  cli/tests/network_distribution_run_tests.cpp
+  cli/tests/youtube_report_tests.cpp
+)
 velk_unity_group(velkJni_tests 0
   velkJni/tests/test_algorithm_meta_matrix.cpp
   velkJni/tests/test_cache_conversion.cpp
@@ -472,6 +501,13 @@ velk_unity_group(velkJni_tests 2
   velkJni/tests/test_paths_export.cpp
   velkJni/tests/test_progress_monitor.cpp
   velkJni/tests/test_transform_exports.cpp
+)
+velk_unity_group(velkJni_tests 3
+  velkJni/tests/test_result_objects.cpp
+  velkJni/tests/test_script_report_pages.cpp
+  velkJni/tests/test_script_run.cpp
+  velkJni/tests/test_union_parameters.cpp
+  velkJni/tests/test_union_workers.cpp
 )
 velk_unity_group(hv_utils_tests 0
   hv_utils/tests/test_hv_exception.cpp

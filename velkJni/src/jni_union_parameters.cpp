@@ -42,16 +42,7 @@ std::string UnionParametersWrapper::stringField(const char* name)
     const jfieldID id = getField(name);
     checkNotNull(object, "", "");
     auto text = static_cast<jstring>(env->GetObjectField(object, id));
-    if (text == nullptr) return getString(env, nullptr);
-    std::string result;
-    try {
-        result = getString(env, text);
-    } catch (...) {
-        env->DeleteLocalRef(text);
-        throw;
-    }
-    env->DeleteLocalRef(text);
-    return result;
+    return takeString(env, text);
 }
 
 bool UnionParametersWrapper::boolField(const char* name)

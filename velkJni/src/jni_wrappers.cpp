@@ -90,15 +90,7 @@ std::string ClassWrapper::stringMethod(const std::string& key)
 {
     auto text = static_cast<jstring>(callObject(key));
     if (text == nullptr) return std::string();
-    std::string result;
-    try {
-        result = getString(env, text);
-    } catch (...) {
-        env->DeleteLocalRef(text);
-        throw;
-    }
-    env->DeleteLocalRef(text);
-    return result;
+    return takeString(env, text);
 }
 
 void ClassWrapper::checkException(const std::string& key) const

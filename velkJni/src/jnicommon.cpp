@@ -76,6 +76,20 @@ void throwIfJavaException(JNIEnv* env, const std::string& className, const std::
     throw kvr_exception("Java exception in " + className + "." + methodName + ": " + text);
 }
 
+std::string takeString(JNIEnv* env, jstring text)
+{
+    if (text == nullptr) return getString(env, nullptr);
+    std::string result;
+    try {
+        result = getString(env, text);
+    } catch (...) {
+        env->DeleteLocalRef(text);
+        throw;
+    }
+    env->DeleteLocalRef(text);
+    return result;
+}
+
 std::string getString(JNIEnv* env, jstring text)
 {
     checkNotNull(text, "jstring", "getString");

@@ -28,6 +28,9 @@ std::string takeJavaException(JNIEnv* env);
 
 // Java text (UTF-16) to standard UTF-8; a lone surrogate becomes U+FFFD.
 std::string getString(JNIEnv* env, jstring text);
+// getString on a local reference the caller has no further use for: the
+// reference is deleted whether or not the conversion succeeds.
+std::string takeString(JNIEnv* env, jstring text);
 // Standard UTF-8 to a new Java string; invalid bytes become U+FFFD.
 jstring newJString(JNIEnv* env, const std::string& text);
 

@@ -192,6 +192,23 @@ void egpSummaryCells(OutStream& stream, const CRunningStatistics& statistics)
     stream << minimum << maximum << egonet_pages::statisticsMean(statistics) << egonet_pages::statisticsStdDev(statistics);
 }
 
+// One section of a statistics row per node set or graph of the summary.
+template <class Rows>
+void egpDistributionSection(OutStream& stream, const char* title, const char* description, const char* keyTitle,
+                            const Rows& rows)
+{
+    velk::reports::start_section_or_page section(title, velk::reports::SECTION, stream);
+    egpParagraph(stream, description);
+    stream.columns("30 10 10 10 10");
+    for (const char* column : {keyTitle, "Min", "Max", "Avg", "Stddev"}) egpTitle(stream, column);
+    stream << velk::utils::endl;
+    for (const auto& entry : rows) {
+        stream << entry.first.toString();
+        egpSummaryCells(stream, entry.second);
+        stream << velk::utils::endl;
+    }
+}
+
 void egpIdentityCells(OutStream& stream, const egonet_pages::ExtractedEgonetIdentity& identity)
 {
     stream << identity.networkId << identity.ego.nodeset.toString() << static_cast<const std::string&>(identity.ego.node);
@@ -668,30 +685,11 @@ void CReportEgoNet::printMultiReport(OutStream& stream)
         egpSummaryCells(stream, summary.density);
         stream << velk::utils::endl;
     }
-    {
-        velk::reports::start_section_or_page section("Nodeset Size Statistics", velk::reports::SECTION, stream);
-        egpParagraph(stream, "This shows the size distribution for each nodeset.");
-        stream.columns("30 10 10 10 10");
-        for (const char* title : {"Nodeset", "Min", "Max", "Avg", "Stddev"}) egpTitle(stream, title);
-        stream << velk::utils::endl;
-        for (const auto& entry : summary.nodesetSizes) {
-            stream << entry.first.toString();
-            egpSummaryCells(stream, entry.second);
-            stream << velk::utils::endl;
-        }
-    }
-    {
-        velk::reports::start_section_or_page section("Network Link Count Statistics", velk::reports::SECTION, stream);
-        egpParagraph(stream, "This shows the link count distribution for each network.");
-        stream.columns("30 10 10 10 10");
-        for (const char* title : {"Network", "Min", "Max", "Avg", "Stddev"}) egpTitle(stream, title);
-        stream << velk::utils::endl;
-        for (const auto& entry : summary.graphLinkCounts) {
-            stream << entry.first.toString();
-            egpSummaryCells(stream, entry.second);
-            stream << velk::utils::endl;
-        }
-    }
+    egpDistributionSection(stream, "Nodeset Size Statistics", "This shows the size distribution for each nodeset.",
+                           "Nodeset", summary.nodesetSizes);
+    egpDistributionSection(stream, "Network Link Count Statistics",
+                           "This shows the link count distribution for each network.", "Network",
+                           summary.graphLinkCounts);
     printMultiReportRankedEgonetDensityTable("Ego Net Density", "Ego networks ranked by overall ego net density.",
                                              stream);
     printMultiReportEgoToAlterTables(stream);

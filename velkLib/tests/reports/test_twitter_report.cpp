@@ -815,7 +815,10 @@ TEST_F(TwitterReportTest, CustomTableColumnsByNodeSet)
         EXPECT_EQ(titles, c.titles) << c.nodeset.id;
         EXPECT_EQ(info.name, c.name) << c.nodeset.id;
         EXPECT_EQ(info.emptyText, "") << c.nodeset.id;
-        if (added) EXPECT_EQ(info.columns.back().column.width, info.columns.size() == 2 && c.name == "agentTable" ? 15 : 40);
+        if (added) {
+            EXPECT_EQ(info.columns.back().column.width,
+                      info.columns.size() == 2 && c.name == "agentTable" ? 15 : 40);
+        }
     }
 }
 
@@ -978,9 +981,11 @@ TEST_F(TwitterReportTest, PagesForTheBrowser)
         EXPECT_NE(main.find(found), std::string::npos) << page;
         childPages.push_back(found);
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".html")
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".html") {
             EXPECT_EQ(test_support::htmlNestingErrors(entry.path().string()), "errors []") << entry.path();
+        }
+    }
 
     // The summary files, read back by Python's csv; every row ends with the
     // stream's separator, so an empty last cell follows.
