@@ -209,6 +209,16 @@ void egpDistributionSection(OutStream& stream, const char* title, const char* de
     }
 }
 
+// The header row of an attribute table comparing two networks.
+void egpAttributeComparisonHeader(OutStream& stream, const std::string& title1, const std::string& title2)
+{
+    stream.columns("30 30 10 10 10");
+    for (const std::string& title : {std::string("Nodeset"), std::string("Attribute"), title1, title2,
+                                     std::string("%Difference")})
+        egpTitle(stream, title);
+    stream << velk::utils::endl;
+}
+
 void egpIdentityCells(OutStream& stream, const egonet_pages::ExtractedEgonetIdentity& identity)
 {
     stream << identity.networkId << identity.ego.nodeset.toString() << static_cast<const std::string&>(identity.ego.node);
@@ -614,12 +624,7 @@ void CReportEgoNet::printComparisonReportCategoricalAttributeAnalyses(const std:
     egpParagraph(stream,
                  "This computes for each categorical attribute the diversity of the distribution of values for the "
                  "alters. The diversity is calculated using the Herfindahl - Hirshman Index.");
-    stream.columns("30 30 10 10 10");
-    for (const char* title : {"Nodeset", "Attribute"}) egpTitle(stream, title);
-    egpTitle(stream, title1);
-    egpTitle(stream, title2);
-    egpTitle(stream, "%Difference");
-    stream << velk::utils::endl;
+    egpAttributeComparisonHeader(stream, title1, title2);
     for (const auto& entry : analysisParameters.categoricalAttributes)
         for (const CAttribute& attribute : entry.second)
             printComparisonReportAnalysisValue(entry.first, attribute.name,
@@ -638,12 +643,7 @@ void CReportEgoNet::printComparisonReportContinuousAttributeAnalyses(const std::
     velk::reports::start_section_or_page section("Continuous Attribute Diversity (Standard Deviation)",
                                                  velk::reports::SECTION, stream);
     egpParagraph(stream, "This computes for each continuous attribute the standard deviation of the alter values.");
-    stream.columns("30 30 10 10 10");
-    for (const char* title : {"Nodeset", "Attribute"}) egpTitle(stream, title);
-    egpTitle(stream, title1);
-    egpTitle(stream, title2);
-    egpTitle(stream, "%Difference");
-    stream << velk::utils::endl;
+    egpAttributeComparisonHeader(stream, title1, title2);
     for (const auto& entry : analysisParameters.continuousAttributes)
         for (const CAttribute& attribute : entry.second)
             printComparisonReportAnalysisValue(entry.first, attribute.name,
