@@ -3,17 +3,30 @@
 
 #include "kelvra/string_utils.h"
 #include "velk/reports/report.h"
+#include "velk/reports/velkreports_all_measures.h"
+#include "velk/reports/velkreports_capabilities.h"
+#include "velk/reports/velkreports_key_change.h"
+#include "velk/reports/velkreports_key_entity.h"
+#include "velk/reports/velkreports_management.h"
+#include "velk/reports/velkreports_network_analysis.h"
+#include "velkJni/jni_report.h"
 #include "velkJni/jni_script_run.h"
 
 namespace jni {
 
 namespace {
 
+template <class T>
+CReport* makeJniReport(const CMeasureScript& measureScript, const CVelkScript& velkScript, JNIEnv* env)
+{
+    return new JniReport<T>(measureScript, velkScript, env);
+}
+
 // The reports that draw through the host, in the order create tries them.
 // A row gets its maker when its adapter exists; until then the engine
 // factory creates the report.
 const ReportFactoryJni::Row kJniReportRows[] = {
-    {"allMeasures", nullptr},
+    {"allMeasures", makeJniReport<CReportAllMeasures>},
     {"roleView", nullptr},
     {"semanticNetwork", nullptr},
     {"communicativePower", nullptr},
@@ -22,14 +35,14 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"shortestPath", nullptr},
     {"subGroup", nullptr},
     {"influenceNetwork", nullptr},
-    {"networkAnalysis", nullptr},
+    {"networkAnalysis", makeJniReport<CReportNetworkAnalysis>},
     {"communicators", nullptr},
     {"groupTalk", nullptr},
-    {"capabilities", nullptr},
-    {"keyChange", nullptr},
+    {"capabilities", makeJniReport<CReportCapabilities>},
+    {"keyChange", makeJniReport<CReportKeyChange>},
     {"publicHealth", nullptr},
-    {"keyEntity", nullptr},
-    {"management", nullptr},
+    {"keyEntity", makeJniReport<CReportKeyEntity>},
+    {"management", makeJniReport<CReportManagement>},
     {"contentAnalysis", nullptr},
     {"partOfSpeech", nullptr},
     {"statisticalNetworkMonitoring", nullptr},
@@ -42,7 +55,7 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"communicationAssessment", nullptr},
     {"networkDistribution", nullptr},
     {"medicalHealth", nullptr},
-    {"k-centrality", nullptr},
+    {"k-centrality", makeJniReport<CReportKCentrality>},
     {"topicAnalysis", nullptr},
     {"twitter", nullptr},
     {"triadCensus", nullptr},

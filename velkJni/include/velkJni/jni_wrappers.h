@@ -89,6 +89,21 @@ public:
         checkException(key);
         return result;
     }
+    template <class... Args>
+    void callStaticVoid(const std::string& key, Args... arguments)
+    {
+        const jmethodID id = getStaticMethod(key);
+        env->CallStaticVoidMethod(javaClass, id, arguments...);
+        checkException(key);
+    }
+    template <class... Args>
+    bool callStaticBool(const std::string& key, Args... arguments)
+    {
+        const jmethodID id = getStaticMethod(key);
+        const jboolean result = env->CallStaticBooleanMethod(javaClass, id, arguments...);
+        checkException(key);
+        return result != JNI_FALSE;
+    }
     // After a call made directly with an id of this wrapper.
     void checkException(const std::string& key) const;
 
