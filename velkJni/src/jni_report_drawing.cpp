@@ -18,8 +18,14 @@ std::string drawingSignature(const std::string& arguments, const std::string& an
 }
 
 // Widened for a variadic Java call.
-jdouble drawingFloat(float value) { return static_cast<jdouble>(value); }
-jboolean drawingFlag(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
+jdouble drawingFloat(float value)
+{
+    return static_cast<jdouble>(value);
+}
+jboolean drawingFlag(bool value)
+{
+    return value ? JNI_TRUE : JNI_FALSE;
+}
 
 template <class T>
 jdoubleArray drawingDoubles(JNIEnv* env, const std::vector<T>& values)
@@ -90,7 +96,8 @@ const ImageFieldEntry kImageFieldEntries[] = {
     {"scaleLinkColorToWeight", "Z"},
 };
 
-using ImageFieldWrite = void (*)(const ImageFieldWriter&, const velk::reports::ImageBuilderParameters&);
+using ImageSettings = velk::reports::ImageBuilderParameters;
+using ImageFieldWrite = void (*)(const ImageFieldWriter&, const ImageSettings&);
 
 struct ImageFieldWriteEntry {
     const char* name;
@@ -98,49 +105,28 @@ struct ImageFieldWriteEntry {
 };
 
 // The order in which set writes them: the optional texts come last.
+// clang-format off
 const ImageFieldWriteEntry kImageFieldWrites[] = {
-    {"inputFilename", [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) {
-         w.text(p.inputFilename);
-     }},
-    {"outputFilename", [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) {
-         w.text(p.outputFilename);
-     }},
-    {"width", [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.integer(p.width); }},
-    {"height",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.integer(p.height); }},
-    {"showArrows",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.flag(p.showArrows); }},
-    {"hideIsolates",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.flag(p.hideIsolates); }},
-    {"hidePendants",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.flag(p.hidePendants); }},
-    {"hideRecursive",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.flag(p.hideRecursive); }},
-    {"showSelfLoops",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.flag(p.showSelfLoops); }},
-    {"showEdgeWeights",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.flag(p.showEdgeWeights); }},
-    {"showLabels",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.flag(p.showLabels); }},
-    {"scaleLinkColorToWeight", [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) {
-         w.flag(p.scaleLinkColorToWeight);
-     }},
-    {"entitySize",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.text(p.entitySize); }},
-    {"backgroundColor",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.text(p.backgroundColor); }},
-    {"timeDelay",
-     [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) { w.integer(p.timeDelay); }},
-    {"imageAttribute", [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) {
-         w.optionalText(p.imageAttribute);
-     }},
-    {"attributeToColorBy", [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) {
-         w.optionalText(p.attributeToColorBy);
-     }},
-    {"attributeToSizeBy", [](const ImageFieldWriter& w, const velk::reports::ImageBuilderParameters& p) {
-         w.optionalText(p.attributeToSizeBy);
-     }},
+    {"inputFilename", [](const ImageFieldWriter& w, const ImageSettings& p) { w.text(p.inputFilename); }},
+    {"outputFilename", [](const ImageFieldWriter& w, const ImageSettings& p) { w.text(p.outputFilename); }},
+    {"width", [](const ImageFieldWriter& w, const ImageSettings& p) { w.integer(p.width); }},
+    {"height", [](const ImageFieldWriter& w, const ImageSettings& p) { w.integer(p.height); }},
+    {"showArrows", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.showArrows); }},
+    {"hideIsolates", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.hideIsolates); }},
+    {"hidePendants", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.hidePendants); }},
+    {"hideRecursive", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.hideRecursive); }},
+    {"showSelfLoops", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.showSelfLoops); }},
+    {"showEdgeWeights", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.showEdgeWeights); }},
+    {"showLabels", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.showLabels); }},
+    {"scaleLinkColorToWeight", [](const ImageFieldWriter& w, const ImageSettings& p) { w.flag(p.scaleLinkColorToWeight); }},
+    {"entitySize", [](const ImageFieldWriter& w, const ImageSettings& p) { w.text(p.entitySize); }},
+    {"backgroundColor", [](const ImageFieldWriter& w, const ImageSettings& p) { w.text(p.backgroundColor); }},
+    {"timeDelay", [](const ImageFieldWriter& w, const ImageSettings& p) { w.integer(p.timeDelay); }},
+    {"imageAttribute", [](const ImageFieldWriter& w, const ImageSettings& p) { w.optionalText(p.imageAttribute); }},
+    {"attributeToColorBy", [](const ImageFieldWriter& w, const ImageSettings& p) { w.optionalText(p.attributeToColorBy); }},
+    {"attributeToSizeBy", [](const ImageFieldWriter& w, const ImageSettings& p) { w.optionalText(p.attributeToSizeBy); }},
 };
+// clang-format on
 
 }  // namespace
 
@@ -148,7 +134,8 @@ const ImageFieldWriteEntry kImageFieldWrites[] = {
 
 void ImageBuilderWrapper::initializeMethods()
 {
-    createStaticMethod("create", "create", drawingSignature(std::string(kDrawMetaMatrixSig) + "Ljava/lang/String;", "V"));
+    createStaticMethod("create", "create",
+                       drawingSignature(std::string(kDrawMetaMatrixSig) + "Ljava/lang/String;", "V"));
     createStaticMethod("createWithParams", "create",
                        drawingSignature(std::string(kDrawMetaMatrixSig) +
                                             "Lulv/brenn/pellan/visualizer/ImageBuilder$ImageParameters;",
@@ -212,14 +199,14 @@ void PieChartWrapper::initializeMethods()
 }
 
 void PieChartWrapper::createImage(const std::vector<float>& values, const std::vector<std::string>& labels,
-                                  const std::string& title, const std::string& fileName, int width, int height,
-                                  bool flag)
+                                  const std::string& title, const std::string& fileName, int width,
+                                  int height, bool flag)
 {
     LocalFrame frame(env, 16);
     initialize();
-    callStaticVoid("createPieChartImageFile", drawingDoubles(env, values), createStringObjectArray(env, labels),
-                   newJString(env, title), newJString(env, fileName), static_cast<jint>(width),
-                   static_cast<jint>(height), drawingFlag(flag));
+    callStaticVoid("createPieChartImageFile", drawingDoubles(env, values),
+                   createStringObjectArray(env, labels), newJString(env, title), newJString(env, fileName),
+                   static_cast<jint>(width), static_cast<jint>(height), drawingFlag(flag));
 }
 
 void BarChartWrapper::initializeMethods()
@@ -235,9 +222,10 @@ void BarChartWrapper::createImage(const std::vector<T>& values, const std::vecto
 {
     LocalFrame frame(env, 16);
     initialize();
-    callStaticVoid("createBarChartImageFile", drawingDoubles(env, values), createStringObjectArray(env, names),
-                   newJString(env, title), newJString(env, xAxisTitle), newJString(env, yAxisTitle),
-                   newJString(env, fileName), static_cast<jint>(width), static_cast<jint>(height));
+    callStaticVoid("createBarChartImageFile", drawingDoubles(env, values),
+                   createStringObjectArray(env, names), newJString(env, title), newJString(env, xAxisTitle),
+                   newJString(env, yAxisTitle), newJString(env, fileName), static_cast<jint>(width),
+                   static_cast<jint>(height));
 }
 
 template void BarChartWrapper::createImage<float>(const std::vector<float>&, const std::vector<std::string>&,
@@ -274,14 +262,14 @@ void LineChartWrapper::createImage(const velk::reports::CategoryDataset& dataset
     const jint w = static_cast<jint>(width);
     const jint h = static_cast<jint>(height);
     if (annotated && withLabels)
-        callStaticVoid("createOverTimeAnnotatedFileWithCategoryLabels", javaTitle, xAxis, yAxis, labels, names, rows,
-                       drawingFloat(annotation), file, w, h);
+        callStaticVoid("createOverTimeAnnotatedFileWithCategoryLabels", javaTitle, xAxis, yAxis, labels,
+                       names, rows, drawingFloat(annotation), file, w, h);
     else if (annotated)
-        callStaticVoid("createOverTimeAnnotatedFile", javaTitle, xAxis, yAxis, names, rows, drawingFloat(annotation),
-                       file, w, h);
+        callStaticVoid("createOverTimeAnnotatedFile", javaTitle, xAxis, yAxis, names, rows,
+                       drawingFloat(annotation), file, w, h);
     else if (withLabels)
-        callStaticVoid("createOverTimeFileWithCategoryLabels", javaTitle, xAxis, yAxis, labels, names, rows, file, w,
-                       h);
+        callStaticVoid("createOverTimeFileWithCategoryLabels", javaTitle, xAxis, yAxis, labels, names, rows,
+                       file, w, h);
     else
         callStaticVoid("createOverTimeFile", javaTitle, xAxis, yAxis, names, rows, file, w, h);
 }
@@ -293,7 +281,8 @@ void XYLineChartFactory::initializeMethods()
                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;II)V");
 }
 
-void XYLineChartFactory::addSeries(const std::string& name, const std::vector<float>& x, const std::vector<float>& y)
+void XYLineChartFactory::addSeries(const std::string& name, const std::vector<float>& x,
+                                   const std::vector<float>& y)
 {
     LocalFrame frame(env, 16);
     if (x.size() != y.size()) throw kvr_exception("X and Y must be the same length.");
@@ -303,8 +292,9 @@ void XYLineChartFactory::addSeries(const std::string& name, const std::vector<fl
 void XYLineChartFactory::createImage()
 {
     LocalFrame frame(env, 16);
-    callVoid("createImageFile", newJString(env, title), newJString(env, xAxisTitle), newJString(env, yAxisTitle),
-             newJString(env, fileName), static_cast<jint>(width), static_cast<jint>(height));
+    callVoid("createImageFile", newJString(env, title), newJString(env, xAxisTitle),
+             newJString(env, yAxisTitle), newJString(env, fileName), static_cast<jint>(width),
+             static_cast<jint>(height));
 }
 
 void XYLineChartFactory::createImage(const velk::reports::XYDataset& dataset)
@@ -321,19 +311,21 @@ void XYLineChartFactory::createImage(const velk::reports::XYDataset& dataset)
 
 void SpiderWebChartWrapper::initializeMethods()
 {
-    createStaticMethod("createSpiderWebFile", "createSpiderWebFile",
-                       "(Ljava/lang/String;[Ljava/lang/String;[[F[Ljava/lang/String;Ljava/lang/String;FLjava/lang/"
-                       "String;II)V");
+    createStaticMethod(
+        "createSpiderWebFile", "createSpiderWebFile",
+        "(Ljava/lang/String;[Ljava/lang/String;[[F[Ljava/lang/String;Ljava/lang/String;FLjava/lang/"
+        "String;II)V");
 }
 
 void SpiderWebChartWrapper::createImage(const velk::reports::CategoryDataset& dataset)
 {
     LocalFrame frame(env, 16);
     initialize();
-    callStaticVoid("createSpiderWebFile", newJString(env, title), createStringObjectArray(env, dataset.rowKeys),
-                   create2DArray(env, dataset.values), createStringObjectArray(env, dataset.columnKeys),
-                   newJString(env, fileName), drawingFloat(maxValue), newJString(env, extra),
-                   static_cast<jint>(width), static_cast<jint>(height));
+    callStaticVoid("createSpiderWebFile", newJString(env, title),
+                   createStringObjectArray(env, dataset.rowKeys), create2DArray(env, dataset.values),
+                   createStringObjectArray(env, dataset.columnKeys), newJString(env, fileName),
+                   drawingFloat(maxValue), newJString(env, extra), static_cast<jint>(width),
+                   static_cast<jint>(height));
 }
 
 void TimeTrackerWrapper::initializeMethods()
@@ -378,9 +370,10 @@ bool GisWrapper::createImage(jobject metaMatrix)
     jstring file = newJString(env, parameters.fileName);
     if (parameters.overlappingPolygons)
         return callStaticBool("createGeoSpatialOverlappingPolyMap", metaMatrix, second, first, file);
-    return callStaticBool("createGeoSpatialMap", metaMatrix, second, first, drawingFloat(parameters.centerLatitude),
-                          drawingFloat(parameters.centerLongitude), drawingFloat(parameters.zoom),
-                          drawingFlag(parameters.showLabels), drawingFlag(parameters.showLinks), file);
+    return callStaticBool("createGeoSpatialMap", metaMatrix, second, first,
+                          drawingFloat(parameters.centerLatitude), drawingFloat(parameters.centerLongitude),
+                          drawingFloat(parameters.zoom), drawingFlag(parameters.showLabels),
+                          drawingFlag(parameters.showLinks), file);
 }
 
 void DendrogramWrapper::initializeMethods()
@@ -392,15 +385,17 @@ void DendrogramWrapper::initializeMethods()
 void ReportsUtilitiesWrapper::initializeMethods()
 {
     const std::string text = "Ljava/lang/String;";
-    const std::string fog = "(Lulv/brenn/pellan/metamatrix/Graph;"
-                            "Lulv/brenn/pellan/velk/gui/reports/DefaultReportStyle$FogParameters;)[[F";
+    const std::string fog =
+        "(Lulv/brenn/pellan/metamatrix/Graph;"
+        "Lulv/brenn/pellan/velk/gui/reports/DefaultReportStyle$FogParameters;)[[F";
     createStaticMethod("createNodeImageFile", "createNodeImageFile",
                        drawingSignature(kDrawMetaMatrixSig + text + text + text + text, "Z"));
     createStaticMethod("computeAlphaFog", "computeAlphaFog", fog);
     createStaticMethod("computeKFog", "computeKFog", fog);
     createStaticMethod("getShapefileAttributes", "getShapefileAttributes",
                        "(Ljava/lang/String;Ljava/lang/String;[F[F)[Ljava/lang/String;");
-    createStaticMethod("createReportImageFile", "createReportImageFile", "(Ljava/lang/String;IILjava/lang/String;)Z");
+    createStaticMethod("createReportImageFile", "createReportImageFile",
+                       "(Ljava/lang/String;IILjava/lang/String;)Z");
 }
 
 bool ReportsUtilitiesWrapper::createNodeImageFile(jobject metaMatrix, const std::string& nodeset,
@@ -442,7 +437,8 @@ bool createNetworkPicture(JNIEnv* env, const DrawingNetwork& network, const std:
     });
 }
 
-bool createHistogram(JNIEnv* env, const std::vector<float>& values, const velk::reports::HistogramParameters& parameters)
+bool createHistogram(JNIEnv* env, const std::vector<float>& values,
+                     const velk::reports::HistogramParameters& parameters)
 {
     if (values.empty()) return false;
     return drawSafely(env, [&] {
@@ -546,7 +542,8 @@ bool createTimeTrackerPicture(JNIEnv* env, const DrawingNetwork& network, const 
     });
 }
 
-bool createGisPicture(JNIEnv* env, const DrawingNetwork& network, const velk::reports::GisPictureParameters& parameters)
+bool createGisPicture(JNIEnv* env, const DrawingNetwork& network,
+                      const velk::reports::GisPictureParameters& parameters)
 {
     return drawSafely(env, [&] {
         NetworkMarshaller<DrawingNetwork> writer(env);

@@ -36,8 +36,9 @@
 #include "velkJni/jni_script_run.h"
 
 extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_Reports_computeReport(JNIEnv* env, jclass,
-                                                                                    jobject series, jstring script,
-                                                                                    jobject queue);
+                                                                                     jobject series,
+                                                                                     jstring script,
+                                                                                     jobject queue);
 
 using jvm_test::JvmTest;
 
@@ -54,7 +55,10 @@ std::string raReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool raContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool raContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // Standard output captured for a scope.
 class RaConsole {
@@ -73,9 +77,9 @@ private:
 // The recorded calls of the host's drawing classes, constructors and files left out.
 std::vector<std::string> raDrawingCalls(JNIEnv* env)
 {
-    static const char* const classes[] = {"ChartBuilder.", "XYLineChartGenerator.", "OverTimeBuilder.",
-                                          "TimeTrackerDiscrete.", "MapBuilder.", "ReportsUtilities.",
-                                          "ImageBuilderMain.", "DendrogramFrame."};
+    static const char* const classes[] = {
+        "ChartBuilder.", "XYLineChartGenerator.", "OverTimeBuilder.",  "TimeTrackerDiscrete.",
+        "MapBuilder.",   "ReportsUtilities.",     "ImageBuilderMain.", "DendrogramFrame."};
     std::vector<std::string> result;
     for (const std::string& call : jvm_test::recordedCalls(env)) {
         if (call.find(".<init>") != std::string::npos) continue;
@@ -92,7 +96,8 @@ std::set<std::string> raDrawnFiles(JNIEnv* env)
     const std::string prefix = "Drawings.wrote(";
     for (const std::string& call : jvm_test::recordedCalls(env))
         if (call.rfind(prefix, 0) == 0)
-            names.insert(fs::path(call.substr(prefix.size(), call.size() - prefix.size() - 1)).filename().string());
+            names.insert(
+                fs::path(call.substr(prefix.size(), call.size() - prefix.size() - 1)).filename().string());
     return names;
 }
 
@@ -113,7 +118,8 @@ protected:
     // A script whose output section holds `reports`.
     void parse(const std::string& reports)
     {
-        const std::string xml = "<velkScript><input/><output><reports>" + reports + "</reports></output></velkScript>";
+        const std::string xml =
+            "<velkScript><input/><output><reports>" + reports + "</reports></output></velkScript>";
         TiXmlDocument document;
         document.Parse(xml.c_str());
         ASSERT_FALSE(document.Error()) << document.ErrorDesc();
@@ -124,8 +130,8 @@ protected:
     }
     jobject series(const char* name, int count)
     {
-        return marshal_test::callStatic(env, "velkjni/tests/ScriptFixtures", name, "(I)Lvelkjni/standin/ListSeries;",
-                                        static_cast<jint>(count));
+        return marshal_test::callStatic(env, "velkjni/tests/ScriptFixtures", name,
+                                        "(I)Lvelkjni/standin/ListSeries;", static_cast<jint>(count));
     }
     std::string file(const std::string& name) const { return dir.file(name); }
 
@@ -174,7 +180,8 @@ TEST_F(ReportAdapters, FactoryWrapsTheSevenReportsAndLeavesOtherIdsToTheEngine)
         velk::utils::OutHtmlStream html(page);
         velk::reports::BarChartParameters bar{"T", "X", "Y", 40, 30, file(std::string(id) + "-bar.png")};
         EXPECT_TRUE(report->createHtmlBarChart(CategoryDataset({"a", "b"}, {1.0f, 2.0f}), bar, html));
-        velk::reports::LineChartParameters line{"T", "X", "Y", 0.0f, 40, 30, file(std::string(id) + "-line.png")};
+        velk::reports::LineChartParameters line{
+            "T", "X", "Y", 0.0f, 40, 30, file(std::string(id) + "-line.png")};
         CategoryDataset series;
         series.columnKeys = {"p1", "p2"};
         series.add("s", {1.0f, 2.0f});
@@ -209,8 +216,10 @@ TEST_F(ReportAdapters, HtmlChartsGoToJavaUnlessTheEntryAsksForChartScripts)
             SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " stream " +
                          std::to_string(static_cast<int>(c.stream)) + (c.chartScripts ? " scripts" : "") +
                          (c.javaFails ? " failing" : ""));
-            parse("<report id='allMeasures' filename='" + file("all") + "'><formats><format>html</format></formats>" +
-                  (c.chartScripts ? "<javaScript><charts filename='" + file("charts.js") + "'/></javaScript>" : "") +
+            parse("<report id='allMeasures' filename='" + file("all") +
+                  "'><formats><format>html</format></formats>" +
+                  (c.chartScripts ? "<javaScript><charts filename='" + file("charts.js") + "'/></javaScript>"
+                                  : "") +
                   "</report>");
             jni::JniReport<CReportAllMeasures> report(marshal_test::catalogue(), *script, env);
             jvm_test::resetCalls(env);
@@ -318,16 +327,18 @@ TEST_F(ReportAdapters, OutputGraphsGoIntoTheCurrentMetaNetworkOnly)
     // With the one-network loader the node image is drawn from its meta-network.
     report.scriptLoader = &one;
     EXPECT_TRUE(report.createNodeImage(node));
-    EXPECT_EQ(raDrawingCalls(env), std::vector<std::string>{"ReportsUtilities.createNodeImageFile(MetaMatrix n1 "
-                                                            "nodesets=3 graphs=3 sources=0 properties=0, people, x, , " +
-                                                            file("node.png") + ")"});
+    EXPECT_EQ(raDrawingCalls(env),
+              std::vector<std::string>{"ReportsUtilities.createNodeImageFile(MetaMatrix n1 "
+                                       "nodesets=3 graphs=3 sources=0 properties=0, people, x, , " +
+                                       file("node.png") + ")"});
 }
 
 // -Xcheck:jni (the fixture fails on any line it prints) with the builders'
 // references all released inside the test's frame of 64.
 TEST_F(ReportAdapters, TwoHundredPicturesInOneCallPileUpNoReferences)
 {
-    parse("<report id='allMeasures' filename='" + file("all") + "'><formats><format>html</format></formats></report>");
+    parse("<report id='allMeasures' filename='" + file("all") +
+          "'><formats><format>html</format></formats></report>");
     jni::JniReport<CReportAllMeasures> report(marshal_test::catalogue(), *script, env);
     const CReport::Network network = raOutputNetwork();
     velk::reports::ImageBuilderParameters picture;
@@ -347,7 +358,8 @@ bool raRunSucceeded(JNIEnv* env, jobject result, std::string& log)
 {
     jclass type = env->GetObjectClass(result);
     const bool success = env->GetBooleanField(result, env->GetFieldID(type, "isSuccess", "Z")) != JNI_FALSE;
-    auto text = static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
+    auto text =
+        static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
     log = text != nullptr ? jni::getString(env, text) : std::string();
     return success;
 }
@@ -375,13 +387,17 @@ TEST_F(ReportAdapters, ReportRunsShowThePicturesTheHostDrew)
                          "(Lulv/brenn/pellan/metamatrix/MetaMatrix;)Lvelkjni/standin/ListSeries;", only);
     const std::string text =
         "<velkScript><input/><output><measures><measure id=\"totalDegreeCentrality\"/><measure "
-        "id=\"betweennessCentrality\"/><measure id=\"closenessCentrality\"/><measure id=\"inDegreeCentrality\"/>"
-        "<measure id=\"outDegreeCentrality\"/></measures><reports><report id=\"allMeasures\" filename=\"" + folder +
-        "/all\"><formats><format>html</format></formats></report><report id=\"keyEntity\" filename=\"" + folder +
-        "/key\"><formats><format>html</format></formats><parameters><createNetworkPictures/></parameters></report>"
+        "id=\"betweennessCentrality\"/><measure id=\"closenessCentrality\"/><measure "
+        "id=\"inDegreeCentrality\"/>"
+        "<measure id=\"outDegreeCentrality\"/></measures><reports><report id=\"allMeasures\" filename=\"" +
+        folder +
+        "/all\"><formats><format>html</format></formats></report><report id=\"keyEntity\" filename=\"" +
+        folder +
+        "/key\"><formats><format>html</format></formats><parameters><createNetworkPictures/></parameters></"
+        "report>"
         "</reports></output></velkScript>";
-    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(env, nullptr, onePeriod,
-                                                                     jvm_test::javaString(env, text.c_str()), nullptr);
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, onePeriod, jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
     ASSERT_TRUE(raRunSucceeded(env, result, runLog)) << runLog;
@@ -397,8 +413,8 @@ TEST_F(ReportAdapters, ReportRunsShowThePicturesTheHostDrew)
             shown.insert(fs::path((*it)[1].str()).filename().string());
         EXPECT_FALSE(raContains(page, "<b>x</b>")) << entry.path();
         if (!raContains(page, "&lt;b&gt;x&lt;/b&gt;")) continue;
-        expect += std::string(showing++ ? ", " : "") + "\"" + fs::relative(entry.path(), folder).generic_string() +
-                  "\": {\"texts\": [\"<b>x</b>\"]}";
+        expect += std::string(showing++ ? ", " : "") + "\"" +
+                  fs::relative(entry.path(), folder).generic_string() + "\": {\"texts\": [\"<b>x</b>\"]}";
     }
     expect += "}\n";
     const std::set<std::string> drawn = raDrawnFiles(env);
@@ -406,7 +422,8 @@ TEST_F(ReportAdapters, ReportRunsShowThePicturesTheHostDrew)
     EXPECT_EQ(shown, drawn);
     EXPECT_GT(showing, 0);
     std::ofstream(folder + "/browser-folder-expect.json") << expect;
-    fs::copy(VELK_REPORT_ASSETS_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(VELK_REPORT_ASSETS_DIR, folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 // A small-scale report over two networks loaded at once.
@@ -417,10 +434,11 @@ TEST_F(ReportAdapters, CapabilitiesRunsOverTwoNetworks)
                                                   "(Ljava/lang/String;)Lvelkjni/standin/ListSeries;",
                                                   jvm_test::javaString(env, "n"));
     const std::string text = "<velkScript><input/><output><reports><report id=\"capabilities\" filename=\"" +
-                             file("capabilities") + "\"><formats><format>text</format><format>html</format>"
+                             file("capabilities") +
+                             "\"><formats><format>text</format><format>html</format>"
                              "</formats></report></reports></output></velkScript>";
-    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(env, nullptr, twoPeriods,
-                                                                     jvm_test::javaString(env, text.c_str()), nullptr);
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, twoPeriods, jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
     EXPECT_TRUE(raRunSucceeded(env, result, runLog)) << runLog;

@@ -9,8 +9,8 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,9 +68,9 @@ bool rdIsPng(const std::string& path)
 
 std::vector<std::string> rdDrawingCalls(JNIEnv* env)
 {
-    static const char* const classes[] = {"ChartBuilder.", "XYLineChartGenerator.", "OverTimeBuilder.",
-                                          "TimeTrackerDiscrete.", "MapBuilder.", "ReportsUtilities.",
-                                          "ImageBuilderMain.", "DendrogramFrame."};
+    static const char* const classes[] = {
+        "ChartBuilder.", "XYLineChartGenerator.", "OverTimeBuilder.",  "TimeTrackerDiscrete.",
+        "MapBuilder.",   "ReportsUtilities.",     "ImageBuilderMain.", "DendrogramFrame."};
     std::vector<std::string> result;
     for (const std::string& call : jvm_test::recordedCalls(env)) {
         if (call.find(".<init>") != std::string::npos) continue;
@@ -101,8 +101,9 @@ TEST_F(ReportDrawing, HistogramIsAlways300By300)
     parameters.height = 20;
     parameters.fileName = file("h.png");
     EXPECT_TRUE(jni::reports::createHistogram(env, {1.0f, 2.5f}, parameters));
-    EXPECT_EQ(drawn(), std::vector<std::string>{"ChartBuilder.createHistogramImageFile([1.0, 2.5], T, X, Y, 7, " +
-                                                file("h.png") + ", 300, 300)"});
+    EXPECT_EQ(drawn(),
+              std::vector<std::string>{"ChartBuilder.createHistogramImageFile([1.0, 2.5], T, X, Y, 7, " +
+                                       file("h.png") + ", 300, 300)"});
     EXPECT_TRUE(rdIsPng(file("h.png")));
 }
 
@@ -112,8 +113,9 @@ TEST_F(ReportDrawing, BarChartDrawsTheFirstRowWithTheRowKeys)
     dataset.values.push_back({9.0f, 9.0f});
     velk::reports::BarChartParameters parameters{"T", "X", "Y", 40, 30, file("b.png")};
     EXPECT_TRUE(jni::reports::createBarChart(env, dataset, parameters));
-    EXPECT_EQ(drawn(), std::vector<std::string>{"ChartBuilder.createBarChartImageFile([1.0, 2.0], [a, b], T, X, Y, " +
-                                                file("b.png") + ", 40, 30)"});
+    EXPECT_EQ(drawn(),
+              std::vector<std::string>{"ChartBuilder.createBarChartImageFile([1.0, 2.0], [a, b], T, X, Y, " +
+                                       file("b.png") + ", 40, 30)"});
 }
 
 TEST_F(ReportDrawing, LineChartMethodFollowsLabelsAndAnnotation)
@@ -154,9 +156,10 @@ TEST_F(ReportDrawing, XYChartAddsEachSeriesThenDraws)
     dataset.addSeries("s2", {5.0f}, {6.0f});
     velk::reports::LineChartParameters parameters{"T", "X", "Y", 7.5f, 80, 40, file("F")};
     EXPECT_TRUE(jni::reports::createXYLineChart(env, dataset, parameters));
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"XYLineChartGenerator.addSeries(s1, [1.0, 2.0], [3.0, 4.0])",
-                                                 "XYLineChartGenerator.addSeries(s2, [5.0], [6.0])",
-                                                 "XYLineChartGenerator.createImageFile(T, X, Y, " + file("F") + ", 80, 40)"}));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{
+                           "XYLineChartGenerator.addSeries(s1, [1.0, 2.0], [3.0, 4.0])",
+                           "XYLineChartGenerator.addSeries(s2, [5.0], [6.0])",
+                           "XYLineChartGenerator.createImageFile(T, X, Y, " + file("F") + ", 80, 40)"}));
 
     // Rows of unequal length (the dataset filled member by member).
     jvm_test::resetCalls(env);
@@ -164,7 +167,8 @@ TEST_F(ReportDrawing, XYChartAddsEachSeriesThenDraws)
     RdConsole console;
     EXPECT_FALSE(jni::reports::createXYLineChart(env, dataset, parameters));
     EXPECT_NE(console.str().find("X and Y must be the same length."), std::string::npos);
-    EXPECT_EQ(drawn(), std::vector<std::string>{"XYLineChartGenerator.addSeries(s1, [1.0, 2.0], [3.0, 4.0])"});
+    EXPECT_EQ(drawn(),
+              std::vector<std::string>{"XYLineChartGenerator.addSeries(s1, [1.0, 2.0], [3.0, 4.0])"});
 }
 
 TEST_F(ReportDrawing, SpiderWebChartArguments)
@@ -174,8 +178,9 @@ TEST_F(ReportDrawing, SpiderWebChartArguments)
     dataset.add("s1", {1.0f, 2.0f});
     velk::reports::SpiderWebChartParameters parameters{"T", 50, 60, 9.5f, "extra", file("F")};
     EXPECT_TRUE(jni::reports::createSpiderWebChart(env, dataset, parameters));
-    EXPECT_EQ(drawn(), std::vector<std::string>{
-                           "ChartBuilder.createSpiderWebFile(T, [s1], [[1.0, 2.0]], [c1, c2], " + file("F") + ", 9.5, extra, 50, 60)"});
+    EXPECT_EQ(drawn(),
+              std::vector<std::string>{"ChartBuilder.createSpiderWebFile(T, [s1], [[1.0, 2.0]], [c1, c2], " +
+                                       file("F") + ", 9.5, extra, 50, 60)"});
 }
 
 TEST_F(ReportDrawing, NetworkPicturesAndBooleanAnswers)
@@ -211,20 +216,23 @@ TEST_F(ReportDrawing, NetworkPicturesAndBooleanAnswers)
     node.fileName = file("N");
     EXPECT_TRUE(jni::reports::createNodeImage(env, metaMatrix, node));
     const std::string copy = "nodesets=1 graphs=1 sources=";
-    EXPECT_EQ(drawn(), (std::vector<std::string>{
-                           "TimeTrackerDiscrete.createTimeImage(MetaMatrix Time Tracker " + copy + "0 properties=0, " +
-                               file("t.png") + ")",
-                           "MapBuilder.createGeoSpatialMap(MetaMatrix GIS Picture " + copy +
-                               "0 properties=1, 20, 10, 1.5, 2.5, 3.5, true, false, " + file("G") + ")",
-                           "MapBuilder.createGeoSpatialOverlappingPolyMap(MetaMatrix GIS Picture " + copy +
-                               "0 properties=1, 20, 10, " + file("G") + ")",
-                           "ReportsUtilities.createReportImageFile(logo, 11, 12, " + file("R") + ")",
-                           "ReportsUtilities.createNodeImageFile(MetaMatrix only nodesets=2 graphs=2 sources=0 "
-                           "properties=0, agent, a, img, " + file("N") + ")"}));
+    EXPECT_EQ(drawn(),
+              (std::vector<std::string>{
+                  "TimeTrackerDiscrete.createTimeImage(MetaMatrix Time Tracker " + copy + "0 properties=0, " +
+                      file("t.png") + ")",
+                  "MapBuilder.createGeoSpatialMap(MetaMatrix GIS Picture " + copy +
+                      "0 properties=1, 20, 10, 1.5, 2.5, 3.5, true, false, " + file("G") + ")",
+                  "MapBuilder.createGeoSpatialOverlappingPolyMap(MetaMatrix GIS Picture " + copy +
+                      "0 properties=1, 20, 10, " + file("G") + ")",
+                  "ReportsUtilities.createReportImageFile(logo, 11, 12, " + file("R") + ")",
+                  "ReportsUtilities.createNodeImageFile(MetaMatrix only nodesets=2 graphs=2 sources=0 "
+                  "properties=0, agent, a, img, " +
+                      file("N") + ")"}));
 
     // Each boolean method's own answer comes back.
-    for (const char* method : {"TimeTrackerDiscrete.createTimeImage", "MapBuilder.createGeoSpatialOverlappingPolyMap",
-                               "ReportsUtilities.createReportImageFile", "ReportsUtilities.createNodeImageFile"})
+    for (const char* method :
+         {"TimeTrackerDiscrete.createTimeImage", "MapBuilder.createGeoSpatialOverlappingPolyMap",
+          "ReportsUtilities.createReportImageFile", "ReportsUtilities.createNodeImageFile"})
         marshal_test::answerCode(env, method, 0);
     EXPECT_FALSE(jni::reports::createTimeTrackerPicture(env, network, file("t.png")));
     EXPECT_FALSE(jni::reports::createGisPicture(env, network, map));
@@ -238,16 +246,16 @@ TEST_F(ReportDrawing, NetworkPictureFillsTheParameterObject)
 {
     EXPECT_EQ(jni::ImageBuilderParametersFactory::fieldOrder(),
               (std::vector<std::string>{"inputFilename", "outputFilename", "width", "height", "showArrows",
-                                        "hideIsolates", "hidePendants", "hideRecursive", "showSelfLoops", "showLabels",
-                                        "imageAttribute", "showEdgeWeights", "entitySize", "backgroundColor",
-                                        "timeDelay", "attributeToColorBy", "attributeToSizeBy",
-                                        "scaleLinkColorToWeight"}));
+                                        "hideIsolates", "hidePendants", "hideRecursive", "showSelfLoops",
+                                        "showLabels", "imageAttribute", "showEdgeWeights", "entitySize",
+                                        "backgroundColor", "timeDelay", "attributeToColorBy",
+                                        "attributeToSizeBy", "scaleLinkColorToWeight"}));
     EXPECT_EQ(jni::ImageBuilderParametersFactory::writeOrder(),
               (std::vector<std::string>{"inputFilename", "outputFilename", "width", "height", "showArrows",
                                         "hideIsolates", "hidePendants", "hideRecursive", "showSelfLoops",
-                                        "showEdgeWeights", "showLabels", "scaleLinkColorToWeight", "entitySize",
-                                        "backgroundColor", "timeDelay", "imageAttribute", "attributeToColorBy",
-                                        "attributeToSizeBy"}));
+                                        "showEdgeWeights", "showLabels", "scaleLinkColorToWeight",
+                                        "entitySize", "backgroundColor", "timeDelay", "imageAttribute",
+                                        "attributeToColorBy", "attributeToSizeBy"}));
 
     // Every value differs from the stand-in constructor's; then the three
     // attribute names empty keep the constructor's.
@@ -278,14 +286,16 @@ TEST_F(ReportDrawing, NetworkPictureFillsTheParameterObject)
     const std::string common = "inputFilename=in.xml outputFilename=" + file("p.png") +
                                " width=11 height=12 showArrows=false hideIsolates=false hidePendants=false "
                                "hideRecursive=false showSelfLoops=false showLabels=true imageAttribute=";
-    const std::string middle = " showEdgeWeights=false entitySize=small backgroundColor=white timeDelay=13 "
-                               "attributeToColorBy=";
-    EXPECT_EQ(drawn(), (std::vector<std::string>{
-                           "ImageBuilderMain.create(MetaMatrix net nodesets=1 graphs=1 sources=0 properties=1, " +
-                               common + "img" + middle + "col attributeToSizeBy=size scaleLinkColorToWeight=false)",
-                           "ImageBuilderMain.create(MetaMatrix named nodesets=1 graphs=1 sources=0 properties=1, " +
-                               common + "host-image" + middle +
-                               "host-color attributeToSizeBy=host-size-by scaleLinkColorToWeight=false)"}));
+    const std::string middle =
+        " showEdgeWeights=false entitySize=small backgroundColor=white timeDelay=13 "
+        "attributeToColorBy=";
+    EXPECT_EQ(drawn(),
+              (std::vector<std::string>{
+                  "ImageBuilderMain.create(MetaMatrix net nodesets=1 graphs=1 sources=0 properties=1, " +
+                      common + "img" + middle + "col attributeToSizeBy=size scaleLinkColorToWeight=false)",
+                  "ImageBuilderMain.create(MetaMatrix named nodesets=1 graphs=1 sources=0 properties=1, " +
+                      common + "host-image" + middle +
+                      "host-color attributeToSizeBy=host-size-by scaleLinkColorToWeight=false)"}));
     EXPECT_TRUE(rdIsPng(file("p.png")));
 }
 
@@ -327,8 +337,9 @@ TEST_F(ReportDrawing, PieChartBindsAndPassesItsArgumentsInOrder)
 {
     jni::PieChartWrapper pie(env);
     pie.createImage({1.0f, 3.0f}, {"x", "y"}, "T", file("F"), 5, 6, true);
-    EXPECT_EQ(drawn(), std::vector<std::string>{"ChartBuilder.createPieChartImageFile([1.0, 3.0], [x, y], T, " + file("F") +
-                                                ", 5, 6, true)"});
+    EXPECT_EQ(drawn(),
+              std::vector<std::string>{"ChartBuilder.createPieChartImageFile([1.0, 3.0], [x, y], T, " +
+                                       file("F") + ", 5, 6, true)"});
 }
 
 // Each wrapper finds its class and every member it registers.
@@ -363,8 +374,8 @@ TEST_F(ReportDrawing, EveryWrapperBindsAgainstTheHost)
     check(bar, {"createBarChartImageFile"}, {});
     jni::LineChartWrapper line(env);
     check(line,
-          {"createOverTimeAnnotatedFile", "createOverTimeAnnotatedFileWithCategoryLabels", "createOverTimeFile",
-           "createOverTimeFileWithCategoryLabels"},
+          {"createOverTimeAnnotatedFile", "createOverTimeAnnotatedFileWithCategoryLabels",
+           "createOverTimeFile", "createOverTimeFileWithCategoryLabels"},
           {});
     jni::XYLineChartFactory xy(env);
     check(xy, {}, {"addSeries", "createImageFile"});
@@ -378,7 +389,8 @@ TEST_F(ReportDrawing, EveryWrapperBindsAgainstTheHost)
     check(dendrogram, {"createDendrogramImage"}, {});
     jni::ReportsUtilitiesWrapper utilities(env);
     check(utilities,
-          {"computeAlphaFog", "computeKFog", "createNodeImageFile", "createReportImageFile", "getShapefileAttributes"},
+          {"computeAlphaFog", "computeKFog", "createNodeImageFile", "createReportImageFile",
+           "getShapefileAttributes"},
           {});
     // The wrappers' own starting values.
     EXPECT_EQ(gis.parameters.width, 800);
@@ -398,7 +410,8 @@ TEST(ReportDrawingWithoutHost, DISABLED_MissingClassAnswersFalse)
     velk::reports::HistogramParameters parameters;
     EXPECT_FALSE(jni::reports::createHistogram(env, {1.0f}, parameters));
     EXPECT_FALSE(env->ExceptionCheck());
-    EXPECT_NE(console.str().find("Could not find the class: ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder"),
+    EXPECT_NE(console.str().find(
+                  "Could not find the class: ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder"),
               std::string::npos)
         << console.str();
 }

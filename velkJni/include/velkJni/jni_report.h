@@ -22,7 +22,8 @@ jobject currentMetaMatrix(const CReport& report);
 // Writes the graph with its two node sets into `metaMatrix`. False, writing
 // nothing, without a meta-network; false when the host's builder or the
 // engine side failed.
-bool addOutputGraph(JNIEnv* env, jobject metaMatrix, const DrawingNetwork& network, const kvr::GraphID& graph);
+bool addOutputGraph(JNIEnv* env, jobject metaMatrix, const DrawingNetwork& network,
+                    const kvr::GraphID& graph);
 
 // An HTML line, bar or spider-web chart: nothing on a stream that is not
 // HTML; the Chart.js chart when the report's script entry asks for chart
@@ -81,7 +82,8 @@ public:
         return ::jni::reports::createTimeTrackerPicture(env, network, fileName);
     }
     // The Java copy of the network takes the network's own id.
-    bool createPicture(const Network& network, const velk::reports::ImageBuilderParameters& parameters) override
+    bool createPicture(const Network& network,
+                       const velk::reports::ImageBuilderParameters& parameters) override
     {
         return ::jni::reports::createNetworkPicture(env, network, std::string(), parameters);
     }
@@ -105,7 +107,8 @@ public:
     {
         return ::jni::reports::createSpiderWebChart(env, dataset, parameters);
     }
-    bool createGisPicture(const Network& network, const velk::reports::GisPictureParameters& parameters) override
+    bool createGisPicture(const Network& network,
+                          const velk::reports::GisPictureParameters& parameters) override
     {
         return ::jni::reports::createGisPicture(env, network, parameters);
     }

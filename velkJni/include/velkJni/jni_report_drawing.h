@@ -36,7 +36,10 @@ public:
 class ImageBuilderParametersFactory : public ClassFactory {
 public:
     using ClassFactory::ClassFactory;
-    std::string getClassName() const override { return "ulv/brenn/pellan/visualizer/ImageBuilder$ImageParameters"; }
+    std::string getClassName() const override
+    {
+        return "ulv/brenn/pellan/visualizer/ImageBuilder$ImageParameters";
+    }
     void initializeFields() override;
     // Writes the settings into the attached object; the three attribute
     // names only when not empty, so the Java constructor's values stay.
@@ -51,7 +54,10 @@ public:
 class HistogramWrapper : public ClassFactory {
 public:
     using ClassFactory::ClassFactory;
-    std::string getClassName() const override { return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder"; }
+    std::string getClassName() const override
+    {
+        return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder";
+    }
     void initializeMethods() override;
     template <class T>
     void createImage(const std::vector<T>& values, const std::string& fileName);
@@ -67,7 +73,10 @@ public:
 class PieChartWrapper : public ClassFactory {
 public:
     using ClassFactory::ClassFactory;
-    std::string getClassName() const override { return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder"; }
+    std::string getClassName() const override
+    {
+        return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder";
+    }
     void initializeMethods() override;
     // The arguments in the Java method's order.
     void createImage(const std::vector<float>& values, const std::vector<std::string>& labels,
@@ -77,7 +86,10 @@ public:
 class BarChartWrapper : public ClassFactory {
 public:
     using ClassFactory::ClassFactory;
-    std::string getClassName() const override { return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder"; }
+    std::string getClassName() const override
+    {
+        return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder";
+    }
     void initializeMethods() override;
     template <class T>
     void createImage(const std::vector<T>& values, const std::vector<std::string>& names,
@@ -93,7 +105,10 @@ public:
 class LineChartWrapper : public ClassFactory {
 public:
     using ClassFactory::ClassFactory;
-    std::string getClassName() const override { return "ulv/brenn/pellan/velk/gui/charts/overtime/OverTimeBuilder"; }
+    std::string getClassName() const override
+    {
+        return "ulv/brenn/pellan/velk/gui/charts/overtime/OverTimeBuilder";
+    }
     void initializeMethods() override;
     // One of four methods: with category labels when the dataset has them,
     // annotated when the annotation is not 0 (NaN included).
@@ -136,7 +151,10 @@ public:
 class SpiderWebChartWrapper : public ClassFactory {
 public:
     using ClassFactory::ClassFactory;
-    std::string getClassName() const override { return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder"; }
+    std::string getClassName() const override
+    {
+        return "ulv/brenn/pellan/velk/gui/charts/controller/ChartBuilder";
+    }
     void initializeMethods() override;
     void createImage(const velk::reports::CategoryDataset& dataset);
 
@@ -185,7 +203,8 @@ public:
     void initializeMethods() override;
     bool createNodeImageFile(jobject metaMatrix, const std::string& nodeset, const std::string& node,
                              const std::string& imageAttribute, const std::string& fileName);
-    bool createReportImageFile(const std::string& imageId, int first, int second, const std::string& fileName);
+    bool createReportImageFile(const std::string& imageId, int first, int second,
+                               const std::string& fileName);
 };
 
 // The builders. Each answers false, without touching Java, for empty data,
