@@ -113,7 +113,7 @@ TEST(StatisticalReportsRun, DistributionAndMonitoringThroughVelk)
         << "{\"sd.html\": {\"texts\": " << test_support::jsonList({kStrunMarkup, "Input data description"})
         << ", \"ranked\": [], \"charts\": {}}, \"snm.html\": {\"texts\": "
         << test_support::jsonList({kStrunMarkup, "Shewhart X-bar"}) << ", \"ranked\": [], \"charts\": {"
-        << chart("snm-betweennessCentrality-shewhart-talk", {"Betweenness Centrality"}) << ", "
+        << chart("snm-betweennessCentrality-shewhart-talk", {"Centrality, Betweenness"}) << ", "
         << chart("snm-density-shewhart-talk", {density}) << ", "
         << chart("snm-betweennessCentrality-cusum-talk", {"Increase", "Decrease"}) << ", "
         << chart("snm-density-cusum-talk", {"Increase", "Decrease"}) << "}}}\n";
