@@ -67,6 +67,15 @@ std::string parameters(const std::string& id)
     if (id == "missingLinks")
         return "<parameters><graph id=\"communication\"/><detectionSection/><algorithms><heidarianBalance/>"
                "<popularity/></algorithms></parameters>";
+    // The distribution fit takes one node-level measure on one graph; the
+    // monitoring report follows the density over the two snapshots with the
+    // first as the in-control network.
+    if (id == "statisticalDistribution")
+        return "<parameters><measure id=\"totalDegreeCentrality\"/><graph id=\"communication\"/><distributions>"
+               "<normal/><gamma/></distributions></parameters>";
+    if (id == "statisticalNetworkMonitoring")
+        return "<parameters><measures><measure id=\"density\"/></measures><matrix id=\"communication\"/>"
+               "<shewhart riskLevel=\"0.05\" numberOfControlNetworks=\"1\"/></parameters>";
     return "";
 }
 

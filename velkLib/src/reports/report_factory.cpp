@@ -36,6 +36,8 @@
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_shortest_path.h"
 #include "velk/reports/velkreports_simmelian_ties.h"
+#include "velk/reports/velkreports_statistical_distribution.h"
+#include "velk/reports/velkreports_statistical_network_monitoring.h"
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_subgroup.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
@@ -84,11 +86,12 @@ const ReportFactory::Entry kEntries[] = {
     {"beliefs", "beliefs", "CReportBeliefs", make<CReportBeliefs>},
     {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
     {"statisticalNetworkMonitoring", "statisticalNetworkMonitoring", "CReportStatisticalNetworkMonitoring",
-     nullptr},
+     make<CReportStatisticalNetworkMonitoring>},
     {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", make<CReportPartOfSpeech>},
     {"missingLinks", "missingLinks", "CReportMissingLinks", make<CReportMissingLinks>},
     {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
-    {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution", nullptr},
+    {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution",
+     make<CReportStatisticalDistribution>},
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
     {"criticalSets", "criticalSets", "CReportCriticalSets", make<CReportCriticalSets>},
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},

@@ -201,7 +201,8 @@ private:
     std::unique_ptr<CNetCache> current;
 };
 
-// Keeps the file name and data of every line chart the report draws.
+// Keeps the file name, data and parameters of every line chart the report
+// draws.
 template <class Report>
 class RecordingLineCharts : public Report {
 public:
@@ -211,10 +212,15 @@ public:
                              velk::utils::OutStream& stream) override
     {
         const bool drawn = Report::createHtmlLineChart(dataset, parameters, stream);
-        if (drawn) charts.emplace_back(parameters.fileName, dataset);
+        if (drawn) {
+            charts.emplace_back(parameters.fileName, dataset);
+            chartParameters.push_back(parameters);
+        }
         return drawn;
     }
     std::vector<std::pair<std::string, velk::reports::CategoryDataset> > charts;
+    // The parameters of each chart in `charts`, in the same order.
+    std::vector<velk::reports::LineChartParameters> chartParameters;
 };
 
 // Keeps the file name, parameters and data of every bar chart the report

@@ -1,0 +1,40 @@
+// The statistical distribution report's fitting on 10^4 and 10^5 values in
+// (0, 1), so that all six distributions apply: method of moments, the
+// three 1,000-step searches and the Kolmogorov-Smirnov statistics.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "kelvra/random_init.h"
+#include "velk/reports/velkreports_statistical_distribution.h"
+
+namespace {
+
+void BM_DoDistFit(benchmark::State& state)
+{
+    std::mt19937 rng(2026);
+    std::gamma_distribution<float> gamma(2.0f, 0.1f);
+    std::vector<float> values;
+    for (int i = 0; i < state.range(0); ++i) values.push_back(std::min(gamma(rng), 0.999f));
+    std::sort(values.begin(), values.end());
+    std::ostringstream logText;
+    velk::utils::OutStream log(logText);
+    CMeasureScript catalogue;
+    CVelkScript script(log);
+    CReportStatisticalDistribution report(catalogue, script);
+    for (auto _ : state) {
+        CRandomInit::RandomReseed(1);
+        CReportStatisticalDistribution::DistFitRet fit;
+        report.DoDistFit(values, fit);
+        benchmark::DoNotOptimize(fit.statistic[3][5]);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_DoDistFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

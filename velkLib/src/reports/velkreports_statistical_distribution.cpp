@@ -1,0 +1,630 @@
+#include "velk/reports/velkreports_statistical_distribution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kelvra/kvr_exception.h"
+#include "kelvra/measures/measure_utils.h"
+#include "kelvra/random_init.h"
+#include "kelvra/string_utils.h"
+#include "kelvra/xml/element_accessors.h"
+#include "kelvra/xml/net_script_elements.h"
+#include "velk/measures/dynamic_measures.h"
+#include "velk/reports/report_writers.h"
+#include "velk/statistics/distributions.h"
+
+#include <tinyxml.h>
+
+using velk::utils::OutStream;
+using SdistReport = CReportStatisticalDistribution;
+
+namespace {
+
+const double kSdistE = 2.718281828459045;
+const double kSdistSqrtTwoPi = 2.5066282746310002;
+
+double sdistNaN() { return std::numeric_limits<double>::quiet_NaN(); }
+
+// The routine's lower tail, or not a number when it refuses the evaluation.
+double sdistTail(int status, double p) { return status == 0 ? p : sdistNaN(); }
+
+// Parameters of each kind: how many, and which must stay positive.
+int sdistParameterCount(int dist) { return dist == SdistReport::EXPONENTIAL || dist == SdistReport::CHI_SQUARE ? 1 : 2; }
+
+void sdistPositive(int dist, bool positive[2])
+{
+    positive[0] = dist != SdistReport::UNIFORM && dist != SdistReport::NORMAL;
+    positive[1] = dist != SdistReport::UNIFORM;
+}
+
+// max over k of |F(x_k) - (k - offset)/n|; not a number when a term is not.
+double sdistKsDistance(int dist, const double* parameters, const std::vector<double>& sorted, int offset)
+{
+    const double n = static_cast<double>(sorted.size());
+    double largest = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const double k = static_cast<double>(i + 1);
+        const double term = std::fabs(SdistReport::Cdf(dist, sorted[i], parameters) - (k - offset) / n);
+        if (std::isnan(term)) return sdistNaN();
+        largest = std::max(largest, term);
+    }
+    return largest;
+}
+
+double sdistLogLikelihood(int dist, const double* parameters, const std::vector<double>& sorted)
+{
+    double sum = 0;
+    for (const double x : sorted) sum += std::log(SdistReport::Pdf(dist, x, parameters));
+    return sum;
+}
+
+double sdistSquaredError(int dist, const double* parameters, const std::vector<double>& sorted)
+{
+    const double n = static_cast<double>(sorted.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const double d = SdistReport::Cdf(dist, sorted[i], parameters) - static_cast<double>(i + 1) / n;
+        sum += d * d;
+    }
+    return sum;
+}
+
+// The start of the maximum-likelihood and least-squared-error searches:
+// the method-of-moments parameters, at least one degree of freedom.
+void sdistMomentStart(const SdistReport::DistFitRet& result, int dist, double start[2])
+{
+    start[0] = result.parameters[SdistReport::MOM][dist][0];
+    start[1] = result.parameters[SdistReport::MOM][dist][1];
+    if (dist == SdistReport::CHI_SQUARE && start[0] < 1) start[0] = 1;
+}
+
+// One search of `method` on `dist` from `start`, stored into the method's
+// parameters; returns the best objective.
+double sdistFit(const std::vector<double>& sorted, SdistReport::DistFitRet& result, int method, int dist, double start[2])
+{
+    bool positive[2];
+    sdistPositive(dist, positive);
+    const double s = result.stddev;
+    const bool chiStepBySd = dist == SdistReport::CHI_SQUARE && (method == SdistReport::MLE || method == SdistReport::LSE);
+    const double scale = chiStepBySd ? s : s * s;
+    std::function<double(const double*)> objective;
+    bool larger = false;
+    if (method == SdistReport::MLE) {
+        larger = true;
+        objective = [&](const double* p) { return sdistLogLikelihood(dist, p, sorted); };
+    } else if (method == SdistReport::LSE) {
+        objective = [&](const double* p) { return sdistSquaredError(dist, p, sorted); };
+    } else {
+        objective = [&](const double* p) { return sdistKsDistance(dist, p, sorted, 1); };
+    }
+    const double best = SdistReport::Search(start, sdistParameterCount(dist), positive, scale, dist == SdistReport::CHI_SQUARE,
+                                     larger, objective);
+    result.parameters[method][dist][0] = start[0];
+    result.parameters[method][dist][1] = start[1];
+    return best;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- fit result
+
+void CReportStatisticalDistribution::DistFitRet::reset()
+{
+    hasNegative = false;
+    inUnitInterval = false;
+    mean = stddev = variance = minimum = maximum = 0;
+    parameters.assign(MethodCount, std::vector<std::vector<double> >(DistCount, std::vector<double>(2, 0.0)));
+    statistic.assign(MethodCount, std::vector<double>(DistCount, 0.0));
+}
+
+bool CReportStatisticalDistribution::DistFitRet::applies(int dist) const
+{
+    switch (dist) {
+    case UNIFORM:
+    case NORMAL: return true;
+    case EXPONENTIAL:
+    case GAMMA:
+    case CHI_SQUARE: return !hasNegative;
+    case BETA: return inUnitInterval;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- names
+
+std::string CReportStatisticalDistribution::GetDistName(int dist)
+{
+    switch (dist) {
+    case UNIFORM: return "Uniform";
+    case NORMAL: return "Normal";
+    case EXPONENTIAL: return "Exponential";
+    case GAMMA: return "Gamma";
+    case CHI_SQUARE: return "Chi Squared";
+    case BETA: return "Beta";
+    default: return std::string();
+    }
+}
+
+std::string CReportStatisticalDistribution::GetMethodName(int method)
+{
+    switch (method) {
+    case MOM: return "Method of Moments";
+    case MLE: return "Maximum Likelihood Estimation";
+    case LSE: return "Least Squared Error";
+    case LKS: return "Least Kolmogrov-Smirnov Test";
+    default: return std::string();
+    }
+}
+
+// ---------------------------------------------------------------- densities and distribution functions
+
+double CReportStatisticalDistribution::GammaFunc(double x) { return kvr::random::gamma_x(&x); }
+
+double CReportStatisticalDistribution::VectorSum(const std::vector<float>& values)
+{
+    double sum = 0;
+    for (const float v : values) sum += static_cast<double>(v);
+    return sum;
+}
+
+double CReportStatisticalDistribution::UniformPDF(double x, double a, double b)
+{
+    // Outside the interval the density is 0, so such a candidate's
+    // likelihood never wins.
+    if (!(x >= a && x <= b)) return 0;
+    return 1.0 / (b - a);
+}
+
+double CReportStatisticalDistribution::NormalPDF(double x, double mu, double sigma)
+{
+    return std::pow(kSdistE, -(x - mu) * (x - mu) / (2 * sigma * sigma)) / (kSdistSqrtTwoPi * sigma);
+}
+
+double CReportStatisticalDistribution::ExponentialPDF(double x, double b) { return std::pow(kSdistE, -x / b) / b; }
+
+double CReportStatisticalDistribution::GammaPDF(double x, double k, double theta)
+{
+    return std::pow(x, k - 1) * std::pow(kSdistE, -x / theta) / (std::pow(theta, k) * GammaFunc(k));
+}
+
+double CReportStatisticalDistribution::ChiSqPDF(double x, double k)
+{
+    return std::pow(x, k / 2 - 1) * std::pow(kSdistE, -x / 2) / (GammaFunc(k / 2) * std::pow(2.0, k / 2));
+}
+
+double CReportStatisticalDistribution::BetaPDF(double x, double alpha, double beta)
+{
+    return GammaFunc(alpha + beta) / (GammaFunc(alpha) * GammaFunc(beta)) * std::pow(x, alpha - 1) *
+           std::pow(1 - x, beta - 1);
+}
+
+double CReportStatisticalDistribution::UniformCDF(double x, double a, double b)
+{
+    if (x <= a) return 0;
+    if (x < b) return (x - a) / (b - a);
+    return 1;
+}
+
+double CReportStatisticalDistribution::ExponentialCDF(double x, double b) { return 1 - std::pow(kSdistE, -x / b); }
+
+double CReportStatisticalDistribution::NormalCDF(double x, double mu, double sigma)
+{
+    int which = 1;
+    int status = 0;
+    double p = 0, q = 0, bound = 0;
+    kvr::random::cdfnor(&which, &p, &q, &x, &mu, &sigma, &status, &bound);
+    return sdistTail(status, p);
+}
+
+double CReportStatisticalDistribution::GammaCDF(double x, double k, double theta)
+{
+    int which = 1;
+    int status = 0;
+    double p = 0, q = 0, bound = 0;
+    // The routine takes a rate.
+    double rate = 1 / theta;
+    kvr::random::cdfgam(&which, &p, &q, &x, &k, &rate, &status, &bound);
+    return sdistTail(status, p);
+}
+
+double CReportStatisticalDistribution::ChiSqCDF(double x, double k)
+{
+    int which = 1;
+    int status = 0;
+    double p = 0, q = 0, bound = 0;
+    kvr::random::cdfchi(&which, &p, &q, &x, &k, &status, &bound);
+    return sdistTail(status, p);
+}
+
+double CReportStatisticalDistribution::BetaCDF(double x, double alpha, double beta)
+{
+    int which = 1;
+    int status = 0;
+    double p = 0, q = 0, bound = 0;
+    double y = 1 - x;
+    kvr::random::cdfbet(&which, &p, &q, &x, &y, &alpha, &beta, &status, &bound);
+    return sdistTail(status, p);
+}
+
+double CReportStatisticalDistribution::Pdf(int dist, double x, const double* p)
+{
+    switch (dist) {
+    case UNIFORM: return UniformPDF(x, p[0], p[1]);
+    case NORMAL: return NormalPDF(x, p[0], p[1]);
+    case EXPONENTIAL: return ExponentialPDF(x, p[0]);
+    case GAMMA: return GammaPDF(x, p[0], p[1]);
+    case CHI_SQUARE: return ChiSqPDF(x, p[0]);
+    case BETA: return BetaPDF(x, p[0], p[1]);
+    default: return sdistNaN();
+    }
+}
+
+double CReportStatisticalDistribution::Cdf(int dist, double x, const double* p)
+{
+    switch (dist) {
+    case UNIFORM: return UniformCDF(x, p[0], p[1]);
+    case NORMAL: return NormalCDF(x, p[0], p[1]);
+    case EXPONENTIAL: return ExponentialCDF(x, p[0]);
+    case GAMMA: return GammaCDF(x, p[0], p[1]);
+    case CHI_SQUARE: return ChiSqCDF(x, p[0]);
+    case BETA: return BetaCDF(x, p[0], p[1]);
+    default: return sdistNaN();
+    }
+}
+
+// ---------------------------------------------------------------- the search
+
+void CReportStatisticalDistribution::Cool(double& T, int i, int n)
+{
+    T = std::pow(kSdistE, static_cast<double>(i) / ((n - 1) * -0.109));
+}
+
+double CReportStatisticalDistribution::GetRandom() { return 2 * (CRandomInit::Rand() - 0.5); }
+
+double CReportStatisticalDistribution::Perturb(double p, double T, bool positive, double scale)
+{
+    double candidate = p * (1 + GetRandom() * T * scale);
+    if (positive && candidate <= 0) candidate = -candidate;
+    return candidate;
+}
+
+double CReportStatisticalDistribution::Search(double* parameters, int count, const bool* positive, double scale,
+                                              bool wholeNumber, bool larger,
+                                              const std::function<double(const double*)>& objective)
+{
+    double best = objective(parameters);
+    double candidate[2] = {parameters[0], parameters[1]};
+    for (int i = 1; i < SearchSteps; ++i) {
+        double T = 0;
+        Cool(T, i, SearchSteps);
+        for (int j = 0; j < count; ++j) {
+            candidate[j] = Perturb(parameters[j], T, positive[j], scale);
+            if (wholeNumber) {
+                candidate[j] = std::trunc(std::fabs(candidate[j]) + 0.5);
+                if (candidate[j] == 0) candidate[j] = 1;
+            }
+        }
+        const double value = objective(candidate);
+        if (std::isnan(value)) continue;
+        // A best that is not a number (a start that cannot be evaluated) is
+        // worse than any number, or the search could never leave it.
+        const bool better = std::isnan(best) || (larger ? value > best : value < best);
+        if (!better) continue;
+        best = value;
+        for (int j = 0; j < count; ++j) parameters[j] = candidate[j];
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- the methods
+
+void CReportStatisticalDistribution::CheckVec(const std::vector<float>& input, std::vector<double>& sorted,
+                                              DistFitRet& result)
+{
+    sorted.clear();
+    if (input.empty()) return;
+    for (const float v : input) sorted.push_back(static_cast<double>(v));
+    std::sort(sorted.begin(), sorted.end());
+    const double n = static_cast<double>(input.size());
+    result.mean = VectorSum(input) / n;
+    double squares = 0;
+    for (const float v : input) squares += (result.mean - v) * (result.mean - v);
+    result.variance = squares / (n - 1);
+    result.stddev = std::sqrt(result.variance);
+    result.minimum = sorted.front();
+    result.maximum = sorted.back();
+    result.hasNegative = result.minimum < 0;
+    result.inUnitInterval = result.minimum >= 0 && result.maximum <= 1;
+}
+
+void CReportStatisticalDistribution::AssignMM(std::vector<double>&, DistFitRet& result)
+{
+    const double m = result.mean;
+    const double v = result.variance;
+    auto& p = result.parameters[MOM];
+    p[UNIFORM][0] = m - std::sqrt(3 * v);
+    p[UNIFORM][1] = m + std::sqrt(3 * v);
+    p[NORMAL][0] = m;
+    p[NORMAL][1] = std::sqrt(v);
+    if (!result.hasNegative) {
+        // The exponential's parameter is its mean (the scale the density
+        // and distribution functions read).
+        p[EXPONENTIAL][0] = m;
+        p[GAMMA][0] = m * m / v;
+        p[GAMMA][1] = v / m;
+        int k = static_cast<int>(m + 0.5);
+        if (k <= 0) k = 1;
+        p[CHI_SQUARE][0] = k;
+    }
+    if (result.inUnitInterval) {
+        const double common = m * (1 - m) / v - 1;
+        p[BETA][0] = m * common;
+        p[BETA][1] = (1 - m) * common;
+    }
+}
+
+void CReportStatisticalDistribution::AssignMLE(std::vector<double>& sorted, DistFitRet& result)
+{
+    for (const int dist : {UNIFORM, NORMAL, EXPONENTIAL, GAMMA, CHI_SQUARE, BETA}) {
+        if (!result.applies(dist)) continue;
+        double start[2];
+        sdistMomentStart(result, dist, start);
+        sdistFit(sorted, result, MLE, dist, start);
+    }
+}
+
+void CReportStatisticalDistribution::AssignLSE(std::vector<double>& sorted, DistFitRet& result)
+{
+    for (const int dist : {NORMAL, UNIFORM, EXPONENTIAL, GAMMA, CHI_SQUARE, BETA}) {
+        if (!result.applies(dist)) continue;
+        double start[2];
+        sdistMomentStart(result, dist, start);
+        sdistFit(sorted, result, LSE, dist, start);
+    }
+}
+
+void CReportStatisticalDistribution::AssignLKS(std::vector<double>& sorted, DistFitRet& result)
+{
+    for (const int dist : {UNIFORM, NORMAL, GAMMA, EXPONENTIAL, CHI_SQUARE, BETA}) {
+        double start[2] = {result.parameters[LSE][dist][0], result.parameters[LSE][dist][1]};
+        result.statistic[LKS][dist] = sdistFit(sorted, result, LKS, dist, start);
+    }
+}
+
+void CReportStatisticalDistribution::AssignKS(std::vector<double>& sorted, DistFitRet& result)
+{
+    for (const int method : {MOM, MLE, LSE}) {
+        for (int dist = 0; dist < DistCount; ++dist) {
+            if (sorted.empty()) {
+                result.statistic[method][dist] = 0;
+            } else if (!result.applies(dist)) {
+                result.statistic[method][dist] = 1;
+            } else {
+                result.statistic[method][dist] =
+                    sdistKsDistance(dist, result.parameters[method][dist].data(), sorted, 0);
+            }
+        }
+    }
+}
+
+void CReportStatisticalDistribution::DoDistFit(std::vector<float>& input, DistFitRet& result)
+{
+    std::vector<double> sorted;
+    CheckVec(input, sorted, result);
+    // Without values there is nothing to fit: every figure keeps its value.
+    if (sorted.empty()) return;
+    progress("Computing Method of Moments...", 10);
+    AssignMM(sorted, result);
+    progress("Computing Method of Maximum Likelihood...", 30);
+    AssignMLE(sorted, result);
+    progress("Computing Method of Least Squared Error...", 50);
+    AssignLSE(sorted, result);
+    progress("Computing Least Kolmogrov-Smirnov Test...", 70);
+    AssignLKS(sorted, result);
+    AssignKS(sorted, result);
+}
+
+// ---------------------------------------------------------------- the report
+
+CReportStatisticalDistribution::CReportStatisticalDistribution(const CMeasureScript& measureScript_,
+                                                               const CVelkScript& velkScript_)
+    : CReport(measureScript_, velkScript_)
+{
+}
+
+CReportStatisticalDistribution::~CReportStatisticalDistribution() = default;
+
+void CReportStatisticalDistribution::parseParameters()
+{
+    measureId = kvr::xml::Attribute(getParameter("measure", true), "id", true);
+    graph = velk::xml::parseMatrix(getParameter("graph", true));
+    distributions.clear();
+    const TiXmlElement* list = getParameter("distributions", false);
+    if (list == nullptr) return;
+    static const std::pair<const char*, ContDists> kinds[] = {{"uniform", UNIFORM}, {"normal", NORMAL},
+                                                              {"exponential", EXPONENTIAL}, {"gamma", GAMMA},
+                                                              {"chiSquare", CHI_SQUARE}, {"beta", BETA}};
+    for (const TiXmlElement* child = list->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        const std::string name = child->Value() != nullptr ? child->Value() : "";
+        bool known = false;
+        for (const auto& kind : kinds) {
+            if (name != kind.first) continue;
+            distributions.push_back(kind.second);
+            known = true;
+        }
+        if (!known) throw kvr_exception("Unrecognized or empty distribution: " + name);
+    }
+}
+
+void CReportStatisticalDistribution::init(CNetCache& cache)
+{
+    CReport::init(cache);
+    fit.reset();
+    // The graph, when named, selects the measure's input; otherwise the
+    // catalogue's completion of the key chooses it.
+    const bool graphNamed = !graph.id.empty() || !graph.type.empty();
+    const MeasureKey key = graphNamed ? MeasureKey(velk::Measure(measureId, graph)) : MeasureKey(velk::Measure(measureId));
+    INetCache::StorePosition position;
+    // A scalar-valued measure has no node values to fit.
+    measureFound = getMeasure(cache, key, position) && position->second.isNodeLevel;
+    values.clear();
+    empirical.clear();
+    if (!measureFound) return;
+    values = kvr::graphmeasures::utils::normalize(position->second.nodeLevel, position->second.nodeLevelScale);
+    std::sort(values.begin(), values.end());
+    const double n = static_cast<double>(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) empirical.push_back(static_cast<float>((i + 1) / n));
+    DoDistFit(values, fit);
+}
+
+void CReportStatisticalDistribution::appendText(CNetCache& cache, OutStream& stream)
+{
+    appendTitle(cache.net().id, stream);
+    stream.incrementIndent(1);
+    printParameters(stream);
+    progress("Creating charts and tables...", 95);
+    if (measureFound) {
+        printTables(stream);
+        printCharts(stream);
+    } else {
+        stream.printParagraph(OutStream::Paragraph(
+            80, "The measure could not be computed on the given meta-network, or the measure is scalar-valued "
+                "rather than vector-valued."));
+    }
+    stream.decrementIndent(1);
+    appendFooter(stream);
+}
+
+void CReportStatisticalDistribution::printParameters(OutStream& stream)
+{
+    stream.printParagraph(OutStream::Paragraph(
+        80,
+        "This report shows the distribution of measure values for the measure " + getMeasureName(measureId) +
+            ".\n\n"
+            "Each distribution is fit to the measure data using Method of Least Square Error (LSE), Maximum "
+            "Likelihood Estimation (MLE), and Method of Moments (MOM).  LSE minimizes error in fitting a "
+            "distribution, however, it is not guaranteed to perform equally well on future data.  MLE estimates "
+            "of parameters are minimally variant unbiased estimates.  This means that parameters estimated using "
+            "MLE are optimal, provided you know the underlying distribution.  All three methods are used to "
+            "provide the analyst maximum flexibility.  Novice users should consider using LSE to decide which "
+            "distribution is the best fit (low number is best) and then using the MLE estimate for the parameter "
+            "values."
+            "The use of K-S minimization techniques is not theoretically sound, although it may produce "
+            "compelling empirical results.\n"));
+}
+
+void CReportStatisticalDistribution::printTables(OutStream& stream)
+{
+    stream.clearColumns();
+    stream.printTitle(OutStream::Title("Input data description", 1));
+    stream.endOfLine();
+    stream.incrementIndent(1);
+    {
+        velk::reports::StyleNoBorder noBorder(stream);
+        stream.printLine(fit.hasNegative ? "Contains negative values." : "All values are positive.");
+        stream.endOfLine();
+        stream.printLine(fit.inUnitInterval ? std::string("All values are within [0,1]")
+                                            : "Values are within [" + kvr::util::toString(fit.minimum) + ", " +
+                                                  kvr::util::toString(fit.maximum) + "]");
+        stream.endOfLine();
+    }
+    stream.columns("20 10");
+    stream << "Mean";
+    stream.printDecimal(fit.mean);
+    stream.endOfLine();
+    stream << "Stddev";
+    stream.printDecimal(fit.stddev);
+    stream.endOfLine();
+    stream << "Count";
+    stream << static_cast<int>(values.size());
+    stream.endOfLine();
+    stream.endOfLine();
+    stream.decrementIndent(1);
+
+    stream.clearColumns();
+    stream.printTitle(OutStream::Title("Minimal Objective Function Solutions by Method and Distribution", 1));
+    stream.endOfLine();
+    stream.incrementIndent(1);
+    stream.columns("30 10 10 10 10");
+    for (const char* title : {"Distribution", "MOM", "MLE", "LSE", "LKS"})
+        stream.printTitle(OutStream::Title(title, 1));
+    stream.endOfLine();
+    stream.printUnderlines('-');
+    for (const ContDists dist : distributions) {
+        stream << GetDistName(dist);
+        for (int method = 0; method < MethodCount; ++method) stream.printDecimal(fit.statistic[method][dist]);
+        stream.endOfLine();
+    }
+    stream.decrementIndent(1);
+    stream.clearColumns();
+}
+
+void CReportStatisticalDistribution::printCharts(OutStream& stream)
+{
+    for (int method = 0; method < MethodCount; ++method) {
+        printPlot(method, stream);
+        printEstimates(method, stream);
+    }
+}
+
+void CReportStatisticalDistribution::printPlot(int method, OutStream& stream)
+{
+    if (values.empty()) return;
+    velk::reports::XYDataset dataset;
+    dataset.addSeries(getMeasureName(measureId), values, empirical);
+    for (const ContDists dist : distributions) addSeries(dist, fit, method, 0, values.back(), dataset);
+    printMeasureChart(velk::sanitizeFileNamePart(measureId) + "-" + GetMethodName(method) + "-plot",
+                      GetMethodName(method), dataset, stream);
+}
+
+void CReportStatisticalDistribution::addSeries(int dist, const DistFitRet& result, int method, double low,
+                                               double high, velk::reports::XYDataset& dataset) const
+{
+    const int points = 1000;
+    std::vector<float> x;
+    std::vector<float> y;
+    x.reserve(points);
+    y.reserve(points);
+    const double* parameters = result.parameters[method][dist].data();
+    for (int j = 1; j <= points; ++j) {
+        const double at = (high - low) * j / points;
+        x.push_back(static_cast<float>(at));
+        y.push_back(static_cast<float>(Cdf(dist, at, parameters)));
+    }
+    dataset.addSeries(GetDistName(dist), x, y);
+}
+
+void CReportStatisticalDistribution::printMeasureChart(const std::string& chartName, const std::string& title,
+                                                       const velk::reports::XYDataset& dataset, OutStream& stream)
+{
+    stream.clearColumns();
+    velk::reports::LineChartParameters parameters;
+    parameters.title = title;
+    parameters.xAxisTitle = "X-Values";
+    parameters.yAxisTitle = "Cumulative Distribution Values";
+    parameters.annotation = 0;
+    parameters.width = 800;
+    parameters.height = 500;
+    parameters.fileName = getReport().fileName + "-" + chartName + ".png";
+    createHtmlXYLineChart(dataset, parameters, stream);
+}
+
+void CReportStatisticalDistribution::printEstimates(int method, OutStream& stream)
+{
+    stream.incrementIndent(1);
+    stream.columns("20 10 10");
+    stream.printTitle(OutStream::Title("Distribution", 1));
+    stream.printTitle(OutStream::Title("Estimates", 2));
+    stream.endOfLine();
+    stream.printUnderlines('-');
+    for (const ContDists dist : distributions) {
+        stream << GetDistName(dist);
+        stream.printDecimal(fit.parameters[method][dist][0]);
+        stream.printDecimal(fit.parameters[method][dist][1]);
+        stream.endOfLine();
+    }
+    stream.decrementIndent(1);
+    stream.clearColumns();
+}
