@@ -238,17 +238,27 @@ void CReportTrails::init(CNetCache& cache)
 
 void CReportTrails::close()
 {
-    if (progressListener != nullptr) progressListener->setIndeterminate("Computing trail statistics...", true);
-    collectTrailInfo(trailCache);
-    computeMostLikelyTrails(trailCache, trailInfo.transitionCountGraphId);
-    if (isComputeTransitionPatterns()) {
-        locationAnalysis.unionNetwork.id = "Ego x Ego Patterns";
-        locationAnalysis.close();
+    try {
+        if (progressListener != nullptr) progressListener->setIndeterminate("Computing trail statistics...", true);
+        collectTrailInfo(trailCache);
+        computeMostLikelyTrails(trailCache, trailInfo.transitionCountGraphId);
+        if (isComputeTransitionPatterns()) {
+            locationAnalysis.unionNetwork.id = "Ego x Ego Patterns";
+            locationAnalysis.close();
+        }
+        if (returnTransitionNetwork) addOutputNetwork(trailCache.net());
+        if (returnEgoTransitionNetwork) addOutputNetwork(locationAnalysis.getResultsNetwork());
+        for (kvr::EFileType format : getReport().formats)
+            if (format == kvr::HTML) printSingleReport(trailCache, htmlStream);
+    } catch (...) {
+        // The failure ends the report, but the page written so far is still
+        // finished, so that it stays a well-formed document.
+        try {
+            CReportRankedEntity::close();
+        } catch (...) {
+        }
+        throw;
     }
-    if (returnTransitionNetwork) addOutputNetwork(trailCache.net());
-    if (returnEgoTransitionNetwork) addOutputNetwork(locationAnalysis.getResultsNetwork());
-    for (kvr::EFileType format : getReport().formats)
-        if (format == kvr::HTML) printSingleReport(trailCache, htmlStream);
     CReportRankedEntity::close();
 }
 

@@ -500,6 +500,10 @@ TEST_F(TrailsReportTest, CloseFailsWithoutTheTrailNodeSets)
         report->open();
         EXPECT_EQ(caught([&] { report->close(); }), "Could not find Trail ego nodeset.") << formats;
     }
+    // The page opened before the failure is finished all the same.
+    manager.clear();
+    const std::string page = readFile(out("plain_html.html"));
+    EXPECT_TRUE(trlHas(page, "<html") && trlHas(page, "</html>")) << page;
 }
 
 TEST_F(TrailsReportTest, ReturnedNetworks)
