@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "kelvra/algorithms/rank_edge.h"
 #include "velk/reports/report.h"
 #include "velk/reports/trail_algorithms.h"
 
