@@ -32,7 +32,7 @@ std::vector<std::string> creatableIds()
 // network its graphs, the influence network is built from the agents, the
 // ego networks are cut around one agent, the shortest path takes its two end
 // nodes, the triad census its graph, the sub-group report its input graph
-// and algorithms.
+// and algorithms, the trails report its trail over the agents' graph.
 std::string parameters(const std::string& id)
 {
     if (id == "criticalSets")
@@ -43,6 +43,9 @@ std::string parameters(const std::string& id)
     if (id == "shortestPath")
         return "<parameters><source nodesetId=\"agent\" id=\"alice\"/><target nodesetId=\"agent\" id=\"priya\"/>"
                "<nodeset type=\"agent\"/></parameters>";
+    if (id == "trails")
+        return "<parameters><egos id=\"agent\"/><states id=\"agent\"/><trail id=\"walk\" stateGraphId=\"communication\" "
+               "dimension=\"1\" restartInterval=\"0\"/></parameters>";
     if (id == "triadCensus") return "<parameters><matrix id=\"communication\"/></parameters>";
     if (id == "influenceNetwork") return "<parameters><createInfluenceNetwork/></parameters>";
     // The ego network of one agent in both snapshots.
@@ -92,8 +95,17 @@ TEST_P(EveryReportId, RunsOverTheOrganisationExample)
     const std::string report = "<report id=\"" + xmlAttribute(id) +
                                "\" filename=\"report\"><formats><format>html</format></formats>" +
                                parameters(id) + "</report>";
-    ASSERT_EQ(run.velk({"harbor_2025", "harbor_2026"}, "<measures allMeasures=\"true\"/>", report, "union"), 0)
-        << run.console;
+    const int status = run.velk({"harbor_2025", "harbor_2026"}, "<measures allMeasures=\"true\"/>", report, "union");
+    // Nothing in velk supplies the trail meta-network that "trails" reads at
+    // its close (only the Java host's subclass builds one), so its run ends
+    // with the documented failure.
+    if (id == "trails") {
+        EXPECT_EQ(status, 8) << run.console;
+        EXPECT_NE(run.console.find("Could not find Trail ego nodeset."), std::string::npos) << run.console;
+        run.checkPages();
+        return;
+    }
+    ASSERT_EQ(status, 0) << run.console;
     EXPECT_TRUE(run.exists("report.html")) << run.console;
     run.checkPages();
 }

@@ -41,6 +41,7 @@
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_subgroup.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
+#include "velk/reports/velkreports_trails.h"
 #include "velk/reports/velkreports_triad_census.h"
 #include "velk/reports/velkreports_youtube.h"
 
@@ -110,7 +111,7 @@ const ReportFactory::Entry kEntries[] = {
     {"blog", "blog", "CReportBlog", make<CReportBlog>},
     {"citation", "citation", "CReportCitation", make<CReportCitation>},
     {"youtube", "youTube", "CReportYouTube", make<CReportYouTube>},
-    {"trails", "trails", "CReportTrails", nullptr},
+    {"trails", "trails", "CReportTrails", make<CReportTrails>},
     {"topicGroup", "topicGroup", "CReportTopicGroup", nullptr},
 };
 
