@@ -67,6 +67,11 @@ std::string parameters(const std::string& id)
     if (id == "missingLinks")
         return "<parameters><graph id=\"communication\"/><detectionSection/><algorithms><heidarianBalance/>"
                "<popularity/></algorithms></parameters>";
+    // The geospatial assessment places the agents by the example's location
+    // graph; its locations have no coordinates, so no distances are known.
+    if (id == "geospatialAssessment")
+        return "<parameters><locationNodeset type=\"location\" id=\"location\"/><graphs><graph id=\"basedAt\"/>"
+               "</graphs></parameters>";
     return "";
 }
 
