@@ -79,6 +79,11 @@ std::string parameters(const std::string& id)
     if (id == "statisticalNetworkMonitoring")
         return "<parameters><measures><measure id=\"density\"/></measures><matrix id=\"communication\"/>"
                "<shewhart riskLevel=\"0.05\" numberOfControlNetworks=\"1\"/></parameters>";
+    // The geospatial assessment places the agents by the example's location
+    // graph; its locations have no coordinates, so no distances are known.
+    if (id == "geospatialAssessment")
+        return "<parameters><locationNodeset type=\"location\" id=\"location\"/><graphs><graph id=\"basedAt\"/>"
+               "</graphs></parameters>";
     return "";
 }
 

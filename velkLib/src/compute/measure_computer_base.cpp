@@ -96,6 +96,19 @@ int MeasureComputer::getOutputNodesetId(const NetMeasures& net, const MeasureKey
     const auto& input = key.input;
     const INetCache::Network& network = net.getNetwork();
 
+    // The location measures give one value per place, whichever way round
+    // their input graph between nodes and places is stored.
+    if (key.id == "spatialEigenvectorCentrality" || key.id == "locationRelevance") {
+        for (const kvr::GraphID& each : input.graphs) {
+            INetCache::GraphsConstIterator graph;
+            if (!net.getGraph(network, each, graph)) continue;
+            if (graph->id.type.source.type == kvr::Location) id = graph->id.type.source;
+            else if (graph->id.type.target.type == kvr::Location) id = graph->id.type.target;
+            else continue;
+            return Computed;
+        }
+    }
+
     if (isRectangleOrSquare(entry)) {
         if (!input.graphs.empty()) {
             INetCache::GraphsConstIterator graph;

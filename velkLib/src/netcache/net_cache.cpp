@@ -141,6 +141,13 @@ template bool CNetCache::addNodesetAttribute<float>(const kvr::NodeSetID&, const
 template bool CNetCache::addNodesetAttribute<std::string>(const kvr::NodeSetID&, const kvr::string_lowercase&,
                                                           const std::vector<std::string>&);
 
+bool CNetCache::removeNodesetAttribute(const kvr::NodeSetID& nodeset, const kvr::string_lowercase& name)
+{
+    auto found = network.getNodeSet(nodeset, false);
+    if (found == network.nodeSets.end()) return false;
+    return found->nodeAttributes.remove(name);
+}
+
 bool CNetCache::setNodesetAttributeTexts(const kvr::NodeSetID& nodeset, const kvr::string_lowercase& name,
                                          const std::vector<int>& nodes, const std::vector<std::string>& texts)
 {

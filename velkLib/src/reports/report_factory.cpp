@@ -21,6 +21,7 @@
 #include "velk/reports/velkreports_core_network.h"
 #include "velk/reports/velkreports_critical_sets.h"
 #include "velk/reports/velkreports_egonet.h"
+#include "velk/reports/velkreports_geospatial_assessment.h"
 #include "velk/reports/velkreports_grouptalk.h"
 #include "velk/reports/velkreports_influencenet.h"
 #include "velk/reports/velkreports_key_change.h"
@@ -95,7 +96,7 @@ const ReportFactory::Entry kEntries[] = {
      make<CReportStatisticalDistribution>},
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
     {"criticalSets", "criticalSets", "CReportCriticalSets", make<CReportCriticalSets>},
-    {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", nullptr},
+    {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", make<CReportGeospatialAssessment>},
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
     {"beliefPropagation", "beliefPropagation", "CReportBeliefPropagation", make<CReportBeliefPropagation>},
     {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},

@@ -79,6 +79,10 @@ public:
     bool addNodesetAttribute(const kvr::NodeSetID& nodeset, const kvr::string_lowercase& name,
                              const std::vector<T>& values);
 
+    // Removes the node set's attribute of that name; false when the node set
+    // or the attribute is missing.
+    bool removeNodesetAttribute(const kvr::NodeSetID& nodeset, const kvr::string_lowercase& name);
+
     // Sets the listed nodes' values (i-th node, i-th text) in the existing
     // text attribute `name`; other nodes keep theirs. False when the node
     // set or the attribute is missing; nodes outside the node set are
