@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,12 @@ protected:
     {
         for (CMeasureScript::Report& entry : catalogue.reports) {
             if (entry.id != "twitter") continue;
+            // The test's group replaces the shipped one of that id.
+            entry.groups.erase(std::remove_if(entry.groups.begin(), entry.groups.end(),
+                                              [&group](const CMeasureScript::Report::MeasureGroup& g) {
+                                                  return g.id == group;
+                                              }),
+                               entry.groups.end());
             CMeasureScript::Report::MeasureGroup added;
             added.id = group;
             for (const velk::Measure& measure : measures) {
