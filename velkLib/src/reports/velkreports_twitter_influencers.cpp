@@ -65,11 +65,13 @@ bool tkiProduct(const local::TwitterGraph& a, const local::TwitterGraph& b, bool
     return true;
 }
 
-// A text attribute of the node, or "N/A".
+// A text attribute of the node, or "N/A" (also for an empty text, which is
+// what a text column holds for a node without a value).
 std::string tkiTextOrNa(const CNodeSet& nodeset, int node, const kvr::string_lowercase& name)
 {
     std::vector<std::string> values;
-    if (!tkiValidNode(nodeset, node) || !velk::attributes::getValues(nodeset, node, name, values) || values.empty())
+    if (!tkiValidNode(nodeset, node) || !velk::attributes::getValues(nodeset, node, name, values) || values.empty() ||
+        values.front().empty())
         return "N/A";
     return values.front();
 }

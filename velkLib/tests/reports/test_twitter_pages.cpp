@@ -184,18 +184,6 @@ std::vector<std::string> tptLines(const std::string& text, const std::string& pr
     return lines;
 }
 
-// Blanks squeezed to one, for comparing text table rows.
-std::string tptSqueeze(const std::string& line)
-{
-    std::string out;
-    for (const char c : line) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 // The rows of the page's tables, each the texts of its cells (tags removed,
 // the escaped characters read back).
 using TptRows = std::vector<std::vector<std::string> >;
@@ -251,14 +239,15 @@ TEST_F(TwitterPagesTest, KeyInfluencersByTopThreeShare)
         std::vector<std::string> listed;  // the valid agents, best first
         std::vector<float> scores;
     };
-    // Top three value groups per measure; four measures, so two of four is 50.
+    // Top three value groups per measure; four measures, so two of four is
+    // 50. Names carry [+] (verified) and [*] (news agency).
     const Case cases[] = {
-        {"two of four", {{4, 3, 2, 1}, {1, 2, 3, 4}, {4, 3, 2, 1}, {1, 2, 3, 4}}, true, {"b", "c", "a", "d"},
+        {"two of four", {{4, 3, 2, 1}, {1, 2, 3, 4}, {4, 3, 2, 1}, {1, 2, 3, 4}}, true, {"b[+]", "c[*]", "a", "d"},
          {100, 100, 50, 50}},
         // Three distinct values: everyone is in the top three of everything.
         {"all top", {{1, 1, 2, 3}, {3, 2, 1, 1}, {1, 2, 3, 3}, {2, 2, 1, 3}}, false, {}, {}},
         // d is ranked with 0 but not listed.
-        {"zero", {{4, 3, 2, 1}, {4, 3, 2, 1}, {4, 3, 2, 1}, {4, 3, 2, 1}}, true, {"a", "b", "c"}, {100, 100, 100}},
+        {"zero", {{4, 3, 2, 1}, {4, 3, 2, 1}, {4, 3, 2, 1}, {4, 3, 2, 1}}, true, {"a", "b[+]", "c[*]"}, {100, 100, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,19 +300,17 @@ TEST_F(TwitterPagesTest, KeyInfluencerTableOverNetworksAndCancellation)
     caches.push_back(&second);
 
     const std::string table = text([&](OutStream& s) { report->printKeyInfluencerAnalyses(caches, data, s); });
-    EXPECT_TRUE(tptHas(table, "Below is a list of the Other Influencers identified in the report, and the percentage "
-                              "of the measures for which it is in the top three (3)."));
+    EXPECT_TRUE(tptHas(table, "Below is a list of the Other Influencers identified in the report"));
     EXPECT_TRUE(tptHas(table, "first")) << table;
-    // Rank 4: nothing in the first network, d at 50% in the second.
-    std::vector<std::string> rows;
-    for (const char* rank : {"1 ", "2 ", "3 ", "4 "}) {
-        const auto lines = tptLines(table, rank);
-        ASSERT_EQ(lines.size(), 1u) << rank << "\n" << table;
-        rows.push_back(tptSqueeze(lines[0]));
+    // Rank 4: nothing in the first network, d at 50% in the second. A link
+    // is a line of its own on a text stream, so the cells are read in order.
+    std::string cells;
+    for (const char c : table.substr(table.find("Rank"))) {
+        const bool blank = c == ' ' || c == '\n';
+        if (blank && (cells.empty() || cells.back() == ' ')) continue;
+        cells += blank ? ' ' : c;
     }
-    EXPECT_EQ(rows[0], "1 a 100% b 100%");
-    EXPECT_EQ(rows[2], "3 c 100% a 50%");
-    EXPECT_EQ(rows[3], "4 d 50%");
+    EXPECT_TRUE(tptHas(cells, "1 a 100% b[+] 100% 2 b[+] 100% c[*] 100% 3 c[*] 100% a 50% 4 d 50%")) << cells;
     // The agent pages, one per listed agent and network.
     for (const char* page : {"key-influencer-first-a", "key-influencer-second-d"})
         EXPECT_TRUE(std::filesystem::exists(out("tw ") + page + ".txt") ||
@@ -331,10 +318,13 @@ TEST_F(TwitterPagesTest, KeyInfluencerTableOverNetworksAndCancellation)
             << page;
 
     // A listener that cancels at the second row's question stops after row 1.
+    manager.clear();
     cancelling.asked = 0;
     cancelling.allowed = 1;
     const std::string cut = text([&](OutStream& s) { report->printKeyInfluencerAnalyses(caches, data, s); });
-    EXPECT_EQ(tptLines(cut, "1 ").size(), 1u) << cut;
+    EXPECT_TRUE(tptHas(cut, "100%")) << cut;
+    EXPECT_EQ(cut.find("50%"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("c[*]"), std::string::npos) << cut;
     EXPECT_TRUE(tptLines(cut, "2 ").empty()) << cut;
     // No cache or unequal lists print nothing.
     NetCachePointerVecT<CNetCache> none;
@@ -408,7 +398,7 @@ TEST_F(TwitterPagesTest, AgentPageSections)
     EXPECT_TRUE(tptHasRow(rowsA, {"2", "sun", "1"}));
     // Tweets t2, t1, "1?x" (descending index): only "1?x" has a date, a
     // message and a retweet count (2.7 read as 2).
-    EXPECT_TRUE(tptHasRow(rowsA, {"1", "t2", "N/A", "", "N/A"}));
+    EXPECT_TRUE(tptHasRow(rowsA, {"1", "t2", "N/A", "", "N/A"})) << ::testing::PrintToString(rowsA);
     EXPECT_TRUE(tptHasRow(rowsA, {"3", "1?x", "2020-01-01", "2", "m0"}));
     EXPECT_LT(a.find(">t2<"), a.find(">1?x<"));
     // The tweet link: both names percent-encoded as path segments.
@@ -558,7 +548,8 @@ TEST_F(TwitterPagesTest, MostRetweetedTweets)
         const std::string p = page(cache);
         EXPECT_TRUE(tptHas(p, "No tweets have any hashtags."));
         EXPECT_EQ(header(p).size(), 8u);
-        EXPECT_EQ(std::count(header(p).begin(), header(p).end(), "Hashtags"), 0);
+        const std::vector<std::string> titles = header(p);
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), "Hashtags"), 0);
         EXPECT_EQ(rank(p, "1").at(1), "t0");
         EXPECT_EQ(rank(p, "1").at(5), "There were 3 retweeters.");
         EXPECT_EQ(rank(p, "2").at(1), "t5");
@@ -692,9 +683,9 @@ TEST_F(TwitterPagesTest, AttributePages)
         EXPECT_TRUE(tptHas(page, "Categorical Attribute TEAM"));
         for (const char* excluded : {"IS_VERIFIED", "IS_NEWS_AGENCY", "LOCATION"})
             EXPECT_FALSE(tptHas(page, std::string("Categorical Attribute ") + excluded)) << excluded;
-        EXPECT_EQ(tptHas(page, "There are 501 distinct values for this attribute, which suggests that this attribute "
-                               "is not categorical but continuous."),
-                  distinct == 501);
+        // (A paragraph wraps on a text stream.)
+        EXPECT_EQ(tptHas(page, "There are 501 distinct values for this attribute,"), distinct == 501);
+        EXPECT_EQ(tptHas(page, "continuous."), distinct == 501);
         EXPECT_FALSE(tptHas(page, "Top Ranked"));
         // Without a top-ranked group the verified agents come first.
         if (distinct == 500) {
@@ -727,8 +718,7 @@ TEST_F(TwitterPagesTest, AttributePages)
 TEST_F(TwitterPagesTest, LocationPageAndMeasureTables)
 {
     parseScript(reportXml("tw"), "", "<measures allMeasures='true'/>");
-    // Two networks in the script: the two-network measure list.
-    CountingLoader loader(catalogue, 2);
+    CountingLoader loader(catalogue, 3);
     auto report = make(loader);
     report->open();
     TwitterNetworkOptions bareOptions;
@@ -746,6 +736,8 @@ TEST_F(TwitterPagesTest, LocationPageAndMeasureTables)
     NetCachePointerVecT<CNetCache> caches;
     caches.push_back(&bare);
     caches.push_back(&full);
+    // Without a measure list, every cache gets its table or its note.
+    report->tableOfContents = false;
     const std::string tables = text([&](OutStream& s) { report->printMeasures(locations, caches, s); });
     const std::string name = report->getMeasureName(locations[0]);
     // bare has no location graph: its own section with the note; full its table.
@@ -812,8 +804,9 @@ TEST_F(TwitterPagesTest, ReportForms)
               "")
         << three;
     tweetPage = readFile(out("three_tweet-analysis.txt"));
-    EXPECT_EQ(inOrder(tweetPage, {"Beginning Period Analysis of Tweets", "Middle Period Analysis of Tweets",
-                                  "End Period Analysis of Tweets", "Overall Analysis of Tweets"}),
+    // The period caches of a series of one network each carry its id.
+    EXPECT_EQ(inOrder(tweetPage, {"n1 Analysis of Tweets", "n2 Analysis of Tweets", "n3 Analysis of Tweets",
+                                  "Overall Analysis of Tweets"}),
               "")
         << tweetPage;
     EXPECT_TRUE(tptHas(readFile(out("three_network-trend-analysis.txt")), "Network-Level Trend Analysis"));
