@@ -18,7 +18,11 @@
 //   where a page's entry lists them.
 // An entry: { "texts": [...], "charts": {"<id>": {"labels": [...],
 // "datasets": [...], "data": [[...], ...] (optional), "legend": bool}},
-// "ranked": [bool, ...], "computed": [{"text": ..., "property": ..., "value": ...}] }.
+// "ranked": [bool, ...], "computed": [{"text": ..., "property": ..., "value": ...}],
+// "links": ["https://host/", ...] }. A link (an anchor's href) that starts
+// with one of "links" is an address the page names but never loads; it is
+// not counted as leaving the folder. Requests that leave the machine fail
+// whatever the list holds.
 'use strict';
 
 const fs = require('fs');
@@ -157,7 +161,10 @@ async function checkPage(page, name, expect) {
     const addresses = [];
     for (const element of document.querySelectorAll('[href], [src]')) {
       for (const attribute of ['href', 'src']) {
-        if (element.getAttribute(attribute) !== null) addresses.push(element.getAttribute(attribute));
+        if (element.getAttribute(attribute) !== null) {
+          addresses.push({ value: element.getAttribute(attribute),
+            link: attribute === 'href' && element.tagName.toLowerCase() === 'a' });
+        }
       }
     }
     return { charts, canvases, ranked, valueTables, addresses, text: document.body ? document.body.textContent : '' };
@@ -201,7 +208,10 @@ async function checkPage(page, name, expect) {
   }
 
   // Relative addresses name files; anchors name elements of the page.
-  for (const address of state.addresses) {
+  const allowedLinks = expect.links || [];
+  for (const entry of state.addresses) {
+    const address = entry.value;
+    if (entry.link && allowedLinks.some((prefix) => prefix !== '' && address.startsWith(prefix))) continue;
     if (/^[a-z][a-z0-9+.-]*:/i.test(address) || address.startsWith('//')) {
       fail(name, 'address leaves the folder: ' + address);
       continue;

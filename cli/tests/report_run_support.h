@@ -260,18 +260,28 @@ public:
         return names;
     }
 
-    // Nesting, local links and anchors of every HTML page written.
-    void checkPages() const
+    // Nesting, local links and anchors of every HTML page written. A link
+    // (an anchor's href) starting with one of `allowedLinks` names a page
+    // elsewhere that the page never loads; every other address stays local.
+    void checkPages(const std::vector<std::string>& allowedLinks = {}) const
     {
         const std::regex address("(?:href|src)\\s*=\\s*['\"]([^'\"]*)['\"]");
+        const std::regex anchorLink("<a\\s[^>]*?href\\s*=\\s*['\"]([^'\"]*)['\"]");
         int pages = 0;
         for (const std::string& name : files()) {
             if (fs::path(name).extension() != ".html") continue;
             ++pages;
             const std::string html = read(name);
             EXPECT_EQ(test_support::htmlNestingErrors((path / name).string()), "errors []") << name;
+            std::set<std::string> links;
+            for (std::sregex_iterator it(html.begin(), html.end(), anchorLink), end; it != end; ++it)
+                links.insert((*it)[1]);
             for (std::sregex_iterator it(html.begin(), html.end(), address), end; it != end; ++it) {
                 const std::string value = (*it)[1];
+                bool allowed = false;
+                for (const std::string& prefix : allowedLinks)
+                    allowed = allowed || (links.count(value) != 0 && !prefix.empty() && value.rfind(prefix, 0) == 0);
+                if (allowed) continue;
                 EXPECT_FALSE(contains(value, "//") || contains(value, "http:") || contains(value, "https:"))
                     << name << ": " << value;
                 const std::size_t hash = value.find('#');

@@ -44,6 +44,7 @@
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_trails.h"
 #include "velk/reports/velkreports_triad_census.h"
+#include "velk/reports/velkreports_twitter.h"
 #include "velk/reports/velkreports_youtube.h"
 
 namespace velk {
@@ -105,7 +106,7 @@ const ReportFactory::Entry kEntries[] = {
     {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
-    {"twitter", "twitter", "CReportTwitter", nullptr},
+    {"twitter", "twitter", "CReportTwitter", make<CReportTwitter>},
     {"triadCensus", "triadCensus", "CReportTriadCensus", make<CReportTriadCensus>},
     {"egonet", "egonet", "CReportEgoNet", make<CReportEgoNet>},
     {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},

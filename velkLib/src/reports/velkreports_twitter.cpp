@@ -18,6 +18,7 @@
 #include "kelvra/xml/element_accessors.h"
 #include "velk/attributes/attribute_analysis.h"
 #include "velk/attributes/attributes.h"
+#include "velk/derived/data_schema_twitter.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/report_formatting.h"
 #include "velk/reports/report_writers.h"
@@ -160,6 +161,12 @@ void CReportTwitter::init()
 
 void CReportTwitter::computeMeasures(CNetCache& cache)
 {
+    // The measure groups name derived graphs (agents by hashtag, word and
+    // location, who retweets whom): they are built before any measure asks.
+    if (findTwitterNodeSet(cache, tw::NodesetId::AGENT) != nullptr) {
+        tw::DeriveNetCacheData derived;
+        derived.createDerivedData(cache);
+    }
     CReportUnionByThirds::computeMeasures(cache);
     MeasureVec graphLevel;
     if (getMeasureGroup("graphLevel", graphLevel)) {

@@ -133,7 +133,12 @@ TEST_F(ShippedCatalogue, MeasuresSectionHoldsEveryIdTheMainComputerStores)
 
 TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
 {
-    EXPECT_EQ(reportDefinitions("twitter"), idsOf(ids::TWITTER));
+    // The social-media report serves three agent attributes as measures itself.
+    const IdSet twitterAttributes = {"attribute-Is-Verified", "attribute-Is-NewsAgency",
+                                     "attribute-Tweets-Sent-Count"};
+    IdSet twitter = idsOf(ids::TWITTER);
+    twitter.insert(twitterAttributes.begin(), twitterAttributes.end());
+    EXPECT_EQ(reportDefinitions("twitter"), twitter);
     EXPECT_EQ(reportDefinitions("publicHealth"), idsOf(ids::PUBLIC_HEALTH));
     // The beliefs report computes these itself.
     const IdSet beliefs = {"beliefContention", "beliefStrength", "beliefEntropy", "beliefSum"};
@@ -141,6 +146,7 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     // Defined once: the report entries, not the measures section, carry them.
     const IdSet section = idsOfSet(catalogue().sectionMeasures);
     for (const auto& id : idsOf(ids::TWITTER, ids::PUBLIC_HEALTH, beliefs)) EXPECT_EQ(section.count(id), 0u) << id;
+    for (const auto& id : twitterAttributes) EXPECT_EQ(section.count(id), 0u) << id;
     // The belief-source report serves its own reachability count.
     EXPECT_EQ(reportDefinitions("beliefSource"), IdSet{"reachabilityCount"});
     EXPECT_EQ(section.count("reachabilityCount"), 0u);
@@ -154,11 +160,12 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     EXPECT_EQ(reportDefinitions("youTube"), IdSet{"commenterLengthOfComments"});
     EXPECT_EQ(section.count("commenterLengthOfComments"), 0u);
     EXPECT_EQ(catalogue().measures.size(), catalogue().sectionMeasures.size() + ids::TWITTER.size() +
-                                               ids::PUBLIC_HEALTH.size() + beliefs.size() +
+                                               twitterAttributes.size() + ids::PUBLIC_HEALTH.size() + beliefs.size() +
                                                reportDefinitions("capabilities").size() +
                                                reportDefinitions("youTube").size() + 1 + overall.size());
     for (const auto& m : catalogue().getReport("twitter", true)->measureDefinitions) {
         EXPECT_TRUE(m.outputLevel.nodeLevel) << m.id;
+        if (twitterAttributes.count(m.id) != 0) continue;
         EXPECT_TRUE(velk::measure_script::requiresNodesetProperties(catalogue(), m.id)) << m.id;
     }
 }

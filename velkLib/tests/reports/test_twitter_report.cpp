@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,12 @@ protected:
     {
         for (CMeasureScript::Report& entry : catalogue.reports) {
             if (entry.id != "twitter") continue;
+            // The test's group replaces the shipped one of that id.
+            entry.groups.erase(std::remove_if(entry.groups.begin(), entry.groups.end(),
+                                              [&group](const CMeasureScript::Report::MeasureGroup& g) {
+                                                  return g.id == group;
+                                              }),
+                               entry.groups.end());
             CMeasureScript::Report::MeasureGroup added;
             added.id = group;
             for (const velk::Measure& measure : measures) {
@@ -222,6 +229,14 @@ TEST_F(TwitterReportTest, ConstructorSettingsAndKeyInfluencerKinds)
 {
     addGroup("agentLevelSuperSpreaders", {velk::Measure("twitter-trustedSource")});
     addGroup("agentLevel", {velk::Measure("twitter-numberOfFollowers"), velk::Measure("twitter-mostMentioned")});
+    // A kind whose group the entry lacks has no measures.
+    for (CMeasureScript::Report& entry : catalogue.reports)
+        if (entry.id == "twitter")
+            entry.groups.erase(std::remove_if(entry.groups.begin(), entry.groups.end(),
+                                              [](const CMeasureScript::Report::MeasureGroup& g) {
+                                                  return g.id == "agentLevelSuperFriends";
+                                              }),
+                               entry.groups.end());
     parseScript(twitterXml(out("tw"), {"csv"}));
     CountingLoader loader(catalogue, 1);
     auto report = makeTwitter(loader);
@@ -319,7 +334,8 @@ TEST_F(TwitterReportTest, ComputeMeasuresCachesAttributeMeasuresAndTheGraphLevel
     EXPECT_EQ(nodeValues("attribute-Tweets-Sent-Count").size(), 4u);
     bool density = false;
     for (const auto& entry : cache.getMeasureCache().store)
-        if (entry.first.id == "density") {
+        if (entry.first.id == "density" && entry.first.input.graphs.size() == 1 &&
+            entry.first.input.graphs.begin()->id == tw::GraphId::TWEET_HASHTAG.id) {
             density = true;
             // 4 links of 8 x 3 possible.
             EXPECT_FLOAT_EQ(entry.second.graphLevel, 4.0f / 24);

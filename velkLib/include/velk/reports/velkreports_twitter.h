@@ -7,10 +7,10 @@
 // Statistics" section with its tables and line charts, the import summary
 // and research notes, writes the summary CSV files, finds located tweeters
 // and counts them per shapefile region through an overridable lookup, and
-// gives its agent, hashtag and word ranked tables extra columns.
-//
-// The single, comparison and multi-network page forms are not part of this
-// class yet, so it stays abstract until they are.
+// gives its agent, hashtag and word ranked tables extra columns. Its
+// "Available Analyses" pages rank key influencers (with a page per listed
+// agent), tweeter and tweet attributes, hashtags, words, locations and the
+// most-retweeted tweets, for one network, a pair or a series.
 
 #include <map>
 #include <string>
@@ -38,6 +38,25 @@ public:
         std::string description;
         std::string id;
         MeasureVec measures;
+    };
+
+    // The chosen agents of one kind in one network, best first.
+    struct AllKeyInfluencerData {
+        int type = 0;
+        bool valid = false;
+        Network::NodeSetsConstIterator nodeSet;
+        std::vector<int> rankedNodes;
+        std::vector<float> scores;
+    };
+
+    // The agent of one rank in one network.
+    struct KeyInfluencerData {
+        int type = 0;
+        Network::NodeSetsConstIterator nodeSet;
+        int nodeIndex = -1;
+        float score = 0;
+        std::string nodeName;
+        bool valid = false;
     };
 
     // The tweet dates of the networks added to a period.
@@ -91,6 +110,77 @@ public:
     bool getShapefileLocationCountMap(CNetCache& cache, const std::vector<float>& values,
                                       std::map<std::string, int>& counts);
 
+    // --- Key influencers.
+    // The agents of the kind in the network, by the share of the kind's
+    // measures in which they are among the top three; true when ranked.
+    bool getAllKeyInfluencerData(CNetCache& cache, const KeyInfluencerInfo& info, AllKeyInfluencerData& data);
+    // The agent at the rank (0 the best); true when it has a non-zero share.
+    bool getKeyInfluencerData(const AllKeyInfluencerData& data, int rank, KeyInfluencerData& result) const;
+    // The section of one kind over the caches (one data per cache) with a
+    // page per listed agent.
+    void printKeyInfluencerAnalyses(NetCachePointerVecT<CNetCache>& caches, const std::vector<AllKeyInfluencerData>& data,
+                                    velk::utils::OutStream& stream);
+    void printKeyInfluencerAnalyses(CNetCache& cache, const AllKeyInfluencerData& data, velk::utils::OutStream& stream);
+    // The agent's page and its two table cells.
+    bool printKeyInfluencerAnalysisTableEntry(CNetCache& cache, const KeyInfluencerData& data,
+                                              velk::utils::OutStream& stream);
+    void printKeyInfluencerSuperSpreaderAnalysis(CNetCache& cache, const CNodeSet& agents, int agent,
+                                                 velk::utils::OutStream& stream);
+    void printKeyInfluencerSuperFriendAnalysis(CNetCache& cache, const CNodeSet& agents, int agent,
+                                               velk::utils::OutStream& stream);
+    void printKeyInfluencerGeneralAnalysis(CNetCache& cache, const CNodeSet& agents, int agent,
+                                           velk::utils::OutStream& stream);
+    // The five sections of an agent page.
+    void printKeyInfluencerAnalysis(CNetCache& cache, const KeyInfluencerInfo& info, const CNodeSet& agents, int agent,
+                                    velk::utils::OutStream& stream);
+    void printKeyInfluenceAnalysisBasicStatistics(CNetCache& cache, const CNodeSet& agents, int agent,
+                                                  velk::utils::OutStream& stream);
+    void printKeyInfluencerSpiderGraph(CNetCache& cache, const KeyInfluencerInfo& info, const CNodeSet& agents,
+                                       int agent, velk::utils::OutStream& stream);
+    void printKeyInfluenceAnalysisWhere(CNetCache& cache, const CNodeSet& agents, int agent,
+                                        const std::vector<int>& group, velk::utils::OutStream& stream);
+    void printKeyInfluenceAnalysisWhat(CNetCache& cache, const CNodeSet& agents, const kvr::GraphID& graph,
+                                       const std::vector<int>& group, velk::utils::OutStream& stream);
+    void printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNodeSet& agents, int agent,
+                                         velk::utils::OutStream& stream);
+
+    // --- Analysis pages (each opens its own page titled `title`).
+    void printTweetersAnalysis(const std::string& title, const KeyInfluencerInfo& info, CNetCache& cache,
+                               velk::utils::OutStream& stream);
+    void printTweetersAnalysis(const std::string& title, const KeyInfluencerInfo& info, CNetCache& first,
+                               CNetCache& second, velk::utils::OutStream& stream);
+    // Over the period caches.
+    void printTweetersAnalysis(const std::string& title, const KeyInfluencerInfo& info, velk::utils::OutStream& stream);
+    void printTopicAnalysis(const std::string& title, const std::string& text, const MeasureVec& measures,
+                            CNetCache& cache, velk::utils::OutStream& stream);
+    void printTopicAnalysis(const std::string& title, const std::string& text, const MeasureVec& measures,
+                            CNetCache& first, CNetCache& second, velk::utils::OutStream& stream);
+    void printTopicAnalysis(const std::string& title, const std::string& text, const MeasureVec& measures,
+                            velk::utils::OutStream& stream);
+    void printLocationAnalysis(const std::string& title, const MeasureVec& measures, CNetCache& cache,
+                               velk::utils::OutStream& stream);
+    void printLocationAnalysis(const std::string& title, const MeasureVec& measures, CNetCache& first,
+                               CNetCache& second, velk::utils::OutStream& stream);
+    void printLocationAnalysis(const std::string& title, const MeasureVec& measures, velk::utils::OutStream& stream);
+    void printTweetersAttributeAnalysis(const std::string& title, const MeasureVec& measures, CNetCache& cache,
+                                        velk::utils::OutStream& stream);
+    void printTweetAttributeAnalysis(const std::string& title, CNetCache& cache, velk::utils::OutStream& stream);
+    // Two networks, one after the other per measure.
+    void printComparisonMeasures(const MeasureVec& measures, CNetCache& first, CNetCache& second,
+                                 velk::utils::OutStream& stream);
+    // Per measure one table per cache.
+    void printMeasures(const MeasureVec& measures, NetCachePointerVecT<CNetCache>& caches,
+                       velk::utils::OutStream& stream);
+    // The page of the most-retweeted tweets.
+    void printTweetAnalysis(const std::string& title, CNetCache& cache, velk::utils::OutStream& stream);
+
+    // The web address that tweet links start with.
+    void setServiceAddress(const std::string& address) { serviceAddress = address; }
+    const std::string& getServiceAddress() const { return serviceAddress; }
+    // The service's address of a tweet: the service address, then the
+    // sender's and the tweet's names percent-encoded as path segments.
+    std::string getTweetAddress(const std::string& sender, const std::string& tweet) const;
+
     // --- Summary data and its pages.
     void getImportSummaryInfo(const CAttributeCollectionT<CAttribute>& properties);
     // The agents' IS_VERIFIED, IS_NEWS_AGENCY and TWEET_COUNT as measures.
@@ -127,9 +217,18 @@ public:
     SummaryDataVec periodSummaryData;
     SummaryDataVec networkSummaryData;
 
+private:
+    std::string serviceAddress = "https://twitter.com/";
+
 protected:
     void init() override;
     using CReportUnionByThirds::init;
+    using CReportUnionByThirds::printSingleReport;
+    using CReportUnionByThirds::printComparisonReport;
+    using CReportUnionByThirds::printMultiReport;
+    void printSingleReport(CNetCache& cache, velk::utils::OutStream& stream) override;
+    void printComparisonReport(CNetCache& first, CNetCache& second, velk::utils::OutStream& stream) override;
+    void printMultiReport(velk::utils::OutStream& stream) override;
     void computeMeasures(CNetCache& cache) override;
     void parseParameters() override;
     using CReportUnionByThirds::printSingleReportCsv;
@@ -194,6 +293,28 @@ bool getTopRankedNodeTitles(const TwitterGraph& graph, int row, const CNodeSet& 
 bool getTopRankedLocationsTable(const TwitterGraph& graph, int row, const CNodeSet& locations, int n,
                                 std::string& text);
 
+namespace description {
+extern const std::string TweeterAttributeAnalysisSection;
+extern const std::string HashtagSection;
+extern const std::string WordSection;
+extern const std::string LocationSection;
+extern const std::string TweetAttributeAnalysisSection;
+}  // namespace description
+
+// False when the vector's length differs from the graph's column count;
+// otherwise `result` = sum over the row's links of link value times the
+// value of the link's column.
+template <class G>
+bool dotProduct(const G& graph, int row, const std::vector<float>& values, float& result);
+// `sums` gets one entry per column and, for every listed row, each link's
+// value added to its column; false at the first row out of range.
+template <class G>
+bool computeRowSum(const std::vector<int>& rows, const G& graph, std::vector<float>& sums);
+// Removes the first element equal to `value` ignoring case.
+void safe_erase(std::vector<kvr::string_lowercase>& list, const kvr::string_lowercase& value);
+
+extern template bool dotProduct<TwitterGraph>(const TwitterGraph&, int, const std::vector<float>&, float&);
+extern template bool computeRowSum<TwitterGraph>(const std::vector<int>&, const TwitterGraph&, std::vector<float>&);
 extern template bool isNonEmptyGeospatialGraph<TwitterNetwork>(const TwitterNetwork&, const kvr::GraphID&);
 extern template int computeLocationsWithLatLon<CNetCache>(const CNetCache&, std::vector<bool>&);
 extern template int computeLocationsWithLatLon<TwitterNetwork>(const TwitterNetwork&, std::vector<bool>&);

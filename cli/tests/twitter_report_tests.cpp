@@ -1,0 +1,317 @@
+// Whole-process runs of the social-media report ("twitter") through velk in
+// HTML, text and CSV over one, two and three small social-media networks
+// written here. One agent is named "<script>alert(1)</script>", a tweet
+// message reads `</td><b>"x"` and a hashtag holds "&"; the agent "a b/c"
+// sent the tweet "1?x", whose link to the service encodes both names. With
+// VELK_TWITTER_RUN_PAGES_DIR set (the CTest step twitter_run_pages_write)
+// the three runs are kept in sub-folders for the headless-Chromium step.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "report_run_support.h"
+#include "test_support/browser_expect.h"
+#include "velk/measures/measure_script.h"
+
+namespace {
+
+using namespace report_run;
+
+const char* const kTwrPagesVariable = "VELK_TWITTER_RUN_PAGES_DIR";
+const std::string kTwrScriptAgent = "<script>alert(1)</script>";
+const std::string kTwrMessage = "</td><b>\"x\"";
+const std::string kTwrHashtag = "#a&b";
+const std::string kTwrService = "https://twitter.com/";
+
+// A social-media network. Agents: alice, bob, carol, the script-named one,
+// "a b/c", dave. Originals t0 (alice), t1 (bob, the hostile message), "1?x"
+// ("a b/c"), t2 (script agent), t3 (carol); retweets r0..r5 of t0 (bob,
+// carol, script agent), "1?x" (alice, carol) and t1 (dave). With `late`
+// false the retweet r5 and its sender dave stay out.
+std::string twrNetwork(const std::string& id, const std::string& first, const std::string& last, bool late,
+                       bool aggregation)
+{
+    std::vector<std::string> agents = {"alice", "bob", "carol", kTwrScriptAgent, "a b/c"};
+    if (late) agents.push_back("dave");
+    std::vector<std::string> tweets = {"t0", "t1", "1?x", "t2", "t3", "r0", "r1", "r2", "r3", "r4"};
+    if (late) tweets.push_back("r5");
+    NodeAttribute followers{"NUMBER_FOLLOWERS", "number"};
+    followers.values = {{"alice", {"120"}}, {"bob", {"40"}}, {"carol", {"7"}}, {kTwrScriptAgent, {"0"}}, {"a b/c", {"300"}}};
+    NodeAttribute verified{"IS_VERIFIED", "number"};
+    verified.values = {{"alice", {"1"}}, {"bob", {"0"}}, {"carol", {"0"}}, {kTwrScriptAgent, {"0"}}, {"a b/c", {"0"}}};
+    NodeAttribute news{"IS_NEWS_AGENCY", "number"};
+    news.values = {{"alice", {"0"}}, {"bob", {"0"}}, {"carol", {"1"}}, {kTwrScriptAgent, {"0"}}, {"a b/c", {"0"}}};
+    NodeAttribute team{"TEAM", "categoryText"};
+    team.values = {{"alice", {"red"}}, {"bob", {"blue"}}, {"carol", {"red"}}, {kTwrScriptAgent, {"blue"}}};
+    NodeAttribute message{"MESSAGE", "text"};
+    message.values = {{"t0", {"rain again #a&b"}}, {"t1", {kTwrMessage}}, {"1?x", {"sun #a&b"}}, {"t3", {"sun"}}};
+    NodeAttribute date{"DATE", "text"};
+    date.values = {{"t0", {first}}, {"t1", {first}}, {"1?x", {last}}, {"t2", {last}}, {"r0", {last}}};
+    NodeAttribute language{"LANGUAGE", "categoryText"};
+    language.values = {{"t0", {"en"}}, {"t1", {"en"}}, {"1?x", {"fr"}}, {"t2", {"en"}}, {"t3", {"fr"}}};
+    NodeAttribute retweetCount{"RETWEET_COUNT", "number"};
+    retweetCount.values = {{"t0", {"3"}}, {"1?x", {"2"}}, {"t1", {late ? "1" : "0"}}};
+    NodeAttribute retweet{"IS_RETWEET", "number"};
+    for (const std::string& t : tweets) retweet.values.push_back({t, {t[0] == 'r' ? "1" : "0"}});
+    NodeAttribute latitude{"latitude", "text"};
+    latitude.values = {{"spot", {"10.5"}}};
+    NodeAttribute longitude{"longitude", "text"};
+    longitude.values = {{"spot", {"-20.25"}}};
+
+    std::vector<NodeClass> classes = {
+        {"agent", agents, "Agent", {followers, verified, news, team}},
+        {"event", tweets, "Tweet", {message, date, language, retweetCount, retweet}},
+        {"knowledge", {kTwrHashtag, "#news"}, "Hashtag"},
+        {"knowledge", {"rain", "sun"}, "Word"},
+        {"location", {"spot", "harbour"}, "Location", {latitude, longitude}},
+    };
+    GraphSpec sender{"Agent x Tweet - Sender", "Agent", "Tweet",
+                     {{"alice", "t0"}, {"bob", "t1"}, {"a b/c", "1?x"}, {kTwrScriptAgent, "t2"}, {"carol", "t3"},
+                      {"bob", "r0"}, {"carol", "r1"}, {kTwrScriptAgent, "r2"}, {"alice", "r3"}, {"carol", "r4"}}};
+    GraphSpec retweeted{"Tweet x Tweet - Retweeted-By", "Tweet", "Tweet",
+                        {{"t0", "r0"}, {"t0", "r1"}, {"t0", "r2"}, {"1?x", "r3"}, {"1?x", "r4"}}};
+    if (late) {
+        sender.links.push_back({"dave", "r5"});
+        retweeted.links.push_back({"t1", "r5"});
+    }
+    GraphSpec mentions{"Tweet x Agent - Mentions", "Tweet", "Agent",
+                       {{"t0", "bob"}, {"t1", "alice"}, {"t2", "alice"}, {"t3", "bob"}, {"t3", kTwrScriptAgent},
+                        {"1?x", "carol"}, {"r0", "alice"}}};
+    GraphSpec hashtags{"Tweet x Hashtag", "Tweet", "Hashtag",
+                       {{"t0", kTwrHashtag}, {"r0", kTwrHashtag}, {"r1", kTwrHashtag}, {"1?x", kTwrHashtag},
+                        {"t1", "#news"}, {"r3", kTwrHashtag}}};
+    GraphSpec words{"Tweet x Word", "Tweet", "Word", {{"t0", "rain"}, {"r0", "rain"}, {"t1", "sun"}, {"t3", "sun"}, {"1?x", "sun"}}};
+    GraphSpec located{"Tweet x Location", "Tweet", "Location", {{"t0", "spot"}, {"r1", "spot"}, {"r3", "harbour"}}};
+
+    NetworkExtras extras;
+    extras.properties = {{"importFile", "text", "tweets-" + id + ".json"},
+                         {"importFileFormat", "text", "json"},
+                         {"importFirstTweetDate", "text", first},
+                         {"importLastTweetDate", "text", last},
+                         {"firstTweetDate", "text", first},
+                         {"lastTweetDate", "text", last}};
+    if (aggregation) extras.properties.push_back({"importAggregationPeriod", "text", "day"});
+    return dynetmlXml(id, classes, {sender, retweeted, mentions, hashtags, words, located}, extras);
+}
+
+std::string twrReportXml()
+{
+    return "<report id=\"twitter\" filename=\"twitter\"><formats><format>html</format><format>text</format>"
+           "<format>csv</format></formats></report>";
+}
+
+// The names of the analysis pages every form writes (without extension).
+const std::vector<std::string> kTwrTweeterPages = {"twitter_tweeter-analysis-key-influencer-super-spreader",
+                                                   "twitter_tweeter-analysis-key-influencer-super-friend",
+                                                   "twitter_tweeter-analysis-key-influencer"};
+
+// Per ranked table of the page, whether the table script makes it sortable
+// (web/RankedTables.js): not when cells hold tables of their own (the
+// custom location cells), nor when a body row has another number of cells
+// than the table has columns or a cell spans.
+std::string twrRankedTables(const std::string& html)
+{
+    std::string list;
+    const auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    for (std::size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1)) {
+        const std::size_t openEnd = html.find('>', at);
+        if (html.substr(at, openEnd - at).find("measures-ranked") == std::string::npos) continue;
+        // The matching end, past nested tables.
+        int depth = 0;
+        std::size_t end = at;
+        bool nested = false;
+        for (std::size_t i = at; i < html.size(); ++i) {
+            if (html.compare(i, 6, "<table") == 0) {
+                if (++depth > 1) nested = true;
+            } else if (html.compare(i, 8, "</table>") == 0 && --depth == 0) {
+                end = i;
+                break;
+            }
+        }
+        const std::string table = html.substr(at, end - at);
+        const std::size_t headEnd = table.find("</thead>");
+        bool regular = !nested && headEnd != std::string::npos;
+        const int columns = count(table, "<col ");
+        if (regular) {
+            const std::string body = table.substr(headEnd);
+            for (std::size_t row = body.find("<tr"); row != std::string::npos; row = body.find("<tr", row + 1)) {
+                const std::size_t rowEnd = body.find("</tr>", row);
+                const std::string cells = body.substr(row, rowEnd - row);
+                if (count(cells, "<td") + count(cells, "<th") != columns || count(cells, "span=") != 0) regular = false;
+            }
+        }
+        list += (list.empty() ? "" : ", ") + std::string(regular ? "true" : "false");
+    }
+    return "[" + list + "]";
+}
+
+// The per-page browser expectations of one run, each page under `sub`.
+std::string twrExpectations(const ReportRun& run, const std::string& sub)
+{
+    const std::regex canvas("<canvas class='chart-canvas' id='([^']+)'");
+    std::string expect;
+    for (const std::string& page : run.files()) {
+        if (fs::path(page).extension() != ".html") continue;
+        const std::string content = run.read(page);
+        std::string charts;
+        for (std::sregex_iterator c(content.begin(), content.end(), canvas), end; c != end; ++c)
+            charts += (charts.empty() ? "" : ", ") + test_support::json((*c)[1]) + ": null";
+        std::vector<std::string> texts;
+        for (const std::string& hostile : {kTwrScriptAgent, kTwrMessage, kTwrHashtag}) {
+            // Shown as text wherever the page holds its escaped form.
+            std::string escaped;
+            for (const char ch : hostile) {
+                if (ch == '<') escaped += "&lt;";
+                else if (ch == '>') escaped += "&gt;";
+                else if (ch == '&') escaped += "&amp;";
+                else if (ch == '"') escaped += "&quot;";
+                else escaped += ch;
+            }
+            if (contains(content, escaped)) texts.push_back(hostile);
+        }
+        expect += (expect.empty() ? "" : ", ") + test_support::json(sub + "/" + page) +
+                  ": {\"texts\": " + test_support::jsonList(texts) +
+                  ", \"ranked\": " + twrRankedTables(content) + ", \"charts\": {" + charts +
+                  "}, \"links\": " + test_support::jsonList({kTwrService}) + "}";
+    }
+    return expect;
+}
+
+// The display names of the measures of each level group of the shipped
+// "twitter" entry, with the page that lists them.
+std::vector<std::pair<std::string, std::vector<std::string> > > twrGroupNames()
+{
+    CMeasureScript shipped;
+    TiXmlDocument document(catalogue());
+    EXPECT_TRUE(document.LoadFile());
+    shipped.parse(document, CMeasureScript::ParseMask());
+    const std::vector<std::pair<std::string, std::string> > pages = {
+        {"agentLevelSuperSpreaders", "twitter_tweeter-analysis-key-influencer-super-spreader"},
+        {"agentLevelSuperFriends", "twitter_tweeter-analysis-key-influencer-super-friend"},
+        {"agentLevel", "twitter_tweeter-analysis-key-influencer"},
+        {"hashtagLevel", "twitter_hashtag-analysis"},
+        {"wordLevel", "twitter_word-analysis"},
+        {"locationLevel", "twitter_location-analysis"}};
+    std::vector<std::pair<std::string, std::vector<std::string> > > out;
+    const auto entry = shipped.getReport("twitter", true);
+    for (const auto& page : pages) {
+        const auto group = entry->getMeasureGroup(page.first);
+        EXPECT_NE(group, entry->groups.end()) << page.first;
+        if (group == entry->groups.end()) continue;
+        std::vector<std::string> names;
+        for (const auto& measure : group->measures) names.push_back(shipped.getMeasureName(measure));
+        out.emplace_back(page.second, names);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TwitterReport, OneTwoAndThreeNetworksThroughVelk)
+{
+    struct Run {
+        std::string sub;
+        std::vector<std::string> networks;
+    };
+    const std::vector<Run> runs = {{"one", {"tw1"}}, {"two", {"tw1", "tw2"}}, {"three", {"tw1", "tw2", "tw3"}}};
+    std::string expect;
+    for (const Run& spec : runs) {
+        SCOPED_TRACE(spec.sub);
+        ReportRun run("velk_twitter_" + spec.sub);
+        run.keepInFolderOf(kTwrPagesVariable, spec.sub);
+        const bool series = spec.networks.size() == 3;
+        const char* dates[][2] = {{"2021-03-01", "2021-03-02"}, {"2021-03-03", "2021-03-04"}, {"2021-03-05", "2021-03-06"}};
+        for (std::size_t i = 0; i < spec.networks.size(); ++i)
+            run.network(spec.networks[i] + ".xml",
+                        twrNetwork(spec.networks[i], dates[i][0], dates[i][1], i != 1, series));
+        ASSERT_EQ(run.velk(spec.networks, "<measures allMeasures=\"true\"/>", twrReportXml()), 0) << run.console;
+        EXPECT_FALSE(contains(run.console, "could not compute")) << run.console;
+
+        const std::string html = run.read("twitter.html");
+        const std::string text = run.read("twitter.txt");
+        for (const char* section : {"Import Summary", "Available Analyses", "Research Notes"}) {
+            EXPECT_TRUE(contains(html, section)) << section;
+            EXPECT_TRUE(contains(text, section)) << section;
+        }
+        std::vector<std::string> pages = kTwrTweeterPages;
+        for (const char* page : {"twitter_hashtag-analysis", "twitter_word-analysis", "twitter_location-analysis",
+                                 "twitter_tweet-analysis"})
+            pages.push_back(page);
+        if (spec.networks.size() == 1)
+            for (const char* page : {"twitter_tweeter-analysis-attributes", "twitter_tweet-analysis-attributes"})
+                pages.push_back(page);
+        if (series)
+            for (const char* page : {"twitter_tweeter-trend-analysis", "twitter_hashtag-trend-analysis",
+                                     "twitter_word-trend-analysis", "twitter_location-trend-analysis",
+                                     "twitter_network-trend-analysis"})
+                pages.push_back(page);
+        for (const std::string& page : pages)
+            for (const char* extension : {".html", ".txt"}) EXPECT_TRUE(run.exists(page + extension)) << page << extension;
+        for (const char* csv : {"-summary-data-general.csv", "-summary-data-tweets.csv",
+                                "-summary-data-all-tweeter.csv", "-summary-data-verified-tweeter.csv",
+                                "-summary-data-news-agency-tweeter.csv"})
+            EXPECT_TRUE(run.exists(std::string("twitter") + csv)) << csv;
+
+        // The most-retweeted tweets: "1?x" by "a b/c" links to the service
+        // with both names encoded; the hostile message stays text.
+        const std::string tweets = run.read("twitter_tweet-analysis.html");
+        EXPECT_TRUE(contains(tweets, "href='" + kTwrService + "a%20b%2Fc/status/1%3Fx'") ||
+                    contains(tweets, "href=\"" + kTwrService + "a%20b%2Fc/status/1%3Fx\""))
+            << tweets;
+        EXPECT_FALSE(contains(tweets, kTwrMessage));
+        if (spec.networks.size() == 1) {
+            EXPECT_TRUE(contains(tweets, "&lt;/td&gt;&lt;b&gt;")) << tweets;
+        }
+        // No data text turned into markup anywhere.
+        for (const std::string& page : run.files()) {
+            if (fs::path(page).extension() != ".html") continue;
+            const std::string content = run.read(page);
+            EXPECT_FALSE(contains(content, kTwrScriptAgent)) << page;
+            EXPECT_FALSE(contains(content, "#a&b")) << page;
+        }
+        // Agent pages exist and are linked from the tweeter pages.
+        int agentPages = 0;
+        for (const std::string& page : run.files())
+            if (page.rfind("twitter_key-influencer", 0) == 0 && fs::path(page).extension() == ".html") ++agentPages;
+        EXPECT_GT(agentPages, 0);
+        if (series) {
+            // The five count charts and the components chart.
+            const std::string trends = run.read("twitter_network-trend-analysis.html");
+            const std::regex canvas("<canvas class='chart-canvas'");
+            EXPECT_EQ(std::distance(std::sregex_iterator(trends.begin(), trends.end(), canvas), std::sregex_iterator()), 6)
+                << trends;
+            // One table per period cache, the all-networks union last.
+            const std::string tweetPage = run.read("twitter_tweet-analysis.html");
+            const std::regex titled("<h1>([^<]*) Analysis of Tweets");
+            std::vector<std::string> periods;
+            for (std::sregex_iterator t(tweetPage.begin(), tweetPage.end(), titled), end; t != end; ++t)
+                periods.push_back((*t)[1]);
+            EXPECT_EQ(periods.size(), 4u);
+            EXPECT_EQ(periods.empty() ? "" : periods.back(), "Overall");
+        }
+        // Every measure of the level groups is listed with its table: none
+        // refused on the one-network fixture.
+        if (spec.networks.size() == 1) {
+            for (const auto& [page, names] : twrGroupNames()) {
+                const std::string content = run.read(page + ".html");
+                for (const std::string& name : names) EXPECT_TRUE(contains(content, name)) << page << ": " << name;
+            }
+        }
+        run.checkPages({kTwrService});
+        const std::string part = twrExpectations(run, spec.sub);
+        expect += (expect.empty() || part.empty() ? "" : ", ") + part;
+    }
+    const char* folder = std::getenv(kTwrPagesVariable);
+    if (folder != nullptr && *folder != '\0') std::ofstream(fs::path(folder) / "browser-expect.json") << "{" << expect << "}\n";
+}
