@@ -25,6 +25,7 @@
 #include "velk/reports/velkreports_influencenet.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
+#include "velk/reports/velkreports_local_patterns.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_immediate_impact.h"
 #include "velk/reports/velkreports_medical_health.h"
@@ -87,7 +88,7 @@ const ReportFactory::Entry kEntries[] = {
      nullptr},
     {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", make<CReportPartOfSpeech>},
     {"missingLinks", "missingLinks", "CReportMissingLinks", make<CReportMissingLinks>},
-    {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
+    {"localPatterns", "localPatterns", "CReportLocalPatterns", make<CReportLocalPatterns>},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution", nullptr},
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
     {"criticalSets", "criticalSets", "CReportCriticalSets", make<CReportCriticalSets>},
