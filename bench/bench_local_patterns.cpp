@@ -7,6 +7,8 @@
 // by VELK_BENCH_LOCAL_PATTERNS_EDGES); bench_local_patterns_networkx.py
 // times networkx.find_cliques on the same graph as the reference for the
 // clique step (compare its clique count with the counter "cliques").
+// The per-ego search runs for 100 egos (every 100th node) with the cliques
+// enumerated once per ego and once for all egos together.
 //
 // Run: bench_local_patterns (each case is one iteration).
 
@@ -118,6 +120,41 @@ void lpbSearch(benchmark::State& state, const std::string& only)
     state.counters["peakMB"] = bench::peakMegabytes();
 }
 
+// The per-ego patterns around 100 egos; `shared` enumerates the cliques
+// once for all of them.
+void lpbEgoSearch(benchmark::State& state, bool shared)
+{
+    LpbFixture& f = lpbFixture();
+    std::vector<kvr::netalgs::Ego> egos;
+    for (int node = 0; node < kLpbNodes; node += kLpbNodes / 100) {
+        kvr::netalgs::Ego ego(kvr::NodeSetID(kvr::NodeSetType("agent"), "agent"), node, 1);
+        egos.push_back(ego);
+    }
+    std::size_t cliques = 0;
+    for (auto _ : state) {
+        CReportLocalPatterns report(f.catalogue, f.script);
+        auto& p = report.patternParameters;
+        p.clique.enabled = p.hiddenClique.enabled = p.star.enabled = p.checkerboard.enabled = true;
+        p.ballAndChain.enabled = true;
+        std::vector<CReportLocalPatterns::EgoPatterns> found(egos.size());
+        if (shared) {
+            std::vector<CReportLocalPatterns::EgoPatterns*> records;
+            for (auto& record : found) records.push_back(&record);
+            report.computePatterns(f.graph, egos, records);
+        } else {
+            for (std::size_t i = 0; i < egos.size(); ++i) report.computePatterns(f.graph, egos[i], found[i]);
+        }
+        cliques = 0;
+        for (const auto& record : found) cliques += record.cliqueSizes.size();
+    }
+    state.counters["egos"] = static_cast<double>(egos.size());
+    state.counters["egoCliques"] = static_cast<double>(cliques);
+    state.counters["peakMB"] = bench::peakMegabytes();
+}
+
+void egosCliquesPerEgo(benchmark::State& state) { lpbEgoSearch(state, false); }
+void egosCliquesOnce(benchmark::State& state) { lpbEgoSearch(state, true); }
+
 void checkerboards(benchmark::State& state) { lpbSearch(state, "checkerboard"); }
 void stars(benchmark::State& state) { lpbSearch(state, "star"); }
 void cliques(benchmark::State& state) { lpbSearch(state, "clique"); }
@@ -135,3 +172,5 @@ BENCHMARK(cycles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ballsAndChains)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(spanningForest)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(allPatterns)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(egosCliquesPerEgo)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(egosCliquesOnce)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -30,7 +30,8 @@ std::vector<std::string> creatableIds()
 // What a report needs besides its formats: k-centrality takes its input
 // graph and radii, the critical sets their graph and objective, the core
 // network its graphs, the influence network is built from the agents, the
-// ego networks are cut around one agent, the shortest path takes its two end
+// ego networks are cut around one agent, the local patterns are searched
+// around one agent and over its graph, the shortest path takes its two end
 // nodes, the triad census its graph, the sub-group report its input graph
 // and algorithms, the trails report its trail over the agents' graph.
 std::string parameters(const std::string& id)
@@ -50,6 +51,11 @@ std::string parameters(const std::string& id)
     if (id == "influenceNetwork") return "<parameters><createInfluenceNetwork/></parameters>";
     // The ego network of one agent in both snapshots.
     if (id == "egonet") return "<parameters><ego nodesetId=\"agent\" id=\"alice\"/></parameters>";
+    // The local patterns around one agent and over the communication graph.
+    if (id == "localPatterns")
+        return "<parameters><graph id=\"communication\"/><patterns><clique/><hiddenClique/><cluster/><cycle/>"
+               "<checkerboard/><star/><ballAndChain/><minimumSpanningTree/></patterns><findPatternsForEgos>"
+               "<ego id=\"alice\"/></findPatternsForEgos><findEgosWithPattern/><returnPatternNetworks/></parameters>";
     if (id == "k-centrality")
         return "<parameters><input><matrix id=\"communication\"/></input><radiusValues><radius value=\"1\"/>"
                "<radius value=\"2\"/></radiusValues></parameters>";

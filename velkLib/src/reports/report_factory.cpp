@@ -26,6 +26,7 @@
 #include "velk/reports/velkreports_influencenet.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/reports/velkreports_key_entity.h"
+#include "velk/reports/velkreports_local_patterns.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_immediate_impact.h"
 #include "velk/reports/velkreports_medical_health.h"
@@ -92,7 +93,7 @@ const ReportFactory::Entry kEntries[] = {
      make<CReportStatisticalNetworkMonitoring>},
     {"partOfSpeech", "partOfSpeech", "CReportPartOfSpeech", make<CReportPartOfSpeech>},
     {"missingLinks", "missingLinks", "CReportMissingLinks", make<CReportMissingLinks>},
-    {"localPatterns", "localPatterns", "CReportLocalPatterns", nullptr},
+    {"localPatterns", "localPatterns", "CReportLocalPatterns", make<CReportLocalPatterns>},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution",
      make<CReportStatisticalDistribution>},
     {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},

@@ -1,11 +1,13 @@
 // The local pattern searches: the dense-group and neighbourhood primitives
-// on the working graph, and the whole-network search.
+// on the working graph, the search around chosen egos and the whole-network
+// search.
 
 #include "velk/reports/velkreports_local_patterns.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <set>
 
 #include "kelvra/progress.h"
@@ -189,6 +191,30 @@ void CReportLocalPatterns::AllCliqueCallBack::getLargestCliqueSizeMembership(std
             if (node >= 0 && node < nodeCount)
                 sizes[static_cast<std::size_t>(node)] = std::max(sizes[static_cast<std::size_t>(node)], size);
     }
+}
+
+CReportLocalPatterns::EgoCliqueCallBack::EgoCliqueCallBack(const kvr::netalgs::Ego& ego_, EgoPatterns& found_)
+    : ego(ego_), found(found_), egoIndex(ego_.getIndex())
+{
+}
+
+void CReportLocalPatterns::EgoCliqueCallBack::operator()(const std::vector<int>& reported)
+{
+    std::vector<int> clique(reported);
+    std::sort(clique.begin(), clique.end());
+    detectHiddenLink(clique);
+    if (!std::binary_search(clique.begin(), clique.end(), egoIndex)) return;
+    found.cliqueSizes.push_back(static_cast<int>(clique.size()));
+    std::vector<std::vector<int> >& largest = found.largestCliques;
+    if (!largest.empty() && clique.size() < largest.front().size()) return;
+    if (!largest.empty() && clique.size() > largest.front().size()) largest.clear();
+    largest.push_back(clique);
+}
+
+void CReportLocalPatterns::EgoCliqueCallBack::addHiddenLink(int a, int b)
+{
+    if (a == egoIndex) found.hiddenLinkNodes.insert(b);
+    else if (b == egoIndex) found.hiddenLinkNodes.insert(a);
 }
 
 void CReportLocalPatterns::ChainsCallback::operator()(const kvr::graphpatterns::Chain& chain) const
@@ -459,6 +485,101 @@ void CReportLocalPatterns::classifyChains(const SF& graph,
         kept.push_back(pattern);
     }
     chains.all.swap(kept);
+}
+
+// ---- Per-ego search ----------------------------------------------------------------------------
+
+namespace {
+
+// Hands every clique of one enumeration to each ego's callback in turn.
+class LocalPatternsEgoCliqueFanOut : public CClusterCliqueT<LpSF>::ICallBack {
+public:
+    explicit LocalPatternsEgoCliqueFanOut(const std::vector<CReportLocalPatterns::EgoCliqueCallBack*>& callbacks_)
+        : callbacks(callbacks_)
+    {
+    }
+    void operator()(const std::vector<int>& clique) override
+    {
+        for (CReportLocalPatterns::EgoCliqueCallBack* callback : callbacks) (*callback)(clique);
+    }
+
+    const std::vector<CReportLocalPatterns::EgoCliqueCallBack*>& callbacks;
+};
+
+}  // namespace
+
+void CReportLocalPatterns::computeEgoCliques(const SF& graph, const std::vector<EgoCliqueCallBack*>& callbacks)
+{
+    const PatternParameters& parameters = patternParameters;
+    if (callbacks.empty() || (!parameters.clique.enabled && !parameters.hiddenClique.enabled)) return;
+    progress("Computing cliques...", 20);
+    for (EgoCliqueCallBack* callback : callbacks) callback->minSize = parameters.hiddenClique.minSize;
+    // Both thresholds count, even that of a pattern switched off.
+    LocalPatternsEgoCliqueFanOut fanOut(callbacks);
+    CClusterCliqueT<SF> enumeration;
+    enumeration.callBack = &fanOut;
+    enumeration.minCliqueSize = std::min(parameters.clique.minSize, parameters.hiddenClique.minSize);
+    enumeration.maxCliques = 0;
+    enumeration.storeCliques = false;
+    enumeration.compute(graph);
+}
+
+void CReportLocalPatterns::computeEgoNeighbourhood(const SF& graph, int egoIndex, EgoPatterns& found)
+{
+    const PatternParameters& parameters = patternParameters;
+    std::vector<int> ego;
+    getEgo(graph, ego, egoIndex);
+
+    if (parameters.star.enabled) {
+        progress("Computing star pattern...", 40);
+        PatternData data;
+        getStar(graph, ego, data);
+        if (static_cast<int>(data.starNodes.size()) >= parameters.star.minSize) {
+            found.starNodes = data.starNodes;
+            std::sort(found.starNodes.begin(), found.starNodes.end());
+        }
+    }
+
+    if (parameters.checkerboard.enabled) {
+        progress("Computing checkerboard pattern...", 60);
+        PatternData data;
+        getCheckerboard(graph, ego, parameters.checkerboard, data);
+        if (static_cast<int>(data.tiles.size()) >= parameters.checkerboard.minTiles) {
+            found.tileCount = static_cast<unsigned int>(data.tiles.size());
+            found.checkerboardNodes.clear();
+            local::createCheckerboardSubgraph(data.tiles, egoIndex, found.checkerboardNodes);
+        }
+    }
+
+    if (parameters.ballAndChain.enabled) {
+        // The chains around the ego are classified but not kept: no page
+        // shows them.
+        progress("Computing ball and chain pattern...", 80);
+        BallAndChains chains;
+        kvr::graphpatterns::findChains(graph, egoIndex, ChainsCallback(&chains.all));
+        classifyChains(graph, parameters.ballAndChain, chains);
+    }
+}
+
+void CReportLocalPatterns::computePatterns(const SF& graph, const kvr::netalgs::Ego& ego, EgoPatterns& found)
+{
+    EgoCliqueCallBack callback(ego, found);
+    computeEgoCliques(graph, {&callback});
+    computeEgoNeighbourhood(graph, ego.getIndex(), found);
+}
+
+void CReportLocalPatterns::computePatterns(const SF& graph, const std::vector<kvr::netalgs::Ego>& egoList,
+                                           const std::vector<EgoPatterns*>& found)
+{
+    const std::size_t count = std::min(egoList.size(), found.size());
+    std::vector<std::unique_ptr<EgoCliqueCallBack> > owned;
+    std::vector<EgoCliqueCallBack*> callbacks;
+    for (std::size_t i = 0; i < count; ++i) {
+        owned.push_back(std::make_unique<EgoCliqueCallBack>(egoList[i], *found[i]));
+        callbacks.push_back(owned.back().get());
+    }
+    computeEgoCliques(graph, callbacks);
+    for (std::size_t i = 0; i < count; ++i) computeEgoNeighbourhood(graph, egoList[i].getIndex(), *found[i]);
 }
 
 // ---- Searches ----------------------------------------------------------------------------------

@@ -6,12 +6,15 @@
 // forest.
 //
 // PatternParameters says which patterns to look for and with which
-// thresholds; CReportLocalPatterns holds the searches and what they found.
+// thresholds; CReportLocalPatterns holds the searches (around chosen egos
+// and over the whole graph) and what they found, prints them and can hand
+// them back as networks (report id "localPatterns").
 // Every search works on the "working graph": the maximum symmetrization of
 // the input with a self-link of value 1 at every node, so that each stored
 // row holds the node itself and counts of a node's links into a set that
 // contains the node count the node too.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,6 +197,17 @@ public:
         std::vector<kvr::netalgs::Ego> clusterEgos;  // no search fills it
     };
 
+    // What the search around one ego found.
+    struct EgoPatterns {
+        std::vector<int> cliqueSizes;                    // every clique holding the ego, in enumeration order
+        std::vector<std::vector<int> > largestCliques;   // the largest of them, each ascending
+        std::set<int> hiddenLinkNodes;                   // the ego's hidden-link partners
+        std::vector<int> starNodes;                      // ascending, the ego included; empty: no star
+        std::vector<int> checkerboardNodes;              // the ego and its tiles, ascending
+        unsigned int tileCount = 0;                      // 0 when too few tiles were found
+        BallAndChains ballAndChains;                     // kept empty: no output reads it
+    };
+
     // Finds the hidden link between two cliques reported one after the
     // other: they share at least `minSize` nodes and each has exactly one
     // node the other lacks.
@@ -232,6 +246,21 @@ public:
         std::vector<std::vector<int> > hiddenCliques;
     };
 
+    // Keeps the cliques that hold one ego and the ego's hidden links.
+    class EgoCliqueCallBack : public CClusterCliqueT<SF>::ICallBack, public HiddenLinkProcessor {
+    public:
+        // Throws when the ego's index was never set.
+        EgoCliqueCallBack(const kvr::netalgs::Ego& ego, EgoPatterns& found);
+        void operator()(const std::vector<int>& clique) override;
+        void addHiddenLink(int a, int b) override;
+
+        kvr::netalgs::Ego ego;
+        EgoPatterns& found;
+
+    private:
+        int egoIndex;
+    };
+
     // Turns every chain the chain search reports into a BallAndChain.
     class ChainsCallback {
     public:
@@ -245,6 +274,23 @@ public:
     ~CReportLocalPatterns() override;
 
     std::string getReportName() const override { return "localPatterns"; }
+
+    // ---- The report: parameters, the searches of one network, the pages.
+    void parseParameters() override;
+    using CReport::init;
+    // Searches the network's graph around the egos and (when asked) over
+    // the whole graph, and adds the pattern networks when asked.
+    void init(CNetCache& cache) override;
+    using CReport::appendText;
+    void appendText(CNetCache& cache, velk::utils::OutStream& stream) override;
+
+    // ---- Per-ego search: cliques holding the ego and its hidden links,
+    // its star, its checkerboard (and its chains, searched but not kept).
+    void computePatterns(const SF& graph, const kvr::netalgs::Ego& ego, EgoPatterns& found);
+    // The same for several egos (index-aligned with `found`), the cliques
+    // enumerated once for all of them.
+    void computePatterns(const SF& graph, const std::vector<kvr::netalgs::Ego>& egoList,
+                         const std::vector<EgoPatterns*>& found);
 
     // ---- Whole-network search (the enabled patterns, in this order:
     // checkerboards, stars, cliques, cycles, chains, spanning forest).
@@ -291,14 +337,83 @@ public:
     void classifyChains(const SF& graph, const velk::reports::local_patterns::BallAndChainParameters& parameters,
                         BallAndChains& chains) const;
 
+    // ---- Pattern networks (node indices are rows of the input graph).
+    // The ego's largest cliques, star and checkerboard as graphs of one
+    // network ("<network>: <ego>- All Patterns").
+    void createAllPatternsNetwork(const Network& input, const Network::Graph& graph, const kvr::netalgs::Ego& ego,
+                                  const EgoPatterns& found, Network& out) const;
+    // The input graph and one graph per enabled pattern of the whole-network
+    // search ("<network> - All Patterns").
+    void createAllPatternsNetwork(const Network& input, const Network::Graph& graph, Network& out) const;
+    // Adds the neighbourhood of each of the ego's patterns as an output network.
+    void createPatternNetworks(const Network& input, const Network::Graph& graph, const kvr::netalgs::Ego& ego,
+                               const EgoPatterns& found);
+    // The ego network of radius 1 around all the nodes together, named
+    // "<network>: <ego> - <name>".
+    void createSphereOfInfluenceNetwork(const Network& input, const kvr::NodeSetID& rows, const std::vector<int>& nodes,
+                                        const std::string& egoName, const std::string& name, Network& out) const;
+    // A graph of the input graph's type holding its links among the nodes;
+    // nothing for no nodes. The row node set is copied in when missing.
+    bool createSubgraph(Network& out, const Network::Graph& graph, const CNodeSet& rows, const std::string& name,
+                        const std::vector<int>& nodes) const;
+    // One graph holding the links among each entry's nodes.
+    void createSubgraph(Network& out, const Network::Graph& graph, const std::string& name,
+                        const std::vector<SizedEgo>& entries) const;
+    // One graph with a link of value 1 from each entry's node to each of its nodes.
+    void createGraph(Network& out, const Network::Graph& graph, const std::string& name,
+                     const std::vector<SizedEgo>& entries) const;
+
+    // ---- Printing.
+    void printEgoSection(CNetCache& cache, const kvr::netalgs::Ego& ego, velk::utils::OutStream& stream);
+    void printCliqueSection(CNetCache& cache, const kvr::netalgs::Ego& ego, const EgoPatterns& found,
+                            velk::utils::OutStream& stream);
+    void printHiddenCliqueSection(CNetCache& cache, const EgoPatterns& found, velk::utils::OutStream& stream);
+    void printStarSection(CNetCache& cache, const kvr::netalgs::Ego& ego, const EgoPatterns& found,
+                          velk::utils::OutStream& stream);
+    void printButterflySection(CNetCache& cache, const kvr::netalgs::Ego& ego, const EgoPatterns& found,
+                               velk::utils::OutStream& stream);
+    // Drawn on HTML streams only, for more than two distinct sizes.
+    void printCliqueSizeHistogram(CNetCache& cache, const kvr::netalgs::Ego& ego, const EgoPatterns& found,
+                                  velk::utils::OutStream& stream);
+    void printFindPatternsSection(CNetCache& cache, velk::utils::OutStream& stream);
+    void printSizeHistogram(CNetCache& cache, const std::vector<SizedEgo>& entries, const std::string& title,
+                            const std::string& xAxisTitle, const std::string& yAxisTitle, const std::string& tag,
+                            velk::utils::OutStream& stream);
+    void printEgoNodes(const CNodeSet& rows, const std::vector<kvr::netalgs::Ego>& nodes,
+                       velk::utils::OutStream& stream) const;
+    void printSizedEgoNodes(const CNodeSet& rows, const std::vector<SizedEgo>& entries, const std::string& header,
+                            velk::utils::OutStream& stream) const;
+    void printCycles(const CNodeSet& rows, velk::utils::OutStream& stream) const;
+    void printMinimumSpanningTree(velk::utils::OutStream& stream) const;
+
+    // The input graph (by its "graph" parameter).
+    kvr::GraphID graphId{kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), ""};
+    bool findPatternsForEgos = false;
+    bool findEgosWithPattern = false;
+    std::vector<kvr::netalgs::Ego> egos;
+    bool returnPatternNetworks = false;
     PatternParameters patternParameters;
+    // One record per ego of the network last searched.
+    std::map<kvr::netalgs::Ego, EgoPatterns> egoPatterns;
     Patterns patterns;
 
 private:
     void indeterminateProgress(const std::string& message);
+    // The cliques of the working graph handed to each ego's callback.
+    void computeEgoCliques(const SF& graph, const std::vector<EgoCliqueCallBack*>& callbacks);
+    // Star, checkerboard and chains around one ego.
+    void computeEgoNeighbourhood(const SF& graph, int egoIndex, EgoPatterns& found);
+    // The run names more than one network (the loader's count).
+    bool severalNetworks() const;
+    // "-<network>-<ego>" when names would repeat across egos or networks.
+    std::string egoNameSuffix(const CNetCache& cache, const kvr::netalgs::Ego& ego) const;
 };
 
 namespace local {
 // `out` gains the node and every tile's nodes, then is sorted.
 void createCheckerboardSubgraph(const std::vector<std::vector<int> >& tiles, int node, std::vector<int>& out);
+// Replaces the node attribute `name` by a single-valued category text
+// column holding `value` on the listed nodes.
+void createSubgraphAttribute(CNodeSet& nodeSet, const std::vector<int>& nodes, const kvr::string_lowercase& name,
+                             const std::string& value);
 }  // namespace local
