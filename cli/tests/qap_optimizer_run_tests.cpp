@@ -18,6 +18,7 @@
 
 #include "report_run_support.h"
 #include "test_support/browser_expect.h"
+#include "test_support/process_runner.h"
 
 namespace {
 
@@ -89,13 +90,23 @@ TEST(QapOptimizerRun, BothReportsThroughVelk)
             "<model linearVars=\"X1,X3\" quadraticVars=\"X1xX3\"/></regressionModels>");
     const std::string optimizer =
         qorOptimizer("<method type=\"monteCarlo\"><numExperiments>20</numExperiments></method>");
-    ASSERT_EQ(run.velk({"n1", "bx"}, "", qap + optimizer), 0) << run.console;
+    // The run names its networks by the script's ids: the second one's holds
+    // markup (its file keeps a plain name).
+    std::string script = ReportRun::script({"n1", "bx"}, "", qap + optimizer);
+    const std::string plain = "<metaMatrix id=\"bx\"";
+    script.replace(script.find(plain), plain.size(), "<metaMatrix id=\"" + xmlAttribute(kQorMarkupNetwork) + "\"");
+    run.write("script.xml", script);
+    const test_support::ProcessRun velk = test_support::runProcess(
+        VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"}, run.path.string());
+    run.console = velk.output + velk.errors;
+    ASSERT_EQ(velk.status, 0) << run.console;
     for (const char* name : {"qap.html", "qap.txt", "qap.csv", "opt.html", "opt.txt"})
         EXPECT_TRUE(run.exists(name)) << name;
     const std::string html = run.read("qap.html");
     for (const char* part : {"Correlation Matrix", "Regression Models", "Regression Results", "Sig.Y-Perm",
                              "Sig.Dekker", "Proportion &ge; Observed"})
         EXPECT_TRUE(contains(html, part)) << part;
+    EXPECT_TRUE(contains(html, "b&lt;i&gt;x&lt;/i&gt;")) << html;
     EXPECT_FALSE(contains(html, kQorMarkupNetwork)) << "data text written as markup";
     EXPECT_TRUE(contains(run.read("qap.csv"), "Correlation Matrix"));
     const std::string text = run.read("opt.txt");
