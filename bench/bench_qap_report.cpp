@@ -41,7 +41,8 @@ std::string variable(const std::string& tag, const std::string& from, const std:
            "' transform='NONE'/></extract></" + tag + ">";
 }
 
-// The report entry without formats: close computes and writes nothing.
+// The report entry with only the XML format: close computes and writes just
+// the document's root.
 std::string scriptText()
 {
     std::string parameters = "<graphType rowNodesetId='agent' colNodesetId='agent'/>" +
@@ -53,8 +54,9 @@ std::string scriptText()
     }
     parameters += "<doYPermutationRegression/><numberOfPermutations>100</numberOfPermutations><regressionModels>"
                   "<model linearVars='" + linear + "' quadraticVars='' allCombinations='true'/></regressionModels>";
-    return "<script><input/><output><reports><report id='qap' filename='bench_qap'><parameters>" + parameters +
-           "</parameters></report></reports></output></script>";
+    return "<script><input/><output><reports><report id='qap' filename='bench_qap'><formats><format>xml</format>"
+           "</formats><parameters>" +
+           parameters + "</parameters></report></reports></output></script>";
 }
 
 // About 5 % of the off-diagonal cells set to 1 .. 5 in each graph.

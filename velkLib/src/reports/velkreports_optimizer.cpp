@@ -74,7 +74,8 @@ void CReportOptimizer::printOptimizationProgress(OutStream& stream)
 {
     stream.clearColumns();
     if (optimizer.optimalValues.empty()) {
-        stream.printParagraph(OutStream::Paragraph(80, "The optimization algorithm did not create any output to report."));
+        stream.printParagraph(
+            OutStream::Paragraph(80, "The optimization algorithm did not create any output to report."));
         return;
     }
     // One cell of its own line, never cut to a column's width.

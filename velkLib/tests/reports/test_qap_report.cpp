@@ -938,7 +938,8 @@ TEST_F(QapReport, RegressionPages)
     EXPECT_EQ((*intercept)[7], "");  // no Dekker significance for the intercept
     std::vector<std::string> trials;
     for (const auto& row : rows)
-        if (row.size() >= 9 && (row[1] == "Y-Permutation" || row[1] == "Dekker")) trials.push_back(row[0] + " " + row[1]);
+        if (row.size() >= 9 && (row[1] == "Y-Permutation" || row[1] == "Dekker"))
+            trials.push_back(row[0] + " " + row[1]);
     EXPECT_EQ(trials, (std::vector<std::string>{"Intercept Y-Permutation", "X1 Y-Permutation", "X1 Dekker",
                                                 "X2 Y-Permutation", "X2 Dekker"}));
     manager.clear();
