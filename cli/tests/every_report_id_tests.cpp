@@ -90,6 +90,20 @@ std::string parameters(const std::string& id)
     if (id == "geospatialAssessment")
         return "<parameters><locationNodeset type=\"location\" id=\"location\"/><graphs><graph id=\"basedAt\"/>"
                "</graphs></parameters>";
+    // QAP: the communication of the first snapshot against that of every
+    // other one; the optimizer searches communication graphs of the same
+    // density.
+    if (id == "qap")
+        return "<parameters><graphType rowNodesetId=\"agent\" colNodesetId=\"agent\"/><dependent><extractFrom>"
+               "<metaMatrix id=\"harbor_2025\"/></extractFrom><extract><matrix id=\"communication\" "
+               "transform=\"NONE\"/></extract></dependent><independent><extractFrom><eachMetaMatrix/></extractFrom>"
+               "<extract><matrix id=\"communication\" transform=\"NONE\"/></extract></independent><doCorrelation/>"
+               "<doYPermutationRegression/><numberOfPermutations>20</numberOfPermutations></parameters>";
+    if (id == "optimizer")
+        return "<parameters><method type=\"monteCarlo\"><numExperiments>5</numExperiments></method><variables>"
+               "<matrix id=\"communication\"/></variables><objective><measures><measure id=\"density\"><input>"
+               "<matrix id=\"communication\"/></input><value>max</value></measure></measures></objective>"
+               "</parameters>";
     return "";
 }
 

@@ -33,8 +33,10 @@
 #include "velk/reports/velkreports_missing_links.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velk/reports/velkreports_network_distribution.h"
+#include "velk/reports/velkreports_optimizer.h"
 #include "velk/reports/velkreports_part_of_speech.h"
 #include "velk/reports/velkreports_potential_errors.h"
+#include "velk/reports/velkreports_qap.h"
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_shortest_path.h"
 #include "velk/reports/velkreports_simmelian_ties.h"
@@ -66,7 +68,7 @@ const ReportFactory::Entry kEntries[] = {
     {"riskCategories", "allMeasures", "CReportAllMeasures", make<CReportAllMeasures>},
     {"keyentity", "keyEntity", "CReportKeyEntity", make<CReportKeyEntity>},
     {"intelligence", "keyEntity", "CReportKeyEntity", make<CReportKeyEntity>},
-    {"optimizer", "optimizer", "CReportOptimizer", nullptr},
+    {"optimizer", "optimizer", "CReportOptimizer", make<CReportOptimizer>},
     {"management", "management", "CReportManagement", make<CReportManagement>},
     {"context", "context", "CReportContext", make<CReportContext>},
     {"subGroup", "subGroup", "CReportSubGroup", make<CReportSubGroup>},
@@ -77,7 +79,7 @@ const ReportFactory::Entry kEntries[] = {
     {"networkLevel", "networkAnalysis", "CReportNetworkAnalysis", make<CReportNetworkAnalysis>},
     {"commonMeasures", "commonMeasures", "CReportCommonMeasures", make<CReportCommonMeasures>},
     {"simmelianTies", "simmelianTies", "CReportSimmelianTies", make<CReportSimmelianTies>},
-    {"qap", "qap", "CReportQap", nullptr},
+    {"qap", "qap", "CReportQap", make<CReportQap>},
     {"coreNetwork", "coreNetwork", "CReportCoreNetwork", make<CReportCoreNetwork>},
     {"shortestPath", "shortestPath", "CReportShortestPath", make<CReportShortestPath>},
     {"potentialErrors", "potentialErrors", "CReportPotentialErrors", make<CReportPotentialErrors>},

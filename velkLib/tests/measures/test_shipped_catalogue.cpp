@@ -382,6 +382,8 @@ TEST_F(ShippedCatalogue, StructuralReportEntries)
           {"nodeLevel", {"totalDegreeCentrality", "betweennessCentrality", "clusteringCoefficient"}}}},
         {"shortestPath", "Shortest Path", {}},
         {"potentialErrors", "Potential Errors", {}},
+        {"qap", "QAP", {}},
+        {"optimizer", "Optimizer", {}},
     };
     for (const auto& e : entries) {
         const auto entry = catalogue().getReport(e.report, true);
