@@ -39,6 +39,7 @@
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_subgroup.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
+#include "velk/reports/velkreports_topic_group.h"
 #include "velk/reports/velkreports_triad_census.h"
 #include "velk/reports/velkreports_youtube.h"
 
@@ -108,7 +109,7 @@ const ReportFactory::Entry kEntries[] = {
     {"citation", "citation", "CReportCitation", make<CReportCitation>},
     {"youtube", "youTube", "CReportYouTube", make<CReportYouTube>},
     {"trails", "trails", "CReportTrails", nullptr},
-    {"topicGroup", "topicGroup", "CReportTopicGroup", nullptr},
+    {"topicGroup", "topicGroup", "CReportTopicGroup", make<CReportTopicGroup>},
 };
 
 }  // namespace
