@@ -73,6 +73,13 @@ std::string parameters(const std::string& id)
     if (id == "immediateImpact")
         return "<parameters><changeAnalysis><removeNode nodesetId=\"agent\" id=\"alice\"/></changeAnalysis>"
                "</parameters>";
+    // The topic-group report reads the topic groups that the topic-group
+    // engine writes into a network: a topic-group node set with its topic
+    // group x agent graph. The example has none (its organizations are
+    // linked the other way, agent x organization).
+    if (id == "topicGroup")
+        return "<parameters><topicGroup nodesetId=\"organization\"/><agentNodeset id=\"agent\" type=\"agent\"/>"
+               "</parameters>";
     if (id == "missingLinks")
         return "<parameters><graph id=\"communication\"/><detectionSection/><algorithms><heidarianBalance/>"
                "<popularity/></algorithms></parameters>";
@@ -112,8 +119,11 @@ class EveryReportId : public ::testing::TestWithParam<std::string> {};
 TEST_P(EveryReportId, RunsOverTheOrganisationExample)
 {
     const std::string id = GetParam();
+    // Reports that cannot run on the example by design end with status 8
+    // and are left out of the browser step.
+    const bool runs = id != "topicGroup";
     ReportRun run("velk_every_report");
-    run.keepInFolderOf("VELK_EVERY_REPORT_PAGES_DIR", id);
+    if (runs) run.keepInFolderOf("VELK_EVERY_REPORT_PAGES_DIR", id);
     for (const char* snapshot : {"harbor_2025", "harbor_2026"})
         run.write(std::string(snapshot) + ".xml",
                   readFile(fs::path(VELK_SOURCE_DIR) / "examples/organisation" / (std::string(snapshot) + ".xml")));
@@ -128,6 +138,12 @@ TEST_P(EveryReportId, RunsOverTheOrganisationExample)
         EXPECT_EQ(status, 8) << run.console;
         EXPECT_NE(run.console.find("Could not find Trail ego nodeset."), std::string::npos) << run.console;
         run.checkPages();
+        return;
+    }
+    // The example has no topic groups, so "topicGroup" ends with status 8.
+    if (!runs) {
+        EXPECT_EQ(status, 8) << run.console;
+        EXPECT_TRUE(contains(run.console, "does not contain the graph")) << run.console;
         return;
     }
     ASSERT_EQ(status, 0) << run.console;

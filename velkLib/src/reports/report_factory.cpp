@@ -45,6 +45,7 @@
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_subgroup.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
+#include "velk/reports/velkreports_topic_group.h"
 #include "velk/reports/velkreports_trails.h"
 #include "velk/reports/velkreports_triad_census.h"
 #include "velk/reports/velkreports_twitter.h"
@@ -117,7 +118,7 @@ const ReportFactory::Entry kEntries[] = {
     {"citation", "citation", "CReportCitation", make<CReportCitation>},
     {"youtube", "youTube", "CReportYouTube", make<CReportYouTube>},
     {"trails", "trails", "CReportTrails", make<CReportTrails>},
-    {"topicGroup", "topicGroup", "CReportTopicGroup", nullptr},
+    {"topicGroup", "topicGroup", "CReportTopicGroup", make<CReportTopicGroup>},
 };
 
 }  // namespace

@@ -47,6 +47,18 @@ std::string tgrList(const C& container)
     return velk::utils::createCommaSeparatedString(container.begin(), container.end(), 10);
 }
 
+// Per column, the sum of its values. A topic group x agent or concept graph
+// joins two node sets, so its in-degree is always the column sum, also when a
+// square one with symmetric cells was read as undirected.
+std::vector<float> tgrColumnSums(const velk::topic_group::Graph& graph)
+{
+    std::vector<float> sums(static_cast<std::size_t>(graph.cols()), 0.0f);
+    for (int row = 0; row < graph.rows(); ++row)
+        for (auto it = graph.edgesBegin(row); it != graph.edgesEnd(row); ++it)
+            sums[static_cast<std::size_t>(it.alter())] += it.value();
+    return sums;
+}
+
 void tgrRow(OutStream& stream, const std::string& label, const std::string& value)
 {
     stream << label << value;
@@ -246,25 +258,61 @@ void CReportTopicGroup::printTopicGroupSummary(CNetCache& cache, OutStream& stre
         }
     }
 
-    velk::reports::start_section section("Topic Group Summary", stream);
-    stream.printParagraph(OutStream::Paragraph(
-        80, "The table below shows summary statistics for the computed topic groups. This information is also "
-            "available in the Topic Group nodeset in the input meta-network."));
-    velk::reports::Table table(stream, "30 10 10 10 10", velk::reports::MEASURES_RANKED);
-    table.printTitles({"Statistic", "Mean", "Min", "Max", "Std.dev"});
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const CRunningStatistics& s = statistics[i];
-        stream << names[i];
-        const int n = static_cast<int>(s.count);
-        const double mean = n == 0 ? 0.0 : s.sum / s.count;
-        stream << mean;
-        if (n == 0) {
-            stream << "N/A" << "N/A";
-        } else {
-            stream << s.min << s.max;
+    {
+        velk::reports::start_section section("Topic Group Summary", stream);
+        stream.printParagraph(OutStream::Paragraph(
+            80, "The table below shows summary statistics for the computed topic groups. This information is also "
+                "available in the Topic Group nodeset in the input meta-network."));
+        velk::reports::Table table(stream, "30 10 10 10 10", velk::reports::MEASURES_RANKED);
+        table.printTitles({"Statistic", "Mean", "Min", "Max", "Std.dev"});
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const CRunningStatistics& s = statistics[i];
+            stream << names[i];
+            const int n = static_cast<int>(s.count);
+            const double mean = n == 0 ? 0.0 : s.sum / s.count;
+            stream << mean;
+            if (n == 0) {
+                stream << "N/A" << "N/A";
+            } else {
+                stream << s.min << s.max;
+            }
+            const double variance = n == 0 ? 0.0 : s.sumOfSquares / n - mean * mean;
+            stream << std::sqrt(variance > 0 ? variance : 0.0);
+            stream.endOfLine();
         }
-        const double variance = n == 0 ? 0.0 : s.sumOfSquares / n - mean * mean;
-        stream << std::sqrt(variance > 0 ? variance : 0.0);
+    }
+    if (!topicGroupNodeIds.empty()) printSelectedTopicGroups(cache, stream);
+}
+
+void CReportTopicGroup::printSelectedTopicGroups(CNetCache& cache, OutStream& stream)
+{
+    const auto topics = velk::utils::getNodeset(cache.net(), topicGroupNodesetKey(), true);
+    velk::reports::start_section section("Selected Topic Groups", stream);
+    stream.printParagraph(OutStream::Paragraph(80, "The table below shows information for selected topic groups. "
+                                                   "Click on a topic group name for a detailed analysis."));
+    velk::reports::Table table(stream, "", velk::reports::MEASURES_RANKED);
+    std::vector<std::string> titles{"Topic Group"};
+    stream.addColumn(OutStream::Column("", 10));
+    for (const auto& attribute : topics->nodeAttributes) {
+        stream.addColumn(OutStream::Column("", 10));
+        titles.push_back(attribute.first.name);
+    }
+    table.printTitles(titles);
+    for (const std::string& id : topicGroupNodeIds) {
+        const int node = topics->nodeIndex(id);
+        if (node < 0) continue;
+        {
+            velk::reports::child_page page(*this, "Topic Group " + id, cache.net().id + "-topic-group-" + id, stream);
+            printTopicGroupAnalysis(cache, id, page.getStream());
+        }
+        for (const auto& attribute : topics->nodeAttributes) {
+            const CNodeAttributeValues& values = attribute.second;
+            float value = 0;
+            if (values.type == CData::NUMBER && values.hasValue(node) && values.getNumberValue(node, value))
+                stream.printDecimal(value);
+            else
+                stream << "";
+        }
         stream.endOfLine();
     }
 }
@@ -275,7 +323,7 @@ void CReportTopicGroup::printTopicGroupNodeSummary(CNetCache& cache, OutStream& 
     const auto agents = getAgentNodeset(cache);
     {
         MeasureValue value(agents->id);
-        kvr::graphmeasures::degree(*membership, true, kvr::graphmeasures::DEGREE_COLUMN, value.nodeLevel);
+        value.nodeLevel = tgrColumnSums(*membership);
         const MeasureKey key(velk::Measure("degree", membership->id));
         printRankedMeasure("Agents in the most Distinct Topic Groups",
                            "This lists the agents that are in the most distinct topic groups.", true, true, cache,
@@ -286,7 +334,7 @@ void CReportTopicGroup::printTopicGroupNodeSummary(CNetCache& cache, OutStream& 
         const auto graph = getTopicGroupConceptGraph(cache, concepts);
         const auto nodeset = velk::utils::getNodeset(cache.net(), graph->id.type.target, true);
         MeasureValue value(nodeset->id);
-        kvr::graphmeasures::degree(*graph, true, kvr::graphmeasures::DEGREE_COLUMN, value.nodeLevel);
+        value.nodeLevel = tgrColumnSums(*graph);
         const MeasureKey key(velk::Measure("degree", graph->id));
         const std::string name = concepts.toString();
         printRankedMeasure(name + " in the most Distinct Topic Groups",

@@ -138,11 +138,13 @@ protected:
     }
 
     // The report over a script whose entry holds `parameters` (no
-    // "parameters" element when `withParameters` is false).
+    // "parameters" element when `withParameters` is false) and whose output
+    // requests `measures`.
     std::unique_ptr<RecordingTopicGroupReport> makeTopicGroupReport(const std::string& parameters,
                                                                     const std::string& formats = "text",
                                                                     const std::string& base = "tg",
-                                                                    bool withParameters = true)
+                                                                    bool withParameters = true,
+                                                                    const std::string& measures = "")
     {
         std::string xml = "<report id='topicGroup' filename='" + base + "'><formats>";
         for (std::size_t at = 0; at < formats.size();) {
@@ -157,7 +159,7 @@ protected:
         xml += "</report>";
         // Reports made earlier in a test keep the script they were made on.
         if (script) earlierScripts.push_back(std::move(script));
-        parseScript(xml);
+        parseScript(xml, "", measures);
         auto report = std::make_unique<RecordingTopicGroupReport>(catalogue, *script);
         report->setReportId("topicGroup");
         report->streamManager = &manager;

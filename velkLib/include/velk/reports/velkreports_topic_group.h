@@ -88,6 +88,35 @@ public:
     void printTopicGroupSummary(CNetCache& cache, OutStream& stream);
     void printTopicGroupNodeSummary(CNetCache& cache, OutStream& stream);
 
+    // --- One topic group's pages.
+    // The analysis page of the topic-group node with that id: its
+    // attributes, the four manoeuvre pages and the key-node tables of its
+    // agents and concepts.
+    void printTopicGroupAnalysis(CNetCache& cache, const std::string& topicGroupNodeId, OutStream& stream);
+    // The four manoeuvre pages, each a child page of `stream`.
+    void printTopicGroupBendAnalysis(CNetCache& cache, const std::string& topicGroupNodeId, OutStream& stream);
+    // Whether the data the category's section reads is there.
+    bool hasBendAnalysis(CNetCache& cache, const velk::topic_group::Category& category);
+
+    // --- The manoeuvre sections: each opens its section, prints the
+    // category's description and goes on only when hasBendAnalysis agrees.
+    void printBuild(CNetCache& cache, OutStream& stream);
+    void printBack(CNetCache& cache, OutStream& stream);
+    void printBoost(CNetCache& cache, OutStream& stream);
+    void printBridge(CNetCache& cache, OutStream& stream);
+    void printNuke(CNetCache& cache, OutStream& stream);
+    void printNeutralize(CNetCache& cache, OutStream& stream);
+    void printNeglect(CNetCache& cache, OutStream& stream);
+    void printNarrow(CNetCache& cache, OutStream& stream);
+    void printEnhance(CNetCache& cache, OutStream& stream);
+    void printExplain(CNetCache& cache, OutStream& stream);
+    void printExcite(CNetCache& cache, OutStream& stream);
+    void printEngage(CNetCache& cache, OutStream& stream);
+    void printDismiss(CNetCache& cache, OutStream& stream);
+    void printDistort(CNetCache& cache, OutStream& stream);
+    void printDismay(CNetCache& cache, OutStream& stream);
+    void printDistract(CNetCache& cache, OutStream& stream);
+
     // --- One topic group.
     // False when the topic-group node set has no node with that id.
     bool computeTopicGroupData(CNetCache& cache, const std::string& topicGroupNodeId, TopicGroupData& data);
@@ -152,6 +181,14 @@ private:
     void checkInteractionGraph(CNetCache& cache, const Graph& graph) const;
     void checkAuthorshipAndReferences(CNetCache& cache, const Graph& authorship, const std::string& authorshipName,
                                       const Graph* references, const std::string& referencesName) const;
+
+    // The table of the selected topic groups, each linked to its analysis
+    // page.
+    void printSelectedTopicGroups(CNetCache& cache, OutStream& stream);
+    // The key-node tables of the group's agents in each agent interaction
+    // graph and of its agents and concepts in each agent x concept graph.
+    void printInteractionKeyNodes(CNetCache& cache, OutStream& stream);
+    void printConceptKeyNodes(CNetCache& cache, OutStream& stream);
 };
 
 extern template void CReportTopicGroup::retain<float>(std::vector<float>&, const std::vector<int>&);
