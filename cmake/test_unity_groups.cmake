@@ -361,6 +361,24 @@ velk_unity_group(velkLib_tests 24
   velkLib/tests/reports/test_twitter_summary_data.cpp
   velkLib/tests/reports/test_youtube_report.cpp
 )
+velk_unity_group(velkLib_tests 25
+  velkLib/tests/reports/test_distribution_fitting.cpp
+  velkLib/tests/reports/test_geospatial_assessment_report.cpp
+  velkLib/tests/reports/test_local_patterns_report.cpp
+  velkLib/tests/reports/test_node_level_summary_table.cpp
+  velkLib/tests/reports/test_optimizer_report.cpp
+  velkLib/tests/reports/test_qap_report.cpp
+  velkLib/tests/reports/test_statistical_distribution_report.cpp
+  velkLib/tests/reports/test_statistical_network_monitoring.cpp
+)
+velk_unity_group(velkLib_tests 26
+  velkLib/tests/reports/test_summary_report_pages.cpp
+  velkLib/tests/reports/test_topic_group_analysis.cpp
+  velkLib/tests/reports/test_topic_group_manoeuvres.cpp
+  velkLib/tests/reports/test_trail_algorithms.cpp
+  velkLib/tests/reports/test_trails_report.cpp
+  velkLib/tests/reports/test_twitter_pages.cpp
+)
 velk_unity_group(tessarin_tests 0
   tessarin/tests/test_ts_args.cpp
   tessarin/tests/test_ts_attribute.cpp
@@ -475,6 +493,15 @@ velk_unity_group(cli_tests 5
   cli/tests/network_distribution_run_tests.cpp
   cli/tests/youtube_report_tests.cpp
 )
+velk_unity_group(cli_tests 6
+  cli/tests/geospatial_run_tests.cpp
+  cli/tests/local_patterns_run_tests.cpp
+  cli/tests/qap_optimizer_run_tests.cpp
+  cli/tests/statistical_reports_run_tests.cpp
+  cli/tests/topic_group_report_tests.cpp
+  cli/tests/trails_run_tests.cpp
+  cli/tests/twitter_report_tests.cpp
+)
 velk_unity_group(velkJni_tests 0
   velkJni/tests/test_algorithm_meta_matrix.cpp
   velkJni/tests/test_cache_conversion.cpp
@@ -508,6 +535,10 @@ velk_unity_group(velkJni_tests 3
   velkJni/tests/test_script_run.cpp
   velkJni/tests/test_union_parameters.cpp
   velkJni/tests/test_union_workers.cpp
+)
+velk_unity_group(velkJni_tests 4
+  velkJni/tests/test_report_adapters.cpp
+  velkJni/tests/test_report_drawing.cpp
 )
 velk_unity_group(hv_utils_tests 0
   hv_utils/tests/test_hv_exception.cpp
