@@ -616,22 +616,20 @@ void CReportGeospatialAssessment::printEdgeStatistics(const Network& network, co
 void CReportGeospatialAssessment::printJointLocationEdges(const Network& network, const kvr::GraphID& id,
                                                           OutStream& stream)
 {
-    const auto graph = velk::utils::getGraph(network, id, true);
-    const auto nodes = velk::utils::getNodeset(network, graph->id.type.source, true);
-    DyadContainer dyads(static_cast<unsigned int>(std::max(0, numberOfRankedEdges)));
-    dyads.compute(*graph);
-    if (dyads.top.empty() && dyads.bottom.empty()) {
-        stream.printLine("No two nodes are jointly located.");
-    } else {
-        const std::string name = velk::reports::capitalize(nodes->id.toString());
-        printRankedDyads(name + " Joint Locations - Most", "Locations", true, *nodes, *nodes, dyads, stream);
-        printRankedDyads(name + " Joint Locations - Fewest", "Locations", false, *nodes, *nodes, dyads, stream);
-    }
-    stream << endl;
+    printRankedEdgeLists(network, id, " Joint Locations - Most", " Joint Locations - Fewest", "Locations", true,
+                         stream);
 }
 
 void CReportGeospatialAssessment::printShortestDistanceEdges(const Network& network, const kvr::GraphID& id,
                                                              OutStream& stream)
+{
+    printRankedEdgeLists(network, id, " Closest Together", " Farthest Apart", "Distance", false, stream);
+}
+
+void CReportGeospatialAssessment::printRankedEdgeLists(const Network& network, const kvr::GraphID& id,
+                                                       const std::string& firstTitle, const std::string& secondTitle,
+                                                       const std::string& description, bool firstDescending,
+                                                       OutStream& stream)
 {
     const auto graph = velk::utils::getGraph(network, id, true);
     const auto nodes = velk::utils::getNodeset(network, graph->id.type.source, true);
@@ -641,8 +639,8 @@ void CReportGeospatialAssessment::printShortestDistanceEdges(const Network& netw
         stream.printLine("No two nodes are jointly located.");
     } else {
         const std::string name = velk::reports::capitalize(nodes->id.toString());
-        printRankedDyads(name + " Closest Together", "Distance", false, *nodes, *nodes, dyads, stream);
-        printRankedDyads(name + " Farthest Apart", "Distance", true, *nodes, *nodes, dyads, stream);
+        printRankedDyads(name + firstTitle, description, firstDescending, *nodes, *nodes, dyads, stream);
+        printRankedDyads(name + secondTitle, description, !firstDescending, *nodes, *nodes, dyads, stream);
     }
     stream << endl;
 }

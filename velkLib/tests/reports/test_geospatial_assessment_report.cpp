@@ -367,7 +367,9 @@ TEST_F(GeospatialReport, GroupingWithGivenDistances)
         const bool grouped = near < 10;
         EXPECT_EQ(joint.getEdgeValue(0, 1), grouped ? 1.0f : 0.0f) << near;
         EXPECT_EQ(distances.isEdge(0, 1), !grouped) << near;
-        if (!grouped) EXPECT_EQ(distances.getEdgeValue(0, 1), 10.0f);
+        if (!grouped) {
+            EXPECT_EQ(distances.getEdgeValue(0, 1), 10.0f);
+        }
         EXPECT_EQ(distances.getEdgeValue(0, 2), 50.0f) << near;
     }
 

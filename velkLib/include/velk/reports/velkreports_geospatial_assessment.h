@@ -79,6 +79,10 @@ public:
     void printJointLocationEdges(const Network& network, const kvr::GraphID& graph, velk::utils::OutStream& stream);
     void printShortestDistanceEdges(const Network& network, const kvr::GraphID& graph,
                                     velk::utils::OutStream& stream);
+    // The two ranked lists of one derived graph, the second in the opposite order.
+    void printRankedEdgeLists(const Network& network, const kvr::GraphID& graph, const std::string& firstTitle,
+                              const std::string& secondTitle, const std::string& description, bool firstDescending,
+                              velk::utils::OutStream& stream);
     void printGeospatialMeasures(CNetCache& cache, const kvr::GraphID& graph, velk::utils::OutStream& stream);
     void printSpatialDependecy(CNetCache& cache, const kvr::GraphID& graph, velk::utils::OutStream& stream);
     void printSpatialVariogram(CNetCache& cache, const std::string& name, velk::utils::OutStream& stream);
