@@ -31,10 +31,7 @@ void read(const std::string& header, const std::string& data)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Declared sizes beyond a quarter megabyte are refused: each input is
-    // read into five graph types, and zero-filling dense matrices near a
-    // larger bound held the target at about fifty inputs a second.
-    kvr::graphparse::setReadAllocationLimit(256u << 10);
+    kvr::graphparse::setReadAllocationLimit(std::uint64_t(64) << 20);
     if (size == 0) return 0;
     const std::size_t split = data[0] < size ? data[0] : size - 1;
     const std::string header(reinterpret_cast<const char*>(data) + 1, split);
