@@ -276,10 +276,13 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
     if (target.dimensionCount < 2)
         throw kvr_exception(headerError(source_, "it declares " + countText(target.dimensionCount) +
                                                      " dimensions, fewer than two"));
-    std::vector<std::int16_t> sizes(static_cast<std::size_t>(target.dimensionCount));
-    for (std::int16_t& size : sizes) {
-        size = readShort(in);
+    // Sizes are kept as they are read: the declared count alone (up to 32,767)
+    // says nothing about how many the file holds.
+    std::vector<std::int16_t> sizes;
+    for (int i = 0; i < target.dimensionCount; ++i) {
+        const std::int16_t size = readShort(in);
         if (size < 0) throw kvr_exception(headerError(source_, "a dimension size is negative"));
+        sizes.push_back(size);
     }
     target.columnCount = sizes[0];
     target.rowCount = sizes[1];
