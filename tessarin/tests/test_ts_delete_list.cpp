@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,7 +60,7 @@ TEST_F(DeleteLists, LongestPhraseWinsAndKindChoosesTheFlag) {
         list.Apply(_engine.engine, text.entries);
         EXPECT_EQ(Flags(text), (std::vector<std::uint32_t>{c.flag, c.flag, c.flag, 0, 0, 0, 0}));
     }
-    EXPECT_NE(_log.Text().find("Parse DeleteList: 0 seconds\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(_log.Text(), std::regex("Parse DeleteList: [0-9]+ seconds\\n"))) << _log.Text();
 }
 
 TEST_F(DeleteLists, TwoBlanksAreNotOneAndPhrasesNeedRoom) {
@@ -151,7 +152,7 @@ TEST_F(DeleteLists, NumberRemover) {
     for (const TS_TextEntry* e : text.entries)
         if (e->HasFlag(ND)) marked.push_back(static_cast<std::string>(e->Element()->Text()));
     EXPECT_EQ(marked, (std::vector<std::string>{"2019", "007"}));
-    EXPECT_NE(_log.Text().find("Delete Numbers: 0 seconds\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(_log.Text(), std::regex("Delete Numbers: [0-9]+ seconds\\n"))) << _log.Text();
 }
 
 // ---------------------------------------------------------------- translation delete lists

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +76,7 @@ TEST_F(ProNouns, HeTakesTheNamedAgentAndIIsOnlyMarked) {
     EXPECT_EQ(text.At(12), "I");
     EXPECT_TRUE(i.Element()->HasFlag(TS_Element::PronounFlag));
     EXPECT_EQ(i.ThesaurusEntry(), nullptr);
-    EXPECT_NE(_log.Text().find("Parse pro nouns: 0 seconds\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(_log.Text(), std::regex("Parse pro nouns: [0-9]+ seconds\\n"))) << _log.Text();
 }
 
 TEST_F(ProNouns, GenderAndKindOfTheAntecedent) {

@@ -217,8 +217,9 @@ TEST_F(Program, ANetworkWhoseLastWriteFailsFailsTheRun) {
     const std::uintmax_t buffer = 4096;
     if (size % buffer <= size - blocks * 512) GTEST_SKIP() << "the network's last write would not pass the limit";
     for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
-        if (entry.is_regular_file() && entry.path() != network)
+        if (entry.is_regular_file() && entry.path() != network) {
             ASSERT_LT(entry.file_size(), blocks * 512) << entry.path() << " would fail first";
+        }
     fs::remove_all(_dir.path / "out");
     fs::remove(_dir.path / "file_map.csv");
 

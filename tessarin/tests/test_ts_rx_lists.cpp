@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,7 +153,7 @@ TEST_F(RxLists, DeleteListMarksByItsKind) {
         for (const TS_TextEntry* e : tokens.entries) flags.push_back(e->Flags());
         EXPECT_EQ(flags, (std::vector<std::uint32_t>{c.flag, c.flag, c.flag, 0, 0}));
     }
-    EXPECT_NE(_log.Text().find("Parse RX DeleteList: 0 seconds\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(_log.Text(), std::regex("Parse RX DeleteList: [0-9]+ seconds\\n"))) << _log.Text();
 }
 
 // ---------------------------------------------------------------- concepts of interest

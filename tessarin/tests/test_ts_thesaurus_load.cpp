@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ TEST_F(ThesaurusLoad, MixedCaseHeaderWithBlanks) {
     EXPECT_EQ(paris.FileName(), "t.tsv");
     EXPECT_NE(log.Text().find("Loading thesaurus: " + _dir.file("t.tsv") + " cf_columns:1\n"), std::string::npos);
     EXPECT_NE(log.Text().find("Adding thesaurus file " + _dir.file("t.tsv") + "\n"), std::string::npos);
-    EXPECT_NE(log.Text().find("Parse thesaurus: 0 seconds\n"), std::string::npos);
+    // The parse time is whole seconds of wall time: 0 alone, more on a loaded machine.
+    EXPECT_TRUE(std::regex_search(log.Text(), std::regex("Parse thesaurus: [0-9]+ seconds\n"))) << log.Text();
     EXPECT_EQ(t.Paths(), _dir.file("t.tsv") + "\n");
 }
 

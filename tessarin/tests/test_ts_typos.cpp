@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ TEST_F(Typos, ParsingPairs) {
     ASSERT_NE(list.Find(TS_UString("a,b")), nullptr);
     EXPECT_EQ(Texts(list.Find(TS_UString("a,b"))->Elements()), (std::vector<std::string>{"ab"}));
     EXPECT_EQ(Texts(list.Find(TS_UString("fiance"))->Elements()), (std::vector<std::string>{"fianc\u00e9"}));
-    EXPECT_NE(_log.Text().find("Parse Typos: 0 seconds\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(_log.Text(), std::regex("Parse Typos: [0-9]+ seconds\\n"))) << _log.Text();
 }
 
 TEST_F(Typos, HeaderOnlyEmptyAndMissingFiles) {
