@@ -10,6 +10,7 @@
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
 #include "velkJni/jni_report.h"
+#include "velkJni/jni_report_subclasses.h"
 #include "velkJni/jni_script_run.h"
 
 namespace jni {
@@ -20,6 +21,13 @@ template <class T>
 CReport* makeJniReport(const CMeasureScript& measureScript, const CVelkScript& velkScript, JNIEnv* env)
 {
     return new JniReport<T>(measureScript, velkScript, env);
+}
+
+// The reports whose adapter has more host calls of its own.
+template <class R>
+CReport* makeJniSubclass(const CMeasureScript& measureScript, const CVelkScript& velkScript, JNIEnv* env)
+{
+    return new R(measureScript, velkScript, env);
 }
 
 // The reports that draw through the host, in the order create tries them.
@@ -33,7 +41,7 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"immediateImpact", nullptr},
     {"coreNetwork", nullptr},
     {"shortestPath", nullptr},
-    {"subGroup", nullptr},
+    {"subGroup", makeJniSubclass<ReportSubgroupJni>},
     {"influenceNetwork", nullptr},
     {"networkAnalysis", makeJniReport<CReportNetworkAnalysis>},
     {"communicators", nullptr},
@@ -57,13 +65,13 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"medicalHealth", nullptr},
     {"k-centrality", makeJniReport<CReportKCentrality>},
     {"topicAnalysis", nullptr},
-    {"twitter", nullptr},
+    {"twitter", makeJniSubclass<ReportTwitter>},
     {"triadCensus", nullptr},
     {"egonet", nullptr},
     {"socioCulturalMaps", nullptr},
     {"blog", nullptr},
-    {"trails", nullptr},
-    {"topicGroup", nullptr},
+    {"trails", makeJniSubclass<ReportTrails>},
+    {"topicGroup", makeJniSubclass<ReportTopicGroup>},
 };
 
 }  // namespace

@@ -1,0 +1,722 @@
+// The four reports with host calls of their own: sub-group fog groups,
+// dendrograms and group attributes; the trails report's trail builder; the
+// topic-group report's document classifier; the social-media report's
+// shape-file regions. Each is checked against the stand-ins' record.
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include "jvm_support.h"
+#include "kelvra/netops/geospatial.h"
+#include "kelvra/streams/out_html_stream.h"
+#include "marshal_support.h"
+#include "test_support/process_runner.h"
+#include "velkJni/jni_measure_script.h"
+#include "velkJni/jni_report_drawing.h"
+#include "velkJni/jni_report_subclasses.h"
+#include "velkJni/jni_script_run.h"
+
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_Reports_computeReport(JNIEnv* env, jclass,
+                                                                                     jobject series,
+                                                                                     jstring script,
+                                                                                     jobject queue);
+
+using jvm_test::JvmTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const kvr::NodeSetID kRscAgent(kvr::NodeSetType("agent"), "agent");
+const kvr::NodeSetID kRscResource(kvr::NodeSetType("resource"), "resource");
+
+bool rscHas(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Standard output captured for a scope.
+class RscConsole {
+public:
+    RscConsole() : old(std::cout.rdbuf(text.rdbuf())) {}
+    ~RscConsole() { std::cout.rdbuf(old); }
+    RscConsole(const RscConsole&) = delete;
+    RscConsole& operator=(const RscConsole&) = delete;
+    std::string str() const { return text.str(); }
+
+private:
+    std::ostringstream text;
+    std::streambuf* old;
+};
+
+// The success flag and log of a computeReport result.
+bool rscRunSucceeded(JNIEnv* env, jobject result, std::string& log)
+{
+    jclass type = env->GetObjectClass(result);
+    const bool success = env->GetBooleanField(result, env->GetFieldID(type, "isSuccess", "Z")) != JNI_FALSE;
+    auto text =
+        static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
+    log = text != nullptr ? jni::getString(env, text) : std::string();
+    return success;
+}
+
+class ReportSubclasses : public JvmTest {
+protected:
+    void parse(const std::string& reports)
+    {
+        const std::string xml =
+            "<velkScript><input/><output><reports>" + reports + "</reports></output></velkScript>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+        script = std::make_unique<CVelkScript>(log);
+        script->setMeasures(marshal_test::catalogue().measures);
+        RscConsole quiet;
+        script->parse(document);
+    }
+    // The stand-in meta-network "id": agents with these ids, resources r0, r1.
+    jobject metaNetwork(const char* id, const std::vector<std::string>& agents,
+                        const std::vector<int>& links = {0, 1})
+    {
+        return marshal_test::callStatic(
+            env, "velkjni/tests/ScriptFixtures", "network",
+            "(Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;[I)Lulv/brenn/pellan/metamatrix/MetaMatrix;",
+            jvm_test::javaString(env, id), jvm_test::javaString(env, "2021-01-01"),
+            marshal_test::strings(env, agents), marshal_test::ints(env, links));
+    }
+    jobject seriesOf(const std::vector<jobject>& networks)
+    {
+        jobject series = jvm_test::newObject(env, "velkjni/standin/ListSeries", "()V");
+        for (jobject network : networks)
+            jvm_test::callObject(env, series, "add",
+                                 "(Lulv/brenn/pellan/metamatrix/MetaMatrix;)Lvelkjni/standin/ListSeries;", network);
+        return series;
+    }
+    // A loader walking the series, at its first element.
+    std::unique_ptr<jni::VelkScriptLoader> walking(jobject series)
+    {
+        auto loader = std::make_unique<jni::VelkScriptLoader>(marshal_test::catalogue(), *script, env);
+        loader->series.attach(series);
+        loader->getFirst();
+        return loader;
+    }
+    // A loader that read the whole series at once: it holds no meta-network.
+    std::unique_ptr<jni::VelkScriptLoader> loadedAtOnce(jobject series)
+    {
+        auto loader = std::make_unique<jni::VelkScriptLoader>(marshal_test::catalogue(), *script, env);
+        loader->series.attach(series);
+        loader->load();
+        return loader;
+    }
+    std::vector<std::string> callsOf(const std::string& prefix)
+    {
+        return marshal_test::callsStartingWith(env, prefix);
+    }
+    std::string file(const std::string& name) const { return dir.file(name); }
+
+    test_support::ScratchDirectory dir{"velk_jni_subclasses"};
+    std::ostringstream logText;
+    velk::utils::OutStream log{logText};
+    std::unique_ptr<CVelkScript> script;
+};
+
+// ---------------------------------------------------------------- factory
+
+TEST_F(ReportSubclasses, FactoryCreatesTheFourSubclasses)
+{
+    parse("");
+    jni::ReportFactoryJni factory(env);
+    factory.setMeasureScript(marshal_test::catalogue());
+    factory.setVelkScript(*script);
+    struct Case {
+        const char* id;
+        std::type_index type;
+    };
+    const Case cases[] = {
+        {"subGroup", typeid(jni::ReportSubgroupJni)},   {"SUBGROUP", typeid(jni::ReportSubgroupJni)},
+        {"twitter", typeid(jni::ReportTwitter)},        {"TWITTER", typeid(jni::ReportTwitter)},
+        {"trails", typeid(jni::ReportTrails)},          {"TRAILS", typeid(jni::ReportTrails)},
+        {"topicGroup", typeid(jni::ReportTopicGroup)},  {"TOPICGROUP", typeid(jni::ReportTopicGroup)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::unique_ptr<CReport> report(factory.create(c.id));
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*report)), c.type);
+    }
+    // The classifier's Java object comes with the topic-group report, the
+    // trail builder's only with its first call.
+    EXPECT_EQ(callsOf("DocumentClassifier.<init>").size(), 2u);
+    EXPECT_TRUE(callsOf("TrailBuilder.").empty());
+}
+
+// ---------------------------------------------------------------- sub-group
+
+class SubgroupReport : public ReportSubclasses {
+protected:
+    void SetUp() override
+    {
+        ReportSubclasses::SetUp();
+        parse("<report id='subGroup' filename='" + file("groups") +
+              "'><formats><format>html</format></formats></report>");
+        report = std::make_unique<jni::ReportSubgroupJni>(marshal_test::catalogue(), *script, env);
+        // Five agents in a ring.
+        CReport::Network network;
+        auto agents = network.addNodeSet(kRscAgent, 5);
+        for (int i = 0; i < 5; ++i) agents->setNodeId(i, "n" + std::to_string(i));
+        auto graph = network.addGraph(kvr::GraphID(kRscAgent, kRscAgent, "ring"));
+        for (int i = 0; i < 5; ++i) graph->setEdge(i, (i + 1) % 5, 1.0f);
+        report->metaMatrix.setUnimodal(network);
+    }
+    // What the report prints for its K-Fog result.
+    std::string kFogSection(bool succeeded)
+    {
+        report->successes[velk::reports::subgroup::K_FOG] = succeeded;
+        std::ostringstream text;
+        velk::utils::OutHtmlStream stream(text);
+        report->appendKFog(stream);
+        return text.str();
+    }
+
+    std::unique_ptr<jni::ReportSubgroupJni> report;
+};
+
+TEST_F(SubgroupReport, KFogMembershipComesFromTheHost)
+{
+    report->kFogParameters.treesPerNode = 6;
+    report->kFogParameters.treeSize = 3;
+    report->kFogParameters.iterations = 9;
+    report->kFogParameters.numberOfGroups = 3;
+    report->kFogParameters.clusterSourceNodes = false;
+    report->kFogParameters.alpha = 0.25f;
+    const std::vector<std::vector<float>> rows = {
+        {1, 0, 0, 0.5f, 0}, {0, 1, 0, 0.5f, 0}, {0, 0, 1, 0, 1}};
+    marshal_test::answerWith(env, "ReportsUtilities.computeKFog", jni::create2DArray(env, rows));
+    report->alphaFogMembership.resize(1, 1);
+    report->alphaFogMembership(0, 0) = 7.0f;
+
+    ASSERT_TRUE(report->computeKFog());
+    ASSERT_EQ(report->kFogMembership.rows(), 3);
+    ASSERT_EQ(report->kFogMembership.cols(), 5);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(report->kFogMembership(i, j), rows[i][j]) << i << "," << j;
+    // The other matrix is left alone.
+    ASSERT_EQ(report->alphaFogMembership.rows(), 1);
+    EXPECT_EQ(report->alphaFogMembership(0, 0), 7.0f);
+    // The grouped matrix went over as a new graph, the settings as the
+    // parameter object's fields.
+    EXPECT_EQ(callsOf("ReportsUtilities."),
+              std::vector<std::string>{"ReportsUtilities.computeKFog(unknown, clusterSourceNodes=false "
+                                       "treesPerNode=6 treeSize=3 iterations=9 groupCount=3 alpha=0.25)"});
+
+    const std::string section = kFogSection(true);
+    EXPECT_TRUE(rscHas(section, "Group Link Strengths")) << section;
+    EXPECT_FALSE(rscHas(section, "Could not compute")) << section;
+}
+
+TEST_F(SubgroupReport, FogAnswersAndTheirMatrices)
+{
+    struct Case {
+        const char* name;
+        bool nullAnswer;
+        bool throws;
+        std::vector<std::vector<float>> rows;
+        bool answer;
+        std::vector<std::vector<float>> expected;  // the matrix after the run
+    };
+    const std::vector<std::vector<float>> before = {{4, 4}, {4, 4}};
+    const Case cases[] = {
+        {"null", true, false, {}, false, before},
+        {"throwing", false, true, {}, false, before},
+        {"empty", false, false, {}, true, {{0, 0}, {0, 0}}},
+        {"short rows", false, false, {{1, 2, 3}, {4}, {5, 6}}, true, {{1, 2, 3}, {4, 0, 0}, {5, 6, 0}}},
+        {"long rows", false, false, {{1}, {2, 3}}, true, {{1}, {2}}},
+    };
+    for (const bool alpha : {false, true}) {
+        const char* method = alpha ? "ReportsUtilities.computeAlphaFog" : "ReportsUtilities.computeKFog";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (alpha ? " alpha" : " k"));
+            jvm_test::resetCalls(env);
+            CDenseGraphT<float, float>& matrix = alpha ? report->alphaFogMembership : report->kFogMembership;
+            matrix.resize(2, 2);
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) matrix(i, j) = 4.0f;
+            if (c.nullAnswer) marshal_test::answerWith(env, method, nullptr);
+            if (c.throws) jvm_test::throwOn(env, method, "cannot group");
+            if (!c.nullAnswer && !c.throws) marshal_test::answerWith(env, method, jni::create2DArray(env, c.rows));
+            EXPECT_EQ(alpha ? report->computeAlphaFog() : report->computeKFog(), c.answer);
+            ASSERT_EQ(matrix.rows(), static_cast<int>(c.expected.size()));
+            for (int i = 0; i < matrix.rows(); ++i) {
+                ASSERT_EQ(matrix.cols(), static_cast<int>(c.expected[i].size()));
+                for (int j = 0; j < matrix.cols(); ++j) EXPECT_EQ(matrix(i, j), c.expected[i][j]) << i << "," << j;
+            }
+            EXPECT_EQ(callsOf(method).size(), 1u);
+        }
+    }
+    const std::string failed = kFogSection(false);
+    EXPECT_TRUE(rscHas(failed, "Could not compute the K-Fog algorithm on the input network")) << failed;
+}
+
+TEST_F(SubgroupReport, DendrogramIsDrawnByTheHost)
+{
+    kvr::graphalgs::HierarchicalClusters clusters;
+    const std::string picture = file("groups") + "-newman-dendrogram.png";
+    {
+        std::ostringstream page;
+        velk::utils::OutHtmlStream html(page);
+        report->printDendrogram(clusters, "newman", html);
+        EXPECT_TRUE(rscHas(page.str(), "<img src='groups-newman-dendrogram.png'")) << page.str();
+    }
+    const std::vector<std::string> drawn = jvm_test::drawingCalls(env);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].rfind("DendrogramFrame.createDendrogramImage(MetaMatrix Dendrogram ", 0), 0u) << drawn[0];
+    EXPECT_TRUE(rscHas(drawn[0], ", " + picture + ")")) << drawn[0];
+
+    // A failing host prints its stack, and the page says so.
+    jvm_test::throwOn(env, "DendrogramFrame.createDendrogramImage", "no display");
+    std::ostringstream page;
+    velk::utils::OutHtmlStream html(page);
+    RscConsole console;
+    report->printDendrogram(clusters, "newman", html);
+    EXPECT_TRUE(rscHas(page.str(), "Could not compute the dendrogram.")) << page.str();
+    EXPECT_TRUE(rscHas(console.str(), "no display")) << console.str();
+}
+
+TEST_F(SubgroupReport, GroupAttributesGoToTheRowNodesetsOfTheCurrentMetaNetwork)
+{
+    // The host network has agent (3 nodes) and resource (2 nodes).
+    jobject analysed = metaNetwork("net", {"a", "b", "c"});
+    auto loader = walking(seriesOf({analysed}));
+    report->scriptLoader = loader.get();
+    report->metaMatrix.rowNodesets = {CNodeSet(kRscAgent, 3), CNodeSet(kRscResource, 2)};
+    // Group 3 is the larger: it becomes group 1.
+    const kvr::graphalgs::Partition partition(std::vector<int>{7, 7, 3, 3, 3});
+    jvm_test::resetCalls(env);
+    report->createOutputAttribute(partition, "newman");
+    EXPECT_EQ(callsOf("MetaMatrixBuilder.setNodePropertyValues"),
+              (std::vector<std::string>{
+                  "MetaMatrixBuilder.setNodePropertyValues(agent, newman group, categoryNumber, true, "
+                  "[2.0, 2.0, 1.0])",
+                  "MetaMatrixBuilder.setNodePropertyValues(resource, newman group, categoryNumber, true, "
+                  "[1.0, 1.0])"}));
+
+    // A node set of another size on the host stops the walk at once.
+    report->metaMatrix.rowNodesets = {CNodeSet(kRscAgent, 4), CNodeSet(kRscResource, 1)};
+    jvm_test::resetCalls(env);
+    report->createOutputAttribute(kvr::graphalgs::Partition(std::vector<int>{1, 1, 2, 2, 2}), "louvain");
+    EXPECT_TRUE(callsOf("MetaMatrixBuilder.setNodePropertyValues").empty());
+
+    // Without a current meta-network nothing is written.
+    auto atOnce = loadedAtOnce(seriesOf({metaNetwork("x", {"a", "b"}), metaNetwork("y", {"a", "b"})}));
+    report->scriptLoader = atOnce.get();
+    jvm_test::resetCalls(env);
+    EXPECT_EQ(jvm_test::failureOf([&] { report->createOutputAttribute(partition, "newman"); }),
+              "Attaching a null object of class type: ulv/brenn/pellan/metamatrix/MetaMatrix");
+    EXPECT_TRUE(callsOf("MetaMatrixBuilder.").empty());
+}
+
+// A whole run: Newman's groups become the host network's attribute and
+// its sub-group graphs are added to it.
+TEST_F(ReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
+{
+    jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+    // Two triangles joined by one link.
+    jobject analysed = metaNetwork("net", {"a", "b", "c", "d", "e", "f"}, {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3});
+    const std::string text =
+        "<velkScript><input/><output><reports><report id=\"subGroup\" filename=\"" + file("sub") +
+        "\"><formats><format>text</format></formats><parameters><input><matrix id=\"g\"/></input>"
+        "<newman/><kFog/><addSubgroupAttributeToInputNetwork/>"
+        "<addSubgroupsToInputNetwork/></parameters></report></reports></output></velkScript>";
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
+    ASSERT_NE(result, nullptr);
+    std::string runLog;
+    EXPECT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog;
+    // Newman's two triangles: the groups are equal in size, so 1 and 2 in some order.
+    const std::vector<std::string> attributes = callsOf("MetaMatrixBuilder.setNodePropertyValues(agent, newman group");
+    ASSERT_EQ(attributes.size(), 1u) << runLog;
+    EXPECT_TRUE(rscHas(attributes[0], ", categoryNumber, true, [1.0, 1.0, 1.0, 2.0, 2.0, 2.0])") ||
+                rscHas(attributes[0], ", categoryNumber, true, [2.0, 2.0, 2.0, 1.0, 1.0, 1.0])"))
+        << attributes[0];
+    EXPECT_EQ(callsOf("ReportsUtilities.computeKFog(unknown, ").size(), 1u);
+    // The sub-group graphs went into the analysed network.
+    EXPECT_FALSE(callsOf("MetaMatrixBuilder.getOrCreateGraph(net, ").empty());
+}
+
+// A sub-group run with HTML pages: every picture a page shows was drawn by
+// the host (the dendrograms among them), and the node id holding markup
+// shows as text. The folder then goes to the browser check
+// (VELK_JNI_SUBCLASS_PAGES_DIR).
+TEST_F(ReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
+{
+    const char* target = std::getenv("VELK_JNI_SUBCLASS_PAGES_DIR");
+    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : file("pages");
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder);
+
+    jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+    jobject analysed =
+        metaNetwork("net", {"a", "b", "<b>x</b>", "d", "e", "f"}, {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3});
+    const std::string text =
+        "<velkScript><input/><output><reports><report id=\"subGroup\" filename=\"" + folder +
+        "/sub\"><formats><format>html</format></formats><parameters><input><matrix id=\"g\"/></input>"
+        "<newman/><johnson numberOfGroups=\"2\"/><kFog/><groupMembership/><dendrogram/></parameters></report>"
+        "</reports></output></velkScript>";
+    marshal_test::answerWith(env, "ReportsUtilities.computeKFog",
+                             jni::create2DArray(env, {{1, 1, 1, 0, 0, 0}, {0, 0, 0.5f, 1, 1, 1}}));
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
+    ASSERT_NE(result, nullptr);
+    std::string runLog;
+    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog;
+
+    std::set<std::string> shown;
+    std::string expect = "{";
+    int showing = 0;
+    const std::regex image("<img src='([^']*)'");
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".html") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(page.begin(), page.end(), image), end; it != end; ++it)
+            shown.insert(fs::path((*it)[1].str()).filename().string());
+        EXPECT_FALSE(rscHas(page, "<b>x</b>")) << entry.path();
+        if (!rscHas(page, "&lt;b&gt;x&lt;/b&gt;")) continue;
+        expect += std::string(showing++ ? ", " : "") + "\"" +
+                  fs::relative(entry.path(), folder).generic_string() + "\": {\"texts\": [\"<b>x</b>\"]}";
+    }
+    expect += "}\n";
+    std::set<std::string> drawn;
+    const std::string prefix = "Drawings.wrote(";
+    for (const std::string& call : callsOf(prefix))
+        drawn.insert(fs::path(call.substr(prefix.size(), call.size() - prefix.size() - 1)).filename().string());
+    int dendrograms = 0;
+    for (const std::string& name : drawn) dendrograms += name.find("-dendrogram.png") != std::string::npos ? 1 : 0;
+    EXPECT_GT(dendrograms, 0) << runLog;
+    EXPECT_EQ(shown, drawn);
+    EXPECT_GT(showing, 0);
+    std::ofstream(folder + "/browser-folder-expect.json") << expect;
+    fs::copy(VELK_REPORT_ASSETS_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// ---------------------------------------------------------------- trails
+
+const char* const kRscTrailParameters =
+    "<parameters><egos id='agent'><node id='a'/><node id='b'/></egos>"
+    "<states id='resource'><node id='r0'/><node id='r1'/></states>"
+    "<trail id='walk' stateGraphId='ar' dimension='2' translate='true' compress='false' "
+    "transitionDurationUnit='days' restartInterval='5' dateMode='day'/></parameters>";
+
+// Opens the trail network to the tests.
+class RscTrails : public jni::ReportTrails {
+public:
+    using jni::ReportTrails::ReportTrails;
+    using CReportTrails::trailCache;
+};
+
+TEST_F(ReportSubclasses, TrailBuilderSeesEveryPeriodWalkedOneAtATime)
+{
+    jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+    jobject first = metaNetwork("first", {"a", "b", "c"});
+    jobject second = metaNetwork("second", {"a", "b", "c"});
+    const std::string text = "<velkScript><input/><output><reports><report id=\"trails\" filename=\"" +
+                             file("trails") + "\"><formats><format>text</format></formats>" +
+                             kRscTrailParameters + "</report></reports></output></velkScript>";
+    RscConsole console;
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, seriesOf({first, second}), jvm_test::javaString(env, text.c_str()), nullptr);
+    ASSERT_NE(result, nullptr);
+    std::vector<std::string> calls;
+    for (const std::string& call : callsOf("TrailBuilder."))
+        if (call != "TrailBuilder.getErrorMessage()") calls.push_back(call);
+    const std::string period = " nodesets=2 graphs=2 sources=0 properties=0, ar, walk)";
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "TrailBuilder.<init>()",
+                         "TrailBuilder.create(agent, , day)",
+                         "TrailBuilder.setEgoNodeIds([a, b])",
+                         "TrailBuilder.setTargetNodeIds(resource, [r0, r1])",
+                         "TrailBuilder.populateTrail(MetaMatrix first" + std::string(period),
+                         "TrailBuilder.populateTrail(MetaMatrix second" + std::string(period),
+                         "TrailBuilder.createTrailMetaNetwork(2, true, false, days, 5)",
+                     }));
+    // Every call but populateTrail and the null trail network asks for the
+    // error message (empty here, so nothing is raised before the close).
+    EXPECT_EQ(callsOf("TrailBuilder.getErrorMessage()").size(), 3u);
+    // Nothing filled the trail network: the engine's close finds no egos.
+    std::string runLog;
+    EXPECT_FALSE(rscRunSucceeded(env, result, runLog));
+    EXPECT_TRUE(rscHas(runLog, "Could not find Trail ego nodeset.")) << runLog;
+}
+
+TEST_F(ReportSubclasses, TrailBuilderErrorsAndAnswers)
+{
+    parse("<report id='trails' filename='" + file("trails") + "'><formats><format>text</format></formats>" +
+          kRscTrailParameters + "</report>");
+    // An error after the egos stops the start before the states.
+    {
+        jni::ReportTrails report(marshal_test::catalogue(), *script, env);
+        marshal_test::answerWith(env, "TrailBuilder.errorAfter.setEgoNodeIds", jvm_test::javaString(env, "bad ego"));
+        EXPECT_EQ(jvm_test::failureOf([&] { report.open(); }), "bad ego");
+        EXPECT_EQ(callsOf("TrailBuilder.setEgoNodeIds").size(), 1u);
+        EXPECT_TRUE(callsOf("TrailBuilder.setTargetNodeIds").empty());
+    }
+
+    // The finished trail network: a null answer leaves it as it was, an
+    // answer becomes it, an error message after it is raised.
+    jvm_test::resetCalls(env);
+    jni::TrailBuilder builder(env);
+    jni::EngineNetwork network;
+    network.id = "before";
+    EXPECT_FALSE(builder.createTrailMetaNetwork(1, false, false, "days", 0, network));
+    EXPECT_EQ(network.id, "before");
+    EXPECT_TRUE(network.nodeSets.empty());
+    marshal_test::answerWith(env, "TrailBuilder.createTrailMetaNetwork", metaNetwork("trail net", {"a", "b"}));
+    EXPECT_TRUE(builder.createTrailMetaNetwork(1, false, false, "days", 0, network));
+    EXPECT_EQ(network.id, "trail net");
+    EXPECT_EQ(network.nodeSets.size(), 2u);
+    marshal_test::answerWith(env, "TrailBuilder.errorAfter.createTrailMetaNetwork",
+                             jvm_test::javaString(env, "no trail"));
+    EXPECT_EQ(jvm_test::failureOf([&] { builder.createTrailMetaNetwork(1, false, false, "days", 0, network); }),
+              "no trail");
+    // One Java object for all calls.
+    EXPECT_EQ(callsOf("TrailBuilder.<init>").size(), 1u);
+}
+
+TEST_F(ReportSubclasses, TrailsNeedTheMetaNetworkOfEachPeriod)
+{
+    parse("<report id='trails' filename='" + file("trails") + "'><formats><format>text</format></formats>" +
+          kRscTrailParameters + "</report>");
+    RscTrails report(marshal_test::catalogue(), *script, env);
+    auto atOnce = loadedAtOnce(seriesOf({metaNetwork("x", {"a", "b"}), metaNetwork("y", {"a", "b"})}));
+    report.scriptLoader = atOnce.get();
+    CMutableNetCache cache(marshal_test::catalogue());
+    jvm_test::resetCalls(env);
+    EXPECT_EQ(jvm_test::failureOf([&] { report.init(cache); }),
+              "The trails report needs the host's meta-network of each period.");
+    EXPECT_TRUE(callsOf("TrailBuilder.").empty());
+
+    // A null trail network leaves the report's own as it was; the engine's
+    // close still runs (and finds no egos in it).
+    report.trailCache.net().id = "kept";
+    RscConsole console;
+    EXPECT_EQ(jvm_test::failureOf([&] { report.close(); }), "Could not find Trail ego nodeset.");
+    EXPECT_EQ(report.trailCache.net().id, "kept");
+    EXPECT_EQ(callsOf("TrailBuilder.createTrailMetaNetwork").size(), 1u);
+}
+
+// ---------------------------------------------------------------- topic group
+
+velk::topic_group::DataGraphId rscGraphId(const char* id)
+{
+    return velk::topic_group::DataGraphId(kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), id), false);
+}
+
+class TopicGroupReport : public ReportSubclasses {
+protected:
+    void SetUp() override
+    {
+        ReportSubclasses::SetUp();
+        parse("");
+        report = std::make_unique<jni::ReportTopicGroup>(marshal_test::catalogue(), *script, env);
+        report->dataScript.documentConceptGraphs = {rscGraphId("dc")};
+        report->dataScript.documentAgentGraphs = {rscGraphId("da")};
+        // Four documents, held as the host network's agents.
+        analysed = metaNetwork("net", {"d1", "d2", "d3", "d4"});
+        loader = walking(seriesOf({analysed}));
+        report->scriptLoader = loader.get();
+    }
+    void answer(const std::string& category, const std::vector<float>& values)
+    {
+        marshal_test::answerWith(env, "DocumentClassifier.getClassification." + category,
+                                 marshal_test::floats(env, values));
+    }
+
+    // The loader's references belong to the test's frame.
+    void TearDown() override
+    {
+        loader.reset();
+        report.reset();
+        ReportSubclasses::TearDown();
+    }
+
+    std::unique_ptr<jni::ReportTopicGroup> report;
+    jobject analysed = nullptr;
+    std::unique_ptr<jni::VelkScriptLoader> loader;
+};
+
+TEST_F(TopicGroupReport, CategoriesComeFromTheClassifier)
+{
+    answer("ABUSIVE", {1, 0, 2, 0});
+    answer("NEWS_MEDIA", {0, 0, 0, 3});
+    CReportTopicGroup::DocumentConceptCategories categories;
+    categories.resize(4);
+    report->classifyDocuments(categories);
+    EXPECT_EQ(categories.abusive, (std::vector<float>{1, 0, 2, 0}));
+    EXPECT_EQ(categories.newsMedia, (std::vector<float>{0, 0, 0, 3}));
+    // Unanswered categories keep their zeros.
+    EXPECT_EQ(categories.pronouns, (std::vector<float>(4, 0.0f)));
+    EXPECT_EQ(categories.numbers, (std::vector<float>(4, 0.0f)));
+    const std::vector<std::string> asked = callsOf("DocumentClassifier.getClassification");
+    ASSERT_EQ(asked.size(), 9u);
+    const std::string network = "DocumentClassifier.getClassification(MetaMatrix net nodesets=2 graphs=2 "
+                                "sources=0 properties=0, ";
+    EXPECT_EQ(asked[0], network + "[dc], ABUSIVE)");
+    EXPECT_EQ(asked[6], network + "[dc], ORDINAL_NUMBERS)");
+    EXPECT_EQ(asked[7], network + "[da], NEWS_MEDIA)");
+    EXPECT_EQ(asked[8], network + "[da], GOVERNMENT_ACTORS)");
+
+    // The abusive vector reaches the host's node set as a categoryNumber.
+    jvm_test::resetCalls(env);
+    report->createOutputAttribute(kRscAgent, "Category-Abusive", categories.abusive);
+    EXPECT_EQ(callsOf("MetaMatrixBuilder.setNodePropertyValues"),
+              std::vector<std::string>{"MetaMatrixBuilder.setNodePropertyValues(agent, Category-Abusive, "
+                                       "categoryNumber, true, [1.0, 0.0, 2.0, 0.0])"});
+    // An empty category writes nothing.
+    jvm_test::resetCalls(env);
+    report->createOutputAttribute(kRscAgent, "Category-Pronouns", {});
+    EXPECT_TRUE(jvm_test::recordedCalls(env).empty());
+}
+
+TEST_F(TopicGroupReport, NumbersAddUpAndLengthsAreChecked)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> numbers;  // empty: no answer
+        std::vector<float> ordinals;
+        std::vector<float> expected;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"neither", {}, {}, {0, 0, 0, 0}, "(no exception)"},
+        {"numbers only", {1, 2, 3, 4}, {}, {1, 2, 3, 4}, "(no exception)"},
+        {"both", {1, 2, 3, 4}, {10, 0, 10, 0}, {11, 2, 13, 4}, "(no exception)"},
+        {"short ordinals", {1, 2, 3, 4}, {1}, {}, "Vectors have different sizes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jvm_test::resetCalls(env);
+        if (!c.numbers.empty()) answer("NUMBERS", c.numbers);
+        if (!c.ordinals.empty()) answer("ORDINAL_NUMBERS", c.ordinals);
+        CReportTopicGroup::DocumentConceptCategories categories;
+        categories.resize(4);
+        EXPECT_EQ(jvm_test::failureOf([&] { report->classifyDocuments(categories); }), c.failure);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(categories.numbers, c.expected);
+        }
+    }
+
+    // Another category answered for three of the four documents.
+    jvm_test::resetCalls(env);
+    answer("EXCLUSIVE", {1, 1, 1});
+    CReportTopicGroup::DocumentConceptCategories categories;
+    categories.resize(4);
+    EXPECT_EQ(jvm_test::failureOf([&] { report->classifyDocuments(categories); }),
+              "The document classifier answered 3 values for 4 documents: EXCLUSIVE");
+}
+
+TEST_F(TopicGroupReport, AgentCategoriesAreAskedWithoutConceptGraphs)
+{
+    report->dataScript.documentConceptGraphs.clear();
+    CReportTopicGroup::DocumentConceptCategories categories;
+    categories.resize(4);
+    jvm_test::resetCalls(env);
+    report->classifyDocuments(categories);
+    const std::vector<std::string> asked = callsOf("DocumentClassifier.getClassification");
+    ASSERT_EQ(asked.size(), 9u);
+    EXPECT_TRUE(rscHas(asked[0], ", [], ABUSIVE)")) << asked[0];
+    EXPECT_TRUE(rscHas(asked[7], ", [da], NEWS_MEDIA)")) << asked[7];
+    EXPECT_TRUE(rscHas(asked[8], ", [da], GOVERNMENT_ACTORS)")) << asked[8];
+
+    // Without a current meta-network the classifier is not asked at all.
+    auto atOnce = loadedAtOnce(seriesOf({metaNetwork("x", {"a", "b"}), metaNetwork("y", {"a", "b"})}));
+    report->scriptLoader = atOnce.get();
+    jvm_test::resetCalls(env);
+    EXPECT_EQ(jvm_test::failureOf([&] { report->classifyDocuments(categories); }),
+              "The topicGroup report needs the host's meta-network of each period.");
+    EXPECT_EQ(jvm_test::failureOf([&] { report->createOutputAttribute(kRscAgent, "Category-Abusive", {1}); }),
+              "Attaching a null object of class type: ulv/brenn/pellan/metamatrix/MetaMatrix");
+    EXPECT_TRUE(callsOf("DocumentClassifier.").empty());
+}
+
+// ---------------------------------------------------------------- social media
+
+const AttributeInfo kRscLatitude(kvr::string_lowercase("latitude"), AttributeType::TEXT, true);
+const AttributeInfo kRscLongitude(kvr::string_lowercase("longitude"), AttributeType::TEXT, true);
+
+// Locations with coordinates given as text; an empty text leaves the
+// attribute out.
+CNodeSet rscLocations(const std::vector<std::pair<std::string, std::string>>& coordinates)
+{
+    CNodeSet locations(kvr::NodeSetID(kvr::NodeSetType("location"), "location"), 0);
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+        const int node = locations.append(kvr::string_lowercase("l" + std::to_string(i)));
+        if (!coordinates[i].first.empty())
+            locations.nodeAttributes.getOrCreate(kRscLatitude)->second.addString(node,
+                                                                                              coordinates[i].first);
+        if (!coordinates[i].second.empty())
+            locations.nodeAttributes.getOrCreate(kRscLongitude)->second.addString(node,
+                                                                                               coordinates[i].second);
+    }
+    return locations;
+}
+
+TEST_F(ReportSubclasses, ShapefileRegionsComeFromTheHost)
+{
+    parse("");
+    jni::ReportTwitter report(marshal_test::catalogue(), *script, env);
+    const CNodeSet locations = rscLocations({{"40.4433", "-79.9436"}, {"1.5", ""}, {"-3", "2"}});
+    marshal_test::answerWith(env, "ReportsUtilities.getShapefileAttributes", marshal_test::strings(env, {"A", "B"}));
+    std::vector<std::string> values;
+    ASSERT_TRUE(report.readShapefileAttributeValues(locations, {0, 2}, "regions.shp", "NAME", values));
+    EXPECT_EQ(values, (std::vector<std::string>{"A", "B"}));
+    // Java prints the float nearest 40.4433 as 40.4433; a double would show more digits.
+    EXPECT_EQ(callsOf("ReportsUtilities.getShapefileAttributes"),
+              std::vector<std::string>{
+                  "ReportsUtilities.getShapefileAttributes(regions.shp, NAME, [40.4433, -3.0], [-79.9436, 2.0])"});
+    std::vector<float> latitudes;
+    std::vector<float> longitudes;
+    ASSERT_TRUE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0}, latitudes, longitudes));
+    EXPECT_EQ(latitudes, std::vector<float>{40.4433f});
+
+    // The second position lacks a longitude: false, Java not called.
+    jvm_test::resetCalls(env);
+    EXPECT_FALSE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0, 1, 2}, latitudes, longitudes));
+    EXPECT_EQ(latitudes.size(), 1u);
+    EXPECT_EQ(longitudes.size(), 1u);
+    values = {"kept"};
+    EXPECT_FALSE(report.readShapefileAttributeValues(locations, {0, 1, 2}, "regions.shp", "NAME", values));
+    EXPECT_EQ(values, std::vector<std::string>{"kept"});
+    EXPECT_TRUE(jvm_test::recordedCalls(env).empty());
+
+    // No positions: Java gets two empty arrays.
+    marshal_test::answerWith(env, "ReportsUtilities.getShapefileAttributes", marshal_test::strings(env, {}));
+    EXPECT_TRUE(report.readShapefileAttributeValues(locations, {}, "regions.shp", "NAME", values));
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(callsOf("ReportsUtilities.getShapefileAttributes"),
+              std::vector<std::string>{"ReportsUtilities.getShapefileAttributes(regions.shp, NAME, [], [])"});
+
+    // A null answer prints the stack and answers false.
+    marshal_test::answerWith(env, "ReportsUtilities.getShapefileAttributes", nullptr);
+    values = {"kept"};
+    RscConsole console;
+    EXPECT_FALSE(report.readShapefileAttributeValues(locations, {0}, "regions.shp", "NAME", values));
+    EXPECT_EQ(values, std::vector<std::string>{"kept"});
+    EXPECT_TRUE(rscHas(console.str(), "getStringArray")) << console.str();
+}
+
+}  // namespace
