@@ -74,7 +74,7 @@ bool rscRunSucceeded(JNIEnv* env, jobject result, std::string& log)
     return success;
 }
 
-class ReportSubclasses : public JvmTest {
+class JniReportSubclasses : public JvmTest {
 protected:
     void parse(const std::string& reports)
     {
@@ -136,7 +136,7 @@ protected:
 
 // ---------------------------------------------------------------- factory
 
-TEST_F(ReportSubclasses, FactoryCreatesTheFourSubclasses)
+TEST_F(JniReportSubclasses, FactoryCreatesTheFourSubclasses)
 {
     parse("");
     jni::ReportFactoryJni factory(env);
@@ -166,11 +166,11 @@ TEST_F(ReportSubclasses, FactoryCreatesTheFourSubclasses)
 
 // ---------------------------------------------------------------- sub-group
 
-class SubgroupReport : public ReportSubclasses {
+class JniSubgroupAdapter : public JniReportSubclasses {
 protected:
     void SetUp() override
     {
-        ReportSubclasses::SetUp();
+        JniReportSubclasses::SetUp();
         parse("<report id='subGroup' filename='" + file("groups") +
               "'><formats><format>html</format></formats></report>");
         report = std::make_unique<jni::ReportSubgroupJni>(marshal_test::catalogue(), *script, env);
@@ -195,7 +195,7 @@ protected:
     std::unique_ptr<jni::ReportSubgroupJni> report;
 };
 
-TEST_F(SubgroupReport, KFogMembershipComesFromTheHost)
+TEST_F(JniSubgroupAdapter, KFogMembershipComesFromTheHost)
 {
     report->kFogParameters.treesPerNode = 6;
     report->kFogParameters.treeSize = 3;
@@ -228,7 +228,7 @@ TEST_F(SubgroupReport, KFogMembershipComesFromTheHost)
     EXPECT_FALSE(rscHas(section, "Could not compute")) << section;
 }
 
-TEST_F(SubgroupReport, FogAnswersAndTheirMatrices)
+TEST_F(JniSubgroupAdapter, FogAnswersAndTheirMatrices)
 {
     struct Case {
         const char* name;
@@ -271,7 +271,7 @@ TEST_F(SubgroupReport, FogAnswersAndTheirMatrices)
     EXPECT_TRUE(rscHas(failed, "Could not compute the K-Fog algorithm on the input network")) << failed;
 }
 
-TEST_F(SubgroupReport, DendrogramIsDrawnByTheHost)
+TEST_F(JniSubgroupAdapter, DendrogramIsDrawnByTheHost)
 {
     kvr::graphalgs::HierarchicalClusters clusters;
     const std::string picture = file("groups") + "-newman-dendrogram.png";
@@ -296,7 +296,7 @@ TEST_F(SubgroupReport, DendrogramIsDrawnByTheHost)
     EXPECT_TRUE(rscHas(console.str(), "no display")) << console.str();
 }
 
-TEST_F(SubgroupReport, GroupAttributesGoToTheRowNodesetsOfTheCurrentMetaNetwork)
+TEST_F(JniSubgroupAdapter, GroupAttributesGoToTheRowNodesetsOfTheCurrentMetaNetwork)
 {
     // The host network has agent (3 nodes) and resource (2 nodes).
     jobject analysed = metaNetwork("net", {"a", "b", "c"});
@@ -331,22 +331,27 @@ TEST_F(SubgroupReport, GroupAttributesGoToTheRowNodesetsOfTheCurrentMetaNetwork)
 
 // A whole run: Newman's groups become the host network's attribute and
 // its sub-group graphs are added to it.
-TEST_F(ReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
+TEST_F(JniReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
 {
     jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
     // Two triangles joined by one link.
     jobject analysed = metaNetwork("net", {"a", "b", "c", "d", "e", "f"}, {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3});
-    const std::string text =
-        "<velkScript><input/><output><reports><report id=\"subGroup\" filename=\"" + file("sub") +
-        "\"><formats><format>text</format></formats><parameters><input><matrix id=\"g\"/></input>"
-        "<newman/><kFog/><addSubgroupAttributeToInputNetwork/>"
-        "<addSubgroupsToInputNetwork/></parameters></report></reports></output></velkScript>";
+    const auto scriptWith = [&](const std::string& algorithms) {
+        return "<velkScript><input/><output><reports><report id=\"subGroup\" filename=\"" + file("sub") +
+               "\"><formats><format>text</format></formats><parameters><input><matrix id=\"g\"/></input>" +
+               algorithms +
+               "<groupMembership/><addSubgroupAttributeToInputNetwork/><addSubgroupsToInputNetwork/></parameters>"
+               "</report></reports>"
+               "</output></velkScript>";
+    };
     jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
-        env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
+        env, nullptr, seriesOf({analysed}),
+        jvm_test::javaString(env, scriptWith("<newman/><louvain/><kFog/>").c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
     EXPECT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog;
     // Newman's two triangles: the groups are equal in size, so 1 and 2 in some order.
+    EXPECT_EQ(callsOf("MetaMatrixBuilder.setNodePropertyValues(agent, louvain group").size(), 1u);
     const std::vector<std::string> attributes = callsOf("MetaMatrixBuilder.setNodePropertyValues(agent, newman group");
     ASSERT_EQ(attributes.size(), 1u) << runLog;
     EXPECT_TRUE(rscHas(attributes[0], ", categoryNumber, true, [1.0, 1.0, 1.0, 2.0, 2.0, 2.0])") ||
@@ -354,14 +359,25 @@ TEST_F(ReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
         << attributes[0];
     EXPECT_EQ(callsOf("ReportsUtilities.computeKFog(unknown, ").size(), 1u);
     // The sub-group graphs went into the analysed network.
-    EXPECT_FALSE(callsOf("MetaMatrixBuilder.getOrCreateGraph(net, ").empty());
+    const std::size_t graphs = callsOf("MetaMatrixBuilder.getOrCreateGraph(net, ").size();
+    EXPECT_GE(graphs, 3u) << marshal_test::describe(env, analysed);
+
+    // The first graph the host fails to take ends the walk.
+    jvm_test::resetCalls(env);
+    marshal_test::answerCode(env, "MetaMatrixBuilder.createEdges", 1);
+    result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, seriesOf({metaNetwork("net", {"a", "b", "c", "d", "e", "f"},
+                                            {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3})}),
+        jvm_test::javaString(env, scriptWith("<newman/><louvain/>").c_str()), nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(callsOf("MetaMatrixBuilder.getOrCreateGraph(net, ").size(), 1u);
 }
 
 // A sub-group run with HTML pages: every picture a page shows was drawn by
 // the host (the dendrograms among them), and the node id holding markup
 // shows as text. The folder then goes to the browser check
 // (VELK_JNI_SUBCLASS_PAGES_DIR).
-TEST_F(ReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
+TEST_F(JniReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
 {
     const char* target = std::getenv("VELK_JNI_SUBCLASS_PAGES_DIR");
     const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : file("pages");
@@ -414,6 +430,31 @@ TEST_F(ReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
     fs::copy(VELK_REPORT_ASSETS_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+TEST_F(JniReportSubclasses, FogParametersGoIntoTheHostsObject)
+{
+    jni::FogParametersFactory factory(env);
+    factory.initialize();
+    CReportSubGroup::FogParameters parameters;
+    EXPECT_EQ(jvm_test::failureOf([&] { factory.set(parameters); }),
+              "Null FogParametersFactory Java object passed to function set");
+    factory.attach(factory.createObject());
+    parameters.clusterSourceNodes = true;
+    parameters.treesPerNode = 2;
+    parameters.treeSize = 5;
+    parameters.iterations = 40;
+    parameters.alpha = 0.75f;
+    parameters.numberOfGroups = 4;
+    factory.set(parameters);
+    EXPECT_TRUE(marshal_test::boolField(env, factory.object, "clusterSourceNodes"));
+    EXPECT_EQ(marshal_test::floatField(env, factory.object, "alpha"), 0.75f);
+    const std::pair<const char*, jint> ints[] = {
+        {"treesPerNode", 2}, {"treeSize", 5}, {"iterations", 40}, {"groupCount", 4}};
+    for (const auto& field : ints)
+        EXPECT_EQ(env->GetIntField(factory.object, marshal_test::field(env, factory.object, field.first, "I")),
+                  field.second)
+            << field.first;
+}
+
 // ---------------------------------------------------------------- trails
 
 const char* const kRscTrailParameters =
@@ -429,7 +470,7 @@ public:
     using CReportTrails::trailCache;
 };
 
-TEST_F(ReportSubclasses, TrailBuilderSeesEveryPeriodWalkedOneAtATime)
+TEST_F(JniReportSubclasses, TrailBuilderSeesEveryPeriodWalkedOneAtATime)
 {
     jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
     jobject first = metaNetwork("first", {"a", "b", "c"});
@@ -463,7 +504,7 @@ TEST_F(ReportSubclasses, TrailBuilderSeesEveryPeriodWalkedOneAtATime)
     EXPECT_TRUE(rscHas(runLog, "Could not find Trail ego nodeset.")) << runLog;
 }
 
-TEST_F(ReportSubclasses, TrailBuilderErrorsAndAnswers)
+TEST_F(JniReportSubclasses, TrailBuilderErrorsAndAnswers)
 {
     parse("<report id='trails' filename='" + file("trails") + "'><formats><format>text</format></formats>" +
           kRscTrailParameters + "</report>");
@@ -497,7 +538,7 @@ TEST_F(ReportSubclasses, TrailBuilderErrorsAndAnswers)
     EXPECT_EQ(callsOf("TrailBuilder.<init>").size(), 1u);
 }
 
-TEST_F(ReportSubclasses, TrailsNeedTheMetaNetworkOfEachPeriod)
+TEST_F(JniReportSubclasses, TrailsNeedTheMetaNetworkOfEachPeriod)
 {
     parse("<report id='trails' filename='" + file("trails") + "'><formats><format>text</format></formats>" +
           kRscTrailParameters + "</report>");
@@ -526,11 +567,11 @@ velk::topic_group::DataGraphId rscGraphId(const char* id)
     return velk::topic_group::DataGraphId(kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), id), false);
 }
 
-class TopicGroupReport : public ReportSubclasses {
+class JniTopicGroupAdapter : public JniReportSubclasses {
 protected:
     void SetUp() override
     {
-        ReportSubclasses::SetUp();
+        JniReportSubclasses::SetUp();
         parse("");
         report = std::make_unique<jni::ReportTopicGroup>(marshal_test::catalogue(), *script, env);
         report->dataScript.documentConceptGraphs = {rscGraphId("dc")};
@@ -551,7 +592,7 @@ protected:
     {
         loader.reset();
         report.reset();
-        ReportSubclasses::TearDown();
+        JniReportSubclasses::TearDown();
     }
 
     std::unique_ptr<jni::ReportTopicGroup> report;
@@ -559,7 +600,7 @@ protected:
     std::unique_ptr<jni::VelkScriptLoader> loader;
 };
 
-TEST_F(TopicGroupReport, CategoriesComeFromTheClassifier)
+TEST_F(JniTopicGroupAdapter, CategoriesComeFromTheClassifier)
 {
     answer("ABUSIVE", {1, 0, 2, 0});
     answer("NEWS_MEDIA", {0, 0, 0, 3});
@@ -592,7 +633,7 @@ TEST_F(TopicGroupReport, CategoriesComeFromTheClassifier)
     EXPECT_TRUE(jvm_test::recordedCalls(env).empty());
 }
 
-TEST_F(TopicGroupReport, NumbersAddUpAndLengthsAreChecked)
+TEST_F(JniTopicGroupAdapter, NumbersAddUpAndLengthsAreChecked)
 {
     struct Case {
         const char* name;
@@ -629,7 +670,7 @@ TEST_F(TopicGroupReport, NumbersAddUpAndLengthsAreChecked)
               "The document classifier answered 3 values for 4 documents: EXCLUSIVE");
 }
 
-TEST_F(TopicGroupReport, AgentCategoriesAreAskedWithoutConceptGraphs)
+TEST_F(JniTopicGroupAdapter, AgentCategoriesAreAskedWithoutConceptGraphs)
 {
     report->dataScript.documentConceptGraphs.clear();
     CReportTopicGroup::DocumentConceptCategories categories;
@@ -675,7 +716,7 @@ CNodeSet rscLocations(const std::vector<std::pair<std::string, std::string>>& co
     return locations;
 }
 
-TEST_F(ReportSubclasses, ShapefileRegionsComeFromTheHost)
+TEST_F(JniReportSubclasses, ShapefileRegionsComeFromTheHost)
 {
     parse("");
     jni::ReportTwitter report(marshal_test::catalogue(), *script, env);
