@@ -22,7 +22,8 @@ void FogParametersFactory::initializeFields()
 void FogParametersFactory::set(const CReportSubGroup::FogParameters& parameters)
 {
     checkNotNull(object, "FogParametersFactory", "set");
-    env->SetBooleanField(object, getField("clusterSourceNodes"), parameters.clusterSourceNodes ? JNI_TRUE : JNI_FALSE);
+    env->SetBooleanField(object, getField("clusterSourceNodes"),
+                         parameters.clusterSourceNodes ? JNI_TRUE : JNI_FALSE);
     env->SetIntField(object, getField("treesPerNode"), static_cast<jint>(parameters.treesPerNode));
     env->SetIntField(object, getField("treeSize"), static_cast<jint>(parameters.treeSize));
     env->SetIntField(object, getField("iterations"), static_cast<jint>(parameters.iterations));
@@ -81,7 +82,8 @@ bool ReportSubgroupJni::createDendrogramPicture(const Network& network, const st
     }
 }
 
-void ReportSubgroupJni::createOutputAttribute(const kvr::graphalgs::Partition& partition, const std::string& key)
+void ReportSubgroupJni::createOutputAttribute(const kvr::graphalgs::Partition& partition,
+                                              const std::string& key)
 {
     const std::string name = key + " group";
     const kvr::graphalgs::Partition ordered = kvr::graphalgs::createGroupsOrderedBySize(partition);

@@ -23,9 +23,8 @@ bool DocumentClassifier::getClassification(jobject metaMatrix, const std::vector
                                            const std::string& category, std::vector<float>& values)
 {
     LocalFrame frame(env, 16);
-    auto answer = static_cast<jfloatArray>(callObject("getClassification", metaMatrix,
-                                                      createStringObjectArray(env, graphIds),
-                                                      newJString(env, category)));
+    auto answer = static_cast<jfloatArray>(callObject(
+        "getClassification", metaMatrix, createStringObjectArray(env, graphIds), newJString(env, category)));
     if (answer == nullptr) return false;
     getFloatArray(env, answer, values, false);
     return true;
@@ -35,14 +34,15 @@ namespace {
 
 // A category answer that replaces its vector must name every document once:
 // values of another length would be stored against the wrong documents.
-void topicGroupClassify(DocumentClassifier& classifier, jobject metaMatrix, const std::vector<std::string>& graphIds,
-                        const std::string& category, std::size_t documents, std::vector<float>& target)
+void topicGroupClassify(DocumentClassifier& classifier, jobject metaMatrix,
+                        const std::vector<std::string>& graphIds, const std::string& category,
+                        std::size_t documents, std::vector<float>& target)
 {
     std::vector<float> answer;
     if (!classifier.getClassification(metaMatrix, graphIds, category, answer)) return;
     if (answer.size() != documents)
-        throw kvr_exception("The document classifier answered " + std::to_string(answer.size()) + " values for " +
-                            std::to_string(documents) + " documents: " + category);
+        throw kvr_exception("The document classifier answered " + std::to_string(answer.size()) +
+                            " values for " + std::to_string(documents) + " documents: " + category);
     target.swap(answer);
 }
 
@@ -57,7 +57,8 @@ void topicGroupAddNumbers(DocumentClassifier& classifier, jobject metaMatrix,
 
 }  // namespace
 
-ReportTopicGroup::ReportTopicGroup(const CMeasureScript& measureScript, const CVelkScript& velkScript, JNIEnv* env)
+ReportTopicGroup::ReportTopicGroup(const CMeasureScript& measureScript, const CVelkScript& velkScript,
+                                   JNIEnv* env)
     : JniReport<CReportTopicGroup>(measureScript, velkScript, env), classifier(env)
 {
 }
@@ -70,7 +71,8 @@ void ReportTopicGroup::classifyDocuments(DocumentConceptCategories& categories)
     const std::vector<std::string> agents = velk::topic_group::toGraphIds(dataScript.documentAgentGraphs);
     jobject metaMatrix = currentMetaMatrix(*this);
     if (metaMatrix == nullptr)
-        throw kvr_exception("The " + getReportName() + " report needs the host's meta-network of each period.");
+        throw kvr_exception("The " + getReportName() +
+                            " report needs the host's meta-network of each period.");
     // The categories arrive sized to the documents.
     const std::size_t documents = categories.abusive.size();
 
@@ -82,7 +84,8 @@ void ReportTopicGroup::classifyDocuments(DocumentConceptCategories& categories)
     topicGroupAddNumbers(classifier, metaMatrix, concepts, "NUMBERS", categories.numbers);
     topicGroupAddNumbers(classifier, metaMatrix, concepts, "ORDINAL_NUMBERS", categories.numbers);
     topicGroupClassify(classifier, metaMatrix, agents, "NEWS_MEDIA", documents, categories.newsMedia);
-    topicGroupClassify(classifier, metaMatrix, agents, "GOVERNMENT_ACTORS", documents, categories.governmentActors);
+    topicGroupClassify(classifier, metaMatrix, agents, "GOVERNMENT_ACTORS", documents,
+                       categories.governmentActors);
 }
 
 void ReportTopicGroup::createOutputAttribute(const kvr::NodeSetID& nodeset, const std::string& name,
@@ -93,8 +96,8 @@ void ReportTopicGroup::createOutputAttribute(const kvr::NodeSetID& nodeset, cons
     MetaMatrixWrapper metaNetwork(env);
     metaNetwork.attach(currentMetaMatrix(*this));
     NetworkMarshaller<EngineNetwork> writer(env);
-    writer.createNodeAttribute(metaNetwork.object, nodeset, AttributeInfo(name, AttributeType::CATEGORY_NUMBER, true),
-                               values);
+    writer.createNodeAttribute(metaNetwork.object, nodeset,
+                               AttributeInfo(name, AttributeType::CATEGORY_NUMBER, true), values);
 }
 
 }  // namespace jni

@@ -36,7 +36,8 @@ void TrailBuilder::create(const kvr::NodeSetID& nodeset, const std::string& date
     ensureObject();
     {
         LocalFrame frame(env, 16);
-        callVoid("create", newJString(env, nodeset.id), newJString(env, nodeset.type), newJString(env, dateMode));
+        callVoid("create", newJString(env, nodeset.id), newJString(env, nodeset.type),
+                 newJString(env, dateMode));
     }
     throwAnyErrorMessage();
 }
@@ -61,7 +62,8 @@ void TrailBuilder::setTargetNodeIds(const std::string& nodeset, const std::vecto
     throwAnyErrorMessage();
 }
 
-bool TrailBuilder::populateTrail(jobject metaMatrix, const std::string& stateGraphId, const std::string& trailId)
+bool TrailBuilder::populateTrail(jobject metaMatrix, const std::string& stateGraphId,
+                                 const std::string& trailId)
 {
     ensureObject();
     LocalFrame frame(env, 16);
@@ -113,15 +115,16 @@ void ReportTrails::init(CNetCache& cache)
     jobject metaMatrix = currentMetaMatrix(*this);
     // Without the period's own meta-network the builder would miss it.
     if (metaMatrix == nullptr)
-        throw kvr_exception("The " + getReportName() + " report needs the host's meta-network of each period.");
+        throw kvr_exception("The " + getReportName() +
+                            " report needs the host's meta-network of each period.");
     builder.populateTrail(metaMatrix, trailParameters.stateGraphId.id, trailParameters.trailId);
     CReportTrails::init(cache);
 }
 
 void ReportTrails::close()
 {
-    builder.createTrailMetaNetwork(trailParameters.dimension, trailParameters.translate, trailParameters.compress,
-                                   trailParameters.transitionDurationUnit,
+    builder.createTrailMetaNetwork(trailParameters.dimension, trailParameters.translate,
+                                   trailParameters.compress, trailParameters.transitionDurationUnit,
                                    static_cast<int>(trailParameters.restartInterval), trailCache.net());
     CReportTrails::close();
 }

@@ -92,18 +92,20 @@ protected:
     jobject metaNetwork(const char* id, const std::vector<std::string>& agents,
                         const std::vector<int>& links = {0, 1})
     {
-        return marshal_test::callStatic(
-            env, "velkjni/tests/ScriptFixtures", "network",
-            "(Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;[I)Lulv/brenn/pellan/metamatrix/MetaMatrix;",
-            jvm_test::javaString(env, id), jvm_test::javaString(env, "2021-01-01"),
-            marshal_test::strings(env, agents), marshal_test::ints(env, links));
+        return marshal_test::callStatic(env, "velkjni/tests/ScriptFixtures", "network",
+                                        "(Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;[I)Lulv/"
+                                        "brenn/pellan/metamatrix/MetaMatrix;",
+                                        jvm_test::javaString(env, id),
+                                        jvm_test::javaString(env, "2021-01-01"),
+                                        marshal_test::strings(env, agents), marshal_test::ints(env, links));
     }
     jobject seriesOf(const std::vector<jobject>& networks)
     {
         jobject series = jvm_test::newObject(env, "velkjni/standin/ListSeries", "()V");
         for (jobject network : networks)
             jvm_test::callObject(env, series, "add",
-                                 "(Lulv/brenn/pellan/metamatrix/MetaMatrix;)Lvelkjni/standin/ListSeries;", network);
+                                 "(Lulv/brenn/pellan/metamatrix/MetaMatrix;)Lvelkjni/standin/ListSeries;",
+                                 network);
         return series;
     }
     // A loader walking the series, at its first element.
@@ -147,10 +149,10 @@ TEST_F(JniReportSubclasses, FactoryCreatesTheFourSubclasses)
         std::type_index type;
     };
     const Case cases[] = {
-        {"subGroup", typeid(jni::ReportSubgroupJni)},   {"SUBGROUP", typeid(jni::ReportSubgroupJni)},
-        {"twitter", typeid(jni::ReportTwitter)},        {"TWITTER", typeid(jni::ReportTwitter)},
-        {"trails", typeid(jni::ReportTrails)},          {"TRAILS", typeid(jni::ReportTrails)},
-        {"topicGroup", typeid(jni::ReportTopicGroup)},  {"TOPICGROUP", typeid(jni::ReportTopicGroup)},
+        {"subGroup", typeid(jni::ReportSubgroupJni)},  {"SUBGROUP", typeid(jni::ReportSubgroupJni)},
+        {"twitter", typeid(jni::ReportTwitter)},       {"TWITTER", typeid(jni::ReportTwitter)},
+        {"trails", typeid(jni::ReportTrails)},         {"TRAILS", typeid(jni::ReportTrails)},
+        {"topicGroup", typeid(jni::ReportTopicGroup)}, {"TOPICGROUP", typeid(jni::ReportTopicGroup)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -203,8 +205,7 @@ TEST_F(JniSubgroupAdapter, KFogMembershipComesFromTheHost)
     report->kFogParameters.numberOfGroups = 3;
     report->kFogParameters.clusterSourceNodes = false;
     report->kFogParameters.alpha = 0.25f;
-    const std::vector<std::vector<float>> rows = {
-        {1, 0, 0, 0.5f, 0}, {0, 1, 0, 0.5f, 0}, {0, 0, 1, 0, 1}};
+    const std::vector<std::vector<float>> rows = {{1, 0, 0, 0.5f, 0}, {0, 1, 0, 0.5f, 0}, {0, 0, 1, 0, 1}};
     marshal_test::answerWith(env, "ReportsUtilities.computeKFog", jni::create2DArray(env, rows));
     report->alphaFogMembership.resize(1, 1);
     report->alphaFogMembership(0, 0) = 7.0f;
@@ -257,12 +258,14 @@ TEST_F(JniSubgroupAdapter, FogAnswersAndTheirMatrices)
                 for (int j = 0; j < 2; ++j) matrix(i, j) = 4.0f;
             if (c.nullAnswer) marshal_test::answerWith(env, method, nullptr);
             if (c.throws) jvm_test::throwOn(env, method, "cannot group");
-            if (!c.nullAnswer && !c.throws) marshal_test::answerWith(env, method, jni::create2DArray(env, c.rows));
+            if (!c.nullAnswer && !c.throws)
+                marshal_test::answerWith(env, method, jni::create2DArray(env, c.rows));
             EXPECT_EQ(alpha ? report->computeAlphaFog() : report->computeKFog(), c.answer);
             ASSERT_EQ(matrix.rows(), static_cast<int>(c.expected.size()));
             for (int i = 0; i < matrix.rows(); ++i) {
                 ASSERT_EQ(matrix.cols(), static_cast<int>(c.expected[i].size()));
-                for (int j = 0; j < matrix.cols(); ++j) EXPECT_EQ(matrix(i, j), c.expected[i][j]) << i << "," << j;
+                for (int j = 0; j < matrix.cols(); ++j)
+                    EXPECT_EQ(matrix(i, j), c.expected[i][j]) << i << "," << j;
             }
             EXPECT_EQ(callsOf(method).size(), 1u);
         }
@@ -283,7 +286,8 @@ TEST_F(JniSubgroupAdapter, DendrogramIsDrawnByTheHost)
     }
     const std::vector<std::string> drawn = jvm_test::drawingCalls(env);
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].rfind("DendrogramFrame.createDendrogramImage(MetaMatrix Dendrogram ", 0), 0u) << drawn[0];
+    EXPECT_EQ(drawn[0].rfind("DendrogramFrame.createDendrogramImage(MetaMatrix Dendrogram ", 0), 0u)
+        << drawn[0];
     EXPECT_TRUE(rscHas(drawn[0], ", " + picture + ")")) << drawn[0];
 
     // A failing host prints its stack, and the page says so.
@@ -335,12 +339,14 @@ TEST_F(JniReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
 {
     jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
     // Two triangles joined by one link.
-    jobject analysed = metaNetwork("net", {"a", "b", "c", "d", "e", "f"}, {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3});
+    jobject analysed =
+        metaNetwork("net", {"a", "b", "c", "d", "e", "f"}, {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3});
     const auto scriptWith = [&](const std::string& algorithms) {
         return "<velkScript><input/><output><reports><report id=\"subGroup\" filename=\"" + file("sub") +
                "\"><formats><format>text</format></formats><parameters><input><matrix id=\"g\"/></input>" +
                algorithms +
-               "<groupMembership/><addSubgroupAttributeToInputNetwork/><addSubgroupsToInputNetwork/></parameters>"
+               "<groupMembership/><addSubgroupAttributeToInputNetwork/><addSubgroupsToInputNetwork/></"
+               "parameters>"
                "</report></reports>"
                "</output></velkScript>";
     };
@@ -352,7 +358,8 @@ TEST_F(JniReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
     EXPECT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog;
     // Newman's two triangles: the groups are equal in size, so 1 and 2 in some order.
     EXPECT_EQ(callsOf("MetaMatrixBuilder.setNodePropertyValues(agent, louvain group").size(), 1u);
-    const std::vector<std::string> attributes = callsOf("MetaMatrixBuilder.setNodePropertyValues(agent, newman group");
+    const std::vector<std::string> attributes =
+        callsOf("MetaMatrixBuilder.setNodePropertyValues(agent, newman group");
     ASSERT_EQ(attributes.size(), 1u) << runLog;
     EXPECT_TRUE(rscHas(attributes[0], ", categoryNumber, true, [1.0, 1.0, 1.0, 2.0, 2.0, 2.0])") ||
                 rscHas(attributes[0], ", categoryNumber, true, [2.0, 2.0, 2.0, 1.0, 1.0, 1.0])"))
@@ -366,8 +373,9 @@ TEST_F(JniReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
     jvm_test::resetCalls(env);
     marshal_test::answerCode(env, "MetaMatrixBuilder.createEdges", 1);
     result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
-        env, nullptr, seriesOf({metaNetwork("net", {"a", "b", "c", "d", "e", "f"},
-                                            {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3})}),
+        env, nullptr,
+        seriesOf(
+            {metaNetwork("net", {"a", "b", "c", "d", "e", "f"}, {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 2, 3})}),
         jvm_test::javaString(env, scriptWith("<newman/><louvain/>").c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(callsOf("MetaMatrixBuilder.getOrCreateGraph(net, ").size(), 1u);
@@ -420,14 +428,17 @@ TEST_F(JniReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
     std::set<std::string> drawn;
     const std::string prefix = "Drawings.wrote(";
     for (const std::string& call : callsOf(prefix))
-        drawn.insert(fs::path(call.substr(prefix.size(), call.size() - prefix.size() - 1)).filename().string());
+        drawn.insert(
+            fs::path(call.substr(prefix.size(), call.size() - prefix.size() - 1)).filename().string());
     int dendrograms = 0;
-    for (const std::string& name : drawn) dendrograms += name.find("-dendrogram.png") != std::string::npos ? 1 : 0;
+    for (const std::string& name : drawn)
+        dendrograms += name.find("-dendrogram.png") != std::string::npos ? 1 : 0;
     EXPECT_GT(dendrograms, 0) << runLog;
     EXPECT_EQ(shown, drawn);
     EXPECT_GT(showing, 0);
     std::ofstream(folder + "/browser-folder-expect.json") << expect;
-    fs::copy(VELK_REPORT_ASSETS_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(VELK_REPORT_ASSETS_DIR, folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 TEST_F(JniReportSubclasses, FogParametersGoIntoTheHostsObject)
@@ -450,8 +461,9 @@ TEST_F(JniReportSubclasses, FogParametersGoIntoTheHostsObject)
     const std::pair<const char*, jint> ints[] = {
         {"treesPerNode", 2}, {"treeSize", 5}, {"iterations", 40}, {"groupCount", 4}};
     for (const auto& field : ints)
-        EXPECT_EQ(env->GetIntField(factory.object, marshal_test::field(env, factory.object, field.first, "I")),
-                  field.second)
+        EXPECT_EQ(
+            env->GetIntField(factory.object, marshal_test::field(env, factory.object, field.first, "I")),
+            field.second)
             << field.first;
 }
 
@@ -466,8 +478,8 @@ const char* const kRscTrailParameters =
 // Opens the trail network to the tests.
 class RscTrails : public jni::ReportTrails {
 public:
-    using jni::ReportTrails::ReportTrails;
     using CReportTrails::trailCache;
+    using jni::ReportTrails::ReportTrails;
 };
 
 TEST_F(JniReportSubclasses, TrailBuilderSeesEveryPeriodWalkedOneAtATime)
@@ -511,7 +523,8 @@ TEST_F(JniReportSubclasses, TrailBuilderErrorsAndAnswers)
     // An error after the egos stops the start before the states.
     {
         jni::ReportTrails report(marshal_test::catalogue(), *script, env);
-        marshal_test::answerWith(env, "TrailBuilder.errorAfter.setEgoNodeIds", jvm_test::javaString(env, "bad ego"));
+        marshal_test::answerWith(env, "TrailBuilder.errorAfter.setEgoNodeIds",
+                                 jvm_test::javaString(env, "bad ego"));
         EXPECT_EQ(jvm_test::failureOf([&] { report.open(); }), "bad ego");
         EXPECT_EQ(callsOf("TrailBuilder.setEgoNodeIds").size(), 1u);
         EXPECT_TRUE(callsOf("TrailBuilder.setTargetNodeIds").empty());
@@ -526,14 +539,16 @@ TEST_F(JniReportSubclasses, TrailBuilderErrorsAndAnswers)
     EXPECT_FALSE(builder.createTrailMetaNetwork(1, false, false, "days", 0, network));
     EXPECT_EQ(network.id, "before");
     EXPECT_TRUE(network.nodeSets.empty());
-    marshal_test::answerWith(env, "TrailBuilder.createTrailMetaNetwork", metaNetwork("trail net", {"a", "b"}));
+    marshal_test::answerWith(env, "TrailBuilder.createTrailMetaNetwork",
+                             metaNetwork("trail net", {"a", "b"}));
     EXPECT_TRUE(builder.createTrailMetaNetwork(1, false, false, "days", 0, network));
     EXPECT_EQ(network.id, "trail net");
     EXPECT_EQ(network.nodeSets.size(), 2u);
     marshal_test::answerWith(env, "TrailBuilder.errorAfter.createTrailMetaNetwork",
                              jvm_test::javaString(env, "no trail"));
-    EXPECT_EQ(jvm_test::failureOf([&] { builder.createTrailMetaNetwork(1, false, false, "days", 0, network); }),
-              "no trail");
+    EXPECT_EQ(
+        jvm_test::failureOf([&] { builder.createTrailMetaNetwork(1, false, false, "days", 0, network); }),
+        "no trail");
     // One Java object for all calls.
     EXPECT_EQ(callsOf("TrailBuilder.<init>").size(), 1u);
 }
@@ -614,8 +629,9 @@ TEST_F(JniTopicGroupAdapter, CategoriesComeFromTheClassifier)
     EXPECT_EQ(categories.numbers, (std::vector<float>(4, 0.0f)));
     const std::vector<std::string> asked = callsOf("DocumentClassifier.getClassification");
     ASSERT_EQ(asked.size(), 9u);
-    const std::string network = "DocumentClassifier.getClassification(MetaMatrix net nodesets=2 graphs=2 "
-                                "sources=0 properties=0, ";
+    const std::string network =
+        "DocumentClassifier.getClassification(MetaMatrix net nodesets=2 graphs=2 "
+        "sources=0 properties=0, ";
     EXPECT_EQ(asked[0], network + "[dc], ABUSIVE)");
     EXPECT_EQ(asked[6], network + "[dc], ORDINAL_NUMBERS)");
     EXPECT_EQ(asked[7], network + "[da], NEWS_MEDIA)");
@@ -707,11 +723,10 @@ CNodeSet rscLocations(const std::vector<std::pair<std::string, std::string>>& co
     for (std::size_t i = 0; i < coordinates.size(); ++i) {
         const int node = locations.append(kvr::string_lowercase("l" + std::to_string(i)));
         if (!coordinates[i].first.empty())
-            locations.nodeAttributes.getOrCreate(kRscLatitude)->second.addString(node,
-                                                                                              coordinates[i].first);
+            locations.nodeAttributes.getOrCreate(kRscLatitude)->second.addString(node, coordinates[i].first);
         if (!coordinates[i].second.empty())
-            locations.nodeAttributes.getOrCreate(kRscLongitude)->second.addString(node,
-                                                                                               coordinates[i].second);
+            locations.nodeAttributes.getOrCreate(kRscLongitude)
+                ->second.addString(node, coordinates[i].second);
     }
     return locations;
 }
@@ -721,14 +736,16 @@ TEST_F(JniReportSubclasses, ShapefileRegionsComeFromTheHost)
     parse("");
     jni::ReportTwitter report(marshal_test::catalogue(), *script, env);
     const CNodeSet locations = rscLocations({{"40.4433", "-79.9436"}, {"1.5", ""}, {"-3", "2"}});
-    marshal_test::answerWith(env, "ReportsUtilities.getShapefileAttributes", marshal_test::strings(env, {"A", "B"}));
+    marshal_test::answerWith(env, "ReportsUtilities.getShapefileAttributes",
+                             marshal_test::strings(env, {"A", "B"}));
     std::vector<std::string> values;
     ASSERT_TRUE(report.readShapefileAttributeValues(locations, {0, 2}, "regions.shp", "NAME", values));
     EXPECT_EQ(values, (std::vector<std::string>{"A", "B"}));
     // Java prints the float nearest 40.4433 as 40.4433; a double would show more digits.
-    EXPECT_EQ(callsOf("ReportsUtilities.getShapefileAttributes"),
-              std::vector<std::string>{
-                  "ReportsUtilities.getShapefileAttributes(regions.shp, NAME, [40.4433, -3.0], [-79.9436, 2.0])"});
+    EXPECT_EQ(
+        callsOf("ReportsUtilities.getShapefileAttributes"),
+        std::vector<std::string>{
+            "ReportsUtilities.getShapefileAttributes(regions.shp, NAME, [40.4433, -3.0], [-79.9436, 2.0])"});
     std::vector<float> latitudes;
     std::vector<float> longitudes;
     ASSERT_TRUE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0}, latitudes, longitudes));
@@ -736,7 +753,8 @@ TEST_F(JniReportSubclasses, ShapefileRegionsComeFromTheHost)
 
     // The second position lacks a longitude: false, Java not called.
     jvm_test::resetCalls(env);
-    EXPECT_FALSE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0, 1, 2}, latitudes, longitudes));
+    EXPECT_FALSE(
+        jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0, 1, 2}, latitudes, longitudes));
     EXPECT_EQ(latitudes.size(), 1u);
     EXPECT_EQ(longitudes.size(), 1u);
     values = {"kept"};
@@ -758,6 +776,42 @@ TEST_F(JniReportSubclasses, ShapefileRegionsComeFromTheHost)
     EXPECT_FALSE(report.readShapefileAttributeValues(locations, {0}, "regions.shp", "NAME", values));
     EXPECT_EQ(values, std::vector<std::string>{"kept"});
     EXPECT_TRUE(rscHas(console.str(), "getStringArray")) << console.str();
+}
+
+// The report's own use: the locations without a stored region are asked
+// with the report's shape-file settings, and the answers are stored on them.
+TEST_F(JniReportSubclasses, LocationsWithoutARegionGetTheHostsValues)
+{
+    parse("");
+    jni::ReportTwitter report(marshal_test::catalogue(), *script, env);
+    report.shapefileName = "regions.shp";
+    report.shapefileAttributeName = "REGION";
+    CNodeSet locations = rscLocations({{"10", "20"}, {"11", "21"}, {"12", "22"}});
+    locations.nodeAttributes
+        .getOrCreate(AttributeInfo(kvr::string_lowercase("region"), AttributeType::TEXT, true))
+        ->second.addString(0, "north");
+    marshal_test::answerWith(env, "ReportsUtilities.getShapefileAttributes",
+                             marshal_test::strings(env, {"east", "west"}));
+    std::vector<std::string> values;
+    ASSERT_TRUE(report.readShapefileAttributeValues(locations, {0, 1, 2}, values));
+    EXPECT_EQ(values, (std::vector<std::string>{"east", "west"}));
+    EXPECT_EQ(
+        callsOf("ReportsUtilities.getShapefileAttributes"),
+        std::vector<std::string>{
+            "ReportsUtilities.getShapefileAttributes(regions.shp, REGION, [11.0, 12.0], [21.0, 22.0])"});
+
+    CMutableNetCache cache(marshal_test::catalogue());
+    CNodeSet unstored = rscLocations({{"10", "20"}, {"11", "21"}, {"12", "22"}});
+    cache.net().addNodeSet(unstored);
+    report.setShapefileAttributeValues(cache, unstored.id, {1, 2}, values);
+    const auto stored = cache.net().getNodeSet(unstored.id, true);
+    const auto column = stored->nodeAttributes.find(kvr::string_lowercase("region"));
+    ASSERT_NE(column, stored->nodeAttributes.end());
+    std::string text;
+    EXPECT_TRUE(column->second.getStringValue(1, text));
+    EXPECT_EQ(text, "east");
+    EXPECT_TRUE(column->second.getStringValue(2, text));
+    EXPECT_EQ(text, "west");
 }
 
 }  // namespace
