@@ -34,6 +34,8 @@ extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_Reports_computeRe
                                                                                      jobject series,
                                                                                      jstring script,
                                                                                      jobject queue);
+extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(JNIEnv* env, jclass,
+                                                                                      jstring fileName);
 
 using jvm_test::JvmTest;
 
@@ -129,6 +131,49 @@ protected:
         return marshal_test::callsStartingWith(env, prefix);
     }
     std::string file(const std::string& name) const { return dir.file(name); }
+    // The folder a page run writes into: the one the browser check names,
+    // else a scratch one; emptied.
+    std::string pagesFolder(const char* variable)
+    {
+        const char* target = std::getenv(variable);
+        const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : file("pages");
+        std::error_code error;
+        fs::remove_all(folder, error);
+        fs::create_directories(folder);
+        return folder;
+    }
+    // Walks the pages of a run: the pictures they show, the pictures the
+    // host drew, and the pages where the markup id shows as text (none
+    // shows it as markup). Writes the browser check's expectations and
+    // copies the assets beside the pages; answers the number of such pages.
+    int checkPages(const std::string& folder, const std::string& markup, const std::string& escaped,
+                   std::set<std::string>& shown, std::set<std::string>& drawn)
+    {
+        std::string expect = "{";
+        int showing = 0;
+        const std::regex image("<img src='([^']*)'");
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".html") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(page.begin(), page.end(), image), end; it != end; ++it)
+                shown.insert(fs::path((*it)[1].str()).filename().string());
+            EXPECT_FALSE(rscHas(page, markup)) << entry.path();
+            if (!rscHas(page, escaped)) continue;
+            expect += std::string(showing++ ? ", " : "") + "\"" +
+                      fs::relative(entry.path(), folder).generic_string() + "\": {\"texts\": [\"" + markup +
+                      "\"]}";
+        }
+        expect += "}\n";
+        const std::string prefix = "Drawings.wrote(";
+        for (const std::string& call : callsOf(prefix))
+            drawn.insert(
+                fs::path(call.substr(prefix.size(), call.size() - prefix.size() - 1)).filename().string());
+        std::ofstream(folder + "/browser-folder-expect.json") << expect;
+        fs::copy(VELK_REPORT_ASSETS_DIR, folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        return showing;
+    }
 
     test_support::ScratchDirectory dir{"velk_jni_subclasses"};
     std::ostringstream logText;
@@ -387,11 +432,7 @@ TEST_F(JniReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
 // (VELK_JNI_SUBCLASS_PAGES_DIR).
 TEST_F(JniReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
 {
-    const char* target = std::getenv("VELK_JNI_SUBCLASS_PAGES_DIR");
-    const std::string folder = target != nullptr && *target != '\0' ? std::string(target) : file("pages");
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder);
+    const std::string folder = pagesFolder("VELK_JNI_SUBCLASS_PAGES_DIR");
 
     jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
     jobject analysed =
@@ -410,35 +451,13 @@ TEST_F(JniReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
     ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog;
 
     std::set<std::string> shown;
-    std::string expect = "{";
-    int showing = 0;
-    const std::regex image("<img src='([^']*)'");
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.path().extension() != ".html") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator it(page.begin(), page.end(), image), end; it != end; ++it)
-            shown.insert(fs::path((*it)[1].str()).filename().string());
-        EXPECT_FALSE(rscHas(page, "<b>x</b>")) << entry.path();
-        if (!rscHas(page, "&lt;b&gt;x&lt;/b&gt;")) continue;
-        expect += std::string(showing++ ? ", " : "") + "\"" +
-                  fs::relative(entry.path(), folder).generic_string() + "\": {\"texts\": [\"<b>x</b>\"]}";
-    }
-    expect += "}\n";
     std::set<std::string> drawn;
-    const std::string prefix = "Drawings.wrote(";
-    for (const std::string& call : callsOf(prefix))
-        drawn.insert(
-            fs::path(call.substr(prefix.size(), call.size() - prefix.size() - 1)).filename().string());
+    EXPECT_GT(checkPages(folder, "<b>x</b>", "&lt;b&gt;x&lt;/b&gt;", shown, drawn), 0);
     int dendrograms = 0;
     for (const std::string& name : drawn)
         dendrograms += name.find("-dendrogram.png") != std::string::npos ? 1 : 0;
     EXPECT_GT(dendrograms, 0) << runLog;
     EXPECT_EQ(shown, drawn);
-    EXPECT_GT(showing, 0);
-    std::ofstream(folder + "/browser-folder-expect.json") << expect;
-    fs::copy(VELK_REPORT_ASSETS_DIR, folder,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 TEST_F(JniReportSubclasses, FogParametersGoIntoTheHostsObject)
@@ -573,6 +592,150 @@ TEST_F(JniReportSubclasses, TrailsNeedTheMetaNetworkOfEachPeriod)
     EXPECT_EQ(jvm_test::failureOf([&] { report.close(); }), "Could not find Trail ego nodeset.");
     EXPECT_EQ(report.trailCache.net().id, "kept");
     EXPECT_EQ(callsOf("TrailBuilder.createTrailMetaNetwork").size(), 1u);
+}
+
+// The trail meta-network of the trail "walk" as the host's builder would
+// make it: egos (one with markup for an id), states a b c, the trail
+// summary and summary node sets, and the trail's graphs.
+const std::string kRscMarkupEgo = "b<i>x</i>";
+
+std::string rscXml(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+struct RscAttribute {
+    std::string name;
+    std::string type;
+    std::vector<std::string> values;  // one per node
+};
+
+std::string rscNodeClass(const std::string& type, const std::string& id,
+                         const std::vector<std::string>& nodes, const std::vector<RscAttribute>& attributes)
+{
+    std::ostringstream xml;
+    xml << "<nodeclass type=\"" << type << "\" id=\"" << rscXml(id) << "\">";
+    if (!attributes.empty()) {
+        xml << "<propertyIdentities>";
+        for (const RscAttribute& a : attributes)
+            xml << "<propertyIdentity id=\"" << a.name << "\" type=\"" << a.type
+                << "\" singleValued=\"true\"/>";
+        xml << "</propertyIdentities>";
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        xml << "<node id=\"" << rscXml(nodes[i]) << "\"><properties>";
+        for (const RscAttribute& a : attributes)
+            if (i < a.values.size())
+                xml << "<property id=\"" << a.name << "\" value=\"" << rscXml(a.values[i]) << "\"/>";
+        xml << "</properties></node>";
+    }
+    return xml.str() + "</nodeclass>";
+}
+
+std::string rscTrailGraph(const std::string& id, const std::string& source, const std::string& target,
+                          const std::vector<std::pair<std::pair<std::string, std::string>, float>>& links)
+{
+    std::ostringstream xml;
+    xml << "<network sourceType=\"" << source << "\" source=\"" << source << "\" targetType=\"" << target
+        << "\" target=\"" << target << "\" id=\"" << rscXml(id)
+        << "\" isDirected=\"true\" isBinary=\"false\" allowSelfLoops=\"true\">";
+    for (const auto& link : links)
+        xml << "<link source=\"" << rscXml(link.first.first) << "\" target=\"" << rscXml(link.first.second)
+            << "\" value=\"" << link.second << "\"/>";
+    return xml.str() + "</network>";
+}
+
+std::string rscTrailNetworkXml()
+{
+    const std::vector<std::string> egos = {"e1", "e2", "e3", kRscMarkupEgo};
+    const std::vector<RscAttribute> summary = {
+        {"Transition Count", "number", {"5", "3", "8", "4"}},
+        {"Transition Count-Unique", "number", {"3", "2", "4", "2"}},
+        {"Transition Count-Percent of total", "number", {"25", "15", "40", "20"}},
+        {"Transition Time-Avg", "number", {"2.5", "1", "4", "2"}},
+        {"Transition Time-Stddev", "number", {"1", "0", "2", "1"}},
+        {"Transition Time-Max", "number", {"4", "1", "7", "3"}},
+        {"Transition Time Max-From node", "categoryText", {"a", "a", "c", "a"}},
+        {"Transition Time Max-To node", "categoryText", {"b", "c", "a", "c"}},
+        {"Target Count", "number", {"6", "2", "9", "4"}},
+        {"Target Count-Percent of total", "number", {"29", "10", "43", "19"}},
+        {"Target Count-Unique", "number", {"3", "1", "3", "2"}},
+        {"Target Frequency-Avg", "number", {"2", "2", "3", "2"}},
+        {"Target Frequented Most", "categoryText", {"a", "a", "a", "b"}},
+    };
+    const std::vector<RscAttribute> trails = {
+        {"Ego ID", "categoryText", {"e1", "e2", kRscMarkupEgo}},
+        {"Length", "number", {"2", "3", "1"}},
+        {"Has Self Loop", "categoryNumber", {"0", "1", "0"}},
+        {"Has Cycle", "categoryNumber", {"1", "0", "0"}},
+    };
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"trailnet\"><nodes>"
+        << rscNodeClass("agent", "agent", egos, {})
+        << rscNodeClass("location", "location", {"a", "b", "c"}, {})
+        << rscNodeClass("event", "T-Trail Summary", {"t1", "t2", "t3"}, trails)
+        << rscNodeClass("agent", "T-Summary", egos, summary) << "</nodes><networks>"
+        << rscTrailGraph("walk-Frequency", "agent", "location",
+                         {{{"e1", "a"}, 4}, {{"e2", "a"}, 9}, {{"e3", "c"}, 2}, {{kRscMarkupEgo, "b"}, 3}})
+        << rscTrailGraph("walk-Transition Count", "location", "location",
+                         {{{"a", "b"}, 5}, {{"a", "c"}, 5}, {{"c", "a"}, 2}})
+        << rscTrailGraph("walk-Transition Avg Duration", "location", "location",
+                         {{{"a", "b"}, 1.5f}, {{"a", "c"}, 4}, {{"c", "a"}, 2}})
+        << "</networks></MetaNetwork></DynamicNetwork>\n";
+    return xml.str();
+}
+
+// A whole trails run whose trail network the host's builder hands back:
+// the report succeeds, and its pages (the ego with markup shown as text)
+// go to the browser check (VELK_JNI_TRAILS_PAGES_DIR).
+TEST_F(JniReportSubclasses, TrailsPagesShowTheHostsTrailNetwork)
+{
+    const std::string folder = pagesFolder("VELK_JNI_TRAILS_PAGES_DIR");
+    std::ofstream(file("trailnet.xml")) << rscTrailNetworkXml();
+    jobject trailNetwork = Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(
+        env, nullptr, jvm_test::javaString(env, file("trailnet.xml").c_str()));
+    ASSERT_NE(trailNetwork, nullptr) << jvm_test::takeVmOutput();
+    marshal_test::answerWith(env, "TrailBuilder.createTrailMetaNetwork", trailNetwork);
+
+    jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+    const std::string text =
+        "<velkScript><input/><output><reports><report id=\"trails\" filename=\"" + folder +
+        "/trails\"><formats><format>html</format></formats><parameters><egos id=\"agent\"/><states "
+        "id=\"location\"/><trail id=\"walk\" stateGraphId=\"ar\" dimension=\"1\" "
+        "transitionDurationUnit=\"days\" "
+        "restartInterval=\"0\"/></parameters></report></reports></output></velkScript>";
+    RscConsole console;
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, seriesOf({metaNetwork("first", {"a", "b"}), metaNetwork("second", {"a", "b"})}),
+        jvm_test::javaString(env, text.c_str()), nullptr);
+    ASSERT_NE(result, nullptr);
+    std::string runLog;
+    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog << console.str();
+    EXPECT_EQ(callsOf("TrailBuilder.populateTrail").size(), 2u);
+
+    std::set<std::string> shown;
+    std::set<std::string> drawn;
+    EXPECT_GT(checkPages(folder, kRscMarkupEgo, rscXml(kRscMarkupEgo), shown, drawn), 0);
+    EXPECT_EQ(shown, drawn);
 }
 
 // ---------------------------------------------------------------- topic group
