@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,15 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
 
 #include "jvm_support.h"
+#include "kelvra/dynetml/dynetml_writer.h"
 #include "kelvra/netops/geospatial.h"
+#include "kelvra/netops/topic_group.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "marshal_support.h"
 #include "test_support/process_runner.h"
@@ -871,6 +875,117 @@ TEST_F(JniTopicGroupAdapter, AgentCategoriesAreAskedWithoutConceptGraphs)
     EXPECT_EQ(jvm_test::failureOf([&] { report->createOutputAttribute(kRscAgent, "Category-Abusive", {1}); }),
               "Attaching a null object of class type: ulv/brenn/pellan/metamatrix/MetaMatrix");
     EXPECT_TRUE(callsOf("DocumentClassifier.").empty());
+}
+
+// A whole topic-group run over a network whose topic groups the engine
+// made (agents, one named "<b>x</b>", documents, knowledge and beliefs):
+// the classifier's answers become the document attributes of the analysed
+// network, and the pages go to the browser check
+// (VELK_JNI_TOPIC_GROUP_PAGES_DIR).
+using RscNet = CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float>>>;
+
+void rscNodes(RscNet& network, const kvr::NodeSetID& id, const std::vector<std::string>& names)
+{
+    CNodeSet nodes(id, static_cast<int>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) nodes.setNodeId(static_cast<int>(i), names[i]);
+    network.addNodeSet(nodes);
+}
+
+void rscLinks(RscNet& network, const kvr::NodeSetID& source, const kvr::NodeSetID& target,
+              const std::string& id, const std::vector<std::tuple<int, int, float>>& cells)
+{
+    auto graph = network.addGraph(kvr::GraphID(source, target, id));
+    for (const auto& cell : cells) graph->setEdge(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell));
+    graph->matrixProperties.diagonal = false;
+}
+
+TEST_F(JniReportSubclasses, TopicGroupRunStoresTheClassifiersCategories)
+{
+    const kvr::NodeSetID agents(kvr::NodeSetType("agent"), "agent");
+    const kvr::NodeSetID documents(kvr::NodeSetType("resource"), "document");
+    const kvr::NodeSetID knowledge(kvr::NodeSetType("knowledge"), "knowledge");
+    const kvr::NodeSetID beliefs(kvr::NodeSetType("belief"), "belief");
+    const kvr::NodeSetID topics(kvr::NodeSetType("organization"), "topics");
+    RscNet network;
+    network.id = "groups";
+    rscNodes(network, agents, {"a", "b", "c", "d", "e", "<b>x</b>", "loner"});
+    rscNodes(network, documents, {"d0", "d1", "d2", "d3", "d4", "d5"});
+    rscNodes(network, knowledge, {"k0", "k1", "k2", "k3", "k4"});
+    rscNodes(network, beliefs, {"b0", "b1"});
+    rscLinks(network, agents, agents, "talk",
+             {{0, 1, 1}, {1, 0, 1}, {0, 2, 1}, {2, 0, 1}, {1, 2, 1}, {2, 1, 1}, {3, 4, 1}, {4, 5, 1}});
+    rscLinks(network, agents, agents, "replies", {{1, 0, 2}, {2, 1, 1}, {5, 3, 1}, {4, 3, 1}, {6, 0, 1}});
+    rscLinks(
+        network, agents, knowledge, "uses",
+        {{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {2, 0, 1}, {3, 2, 1}, {3, 3, 1}, {4, 2, 1}, {5, 2, 1}});
+    rscLinks(network, agents, beliefs, "believes", {{0, 0, 1}, {1, 1, 1}, {2, 1, 1}, {3, 0, 1}, {4, 0, 1}});
+    rscLinks(network, agents, documents, "authorship",
+             {{0, 0, 1}, {1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}});
+    rscLinks(network, documents, knowledge, "doc knowledge",
+             {{0, 0, 1}, {0, 4, 1}, {1, 1, 1}, {2, 0, 1}, {3, 2, 1}, {4, 3, 1}, {5, 2, 1}});
+    rscLinks(network, documents, agents, "mentions", {{0, 1, 1}, {0, 3, 1}, {1, 2, 1}, {3, 4, 1}, {3, 0, 1}});
+    network.getNodeSet(documents, true)->addAttributeVector("isReply", std::vector<float>{0, 0, 0, 1, 0, 0});
+    kvr::topic_group::DataParams data;
+    data.topicGroupNodeset = topics;
+    data.agentNodeset = agents;
+    data.interactionGraphs = {kvr::GraphID(agents, agents, "talk"), kvr::GraphID(agents, agents, "replies")};
+    data.agentConceptGraphs = {kvr::GraphID(agents, knowledge, "uses"),
+                               kvr::GraphID(agents, beliefs, "believes")};
+    kvr::topic_group::CalcParams calc;
+    calc.minGroupSize = 2;
+    ASSERT_TRUE(kvr::topic_group::run(data, calc, kvr::topic_group::OutputParams(), network));
+    CDynetmlWriterT<RscNet>().write(network, file("groups.xml"));
+    jobject analysed = Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(
+        env, nullptr, jvm_test::javaString(env, file("groups.xml").c_str()));
+    ASSERT_NE(analysed, nullptr);
+
+    const std::string folder = pagesFolder("VELK_JNI_TOPIC_GROUP_PAGES_DIR");
+    jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+    const std::string text =
+        "<velkScript><input/><output><reports><report id=\"topicGroup\" filename=\"" + folder +
+        "/tg\"><formats><format>html</format></formats><parameters>"
+        "<topicGroup nodesetId=\"topics\"><node id=\"1\"/><node id=\"2\"/></topicGroup>"
+        "<agentNodeset id=\"agent\" type=\"agent\"><node id=\"a\"/><node "
+        "id=\"&lt;b&gt;x&lt;/b&gt;\"/></agentNodeset>"
+        "<documentNodeset id=\"document\" type=\"resource\"><referenceIndicatorProperty id=\"isReply\"/>"
+        "</documentNodeset><conceptNodesets><nodeset id=\"knowledge\" type=\"knowledge\"/><nodeset "
+        "id=\"belief\" "
+        "type=\"belief\"/></conceptNodesets><authorshipGraph id=\"authorship\"/>"
+        "<documentConceptGraphs><graph id=\"doc knowledge\"/></documentConceptGraphs>"
+        "<documentAgentGraphs><graph id=\"mentions\"/></documentAgentGraphs>"
+        "<agentInteractionGraphs><graph id=\"talk\"/><graph id=\"replies\"/></agentInteractionGraphs>"
+        "<agentConceptGraphs><graph id=\"uses\"/><graph id=\"believes\"/></agentConceptGraphs>"
+        "</parameters></report></reports></output></velkScript>";
+    marshal_test::answerWith(env, "DocumentClassifier.getClassification.ABUSIVE",
+                             marshal_test::floats(env, {1, 0, 0, 2, 0, 0}));
+    marshal_test::answerWith(env, "DocumentClassifier.getClassification.NUMBERS",
+                             marshal_test::floats(env, {1, 1, 0, 0, 0, 3}));
+    marshal_test::answerWith(env, "DocumentClassifier.getClassification.ORDINAL_NUMBERS",
+                             marshal_test::floats(env, {0, 1, 0, 0, 0, 1}));
+    RscConsole console;
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
+    ASSERT_NE(result, nullptr);
+    std::string runLog;
+    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog << console.str();
+
+    const std::vector<std::string> written =
+        callsOf("MetaMatrixBuilder.setNodePropertyValues(document, Category-");
+    EXPECT_EQ(written.size(), 8u);
+    const std::set<std::string> expected = {
+        "MetaMatrixBuilder.setNodePropertyValues(document, Category-Abusive, categoryNumber, true, "
+        "[1.0, 0.0, 0.0, 2.0, 0.0, 0.0])",
+        "MetaMatrixBuilder.setNodePropertyValues(document, Category-Numbers, categoryNumber, true, "
+        "[1.0, 2.0, 0.0, 0.0, 0.0, 4.0])",
+        "MetaMatrixBuilder.setNodePropertyValues(document, Category-Pronouns, categoryNumber, true, "
+        "[0.0, 0.0, 0.0, 0.0, 0.0, 0.0])"};
+    for (const std::string& call : expected)
+        EXPECT_EQ(std::count(written.begin(), written.end(), call), 1) << call;
+
+    std::set<std::string> shown;
+    std::set<std::string> drawn;
+    EXPECT_GT(checkPages(folder, "<b>x</b>", "&lt;b&gt;x&lt;/b&gt;", shown, drawn), 0);
+    EXPECT_EQ(shown, drawn);
 }
 
 // ---------------------------------------------------------------- social media
