@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -78,6 +79,52 @@ bool rscRunSucceeded(JNIEnv* env, jobject result, std::string& log)
         static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
     log = text != nullptr ? jni::getString(env, text) : std::string();
     return success;
+}
+
+// Per ranked table of the page, whether the table script makes it sortable
+// (web/RankedTables.js): not when cells hold tables of their own (the
+// custom location cells), nor when a body row has another number of cells
+// than the table has columns or a cell spans.
+std::string rscRankedTables(const std::string& html)
+{
+    std::string list;
+    const auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    for (std::size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1)) {
+        const std::size_t openEnd = html.find('>', at);
+        if (html.substr(at, openEnd - at).find("measures-ranked") == std::string::npos) continue;
+        // The matching end, past nested tables.
+        int depth = 0;
+        std::size_t end = at;
+        bool nested = false;
+        for (std::size_t i = at; i < html.size(); ++i) {
+            if (html.compare(i, 6, "<table") == 0) {
+                if (++depth > 1) nested = true;
+            } else if (html.compare(i, 8, "</table>") == 0 && --depth == 0) {
+                end = i;
+                break;
+            }
+        }
+        const std::string table = html.substr(at, end - at);
+        const std::size_t headEnd = table.find("</thead>");
+        bool regular = !nested && headEnd != std::string::npos;
+        const int columns = count(table, "<col ");
+        if (regular) {
+            const std::string body = table.substr(headEnd);
+            for (std::size_t row = body.find("<tr"); row != std::string::npos;
+                 row = body.find("<tr", row + 1)) {
+                const std::size_t rowEnd = body.find("</tr>", row);
+                const std::string cells = body.substr(row, rowEnd - row);
+                if (count(cells, "<td") + count(cells, "<th") != columns || count(cells, "span=") != 0)
+                    regular = false;
+            }
+        }
+        list += (list.empty() ? "" : ", ") + std::string(regular ? "true" : "false");
+    }
+    return "[" + list + "]";
 }
 
 class JniReportSubclasses : public JvmTest {
@@ -150,11 +197,15 @@ protected:
     // host drew, and the pages where the markup id shows as text (none
     // shows it as markup). Writes the browser check's expectations and
     // copies the assets beside the pages; answers the number of such pages.
+    // With `fields`, every page gets an entry with the fields it answers for
+    // the page's text.
     int checkPages(const std::string& folder, const std::string& markup, const std::string& escaped,
-                   std::set<std::string>& shown, std::set<std::string>& drawn)
+                   std::set<std::string>& shown, std::set<std::string>& drawn,
+                   const std::function<std::string(const std::string&)>& fields = nullptr)
     {
         std::string expect = "{";
         int showing = 0;
+        int entries = 0;
         const std::regex image("<img src='([^']*)'");
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (entry.path().extension() != ".html") continue;
@@ -163,10 +214,13 @@ protected:
             for (std::sregex_iterator it(page.begin(), page.end(), image), end; it != end; ++it)
                 shown.insert(fs::path((*it)[1].str()).filename().string());
             EXPECT_FALSE(rscHas(page, markup)) << entry.path();
-            if (!rscHas(page, escaped)) continue;
-            expect += std::string(showing++ ? ", " : "") + "\"" +
-                      fs::relative(entry.path(), folder).generic_string() + "\": {\"texts\": [\"" + markup +
-                      "\"]}";
+            const bool shows = rscHas(page, escaped);
+            if (!shows && !fields) continue;
+            expect += std::string(entries++ ? ", " : "") + "\"" +
+                      fs::relative(entry.path(), folder).generic_string() + "\": {\"texts\": [" +
+                      (shows ? "\"" + markup + "\"" : std::string()) + "]" +
+                      (fields ? fields(page) : std::string()) + "}";
+            if (shows) ++showing;
         }
         expect += "}\n";
         const std::string prefix = "Drawings.wrote(";
@@ -1090,6 +1144,104 @@ TEST_F(JniReportSubclasses, LocationsWithoutARegionGetTheHostsValues)
     EXPECT_EQ(text, "east");
     EXPECT_TRUE(column->second.getStringValue(2, text));
     EXPECT_EQ(text, "west");
+}
+
+// A whole social-media run: the regions of the located tweets come from the
+// host's shape-file lookup and are counted on the pages, which go to the
+// browser check (VELK_JNI_TWITTER_PAGES_DIR).
+void rscTexts(CNodeSet& nodes, const char* name, AttributeType type,
+              const std::vector<std::pair<std::string, std::string>>& values)
+{
+    auto column = nodes.nodeAttributes.getOrCreate(AttributeInfo(kvr::string_lowercase(name), type, true));
+    for (const auto& value : values) {
+        const int node = nodes.nodeIndex(kvr::string_lowercase(value.first));
+        if (type == AttributeType::NUMBER)
+            column->second.addNumber(node, std::stof(value.second));
+        else
+            column->second.addString(node, value.second);
+    }
+}
+
+TEST_F(JniReportSubclasses, TwitterRunCountsTheHostsRegions)
+{
+    const std::string markup = "<b>x</b>";
+    const kvr::NodeSetID agents(kvr::NodeSetType("agent"), "Agent");
+    const kvr::NodeSetID tweets(kvr::NodeSetType("event"), "Tweet");
+    const kvr::NodeSetID hashtags(kvr::NodeSetType("knowledge"), "Hashtag");
+    const kvr::NodeSetID locations(kvr::NodeSetType("location"), "Location");
+    RscNet network;
+    network.id = "tw1";
+    for (const auto& property : std::vector<std::pair<const char*, const char*>>{
+             {"firstTweetDate", "2021-03-01"}, {"lastTweetDate", "2021-03-02"}})
+        network.properties.add(
+            CAttribute(property.first, AttributeType::TEXT, true, CData(std::string(property.second))));
+    rscNodes(network, agents, {"alice", "bob", "carol", markup});
+    rscNodes(network, tweets, {"t0", "t1", "t2", "r0", "r1", "r2"});
+    rscNodes(network, hashtags, {"#a", "#news"});
+    rscNodes(network, locations, {"spot", "harbour"});
+    CNodeSet& agentNodes = *network.getNodeSet(agents, true);
+    rscTexts(agentNodes, "NUMBER_FOLLOWERS", AttributeType::NUMBER,
+             {{"alice", "120"}, {"bob", "40"}, {"carol", "7"}, {markup, "0"}});
+    CNodeSet& tweetNodes = *network.getNodeSet(tweets, true);
+    rscTexts(tweetNodes, "MESSAGE", AttributeType::TEXT, {{"t0", "rain #a"}, {"t1", "sun"}, {"t2", "news"}});
+    rscTexts(tweetNodes, "DATE", AttributeType::TEXT,
+             {{"t0", "2021-03-01"}, {"t1", "2021-03-01"}, {"t2", "2021-03-02"}, {"r0", "2021-03-02"}});
+    rscTexts(tweetNodes, "IS_RETWEET", AttributeType::NUMBER,
+             {{"t0", "0"}, {"t1", "0"}, {"t2", "0"}, {"r0", "1"}, {"r1", "1"}, {"r2", "1"}});
+    CNodeSet& locationNodes = *network.getNodeSet(locations, true);
+    rscTexts(locationNodes, "latitude", AttributeType::TEXT, {{"spot", "40.4433"}, {"harbour", "41"}});
+    rscTexts(locationNodes, "longitude", AttributeType::TEXT, {{"spot", "-79.9436"}, {"harbour", "-80"}});
+    rscLinks(network, agents, tweets, "Agent x Tweet - Sender",
+             {{0, 0, 1}, {1, 1, 1}, {3, 2, 1}, {1, 3, 1}, {2, 4, 1}, {3, 5, 1}});
+    rscLinks(network, tweets, tweets, "Tweet x Tweet - Retweeted-By", {{0, 3, 1}, {0, 4, 1}, {2, 5, 1}});
+    rscLinks(network, tweets, agents, "Tweet x Agent - Mentions", {{0, 1, 1}, {1, 3, 1}, {2, 0, 1}});
+    rscLinks(network, tweets, hashtags, "Tweet x Hashtag", {{0, 0, 1}, {3, 0, 1}, {2, 1, 1}});
+    rscLinks(network, tweets, locations, "Tweet x Location", {{0, 0, 1}, {4, 0, 1}, {3, 1, 1}});
+    CDynetmlWriterT<RscNet>().write(network, file("tw1.xml"));
+    jobject analysed = Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(
+        env, nullptr, jvm_test::javaString(env, file("tw1.xml").c_str()));
+    ASSERT_NE(analysed, nullptr);
+
+    const std::string folder = pagesFolder("VELK_JNI_TWITTER_PAGES_DIR");
+    jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+    const std::string text =
+        "<velkScript><input/><output><measures allMeasures=\"true\"/><reports><report id=\"twitter\" "
+        "filename=\"" +
+        folder +
+        "/twitter\"><formats><format>html</format></formats><parameters><shapefile filename=\"regions.shp\" "
+        "attributeName=\"REGION\"/></parameters></report></reports></output></velkScript>";
+    marshal_test::answerWith(env, "ReportsUtilities.getShapefileAttributes",
+                             marshal_test::strings(env, {"Allegheny", "Beaver"}));
+    RscConsole console;
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(
+        env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
+    ASSERT_NE(result, nullptr);
+    std::string runLog;
+    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog << console.str();
+    const std::vector<std::string> asked = callsOf("ReportsUtilities.getShapefileAttributes");
+    ASSERT_FALSE(asked.empty()) << console.str();
+    EXPECT_EQ(asked[0],
+              "ReportsUtilities.getShapefileAttributes(regions.shp, REGION, [40.4433, 41.0], "
+              "[-79.9436, -80.0])");
+
+    std::set<std::string> shown;
+    std::set<std::string> drawn;
+    // The tweets link to the service; the page names it but never loads it.
+    EXPECT_GT(checkPages(folder, markup, "&lt;b&gt;x&lt;/b&gt;", shown, drawn,
+                         [](const std::string& page) {
+                             return ", \"ranked\": " + rscRankedTables(page) +
+                                    ", \"links\": [\"https://twitter.com/\"]";
+                         }),
+              0);
+    EXPECT_EQ(shown, drawn);
+    bool regions = false;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".html") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        regions = regions || rscHas(page, "Allegheny");
+    }
+    EXPECT_TRUE(regions);
 }
 
 }  // namespace
