@@ -427,6 +427,14 @@ TEST_F(JniSubgroupAdapter, GroupAttributesGoToTheRowNodesetsOfTheCurrentMetaNetw
     report->createOutputAttribute(kvr::graphalgs::Partition(std::vector<int>{1, 1, 2, 2, 2}), "louvain");
     EXPECT_TRUE(callsOf("MetaMatrixBuilder.setNodePropertyValues").empty());
 
+    // A partition shorter than the row nodes fills only the node sets it covers.
+    report->metaMatrix.rowNodesets = {CNodeSet(kRscAgent, 3), CNodeSet(kRscResource, 2)};
+    jvm_test::resetCalls(env);
+    report->createOutputAttribute(kvr::graphalgs::Partition(std::vector<int>{5, 5, 5, 6}), "concor");
+    EXPECT_EQ(callsOf("MetaMatrixBuilder.setNodePropertyValues"),
+              std::vector<std::string>{"MetaMatrixBuilder.setNodePropertyValues(agent, concor group, "
+                                       "categoryNumber, true, [1.0, 1.0, 1.0])"});
+
     // Without a current meta-network nothing is written.
     auto atOnce = loadedAtOnce(seriesOf({metaNetwork("x", {"a", "b"}), metaNetwork("y", {"a", "b"})}));
     report->scriptLoader = atOnce.get();
@@ -1082,6 +1090,10 @@ TEST_F(JniReportSubclasses, ShapefileRegionsComeFromTheHost)
     std::vector<float> longitudes;
     ASSERT_TRUE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0}, latitudes, longitudes));
     EXPECT_EQ(latitudes, std::vector<float>{40.4433f});
+
+    // A position outside the node set has no coordinate.
+    EXPECT_FALSE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0, 3}, latitudes, longitudes));
+    EXPECT_FALSE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {-1}, latitudes, longitudes));
 
     // The second position lacks a longitude: false, Java not called.
     jvm_test::resetCalls(env);
