@@ -1092,7 +1092,8 @@ TEST_F(JniReportSubclasses, ShapefileRegionsComeFromTheHost)
     EXPECT_EQ(latitudes, std::vector<float>{40.4433f});
 
     // A position outside the node set has no coordinate.
-    EXPECT_FALSE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0, 3}, latitudes, longitudes));
+    EXPECT_FALSE(
+        jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {0, 3}, latitudes, longitudes));
     EXPECT_FALSE(jni::ReportsUtilitiesWrapper::getLatitudeLongitude(locations, {-1}, latitudes, longitudes));
 
     // The second position lacks a longitude: false, Java not called.
