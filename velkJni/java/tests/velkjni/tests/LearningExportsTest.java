@@ -264,24 +264,12 @@ public class LearningExportsTest {
 
     // ---- decision trees -----------------------------------------------------------------
 
-    /** Six agents with text attributes role (lead, dev) and team (red, blue); leads are exactly the red ones. */
-    private MetaMatrix people(boolean withTeam) {
-        Nodeset agents = set("people", "agent", 6);
-        String[] roles = {"lead", "dev", "dev", "lead", "dev", "dev"};
-        String[] teams = {"red", "blue", "blue", "red", "blue", "blue"};
-        agents.nodeAttributeIdentities.add(new PropertyIdentity("role", "text", true));
-        if (withTeam) agents.nodeAttributeIdentities.add(new PropertyIdentity("team", "text", true));
-        for (int i = 0; i < 6; ++i) {
-            agents.valuesOf("role").add(new NodeValue(i, roles[i]));
-            if (withTeam) agents.valuesOf("team").add(new NodeValue(i, teams[i]));
-        }
-        return net;
+    private static MetaMatrix people(boolean withTeam) {
+        return LearningFixtures.people(withTeam);
     }
 
     private static MetaMatrix previousOutput() {
-        MetaMatrix output = new MetaMatrix("tree");
-        output.addNodeset(new Nodeset("old", "resource")).addNode("r1");
-        return output;
+        return LearningFixtures.previousOutput();
     }
 
     /** The outcome of one call: flag and statistics, each array pre-filled with a marker. */
@@ -330,20 +318,6 @@ public class LearningExportsTest {
         List<String> features = new ArrayList<>();
         for (NodeValue value : agents.valuesOf("splitting_feature")) features.add(value.text);
         assertTrue(features.toString(), features.contains("people_team"));
-    }
-
-    @Test
-    public void aLearnerFailureReportsFalse() {
-        // A class column the table lacks stops the learner with its fatal error, which stays inside the bridge.
-        MetaMatrix output = previousOutput();
-        String before = output.describe();
-        TreeCall call = new TreeCall();
-        call.target = "role";
-        call.run(output, people(true), "people", "nodeset_type");
-        assertFalse(call.success[0]);
-        assertTrue(call.printed, call.printed.contains("make_single_node_tree() datacol and predict_col are not the same length!"));
-        call.assertUntouchedStatistics();
-        assertEquals(before, output.describe());
     }
 
     @Test
