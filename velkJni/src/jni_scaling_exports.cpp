@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,15 +30,19 @@ namespace local {
 // Writes coordinate columns 0, 1 and 2 as the three single-valued number
 // attributes "Correspondence Analysis Dim 1" to "Dim 3" of the Java node set;
 // a matrix of two columns or fewer writes nothing.
-void createComponentAnalysisAttributes(JNIEnv* env, const CDenseGraphT<double, double>& coordinates, jobject nodeset)
+void createComponentAnalysisAttributes(JNIEnv* env, const CDenseGraphT<double, double>& coordinates,
+                                       jobject nodeset)
 {
     if (coordinates.cols() <= 2) return;
-    std::vector<std::vector<float> > columns(3, std::vector<float>(static_cast<std::size_t>(coordinates.rows())));
+    std::vector<std::vector<float> > columns(
+        3, std::vector<float>(static_cast<std::size_t>(coordinates.rows())));
     for (int r = 0; r < coordinates.rows(); ++r)
-        for (int c = 0; c < 3; ++c) columns[c][static_cast<std::size_t>(r)] = static_cast<float>(coordinates(r, c));
+        for (int c = 0; c < 3; ++c)
+            columns[c][static_cast<std::size_t>(r)] = static_cast<float>(coordinates(r, c));
     jni::NetworkMarshaller<jni::EngineNetwork> writer(env);
     for (int c = 0; c < 3; ++c) {
-        const AttributeInfo info("Correspondence Analysis Dim " + std::to_string(c + 1), AttributeType::NUMBER, true);
+        const AttributeInfo info("Correspondence Analysis Dim " + std::to_string(c + 1),
+                                 AttributeType::NUMBER, true);
         writer.createNodeAttribute(info, columns[static_cast<std::size_t>(c)], nodeset);
     }
 }
@@ -53,23 +58,30 @@ using ScalingGraph = ScalingNet::Graph;
 // side and the largest onto its right, the largest y onto its top and the
 // smallest onto its bottom. An axis on which every point has the same value
 // puts them all in the rectangle's middle on that axis, so no value is ever
-// infinite or undefined.
+// infinite or undefined. (Points::setBounds adds the rectangle's far edge
+// before scaling, which leaves the layout outside the rectangle.)
 void scalingFitIntoRectangle(kvr::graphlayout::Points& points, const kvr::graphlayout::Rectangle& r)
 {
     if (points.points.empty()) return;
     const kvr::graphlayout::Rectangle b = points.computeBounds();
     const float width = b.r3 - b.r1;
     const float height = b.r0 - b.r2;
+    // Clamped, because the rounding of the division can step past a side.
+    const auto within = [](float value, float a, float b) {
+        return std::min(std::max(value, std::min(a, b)), std::max(a, b));
+    };
     for (auto& p : points.points) {
-        p.first = width > 0 ? r.r1 + (p.first - b.r1) * (r.r3 - r.r1) / width : (r.r1 + r.r3) / 2;
-        p.second = height > 0 ? r.r0 + (b.r0 - p.second) * (r.r2 - r.r0) / height : (r.r0 + r.r2) / 2;
+        p.first = width > 0 ? within(r.r1 + (p.first - b.r1) * (r.r3 - r.r1) / width, r.r1, r.r3)
+                            : (r.r1 + r.r3) / 2;
+        p.second = height > 0 ? within(r.r0 + (b.r0 - p.second) * (r.r2 - r.r0) / height, r.r0, r.r2)
+                              : (r.r0 + r.r2) / 2;
     }
 }
 
 }  // namespace
 
-extern "C" JNIEXPORT jboolean JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_correspondenceAnalysis(
-    JNIEnv* env, jclass, jobject graph)
+extern "C" JNIEXPORT jboolean JNICALL
+Java_ulv_brenn_pellan_dll_GraphGeneration_correspondenceAnalysis(JNIEnv* env, jclass, jobject graph)
 {
     return jni::guardExport(
         env,
@@ -89,11 +101,13 @@ extern "C" JNIEXPORT jboolean JNICALL Java_ulv_brenn_pellan_dll_GraphGeneration_
             wrapper.attach(graph);
             {
                 jni::LocalFrame frame(env, 16);
-                local::createComponentAnalysisAttributes(env, analysis.rowCoordinates, wrapper.getSourceNodeset());
+                local::createComponentAnalysisAttributes(env, analysis.rowCoordinates,
+                                                         wrapper.getSourceNodeset());
             }
             if (!input.unimodal()) {
                 jni::LocalFrame frame(env, 16);
-                local::createComponentAnalysisAttributes(env, analysis.colCoordinates, wrapper.getTargetNodeset());
+                local::createComponentAnalysisAttributes(env, analysis.colCoordinates,
+                                                         wrapper.getTargetNodeset());
             }
             return JNI_TRUE;
         },

@@ -48,8 +48,8 @@ TEST_F(JniDecisionTree, ALearnerFailureOnlyClearsTheSuccessFlag)
     // "role" is no column: the table's columns are named "people_role" and "people_team".
     testing::internal::CaptureStdout();
     Java_ulv_brenn_pellan_dll_Algorithms_createDecisionTree(
-        env, nullptr, success, statistic, first, second, 4, 1, jvm_test::javaString(env, "role"), output, input,
-        jvm_test::javaString(env, "people"), jvm_test::javaString(env, "nodeset_type"));
+        env, nullptr, success, statistic, first, second, 4, 1, jvm_test::javaString(env, "role"), output,
+        input, jvm_test::javaString(env, "people"), jvm_test::javaString(env, "nodeset_type"));
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(env->ExceptionCheck());
 

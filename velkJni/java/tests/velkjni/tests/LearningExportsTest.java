@@ -208,6 +208,12 @@ public class LearningExportsTest {
         // The isolate k2 (position 5) stands on the left edge line, which is the layout's left side (the
         // square's, unless the random start left every point on one vertical line).
         assertOnTheLeftEdge(layout, 5);
+        // The layout fills the square on every axis along which it has an extent.
+        for (float[] axis : layout)
+            if (maximum(axis) > minimum(axis)) {
+                assertEquals(-200f, minimum(axis), 1e-3f);
+                assertEquals(200f, maximum(axis), 1e-3f);
+            }
         for (String line : new String[] {"------------------------\n", "iter         = 1\n", "stress       = ",
                                          "|X[n]-X[n+1]|= ", "|gradient|   = "})
             assertTrue(line + " in " + printed, printed.contains(line));
