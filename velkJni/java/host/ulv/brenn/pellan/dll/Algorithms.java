@@ -172,6 +172,14 @@ public class Algorithms {
             int[] secondIntResult, int maxDepth, int minInstancesPerNode, String targetFeature,
             MetaMatrix outputMetaMatrix, MetaMatrix inputMetaMatrix, String dataId, String dataType);
 
+    /**
+     * One meta-matrix per fitted socio-cultural map of the "Frequencies" graph, over every pair of a
+     * Minkowski power and an attenuation; null on failure.
+     */
+    public static native MetaMatrix[] computeSocioCulturalMap(MetaMatrix metaMatrix, float[] minkowskiPowerValues,
+            float[] attenuationValues, int dimensions, String modelType, boolean ignoreZeroFrequencies,
+            boolean invertFrequencies, boolean allowNegativeMultipliers, long randomSeed, int maxIterations);
+
     /** Each trail's cluster number or -1, over a state space of base^power states; null on failure. */
     public static native int[] clusterTrails(int[][] in_locations, float[][] in_frequencies, int base, int power,
             float similarityRatio);
