@@ -112,7 +112,8 @@ public class SocioCulturalMapTest {
 
     @Test
     public void failuresAnswerNull() {
-        // Four dimensions fail every worker's output.
+        // Four dimensions fail every worker's output. Negative counts, which the model would read as
+        // billions of dimensions or iterations, are refused before any fit.
         NativeOutput.begin();
         assertNull(fit(frequencies("Frequencies"), POWERS, ATTENUATIONS, 4, "Levine", 20));
         NativeOutput.end();
@@ -126,12 +127,14 @@ public class SocioCulturalMapTest {
             {"meta", "Null computeSocioCulturalMap has null input meta-network. Java object passed to function."},
             {"powers", "Null objArray Java object passed to function getFloatArray"},
             {"model", "Null jstring Java object passed to function getString"},
-            {"iterations", "Parameter maxIterations has value -1 and is less than the lower bound 0"}};
+            {"iterations", "Parameter maxIterations has value -1 and is less than the lower bound 0"},
+            {"dimensions", "Parameter dimensions has value -1 and is less than the lower bound 0"}};
         for (String[] r : refusals) {
             NativeOutput.begin();
             MetaMatrix[] answer = Algorithms.computeSocioCulturalMap(
                     r[0].equals("meta") ? null : frequencies("Frequencies"), r[0].equals("powers") ? null : POWERS,
-                    ATTENUATIONS, 2, r[0].equals("model") ? null : "Levine", false, false, true, 3L,
+                    ATTENUATIONS, r[0].equals("dimensions") ? -1 : 2, r[0].equals("model") ? null : "Levine", false,
+                    false, true, 3L,
                     r[0].equals("iterations") ? -1 : 20);
             String printed = NativeOutput.end();
             assertNull(r[0], answer);
