@@ -26,8 +26,9 @@ per engine thread over the whole run. When the build folder has
 bench/bench_dynetml_rewrite, velk's own DyNetML writer is timed on the long
 run's networks (loaded, then written), the yardstick for the writing. The links grow with the square of a text's concepts,
 since every two concepts of one origin are linked, so links, not input
-bytes, measure the work. --save-outputs DIR copies each run's output folder
-to DIR/<corpus>-<engines> (to compare two builds byte for byte).
+bytes, measure the work. --save-outputs DIR writes the SHA-256 of each
+run's output files to DIR/<corpus>-<engines>.json, and --compare A B tells
+whether two such tables (or output folders) are the same, byte for byte.
 
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
@@ -38,6 +39,8 @@ scripts/tessarin-demo).
 """
 
 import argparse
+import hashlib
+import json
 import os
 import random
 import re
@@ -239,9 +242,9 @@ def run_texts(tessarin, folder, encrypt, corpus, threads, save):
     for base, _, names in os.walk(out):
         written += sum(os.path.getsize(os.path.join(base, name)) for name in names)
     if save:
-        target = os.path.join(save, "%s-%d" % (os.path.basename(corpus), threads))
-        shutil.rmtree(target, ignore_errors=True)
-        shutil.copytree(out, target)
+        # The digests of the files, not copies: the many-text outputs take gigabytes.
+        with open(os.path.join(save, "%s-%d.json" % (os.path.basename(corpus), threads)), "w") as f:
+            json.dump(output_digests(out), f, indent=0, sort_keys=True)
     cpu = usage.ru_utime + usage.ru_stime
     return wall, cpu, build, write, links, written, usage.ru_maxrss / 1024.0
 
@@ -258,8 +261,12 @@ def velk_writer_seconds(rewrite, folder):
 UUID = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")
 
 
-def output_files(folder):
-    """Output path -> bytes, each text's random folder name replaced by the text's name."""
+def output_digests(folder):
+    """Output path -> SHA-256, each text's random folder name replaced by the text's name; a
+    .json file holds such a table saved before."""
+    if folder.endswith(".json"):
+        with open(folder, encoding="utf-8") as f:
+            return json.load(f)
     names = {}
     with open(os.path.join(folder, "file_map.csv"), encoding="utf-8") as f:
         for line in f:
@@ -267,21 +274,25 @@ def output_files(folder):
             if found:
                 names[found.group(0)] = os.path.basename(line.split(",", 1)[0])
     rename = lambda text: UUID.sub(lambda m: names.get(m.group(0), m.group(0)), text)
-    files = {}
+    digests = {}
     for base, _, found in os.walk(folder):
         for name in found:
             path = os.path.join(base, name)
+            digest = hashlib.sha256()
             with open(path, "rb") as f:
-                data = f.read()
-            if name == "file_map.csv":
-                data = b"".join(sorted(rename(data.decode("utf-8")).encode("utf-8").splitlines(True)))
-            files[rename(os.path.relpath(path, folder))] = data
-    return files
+                if name == "file_map.csv":
+                    digest.update(b"".join(sorted(rename(f.read().decode("utf-8")).encode("utf-8").splitlines(True))))
+                else:
+                    for block in iter(lambda: f.read(1 << 20), b""):
+                        digest.update(block)
+            digests[rename(os.path.relpath(path, folder))] = digest.hexdigest()
+    return digests
 
 
 def compare_outputs(before, after):
-    """Every output file of two runs (saved with --save-outputs) the same, byte for byte."""
-    old, new = output_files(before), output_files(after)
+    """Every output file of two runs (folders, or the .json tables --save-outputs writes) the
+    same, byte for byte."""
+    old, new = output_digests(before), output_digests(after)
     differ = sorted(set(old) ^ set(new)) + sorted(p for p in set(old) & set(new) if old[p] != new[p])
     for path in differ[:20]:
         print("differs: %s" % path)
