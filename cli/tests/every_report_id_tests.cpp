@@ -106,6 +106,11 @@ std::string parameters(const std::string& id)
                "transform=\"NONE\"/></extract></dependent><independent><extractFrom><eachMetaMatrix/></extractFrom>"
                "<extract><matrix id=\"communication\" transform=\"NONE\"/></extract></independent><doCorrelation/>"
                "<doYPermutationRegression/><numberOfPermutations>20</numberOfPermutations></parameters>";
+    // The socio-cultural map fits the communication graph once per grid cell.
+    if (id == "socioCulturalMaps")
+        return "<parameters><input modelType=\"Levine\" frequencyGraphId=\"communication\" dimensions=\"2\" "
+               "minkowskiPowerValues=\"2\" attenuationValues=\"1\" cellRepetitions=\"1\" randomSeed=\"1\"/>"
+               "</parameters>";
     if (id == "optimizer")
         return "<parameters><method type=\"monteCarlo\"><numExperiments>5</numExperiments></method><variables>"
                "<matrix id=\"communication\"/></variables><objective><measures><measure id=\"density\"><input>"

@@ -40,6 +40,7 @@
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_shortest_path.h"
 #include "velk/reports/velkreports_simmelian_ties.h"
+#include "velk/reports/velkreports_socio_cultural_maps.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
 #include "velk/reports/velkreports_semantic_network.h"
@@ -113,7 +114,7 @@ const ReportFactory::Entry kEntries[] = {
     {"twitter", "twitter", "CReportTwitter", make<CReportTwitter>},
     {"triadCensus", "triadCensus", "CReportTriadCensus", make<CReportTriadCensus>},
     {"egonet", "egonet", "CReportEgoNet", make<CReportEgoNet>},
-    {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
+    {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", make<CReportSocioCulturalMaps>},
     {"blog", "blog", "CReportBlog", make<CReportBlog>},
     {"citation", "citation", "CReportCitation", make<CReportCitation>},
     {"youtube", "youTube", "CReportYouTube", make<CReportYouTube>},
