@@ -128,9 +128,12 @@ TEST(TacticalSpatialRun, FourConformedNetworksThroughVelk)
 
     ASSERT_TRUE(run.exists("spt.html") && run.exists("spt.txt")) << run.console;
     const std::string spatial = run.read("spt.html");
+    const std::string spatialText = run.read("spt.txt");
     for (const char* part : {"Moran's I: ", "Geary's C: ", "Local Spatial Clustering"})
-        EXPECT_TRUE(contains(spatial, part)) << part;
-    EXPECT_FALSE(contains(spatial, "Moran's I: -1")) << spatial;
+        EXPECT_TRUE(contains(spatialText, part)) << part;
+    EXPECT_FALSE(contains(spatialText, "Moran's I: -1")) << spatialText;
+    EXPECT_TRUE(contains(spatial, "Moran&#39;s I: ")) << spatial;
+    EXPECT_TRUE(contains(spatial, "Local Spatial Clustering")) << spatial;
     EXPECT_TRUE(contains(spatial, "b&lt;i&gt;x&lt;/i&gt;"));
     EXPECT_FALSE(contains(spatial, kTsrMarkup));
     for (const std::string& network : names)
