@@ -97,6 +97,13 @@ std::string parameters(const std::string& id)
     if (id == "geospatialAssessment")
         return "<parameters><locationNodeset type=\"location\" id=\"location\"/><graphs><graph id=\"basedAt\"/>"
                "</graphs></parameters>";
+    // The spatial patterns of the agents placed by the example's location
+    // graph: no coordinates and no "income", so no statistics. The tactical
+    // insight report needs no parameters (with two snapshots it prints that
+    // it needs three).
+    if (id == "spatialPatterns")
+        return "<parameters><locationNodeset type=\"location\" id=\"location\"/><targetNodeset type=\"agent\" "
+               "id=\"agent\"/><agentLocationGraph id=\"basedAt\"/><targetAttribute id=\"income\"/></parameters>";
     // QAP: the communication of the first snapshot against that of every
     // other one; the optimizer searches communication graphs of the same
     // density.

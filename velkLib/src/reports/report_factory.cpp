@@ -44,7 +44,9 @@
 #include "velk/reports/velkreports_statistical_distribution.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
 #include "velk/reports/velkreports_semantic_network.h"
+#include "velk/reports/velkreports_spatial_patterns.h"
 #include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/velkreports_tactical_insight.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_topic_group.h"
 #include "velk/reports/velkreports_trails.h"
@@ -100,7 +102,7 @@ const ReportFactory::Entry kEntries[] = {
     {"localPatterns", "localPatterns", "CReportLocalPatterns", make<CReportLocalPatterns>},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution",
      make<CReportStatisticalDistribution>},
-    {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
+    {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", make<CReportTacticalInsight>},
     {"criticalSets", "criticalSets", "CReportCriticalSets", make<CReportCriticalSets>},
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", make<CReportGeospatialAssessment>},
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
@@ -108,7 +110,7 @@ const ReportFactory::Entry kEntries[] = {
     {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", make<CReportNetworkDistribution>},
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", make<CReportMedicalHealth>},
-    {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
+    {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", make<CReportSpatialPatterns>},
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
     {"twitter", "twitter", "CReportTwitter", make<CReportTwitter>},
