@@ -302,8 +302,8 @@ TEST_F(VelkProcess, StatusesOfCatalogueScriptAndReportFailures)
         // Known to the report factory, but its report is not part of this build.
         {"report-unbuilt",
          8,
-         {"Computed measures for network: a", "Could not create reports.", "Could not create report: publicHealth",
-          "Report not available in this build: publicHealth (CReportPublicHealth)"},
+         {"Computed measures for network: a", "Could not create reports.", "Could not create report: socioCulturalMaps",
+          "Report not available in this build: socioCulturalMaps (CReportSocioCulturalMaps)"},
          true},
     };
     std::vector<std::string> names;
