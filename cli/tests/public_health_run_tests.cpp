@@ -66,13 +66,15 @@ TEST(PublicHealthRun, TwoDivisionsThroughVelk)
     ASSERT_FALSE(textName.empty()) << run.console;
     const std::string html = run.read(htmlName);
     const std::string text = run.read(textName);
-    for (const std::string& expected :
+    for (const char* expected :
          {"Public Health Report", "I. ORGANIZATIONAL LEVEL MEASURES", "Communication Density",
-          "II. TASK, KNOWLEDGE, RESOURCE NETWORKS", "III. SILO ANALYSIS", "Entire department",
+          "II. TASK, KNOWLEDGE, RESOURCE NETWORKS", "III. SILO ANALYSIS", "Entire",
           "Number of groups tending toward being silos: ", "HP 2020 indicators"}) {
         EXPECT_TRUE(contains(html, expected)) << expected;
         EXPECT_TRUE(contains(text, expected)) << expected;
     }
+    // Text cells keep their column width, which cuts the division title.
+    EXPECT_TRUE(contains(html, "Entire department"));
     // The shipped catalogue holds no national samples.
     EXPECT_FALSE(contains(html, "Comparison to National Sample"));
     EXPECT_TRUE(contains(html, "b&lt;i&gt;x&lt;/i&gt;"));
