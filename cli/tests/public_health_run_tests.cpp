@@ -29,15 +29,19 @@ std::string phrSurvey()
     NodeAttribute division{"division"};
     division.values = {{"ann", {"A"}}, {"bob", {"B"}}, {"cat", {"A"}}, {"dan", {"B"}}, {"eve", {"A"}}};
     return dynetmlXml(
-        "county", {{"agent", {"ann", "bob", "cat", "dan", "eve"}, "", {division}},
-                   {"knowledge", {"k1", kPhrMarkupItem, "HP 2010 indicators"}},
-                   {"resource", {"r1", "r2"}},
-                   {"task", {"t1", "t2"}}},
+        "county",
+        {{"agent", {"ann", "bob", "cat", "dan", "eve"}, "", {division}},
+         {"knowledge", {"k1", kPhrMarkupItem, "HP 2010 indicators"}},
+         {"resource", {"r1", "r2"}},
+         {"task", {"t1", "t2"}}},
         {{"Information Exchange",
           "agent",
           "agent",
           {{"ann", "bob"}, {"bob", "ann"}, {"ann", "cat"}, {"cat", "eve"}, {"dan", "bob"}, {"eve", "dan"}}},
-         {"Knowledge", "agent", "knowledge", {{"ann", "k1"}, {"bob", kPhrMarkupItem}, {"cat", "k1"}, {"dan", "HP 2010 indicators"}}},
+         {"Knowledge",
+          "agent",
+          "knowledge",
+          {{"ann", "k1"}, {"bob", kPhrMarkupItem}, {"cat", "k1"}, {"dan", "HP 2010 indicators"}}},
          {"Resources Available", "agent", "resource", {{"ann", "r1"}, {"eve", "r2"}}},
          {"Resources Needed", "agent", "resource", {{"bob", "r2"}}},
          {"Task Assigned", "agent", "task", {{"ann", "t1"}, {"bob", "t1"}, {"cat", "t2"}, {"eve", "t2"}}},
@@ -47,7 +51,8 @@ std::string phrSurvey()
 std::string phrPage(const ReportRun& run, const std::string& extension)
 {
     for (const std::string& name : run.files())
-        if (name.find("public_health") != std::string::npos && fs::path(name).extension() == extension) return name;
+        if (name.find("public_health") != std::string::npos && fs::path(name).extension() == extension)
+            return name;
     return "";
 }
 
@@ -58,7 +63,8 @@ TEST(PublicHealthRun, TwoDivisionsThroughVelk)
     run.network("county.xml", phrSurvey());
     const std::string report =
         "<report id=\"publicHealth\" filename=\"public_health\"><formats><format>html</format>"
-        "<format>text</format></formats><parameters><partitionAttribute id=\"division\"/></parameters></report>";
+        "<format>text</format></formats><parameters><partitionAttribute "
+        "id=\"division\"/></parameters></report>";
     ASSERT_EQ(run.velk({"county"}, "<measures allMeasures=\"true\"/>", report), 0) << run.console;
     const std::string htmlName = phrPage(run, ".html");
     const std::string textName = phrPage(run, ".txt");
@@ -80,11 +86,10 @@ TEST(PublicHealthRun, TwoDivisionsThroughVelk)
     EXPECT_TRUE(contains(html, "b&lt;i&gt;x&lt;/i&gt;"));
     EXPECT_FALSE(contains(html, kPhrMarkupItem)) << "data text written as markup";
     // Every contents link names an anchor of the page.
-    for (const char* anchor : {"OrganizationMeasuresAnchor", "Complexity (integration)",
-                               "Centralization (authority/autonomy)", "Communication Density",
-                               "Assignment Redundancy (adaptability)", "PrintAllAnchor", "Knowledge",
-                               "Resources Available", "Resources Needed", "Task Assigned", "Task Backup",
-                               "SiloAnalysisAnchor"}) {
+    for (const char* anchor :
+         {"OrganizationMeasuresAnchor", "Complexity (integration)", "Centralization (authority/autonomy)",
+          "Communication Density", "Assignment Redundancy (adaptability)", "PrintAllAnchor", "Knowledge",
+          "Resources Available", "Resources Needed", "Task Assigned", "Task Backup", "SiloAnalysisAnchor"}) {
         EXPECT_TRUE(contains(html, "href=\"#" + std::string(anchor) + "\"")) << anchor;
         EXPECT_TRUE(contains(html, "name=\"" + std::string(anchor) + "\"")) << anchor;
     }

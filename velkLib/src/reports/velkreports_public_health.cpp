@@ -44,7 +44,10 @@ const kvr::GraphID& publicHealthInformationExchangeGraph()
 }
 
 // Any agent x agent graph.
-kvr::GraphID publicHealthAgentGraphPattern() { return kvr::GraphID(kvr::MMP, kvr::string_lowercase()); }
+kvr::GraphID publicHealthAgentGraphPattern()
+{
+    return kvr::GraphID(kvr::MMP, kvr::string_lowercase());
+}
 
 // The graph-level value over its scale, the value itself with scale 0.
 float publicHealthShownValue(const MeasureValue& value)
@@ -95,7 +98,8 @@ std::string getAllRankedDescription(const kvr::GraphID& graph)
         {&ResourcesAvailableGraphId, "Proportion of employees indicating availability of each resource"},
         {&ResourcesNeededGraphId, "Proportion of employees indicating need of each resource"},
         {&TaskAssignedGraphId, "Proportion of employees indicating they are assigned each task"},
-        {&TaskBackupGraphId, "Proportion of employees indicating they could perform the task in a backup capacity"},
+        {&TaskBackupGraphId,
+         "Proportion of employees indicating they could perform the task in a backup capacity"},
     };
     for (const auto& caption : captions)
         if (kvr::util::compareNoCase(graph.id, caption.first->id) == 0) return caption.second;
@@ -104,7 +108,8 @@ std::string getAllRankedDescription(const kvr::GraphID& graph)
 
 }  // namespace local
 
-void changeNodeName(CMutableNetCache& c, const kvr::NodeSetType& type, const std::string& from, const std::string& to)
+void changeNodeName(CMutableNetCache& c, const kvr::NodeSetType& type, const std::string& from,
+                    const std::string& to)
 {
     CReport::Network& network = c.net();
     const auto nodeset = network.getNodeSet(kvr::NodeSetID(type), false);
@@ -166,7 +171,8 @@ void CReportPublicHealth::parseNationalSampleData()
         const CMeasureScript::Report::Measure measure(child);
         NationalSample sample;
         sample.allTies = publicHealthReadSample(kvr::xml::FirstChildElement(child, "allTies", true));
-        sample.strongestTies = publicHealthReadSample(kvr::xml::FirstChildElement(child, "strongestTies", true));
+        sample.strongestTies =
+            publicHealthReadSample(kvr::xml::FirstChildElement(child, "strongestTies", true));
         // The first entry of a measure stays.
         nationalSamples.emplace(static_cast<const velk::Measure&>(measure), sample);
     }
@@ -189,10 +195,10 @@ void CReportPublicHealth::getInformationExchangeRankedEntityMeasures(MeasureVec&
     measures.clear();
     const kvr::GraphID agents = publicHealthAgentGraphPattern();
     measures.emplace_back("potentialBoundarySpanner", "Potential Boundary Spanner", agents);
-    measures.emplace_back("betweennessCentrality", "Betweenness Centrality (people that others must go through)",
-                          agents);
-    measures.emplace_back("totalDegreeCentrality", "Degree Centrality (people linked to the most other people)",
-                          agents);
+    measures.emplace_back("betweennessCentrality",
+                          "Betweenness Centrality (people that others must go through)", agents);
+    measures.emplace_back("totalDegreeCentrality",
+                          "Degree Centrality (people linked to the most other people)", agents);
 }
 
 void CReportPublicHealth::getOtherRankedEntityMeasures(MeasureVec& measures) const
@@ -208,25 +214,34 @@ void CReportPublicHealth::getOtherRankedEntityMeasures(MeasureVec& measures) con
         measures.back().description = description;
     };
     add("columnDegreeCentrality", local::KnowledgeGraphId, "Knowledge",
-        "The table ranks knowledge items by the proportion of employees who responded to the question \"indicate "
-        "each knowledge item for which you have better than average knowledge (for example, where you think 'I "
+        "The table ranks knowledge items by the proportion of employees who responded to the question "
+        "\"indicate "
+        "each knowledge item for which you have better than average knowledge (for example, where you think "
+        "'I "
         "tell people a lot about this')\".");
     add("columnDegreeCentrality", local::ResourcesAvailableGraphId,
         "Resources Available (The resources that are the most widely available)",
-        "The table ranks resources by the proportion of employees who responded to the question \"indicate each "
+        "The table ranks resources by the proportion of employees who responded to the question \"indicate "
+        "each "
         "resource that is relevant to your tasks and it is available whenever you need it\".");
     add("columnDegreeCentrality", local::ResourcesNeededGraphId,
         "Resources Needed (The resources most needed but unavailable)",
-        "The table ranks resources by the proportion of employees who responded to the question \"indicate each "
-        "resource that is relevant to your tasks but is either completely unavailable, OR inadequate, OR getting "
+        "The table ranks resources by the proportion of employees who responded to the question \"indicate "
+        "each "
+        "resource that is relevant to your tasks but is either completely unavailable, OR inadequate, OR "
+        "getting "
         "it creates a delay in your work\".");
-    add("columnDegreeCentrality", local::TaskAssignedGraphId, "Task Assigned (The tasks performed by the most people)",
-        "The table ranks tasks by the proportion of employees who responded to the question \"indicate each task "
+    add("columnDegreeCentrality", local::TaskAssignedGraphId,
+        "Task Assigned (The tasks performed by the most people)",
+        "The table ranks tasks by the proportion of employees who responded to the question \"indicate each "
+        "task "
         "that you perform as part of your normal work\".");
     add("columnDegreeCentrality", local::TaskBackupGraphId,
         "Task Backup (The tasks with the greatest back up capability)",
-        "The table ranks tasks by the proportion of employees who responded to the question \"indicate each task "
-        "that is not part of your normal work but you have the experience and knowledge required to fill in if "
+        "The table ranks tasks by the proportion of employees who responded to the question \"indicate each "
+        "task "
+        "that is not part of your normal work but you have the experience and knowledge required to fill in "
+        "if "
         "necessary\".");
 }
 
@@ -237,7 +252,8 @@ void CReportPublicHealth::getOrganizationLevelMeasures(MeasureVec& measures) con
     measures.emplace_back("totalDegreeCentralization", "Centralization (authority/autonomy)",
                           publicHealthInformationExchangeGraph());
     measures.emplace_back("density", "Communication Density", publicHealthInformationExchangeGraph());
-    measures.emplace_back("columnRedundancy", "Assignment Redundancy (adaptability)", local::TaskAssignedGraphId);
+    measures.emplace_back("columnRedundancy", "Assignment Redundancy (adaptability)",
+                          local::TaskAssignedGraphId);
 }
 
 velk::Measure CReportPublicHealth::getComplexityMeasure() const
@@ -257,126 +273,166 @@ void CReportPublicHealth::defineMeasureInterpretations()
 
     measureDescriptions.clear();
     auto& d = measureDescriptions;
-    d.insert(Measure("totalDegreeCentrality"),
-             "The relative number of direct connections an employee has; the higher the score the more likely an "
-             "employee is to receive and potentially pass on the information that flows through the organization.");
+    d.insert(
+        Measure("totalDegreeCentrality"),
+        "The relative number of direct connections an employee has; the higher the score the more likely an "
+        "employee is to receive and potentially pass on the information that flows through the "
+        "organization.");
     d.insert(Measure("totalDegreeCentralization"),
              "Indicates distribution of connections in the individual communication network as the degree "
              "communication is centralized around a single person or small group.");
     d.insert(Measure("betweennessCentrality"),
-             "The number of times that connections must pass through a single individual in order to be connected. "
-             "This measure indicates the extent that an individual is a broker of indirect connections between all "
+             "The number of times that connections must pass through a single individual in order to be "
+             "connected. "
+             "This measure indicates the extent that an individual is a broker of indirect connections "
+             "between all "
              "others in network, similar to a gatekeeper for information flow in the organization.");
-    d.insert(Measure("eigenvectorCentrality"),
-             "A variant of degree centrality that reflects connections to well-connected others. An agent connected "
-             "to isolated agents has a lower score, even with many connections (i.e. high degree centrality). "
-             "Employees who are connected to well-connected others can spread information quickly; depending on "
-             "their formal role employees with higher scores could be important when rapid communication is "
-             "needed.");
-    d.insert(Measure("potentialBoundarySpanner"),
-             "These individuals are in a position of high betweeness, low centrality. That is, although they may "
-             "have few direct connections, the connections they have are important for keeping information flowing "
-             "between the full organization and less connected sub-groups.");
-    d.insert(Measure("closenessCentrality"),
-             "Closeness can be regarded as a measure of how long it will take information to spread from a given "
-             "individual  to others in the network.");
-    d.insert(Measure("columnDegreeCentrality", local::KnowledgeGraphId),
-             "Knowledge items ranked by the proportion of employees that indicate that the knowledge is relevant to "
-             "their tasks and is available to them whenever they need it for their work, normalized between 0-1.");
+    d.insert(
+        Measure("eigenvectorCentrality"),
+        "A variant of degree centrality that reflects connections to well-connected others. An agent "
+        "connected "
+        "to isolated agents has a lower score, even with many connections (i.e. high degree centrality). "
+        "Employees who are connected to well-connected others can spread information quickly; depending on "
+        "their formal role employees with higher scores could be important when rapid communication is "
+        "needed.");
+    d.insert(
+        Measure("potentialBoundarySpanner"),
+        "These individuals are in a position of high betweeness, low centrality. That is, although they may "
+        "have few direct connections, the connections they have are important for keeping information "
+        "flowing "
+        "between the full organization and less connected sub-groups.");
+    d.insert(
+        Measure("closenessCentrality"),
+        "Closeness can be regarded as a measure of how long it will take information to spread from a given "
+        "individual  to others in the network.");
+    d.insert(
+        Measure("columnDegreeCentrality", local::KnowledgeGraphId),
+        "Knowledge items ranked by the proportion of employees that indicate that the knowledge is relevant "
+        "to "
+        "their tasks and is available to them whenever they need it for their work, normalized between 0-1.");
     d.insert(Measure("columnDegreeCentrality", local::ResourcesAvailableGraphId),
-             "Resources ranked by the proportion of employees that indicate that the resource is relevant to their "
+             "Resources ranked by the proportion of employees that indicate that the resource is relevant to "
+             "their "
              "tasks and is available to them whenever they need it for their work, normalized between 0-1.");
     d.insert(Measure("columnDegreeCentrality", local::ResourcesNeededGraphId),
-             "Resources ranked by the proportion of employees that indicate that the resource is relevant to their "
-             "tasks but is unavailable, either because it is completely unavailable, or getting it crease a delay in "
+             "Resources ranked by the proportion of employees that indicate that the resource is relevant to "
+             "their "
+             "tasks but is unavailable, either because it is completely unavailable, or getting it crease a "
+             "delay in "
              "their work, normalized between 0-1.");
     d.insert(Measure("columnDegreeCentrality", local::TaskAssignedGraphId),
-             "Tasks ranked by the proportion of employees that indicate that they perform that the task as part of "
+             "Tasks ranked by the proportion of employees that indicate that they perform that the task as "
+             "part of "
              "their normal work, normalized between 0-1.");
-    d.insert(Measure("columnDegreeCentrality", local::TaskBackupGraphId),
-             "Tasks ranked by the proportion of employees that indicate that the task is not part of their normal "
-             "work but they could fill in if needed, normalized between 0-1.");
+    d.insert(
+        Measure("columnDegreeCentrality", local::TaskBackupGraphId),
+        "Tasks ranked by the proportion of employees that indicate that the task is not part of their normal "
+        "work but they could fill in if needed, normalized between 0-1.");
     d.insert(Measure("density", agents),
              "Density compares existing links to all possible links in the employee communication network.");
     d.insert(getComplexityMeasure(),
              "Complexity compares the number of existing links to all four networks combined (people, tasks, "
              "knowledge and resources).");
-    d.insert(Measure("averageDistance"),
-             "The average shortest distances (number of links) connecting each employee to all other employees.");
+    d.insert(
+        Measure("averageDistance"),
+        "The average shortest distances (number of links) connecting each employee to all other employees.");
     d.insert(Measure("transitivity"),
-             "The percentage of pairs in the individual communication network where agent A is linked to B and B is "
+             "The percentage of pairs in the individual communication network where agent A is linked to B "
+             "and B is "
              "linked to C and C is also linked to A.");
-    d.insert(Measure("cliqueCount"),
-             "Counts the number of sub-groups where the members are completely connected to each other. It reflects "
-             "an individuals participation sub-structures in the network that contribute to a cohesive whole.");
-    d.insert(Measure("rowRedundancy", tasks),
-             "The proportion of people in the group who perform the same tasks as part of their normal work.  If "
-             "everyone in the group performs the same tasks then Redundancy is 1.0 or 100%");
+    d.insert(
+        Measure("cliqueCount"),
+        "Counts the number of sub-groups where the members are completely connected to each other. It "
+        "reflects "
+        "an individuals participation sub-structures in the network that contribute to a cohesive whole.");
+    d.insert(
+        Measure("rowRedundancy", tasks),
+        "The proportion of people in the group who perform the same tasks as part of their normal work.  If "
+        "everyone in the group performs the same tasks then Redundancy is 1.0 or 100%");
     d.insert(Measure("rowRedundancy", knowledge),
-             "The proportion of people in the group who indicate they have a better than average level of the same "
+             "The proportion of people in the group who indicate they have a better than average level of "
+             "the same "
              "knowledge.  If everyone in the group has the same knowledge then Redundancy is 1.0 or 100%");
     d.insert(Measure("rowDiversity", knowledge),
              "The distribution of the difference in idea sharing, similar to the concept of 'market share'.");
-    d.insert(Measure("rowDiversity", resources),
-             "The distribution of the difference in resource sharing, similar to the concept of 'market share'.");
+    d.insert(
+        Measure("rowDiversity", resources),
+        "The distribution of the difference in resource sharing, similar to the concept of 'market share'.");
 
     measureInterpretations.clear();
     auto& i = measureInterpretations;
     const std::string redundancy =
         "Currently there are no preferred levels for redundancy in public health agencies. Lower redundancy "
         "suggests a limited capacity for back up when an employee is absent or leaves the job.";
-    i.insert(Measure("totalDegreeCentrality"),
-             "Those with high scores are most connected people who can spread information quickly; most likely to "
-             "hear gossip and rumors.  This measure is associated with power and leadership.");
+    i.insert(
+        Measure("totalDegreeCentrality"),
+        "Those with high scores are most connected people who can spread information quickly; most likely to "
+        "hear gossip and rumors.  This measure is associated with power and leadership.");
     i.insert(Measure("totalDegreeCentralization"),
-             "Measurements close to 0.50 indicate relatively centralized information flow. Centralized organizations "
-             "use a top-down model of decision-making. Decentralized organizations place decision making authority "
+             "Measurements close to 0.50 indicate relatively centralized information flow. Centralized "
+             "organizations "
+             "use a top-down model of decision-making. Decentralized organizations place decision making "
+             "authority "
              "closer to the point of service.");
-    i.insert(Measure("betweennessCentrality"),
-             "An individual with high betweeness has influence over what does and does not flow in the network. A "
-             "high percentage of information flows through these agents; they act as information brokers, "
-             "liaisons, and  gatekeepers who can be crucial to policy implementation.");
+    i.insert(
+        Measure("betweennessCentrality"),
+        "An individual with high betweeness has influence over what does and does not flow in the network. A "
+        "high percentage of information flows through these agents; they act as information brokers, "
+        "liaisons, and  gatekeepers who can be crucial to policy implementation.");
     i.insert(Measure("closenessCentrality"),
-             "High scoring individuals have the shortest paths to all others. They can monitor the information flow "
+             "High scoring individuals have the shortest paths to all others. They can monitor the "
+             "information flow "
              "in the network and have the best idea of what is happening overall.");
     i.insert(Measure("potentialBoundarySpanner"),
-             "Boundary spanners connect their group to others either by bridging to other clusters or by membership "
-             "in overlapping groups. They are in a position to combine ideas and knowledge.  They are important for "
+             "Boundary spanners connect their group to others either by bridging to other clusters or by "
+             "membership "
+             "in overlapping groups. They are in a position to combine ideas and knowledge.  They are "
+             "important for "
              "keeping information flowing in the network.");
-    i.insert(Measure("cliqueCount"),
-             "When clique counts are high many employees are members in more than one clique.  These connections "
-             "act as bridges that keep information flowing to all members.");
-    i.insert(Measure("density", agents),
-             "Density must be interpreted in light of an organization's size and the amount of communication "
-             "required by the work. In a small network 0.15 (15% of possible connections present) could mean "
-             "connections between employees are not dense enough for information to flow easily, but in a larger "
-             "network the same density might result in cohesive flow of information. Denser networks have shorter "
-             "paths, so they tend to transmit information more efficiently. If employees are too loosely connected "
-             "there can be a tendency for less teamwork and communication. If too densely connected a group might "
-             "tend to evaluate their work less critically.");
+    i.insert(
+        Measure("cliqueCount"),
+        "When clique counts are high many employees are members in more than one clique.  These connections "
+        "act as bridges that keep information flowing to all members.");
+    i.insert(
+        Measure("density", agents),
+        "Density must be interpreted in light of an organization's size and the amount of communication "
+        "required by the work. In a small network 0.15 (15% of possible connections present) could mean "
+        "connections between employees are not dense enough for information to flow easily, but in a larger "
+        "network the same density might result in cohesive flow of information. Denser networks have shorter "
+        "paths, so they tend to transmit information more efficiently. If employees are too loosely "
+        "connected "
+        "there can be a tendency for less teamwork and communication. If too densely connected a group might "
+        "tend to evaluate their work less critically.");
     i.insert(Measure("rowRedundancy"), redundancy);
     i.insert(Measure("columnRedundancy"), redundancy);
     i.insert(Measure("rowDiversity", knowledge),
-             "This measure reflects the degree to which knowledge is equally known.  Very high or very low numbers "
+             "This measure reflects the degree to which knowledge is equally known.  Very high or very low "
+             "numbers "
              "indicate unevenly distribution of knowledge within the organization.");
     i.insert(Measure("rowDiversity", resources),
-             "This measure reflects the degree that resources are equally accessed.  Very high or very low numbers "
+             "This measure reflects the degree that resources are equally accessed.  Very high or very low "
+             "numbers "
              "indicate unevenly distribution of resources within the organization.");
-    i.insert(Measure("clusteringCoefficient"),
-             "The clustering coefficient gives a sense of the local characteristics of the network--how information "
-             "spreads by means of employee groups.  A higher clustering coefficient can support local information "
-             "diffusion and a decentralized infrastructure because employees are likely to share information and "
-             "know what is happening in their work group.");
-    i.insert(Measure("averageDistance"),
-             "Characteristic path length gives a insight into how information spreads.  It reflects the "
-             "communication performance of the entire department and is important for diffusing information and "
-             "routing information to the right people.  A small average path length results in fewer \"hops\" "
-             "where individuals or groups don't get information.");
-    i.insert(getComplexityMeasure(),
-             "Complexity is the result of interdependencies among sub-groups and processes which allow economies of "
-             "scale and more cohesive structure. Currently there is not preferred level of complexity for public "
-             "health agencies.  If complexity is too low people do not know what else is going on that affects "
-             "their work. If it is too high people can make errors that cascade and affect the work of others.");
+    i.insert(
+        Measure("clusteringCoefficient"),
+        "The clustering coefficient gives a sense of the local characteristics of the network--how "
+        "information "
+        "spreads by means of employee groups.  A higher clustering coefficient can support local information "
+        "diffusion and a decentralized infrastructure because employees are likely to share information and "
+        "know what is happening in their work group.");
+    i.insert(
+        Measure("averageDistance"),
+        "Characteristic path length gives a insight into how information spreads.  It reflects the "
+        "communication performance of the entire department and is important for diffusing information and "
+        "routing information to the right people.  A small average path length results in fewer \"hops\" "
+        "where individuals or groups don't get information.");
+    i.insert(
+        getComplexityMeasure(),
+        "Complexity is the result of interdependencies among sub-groups and processes which allow economies "
+        "of "
+        "scale and more cohesive structure. Currently there is not preferred level of complexity for public "
+        "health agencies.  If complexity is too low people do not know what else is going on that affects "
+        "their work. If it is too high people can make errors that cascade and affect the work of others.");
     i.insert(Measure("transitivity"),
              "Transitivity scores that are > 0.5 are likely to indicate the capacity for collaboration, "
              "self-organization and equilibrium in communication flow.");
@@ -477,12 +533,16 @@ bool CReportPublicHealth::computeSiloAnalysis(const CNetCache& c)
 
 // ---------------------------------------------------------------- layout and section I
 
-void CReportPublicHealth::appendText(CNetCache&, OutStream& stream) { printReport(cache, stream); }
+void CReportPublicHealth::appendText(CNetCache&, OutStream& stream)
+{
+    printReport(cache, stream);
+}
 
 void CReportPublicHealth::printReport(CNetCache& c, OutStream& stream)
 {
     appendTitle("Public Health Report", c.net().id, stream);
-    if (std::ostream* target = PublicHealthStreamAccess::underlying(stream)) target->precision(decimalPrecision);
+    if (std::ostream* target = PublicHealthStreamAccess::underlying(stream))
+        target->precision(decimalPrecision);
     stream.incrementIndent(1);
     printTableOfContents(c, stream);
     printOrganizationLevelSection(c, stream);
@@ -507,7 +567,8 @@ void CReportPublicHealth::printTableOfContents(CNetCache&, OutStream& stream)
         stream << description;
         stream.endOfLine();
     };
-    const auto item = [&stream](const std::string& text, const std::string& target, const std::string& description) {
+    const auto item = [&stream](const std::string& text, const std::string& target,
+                                const std::string& description) {
         stream << "";
         stream.printReference(OutStream::Reference(text, "#" + target, false));
         stream << description;
@@ -526,7 +587,8 @@ void CReportPublicHealth::printTableOfContents(CNetCache&, OutStream& stream)
     item("Assignment Redundancy", organization[3].name,
          "The proportion of people in a group that perform the same tasks");
     section("Task, Knowledge, and Resource Measures", local::PrintAllAnchor,
-            "Ranks of the knowledge possessed, tasks done, and resources used in the entire health department and "
+            "Ranks of the knowledge possessed, tasks done, and resources used in the entire health "
+            "department and "
             "groups");
     item("Knowledge", local::KnowledgeGraphId.id,
          "Proportion of employees indicating knowledge of 53 separate items");
@@ -539,7 +601,8 @@ void CReportPublicHealth::printTableOfContents(CNetCache&, OutStream& stream)
     item("Task Backup", local::TaskBackupGraphId.id,
          "Proportion of employees indicating they could fill in for any of 44 separate tasks");
     section("Silo Analysis", local::SiloAnalysisAnchor,
-            "A measure indicating how siloed group communication is (how isolated groups are from the rest of the "
+            "A measure indicating how siloed group communication is (how isolated groups are from the rest "
+            "of the "
             "health department)");
 }
 
@@ -627,7 +690,8 @@ void CReportPublicHealth::printOrganizationDivisionMeasure(const velk::Measure& 
         stream.clearAttribute("rowspan");
         stream.printLine(
             "You can use these dispersion data to determine where your health department score falls in "
-            "comparison to a national sample of health departments (comparison is only valid for the Entire Health "
+            "comparison to a national sample of health departments (comparison is only valid for the Entire "
+            "Health "
             "Department score).");
         std::ostringstream line;
         const std::ostream* target = PublicHealthStreamAccess::underlying(stream);
@@ -648,15 +712,16 @@ void CReportPublicHealth::printOrganizationDivisionMeasure(const velk::Measure& 
     publicHealthReturnToTop(stream);
 }
 
-void CReportPublicHealth::printOrganizationDivisionMeasureBarChart(const velk::Measure& measure, OutStream& stream)
+void CReportPublicHealth::printOrganizationDivisionMeasureBarChart(const velk::Measure& measure,
+                                                                   OutStream& stream)
 {
     std::vector<NetCacheVec::CacheIterator> positions;
     if (!getDivisionValues(measure, positions)) return;
     velk::reports::BarChartParameters settings;
     settings.width = 600;
     settings.height = 300;
-    settings.fileName =
-        getReport().fileName + "-" + velk::sanitizeFileNamePart(networkName) + " -" + measure.id + "-barchart.png";
+    settings.fileName = getReport().fileName + "-" + velk::sanitizeFileNamePart(networkName) + " -" +
+                        measure.id + "-barchart.png";
     std::vector<std::string> categories;
     std::vector<float> values;
     for (std::size_t k = 0; k < divisions.size(); ++k) {
@@ -667,8 +732,8 @@ void CReportPublicHealth::printOrganizationDivisionMeasureBarChart(const velk::M
     createHtmlBarChart(velk::reports::CategoryDataset(categories, values), settings, stream);
 }
 
-void CReportPublicHealth::printNationalSampleComparisonChart(const velk::Measure& measure, const Sample& sample,
-                                                            OutStream& stream)
+void CReportPublicHealth::printNationalSampleComparisonChart(const velk::Measure& measure,
+                                                             const Sample& sample, OutStream& stream)
 {
     if (!stream.isHtml()) return;
     std::vector<NetCacheVec::CacheIterator> positions;
@@ -700,8 +765,8 @@ void CReportPublicHealth::printNationalSampleComparisonChart(const velk::Measure
     velk::reports::LineChartParameters settings;
     settings.width = 600;
     settings.height = 200;
-    settings.fileName =
-        getReport().fileName + "-" + measure.id + std::to_string(measure.input.graphs.size()) + "-national sample.png";
+    settings.fileName = getReport().fileName + "-" + measure.id +
+                        std::to_string(measure.input.graphs.size()) + "-national sample.png";
     createHtmlXYLineChart(dataset, settings, stream);
 }
 
@@ -728,7 +793,8 @@ void CReportPublicHealth::printRankedEntitySection(CNetCache& c, OutStream& stre
                 INetCache::StorePosition position;
                 if (!getMeasure(c, MeasureKey(measure), position)) continue;
                 const auto& graphs = position->first.input.graphs;
-                stream.printAnchor(OutStream::Anchor(graphs.empty() ? std::string() : std::string(graphs.begin()->id)));
+                stream.printAnchor(
+                    OutStream::Anchor(graphs.empty() ? std::string() : std::string(graphs.begin()->id)));
                 printAllRanked(c.net(), position->second, MeasureKey(measure), stream);
                 publicHealthReturnToTop(stream);
             }
@@ -742,10 +808,11 @@ void CReportPublicHealth::printRankedEntitySection(CNetCache& c, OutStream& stre
     stream.decrementIndent(1);
 }
 
-void CReportPublicHealth::printAllRanked(const Network& network, const MeasureValue& value, const MeasureKey& key,
-                                         OutStream& stream)
+void CReportPublicHealth::printAllRanked(const Network& network, const MeasureValue& value,
+                                         const MeasureKey& key, OutStream& stream)
 {
-    if (!value.isNodeLevel) throw kvr_exception("Cannot print ranked measure output for a graph level measure.");
+    if (!value.isNodeLevel)
+        throw kvr_exception("Cannot print ranked measure output for a graph level measure.");
     if (key.input.graphs.empty()) throw kvr_exception("Measure has no input graph.");
     const auto nodeset = network.getNodeSet(value.nodeset, false);
     if (nodeset == network.nodeSets.end())
@@ -787,32 +854,37 @@ void CReportPublicHealth::printAllRanked(const Network& network, const MeasureVa
     // How many of each group's employees named each item (the stored link
     // values into the item).
     const std::size_t items = nodeset->nodeIds.size();
-    std::vector<std::vector<float> > counts(static_cast<std::size_t>(groups), std::vector<float>(items, 0.0f));
+    std::vector<std::vector<float> > counts(static_cast<std::size_t>(groups),
+                                            std::vector<float>(items, 0.0f));
     for (int k = 1; k <= groups; ++k) {
         const Network& group = divisions[static_cast<std::size_t>(k)].net();
         const auto groupGraph = group.getGraph(graph, false);
         if (groupGraph == group.graphs.end()) continue;
         std::vector<float> degrees;
         float scale = 0;
-        kvr::graphmeasures::degreeCentrality(*groupGraph, true, kvr::graphmeasures::DEGREE_IN, degrees, scale);
+        kvr::graphmeasures::degreeCentrality(*groupGraph, true, kvr::graphmeasures::DEGREE_IN, degrees,
+                                             scale);
         if (degrees.size() == items) counts[static_cast<std::size_t>(k - 1)] = degrees;
     }
 
     using Container =
         kvr::rank::SortedContainerT<int, kvr::rank_node::NodeIndexComparator<float, std::greater<float> > >;
     const std::vector<int> ranked = kvr::rank::toVector(
-        kvr::rank_node::index_impl::IndexWrapper<float, Container>(*nodeset, value.nodeLevel, maxRank).container);
+        kvr::rank_node::index_impl::IndexWrapper<float, Container>(*nodeset, value.nodeLevel, maxRank)
+            .container);
 
     int rank = 0;
     for (std::size_t row = 0; row < ranked.size(); ++row) {
         const int node = ranked[row];
         const float nodeValue = value.nodeLevel[static_cast<std::size_t>(node)];
-        if (rankTies == 1 || row == 0 || nodeValue != value.nodeLevel[static_cast<std::size_t>(ranked[row - 1])])
+        if (rankTies == 1 || row == 0 ||
+            nodeValue != value.nodeLevel[static_cast<std::size_t>(ranked[row - 1])])
             ++rank;
         stream << rank;
         stream << (value.nodeLevelScale != 0 ? nodeValue / value.nodeLevelScale : nodeValue);
         std::vector<std::string> question;
-        if (velk::attributes::getValues(*nodeset, node, "Complete Question", question) && !question.front().empty())
+        if (velk::attributes::getValues(*nodeset, node, "Complete Question", question) &&
+            !question.front().empty())
             stream << question.front();
         else
             printNodeName(*nodeset, node, stream);
@@ -832,22 +904,26 @@ void CReportPublicHealth::printSiloSection(CNetCache&, OutStream& stream)
     stream.endOfLine();
     stream.incrementIndent(1);
     stream.printParagraph(OutStream::Paragraph(
-        80, "The employee nodes are partitioned according to the value of the " + partitionAttribute +
-                " attribute. This creates a collection of groups and produces two types of links: Internal - "
-                "linking members of the same group, and External - linking members of two different groups."));
+        80,
+        "The employee nodes are partitioned according to the value of the " + partitionAttribute +
+            " attribute. This creates a collection of groups and produces two types of links: Internal - "
+            "linking members of the same group, and External - linking members of two different groups."));
     stream.endOfLine();
     stream.printTitle(OutStream::Title("Silo-index", 1));
     stream.endOfLine();
-    stream.printParagraph(OutStream::Paragraph(
-        80,
-        "Measures to what extent a group's communication links are Internal versus External. A score of one means "
-        "that all links are Internal - group members only communicate to insiders and there is a perfect silo "
-        "structure. A score of negative one means that all links are External - group members only communicate to "
-        "outsiders."));
+    stream.printParagraph(OutStream::Paragraph(80,
+                                               "Measures to what extent a group's communication links are "
+                                               "Internal versus External. A score of one means "
+                                               "that all links are Internal - group members only communicate "
+                                               "to insiders and there is a perfect silo "
+                                               "structure. A score of negative one means that all links are "
+                                               "External - group members only communicate to "
+                                               "outsiders."));
     stream.endOfLine();
     stream.printTitle(OutStream::Title("Inner-index", 1));
     stream.endOfLine();
-    stream.printParagraph(OutStream::Paragraph(80, "The percentage of a group's total links that are internal."));
+    stream.printParagraph(
+        OutStream::Paragraph(80, "The percentage of a group's total links that are internal."));
 
     stream.columns("25 10 10");
     stream.printTitle(OutStream::Title("Group", 1));

@@ -33,8 +33,8 @@ using PhRows = std::vector<std::vector<std::string> >;
 // Opens up the report and keeps the charts it draws.
 class PhProbe : public CReportPublicHealth {
 public:
-    using CReportPublicHealth::CReportPublicHealth;
     using CReportPublicHealth::appendText;
+    using CReportPublicHealth::CReportPublicHealth;
     using CReportPublicHealth::init;
     using CReportPublicHealth::parseParameters;
 
@@ -54,7 +54,8 @@ public:
         return drawn;
     }
     bool createHtmlXYLineChart(const velk::reports::XYDataset& dataset,
-                               const velk::reports::LineChartParameters& parameters, OutStream& stream) override
+                               const velk::reports::LineChartParameters& parameters,
+                               OutStream& stream) override
     {
         lines.push_back({parameters, dataset});
         return CReportPublicHealth::createHtmlXYLineChart(dataset, parameters, stream);
@@ -77,41 +78,126 @@ struct PhText {
 // The definitions and interpretations as the report's documentation gives
 // them, in table order.
 const PhText kPhTexts[] = {
-    {'D', 1, "totalDegreeCentrality", PhInput::None, "", "The relative number of direct connections an employee has; the higher the score the more likely an employee is to receive and potentially pass on the information that flows through the organization."},
-    {'D', 2, "totalDegreeCentralization", PhInput::None, "", "Indicates distribution of connections in the individual communication network as the degree communication is centralized around a single person or small group."},
-    {'D', 3, "betweennessCentrality", PhInput::None, "", "The number of times that connections must pass through a single individual in order to be connected. This measure indicates the extent that an individual is a broker of indirect connections between all others in network, similar to a gatekeeper for information flow in the organization."},
-    {'D', 4, "eigenvectorCentrality", PhInput::None, "", "A variant of degree centrality that reflects connections to well-connected others. An agent connected to isolated agents has a lower score, even with many connections (i.e. high degree centrality). Employees who are connected to well-connected others can spread information quickly; depending on their formal role employees with higher scores could be important when rapid communication is needed."},
-    {'D', 5, "potentialBoundarySpanner", PhInput::None, "", "These individuals are in a position of high betweeness, low centrality. That is, although they may have few direct connections, the connections they have are important for keeping information flowing between the full organization and less connected sub-groups."},
-    {'D', 6, "closenessCentrality", PhInput::None, "", "Closeness can be regarded as a measure of how long it will take information to spread from a given individual  to others in the network."},
-    {'D', 7, "columnDegreeCentrality", PhInput::Id, "Knowledge", "Knowledge items ranked by the proportion of employees that indicate that the knowledge is relevant to their tasks and is available to them whenever they need it for their work, normalized between 0-1."},
-    {'D', 8, "columnDegreeCentrality", PhInput::Id, "Resources Available", "Resources ranked by the proportion of employees that indicate that the resource is relevant to their tasks and is available to them whenever they need it for their work, normalized between 0-1."},
-    {'D', 9, "columnDegreeCentrality", PhInput::Id, "Resources Needed", "Resources ranked by the proportion of employees that indicate that the resource is relevant to their tasks but is unavailable, either because it is completely unavailable, or getting it crease a delay in their work, normalized between 0-1."},
-    {'D', 10, "columnDegreeCentrality", PhInput::Id, "Task Assigned", "Tasks ranked by the proportion of employees that indicate that they perform that the task as part of their normal work, normalized between 0-1."},
-    {'D', 11, "columnDegreeCentrality", PhInput::Id, "Task Backup", "Tasks ranked by the proportion of employees that indicate that the task is not part of their normal work but they could fill in if needed, normalized between 0-1."},
-    {'D', 12, "density", PhInput::Type, "agent", "Density compares existing links to all possible links in the employee communication network."},
-    {'D', 13, "densityPublicHealth", PhInput::None, "", "Complexity compares the number of existing links to all four networks combined (people, tasks, knowledge and resources)."},
-    {'D', 14, "averageDistance", PhInput::None, "", "The average shortest distances (number of links) connecting each employee to all other employees."},
-    {'D', 15, "transitivity", PhInput::None, "", "The percentage of pairs in the individual communication network where agent A is linked to B and B is linked to C and C is also linked to A."},
-    {'D', 16, "cliqueCount", PhInput::None, "", "Counts the number of sub-groups where the members are completely connected to each other. It reflects an individuals participation sub-structures in the network that contribute to a cohesive whole."},
-    {'D', 17, "rowRedundancy", PhInput::Type, "task", "The proportion of people in the group who perform the same tasks as part of their normal work.  If everyone in the group performs the same tasks then Redundancy is 1.0 or 100%"},
-    {'D', 18, "rowRedundancy", PhInput::Type, "knowledge", "The proportion of people in the group who indicate they have a better than average level of the same knowledge.  If everyone in the group has the same knowledge then Redundancy is 1.0 or 100%"},
-    {'D', 19, "rowDiversity", PhInput::Type, "knowledge", "The distribution of the difference in idea sharing, similar to the concept of 'market share'."},
-    {'D', 20, "rowDiversity", PhInput::Type, "resource", "The distribution of the difference in resource sharing, similar to the concept of 'market share'."},
-    {'I', 1, "totalDegreeCentrality", PhInput::None, "", "Those with high scores are most connected people who can spread information quickly; most likely to hear gossip and rumors.  This measure is associated with power and leadership."},
-    {'I', 2, "totalDegreeCentralization", PhInput::None, "", "Measurements close to 0.50 indicate relatively centralized information flow. Centralized organizations use a top-down model of decision-making. Decentralized organizations place decision making authority closer to the point of service."},
-    {'I', 3, "betweennessCentrality", PhInput::None, "", "An individual with high betweeness has influence over what does and does not flow in the network. A high percentage of information flows through these agents; they act as information brokers, liaisons, and  gatekeepers who can be crucial to policy implementation."},
-    {'I', 4, "closenessCentrality", PhInput::None, "", "High scoring individuals have the shortest paths to all others. They can monitor the information flow in the network and have the best idea of what is happening overall."},
-    {'I', 5, "potentialBoundarySpanner", PhInput::None, "", "Boundary spanners connect their group to others either by bridging to other clusters or by membership in overlapping groups. They are in a position to combine ideas and knowledge.  They are important for keeping information flowing in the network."},
-    {'I', 6, "cliqueCount", PhInput::None, "", "When clique counts are high many employees are members in more than one clique.  These connections act as bridges that keep information flowing to all members."},
-    {'I', 7, "density", PhInput::Type, "agent", "Density must be interpreted in light of an organization's size and the amount of communication required by the work. In a small network 0.15 (15% of possible connections present) could mean connections between employees are not dense enough for information to flow easily, but in a larger network the same density might result in cohesive flow of information. Denser networks have shorter paths, so they tend to transmit information more efficiently. If employees are too loosely connected there can be a tendency for less teamwork and communication. If too densely connected a group might tend to evaluate their work less critically."},
-    {'I', 8, "rowRedundancy", PhInput::None, "", "Currently there are no preferred levels for redundancy in public health agencies. Lower redundancy suggests a limited capacity for back up when an employee is absent or leaves the job."},
-    {'I', 9, "columnRedundancy", PhInput::None, "", "Currently there are no preferred levels for redundancy in public health agencies. Lower redundancy suggests a limited capacity for back up when an employee is absent or leaves the job."},
-    {'I', 10, "rowDiversity", PhInput::Type, "knowledge", "This measure reflects the degree to which knowledge is equally known.  Very high or very low numbers indicate unevenly distribution of knowledge within the organization."},
-    {'I', 11, "rowDiversity", PhInput::Type, "resource", "This measure reflects the degree that resources are equally accessed.  Very high or very low numbers indicate unevenly distribution of resources within the organization."},
-    {'I', 12, "clusteringCoefficient", PhInput::None, "", "The clustering coefficient gives a sense of the local characteristics of the network--how information spreads by means of employee groups.  A higher clustering coefficient can support local information diffusion and a decentralized infrastructure because employees are likely to share information and know what is happening in their work group."},
-    {'I', 13, "averageDistance", PhInput::None, "", "Characteristic path length gives a insight into how information spreads.  It reflects the communication performance of the entire department and is important for diffusing information and routing information to the right people.  A small average path length results in fewer \"hops\" where individuals or groups don't get information."},
-    {'I', 14, "densityPublicHealth", PhInput::None, "", "Complexity is the result of interdependencies among sub-groups and processes which allow economies of scale and more cohesive structure. Currently there is not preferred level of complexity for public health agencies.  If complexity is too low people do not know what else is going on that affects their work. If it is too high people can make errors that cascade and affect the work of others."},
-    {'I', 15, "transitivity", PhInput::None, "", "Transitivity scores that are > 0.5 are likely to indicate the capacity for collaboration, self-organization and equilibrium in communication flow."},
+    {'D', 1, "totalDegreeCentrality", PhInput::None, "",
+     "The relative number of direct connections an employee has; the higher the score the more likely an "
+     "employee is to receive and potentially pass on the information that flows through the organization."},
+    {'D', 2, "totalDegreeCentralization", PhInput::None, "",
+     "Indicates distribution of connections in the individual communication network as the degree "
+     "communication is centralized around a single person or small group."},
+    {'D', 3, "betweennessCentrality", PhInput::None, "",
+     "The number of times that connections must pass through a single individual in order to be connected. "
+     "This measure indicates the extent that an individual is a broker of indirect connections between all "
+     "others in network, similar to a gatekeeper for information flow in the organization."},
+    {'D', 4, "eigenvectorCentrality", PhInput::None, "",
+     "A variant of degree centrality that reflects connections to well-connected others. An agent connected "
+     "to isolated agents has a lower score, even with many connections (i.e. high degree centrality). "
+     "Employees who are connected to well-connected others can spread information quickly; depending on "
+     "their formal role employees with higher scores could be important when rapid communication is needed."},
+    {'D', 5, "potentialBoundarySpanner", PhInput::None, "",
+     "These individuals are in a position of high betweeness, low centrality. That is, although they may "
+     "have few direct connections, the connections they have are important for keeping information flowing "
+     "between the full organization and less connected sub-groups."},
+    {'D', 6, "closenessCentrality", PhInput::None, "",
+     "Closeness can be regarded as a measure of how long it will take information to spread from a given "
+     "individual  to others in the network."},
+    {'D', 7, "columnDegreeCentrality", PhInput::Id, "Knowledge",
+     "Knowledge items ranked by the proportion of employees that indicate that the knowledge is relevant to "
+     "their tasks and is available to them whenever they need it for their work, normalized between 0-1."},
+    {'D', 8, "columnDegreeCentrality", PhInput::Id, "Resources Available",
+     "Resources ranked by the proportion of employees that indicate that the resource is relevant to their "
+     "tasks and is available to them whenever they need it for their work, normalized between 0-1."},
+    {'D', 9, "columnDegreeCentrality", PhInput::Id, "Resources Needed",
+     "Resources ranked by the proportion of employees that indicate that the resource is relevant to their "
+     "tasks but is unavailable, either because it is completely unavailable, or getting it crease a delay in "
+     "their work, normalized between 0-1."},
+    {'D', 10, "columnDegreeCentrality", PhInput::Id, "Task Assigned",
+     "Tasks ranked by the proportion of employees that indicate that they perform that the task as part of "
+     "their normal work, normalized between 0-1."},
+    {'D', 11, "columnDegreeCentrality", PhInput::Id, "Task Backup",
+     "Tasks ranked by the proportion of employees that indicate that the task is not part of their normal "
+     "work but they could fill in if needed, normalized between 0-1."},
+    {'D', 12, "density", PhInput::Type, "agent",
+     "Density compares existing links to all possible links in the employee communication network."},
+    {'D', 13, "densityPublicHealth", PhInput::None, "",
+     "Complexity compares the number of existing links to all four networks combined (people, tasks, "
+     "knowledge and resources)."},
+    {'D', 14, "averageDistance", PhInput::None, "",
+     "The average shortest distances (number of links) connecting each employee to all other employees."},
+    {'D', 15, "transitivity", PhInput::None, "",
+     "The percentage of pairs in the individual communication network where agent A is linked to B and B is "
+     "linked to C and C is also linked to A."},
+    {'D', 16, "cliqueCount", PhInput::None, "",
+     "Counts the number of sub-groups where the members are completely connected to each other. It reflects "
+     "an individuals participation sub-structures in the network that contribute to a cohesive whole."},
+    {'D', 17, "rowRedundancy", PhInput::Type, "task",
+     "The proportion of people in the group who perform the same tasks as part of their normal work.  If "
+     "everyone in the group performs the same tasks then Redundancy is 1.0 or 100%"},
+    {'D', 18, "rowRedundancy", PhInput::Type, "knowledge",
+     "The proportion of people in the group who indicate they have a better than average level of the same "
+     "knowledge.  If everyone in the group has the same knowledge then Redundancy is 1.0 or 100%"},
+    {'D', 19, "rowDiversity", PhInput::Type, "knowledge",
+     "The distribution of the difference in idea sharing, similar to the concept of 'market share'."},
+    {'D', 20, "rowDiversity", PhInput::Type, "resource",
+     "The distribution of the difference in resource sharing, similar to the concept of 'market share'."},
+    {'I', 1, "totalDegreeCentrality", PhInput::None, "",
+     "Those with high scores are most connected people who can spread information quickly; most likely to "
+     "hear gossip and rumors.  This measure is associated with power and leadership."},
+    {'I', 2, "totalDegreeCentralization", PhInput::None, "",
+     "Measurements close to 0.50 indicate relatively centralized information flow. Centralized organizations "
+     "use a top-down model of decision-making. Decentralized organizations place decision making authority "
+     "closer to the point of service."},
+    {'I', 3, "betweennessCentrality", PhInput::None, "",
+     "An individual with high betweeness has influence over what does and does not flow in the network. A "
+     "high percentage of information flows through these agents; they act as information brokers, liaisons, "
+     "and  gatekeepers who can be crucial to policy implementation."},
+    {'I', 4, "closenessCentrality", PhInput::None, "",
+     "High scoring individuals have the shortest paths to all others. They can monitor the information flow "
+     "in the network and have the best idea of what is happening overall."},
+    {'I', 5, "potentialBoundarySpanner", PhInput::None, "",
+     "Boundary spanners connect their group to others either by bridging to other clusters or by membership "
+     "in overlapping groups. They are in a position to combine ideas and knowledge.  They are important for "
+     "keeping information flowing in the network."},
+    {'I', 6, "cliqueCount", PhInput::None, "",
+     "When clique counts are high many employees are members in more than one clique.  These connections act "
+     "as bridges that keep information flowing to all members."},
+    {'I', 7, "density", PhInput::Type, "agent",
+     "Density must be interpreted in light of an organization's size and the amount of communication "
+     "required by the work. In a small network 0.15 (15% of possible connections present) could mean "
+     "connections between employees are not dense enough for information to flow easily, but in a larger "
+     "network the same density might result in cohesive flow of information. Denser networks have shorter "
+     "paths, so they tend to transmit information more efficiently. If employees are too loosely connected "
+     "there can be a tendency for less teamwork and communication. If too densely connected a group might "
+     "tend to evaluate their work less critically."},
+    {'I', 8, "rowRedundancy", PhInput::None, "",
+     "Currently there are no preferred levels for redundancy in public health agencies. Lower redundancy "
+     "suggests a limited capacity for back up when an employee is absent or leaves the job."},
+    {'I', 9, "columnRedundancy", PhInput::None, "",
+     "Currently there are no preferred levels for redundancy in public health agencies. Lower redundancy "
+     "suggests a limited capacity for back up when an employee is absent or leaves the job."},
+    {'I', 10, "rowDiversity", PhInput::Type, "knowledge",
+     "This measure reflects the degree to which knowledge is equally known.  Very high or very low numbers "
+     "indicate unevenly distribution of knowledge within the organization."},
+    {'I', 11, "rowDiversity", PhInput::Type, "resource",
+     "This measure reflects the degree that resources are equally accessed.  Very high or very low numbers "
+     "indicate unevenly distribution of resources within the organization."},
+    {'I', 12, "clusteringCoefficient", PhInput::None, "",
+     "The clustering coefficient gives a sense of the local characteristics of the network--how information "
+     "spreads by means of employee groups.  A higher clustering coefficient can support local information "
+     "diffusion and a decentralized infrastructure because employees are likely to share information and "
+     "know what is happening in their work group."},
+    {'I', 13, "averageDistance", PhInput::None, "",
+     "Characteristic path length gives a insight into how information spreads.  It reflects the "
+     "communication performance of the entire department and is important for diffusing information and "
+     "routing information to the right people.  A small average path length results in fewer \"hops\" where "
+     "individuals or groups don't get information."},
+    {'I', 14, "densityPublicHealth", PhInput::None, "",
+     "Complexity is the result of interdependencies among sub-groups and processes which allow economies of "
+     "scale and more cohesive structure. Currently there is not preferred level of complexity for public "
+     "health agencies.  If complexity is too low people do not know what else is going on that affects their "
+     "work. If it is too high people can make errors that cascade and affect the work of others."},
+    {'I', 15, "transitivity", PhInput::None, "",
+     "Transitivity scores that are > 0.5 are likely to indicate the capacity for collaboration, "
+     "self-organization and equilibrium in communication flow."},
 };
 
 const char* const kPhSamples =
@@ -120,7 +206,8 @@ const char* const kPhSamples =
     "<allTies mean='0.25' stddev='0.1' min='0.1' max='0.4'/>"
     "<strongestTies mean='0.5' stddev='0.05' min='0.3' max='0.6'/></measure>"
     "<measure id='density'><input><matrix id='Information Exchange'/></input>"
-    "<allTies mean='9' stddev='9' min='9' max='9'/><strongestTies mean='9' stddev='9' min='9' max='9'/></measure>"
+    "<allTies mean='9' stddev='9' min='9' max='9'/><strongestTies mean='9' stddev='9' min='9' "
+    "max='9'/></measure>"
     "<measure id='density'><allTies mean='7' stddev='1'/><strongestTies/></measure>"
     "</nationalSampleData>";
 
@@ -131,20 +218,22 @@ const kvr::NodeSetID kPhTasks = nodeset("task", "task");
 
 using PhEdges = std::vector<std::pair<int, int> >;
 
-void phAddGraph(Network& network, const kvr::NodeSetID& source, const kvr::NodeSetID& target, const std::string& id,
-                const PhEdges& edges)
+void phAddGraph(Network& network, const kvr::NodeSetID& source, const kvr::NodeSetID& target,
+                const std::string& id, const PhEdges& edges)
 {
     const int rows = static_cast<int>(network.getNodeSet(source, true)->nodeIds.size());
     const int cols = static_cast<int>(network.getNodeSet(target, true)->nodeIds.size());
     auto graph = network.addGraph(kvr::GraphID(source, target, id), rows, cols);
-    graph->matrixProperties.diagonal = std::string(source.id) != std::string(target.id);  // no self-loops among employees
+    graph->matrixProperties.diagonal =
+        std::string(source.id) != std::string(target.id);  // no self-loops among employees
     for (const auto& edge : edges) graph->setEdge(edge.first, edge.second, 1.0f);
 }
 
 void phSetText(Network& network, const kvr::NodeSetID& set, int node, const std::string& name,
                const std::string& value)
 {
-    network.getNodeSet(set, true)->addNodeAttribute(node, CAttribute(name, AttributeType::TEXT, true, CData(value)));
+    network.getNodeSet(set, true)->addNodeAttribute(
+        node, CAttribute(name, AttributeType::TEXT, true, CData(value)));
 }
 
 std::vector<std::string> phNames(const std::string& stem, int count)
@@ -159,7 +248,8 @@ Network phAgents(const std::string& id, const std::vector<std::string>& division
 {
     Network network = makeNetwork(id, {{kPhAgents, phNames("a", static_cast<int>(divisions.size()))}});
     for (std::size_t i = 0; i < divisions.size(); ++i)
-        if (!divisions[i].empty()) phSetText(network, kPhAgents, static_cast<int>(i), "division", divisions[i]);
+        if (!divisions[i].empty())
+            phSetText(network, kPhAgents, static_cast<int>(i), "division", divisions[i]);
     phAddGraph(network, kPhAgents, kPhAgents, "Information Exchange", talk);
     return network;
 }
@@ -190,7 +280,8 @@ Network phSurvey(const std::string& id = "dept")
 std::string phEdgeList(const PhEdges& edges)
 {
     std::string text;
-    for (const auto& edge : edges) text += std::to_string(edge.first) + "," + std::to_string(edge.second) + ";";
+    for (const auto& edge : edges)
+        text += std::to_string(edge.first) + "," + std::to_string(edge.second) + ";";
     return text;
 }
 
@@ -236,8 +327,8 @@ protected:
                                   const std::string& formats = "<format>html</format>")
     {
         const std::string params = parameters == "none" ? "" : "<parameters>" + parameters + "</parameters>";
-        parseScript("<report id='publicHealth' filename='" + out("ph") + "'><formats>" + formats + "</formats>" +
-                        params + "</report>",
+        parseScript("<report id='publicHealth' filename='" + out("ph") + "'><formats>" + formats +
+                        "</formats>" + params + "</report>",
                     "", "<measures allMeasures='true'/>");
         auto report = std::make_unique<PhProbe>(catalogue, *script);
         report->setReportId("publicHealth");
@@ -257,7 +348,10 @@ protected:
     }
 
     static velk::Measure phDensity() { return velk::Measure("density", "Communication Density", ieGraph()); }
-    static kvr::GraphID ieGraph() { return kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), "Information Exchange"); }
+    static kvr::GraphID ieGraph()
+    {
+        return kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), "Information Exchange");
+    }
 };
 
 // ---------------------------------------------------------------- set-up
@@ -280,7 +374,8 @@ TEST_F(PublicHealth, ParametersAndTheirDefaults)
     EXPECT_FALSE(plain->strongestTiesData);
     EXPECT_EQ(plain->decimalPrecision, 2);
 
-    auto set = make("<partitionAttribute id='Unit'/><strongestTiesData/><decimalPrecision>3</decimalPrecision>");
+    auto set =
+        make("<partitionAttribute id='Unit'/><strongestTiesData/><decimalPrecision>3</decimalPrecision>");
     set->parseParameters();
     EXPECT_EQ(set->partitionAttribute, "Unit");
     EXPECT_TRUE(set->strongestTiesData);
@@ -305,7 +400,8 @@ TEST_F(PublicHealth, TheCatalogueEntryMustHoldItsSamples)
     for (const Case& c : cases) {
         SetUp();
         if (c.children == nullptr) {
-            catalogue.reports.erase(catalogue.reports.begin() + (phCatalogueEntry() - catalogue.reports.data()));
+            catalogue.reports.erase(catalogue.reports.begin() +
+                                    (phCatalogueEntry() - catalogue.reports.data()));
         } else {
             phEntry(c.children);
         }
@@ -345,8 +441,9 @@ TEST_F(PublicHealth, NationalSamplesAreFoundByTheExactKeyFirstEntryFirst)
     EXPECT_EQ(report->nationalSamples.count(velk::Measure("density", kvr::GraphID(kvr::MMP, ""))), 0u);
 
     // Without the entry with input, the organization-level density has no sample.
-    phEntry("<nationalSampleData><measure id='density'><allTies mean='1'/><strongestTies/></measure>"
-            "</nationalSampleData>");
+    phEntry(
+        "<nationalSampleData><measure id='density'><allTies mean='1'/><strongestTies/></measure>"
+        "</nationalSampleData>");
     auto other = make();
     EXPECT_EQ(other->nationalSamples.count(phDensity()), 0u);
 }
@@ -366,15 +463,18 @@ TEST_F(PublicHealth, TwelveMeasuresInThreeLists)
     check({{"potentialBoundarySpanner", "Potential Boundary Spanner"},
            {"betweennessCentrality", "Betweenness Centrality (people that others must go through)"},
            {"totalDegreeCentrality", "Degree Centrality (people linked to the most other people)"}});
-    for (const velk::Measure& m : list) EXPECT_TRUE(m.input.graphs.begin()->id.empty() && m.input.graphs.begin()->isA(kvr::GraphID(kvr::MMP, "")));
+    for (const velk::Measure& m : list)
+        EXPECT_TRUE(m.input.graphs.begin()->id.empty() &&
+                    m.input.graphs.begin()->isA(kvr::GraphID(kvr::MMP, "")));
     report->getOtherRankedEntityMeasures(list);
     // The column degree throughout: "inDegreeCentrality" is refused on
     // these two-mode graphs.
-    check({{"columnDegreeCentrality", "Knowledge"},
-           {"columnDegreeCentrality", "Resources Available (The resources that are the most widely available)"},
-           {"columnDegreeCentrality", "Resources Needed (The resources most needed but unavailable)"},
-           {"columnDegreeCentrality", "Task Assigned (The tasks performed by the most people)"},
-           {"columnDegreeCentrality", "Task Backup (The tasks with the greatest back up capability)"}});
+    check(
+        {{"columnDegreeCentrality", "Knowledge"},
+         {"columnDegreeCentrality", "Resources Available (The resources that are the most widely available)"},
+         {"columnDegreeCentrality", "Resources Needed (The resources most needed but unavailable)"},
+         {"columnDegreeCentrality", "Task Assigned (The tasks performed by the most people)"},
+         {"columnDegreeCentrality", "Task Backup (The tasks with the greatest back up capability)"}});
     EXPECT_EQ(std::string(list[4].input.graphs.begin()->id), "Task Backup");
     EXPECT_EQ(list[0].description.rfind("The table ranks knowledge items by the proportion", 0), 0u);
     report->getOrganizationLevelMeasures(list);
@@ -408,17 +508,11 @@ TEST_F(PublicHealth, MeasureComparatorOrdersByIdentifierThenInputs)
         M b;
         bool less;
     } cases[] = {
-        {M("dens"), M("density"), true},  // a prefix first
-        {M("density"), M("dens"), false},
-        {M("Density"), M("density"), true},  // byte-wise
-        {M("x", g1), M("x", g2), true},
-        {M("x", g2), M("x", g1), false},
-        {M("x"), M("x", g1), true},
-        {M("x", g1), M("x", g1), false},
-        {M("x"), withNodeset, true},
-        {withNodeset, M("x"), false},
-        {M("x"), withParameter, true},
-        {withParameter, M("x"), false},
+        {M("dens"), M("density"), true},                                       // a prefix first
+        {M("density"), M("dens"), false}, {M("Density"), M("density"), true},  // byte-wise
+        {M("x", g1), M("x", g2), true},   {M("x", g2), M("x", g1), false},    {M("x"), M("x", g1), true},
+        {M("x", g1), M("x", g1), false},  {M("x"), withNodeset, true},        {withNodeset, M("x"), false},
+        {M("x"), withParameter, true},    {withParameter, M("x"), false},
     };
     const CReportPublicHealth::MeasureComparator less;
     for (const auto& c : cases) EXPECT_EQ(less(c.a, c.b), c.less) << c.a.id << " / " << c.b.id;
@@ -471,7 +565,8 @@ TEST_F(PublicHealth, MeasureTextLookups)
     auto report = make();
     const kvr::GraphID taskType(kvr::MMPT, "");
     const kvr::GraphID taskById(kvr::NodeSetType(), kvr::NodeSetType(), "Tasks");
-    const std::string base = report->CReportRankedEntity::getMeasureDescription(velk::Measure("columnRedundancy"));
+    const std::string base =
+        report->CReportRankedEntity::getMeasureDescription(velk::Measure("columnRedundancy"));
     const struct {
         velk::Measure measure;
         std::string definition;
@@ -538,7 +633,8 @@ TEST_F(PublicHealth, CopyIsBinaryWithTheSurveyItemsRenamed)
 
 TEST_F(PublicHealth, DivisionsInAscendingByteOrderWithoutEmptyValues)
 {
-    for (const auto& values : {std::vector<std::string>{"b", "A", "", "a"}, std::vector<std::string>{"a", "", "b", "A"}}) {
+    for (const auto& values :
+         {std::vector<std::string>{"b", "A", "", "a"}, std::vector<std::string>{"a", "", "b", "A"}}) {
         auto report = prepared(phAgents("n", values, {{0, 1}}));
         EXPECT_EQ(report->divisions.getNetworkIds(),
                   (std::vector<std::string>{"Entire department", "A", "a", "b"}));
@@ -745,7 +841,8 @@ TEST_F(PublicHealth, NationalSampleLineAndCurve)
         for (std::size_t i = 0; i < xs.size(); ++i, x += (hi - lo) / 200) {
             EXPECT_NEAR(xs[i], x, 1e-5);
             EXPECT_LT(xs[i], hi + 1e-6);
-            const double pdf = std::exp(-(x - mean) * (x - mean) / (2 * sd * sd)) / (sd * std::sqrt(2 * M_PI));
+            const double pdf =
+                std::exp(-(x - mean) * (x - mean) / (2 * sd * sd)) / (sd * std::sqrt(2 * M_PI));
             EXPECT_NEAR(ys[i], pdf, 1e-3 * std::max(1.0, pdf));
             peak = std::max(peak, ys[i]);
         }
@@ -757,8 +854,10 @@ TEST_F(PublicHealth, NationalSampleLineAndCurve)
 
 TEST_F(PublicHealth, NoDeviationNoCurve)
 {
-    phEntry("<nationalSampleData><measure id='density'><input><matrix id='Information Exchange'/></input>"
-            "<allTies mean='0.2' stddev='0' min='0.2' max='0.2'/><strongestTies/></measure></nationalSampleData>");
+    phEntry(
+        "<nationalSampleData><measure id='density'><input><matrix id='Information Exchange'/></input>"
+        "<allTies mean='0.2' stddev='0' min='0.2' "
+        "max='0.2'/><strongestTies/></measure></nationalSampleData>");
     auto report = prepared(phSurvey());
     PhHtml html;
     report->printOrganizationDivisionMeasure(phDensity(), html.out);
@@ -787,9 +886,9 @@ TEST_F(PublicHealth, WithoutGroupsAndOnTextNoCharts)
     EXPECT_TRUE(grouped->lines.empty());
     const std::string flat = report_test::flatText(target.str());
     // Text cells keep their column width ("Entire department" is cut).
-    for (const char* expected : {"Measure", "Communication Density", "Definition", "Measure Range", "Input",
-                                 "Information Exchange", "Result", "Entire", "Interpretation",
-                                 "National sample mean: 0.25"})
+    for (const char* expected :
+         {"Measure", "Communication Density", "Definition", "Measure Range", "Input", "Information Exchange",
+          "Result", "Entire", "Interpretation", "National sample mean: 0.25"})
         EXPECT_NE(flat.find(expected), std::string::npos) << expected;
 }
 
@@ -817,11 +916,13 @@ TEST_F(PublicHealth, ContentsLinksReachTheirAnchors)
     };
     std::size_t from = 0;
     for (const auto& link : links) {
-        const std::string a = "<a href=\"#" + std::string(ranked_test::unescape(link.second)) + "\">" + link.first + "</a>";
+        const std::string a =
+            "<a href=\"#" + std::string(ranked_test::unescape(link.second)) + "\">" + link.first + "</a>";
         const std::size_t at = page.find(a, from);
         EXPECT_NE(at, std::string::npos) << a;
         if (at != std::string::npos) from = at;
-        EXPECT_NE(page.find("<a name=\"" + std::string(link.second) + "\">"), std::string::npos) << link.second;
+        EXPECT_NE(page.find("<a name=\"" + std::string(link.second) + "\">"), std::string::npos)
+            << link.second;
     }
     EXPECT_NE(page.find("Proportion of employees indicating they could fill in for any of 44 separate tasks"),
               std::string::npos);
@@ -838,7 +939,8 @@ TEST_F(PublicHealth, RankedTablesCountEachDivisionAgainstNumPy)
     report->printRankedEntitySection(report->cache, html.out);
     EXPECT_EQ(report->maxRank, 3);
     const PhRows rows = html.rows();
-    EXPECT_TRUE(phHasRow(rows, {"Proportion of employees indicating better than average knowledge of each item"}));
+    EXPECT_TRUE(
+        phHasRow(rows, {"Proportion of employees indicating better than average knowledge of each item"}));
     EXPECT_TRUE(phHasRow(rows, {"Health Department", "Group"}));
     EXPECT_TRUE(phHasRow(rows, {"Rank", "Value", "Knowledge", "A", "B"}));
     EXPECT_TRUE(phHasRow(rows, {"Rank", "Value", "Task", "A", "B"}));
@@ -856,7 +958,7 @@ for r, c in edges: m[r, c] = 1
 print(' '.join(repr(v) for v in m.sum(axis=0)))
 for d in ['A', 'B']: print(' '.join(repr(v) for v in m[groups == d].sum(axis=0)))
 )",
-                                                      {phEdgeList(kPhKnows), "A,B,A,B,A,B"});
+                                                     {phEdgeList(kPhKnows), "A,B,A,B,A,B"});
     std::istringstream in(sums);
     std::vector<double> all(4), a(4), b(4);
     for (double& v : all) in >> v;
@@ -997,12 +1099,14 @@ TEST_F(PublicHealth, SiloSectionMarksGroupsTendingTowardSilos)
     const auto cells = html.rowCells();
     std::vector<std::vector<ranked_test::Cell> > groups;
     for (const auto& row : cells)
-        if (row.size() == 3 && (row[0].text == "A" || row[0].text == "B" || row[0].text == "C")) groups.push_back(row);
+        if (row.size() == 3 && (row[0].text == "A" || row[0].text == "B" || row[0].text == "C"))
+            groups.push_back(row);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0][1].text, "0.5");
     EXPECT_EQ(groups[0][2].text, "75%");
     for (const std::size_t g : {0u, 2u}) {
-        EXPECT_NE(groups[g][1].attributes.find("font-weight:bold"), std::string::npos) << groups[g][1].attributes;
+        EXPECT_NE(groups[g][1].attributes.find("font-weight:bold"), std::string::npos)
+            << groups[g][1].attributes;
         EXPECT_NE(groups[g][2].attributes.find("color:red"), std::string::npos) << groups[g][2].attributes;
         EXPECT_EQ(groups[g][0].attributes.find("red"), std::string::npos);
     }

@@ -28,7 +28,8 @@ namespace local {
 
 // Survey graphs, matched by identifier only (empty graph type).
 inline const kvr::GraphID KnowledgeGraphId{kvr::NodeSetType(), kvr::NodeSetType(), "Knowledge"};
-inline const kvr::GraphID ResourcesAvailableGraphId{kvr::NodeSetType(), kvr::NodeSetType(), "Resources Available"};
+inline const kvr::GraphID ResourcesAvailableGraphId{kvr::NodeSetType(), kvr::NodeSetType(),
+                                                    "Resources Available"};
 inline const kvr::GraphID ResourcesNeededGraphId{kvr::NodeSetType(), kvr::NodeSetType(), "Resources Needed"};
 inline const kvr::GraphID TaskAssignedGraphId{kvr::NodeSetType(), kvr::NodeSetType(), "Task Assigned"};
 inline const kvr::GraphID TaskBackupGraphId{kvr::NodeSetType(), kvr::NodeSetType(), "Task Backup"};
@@ -105,7 +106,8 @@ public:
     void printOrganizationLevelMeasures(CNetCache& c, OutStream& stream);
     void printOrganizationDivisionMeasure(const velk::Measure& measure, OutStream& stream);
     void printOrganizationDivisionMeasureBarChart(const velk::Measure& measure, OutStream& stream);
-    void printNationalSampleComparisonChart(const velk::Measure& measure, const Sample& sample, OutStream& stream);
+    void printNationalSampleComparisonChart(const velk::Measure& measure, const Sample& sample,
+                                            OutStream& stream);
     void printRankedEntitySection(CNetCache& c, OutStream& stream);
     void printAllRanked(const Network& network, const MeasureValue& value, const MeasureKey& key,
                         OutStream& stream);
