@@ -123,6 +123,9 @@ std::string parameters(const std::string& id)
                "<matrix id=\"communication\"/></variables><objective><measures><measure id=\"density\"><input>"
                "<matrix id=\"communication\"/></input><value>max</value></measure></measures></objective>"
                "</parameters>";
+    // The public-health report splits the agents by an attribute the
+    // example does not hold, so it prints the department alone.
+    if (id == "publicHealth") return "<parameters><partitionAttribute id=\"division\"/></parameters>";
     return "";
 }
 
@@ -134,8 +137,13 @@ TEST_P(EveryReportId, RunsOverTheOrganisationExample)
     // Reports that cannot run on the example by design end with status 8
     // and are left out of the browser step.
     const bool runs = id != "topicGroup";
+    // The public-health contents link to the survey tables and the silo
+    // analysis also where the network has neither (the example has no survey
+    // graphs and no partition attribute), so its page is opened by its own
+    // run's browser step (public_health_run_pages) instead.
+    const bool linksComplete = id != "publicHealth";
     ReportRun run("velk_every_report");
-    if (runs) run.keepInFolderOf("VELK_EVERY_REPORT_PAGES_DIR", id);
+    if (runs && linksComplete) run.keepInFolderOf("VELK_EVERY_REPORT_PAGES_DIR", id);
     for (const char* snapshot : {"harbor_2025", "harbor_2026"})
         run.write(std::string(snapshot) + ".xml",
                   readFile(fs::path(VELK_SOURCE_DIR) / "examples/organisation" / (std::string(snapshot) + ".xml")));
@@ -160,7 +168,10 @@ TEST_P(EveryReportId, RunsOverTheOrganisationExample)
     }
     ASSERT_EQ(status, 0) << run.console;
     EXPECT_TRUE(run.exists("report.html")) << run.console;
-    run.checkPages();
+    if (linksComplete)
+        run.checkPages();
+    else
+        run.checkPages({"#"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Creatable, EveryReportId, ::testing::ValuesIn(creatableIds()),

@@ -36,6 +36,7 @@
 #include "velk/reports/velkreports_optimizer.h"
 #include "velk/reports/velkreports_part_of_speech.h"
 #include "velk/reports/velkreports_potential_errors.h"
+#include "velk/reports/velkreports_public_health.h"
 #include "velk/reports/velkreports_qap.h"
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_shortest_path.h"
@@ -91,7 +92,7 @@ const ReportFactory::Entry kEntries[] = {
     {"communicators", "communicators", "CReportCommunicators", make<CReportCommunicators>},
     {"groupTalk", "groupTalk", "CReportGroupTalk", make<CReportGroupTalk>},
     {"keyChange", "keyChange", "CReportKeyChange", make<CReportKeyChange>},
-    {"publicHealth", "publicHealth", "CReportPublicHealth", nullptr},
+    {"publicHealth", "publicHealth", "CReportPublicHealth", make<CReportPublicHealth>},
     {"contentAnalysis", "contentAnalysis", "CReportContentAnalysis", make<CReportContentAnalysis>},
     {"beliefs", "beliefs", "CReportBeliefs", make<CReportBeliefs>},
     {"capabilities", "capabilities", "CReportCapabilities", make<CReportCapabilities>},
