@@ -9,6 +9,29 @@
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
+#include "velk/reports/velkreports_belief_propagation.h"
+#include "velk/reports/velkreports_blog.h"
+#include "velk/reports/velkreports_communication_assessment.h"
+#include "velk/reports/velkreports_communicative_power.h"
+#include "velk/reports/velkreports_communicators.h"
+#include "velk/reports/velkreports_content_analysis.h"
+#include "velk/reports/velkreports_core_network.h"
+#include "velk/reports/velkreports_egonet.h"
+#include "velk/reports/velkreports_geospatial_assessment.h"
+#include "velk/reports/velkreports_grouptalk.h"
+#include "velk/reports/velkreports_immediate_impact.h"
+#include "velk/reports/velkreports_influencenet.h"
+#include "velk/reports/velkreports_local_patterns.h"
+#include "velk/reports/velkreports_medical_health.h"
+#include "velk/reports/velkreports_network_distribution.h"
+#include "velk/reports/velkreports_part_of_speech.h"
+#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/velkreports_semantic_network.h"
+#include "velk/reports/velkreports_shortest_path.h"
+#include "velk/reports/velkreports_statistical_distribution.h"
+#include "velk/reports/velkreports_statistical_network_monitoring.h"
+#include "velk/reports/velkreports_topic_analysis_report.h"
+#include "velk/reports/velkreports_triad_census.h"
 #include "velkJni/jni_report.h"
 #include "velkJni/jni_script_run.h"
 
@@ -27,41 +50,41 @@ CReport* makeJniReport(const CMeasureScript& measureScript, const CVelkScript& v
 // factory creates the report.
 const ReportFactoryJni::Row kJniReportRows[] = {
     {"allMeasures", makeJniReport<CReportAllMeasures>},
-    {"roleView", nullptr},
-    {"semanticNetwork", nullptr},
-    {"communicativePower", nullptr},
-    {"immediateImpact", nullptr},
-    {"coreNetwork", nullptr},
-    {"shortestPath", nullptr},
+    {"roleView", makeJniReport<CReportRoleView>},
+    {"semanticNetwork", makeJniReport<CReportSemanticNetwork>},
+    {"communicativePower", makeJniReport<CReportCommunicativePower>},
+    {"immediateImpact", makeJniReport<CReportImmediateImpact>},
+    {"coreNetwork", makeJniReport<CReportCoreNetwork>},
+    {"shortestPath", makeJniReport<CReportShortestPath>},
     {"subGroup", nullptr},
-    {"influenceNetwork", nullptr},
+    {"influenceNetwork", makeJniReport<CReportInfluenceNet>},
     {"networkAnalysis", makeJniReport<CReportNetworkAnalysis>},
-    {"communicators", nullptr},
-    {"groupTalk", nullptr},
+    {"communicators", makeJniReport<CReportCommunicators>},
+    {"groupTalk", makeJniReport<CReportGroupTalk>},
     {"capabilities", makeJniReport<CReportCapabilities>},
     {"keyChange", makeJniReport<CReportKeyChange>},
     {"publicHealth", nullptr},
     {"keyEntity", makeJniReport<CReportKeyEntity>},
     {"management", makeJniReport<CReportManagement>},
-    {"contentAnalysis", nullptr},
-    {"partOfSpeech", nullptr},
-    {"statisticalNetworkMonitoring", nullptr},
-    {"localPatterns", nullptr},
-    {"statisticalDistribution", nullptr},
+    {"contentAnalysis", makeJniReport<CReportContentAnalysis>},
+    {"partOfSpeech", makeJniReport<CReportPartOfSpeech>},
+    {"statisticalNetworkMonitoring", makeJniReport<CReportStatisticalNetworkMonitoring>},
+    {"localPatterns", makeJniReport<CReportLocalPatterns>},
+    {"statisticalDistribution", makeJniReport<CReportStatisticalDistribution>},
     {"tacticalInsight", nullptr},
-    {"geospatialAssessment", nullptr},
+    {"geospatialAssessment", makeJniReport<CReportGeospatialAssessment>},
     {"spatialPatterns", nullptr},
-    {"beliefPropagation", nullptr},
-    {"communicationAssessment", nullptr},
-    {"networkDistribution", nullptr},
-    {"medicalHealth", nullptr},
+    {"beliefPropagation", makeJniReport<CReportBeliefPropagation>},
+    {"communicationAssessment", makeJniReport<CReportCommunicationAssessment>},
+    {"networkDistribution", makeJniReport<CReportNetworkDistribution>},
+    {"medicalHealth", makeJniReport<CReportMedicalHealth>},
     {"k-centrality", makeJniReport<CReportKCentrality>},
-    {"topicAnalysis", nullptr},
+    {"topicAnalysis", makeJniReport<CReportTopicAnalysis>},
     {"twitter", nullptr},
-    {"triadCensus", nullptr},
-    {"egonet", nullptr},
+    {"triadCensus", makeJniReport<CReportTriadCensus>},
+    {"egonet", makeJniReport<CReportEgoNet>},
     {"socioCulturalMaps", nullptr},
-    {"blog", nullptr},
+    {"blog", makeJniReport<CReportBlog>},
     {"trails", nullptr},
     {"topicGroup", nullptr},
 };
