@@ -32,9 +32,10 @@ std::set<kvr::GraphID> topicGroupGraphIds(JNIEnv* env, jobjectArray ids)
     return out;
 }
 
-jobject createTopicGroups(JNIEnv* env, jobject metaMatrix, jstring agentNodesetId, jobjectArray nodesetIds,
-                          jobjectArray interactionGraphIds, jobjectArray conceptGraphIds, jstring topicGroupNodesetId,
-                          jint minimumGroupSize, jboolean createNewMetaMatrix, jboolean addSimilarityGraph)
+jobject runTopicGroupExport(JNIEnv* env, jobject metaMatrix, jstring agentNodesetId, jobjectArray nodesetIds,
+                            jobjectArray interactionGraphIds, jobjectArray conceptGraphIds,
+                            jstring topicGroupNodesetId, jint minimumGroupSize, jboolean createNewMetaMatrix,
+                            jboolean addSimilarityGraph)
 {
     checkNotNull(metaMatrix, "MetaMatrix", "");
     checkNotNull(interactionGraphIds, "Agent Interaction Graphs", "");
@@ -109,7 +110,7 @@ extern "C" JNIEXPORT jobject JNICALL Java_ulv_brenn_pellan_dll_Algorithms_create
     return jni::guardExport(
         env,
         [&]() -> jobject {
-            return jni::createTopicGroups(env, metaMatrix, agentNodesetId, nodesetIds, agentInteractionGraphIds,
+            return jni::runTopicGroupExport(env, metaMatrix, agentNodesetId, nodesetIds, agentInteractionGraphIds,
                                           agentConceptGraphIds, topicGroupNodesetId, minimumGroupSize,
                                           createNewMetaMatrix, addSimilarityGraph);
         },
