@@ -5,6 +5,9 @@
 // report runs over that series, and every text and CSV file it writes must
 // equal what velk writes for the same files and script, times masked. One
 // node id of every fixture holds markup: the pages must show it as text.
+// (The organisation networks of the communication reports and the two
+// networks of the distribution report had none; there one node, "gus" and
+// "b", is renamed "<b>gus</b>" and "<b>b</b>".)
 // With VELK_JNI_REPORT_RUN_PAGES_DIR set (CTest "jni_report_runs" and
 // "jni_report_runs_slow") each run's pages stay in a subfolder of that folder,
 // assets copied beside them, for the headless-browser check.
