@@ -1,8 +1,10 @@
 #include "velkJni/jni_report_drawing.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/netops/geospatial.h"
 #include "velkJni/jni_network_marshaller.h"
 #include "velkJni/jnicommon.h"
 
@@ -415,6 +417,110 @@ bool ReportsUtilitiesWrapper::createReportImageFile(const std::string& imageId, 
     initialize();
     return callStaticBool("createReportImageFile", newJString(env, imageId), static_cast<jint>(first),
                           static_cast<jint>(second), newJString(env, fileName));
+}
+
+void DendrogramWrapper::createImage(jobject metaMatrix, const std::string& fileName)
+{
+    LocalFrame frame(env, 16);
+    initialize();
+    callStaticVoid("createDendrogramImage", metaMatrix, newJString(env, fileName));
+}
+
+bool ReportsUtilitiesWrapper::computeAlphaFog(jobject graph, jobject parameters,
+                                              CDenseGraphT<float, float>& membership)
+{
+    return computeFog("computeAlphaFog", graph, parameters, membership);
+}
+
+bool ReportsUtilitiesWrapper::computeKFog(jobject graph, jobject parameters, CDenseGraphT<float, float>& membership)
+{
+    return computeFog("computeKFog", graph, parameters, membership);
+}
+
+bool ReportsUtilitiesWrapper::computeFog(const std::string& key, jobject graph, jobject parameters,
+                                         CDenseGraphT<float, float>& membership)
+{
+    initialize();
+    const jmethodID method = getStaticMethod(key);
+    LocalFrame frame(env, 16);
+    auto rows = static_cast<jobjectArray>(env->CallStaticObjectMethod(javaClass, method, graph, parameters));
+    // The host's failure to group is reported as no groups.
+    if (env->ExceptionCheck()) {
+        takeJavaException(env);
+        rows = nullptr;
+    }
+    return createFogGroupMembershipMatrix(rows, membership);
+}
+
+bool ReportsUtilitiesWrapper::createFogGroupMembershipMatrix(jobjectArray rows, CDenseGraphT<float, float>& membership)
+{
+    if (rows == nullptr) return false;
+    membership.properties.clear();
+    membership.resize(membership.rows(), membership.cols());
+    const jsize count = env->GetArrayLength(rows);
+    if (count < 1) return true;
+
+    auto first = static_cast<jfloatArray>(env->GetObjectArrayElement(rows, 0));
+    throwIfJavaException(env, "float[][]", "GetObjectArrayElement");
+    const jsize columns = first != nullptr ? env->GetArrayLength(first) : 0;
+    if (first != nullptr) env->DeleteLocalRef(first);
+    membership.resize(static_cast<int>(count), static_cast<int>(columns));
+
+    std::vector<jfloat> values;
+    localFrameChunk(env, static_cast<int>(count), 100, 1, [&](int i) {
+        auto row = static_cast<jfloatArray>(env->GetObjectArrayElement(rows, static_cast<jsize>(i)));
+        throwIfJavaException(env, "float[][]", "GetObjectArrayElement");
+        if (row == nullptr) return;
+        // Nothing past the row's own end is read.
+        const jsize length = std::min(env->GetArrayLength(row), columns);
+        values.assign(static_cast<std::size_t>(length), 0.0f);
+        if (length > 0) env->GetFloatArrayRegion(row, 0, length, values.data());
+        throwIfJavaException(env, "float[]", "GetFloatArrayRegion");
+        for (jsize j = 0; j < length; ++j) membership(i, static_cast<int>(j)) = values[static_cast<std::size_t>(j)];
+        env->DeleteLocalRef(row);
+    });
+    return true;
+}
+
+bool ReportsUtilitiesWrapper::getLatitudeLongitude(const CNodeSet& nodes, const std::vector<int>& indices,
+                                                   std::vector<float>& latitudes, std::vector<float>& longitudes)
+{
+    latitudes.clear();
+    longitudes.clear();
+    const int size = static_cast<int>(nodes.nodeIds.size());
+    for (const int node : indices) {
+        if (node < 0 || node >= size) return false;
+        kvr::geospatial::Coordinate coordinate;
+        if (!kvr::geospatial::computeCoordinate(nodes, node, coordinate) || !coordinate.valid) return false;
+        latitudes.push_back(static_cast<float>(coordinate.latitude));
+        longitudes.push_back(static_cast<float>(coordinate.longitude));
+    }
+    return true;
+}
+
+bool ReportsUtilitiesWrapper::getShapefileAttributes(const std::string& shapefile, const std::string& attribute,
+                                                     const CNodeSet& nodes, const std::vector<int>& indices,
+                                                     std::vector<std::string>& values)
+{
+    std::vector<float> latitudes;
+    std::vector<float> longitudes;
+    if (!getLatitudeLongitude(nodes, indices, latitudes, longitudes)) return false;
+    try {
+        LocalFrame frame(env, 16);
+        jfloatArray first = createFloatArray(env, latitudes);
+        jfloatArray second = createFloatArray(env, longitudes);
+        initialize();
+        auto answer = static_cast<jobjectArray>(callStaticObject(
+            "getShapefileAttributes", newJString(env, shapefile), newJString(env, attribute), first, second));
+        std::vector<std::string> read;
+        getStringArray(env, answer, read, true);
+        values.swap(read);
+        return true;
+    } catch (const kvr_exception& failure) {
+        failure.dumpStack(std::cout);
+        std::cout << std::endl;
+        return false;
+    }
 }
 
 // --- Builders.

@@ -33,6 +33,7 @@
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_triad_census.h"
 #include "velkJni/jni_report.h"
+#include "velkJni/jni_report_subclasses.h"
 #include "velkJni/jni_script_run.h"
 
 namespace jni {
@@ -43,6 +44,13 @@ template <class T>
 CReport* makeJniReport(const CMeasureScript& measureScript, const CVelkScript& velkScript, JNIEnv* env)
 {
     return new JniReport<T>(measureScript, velkScript, env);
+}
+
+// The reports whose adapter has more host calls of its own.
+template <class R>
+CReport* makeJniSubclass(const CMeasureScript& measureScript, const CVelkScript& velkScript, JNIEnv* env)
+{
+    return new R(measureScript, velkScript, env);
 }
 
 // The reports that draw through the host, in the order create tries them.
@@ -56,7 +64,7 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"immediateImpact", makeJniReport<CReportImmediateImpact>},
     {"coreNetwork", makeJniReport<CReportCoreNetwork>},
     {"shortestPath", makeJniReport<CReportShortestPath>},
-    {"subGroup", nullptr},
+    {"subGroup", makeJniSubclass<ReportSubgroupJni>},
     {"influenceNetwork", makeJniReport<CReportInfluenceNet>},
     {"networkAnalysis", makeJniReport<CReportNetworkAnalysis>},
     {"communicators", makeJniReport<CReportCommunicators>},
@@ -80,13 +88,13 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"medicalHealth", makeJniReport<CReportMedicalHealth>},
     {"k-centrality", makeJniReport<CReportKCentrality>},
     {"topicAnalysis", makeJniReport<CReportTopicAnalysis>},
-    {"twitter", nullptr},
+    {"twitter", makeJniSubclass<ReportTwitter>},
     {"triadCensus", makeJniReport<CReportTriadCensus>},
     {"egonet", makeJniReport<CReportEgoNet>},
     {"socioCulturalMaps", nullptr},
     {"blog", makeJniReport<CReportBlog>},
-    {"trails", nullptr},
-    {"topicGroup", nullptr},
+    {"trails", makeJniSubclass<ReportTrails>},
+    {"topicGroup", makeJniSubclass<ReportTopicGroup>},
 };
 
 }  // namespace

@@ -218,6 +218,22 @@ inline std::vector<std::string> recordedCalls(JNIEnv* env)
     return result;
 }
 
+// The recorded calls of the host's drawing classes, constructors and the
+// picture files the stand-ins wrote left out.
+inline std::vector<std::string> drawingCalls(JNIEnv* env)
+{
+    static const char* const classes[] = {
+        "ChartBuilder.", "XYLineChartGenerator.", "OverTimeBuilder.",  "TimeTrackerDiscrete.",
+        "MapBuilder.",   "ReportsUtilities.",     "ImageBuilderMain.", "DendrogramFrame."};
+    std::vector<std::string> result;
+    for (const std::string& call : recordedCalls(env)) {
+        if (call.find(".<init>") != std::string::npos) continue;
+        for (const char* prefix : classes)
+            if (call.rfind(prefix, 0) == 0) result.push_back(call);
+    }
+    return result;
+}
+
 // The calling thread of every recorded call.
 inline std::vector<long> recordedThreads(JNIEnv* env)
 {

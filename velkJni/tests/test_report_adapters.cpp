@@ -74,21 +74,6 @@ private:
     std::streambuf* old;
 };
 
-// The recorded calls of the host's drawing classes, constructors and files left out.
-std::vector<std::string> raDrawingCalls(JNIEnv* env)
-{
-    static const char* const classes[] = {
-        "ChartBuilder.", "XYLineChartGenerator.", "OverTimeBuilder.",  "TimeTrackerDiscrete.",
-        "MapBuilder.",   "ReportsUtilities.",     "ImageBuilderMain.", "DendrogramFrame."};
-    std::vector<std::string> result;
-    for (const std::string& call : jvm_test::recordedCalls(env)) {
-        if (call.find(".<init>") != std::string::npos) continue;
-        for (const char* prefix : classes)
-            if (call.rfind(prefix, 0) == 0) result.push_back(call);
-    }
-    return result;
-}
-
 // The bare names of the files the stand-in host drew.
 std::set<std::string> raDrawnFiles(JNIEnv* env)
 {
@@ -256,7 +241,7 @@ TEST_F(ReportAdapters, HtmlChartsGoToJavaUnlessTheEntryAsksForChartScripts)
             else
                 EXPECT_TRUE(raContains(page.str(), c.shows)) << page.str();
             const bool javaCalled = c.stream == Stream::Html && !c.chartScripts;
-            EXPECT_EQ(raDrawingCalls(env).size(), javaCalled ? 1u : 0u);
+            EXPECT_EQ(jvm_test::drawingCalls(env).size(), javaCalled ? 1u : 0u);
         }
     }
 
@@ -327,7 +312,7 @@ TEST_F(ReportAdapters, OutputGraphsGoIntoTheCurrentMetaNetworkOnly)
     // With the one-network loader the node image is drawn from its meta-network.
     report.scriptLoader = &one;
     EXPECT_TRUE(report.createNodeImage(node));
-    EXPECT_EQ(raDrawingCalls(env),
+    EXPECT_EQ(jvm_test::drawingCalls(env),
               std::vector<std::string>{"ReportsUtilities.createNodeImageFile(MetaMatrix n1 "
                                        "nodesets=3 graphs=3 sources=0 properties=0, people, x, , " +
                                        file("node.png") + ")"});
@@ -350,7 +335,7 @@ TEST_F(ReportAdapters, TwoHundredPicturesInOneCallPileUpNoReferences)
         ASSERT_TRUE(report.createHistogram({1.0f}, histogram));
         ASSERT_TRUE(report.createBarChart(dataset, bar));
     }
-    EXPECT_EQ(raDrawingCalls(env).size(), 210u);
+    EXPECT_EQ(jvm_test::drawingCalls(env).size(), 210u);
 }
 
 // The result object of a report run: its success and its log.

@@ -66,24 +66,10 @@ bool rdIsPng(const std::string& path)
     return head.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
-std::vector<std::string> rdDrawingCalls(JNIEnv* env)
-{
-    static const char* const classes[] = {
-        "ChartBuilder.", "XYLineChartGenerator.", "OverTimeBuilder.",  "TimeTrackerDiscrete.",
-        "MapBuilder.",   "ReportsUtilities.",     "ImageBuilderMain.", "DendrogramFrame."};
-    std::vector<std::string> result;
-    for (const std::string& call : jvm_test::recordedCalls(env)) {
-        if (call.find(".<init>") != std::string::npos) continue;
-        for (const char* prefix : classes)
-            if (call.rfind(prefix, 0) == 0) result.push_back(call);
-    }
-    return result;
-}
-
 class ReportDrawing : public JvmTest {
 protected:
     // The recorded calls of the drawing classes, constructors left out.
-    std::vector<std::string> drawn() { return rdDrawingCalls(env); }
+    std::vector<std::string> drawn() { return jvm_test::drawingCalls(env); }
     std::string file(const std::string& name) const { return dir.file(name); }
 
     test_support::ScratchDirectory dir{"velk_jni_drawing"};

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kelvra/model/dense_graph.h"
 #include "kelvra/model/network.h"
+#include "kelvra/model/node_set.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
 #include "velk/reports/chart_data.h"
@@ -188,12 +190,13 @@ public:
     velk::reports::GisPictureParameters parameters;
 };
 
-// Bound here; its drawing comes with the reports that draw dendrograms.
 class DendrogramWrapper : public ClassFactory {
 public:
     using ClassFactory::ClassFactory;
     std::string getClassName() const override { return "ulv/brenn/pellan/visualizer/DendrogramFrame"; }
     void initializeMethods() override;
+    // Draws the dendrogram of the meta-network into the picture file.
+    void createImage(jobject metaMatrix, const std::string& fileName);
 };
 
 class ReportsUtilitiesWrapper : public ClassFactory {
@@ -205,6 +208,33 @@ public:
                              const std::string& imageAttribute, const std::string& fileName);
     bool createReportImageFile(const std::string& imageId, int first, int second,
                                const std::string& fileName);
+
+    // The fuzzy overlapping groups of the Java graph into the membership
+    // matrix (see createFogGroupMembershipMatrix). A Java exception from the
+    // host's method is cleared and counts as its null answer.
+    bool computeAlphaFog(jobject graph, jobject parameters, CDenseGraphT<float, float>& membership);
+    bool computeKFog(jobject graph, jobject parameters, CDenseGraphT<float, float>& membership);
+    // False, the matrix unchanged, for null rows. Otherwise the matrix loses
+    // its attributes and becomes all zero; an empty array keeps its size;
+    // else it takes the array's rows and the first row's length, and a
+    // shorter later row leaves 0 in the cells past its end.
+    bool createFogGroupMembershipMatrix(jobjectArray rows, CDenseGraphT<float, float>& membership);
+
+    // The host's value of the shape-file attribute at each listed node's
+    // coordinate, in list order. False without calling Java when a node has
+    // no coordinate; false after printing the failure when the host fails or
+    // answers null. `values` is only replaced on success.
+    bool getShapefileAttributes(const std::string& shapefile, const std::string& attribute, const CNodeSet& nodes,
+                                const std::vector<int>& indices, std::vector<std::string>& values);
+    // The nodes' latitudes and longitudes as floats. False at the first node
+    // without a usable coordinate (or a position outside the node set), with
+    // the earlier ones kept.
+    static bool getLatitudeLongitude(const CNodeSet& nodes, const std::vector<int>& indices,
+                                     std::vector<float>& latitudes, std::vector<float>& longitudes);
+
+private:
+    bool computeFog(const std::string& key, jobject graph, jobject parameters,
+                    CDenseGraphT<float, float>& membership);
 };
 
 // The builders. Each answers false, without touching Java, for empty data,

@@ -81,7 +81,7 @@ public class AllNativesTest {
             if (name.startsWith("Java_ulv_brenn_pellan_dll_")) exported.add(name);
         }
         assertEquals(declared, exported);
-        assertEquals(declared.toString(), 55, declared.size());
+        assertEquals(declared.toString(), 59, declared.size());
     }
 
     private static Object impossible(Class<?> type) {

@@ -169,6 +169,26 @@ public class Algorithms {
     public static native void computeUnionSpeed(ulv.brenn.pellan.metamatrix.interfaces.IMetaMatrixSeries series,
             boolean union);
 
+    /** The x and y coordinates of every node of the meta-matrix laid out by multidimensional scaling; null on failure. */
+    public static native float[][] computeMDS(MetaMatrix metaMatrix, String symmetrizeMethod, int mdsIterations);
+
+    /**
+     * Learns a decision tree predicting the target attribute from the rows of a node set ("nodeset_type") or
+     * of a graph's edges ("graph_type") and writes it into the emptied output meta-matrix. Element 0 of
+     * successFlag tells whether a tree was built; the three statistics are written only then.
+     */
+    public static native void createDecisionTree(boolean[] successFlag, float[] floatResult, int[] firstIntResult,
+            int[] secondIntResult, int maxDepth, int minInstancesPerNode, String targetFeature,
+            MetaMatrix outputMetaMatrix, MetaMatrix inputMetaMatrix, String dataId, String dataType);
+
+    /**
+     * One meta-matrix per fitted socio-cultural map of the "Frequencies" graph, over every pair of a
+     * Minkowski power and an attenuation; null on failure.
+     */
+    public static native MetaMatrix[] computeSocioCulturalMap(MetaMatrix metaMatrix, float[] minkowskiPowerValues,
+            float[] attenuationValues, int dimensions, String modelType, boolean ignoreZeroFrequencies,
+            boolean invertFrequencies, boolean allowNegativeMultipliers, long randomSeed, int maxIterations);
+
     /** Each trail's cluster number or -1, over a state space of base^power states; null on failure. */
     public static native int[] clusterTrails(int[][] in_locations, float[][] in_frequencies, int base, int power,
             float similarityRatio);

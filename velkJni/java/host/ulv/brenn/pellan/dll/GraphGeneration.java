@@ -5,8 +5,8 @@ import ulv.brenn.pellan.metamatrix.MetaMatrix;
 
 /**
  * The host's graph-generation results as the bridge creates and fills them, and its graph
- * generation calls into the native library: random graphs of six topologies, randomised meta-matrices, sparsified graphs and
- * inferred links.
+ * generation calls into the native library: random graphs of six topologies, randomised meta-matrices, sparsified graphs,
+ * inferred links and correspondence analysis.
  */
 public class GraphGeneration {
     static {
@@ -51,6 +51,12 @@ public class GraphGeneration {
     /** Replaces the graph by its backbone or k-truss; parameters alternate names and values. */
     public static native boolean sparsifyGraph(MetaMatrix metaMatrix, Graph graph, String method,
             String[] parameters);
+
+    /**
+     * Writes the first three correspondence-analysis coordinates of the graph's row nodes (and, for a
+     * two-mode graph, of its column nodes) as number attributes into its node sets; false on failure.
+     */
+    public static native boolean correspondenceAnalysis(Graph graph);
 
     /** Adds the pattern of first x second (each optionally transposed) to the result graph. */
     public static native boolean addInferredLinks(Graph first, boolean transposeFirst, Graph second,

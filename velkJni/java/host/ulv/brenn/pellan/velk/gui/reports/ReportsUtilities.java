@@ -20,12 +20,12 @@ public class ReportsUtilities {
     }
 
     public static float[][] computeAlphaFog(Graph graph, DefaultReportStyle.FogParameters parameters) {
-        Calls.enter("ReportsUtilities.computeAlphaFog", graph.getIdQuietly());
+        Calls.enter("ReportsUtilities.computeAlphaFog", graph.getIdQuietly(), parameters);
         return (float[][]) Calls.answer("ReportsUtilities.computeAlphaFog", new float[0][]);
     }
 
     public static float[][] computeKFog(Graph graph, DefaultReportStyle.FogParameters parameters) {
-        Calls.enter("ReportsUtilities.computeKFog", graph.getIdQuietly());
+        Calls.enter("ReportsUtilities.computeKFog", graph.getIdQuietly(), parameters);
         return (float[][]) Calls.answer("ReportsUtilities.computeKFog", new float[0][]);
     }
 
