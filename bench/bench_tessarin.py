@@ -12,13 +12,35 @@ memory of the process (its own rusage, not its parent's), and the peak it
 had reached when the mapping ended (the engines' "Mem TS3=" lines), before
 the corpus post-processor reads the full concept tables.
 
+With --fortunes the corpus is English prose instead: the fortune files of
+Debian's fortunes-min package (scripts/install-deps installs it), as one long
+text (the files concatenated), as 35 short texts (the fortunes in order, cut
+at fortune boundaries into texts of about 2.8 KB) and as a few hundred such
+texts (--many, the fortunes shuffled with a fixed seed for every text). The
+long and the short corpus run with one engine, the many texts with one and
+with four. Each run reports its links (the run's own NEdges count), the
+seconds its engines spent building and writing networks (their "Networks
+Generated" and "Networks Written" lines, whole seconds each), the bytes
+written, the peak resident memory, and links built and written per second
+per engine thread over the whole run. When the build folder has
+bench/bench_dynetml_rewrite, velk's own DyNetML writer is timed on the long
+run's networks (loaded, then written), the yardstick for the writing. The links grow with the square of a text's concepts,
+since every two concepts of one origin are linked, so links, not input
+bytes, measure the work. --save-outputs DIR writes the SHA-256 of each
+run's output files to DIR/<corpus>-<engines>.json, and --compare A B tells
+whether two such tables (or output folders) are the same, byte for byte.
+
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
+       bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
+                         [--save-outputs DIR] [--keep]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data (a Release build, e.g. build/demo after
 scripts/tessarin-demo).
 """
 
 import argparse
+import hashlib
+import json
 import os
 import random
 import re
@@ -79,6 +101,74 @@ def make_corpus(folder, files, records):
     return size
 
 
+FORTUNES = "/usr/share/games/fortunes"
+FORTUNE_FILES = ("fortunes", "literature", "riddles")
+
+
+def fortune_files():
+    paths = [os.path.join(FORTUNES, name) for name in FORTUNE_FILES]
+    missing = [p for p in paths if not os.path.isfile(p)]
+    if missing:
+        sys.exit("bench_tessarin: %s not found; run scripts/install-deps (fortunes-min)" % ", ".join(missing))
+    return paths
+
+
+def fortunes():
+    """The fortunes of all files in order, each without its '%' line."""
+    found = []
+    for path in fortune_files():
+        with open(path, encoding="utf-8") as f:
+            found += [part.strip("\n") for part in re.split(r"^%\n", f.read(), flags=re.M) if part.strip()]
+    return found
+
+
+def write_texts(folder, texts):
+    os.makedirs(folder)
+    size = 0
+    for i, text in enumerate(texts):
+        with open(os.path.join(folder, "text-%04d.txt" % i), "w", encoding="utf-8") as f:
+            f.write(text)
+        size += len(text.encode("utf-8"))
+    return size
+
+
+def cut(pieces, target):
+    """Joins pieces, blank line apart, into texts of about `target` bytes."""
+    texts, current = [], []
+    for piece in pieces:
+        current.append(piece)
+        if sum(len(p) + 2 for p in current) >= target:
+            texts.append("\n\n".join(current) + "\n")
+            current = []
+    if current:
+        texts.append("\n\n".join(current) + "\n")
+    return texts
+
+
+def make_fortune_corpora(folder, many):
+    """The long, short and many-text corpora; name -> (folder, texts, bytes)."""
+    corpora = {}
+    long_text = ""
+    for path in fortune_files():
+        with open(path, encoding="utf-8") as f:
+            long_text += f.read()
+    location = os.path.join(folder, "bench", "long")
+    corpora["long"] = (location, 1, write_texts(location, [long_text]))
+    pieces = fortunes()
+    short = cut(pieces, sum(len(p) + 2 for p in pieces) // 36)
+    location = os.path.join(folder, "bench", "short")
+    corpora["short"] = (location, len(short), write_texts(location, short))
+    rng = random.Random(20261218)
+    texts = []
+    while len(texts) < many:
+        shuffled = list(pieces)
+        rng.shuffle(shuffled)
+        texts += cut(shuffled, len(short[0]))[:-1]
+    location = os.path.join(folder, "bench", "many")
+    corpora["many"] = (location, many, write_texts(location, texts[:many]))
+    return corpora
+
+
 def defaults_with_threads(folder, encrypt, threads):
     with open(os.path.join(EXAMPLE, "defaults.stg.xml"), encoding="utf-8") as f:
         xml = f.read()
@@ -117,13 +207,144 @@ def run(tessarin, folder, threads, encrypt):
     return wall, usage.ru_maxrss / 1024.0, mapping / 1024.0
 
 
+def run_texts(tessarin, folder, encrypt, corpus, threads, save):
+    """One run over a folder of plain texts: wall s, build s, write s, links, output bytes, peak MiB."""
+    defaults_with_threads(folder, encrypt, threads)
+    out = os.path.join(folder, "out")
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    arguments = [tessarin, "-if", corpus, "-dynetml", "-semantic", "-csv", "-truth", "-od", "out"]
+    log_path = os.path.join(folder, "tessarin_log_%s_%d.txt" % (os.path.basename(corpus), threads))
+    with open(log_path, "wb") as log:
+        start = time.perf_counter()
+        child = subprocess.Popen(arguments, cwd=folder, stdout=log, stderr=subprocess.STDOUT)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code != 1:
+        sys.exit("bench_tessarin: tessarin ended with status %d (log in %s)" % (code, log_path))
+    build = write = 0.0
+    links = None
+    with open(log_path, "rb") as log:
+        for line in log:
+            figure = re.search(rb"Networks Generated ?([0-9.]+) seconds", line)
+            if figure:
+                build += float(figure.group(1))
+            figure = re.search(rb"Networks Written ?([0-9.]+) seconds", line)
+            if figure:
+                write += float(figure.group(1))
+            figure = re.match(rb"NEdges +(\d+)", line)
+            if figure:
+                links = int(figure.group(1))
+    if links is None:
+        sys.exit("bench_tessarin: no NEdges line in %s" % log_path)
+    written = 0
+    for base, _, names in os.walk(out):
+        written += sum(os.path.getsize(os.path.join(base, name)) for name in names)
+    if save:
+        # The digests of the files, not copies: the many-text outputs take gigabytes.
+        with open(os.path.join(save, "%s-%d.json" % (os.path.basename(corpus), threads)), "w") as f:
+            json.dump(output_digests(out), f, indent=0, sort_keys=True)
+    cpu = usage.ru_utime + usage.ru_stime
+    return wall, cpu, build, write, links, written, usage.ru_maxrss / 1024.0
+
+
+def velk_writer_seconds(rewrite, folder):
+    """velk's DyNetML writer on the networks of the last run (loaded first, writing alone timed)."""
+    networks = []
+    for base, _, names in os.walk(os.path.join(folder, "out")):
+        networks += [os.path.join(base, name) for name in names if name.endswith(".xml")]
+    output = subprocess.run([rewrite] + sorted(networks), stdout=subprocess.PIPE, check=True, text=True).stdout
+    return float(output.strip().splitlines()[-1].split()[1])
+
+
+UUID = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")
+
+
+def output_digests(folder):
+    """Output path -> SHA-256, each text's random folder name replaced by the text's name; a
+    .json file holds such a table saved before."""
+    if folder.endswith(".json"):
+        with open(folder, encoding="utf-8") as f:
+            return json.load(f)
+    names = {}
+    with open(os.path.join(folder, "file_map.csv"), encoding="utf-8") as f:
+        for line in f:
+            found = UUID.search(line)
+            if found:
+                names[found.group(0)] = os.path.basename(line.split(",", 1)[0])
+    rename = lambda text: UUID.sub(lambda m: names.get(m.group(0), m.group(0)), text)
+    digests = {}
+    for base, _, found in os.walk(folder):
+        for name in found:
+            path = os.path.join(base, name)
+            digest = hashlib.sha256()
+            with open(path, "rb") as f:
+                if name == "file_map.csv":
+                    digest.update(b"".join(sorted(rename(f.read().decode("utf-8")).encode("utf-8").splitlines(True))))
+                else:
+                    for block in iter(lambda: f.read(1 << 20), b""):
+                        digest.update(block)
+            digests[rename(os.path.relpath(path, folder))] = digest.hexdigest()
+    return digests
+
+
+def compare_outputs(before, after):
+    """Every output file of two runs (folders, or the .json tables --save-outputs writes) the
+    same, byte for byte."""
+    old, new = output_digests(before), output_digests(after)
+    differ = sorted(set(old) ^ set(new)) + sorted(p for p in set(old) & set(new) if old[p] != new[p])
+    for path in differ[:20]:
+        print("differs: %s" % path)
+    print("%s: %d files, %s" % (after, len(new), "all the same as before" if not differ else "%d differ" % len(differ)))
+    return not differ
+
+
+def main_fortunes(args, tessarin, encrypt, folder):
+    corpora = make_fortune_corpora(folder, args.many)
+    chosen = args.only.split(",") if args.only else ["long", "short", "many"]
+    processors = os.cpu_count() or 1
+    print("corpora: " + ", ".join("%s %d text(s) %.1f KB" % (name, corpora[name][1], corpora[name][2] / 1e3)
+                                  for name in chosen))
+    print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((processors,) + os.getloadavg()))
+    print("%-6s %7s %8s %8s %8s %8s %11s %10s %9s %16s" % (
+        "corpus", "engines", "wall s", "cpu s", "build s", "write s", "links", "output MB", "peak MiB",
+        "Mlinks/s/thread"))
+    results = {}
+    velk = None
+    for name in chosen:
+        for threads in ([1, 4] if name == "many" else [1]):
+            wall, cpu, build, write, links, written, peak = run_texts(tessarin, folder, encrypt,
+                                                                       os.path.join("bench", name), threads,
+                                                                       args.save_outputs)
+            results[(name, threads)] = wall
+            print("%-6s %7d %8.2f %8.2f %8.2f %8.2f %11d %10.1f %9.1f %16.3f" % (
+                name, threads, wall, cpu, build, write, links, written / 1e6, peak, links / wall / threads / 1e6),
+                flush=True)
+            if name == "long" and args.rewrite:
+                velk = velk_writer_seconds(args.rewrite, folder)
+                print("long: velk's DyNetML writer on the same networks %.2f s; tessarin's writing %.2fx that"
+                      % (velk, write / velk if velk > 0 else float("inf")), flush=True)
+    if ("many", 1) in results and ("many", 4) in results:
+        print("many texts: 4 engines %.2fx as fast as one" % (results[("many", 1)] / results[("many", 4)]))
+    print("load average %.2f %.2f %.2f at end" % os.getloadavg())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
     parser.add_argument("--files", type=int, default=400)
     parser.add_argument("--records", type=int, default=100000)
     parser.add_argument("--keep", action="store_true", help="keep the working folder")
+    parser.add_argument("--fortunes", action="store_true", help="the fortune-file corpora instead")
+    parser.add_argument("--many", type=int, default=300, help="texts of the many-text fortune corpus")
+    parser.add_argument("--only", help="fortune corpora to run, among long, short, many")
+    parser.add_argument("--save-outputs", help="copy each fortune run's outputs under this folder")
+    parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
+                        help="only compare two saved output folders of one run, byte for byte")
     args = parser.parse_args()
+    if args.compare:
+        sys.exit(0 if compare_outputs(*args.compare) else 1)
     build = os.path.abspath(args.build)
     tessarin = os.path.join(build, "tessarin", "tessarin")
     encrypt = os.path.join(build, "encryptor", "ts_encrypt")
@@ -141,6 +362,15 @@ def main():
                 if line and not line.startswith("#") and "=" in line:
                     name, value = line.split("=", 1)
                     os.environ[name] = value
+        args.rewrite = os.path.join(build, "bench", "bench_dynetml_rewrite")
+        if not os.access(args.rewrite, os.X_OK):
+            args.rewrite = None
+        if args.fortunes:
+            if args.save_outputs:
+                args.save_outputs = os.path.abspath(args.save_outputs)
+                os.makedirs(args.save_outputs, exist_ok=True)
+            main_fortunes(args, tessarin, encrypt, folder)
+            return
         size = make_corpus(folder, args.files, args.records)
         processors = os.cpu_count() or 1
         load = os.getloadavg()

@@ -15,6 +15,10 @@ the values, so that a fast wrong answer shows.
   whole process     velk on an analysis script against the igraph script of
                     bench/velk_vs_igraph.py (wall and CPU time)
   tokenizer         bench_tokenizer against ICU's word BreakIterator
+  tessarin          bench_tessarin.py --fortunes: the long text's building (goal 10 s) and writing
+                    (velk's DyNetML writer on the same networks), 35 short texts, and many texts
+                    on 4 engines against 1 (also builds tessarin, ts_encrypt, tessarin_language_data
+                    and bench_dynetml_rewrite)
 
 Needs the Release benchmark tree (cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
 -DVELK_BUILD_BENCH=ON, then build peers_runner, velk and bench_tokenizer).
@@ -62,6 +66,12 @@ SIZES = {
     },
 }
 COMPARISONS = ["load", "betweenness", "wbetweenness", "closeness", "eigenvector", "pagerank", "process", "tokenizer"]
+# tessarin on the fortune corpora (bench_tessarin.py --fortunes): no installed
+# peer turns text into meta-networks, so its rows set the writing against
+# velk's DyNetML writer on the same networks, the building against its 10 s
+# goal and four engines against one.
+TEXT_COMPARISONS = ["tessarin"]
+TESSARIN_MANY = {"quick": 100, "full": 300}
 
 IGRAPH_LOAD = r'''
 import sys, time
@@ -309,11 +319,44 @@ def compare_tokenizer(args, table):
     table.add("tokenizer (10 MB prose)", "-", mine, "ICU word BreakIterator", peer, "")
 
 
+def compare_tessarin(args, table, mode):
+    command = [PYTHON, os.path.join(ROOT, "bench", "bench_tessarin.py"), args.build, "--fortunes",
+               "--many", str(TESSARIN_MANY[mode])]
+    output = run(command)
+    runs, velk = {}, None
+    for line in output.splitlines():
+        parts = line.split()
+        if len(parts) == 10 and parts[0] in ("long", "short", "many") and parts[1].isdigit():
+            runs[(parts[0], int(parts[1]))] = {"wall": float(parts[2]), "cpu": float(parts[3]),
+                                                "build": float(parts[4]), "write": float(parts[5]),
+                                                "links": int(parts[6]), "mb": float(parts[7]),
+                                                "peak": float(parts[8]), "rate": float(parts[9])}
+        elif line.startswith("long: velk's DyNetML writer"):
+            velk = float(line.split(" networks ")[1].split()[0])
+    if ("long", 1) not in runs or ("many", 4) not in runs:
+        sys.exit("bench_tessarin.py gave no table:\n" + output[-2000:])
+    long_run = runs[("long", 1)]
+    detail = "%.1fM links %.0f MB, peak %.0f MiB, %.2f Mlinks/s" % (
+        long_run["links"] / 1e6, long_run["mb"], long_run["peak"], long_run["rate"])
+    table.add("tessarin long text: build", "98 KB, 1 text", long_run["build"], "goal", 10.0, detail)
+    if velk is not None:
+        table.add("tessarin long text: write", "98 KB, 1 text", long_run["write"], "velk DyNetML writer", velk,
+                  "whole seconds (tessarin's log)")
+    short = runs.get(("short", 1))
+    if short is not None:
+        table.add("tessarin 35 short texts", "98 KB, 35 texts", short["wall"], "goal (1M links/s)",
+                  short["links"] / 1e6, "%.1fM links, %.2f Mlinks/s" % (short["links"] / 1e6, short["rate"]))
+    one, four = runs[("many", 1)], runs[("many", 4)]
+    table.add("tessarin %d texts: 4 engines" % TESSARIN_MANY[mode], "%d texts" % TESSARIN_MANY[mode],
+              four["wall"], "its own 1 engine", one["wall"],
+              "%.2fx faster, goal >= 3x; %.2f Mlinks/s/thread on 1" % (one["wall"] / four["wall"], one["rate"]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--full", action="store_true", help="the full sizes instead of the quick ones")
     parser.add_argument("--reps", type=int, default=3, help="repetitions of each side (medians)")
-    parser.add_argument("--only", help="comma-separated comparisons among: " + ", ".join(COMPARISONS))
+    parser.add_argument("--only", help="comma-separated comparisons among: " + ", ".join(COMPARISONS + TEXT_COMPARISONS))
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="the Release benchmark tree")
     parser.add_argument("--catalogue", default=os.path.join(ROOT, "velkLib", "data", "velk_xml_measures.xml"))
@@ -327,14 +370,14 @@ def main():
     for name in COMPARISONS[:-1]:
         if getattr(args, name):
             sizes[name] = tuple(int(x) for x in getattr(args, name).split(","))
-    chosen = args.only.split(",") if args.only else COMPARISONS
-    unknown = [c for c in chosen if c not in COMPARISONS]
+    chosen = args.only.split(",") if args.only else COMPARISONS + TEXT_COMPARISONS
+    unknown = [c for c in chosen if c not in COMPARISONS + TEXT_COMPARISONS]
     if unknown:
         sys.exit("unknown comparison: " + ", ".join(unknown))
     args.runner = os.path.join(args.build, "bench", "peers_runner")
     args.tokenizer = os.path.join(args.build, "bench", "bench_tokenizer")
     args.velk = os.path.join(args.build, "cli", "velk")
-    needed = [args.runner] if set(chosen) - {"process", "tokenizer"} else []
+    needed = [args.runner] if set(chosen) - {"process", "tokenizer", "tessarin"} else []
     needed += [args.velk] if "process" in chosen else []
     needed += [args.tokenizer] if "tokenizer" in chosen else []
     for program in needed:
@@ -352,6 +395,8 @@ def main():
             compare_process(args, table, *sizes["process"])
         elif name == "tokenizer":
             compare_tokenizer(args, table)
+        elif name == "tessarin":
+            compare_tessarin(args, table, mode)
         else:
             compare_measure(args, table, name, *sizes[name])
     table.show(mode, args.reps)

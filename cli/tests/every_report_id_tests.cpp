@@ -97,6 +97,13 @@ std::string parameters(const std::string& id)
     if (id == "geospatialAssessment")
         return "<parameters><locationNodeset type=\"location\" id=\"location\"/><graphs><graph id=\"basedAt\"/>"
                "</graphs></parameters>";
+    // The spatial patterns of the agents placed by the example's location
+    // graph: no coordinates and no "income", so no statistics. The tactical
+    // insight report needs no parameters (with two snapshots it prints that
+    // it needs three).
+    if (id == "spatialPatterns")
+        return "<parameters><locationNodeset type=\"location\" id=\"location\"/><targetNodeset type=\"agent\" "
+               "id=\"agent\"/><agentLocationGraph id=\"basedAt\"/><targetAttribute id=\"income\"/></parameters>";
     // QAP: the communication of the first snapshot against that of every
     // other one; the optimizer searches communication graphs of the same
     // density.
@@ -106,6 +113,11 @@ std::string parameters(const std::string& id)
                "transform=\"NONE\"/></extract></dependent><independent><extractFrom><eachMetaMatrix/></extractFrom>"
                "<extract><matrix id=\"communication\" transform=\"NONE\"/></extract></independent><doCorrelation/>"
                "<doYPermutationRegression/><numberOfPermutations>20</numberOfPermutations></parameters>";
+    // The socio-cultural map fits the communication graph once per grid cell.
+    if (id == "socioCulturalMaps")
+        return "<parameters><input modelType=\"Levine\" frequencyGraphId=\"communication\" dimensions=\"2\" "
+               "minkowskiPowerValues=\"2\" attenuationValues=\"1\" cellRepetitions=\"1\" randomSeed=\"1\"/>"
+               "</parameters>";
     if (id == "optimizer")
         return "<parameters><method type=\"monteCarlo\"><numExperiments>5</numExperiments></method><variables>"
                "<matrix id=\"communication\"/></variables><objective><measures><measure id=\"density\"><input>"

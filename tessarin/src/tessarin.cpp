@@ -148,8 +148,10 @@ void Tessarin::ProcessFile(TS_InputFile& file) {
 
 TS_Engine* Tessarin::NextAvailableEngine() {
     if (_engines.empty()) throw TS_Exception(__LINE__, __FILE__, "There is no engine to hand a file to");
-    const unsigned wait = static_cast<unsigned>(900 / _engines.size());
-    for (;;) {
+    // Any free engine first; only when all are busy, a short wait on each
+    // in turn (a long wait on one busy engine would leave the others idle
+    // while it finishes).
+    for (unsigned wait = 0;; wait = 1) {
         for (TS_Engine* engine : _engines) {
             if (engine->Primed(wait)) continue;
             HV_LogLine() << "New available engine:" << static_cast<const void*>(engine)

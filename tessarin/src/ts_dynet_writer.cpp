@@ -1,5 +1,6 @@
 #include "tessarin/ts_dynet_writer.h"
 
+#include <cstring>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -95,13 +96,91 @@ bool HoldsValidEdges(TS_DynetFile& file, const TS_NetBuilder& builder) {
     return false;
 }
 
-TS_WrittenEdgeSet NewWrittenEdgeSet() {
-    TS_WrittenEdgeSet written;
-    written.max_load_factor(1.0f);
-    return written;
+}  // namespace
+
+// ---- links ----
+
+TS_WrittenEdgeSet::TS_WrittenEdgeSet(const TS_EdgeSet& edges) {
+    std::unordered_map<TS_UString, std::uint32_t, TS_UStringHash> identifiers;
+    std::vector<std::uint32_t> nodesOf;
+    for (const TS_EdgeSetEntry* entry : edges._entries) {
+        for (const TS_Node* node : entry->_edges.Nodes()) {
+            if (_nodes.count(node) != 0) continue;
+            const std::uint32_t number =
+                identifiers.emplace(node->NodeIdLC(), static_cast<std::uint32_t>(identifiers.size())).first->second;
+            _nodes.emplace(node, number);
+            if (number >= nodesOf.size()) nodesOf.resize(number + 1, 0);
+            ++nodesOf[number];
+        }
+    }
+    for (auto& node : _nodes)
+        if (nodesOf[node.second] > 1) node.second |= kShared;
 }
 
-}  // namespace
+std::uint32_t TS_WrittenEdgeSet::Number(const TS_Node* node) const {
+    const auto known = _nodes.find(node);
+    if (known == _nodes.end())
+        throw TS_Exception(__LINE__, __FILE__, "A link to a node outside the text's edge sets");
+    return known->second;
+}
+
+bool TS_WrittenEdgeSet::AddIfNew(const TS_Edge& edge, bool eitherOrientation) {
+    const std::uint32_t source = Number(edge._source);
+    const std::uint32_t target = Number(edge._target);
+    if (((source | target) & kShared) == 0) return true;
+    const std::uint32_t s = source & ~kShared;
+    const std::uint32_t t = target & ~kShared;
+    if (_pairs.contains(s, t)) return false;
+    if (eitherOrientation && _pairs.contains(t, s)) return false;
+    _pairs.insert(s, t);
+    return true;
+}
+
+const std::string& TS_LinkWriter::Identifier(const TS_Node* node) {
+    const auto known = _identifiers.find(node);
+    if (known != _identifiers.end()) return known->second;
+    TS_UString id = node->NodeId();
+    TS_DynetWriter::EscapeXML(id);
+    std::string text;
+    id.toUTF8String(text);
+    return _identifiers.emplace(node, std::move(text)).first->second;
+}
+
+const std::string& TS_LinkWriter::Value(float weight) {
+    // Binary links all read 1; otherwise one text per distinct weight.
+    std::uint32_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(weight), "a float has 32 bits");
+    std::memcpy(&bits, &weight, sizeof(bits));
+    const std::uint32_t key = TS_NetParser::_binary_links ? 0xFFFFFFFFu : bits;
+    const auto known = _values.find(key);
+    if (known != _values.end()) return known->second;
+    icu::UnicodeString value;
+    if (TS_NetParser::_binary_links)
+        _engine._number_format->format(static_cast<int32_t>(1), value);
+    else
+        _engine._number_format->format(static_cast<double>(weight), value);
+    std::string text;
+    value.toUTF8String(text);
+    return _values.emplace(key, std::move(text)).first->second;
+}
+
+void TS_LinkWriter::Write(const TS_Edge& edge) {
+    _buffer += "<link source=\"";
+    _buffer += Identifier(edge._source);
+    _buffer += "\" target=\"";
+    _buffer += Identifier(edge._target);
+    _buffer += "\" value=\"";
+    _buffer += Value(edge._weight);
+    _buffer += "\" />\n";
+    if (_buffer.size() >= (std::size_t(1) << 16)) Flush();
+}
+
+void TS_LinkWriter::Flush() {
+    if (_buffer.empty()) return;
+    Guarded(WithPath("Failed to write write edge", _file),
+            [&] { _file.File().WriteUTF8(_buffer.data(), _buffer.size()); });
+    _buffer.clear();
+}
 
 // ---- layout ----
 
@@ -384,13 +463,11 @@ void TS_SemanticDynetWriter::WriteNodeSets(TS_Engine&, TS_DynetFile& file) {
 }
 
 void TS_DynetWriter::WriteNewEdges(TS_Engine& engine, TS_DynetFile& file, const TS_EdgeSetEntry& entry,
-                                   TS_WrittenEdgeSet& written, TS_UString& scratch, bool eitherOrientation) {
+                                   TS_WrittenEdgeSet& written, TS_LinkWriter& links, bool eitherOrientation) {
     for (const TS_Edge& edge : entry._edges) {
         if (!ValidEdge(file, edge)) continue;
-        if (written.count(edge) != 0) continue;
-        if (eitherOrientation && written.count(TS_Edge(edge._target, edge._source, edge._weight)) != 0) continue;
-        WriteEdge(engine, file, scratch, edge);
-        written.insert(TS_Edge(edge._source, edge._target, edge._weight));
+        if (!written.AddIfNew(edge, eitherOrientation)) continue;
+        links.Write(edge);
         ++engine._stats.NEdges;
     }
 }
@@ -398,11 +475,12 @@ void TS_DynetWriter::WriteNewEdges(TS_Engine& engine, TS_DynetFile& file, const 
 void TS_SemanticDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& file) {
     if (!HoldsValidEdges(file, _builder)) return;
     WriteGraphHeader(file, Knowledge(), Knowledge());
-    TS_WrittenEdgeSet written = NewWrittenEdgeSet();
-    TS_UString scratch;
+    TS_WrittenEdgeSet written(_builder._edge_set);
+    TS_LinkWriter links(engine, file);
     for (const TS_EdgeSetEntry* entry : _builder._edge_set._entries) {
-        WriteNewEdges(engine, file, *entry, written, scratch, true);
+        WriteNewEdges(engine, file, *entry, written, links, true);
     }
+    links.Flush();
     WriteGraphFooter(file);
     HV_LogLine() << "Done writing edges" << std::endl;
 }
@@ -437,21 +515,22 @@ void TS_IndexedSemanticDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& 
 
 void TS_IndexedSemanticDynetWriter::WriteKxK(TS_Engine& engine, TS_DynetFile& file) {
     WriteGraphHeader(file, Knowledge(), Knowledge());
-    TS_WrittenEdgeSet written = NewWrittenEdgeSet();
-    TS_UString scratch;
+    TS_WrittenEdgeSet written(_builder._edge_set);
+    TS_LinkWriter links(engine, file);
     for (const TS_EdgeSetEntry* entry : _builder._edge_set._entries) {
         if (entry->_edges.empty()) continue;
         const TS_Edge& first = *entry->_edges.begin();
         if (IsAgent(*first._source) || IsAgent(*first._target)) continue;
-        WriteNewEdges(engine, file, *entry, written, scratch, true);
+        WriteNewEdges(engine, file, *entry, written, links, true);
     }
+    links.Flush();
     WriteGraphFooter(file);
 }
 
 void TS_IndexedSemanticDynetWriter::WriteAxK(TS_Engine& engine, TS_DynetFile& file) {
     WriteGraphHeader(file, Agent(), Knowledge());
-    TS_WrittenEdgeSet written = NewWrittenEdgeSet();
-    TS_UString scratch;
+    TS_WrittenEdgeSet written(_builder._edge_set);
+    TS_LinkWriter links(engine, file);
     for (const TS_EdgeSetEntry* entry : _builder._edge_set._entries) {
         if (entry->_edges.empty()) continue;
         const TS_Edge& first = *entry->_edges.begin();
@@ -462,12 +541,12 @@ void TS_IndexedSemanticDynetWriter::WriteAxK(TS_Engine& engine, TS_DynetFile& fi
             const bool swap = IsAgent(*edge._target) && !IsAgent(*edge._source);
             const TS_Edge oriented = swap ? TS_Edge(edge._target, edge._source, edge._weight)
                                           : TS_Edge(edge._source, edge._target, edge._weight);
-            if (written.count(oriented) != 0) continue;
-            WriteEdge(engine, file, scratch, oriented);
-            written.insert(oriented);
+            if (!written.AddIfNew(oriented, false)) continue;
+            links.Write(oriented);
             ++engine._stats.NEdges;
         }
     }
+    links.Flush();
     WriteGraphFooter(file);
 }
 
@@ -483,11 +562,12 @@ void TS_IndexedSemanticDynetWriter::WriteAxA(TS_Engine& engine, TS_DynetFile& fi
     }
     if (!anyValid) return;
     WriteGraphHeader(file, Agent(), Agent());
-    TS_WrittenEdgeSet written = NewWrittenEdgeSet();
-    TS_UString scratch;
+    TS_WrittenEdgeSet written(_builder._edge_set);
+    TS_LinkWriter links(engine, file);
     for (const TS_EdgeSetEntry* entry : agentEntries) {
-        WriteNewEdges(engine, file, *entry, written, scratch, false);
+        WriteNewEdges(engine, file, *entry, written, links, false);
     }
+    links.Flush();
     WriteGraphFooter(file);
 }
 
@@ -528,16 +608,17 @@ void TS_MetaDynetWriter::WriteNodeSets(TS_Engine&, TS_DynetFile& file) {
 }
 
 void TS_MetaDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& file) {
-    TS_UString scratch;
+    TS_LinkWriter links(engine, file);
     for (const TS_EdgeSetEntry* entry : _builder._edge_set._entries) {
         if (entry->_edges.empty() || !ValidEdges(file, entry->_edges)) continue;
         const TS_Edge& first = *entry->_edges.begin();
         WriteGraphHeader(file, first._source->Ontology(), first._target->Ontology());
         for (const TS_Edge& edge : entry->_edges) {
             if (!ValidEdge(file, edge)) continue;
-            WriteEdge(engine, file, scratch, edge);
+            links.Write(edge);
             ++engine._stats.NEdges;
         }
+        links.Flush();
         WriteGraphFooter(file);
     }
     HV_LogLine() << "Done meta network writing edges" << std::endl;

@@ -1,6 +1,9 @@
 #include "tessarin/ts_element.h"
 
 #include <memory>
+#include <string>
+
+#include <unicode/locid.h>
 
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_unicode_constants.h"
@@ -139,6 +142,40 @@ void TS_EntryElement::SetText(const TS_UString& text) {
 
 void TS_EntryElement::CreateLower() {
     ClearLower();
+    // Text in ASCII lowers letter by letter, as ICU lowers it, except under
+    // the Turkish and Azeri rules ('I' becomes a dotless i).
+    static const bool asciiLowering = [] {
+        const std::string language = icu::Locale::getDefault().getLanguage();
+        return language != "tr" && language != "az";
+    }();
+    if (asciiLowering) {
+        const UChar* units = _current->getBuffer();
+        const int32_t length = _current->length();
+        int32_t upper = -1;
+        bool ascii = true;
+        for (int32_t i = 0; i < length; ++i) {
+            const UChar unit = units[i];
+            if (unit >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (upper < 0 && unit >= u'A' && unit <= u'Z') upper = i;
+        }
+        if (ascii) {
+            if (upper < 0) {
+                _lower = _current;
+                return;
+            }
+            auto* lower = new TS_UString(*_current);
+            for (int32_t i = upper; i < length; ++i) {
+                const UChar unit = units[i];
+                if (unit >= u'A' && unit <= u'Z') lower->setCharAt(i, static_cast<UChar>(unit + (u'a' - u'A')));
+            }
+            _lower = lower;
+            _flags |= OwnsLowerFlag;
+            return;
+        }
+    }
     TS_UString lower(*_current);
     lower.toLower();
     if (lower == *_current) {

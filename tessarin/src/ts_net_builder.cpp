@@ -1,6 +1,8 @@
 #include "tessarin/ts_net_builder.h"
 
 #include <ostream>
+#include <unordered_map>
+#include <vector>
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_element.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
+constexpr std::size_t kNetBuilderNoPosition = static_cast<std::size_t>(-1);
 
 TS_UString SpecificNodeType() {
     return TS_NodeType::ToString(TS_NodeType(TS_NodeType::SPECIFIC));
@@ -183,15 +186,43 @@ void TS_NetBuilder::FindOriginEdges(TS_Engine& engine) {
             HV_LogLine() << "Origin:" << *origin << " had no node" << std::endl;
             throw TS_Exception(__LINE__, __FILE__, "Origin had no node!");
         }
+        // The origin links to each of its entries' nodes and every two of
+        // them to each other, the pairs in the order of the entries (the
+        // first report of a pair decides its direction). Only the first
+        // report of a pair adds anything, so each node is paired from its
+        // first position only: a repeated node would report again pairs
+        // already reported, in one direction or the other. A node's link
+        // to itself is first reported at its second position, and is added
+        // there in the same order.
         const std::vector<TS_TextEntry*>& own = origin->_entries;
-        // Look every entry's node up once: the pairs below are quadratic.
-        std::vector<const TS_Node*> nodes(own.size(), nullptr);
-        for (std::size_t k = 0; k < own.size(); ++k) nodes[k] = FindNode(*own[k]);
+        std::vector<const TS_Node*> distinct;
+        std::vector<std::size_t> firstAt;
+        std::vector<std::size_t> secondAt;
+        std::unordered_map<const TS_Node*, std::size_t> seen;
         for (std::size_t k = 0; k < own.size(); ++k) {
-            if (nodes[k] == nullptr) continue;
-            _edge_set.AddEdge(engine, *node, *nodes[k]);
-            for (std::size_t m = k + 1; m < own.size(); ++m)
-                if (nodes[m] != nullptr) _edge_set.AddEdge(engine, *nodes[k], *nodes[m]);
+            const TS_Node* found = FindNode(*own[k]);
+            if (found == nullptr) continue;
+            const auto known = seen.emplace(found, distinct.size());
+            if (known.second) {
+                distinct.push_back(found);
+                firstAt.push_back(k);
+                secondAt.push_back(kNetBuilderNoPosition);
+            } else if (secondAt[known.first->second] == kNetBuilderNoPosition) {
+                secondAt[known.first->second] = k;
+            }
+        }
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            const TS_Node& ego = *distinct[i];
+            _edge_set.AddEdge(engine, *node, ego);
+            bool selfPending = secondAt[i] != kNetBuilderNoPosition;
+            for (std::size_t j = i + 1; j < distinct.size(); ++j) {
+                if (selfPending && firstAt[j] > secondAt[i]) {
+                    _edge_set.AddEdge(engine, ego, ego);
+                    selfPending = false;
+                }
+                _edge_set.AddEdge(engine, ego, *distinct[j]);
+            }
+            if (selfPending) _edge_set.AddEdge(engine, ego, ego);
         }
     }
 }

@@ -88,6 +88,17 @@ void TS_UFile::Write(const TS_UString& text, bool lineEnd) {
         throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
 }
 
+void TS_UFile::WriteUTF8(const char* data, std::size_t size) {
+    if (_file == nullptr)
+        throw TS_Exception(__LINE__, __FILE__, "The unicode file %s is not yet open\n", _path.c_str());
+    // ICU keeps converted text in a buffer of its own: hand that to the C
+    // stream first, so the bytes follow it in order.
+    u_fflush(_file);
+    std::FILE* stream = u_fgetfile(_file);
+    if (stream == nullptr || std::fwrite(data, 1, size, stream) != size || std::ferror(stream))
+        throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+}
+
 void TS_UFile::NextLine(TS_UString& target) const {
     for (;;) {
         const UChar c = u_fgetc(_file);

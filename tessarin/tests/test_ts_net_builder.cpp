@@ -4,6 +4,9 @@
 // Expected edges are worked by hand from the window rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +209,52 @@ TEST(TsNetBuilder, OriginAndDocumentEdgesWithoutWindows) {
     // resource x knowledge (the smaller class number is the ego side).
     EXPECT_EQ(Edges(builder), (Strings{"alice-A", "alice-B", "alice-C", "A-B", "A-C", "B-C", "in/doc.txt-A",
                                        "in/doc.txt-B", "in/doc.txt-C"}));
+}
+
+TEST(TsNetBuilder, OriginPairsOfRepeatedConceptsAreEveryPairInTextOrder) {
+    WindowGuard guard;
+    TS_NetParser::_width = 0;
+    // Repeats (one four times, one right after itself), two classes, a case
+    // variant, a concept named like the origin and an entry without a node.
+    Text text;
+    const std::pair<const char*, TS_Ontology::Ontology_e> words[] = {
+        {"b", TS_Ontology::KNOWLEDGE},  {"a", TS_Ontology::KNOWLEDGE},  {"Paris", TS_Ontology::LOCATION},
+        {"b", TS_Ontology::KNOWLEDGE},  {"c", TS_Ontology::KNOWLEDGE},  {"alice", TS_Ontology::AGENT},
+        {"a", TS_Ontology::KNOWLEDGE},  {"Paris", TS_Ontology::LOCATION}, {"d", TS_Ontology::KNOWLEDGE},
+        {"d", TS_Ontology::KNOWLEDGE},  {"B", TS_Ontology::KNOWLEDGE},  {"b", TS_Ontology::KNOWLEDGE},
+        {"e", TS_Ontology::KNOWLEDGE},  {"b", TS_Ontology::KNOWLEDGE},
+    };
+    for (const auto& word : words) text.Add(word.first, word.second);
+    text.Add(",", TS_Ontology::UNKNOWN, TS_Element::PunctuationFlag);
+    TS_Engine engine;
+    auto* origin = new TS_Origin(TS_UString("alice"), TS_Ontology(TS_Ontology::AGENT));
+    origin->_entries = text.entries;
+    engine._origins.push_back(origin);
+
+    TS_NetBuilder builder;
+    builder.BuildNetworks(engine, text.entries);
+
+    // The reference: the origin with each entry's node and every two entries'
+    // nodes, position by position, into an edge set of its own.
+    TS_EdgeSet reference;
+    const TS_Node* originNode = builder.FindNode(origin->_origin_entry);
+    ASSERT_NE(originNode, nullptr);
+    for (std::size_t k = 0; k < text.entries.size(); ++k) {
+        const TS_Node* ego = builder.FindNode(*text.entries[k]);
+        if (ego == nullptr) continue;
+        reference.AddEdge(engine, *originNode, *ego);
+        for (std::size_t m = k + 1; m < text.entries.size(); ++m)
+            if (const TS_Node* alter = builder.FindNode(*text.entries[m])) reference.AddEdge(engine, *ego, *alter);
+    }
+    Strings expected;
+    for (const TS_EdgeSetEntry* entry : reference._entries)
+        for (const TS_Edge& edge : entry->_edges) expected.push_back(Id(*edge._source) + "-" + Id(*edge._target));
+    EXPECT_EQ(Edges(builder), expected);
+    // Self-loops of the repeated concepts, in their places.
+    const Strings edges = Edges(builder);
+    for (const char* loop : {"b-b", "a-a", "d-d", "Paris-Paris", "alice-alice"})
+        EXPECT_NE(std::find(edges.begin(), edges.end(), loop), edges.end()) << loop;
+    EXPECT_EQ(std::find(edges.begin(), edges.end(), "c-c"), edges.end());
 }
 
 TEST(TsNetBuilder, NodeClassesOfOriginsAndDocuments) {

@@ -28,8 +28,10 @@
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_shortest_path.h"
+#include "velk/reports/velkreports_spatial_patterns.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
+#include "velk/reports/velkreports_tactical_insight.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_triad_census.h"
 #include "velkJni/jni_report.h"
@@ -79,9 +81,9 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"statisticalNetworkMonitoring", makeJniReport<CReportStatisticalNetworkMonitoring>},
     {"localPatterns", makeJniReport<CReportLocalPatterns>},
     {"statisticalDistribution", makeJniReport<CReportStatisticalDistribution>},
-    {"tacticalInsight", nullptr},
+    {"tacticalInsight", makeJniReport<CReportTacticalInsight>},
     {"geospatialAssessment", makeJniReport<CReportGeospatialAssessment>},
-    {"spatialPatterns", nullptr},
+    {"spatialPatterns", makeJniReport<CReportSpatialPatterns>},
     {"beliefPropagation", makeJniReport<CReportBeliefPropagation>},
     {"communicationAssessment", makeJniReport<CReportCommunicationAssessment>},
     {"networkDistribution", makeJniReport<CReportNetworkDistribution>},

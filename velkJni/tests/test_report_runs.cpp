@@ -56,8 +56,10 @@
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_shortest_path.h"
+#include "velk/reports/velkreports_spatial_patterns.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
+#include "velk/reports/velkreports_tactical_insight.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_triad_census.h"
 #include "velkJni/jni_measure_script.h"
@@ -427,6 +429,8 @@ TEST_F(JniReportFactory, TheLaterReportsDrawThroughTheHost)
         {"statisticalNetworkMonitoring", typeid(jni::JniReport<CReportStatisticalNetworkMonitoring>)},
         {"statisticalDistribution", typeid(jni::JniReport<CReportStatisticalDistribution>)},
         {"triadCensus", typeid(jni::JniReport<CReportTriadCensus>)},
+        {"tacticalInsight", typeid(jni::JniReport<CReportTacticalInsight>)},
+        {"spatialPatterns", typeid(jni::JniReport<CReportSpatialPatterns>)},
     };
     for (const auto& c : cases) {
         std::string upper = c.first;

@@ -10,13 +10,17 @@
 
 #include <map>
 #include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <set>
-#include <unordered_set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tessarin/ts_base.h"
 #include "tessarin/ts_edge.h"
 #include "tessarin/ts_edge_set.h"
+#include "tessarin/ts_number_pair_set.h"
 #include "tessarin/ts_ontology.h"
 #include "tessarin/ts_output_file.h"
 #include "tessarin/ts_ustring.h"
@@ -37,8 +41,52 @@ public:
     ~TS_OutputFileWriter() override = default;
 };
 
-// The links written to one network so far, by lower-case identifiers.
-using TS_WrittenEdgeSet = std::unordered_set<TS_Edge, TS_EdgeHash, TS_EdgeStringsOnlyCompare>;
+// The links written to one network so far, by the lower-case identifiers of
+// their ends (two links are the same when TS_EdgeStringsOnlyCompare says so).
+// Each node's lower-case identifier is numbered once, and a link is kept as
+// the pair of its ends' numbers. Only links with an end whose lower-case
+// identifier another node shares are kept: the edge sets hold each pair of
+// nodes once (a pair within one node class in one direction only, and a
+// pair of two classes in one entry), so a link that repeats an earlier one
+// differs from it in a node of such an identifier, at both links' ends.
+class TS_WrittenEdgeSet {
+public:
+    // For the links of `edges`.
+    explicit TS_WrittenEdgeSet(const TS_EdgeSet& edges);
+    // Whether the link is new, with `eitherOrientation` also when reversed;
+    // a new link is kept as written.
+    bool AddIfNew(const TS_Edge& edge, bool eitherOrientation);
+
+private:
+    // Marks the number of an identifier that several nodes have.
+    static constexpr std::uint32_t kShared = 0x80000000u;
+    // The number of the node's lower-case identifier, with kShared.
+    std::uint32_t Number(const TS_Node* node) const;
+
+    std::unordered_map<const TS_Node*, std::uint32_t> _nodes;
+    TS_NumberPairSet _pairs;
+};
+
+// Writes the links of one file as WriteEdge does, faster: each node's
+// escaped identifier and each weight's text are made once (as UTF-8), and
+// the lines go to the file in blocks. Flush before anything else is written
+// to the file.
+class TS_LinkWriter {
+public:
+    TS_LinkWriter(TS_Engine& engine, TS_DynetFile& file) : _engine(engine), _file(file) {}
+    void Write(const TS_Edge& edge);
+    void Flush();
+
+private:
+    const std::string& Identifier(const TS_Node* node);
+    const std::string& Value(float weight);
+
+    TS_Engine& _engine;
+    TS_DynetFile& _file;
+    std::unordered_map<const TS_Node*, std::string> _identifiers;
+    std::unordered_map<std::uint32_t, std::string> _values;
+    std::string _buffer;
+};
 
 class TS_DynetWriter : public TS_OutputFileWriter {
 public:
@@ -91,7 +139,7 @@ public:
     // hold yet; with `eitherOrientation` a link whose reverse was written is
     // skipped too.
     static void WriteNewEdges(TS_Engine& engine, TS_DynetFile& file, const TS_EdgeSetEntry& entry,
-                              TS_WrittenEdgeSet& written, TS_UString& scratch, bool eitherOrientation);
+                              TS_WrittenEdgeSet& written, TS_LinkWriter& links, bool eitherOrientation);
 
 protected:
     TS_DynetFile& _file;

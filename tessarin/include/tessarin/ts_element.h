@@ -6,6 +6,7 @@
 #ifndef TESSARIN_TS_ELEMENT_H
 #define TESSARIN_TS_ELEMENT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -37,6 +38,12 @@ public:
     static constexpr std::uint32_t PronounFlag = 0x40000;             // replaced by the pronoun step
 
     virtual ~TS_Element() = default;
+
+    // A text makes one element per word, space and mark, millions for a
+    // long one: elements come from per-thread lists of blocks of a few
+    // sizes, carved from large chunks, instead of one heap allocation each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     virtual const TS_UString& Text() const = 0;
     virtual const TS_UString& OriginalText() const = 0;

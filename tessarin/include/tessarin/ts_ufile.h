@@ -9,6 +9,7 @@
 #ifndef TESSARIN_TS_UFILE_H
 #define TESSARIN_TS_UFILE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hv_utils/hv_string.h"
@@ -54,6 +55,8 @@ public:
 
     // Writes the text and, when `lineEnd` is true, one line feed.
     void Write(const TS_UString& text, bool lineEnd);
+    // Writes bytes already in UTF-8, after what Write has given so far.
+    void WriteUTF8(const char* data, std::size_t size);
     // Appends characters to `target` up to the next line feed (consumed, not
     // appended) or the end of the file; a carriage return is kept. The file
     // must be open.

@@ -40,10 +40,13 @@
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_shortest_path.h"
 #include "velk/reports/velkreports_simmelian_ties.h"
+#include "velk/reports/velkreports_socio_cultural_maps.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
 #include "velk/reports/velkreports_semantic_network.h"
+#include "velk/reports/velkreports_spatial_patterns.h"
 #include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/velkreports_tactical_insight.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 #include "velk/reports/velkreports_topic_group.h"
 #include "velk/reports/velkreports_trails.h"
@@ -99,7 +102,7 @@ const ReportFactory::Entry kEntries[] = {
     {"localPatterns", "localPatterns", "CReportLocalPatterns", make<CReportLocalPatterns>},
     {"statisticalDistribution", "statisticalDistribution", "CReportStatisticalDistribution",
      make<CReportStatisticalDistribution>},
-    {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", nullptr},
+    {"tacticalInsight", "tacticalInsight", "CReportTacticalInsight", make<CReportTacticalInsight>},
     {"criticalSets", "criticalSets", "CReportCriticalSets", make<CReportCriticalSets>},
     {"geospatialAssessment", "geospatialAssessment", "CReportGeospatialAssessment", make<CReportGeospatialAssessment>},
     {"communicationAssessment", "communicationAssessment", "CReportCommunicationAssessment", make<CReportCommunicationAssessment>},
@@ -107,13 +110,13 @@ const ReportFactory::Entry kEntries[] = {
     {"beliefSource", "beliefSource", "CReportBeliefSource", make<CReportBeliefSource>},
     {"networkDistribution", "networkDistribution", "CReportNetworkDistribution", make<CReportNetworkDistribution>},
     {"medicalHealth", "medicalHealth", "CReportMedicalHealth", make<CReportMedicalHealth>},
-    {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", nullptr},
+    {"spatialPatterns", "spatialPatterns", "CReportSpatialPatterns", make<CReportSpatialPatterns>},
     {"k-centrality", "k-centrality", "CReportKCentrality", make<CReportKCentrality>},
     {"topicAnalysis", "topicAnalysis", "CReportTopicAnalysis", make<CReportTopicAnalysis>},
     {"twitter", "twitter", "CReportTwitter", make<CReportTwitter>},
     {"triadCensus", "triadCensus", "CReportTriadCensus", make<CReportTriadCensus>},
     {"egonet", "egonet", "CReportEgoNet", make<CReportEgoNet>},
-    {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", nullptr},
+    {"socioCulturalMaps", "socioCulturalMaps", "CReportSocioCulturalMaps", make<CReportSocioCulturalMaps>},
     {"blog", "blog", "CReportBlog", make<CReportBlog>},
     {"citation", "citation", "CReportCitation", make<CReportCitation>},
     {"youtube", "youTube", "CReportYouTube", make<CReportYouTube>},

@@ -8,9 +8,11 @@
 //
 // The writers are templates over the meta-network; the library instantiates
 // them for the sparse float network (CReport::Network). Every writer works
-// when the input and the output network are the same object.
+// when the input and the output network are the same object. The report
+// that fits the models and prints them closes this file.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "kelvra/scaling/scm_model.h"
 #include "kelvra/scaling/scm_optimization.h"
 #include "kelvra/statistics/descriptive_statistics.h"
+#include "velk/reports/ranked_entity.h"
 
 namespace velk {
 namespace scm {
@@ -161,3 +164,76 @@ public:
 };
 
 }  // namespace scm
+
+namespace scm {
+
+// The results of one dimension count: the summary network of every grid
+// cell, the best fit and its network, and the distances between the best
+// model's nodes.
+struct Result {
+    Result();
+
+    std::int32_t dimension = 0;
+    Network summaryNetwork;
+    kvr::graphalgs::scm::FitStatistics bestStatistics;
+    Network bestNetwork;
+    // The run errors of the grid cell that gave the best model.
+    CRunningStatistics bestRunStatistics;
+    Coordinates coordinates;
+    CoordinateStats coordinateStats;
+};
+
+}  // namespace scm
+
+// The socio-cultural maps report: for every pair of a Minkowski power and an
+// attenuation it fits a map model to one frequency graph of each network
+// several times from random starts, keeps the best fit of each pair and of
+// all pairs, and prints them with the spread of the fitted nodes and their
+// nearest and farthest pairs.
+class CReportSocioCulturalMaps : public CReportRankedEntity {
+public:
+    using OutStream = velk::utils::OutStream;
+    using Dimension = std::uint32_t;
+    using HighestPairs = scm::CoordinateStats::HighestPairs;
+    using LowestPairs = scm::CoordinateStats::LowestPairs;
+
+    CReportSocioCulturalMaps(const CMeasureScript& measureScript, const CVelkScript& velkScript);
+    ~CReportSocioCulturalMaps() override;
+
+    std::string getReportName() const override { return "socioCulturalMaps"; }
+
+    using CReportRankedEntity::init;
+    // Fits the network's frequency graph afresh and publishes the result
+    // networks when asked.
+    void init(CNetCache& cache) override;
+    void parseParameters() override;
+    using CReportRankedEntity::appendText;
+    void appendText(CNetCache& cache, OutStream& stream) override;
+    using CReportRankedEntity::appendCsv;
+    void appendCsv(CNetCache& cache) override;
+
+    // Fits one dimension count over the whole grid and fills its result.
+    bool optimizeDimension(CNetCache& cache, Dimension dimension);
+
+    void printParameters(OutStream& stream);
+    void printResults(const scm::Result& result, OutStream& stream);
+    void printResultsOverview(const scm::Result& result, OutStream& stream);
+    void printResultsAxes(const scm::Result& result, OutStream& stream);
+    void printResultsDyads(const scm::Result& result, OutStream& stream);
+    template <class Container>
+    void printResultsDyads(const scm::Result& result, const std::string& title, const std::string& text,
+                           const Container& pairs, OutStream& stream);
+
+    const velk::scm::Parameters& getParameters() const { return parameters; }
+    const std::map<Dimension, scm::Result>& getResults() const { return results; }
+
+protected:
+    velk::scm::Parameters parameters;
+    bool publishSummaryNetwork = false;
+    bool publishBestNetwork = false;
+    std::map<Dimension, scm::Result> results;
+
+private:
+    void printAxis(const scm::Result& result, const CNodeSet& nodes, const std::vector<float>& values,
+                   const std::string& axis, OutStream& stream);
+};
