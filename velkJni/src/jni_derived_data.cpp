@@ -5,7 +5,9 @@
 
 #include "kelvra/string_utils.h"
 #include "velk/attributes/attributes.h"
+#include "velk/derived/data_schema_citation.h"
 #include "velk/derived/data_schema_twitter.h"
+#include "velk/derived/data_schema_youtube.h"
 #include "velkJni/jni_meta_matrix_marshaller.h"
 #include "velkJni/jni_network_marshaller.h"
 #include "velkJni/jnicommon.h"
@@ -16,8 +18,9 @@ Worker::Worker(JNIEnv* environment, jobject workQueue) : env(environment), progr
 
 ::IDeriveNetData* Worker::createDeriveData(const std::string& kind)
 {
-    // "citation" and "youtube" name no derivation in this library yet.
     if (kvr::util::equalsNoCase(kind, std::string("twitter"))) return new velk::reports::twitter::DeriveNetData();
+    if (kvr::util::equalsNoCase(kind, std::string("citation"))) return new velk::reports::citation::DeriveNetData();
+    if (kvr::util::equalsNoCase(kind, std::string("youtube"))) return new velk::reports::youtube::DeriveNetData();
     return nullptr;
 }
 

@@ -9,6 +9,31 @@
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/reports/velkreports_network_analysis.h"
+#include "velk/reports/velkreports_belief_propagation.h"
+#include "velk/reports/velkreports_blog.h"
+#include "velk/reports/velkreports_communication_assessment.h"
+#include "velk/reports/velkreports_communicative_power.h"
+#include "velk/reports/velkreports_communicators.h"
+#include "velk/reports/velkreports_content_analysis.h"
+#include "velk/reports/velkreports_core_network.h"
+#include "velk/reports/velkreports_egonet.h"
+#include "velk/reports/velkreports_geospatial_assessment.h"
+#include "velk/reports/velkreports_grouptalk.h"
+#include "velk/reports/velkreports_immediate_impact.h"
+#include "velk/reports/velkreports_influencenet.h"
+#include "velk/reports/velkreports_local_patterns.h"
+#include "velk/reports/velkreports_medical_health.h"
+#include "velk/reports/velkreports_network_distribution.h"
+#include "velk/reports/velkreports_part_of_speech.h"
+#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/velkreports_semantic_network.h"
+#include "velk/reports/velkreports_shortest_path.h"
+#include "velk/reports/velkreports_spatial_patterns.h"
+#include "velk/reports/velkreports_statistical_distribution.h"
+#include "velk/reports/velkreports_statistical_network_monitoring.h"
+#include "velk/reports/velkreports_tactical_insight.h"
+#include "velk/reports/velkreports_topic_analysis_report.h"
+#include "velk/reports/velkreports_triad_census.h"
 #include "velkJni/jni_report.h"
 #include "velkJni/jni_report_subclasses.h"
 #include "velkJni/jni_script_run.h"
@@ -35,41 +60,41 @@ CReport* makeJniSubclass(const CMeasureScript& measureScript, const CVelkScript&
 // factory creates the report.
 const ReportFactoryJni::Row kJniReportRows[] = {
     {"allMeasures", makeJniReport<CReportAllMeasures>},
-    {"roleView", nullptr},
-    {"semanticNetwork", nullptr},
-    {"communicativePower", nullptr},
-    {"immediateImpact", nullptr},
-    {"coreNetwork", nullptr},
-    {"shortestPath", nullptr},
+    {"roleView", makeJniReport<CReportRoleView>},
+    {"semanticNetwork", makeJniReport<CReportSemanticNetwork>},
+    {"communicativePower", makeJniReport<CReportCommunicativePower>},
+    {"immediateImpact", makeJniReport<CReportImmediateImpact>},
+    {"coreNetwork", makeJniReport<CReportCoreNetwork>},
+    {"shortestPath", makeJniReport<CReportShortestPath>},
     {"subGroup", makeJniSubclass<ReportSubgroupJni>},
-    {"influenceNetwork", nullptr},
+    {"influenceNetwork", makeJniReport<CReportInfluenceNet>},
     {"networkAnalysis", makeJniReport<CReportNetworkAnalysis>},
-    {"communicators", nullptr},
-    {"groupTalk", nullptr},
+    {"communicators", makeJniReport<CReportCommunicators>},
+    {"groupTalk", makeJniReport<CReportGroupTalk>},
     {"capabilities", makeJniReport<CReportCapabilities>},
     {"keyChange", makeJniReport<CReportKeyChange>},
     {"publicHealth", nullptr},
     {"keyEntity", makeJniReport<CReportKeyEntity>},
     {"management", makeJniReport<CReportManagement>},
-    {"contentAnalysis", nullptr},
-    {"partOfSpeech", nullptr},
-    {"statisticalNetworkMonitoring", nullptr},
-    {"localPatterns", nullptr},
-    {"statisticalDistribution", nullptr},
-    {"tacticalInsight", nullptr},
-    {"geospatialAssessment", nullptr},
-    {"spatialPatterns", nullptr},
-    {"beliefPropagation", nullptr},
-    {"communicationAssessment", nullptr},
-    {"networkDistribution", nullptr},
-    {"medicalHealth", nullptr},
+    {"contentAnalysis", makeJniReport<CReportContentAnalysis>},
+    {"partOfSpeech", makeJniReport<CReportPartOfSpeech>},
+    {"statisticalNetworkMonitoring", makeJniReport<CReportStatisticalNetworkMonitoring>},
+    {"localPatterns", makeJniReport<CReportLocalPatterns>},
+    {"statisticalDistribution", makeJniReport<CReportStatisticalDistribution>},
+    {"tacticalInsight", makeJniReport<CReportTacticalInsight>},
+    {"geospatialAssessment", makeJniReport<CReportGeospatialAssessment>},
+    {"spatialPatterns", makeJniReport<CReportSpatialPatterns>},
+    {"beliefPropagation", makeJniReport<CReportBeliefPropagation>},
+    {"communicationAssessment", makeJniReport<CReportCommunicationAssessment>},
+    {"networkDistribution", makeJniReport<CReportNetworkDistribution>},
+    {"medicalHealth", makeJniReport<CReportMedicalHealth>},
     {"k-centrality", makeJniReport<CReportKCentrality>},
-    {"topicAnalysis", nullptr},
+    {"topicAnalysis", makeJniReport<CReportTopicAnalysis>},
     {"twitter", makeJniSubclass<ReportTwitter>},
-    {"triadCensus", nullptr},
-    {"egonet", nullptr},
+    {"triadCensus", makeJniReport<CReportTriadCensus>},
+    {"egonet", makeJniReport<CReportEgoNet>},
     {"socioCulturalMaps", nullptr},
-    {"blog", nullptr},
+    {"blog", makeJniReport<CReportBlog>},
     {"trails", makeJniSubclass<ReportTrails>},
     {"topicGroup", makeJniSubclass<ReportTopicGroup>},
 };

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "jvm_support.h"
+#include "kelvra/string_utils.h"
 #include "kelvra/data_schema_twitter.h"
 #include "velk/attributes/attributes.h"
+#include "velk/derived/data_schema_citation.h"
 #include "velk/derived/data_schema_twitter.h"
+#include "velk/derived/data_schema_youtube.h"
 #include "velkJni/jni_meta_matrix_marshaller.h"
 #include "velkJni/jni_network_marshaller.h"
 #include "velkJni/jnicommon.h"
@@ -69,6 +74,88 @@ std::map<std::pair<int, int>, float> edgesOf(const Network::Graph& graph)
     for (int r = 0; r < graph.rows(); ++r)
         for (auto it = graph.edgesBegin(r); it != graph.edgesEnd(r); ++it) edges[{r, it.alter()}] = it.value();
     return edges;
+}
+
+
+using DdEdges = std::vector<std::vector<int>>;
+
+// A network of the named node sets (nodes "<prefix>0", ...) and graphs of
+// value-1 edges; `extra` adds one more edge to the first graph, so that the
+// networks of a series differ.
+struct DdNodeset {
+    kvr::NodeSetID id;
+    const char* prefix;
+    int count;
+};
+struct DdGraph {
+    kvr::GraphID id;
+    DdEdges edges;
+};
+
+Network ddNetwork(const std::string& id, const std::vector<DdNodeset>& nodesets, const std::vector<DdGraph>& graphs,
+                  bool extra)
+{
+    Network network;
+    network.id = id;
+    for (const DdNodeset& n : nodesets) {
+        auto nodeset = network.addNodeSet(n.id, n.count);
+        for (int i = 0; i < n.count; ++i) nodeset->setNodeId(i, n.prefix + std::to_string(i));
+    }
+    for (const DdGraph& g : graphs) {
+        auto graph = network.addGraph(g.id);
+        for (const auto& e : g.edges) graph->setEdge(e[0], e[1], 1.0f);
+    }
+    if (extra) network.graphs.front().setEdge(0, 0, 2.0f);
+    return network;
+}
+
+// Articles p0..p4 by authors, on topics, in venues, citing each other.
+Network ddCitation(const std::string& id, bool extra)
+{
+    namespace cit = velk::reports::citation;
+    return ddNetwork(id,
+                     {{cit::NodesetId::ARTICLE, "p", 5},
+                      {cit::NodesetId::AUTHOR, "a", 4},
+                      {cit::NodesetId::TOPIC, "k", 3},
+                      {cit::NodesetId::JOURNAL, "j", 2}},
+                     {{cit::GraphId::ARTICLE_AUTHOR, {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 3}, {3, 2}, {4, 0}, {4, 3}}},
+                      {cit::GraphId::ARTICLE_TOPIC, {{0, 0}, {0, 1}, {1, 1}, {2, 2}, {3, 0}, {3, 2}, {4, 1}}},
+                      {cit::GraphId::ARTICLE_JOURNAL, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}}},
+                      {cit::GraphId::ARTICLE_CITATION, {{1, 0}, {2, 0}, {2, 1}, {3, 2}, {4, 3}, {4, 1}}}},
+                     extra);
+}
+
+// Videos on channels and in categories, comments by commenters with words,
+// channels linking to social-media sites.
+Network ddVideo(const std::string& id, bool extra)
+{
+    namespace yt = velk::reports::youtube;
+    return ddNetwork(id,
+                     {{yt::NodesetId::VIDEO, "v", 3},
+                      {yt::NodesetId::CATEGORY, "g", 2},
+                      {yt::NodesetId::CHANNEL, "c", 2},
+                      {yt::NodesetId::COMMENT, "m", 5},
+                      {yt::NodesetId::COMMENTER, "u", 3},
+                      {yt::NodesetId::SOCIAL_MEDIA, "s", 2},
+                      {yt::NodesetId::WORD, "w", 4}},
+                     {{yt::GraphId::COMMENT_VIDEO, {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}}},
+                      {yt::GraphId::VIDEO_CHANNEL, {{0, 0}, {1, 1}, {2, 1}}},
+                      {yt::GraphId::VIDEO_CATEGORY, {{0, 0}, {1, 1}, {2, 0}}},
+                      {yt::GraphId::COMMENT_COMMENTER, {{0, 0}, {1, 1}, {2, 0}, {3, 2}, {4, 1}}},
+                      {yt::GraphId::COMMENT_WORD, {{0, 0}, {0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 0}}},
+                      {yt::GraphId::CHANNEL_SOCIAL_MEDIA, {{0, 0}, {1, 0}, {1, 1}}}},
+                     extra);
+}
+
+// The names of every node attribute, per node set.
+std::map<std::string, std::vector<std::string>> ddAttributeNames(const Network& network)
+{
+    std::map<std::string, std::vector<std::string>> names;
+    for (const CNodeSet& nodeset : network.nodeSets) {
+        auto& list = names[nodeset.id.toString()];
+        for (const auto& column : nodeset.nodeAttributes) list.push_back(std::string(column.first.name));
+    }
+    return names;
 }
 
 }  // namespace
@@ -133,4 +220,73 @@ TEST_F(JniDerivedData, WritesWhatTheEngineDerivesOnTheSameDynetml)
     EXPECT_EQ(attributes, 3);
     // Nothing else was added: the imported graphs and the derived ones.
     EXPECT_EQ(written.graphs.size(), 9u + static_cast<std::size_t>(derivedGraphs));
+}
+
+// The citation and video-service kinds, named in other letter cases, over a
+// series of two meta-networks: every derived graph of the kind reaches each
+// meta-network, equal to what the kind's derivation builds on the same
+// network loaded from DyNetML, and no attribute is written.
+TEST_F(JniDerivedData, CitationAndVideoKindsDeriveEveryGraphOfEachMetaNetwork)
+{
+    struct Case {
+        const char* kind;
+        std::function<Network(const std::string&, bool)> make;
+        std::function<IDeriveNetData*()> derivation;
+        std::size_t graphs;
+    };
+    const Case cases[] = {
+        {"Citation", ddCitation, [] { return new velk::reports::citation::DeriveNetData(); }, 7},
+        {"YOUTUBE", ddVideo, [] { return new velk::reports::youtube::DeriveNetData(); }, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<IDeriveNetData> derive(c.derivation());
+        const std::vector<kvr::GraphID> derivedIds = derive->getDerivedGraphIds();
+        ASSERT_EQ(derivedIds.size(), c.graphs);
+        EXPECT_TRUE(derive->getDerivedAttributeInfo().empty());
+
+        std::vector<Network> loaded(2);
+        std::vector<jobject> metaMatrices;
+        jobject series = jvm_test::newObject(env, "velkjni/standin/ListSeries", "()V");
+        for (int k = 0; k < 2; ++k) {
+            const std::string file = ::testing::TempDir() + "velk_jni_derived_" + std::to_string(k) + ".xml";
+            c.make("net" + std::to_string(k), k == 1).save(file, kvr::DYNETML);
+            loaded[k].load(file, kvr::DYNETML);
+            std::remove(file.c_str());
+            jni::NetworkMarshaller<Network> writer(env);
+            metaMatrices.push_back(writer.marshall(loaded[k], std::string()));
+            jvm_test::callObject(env, series, "add",
+                                 "(Lulv/brenn/pellan/metamatrix/MetaMatrix;)Lvelkjni/standin/ListSeries;",
+                                 metaMatrices.back());
+        }
+        // Requested in upper case: the schema's ids are still the ones written.
+        std::vector<std::string> requested;
+        for (const kvr::GraphID& id : derivedIds) requested.push_back(kvr::util::toUpper(std::string(id.id)));
+        ASSERT_TRUE(Java_ulv_brenn_pellan_dll_Reports_computeReportDerivedData(
+            env, nullptr, series, jvm_test::javaString(env, c.kind), jni::createStringObjectArray(env, requested),
+            JNI_TRUE, nullptr));
+        EXPECT_EQ(jvm_test::takeVmOutput(), "");
+
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            Network written;
+            jni::MetaMatrixMarshaller<Network> reader(env);
+            reader.marshall(metaMatrices[static_cast<std::size_t>(k)], written);
+            Network& engine = loaded[static_cast<std::size_t>(k)];
+            const auto attributesBefore = ddAttributeNames(engine);
+            const std::size_t imported = engine.graphs.size();
+            for (const kvr::GraphID& id : derivedIds) {
+                const auto built = derive->createOrReplaceDerivedGraph(engine, id);
+                ASSERT_NE(built, engine.graphs.end()) << id.toString();
+                const auto found = written.getGraph(id, false);
+                ASSERT_NE(found, written.graphs.end()) << id.toString();
+                EXPECT_EQ(std::string(found->id.id), std::string(id.id));
+                EXPECT_EQ(found->rows(), built->rows()) << id.toString();
+                EXPECT_EQ(found->cols(), built->cols()) << id.toString();
+                EXPECT_EQ(edgesOf(*found), edgesOf(*built)) << id.toString();
+            }
+            EXPECT_EQ(written.graphs.size(), imported + c.graphs);
+            EXPECT_EQ(ddAttributeNames(written), attributesBefore);
+        }
+    }
 }

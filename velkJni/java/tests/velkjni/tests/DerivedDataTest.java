@@ -94,7 +94,15 @@ public class DerivedDataTest {
                     new String[] {"Agent x Hashtag"}, false, null));
             assertNotNull(kind, metaMatrix.findGraph("Agent x Hashtag"));
         }
-        for (String kind : new String[] {"foo", "citation", "youtube"}) {
+        // The other two kinds read the social-media network and find none of their data in it.
+        for (String kind : new String[] {"citation", "YouTube"}) {
+            MetaMatrix metaMatrix = tweets("m");
+            String before = metaMatrix.describe();
+            assertTrue(kind, Reports.computeReportDerivedData(new ListSeries().add(metaMatrix), kind,
+                    new String[] {"Co-Authorship", "Video x Word"}, true, null));
+            assertEquals(before, metaMatrix.describe());
+        }
+        for (String kind : new String[] {"foo", "", "citations"}) {
             Calls.reset();
             MetaMatrix metaMatrix = tweets("m");
             String before = metaMatrix.describe();

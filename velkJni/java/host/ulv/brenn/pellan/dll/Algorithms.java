@@ -152,6 +152,15 @@ public class Algorithms {
     public static native void computeFogGroups(MetaMatrix metaMatrix, Graph graph, int treesPerNode,
             int treeSize);
 
+    /**
+     * Topic groups of the agents that interact and share concepts: written into the meta-matrix (or into a new one
+     * named "&lt;id&gt; Topic Groups" when asked), which is answered; null on failure.
+     */
+    public static native MetaMatrix createTopicGroups(MetaMatrix metaMatrix, String agentNodesetId,
+            String[] nodesetIds, String[] agentInteractionGraphIds, String[] agentConceptGraphIds,
+            String topicGroupNodesetId, int minimumGroupSize, boolean createNewMetaMatrix,
+            boolean addSimilarityGraph);
+
     /** One meta-matrix per distinct value (ascending), the chosen node sets cut to its nodes; null on failure. */
     public static native MetaMatrix[] partitionByAttribute(MetaMatrix metaMatrix, String[] nodesetIds,
             String attributeName, String[] attributeValues);
