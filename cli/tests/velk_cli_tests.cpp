@@ -63,7 +63,6 @@ const std::vector<std::pair<std::string, std::vector<std::string> > >& plannedRu
         {"script-missing", {"-s", "no_such_script.xml"}},
         {"script-unparsable", {"-s", "no_output_script.xml"}},
         {"report-unknown", {"-s", "unknown_report_script.xml"}},
-        {"report-unbuilt", {"-m", "unbuilt_report_catalogue.xml", "-s", "unbuilt_report_script.xml"}},
         // Upper-case options among several arguments; the second catalogue
         // wins over the first, a stray "-help" is skipped.
         {"options-upper",
@@ -299,12 +298,6 @@ TEST_F(VelkProcess, StatusesOfCatalogueScriptAndReportFailures)
           "<script> has no <output> child"},
          true},
         {"report-unknown", 8, {"Parsed script file.", "Unrecognized report id = foo"}, false},
-        // Known to the report factory, but its report is not part of this build.
-        {"report-unbuilt",
-         8,
-         {"Computed measures for network: a", "Could not create reports.", "Could not create report: socioCulturalMaps",
-          "Report not available in this build: socioCulturalMaps (CReportSocioCulturalMaps)"},
-         true},
     };
     std::vector<std::string> names;
     for (const Case& c : cases) names.push_back(c.run);

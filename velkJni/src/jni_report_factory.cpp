@@ -25,9 +25,11 @@
 #include "velk/reports/velkreports_medical_health.h"
 #include "velk/reports/velkreports_network_distribution.h"
 #include "velk/reports/velkreports_part_of_speech.h"
+#include "velk/reports/velkreports_public_health.h"
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_shortest_path.h"
+#include "velk/reports/velkreports_socio_cultural_maps.h"
 #include "velk/reports/velkreports_spatial_patterns.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
@@ -73,7 +75,7 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"groupTalk", makeJniReport<CReportGroupTalk>},
     {"capabilities", makeJniReport<CReportCapabilities>},
     {"keyChange", makeJniReport<CReportKeyChange>},
-    {"publicHealth", nullptr},
+    {"publicHealth", makeJniReport<CReportPublicHealth>},
     {"keyEntity", makeJniReport<CReportKeyEntity>},
     {"management", makeJniReport<CReportManagement>},
     {"contentAnalysis", makeJniReport<CReportContentAnalysis>},
@@ -93,7 +95,7 @@ const ReportFactoryJni::Row kJniReportRows[] = {
     {"twitter", makeJniSubclass<ReportTwitter>},
     {"triadCensus", makeJniReport<CReportTriadCensus>},
     {"egonet", makeJniReport<CReportEgoNet>},
-    {"socioCulturalMaps", nullptr},
+    {"socioCulturalMaps", makeJniReport<CReportSocioCulturalMaps>},
     {"blog", makeJniReport<CReportBlog>},
     {"trails", makeJniSubclass<ReportTrails>},
     {"topicGroup", makeJniSubclass<ReportTopicGroup>},

@@ -53,9 +53,11 @@
 #include "velk/reports/velkreports_medical_health.h"
 #include "velk/reports/velkreports_network_distribution.h"
 #include "velk/reports/velkreports_part_of_speech.h"
+#include "velk/reports/velkreports_public_health.h"
 #include "velk/reports/velkreports_role_view.h"
 #include "velk/reports/velkreports_semantic_network.h"
 #include "velk/reports/velkreports_shortest_path.h"
+#include "velk/reports/velkreports_socio_cultural_maps.h"
 #include "velk/reports/velkreports_spatial_patterns.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
@@ -431,6 +433,8 @@ TEST_F(JniReportFactory, TheLaterReportsDrawThroughTheHost)
         {"triadCensus", typeid(jni::JniReport<CReportTriadCensus>)},
         {"tacticalInsight", typeid(jni::JniReport<CReportTacticalInsight>)},
         {"spatialPatterns", typeid(jni::JniReport<CReportSpatialPatterns>)},
+        {"publicHealth", typeid(jni::JniReport<CReportPublicHealth>)},
+        {"socioCulturalMaps", typeid(jni::JniReport<CReportSocioCulturalMaps>)},
     };
     for (const auto& c : cases) {
         std::string upper = c.first;
