@@ -19,6 +19,10 @@ the values, so that a fast wrong answer shows.
                     (velk's DyNetML writer on the same networks), 35 short texts, and many texts
                     on 4 engines against 1 (also builds tessarin, ts_encrypt, tessarin_language_data
                     and bench_dynetml_rewrite)
+  newman, louvain   peers_runner newman / louvain against python3-igraph's community_fastgreedy /
+                    community_multilevel on the same undirected graph (modularity of both)
+  measure file      velk writing total degree centrality to a node-level CSV against the same
+                    run writing only density (graph level): the cost of the node-level file path
 
 Needs the Release benchmark tree (cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
 -DVELK_BUILD_BENCH=ON, then build peers_runner, velk and bench_tokenizer).
@@ -54,6 +58,9 @@ SIZES = {
         "eigenvector": (100000, 1000000),
         "pagerank": (100000, 1000000),
         "process": (5000, 25000),
+        "newman": (5000, 25000),
+        "louvain": (100000, 1000000),
+        "measurefile": (100000, 1000000),
     },
     "full": {
         "load": (100000, 1000000),
@@ -63,9 +70,15 @@ SIZES = {
         "eigenvector": (100000, 1000000),
         "pagerank": (100000, 1000000),
         "process": (20000, 100000),
+        "newman": (50000, 250000),
+        "louvain": (100000, 1000000),
+        "measurefile": (100000, 1000000),
     },
 }
-COMPARISONS = ["load", "betweenness", "wbetweenness", "closeness", "eigenvector", "pagerank", "process", "tokenizer"]
+COMPARISONS = ["load", "betweenness", "wbetweenness", "closeness", "eigenvector", "pagerank", "process", "tokenizer",
+               "newman", "louvain", "measurefile"]
+# The program each comparison needs from the benchmark tree (peers_runner otherwise).
+NEEDS = {"process": "velk", "tokenizer": "tokenizer", "measurefile": "velk"}
 # tessarin on the fortune corpora (bench_tessarin.py --fortunes): no installed
 # peer turns text into meta-networks, so its rows set the writing against
 # velk's DyNetML writer on the same networks, the building against its 10 s
@@ -108,6 +121,26 @@ elapsed = time.perf_counter() - start
 with open(output, "w") as out:
     out.write("%r\n" % elapsed)
     out.write("\n".join(repr(v) for v in values))
+'''
+
+IGRAPH_CLUSTER = r'''
+import sys, time
+import igraph as ig
+name, path, n, output = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+edges = []
+with open(path) as f:
+    for line in f:
+        parts = line.split()
+        edges.append((int(parts[0]), int(parts[1])))
+g = ig.Graph(n=n, edges=edges, directed=False)
+start = time.perf_counter()
+if name == "newman":
+    clusters = g.community_fastgreedy().as_clustering()
+else:
+    clusters = g.community_multilevel()
+elapsed = time.perf_counter() - start
+with open(output, "w") as out:
+    out.write("%r\n%r\n%d\n" % (elapsed, g.modularity(clusters.membership), len(clusters)))
 '''
 
 
@@ -352,6 +385,88 @@ def compare_tessarin(args, table, mode):
               "%.2fx faster, goal >= 3x; %.2f Mlinks/s/thread on 1" % (one["wall"] / four["wall"], one["rate"]))
 
 
+def read_clustering(path):
+    """(seconds, modularity, group count) from the first lines of a clustering output."""
+    with open(path) as f:
+        return float(f.readline()), float(f.readline()), int(f.readline())
+
+
+def compare_clustering(args, table, name, nodes, links):
+    """Newman's greedy joining or Louvain against igraph's fastgreedy or multilevel."""
+    directory = args.workdir
+    edges = os.path.join(directory, "%s_edges.txt" % name)
+    with open(edges, "w") as out:
+        out.write("".join("%d %d\n" % p for p in random_pairs(nodes, links, args.seed, False)))
+    script = os.path.join(directory, "igraph_cluster.py")
+    with open(script, "w") as out:
+        out.write(IGRAPH_CLUSTER)
+    ours_out = os.path.join(directory, "%s_ours.out" % name)
+    peer_out = os.path.join(directory, "%s_igraph.out" % name)
+    results = {}
+
+    def ours():
+        run([args.runner, name, edges, str(nodes), ours_out])
+        seconds, results["ours"], groups = read_clustering(ours_out)
+        return seconds
+
+    def igraph():
+        run([PYTHON, script, name, edges, str(nodes), peer_out])
+        seconds, results["igraph"], groups = read_clustering(peer_out)
+        return seconds
+
+    mine, peer = alternate(args.reps, ours, igraph)
+    label = {"newman": "Newman greedy modularity", "louvain": "Louvain"}[name]
+    peer_name = {"newman": "igraph community_fastgreedy", "louvain": "igraph community_multilevel"}[name]
+    q, r = results["ours"], results["igraph"]
+    table.add(label, size_text((nodes, links)), mine, peer_name, peer,
+              "Q ours %.4f igraph %.4f (%+.1f%%)" % (q, r, 100 * (r - q) / q if q else float("inf")))
+
+
+def compare_measure_file(args, table, nodes, links):
+    """A whole velk run writing a node-level measure file against one writing a graph-level value."""
+    directory = os.path.join(args.workdir, "measurefile")
+    os.makedirs(os.path.join(directory, "out"), exist_ok=True)
+    whole.generate(nodes, links, args.seed, directory)
+    head = ('<?xml version="1.0" encoding="UTF-8"?>\n<velkScript>\n  <input>\n'
+            '    <metaMatrix id="bench" filename="network.xml"/>\n  </input>\n  <output>\n    <measures>\n')
+    tail = "    </measures>\n  </output>\n</velkScript>\n"
+    scripts = {
+        "nodes": '      <measure id="totalDegreeCentrality"><output><nodeLevel filename="out/degree.csv" '
+                 'format="csv"/></output></measure>\n',
+        "graph": '      <measure id="density"><output><graphLevel filename="out/density.csv" '
+                 'format="csv"/></output></measure>\n',
+    }
+    for kind, body in scripts.items():
+        with open(os.path.join(directory, "%s.xml" % kind), "w") as out:
+            out.write(head + body + tail)
+    files = []
+
+    def velk(kind):
+        def call():
+            for name in os.listdir(os.path.join(directory, "out")):
+                os.remove(os.path.join(directory, "out", name))
+            seconds = wall_in(directory, [os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue),
+                                          "-s", "%s.xml" % kind, "-l", "out/velk_log.txt"])
+            if kind == "nodes":
+                with open(os.path.join(directory, "out", "degree.csv"), "rb") as f:
+                    files.append(f.read())
+            return seconds
+        return call
+
+    mine, peer = alternate(args.reps, velk("nodes"), velk("graph"))
+    same = all(f == files[0] for f in files)
+    table.add("measure file (node-level CSV)", size_text((nodes, links)), mine, "velk, density only", peer,
+              "difference %.3f s; %d bytes%s" % (mine - peer, len(files[0]), "" if same else ", FILES DIFFER"))
+    if not same:
+        sys.exit("the node-level file differs between runs")
+
+
+def wall_in(directory, command):
+    start = time.monotonic()
+    run(command, cwd=directory)
+    return time.monotonic() - start
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--full", action="store_true", help="the full sizes instead of the quick ones")
@@ -361,13 +476,13 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="the Release benchmark tree")
     parser.add_argument("--catalogue", default=os.path.join(ROOT, "velkLib", "data", "velk_xml_measures.xml"))
     parser.add_argument("--workdir", help="keep the generated files here (default: a temporary directory)")
-    for name in COMPARISONS[:-1]:
+    for name in SIZES["quick"]:
         parser.add_argument("--" + name, metavar="NODES,LINKS", help="size of the %s comparison" % name)
     args = parser.parse_args()
 
     mode = "full" if args.full else "quick"
     sizes = dict(SIZES[mode])
-    for name in COMPARISONS[:-1]:
+    for name in SIZES["quick"]:
         if getattr(args, name):
             sizes[name] = tuple(int(x) for x in getattr(args, name).split(","))
     chosen = args.only.split(",") if args.only else COMPARISONS + TEXT_COMPARISONS
@@ -377,9 +492,7 @@ def main():
     args.runner = os.path.join(args.build, "bench", "peers_runner")
     args.tokenizer = os.path.join(args.build, "bench", "bench_tokenizer")
     args.velk = os.path.join(args.build, "cli", "velk")
-    needed = [args.runner] if set(chosen) - {"process", "tokenizer", "tessarin"} else []
-    needed += [args.velk] if "process" in chosen else []
-    needed += [args.tokenizer] if "tokenizer" in chosen else []
+    needed = sorted(set(getattr(args, NEEDS.get(name, "runner")) for name in chosen if name not in TEXT_COMPARISONS))
     for program in needed:
         if not os.access(program, os.X_OK):
             sys.exit("missing %s: build the Release benchmark tree first" % program)
@@ -387,18 +500,21 @@ def main():
     os.makedirs(args.workdir, exist_ok=True)
     print("work files in %s" % args.workdir, flush=True)
 
+    # One entry per comparison: called with (args, table) and, for a sized
+    # comparison, its nodes and links.
+    compare = {
+        "load": compare_load,
+        "process": compare_process,
+        "tokenizer": compare_tokenizer,
+        "newman": lambda *a: compare_clustering(a[0], a[1], "newman", *a[2:]),
+        "louvain": lambda *a: compare_clustering(a[0], a[1], "louvain", *a[2:]),
+        "measurefile": compare_measure_file,
+        "tessarin": lambda a, t: compare_tessarin(a, t, mode),
+    }
     table = Table()
     for name in chosen:
-        if name == "load":
-            compare_load(args, table, *sizes["load"])
-        elif name == "process":
-            compare_process(args, table, *sizes["process"])
-        elif name == "tokenizer":
-            compare_tokenizer(args, table)
-        elif name == "tessarin":
-            compare_tessarin(args, table, mode)
-        else:
-            compare_measure(args, table, name, *sizes[name])
+        call = compare.get(name, lambda *a, name=name: compare_measure(a[0], a[1], name, *a[2:]))
+        call(args, table, *sizes.get(name, ()))
     table.show(mode, args.reps)
 
 

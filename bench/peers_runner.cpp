@@ -8,6 +8,11 @@
 //       edges.txt holds "source target [length]" lines; pagerank reads them
 //       as directed links, the others as undirected ones (wbetweenness with
 //       their lengths). Writes the seconds of the call, then one value a line.
+//   peers_runner <clustering> <edges.txt> <nodes> <values.out>
+//       clustering: newman | louvain, on the undirected graph of the edge
+//       list. Writes the seconds of the call, the modularity, the number of
+//       groups, then one group id a node; newman then adds its joins
+//       ("source target level label"), so that two builds can be compared.
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +24,8 @@
 #include <vector>
 
 #include "kelvra/algorithms/worker_algorithm.h"
+#include "kelvra/clustering/louvain.h"
+#include "kelvra/clustering/newman.h"
 #include "kelvra/dynetml/dynetml_sax_reader.h"
 #include "kelvra/measures/eigenvector.h"
 #include "kelvra/measures/geodesic.h"
@@ -137,14 +144,55 @@ int measure(const std::string& name, const char* edges, int nodes, int threads, 
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
+int cluster(const std::string& name, const char* edges, int nodes, const char* output)
+{
+    SF graph;
+    if (!readGraph(edges, nodes, false, false, graph)) {
+        std::fprintf(stderr, "cannot read %s\n", edges);
+        return 1;
+    }
+    CClusterNewmanT<SF> newman;
+    CClusterLouvainT<SF> louvain;
+    kvr::graphalgs::IClusteringAlgorithm<SF>* algorithm = nullptr;
+    if (name == "newman")
+        algorithm = &newman;
+    else if (name == "louvain")
+        algorithm = &louvain;
+    else {
+        std::fprintf(stderr, "unknown clustering %s\n", name.c_str());
+        return 2;
+    }
+    const auto start = Clock::now();
+    const bool ok = algorithm->compute(graph);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", name.c_str());
+        return 1;
+    }
+    const auto& labels = algorithm->optimalClusters().groupOf;
+    std::vector<int> distinct(labels);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::FILE* out = std::fopen(output, "w");
+    if (!out) return 1;
+    std::fprintf(out, "%.9f\n%.17g\n%zu\n", seconds, algorithm->optimalModularity(), distinct.size());
+    for (int g : labels) std::fprintf(out, "%d\n", g);
+    if (algorithm == &newman)
+        for (const auto& join : newman.hierarchicalClusters.joins)
+            std::fprintf(out, "%d %d %d %s\n", join.source, join.target, join.level, join.label.c_str());
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "load") == 0) return load(argv[2]);
+    if (argc == 5) return cluster(argv[1], argv[2], std::atoi(argv[3]), argv[4]);
     if (argc == 6) return measure(argv[1], argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     std::fprintf(stderr,
                  "usage: peers_runner load <network.xml>\n"
-                 "       peers_runner <measure> <edges.txt> <nodes> <threads> <values.out>\n");
+                 "       peers_runner <measure> <edges.txt> <nodes> <threads> <values.out>\n"
+                 "       peers_runner <clustering> <edges.txt> <nodes> <values.out>\n");
     return 2;
 }

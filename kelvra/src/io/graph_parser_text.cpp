@@ -241,6 +241,7 @@ template <class G>
 void CGraphParserT<G>::write(std::ostream& out, const G& graph) const
 {
     writeRows(out, graph);
+    out.flush();
     if (!out) throw kvr_exception("Could not write the stream.");
 }
 
@@ -269,7 +270,7 @@ void CGraphParserT<G>::writeRows(std::ostream& out, const G& graph) const
             if (i > 0 || !rowTexts.empty()) out << delimiter;
             out << columnTexts[i];
         }
-        out << std::endl;
+        out << '\n';
     }
 
     for (int r = 0; r < rows; ++r) {
@@ -290,7 +291,9 @@ void CGraphParserT<G>::writeRows(std::ostream& out, const G& graph) const
             next = c + 1;
         });
         writeMissingUpTo(cols);
-        out << std::endl;
+        // No flush per line: a flush is a write call, which cost more than
+        // the whole formatting of a one-column file of 10^5 rows.
+        out << '\n';
     }
 }
 

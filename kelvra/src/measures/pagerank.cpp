@@ -24,6 +24,8 @@ using SD = CSparseGraphT<double, double, SparseMatrixT<double> >;
 
 constexpr double kAlphaTolerance = 1e-8;
 constexpr std::int64_t kAlphaUpdatesPerNode = 1000;
+// The solver chain's rounding-noise floor, applied to the plain iteration too.
+constexpr double kPageRankZeroThreshold = 4.440892098500626e-16;  // 2^-51
 
 }  // namespace
 
@@ -73,19 +75,87 @@ bool PageRankEigenSolverInput<G, T>::getDenseA(eigenvector::DenseGraph& dense) c
 
 // ---- PageRank ----------------------------------------------------------------------------
 
+namespace {
+
+// The plain power iteration needs no shift: the Google matrix's second
+// eigenvalue is at most the damping in magnitude, so each step shrinks the
+// error by that factor. It stops when the vector (sum 1) moves by less than
+// this in total, which leaves every value within single precision of the
+// fixed point.
+constexpr double kPageRankTolerance = 1e-11;
+constexpr int kPageRankMaxIterations = 10000;
+
+// The in-links of every node in one contiguous array: the product, the only
+// pass over the links, reads two arrays front to back and gathers from one
+// vector of n doubles.
+struct PageRankInLinks {
+    std::vector<std::size_t> offset;  // in-links of j: [offset[j], offset[j + 1])
+    std::vector<int> source;
+    std::vector<double> weight;  // empty when every weight is 1
+};
+
+// x <- the principal eigenvector (sum 1) of d T + (d/n) 1 C' + ((1-d)/n) 1 1',
+// T(j, i) = w(i, j) * inverseOut[i]; false when the iteration does not
+// settle or leaves the finite positive numbers.
+bool pageRankPowerIteration(const PageRankInLinks& links, const std::vector<double>& inverseOut,
+                            const std::vector<double>& C, double d, std::vector<double>& x)
+{
+    const std::size_t n = C.size();
+    const double nd = static_cast<double>(n);
+    x.assign(n, 1.0 / nd);
+    std::vector<double> share(n), y(n);
+    const bool unit = links.weight.empty();
+    const std::size_t* offset = links.offset.data();
+    const int* source = links.source.data();
+    const double* weight = links.weight.data();
+    for (int iteration = 0; iteration < kPageRankMaxIterations; ++iteration) {
+        double dangling = 0, total = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            dangling += C[i] * x[i];
+            total += x[i];
+            share[i] = x[i] * inverseOut[i];
+        }
+        const double add = (d / nd) * dangling + ((1 - d) / nd) * total;
+        double sum = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            double s = 0;
+            const std::size_t end = offset[j + 1];
+            if (unit) {
+                for (std::size_t p = offset[j]; p < end; ++p) s += share[static_cast<std::size_t>(source[p])];
+            } else {
+                for (std::size_t p = offset[j]; p < end; ++p)
+                    s += weight[p] * share[static_cast<std::size_t>(source[p])];
+            }
+            y[j] = d * s + add;
+            sum += y[j];
+        }
+        if (!(sum > 0) || !std::isfinite(sum)) return false;
+        double change = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double v = y[j] / sum;
+            change += std::fabs(v - x[j]);
+            x[j] = v;
+        }
+        if (change < kPageRankTolerance) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 template <class G>
 bool pageRankCentrality(const G& graph, double damping, std::vector<float>& values)
 {
     const int n = graph.rows();
     if (!graph.unimodal() || n < 2) return false;
+    const std::size_t size = static_cast<std::size_t>(n);
 
-    // T(j, i) = v / w: column i is node i's out-weight distribution. Rows of
-    // T are filled in ascending i, so every insertion appends.
-    SD T(n, n);
-    T.matrixProperties.symmetric = false;
-    std::vector<double> C(static_cast<std::size_t>(n), 0.0);
-    std::vector<double> outWeight(static_cast<std::size_t>(n), 0.0);
-    std::vector<std::size_t> inCount(static_cast<std::size_t>(n), 0);
+    // Node i's out-weight w spreads over its out-links: T(j, i) = v / w.
+    std::vector<double> C(size, 0.0);
+    std::vector<double> outWeight(size, 0.0);
+    std::vector<double> inverseOut(size, 0.0);
+    std::vector<std::size_t> inCount(size + 1, 0);
+    bool unit = true;
     for (int i = 0; i < n; ++i) {
         const auto& row = graph.edges.row(i);
         std::size_t k = 0;
@@ -97,11 +167,62 @@ bool pageRankCentrality(const G& graph, double damping, std::vector<float>& valu
         }
         if (k == 0) C[static_cast<std::size_t>(i)] = 1;
         outWeight[static_cast<std::size_t>(i)] = w;
-        if (w > 0)
+        if (w > 0) {
+            inverseOut[static_cast<std::size_t>(i)] = 1.0 / w;
             for (std::size_t p = 0; p < row.size(); ++p)
-                if (row.index(p) != i) ++inCount[static_cast<std::size_t>(row.index(p))];
+                if (row.index(p) != i) {
+                    ++inCount[static_cast<std::size_t>(row.index(p)) + 1];
+                    if (row.value(p) != 1) unit = false;
+                }
+        }
     }
-    for (int j = 0; j < n; ++j) T.edges.row(j).reserve(inCount[static_cast<std::size_t>(j)]);
+
+    // A damping the plain iteration cannot settle goes to the general solver
+    // chain below, as every PageRank did before.
+    if (damping >= 0 && damping < 1) {
+        PageRankInLinks links;
+        links.offset.swap(inCount);
+        for (std::size_t j = 0; j < size; ++j) links.offset[j + 1] += links.offset[j];
+        links.source.resize(links.offset[size]);
+        if (!unit) links.weight.resize(links.offset[size]);
+        std::vector<std::size_t> fill(links.offset.begin(), links.offset.end() - 1);
+        for (int i = 0; i < n; ++i) {
+            if (!(outWeight[static_cast<std::size_t>(i)] > 0)) continue;
+            const auto& row = graph.edges.row(i);
+            for (std::size_t p = 0; p < row.size(); ++p) {
+                const int j = row.index(p);
+                if (j == i) continue;
+                const std::size_t at = fill[static_cast<std::size_t>(j)]++;
+                links.source[at] = i;
+                if (!unit) links.weight[at] = static_cast<double>(row.value(p));
+            }
+        }
+        std::vector<double> x;
+        if (pageRankPowerIteration(links, inverseOut, C, damping, x)) {
+            // As the solver chain leaves its vector: no negative entry,
+            // rounding noise 0, sum 1.
+            for (double& v : x) {
+                v = std::fabs(v);
+                if (v < kPageRankZeroThreshold) v = 0;
+            }
+            utils::oneNormalize(x);
+            values.assign(x.begin(), x.end());
+            return true;
+        }
+    }
+
+    // T(j, i) = v / w: column i is node i's out-weight distribution. Rows of
+    // T are filled in ascending i, so every insertion appends.
+    SD T(n, n);
+    T.matrixProperties.symmetric = false;
+    std::vector<std::size_t> rowCount(size, 0);
+    for (int i = 0; i < n; ++i) {
+        if (!(outWeight[static_cast<std::size_t>(i)] > 0)) continue;
+        const auto& row = graph.edges.row(i);
+        for (std::size_t p = 0; p < row.size(); ++p)
+            if (row.index(p) != i) ++rowCount[static_cast<std::size_t>(row.index(p))];
+    }
+    for (int j = 0; j < n; ++j) T.edges.row(j).reserve(rowCount[static_cast<std::size_t>(j)]);
     for (int i = 0; i < n; ++i) {
         const double w = outWeight[static_cast<std::size_t>(i)];
         if (!(w > 0)) continue;

@@ -4,8 +4,11 @@
 // at test time.
 
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,6 +159,140 @@ print('v q', repr(modularity(G, communities, weight='weight')))
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(clustertest::asNodeSets(newman.optimalClusters().groupOf), expected) << "seed " << seed;
         EXPECT_NEAR(newman.optimalModularity(), ref.values.at("q"), 1e-5) << "seed " << seed;
+    }
+}
+
+// The plain statement of the greedy joining over a dense gain matrix: each
+// step scans every stored gain between two active groups, rows then columns
+// ascending, and takes the first largest. Same single-precision arithmetic
+// as the library, so histories must agree exactly, ties included.
+struct NwmFullScanResult {
+    std::vector<std::pair<int, int> > joins;
+    std::vector<float> modularities;
+    std::size_t optimalJoins = 0;
+    float optimal = 0;
+};
+
+NwmFullScanResult nwmFullScan(int n, const std::vector<std::tuple<int, int, float> >& links)
+{
+    std::vector<float> k(static_cast<std::size_t>(n), 0.f);
+    std::vector<std::vector<float> > weight(static_cast<std::size_t>(n), std::vector<float>(static_cast<std::size_t>(n), 0.f));
+    float total = 0;
+    for (const auto& [a, b, w] : links) {
+        weight[a][b] = weight[b][a] = w;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            k[i] += weight[i][j];
+            total += weight[i][j];
+        }
+    const float t = total;
+    std::vector<std::vector<float> > dq(static_cast<std::size_t>(n), std::vector<float>(static_cast<std::size_t>(n), 0.f));
+    std::vector<std::vector<char> > stored(static_cast<std::size_t>(n), std::vector<char>(static_cast<std::size_t>(n), 0));
+    std::vector<float> a(static_cast<std::size_t>(n));
+    float q = 0;
+    for (int i = 0; i < n; ++i) {
+        a[i] = k[i] / t;
+        q -= a[i] * a[i];
+        for (int j = 0; j < n; ++j)
+            if (weight[i][j] != 0) {
+                dq[i][j] = dq[j][i] = weight[i][j] / t - k[i] * k[j] / (t * t);
+                stored[i][j] = stored[j][i] = 1;
+            }
+    }
+    NwmFullScanResult result;
+    result.optimal = q;
+    std::vector<char> active(static_cast<std::size_t>(n), 1);
+    for (;;) {
+        int bi = -1, bj = -1;
+        float best = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if (active[r] && active[c] && c != r && stored[r][c] && (bi < 0 || dq[r][c] > best)) {
+                    bi = r;
+                    bj = c;
+                    best = dq[r][c];
+                }
+        if (bi < 0) break;
+        const int i = bi, j = bj;
+        for (int c = 0; c < n; ++c) {
+            if (c == i || c == j || !active[c]) continue;
+            float v;
+            if (stored[i][c] && stored[j][c])
+                v = dq[j][c] + dq[i][c];
+            else if (stored[j][c])
+                v = dq[j][c] - a[i] * a[c];
+            else if (stored[i][c])
+                v = dq[i][c] - a[j] * a[c];
+            else
+                continue;
+            dq[j][c] = dq[c][j] = v;
+            stored[j][c] = stored[c][j] = 1;
+        }
+        active[i] = 0;
+        a[j] += a[i];
+        a[i] = 0;
+        q += 2 * best;
+        result.joins.emplace_back(i, j);
+        result.modularities.push_back(q);
+        if (q > result.optimal) {
+            result.optimal = q;
+            result.optimalJoins = result.joins.size();
+        }
+    }
+    return result;
+}
+
+// Unit and few-valued weights make many equal gains: the join order, every
+// modularity on the way and the optimal partition match the full scan.
+TEST(Newman, MatchesTheFullScanWithTies)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 rng(seed);
+        const int n = 20 + static_cast<int>(seed) * 7;
+        const int m = n * (seed % 2 == 0 ? 2 : 3);
+        const float levels[] = {0.5f, 1.f, 2.f};
+        std::vector<std::tuple<int, int, float> > links;
+        std::vector<std::vector<char> > seen(static_cast<std::size_t>(n), std::vector<char>(static_cast<std::size_t>(n), 0));
+        while (static_cast<int>(links.size()) < m) {
+            // The last nodes stay apart in a component of their own.
+            const int span = n - 4;
+            int x = static_cast<int>(rng() % static_cast<unsigned>(span));
+            int y = static_cast<int>(rng() % static_cast<unsigned>(span));
+            if (x == y || seen[x][y]) continue;
+            seen[x][y] = seen[y][x] = 1;
+            links.emplace_back(x, y, seed <= 3 ? 1.f : levels[rng() % 3]);
+        }
+        links.emplace_back(n - 4, n - 3, 1.f);
+        links.emplace_back(n - 3, n - 2, 1.f);
+        SF g(n, n);
+        g.matrixProperties.symmetric = true;
+        g.matrixProperties.diagonal = false;
+        for (const auto& [x, y, w] : links) {
+            g.setEdge(x, y, w);
+            g.setEdge(y, x, w);
+        }
+        const NwmFullScanResult expected = nwmFullScan(n, links);
+        Newman newman;
+        ASSERT_TRUE(newman.compute(g));
+        const auto& history = newman.hierarchicalClusters.joins;
+        ASSERT_EQ(history.size(), expected.joins.size()) << "seed " << seed;
+        for (std::size_t s = 0; s < history.size(); ++s) {
+            EXPECT_EQ(std::make_pair(history[s].source, history[s].target), expected.joins[s])
+                << "seed " << seed << " step " << s;
+            EXPECT_EQ(history[s].label,
+                      kvr::graphalgs::HierarchicalClusters::Join::toString(static_cast<double>(expected.modularities[s])))
+                << "seed " << seed << " step " << s;
+        }
+        EXPECT_EQ(static_cast<float>(newman.optimalModularity()), expected.optimal) << "seed " << seed;
+        // The optimal partition: the groups after the optimal number of joins.
+        std::vector<int> groupOf(static_cast<std::size_t>(n));
+        for (int v = 0; v < n; ++v) groupOf[v] = v;
+        for (std::size_t s = 0; s < expected.optimalJoins; ++s)
+            for (int& g2 : groupOf)
+                if (g2 == expected.joins[s].first) g2 = expected.joins[s].second;
+        EXPECT_EQ(clustertest::asNodeSets(newman.optimalClusters().groupOf), clustertest::asNodeSets(groupOf))
+            << "seed " << seed;
     }
 }
 

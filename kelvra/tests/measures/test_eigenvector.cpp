@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -175,6 +177,61 @@ TEST(PageRank, HandWorkedGraphs)
     ASSERT_TRUE(gm::pageRankCentrality(makeGraph(2, {{0, 1, 1}}, false), 0.85, values));
     expectNear(values, {0.5 / 1.425, 1 - 0.5 / 1.425}, 1e-6, "single edge");
     EXPECT_THROW((gm::PageRankEigenSolverInput<SD, double>(SD(3, 3), std::vector<double>(2))), kvr_exception);
+}
+
+// The Google matrix written out densely and its fixed point solved as a
+// linear system (one balance equation replaced by "values sum to 1"): an
+// independent check of the power iteration on a weighted directed graph with
+// dangling nodes, self-loops and a node whose only link is a self-loop.
+std::vector<double> prkDenseSolution(const SF& g, double d)
+{
+    const int n = g.rows();
+    Eigen::MatrixXd google = Eigen::MatrixXd::Zero(n, n);
+    for (int i = 0; i < n; ++i) {
+        double w = 0;
+        for (int j = 0; j < n; ++j)
+            if (j != i) w += g.getEdgeValue(i, j);
+        for (int j = 0; j < n; ++j) {
+            const double t = w > 0 && j != i ? g.getEdgeValue(i, j) / w : (w > 0 ? 0.0 : 1.0 / n);
+            google(j, i) = d * t + (1 - d) / n;
+        }
+    }
+    Eigen::MatrixXd system = google - Eigen::MatrixXd::Identity(n, n);
+    system.row(n - 1).setOnes();
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(n);
+    rhs(n - 1) = 1;
+    const Eigen::VectorXd p = system.fullPivLu().solve(rhs);
+    return std::vector<double>(p.data(), p.data() + n);
+}
+
+TEST(PageRank, AgreesWithTheDenseFixedPointAndRepeatsExactly)
+{
+    std::vector<Edge> edges;
+    unsigned state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) % 1000u; };
+    const int n = 40;
+    for (int k = 0; k < 160; ++k) {
+        const int a = static_cast<int>(next() % 34);  // nodes 34 .. 39 have no out-links
+        const int b = static_cast<int>(next() % n);
+        edges.push_back({a, b, 0.25f + static_cast<float>(next() % 8)});
+    }
+    edges.push_back({34, 34, 1.f});  // only a self-loop: dangling as well
+    const SF g = makeGraph(n, edges, false, true);
+    for (const double d : {0.85, 0.5}) {
+        std::vector<float> first, second;
+        ASSERT_TRUE(gm::pageRankCentrality(g, d, first));
+        ASSERT_TRUE(gm::pageRankCentrality(g, d, second));
+        EXPECT_EQ(first, second) << "damping " << d;
+        const std::vector<double> expected = prkDenseSolution(g, d);
+        ASSERT_EQ(first.size(), expected.size());
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(first[i], expected[i], 1e-6 * expected[i]) << "damping " << d << " node " << i;
+    }
+    // Damping 1 is left to the general solver chain: a 3-cycle still gives
+    // one third each.
+    std::vector<float> cycle;
+    ASSERT_TRUE(gm::pageRankCentrality(makeGraph(3, {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}}, false), 1.0, cycle));
+    expectNear(cycle, {1 / 3.0, 1 / 3.0, 1 / 3.0}, 1e-6, "3-cycle, damping 1");
 }
 
 TEST(AlphaCentrality, HandWorkedGraphs)

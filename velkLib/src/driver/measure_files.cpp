@@ -215,13 +215,14 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
     // The file row of each node, in node order.
     std::vector<int> rowOf(static_cast<std::size_t>(n));
     if (!canOpen(output.fileName)) {
-        // Only the labels are written, so only the ids are copied.
-        CNodeSet rows(nodeSet->id, n);
+        // Only the labels are written, so only the ids are set, in the
+        // table's own node set (a prepared one would be copied whole).
+        const DenseNetwork::NodeSetsIterator rows = table.addNodeSet(CNodeSet(nodeSet->id, 0));
+        rows->append(n);
         for (int i = 0; i < n; ++i) {
-            rows.setNodeId(i, createLabel(nodeIds[i], "Node", i));
+            rows->setNodeId(i, createLabel(nodeIds[i], "Node", i));
             rowOf[i] = i;
         }
-        table.addNodeSet(rows);
         graph = table.addGraph(graphId, n, 1);
     } else {
         graph = readTable(table, graphId, output);

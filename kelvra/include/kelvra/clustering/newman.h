@@ -9,6 +9,8 @@
 // Instance (defined in the library): CSparseGraphT<float, float,
 // SparseMatrixT<float> >.
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "kelvra/clustering/clustering_algorithm.h"
@@ -35,8 +37,8 @@ public:
     double optimalModularity() const override { return static_cast<double>(optimalModularityValue); }
 
     void initialize(const G& graph);
-    // The linked pair of active groups of largest gain (first found among
-    // equals); false when none is left.
+    // The linked pair of active groups of largest gain (of equals, the
+    // smallest row, then the smallest column); false when none is left.
     bool findMaximumGraphValue(int& i, int& j, float& dq);
     // Group i is merged into group j: the gains of j's neighbours.
     void updatePartitionGraph(int i, int j);
@@ -68,4 +70,24 @@ public:
 private:
     void writeGain(int row, int col, float value);
     void printModularity(const G& graph) const;
+
+    // Each active row's largest gain to another active group (of equals the
+    // smallest column; column -1 when the row has none), and a tournament
+    // tree over the rows whose root is the row holding the largest of them
+    // (of equals the smallest row): the join each step makes, without
+    // scanning the whole gain matrix.
+    std::vector<float> rowBestGain;
+    std::vector<int> rowBestColumn;
+    std::vector<int> bestRowTree;
+    int treeLeaves = 0;
+    std::vector<std::pair<int, float> > mergedRow;  // scratch of updatePartitionGraph
+    void rescanRow(int row);
+    // The better of two rows (r1 < r2); -1 when neither has a gain.
+    int betterRow(int r1, int r2) const;
+    void buildTree();
+    void updateTree(int row);
+    // A neighbour c of the joined pair whose gain to group j is now `value`.
+    void updateNeighbourBest(int c, int i, int j, float value);
+    // The membership after the first `count` joins, renumbered from 1.
+    kvr::graphalgs::Partition partitionAfterJoins(int n, std::size_t count) const;
 };
