@@ -13,7 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    kvr::graphparse::setReadAllocationLimit(std::uint64_t(256) << 20);
+    // A few bytes may declare millions of empty documents, each one object:
+    // within a 256 MB bound that takes seconds under the sanitizers, past
+    // the per-input time limit on a loaded machine. The smaller bound keeps
+    // every input fast; the reader's checks are the same.
+    kvr::graphparse::setReadAllocationLimit(std::uint64_t(16) << 20);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     kvr::lda::dataset corpus;
     try {

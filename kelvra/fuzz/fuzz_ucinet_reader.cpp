@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kMatrixCap = 8;
+
 template <class G>
 void read(const std::string& header, const std::string& data)
 {
@@ -22,6 +24,10 @@ void read(const std::string& header, const std::string& data)
     std::istringstream dataIn(data);
     try {
         parser.readHeader(headerIn, parser.header);
+        // Every matrix goes through the same cell loop: a header declaring
+        // thousands of empty matrices only repeats it (a few bytes of input
+        // gave 34 executions a second), so the target reads the first few.
+        if (parser.header.matrixCount > kMatrixCap) parser.header.matrixCount = kMatrixCap;
         parser.readData(dataIn, parser.header, parser.graphs);
     } catch (const kvr_exception&) {
     }

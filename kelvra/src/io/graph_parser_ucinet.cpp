@@ -168,10 +168,6 @@ void CGraphParserUcinet<G>::read(const std::string& name, const kvr::GraphID& id
     const std::string file = dataName(filenameBase(name));
     kvr::stream::pointer<std::ifstream> in(file, std::ios_base::binary);
     source_ = file;
-    in->seekg(0, std::ios_base::end);
-    const std::streamoff size = in->tellg();
-    in->seekg(0, std::ios_base::beg);
-    remaining_ = size >= 0 ? static_cast<long long>(size) : -1;
     readData(*in, header, graphs);
 }
 
@@ -325,6 +321,18 @@ void CGraphParserUcinet<G>::initGraph(G& graph, int index)
 template <class G>
 void CGraphParserUcinet<G>::readData(std::istream& in, const Header& source, std::vector<G>& target)
 {
+    // What is left of a seekable stream bounds every matrix before its
+    // storage is allocated, so a short data file is refused without first
+    // allocating what its header declares.
+    remaining_ = -1;
+    const std::streamoff here = in.tellg();
+    if (here >= 0) {
+        in.seekg(0, std::ios_base::end);
+        const std::streamoff end = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
+        in.clear();
+        in.seekg(here, std::ios_base::beg);
+        if (end >= here) remaining_ = static_cast<long long>(end - here);
+    }
     for (int i = 0; i < source.matrixCount; ++i) {
         target.emplace_back();
         G& graph = target.back();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,19 @@ TEST(GraphParserUcinet, MalformedHeadersAreRefused)
         << error;
     EXPECT_NO_THROW(dense.read(file, agentsByAgents()));
     EXPECT_EQ(dense.graphs.at(0).rows(), 1000);
+
+    // Data handed over as a stream is measured like a file: a 1000 x 1000
+    // header over 15 bytes is refused before the matrix is sized, which the
+    // one-kilobyte limit would otherwise refuse first.
+    std::istringstream headerIn(Bytes().dated(2).u8(1).i16(2).i16(1000).i16(1000).u8(0).u8(0).u8(0).data);
+    std::istringstream shortData(std::string(15, '\0'));
+    CGraphParserUcinet<DenseFloat> streamed;
+    streamed.readHeader(headerIn, streamed.header);
+    kvr::graphparse::setReadAllocationLimit(1000);
+    const std::string streamError =
+        errorOf([&] { streamed.readData(shortData, streamed.header, streamed.graphs); });
+    kvr::graphparse::setReadAllocationLimit(0);
+    EXPECT_NE(streamError.find("it ends before the last cell."), std::string::npos) << streamError;
 }
 
 TEST(GraphParserUcinet, CellConversions)
