@@ -379,6 +379,14 @@ velk_unity_group(velkLib_tests 26
   velkLib/tests/reports/test_trails_report.cpp
   velkLib/tests/reports/test_twitter_pages.cpp
 )
+velk_unity_group(velkLib_tests 27
+  velkLib/tests/reports/test_public_health_report.cpp
+  velkLib/tests/reports/test_socio_cultural_map_output.cpp
+  velkLib/tests/reports/test_socio_cultural_maps_report.cpp
+  velkLib/tests/reports/test_spatial_patterns_report.cpp
+  velkLib/tests/reports/test_tactical_insight_report.cpp
+  velkLib/tests/reports/test_trails_movement_report.cpp
+)
 velk_unity_group(tessarin_tests 0
   tessarin/tests/test_ts_args.cpp
   tessarin/tests/test_ts_attribute.cpp
@@ -502,6 +510,11 @@ velk_unity_group(cli_tests 6
   cli/tests/trails_run_tests.cpp
   cli/tests/twitter_report_tests.cpp
 )
+velk_unity_group(cli_tests 7
+  cli/tests/public_health_run_tests.cpp
+  cli/tests/socio_cultural_maps_run_tests.cpp
+  cli/tests/tactical_spatial_run_tests.cpp
+)
 velk_unity_group(velkJni_tests 0
   velkJni/tests/test_algorithm_meta_matrix.cpp
   velkJni/tests/test_cache_conversion.cpp
@@ -539,6 +552,12 @@ velk_unity_group(velkJni_tests 3
 velk_unity_group(velkJni_tests 4
   velkJni/tests/test_report_adapters.cpp
   velkJni/tests/test_report_drawing.cpp
+)
+velk_unity_group(velkJni_tests 5
+  velkJni/tests/test_learning_exports.cpp
+  velkJni/tests/test_report_runs.cpp
+  velkJni/tests/test_report_subclasses.cpp
+  velkJni/tests/test_socio_cultural_map.cpp
 )
 velk_unity_group(hv_utils_tests 0
   hv_utils/tests/test_hv_exception.cpp
