@@ -113,26 +113,23 @@ const std::vector<RrunCase>& rrunCases()
         {"egonet", {{"net1", "net1.xml"}}, kRrunItalic},
         {"geospatialAssessment", {{"net1", "net1.xml"}}, kRrunItalic},
         {"triadCensus", {{"net1", "net1.xml"}}, kRrunItalic, false},
+        // Their files declare allowSelfLoops="false" on graphs between two
+        // node sets, whose cells (i, i) must still count.
+        {"roleView", {{"net1", "net1.xml"}}, "<b>&x"},
+        {"groupTalk", {{"org1", "org1.xml"}}, "<b>gus</b>", false},
+        {"blog", {{"blognet", "blognet.xml"}}, "<b>s</b>"},
+        {"networkDistribution", {{"t1", "t1.xml"}, {"t2", "t2.xml"}}, "<b>b</b>"},
+        {"shortestPath", {{"net1", "net1.xml"}}, kRrunItalic},
     };
     return cases;
 }
 
-// Runs whose texts differ from velk's for the same files: the bridge's run
-// counts other links or nodes (roleView: exclusivity, similarity and degree
-// values; groupTalk: knowledge entropy; blog: bloggers per site;
-// immediateImpact, networkDistribution, shortestPath: their tables), and
-// medicalHealth fails with "getOrCreateGraph failed" from the host's
-// builder. Kept disabled until the bridge's run agrees with velk's.
+// Runs whose texts differ from velk's for the same files.
 const std::vector<RrunCase>& rrunDifferingCases()
 {
     static const std::vector<RrunCase> cases = {
-        {"roleView", {{"net1", "net1.xml"}}, "<b>&x"},
-        {"groupTalk", {{"org1", "org1.xml"}}, "<b>gus</b>", false},
-        {"blog", {{"blognet", "blognet.xml"}}, "<b>s</b>"},
         {"immediateImpact", {{"net1", "net1.xml"}}, kRrunItalic},
-        {"networkDistribution", {{"t1", "t1.xml"}, {"t2", "t2.xml"}}, "<b>b</b>"},
         {"medicalHealth", {{"w1", "w1.xml"}}, kRrunItalic},
-        {"shortestPath", {{"net1", "net1.xml"}}, kRrunItalic},
     };
     return cases;
 }
