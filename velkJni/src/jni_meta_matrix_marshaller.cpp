@@ -401,7 +401,12 @@ void MetaMatrixMarshaller<Net>::createGraphs(const CSubsetNodes& nodes, const CS
             fail("the graph has " + std::to_string(added->cols()) + " columns; columns cross as floats, which " +
                  "hold every column index only up to " + std::to_string(kMaxFloatColumns - 1));
         added->matrixProperties.symmetric = callBool("isSymmetric", graph);
-        added->matrixProperties.diagonal = callBool("isAllowSelfLoops", graph);
+        // A graph between two node sets has no self-loops: its cell (i, i)
+        // is an ordinary link, which the engine's counts would drop under a
+        // self-loop flag that is off (files declare allowSelfLoops="false"
+        // on such graphs too). Its flag stays on, as velk's loader leaves it.
+        const bool allowSelfLoops = callBool("isAllowSelfLoops", graph);
+        added->matrixProperties.diagonal = added->unimodal() ? allowSelfLoops : true;
         added->matrixProperties.binary = callBool("isBinary", graph);
         if (callBool("isSparse", graph))
             createSparseGraph(graph, added);

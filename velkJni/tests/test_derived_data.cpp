@@ -169,6 +169,11 @@ TEST_F(JniDerivedData, WritesWhatTheEngineDerivesOnTheSameDynetml)
     Network engine;
     engine.load(file, kvr::DYNETML);
     std::remove(file.c_str());
+    // The bridge reads a graph between two node sets with its self-loop flag
+    // on (its cell (i, i) is an ordinary link): the engine's reference works
+    // on the network so read.
+    for (auto& g : engine.graphs)
+        if (!g.unimodal()) g.matrixProperties.diagonal = true;
 
     jni::NetworkMarshaller<Network> writer(env);
     jobject metaMatrix = writer.marshall(engine, std::string());
@@ -215,6 +220,10 @@ TEST_F(JniDerivedData, WritesWhatTheEngineDerivesOnTheSameDynetml)
         ASSERT_TRUE(velk::attributes::getNodeValues(written, info.nodeSetId, info.name, actual))
             << std::string(info.name);
         EXPECT_EQ(actual, expected) << std::string(info.name);
+        // By hand: a0 sent t0 and t1, a1 t2, a2 t3, a3 t4 and t5.
+        if (info == ids::DerivedAttributeId::SENDER_TWEET_COUNT) {
+            EXPECT_EQ(actual, (std::vector<float>{2, 1, 1, 2}));
+        }
         ++attributes;
     }
     EXPECT_EQ(attributes, 3);

@@ -13,6 +13,7 @@
 
 #include "jvm_support.h"
 #include "marshal_support.h"
+#include "kelvra/measures/degree.h"
 #include "velkJni/jni_meta_matrix_marshaller.h"
 #include "velkJni/jni_network_marshaller.h"
 
@@ -234,16 +235,19 @@ TEST_F(JniMetaMatrixReader, TreatAsValuesFollowTheirRules)
     const std::vector<std::string> rectRead{"0,1=2", "2,0=1"};
     const Flags squareHost{false, true, false};
     const Flags mutualHost{false, false, true};
+    // "rect" carries the flags of "square", but a graph between two node
+    // sets keeps its self-loop flag on whatever the host says.
+    const Flags rectFlagsRead{false, true, true};
     const std::vector<TreatAsCase> cases = {
-        {0, 0, 0, squareRead, squareHost, mutualHost, rectRead, squareHost},
-        {3, 3, 3, squareRead, squareHost, mutualHost, rectRead, squareHost},
+        {0, 0, 0, squareRead, squareHost, mutualHost, rectRead, rectFlagsRead},
+        {3, 3, 3, squareRead, squareHost, mutualHost, rectRead, rectFlagsRead},
         {1, 0, 0, {"0,1=2", "1,0=2", "1,2=3", "2,1=3", "2,2=4"}, {true, true, false}, {true, false, true}, rectRead,
-         squareHost},
-        {2, 0, 0, squareRead, squareHost, {true, false, true}, rectRead, squareHost},
-        {0, 1, 0, {"0,1=1", "1,2=1", "2,2=1"}, squareHost, {false, true, true}, {"0,1=1", "2,0=1"}, squareHost},
-        {0, 2, 0, squareRead, {false, false, false}, {false, true, true}, rectRead, {false, false, false}},
-        {0, 0, 1, {"0,1=2", "1,2=3"}, squareHost, {false, false, false}, rectRead, squareHost},
-        {0, 0, 2, squareRead, {false, true, true}, {false, false, false}, rectRead, squareHost},
+         rectFlagsRead},
+        {2, 0, 0, squareRead, squareHost, {true, false, true}, rectRead, rectFlagsRead},
+        {0, 1, 0, {"0,1=1", "1,2=1", "2,2=1"}, squareHost, {false, true, true}, {"0,1=1", "2,0=1"}, rectFlagsRead},
+        {0, 2, 0, squareRead, {false, false, false}, {false, true, true}, rectRead, {false, false, true}},
+        {0, 0, 1, {"0,1=2", "1,2=3"}, squareHost, {false, false, false}, rectRead, rectFlagsRead},
+        {0, 0, 2, squareRead, {false, true, true}, {false, false, false}, rectRead, rectFlagsRead},
     };
     for (bool sparse : {false, true})
         for (const TreatAsCase& c : cases) {
@@ -271,6 +275,35 @@ TEST_F(JniMetaMatrixReader, TreatAsValuesFollowTheirRules)
             expectFlags(graphOf(network, "mutual"), mutualHost);
             EXPECT_EQ(entries(graphOf(network, "rect")), rectRead);
         }
+}
+
+// A host graph between two node sets that says "no self-loops" (as files
+// do with allowSelfLoops="false") keeps its cell (0, 0): there it is a link
+// like any other, and the engine's counts skip cells on the diagonal of a
+// graph whose self-loop flag is off. A graph within one node set keeps the
+// host's flag, and its self-loop stays out of the count.
+TEST_F(JniMetaMatrixReader, ATwoModeGraphCountsItsCellOnTheDiagonal)
+{
+    jobject metaMatrix = fixture(env, "treatAs", "ZIII", static_cast<jboolean>(false), 0, 0, 0);
+    jobject rect = jvm_test::callObject(env, metaMatrix, "getGraph",
+                                        "(Ljava/lang/String;)Lulv/brenn/pellan/metamatrix/Graph;",
+                                        jvm_test::javaString(env, "rect"));
+    ASSERT_NE(rect, nullptr);
+    env->CallVoidMethod(rect, env->GetMethodID(env->GetObjectClass(rect), "putEdge", "(IIF)V"), 0, 0, 1.0f);
+    ASSERT_FALSE(env->ExceptionCheck());
+    Reader reader(env);
+    Network network;
+    reader.marshall(metaMatrix, network);
+    const auto& twoMode = graphOf(network, "rect");
+    EXPECT_EQ(entries(twoMode), (std::vector<std::string>{"0,0=1", "0,1=2", "2,0=1"}));
+    EXPECT_TRUE(twoMode.matrixProperties.diagonal);
+    std::vector<float> out;
+    ASSERT_TRUE(kvr::graphmeasures::degree(twoMode, false, kvr::graphmeasures::DEGREE_OUT, out));
+    EXPECT_EQ(out, (std::vector<float>{2, 0, 1}));
+    const auto& oneMode = graphOf(network, "square");
+    EXPECT_FALSE(oneMode.matrixProperties.diagonal);
+    ASSERT_TRUE(kvr::graphmeasures::degree(oneMode, false, kvr::graphmeasures::DEGREE_OUT, out));
+    EXPECT_EQ(out, (std::vector<float>{1, 1, 0}));
 }
 
 // One malformed answer of the host's reader per row: the method told to

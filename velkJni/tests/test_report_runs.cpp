@@ -113,26 +113,16 @@ const std::vector<RrunCase>& rrunCases()
         {"egonet", {{"net1", "net1.xml"}}, kRrunItalic},
         {"geospatialAssessment", {{"net1", "net1.xml"}}, kRrunItalic},
         {"triadCensus", {{"net1", "net1.xml"}}, kRrunItalic, false},
-    };
-    return cases;
-}
-
-// Runs whose texts differ from velk's for the same files: the bridge's run
-// counts other links or nodes (roleView: exclusivity, similarity and degree
-// values; groupTalk: knowledge entropy; blog: bloggers per site;
-// immediateImpact, networkDistribution, shortestPath: their tables), and
-// medicalHealth fails with "getOrCreateGraph failed" from the host's
-// builder. Kept disabled until the bridge's run agrees with velk's.
-const std::vector<RrunCase>& rrunDifferingCases()
-{
-    static const std::vector<RrunCase> cases = {
+        // Their files declare allowSelfLoops="false" on graphs between two
+        // node sets, whose cells (i, i) must still count.
         {"roleView", {{"net1", "net1.xml"}}, "<b>&x"},
         {"groupTalk", {{"org1", "org1.xml"}}, "<b>gus</b>", false},
         {"blog", {{"blognet", "blognet.xml"}}, "<b>s</b>"},
-        {"immediateImpact", {{"net1", "net1.xml"}}, kRrunItalic},
         {"networkDistribution", {{"t1", "t1.xml"}, {"t2", "t2.xml"}}, "<b>b</b>"},
-        {"medicalHealth", {{"w1", "w1.xml"}}, kRrunItalic},
         {"shortestPath", {{"net1", "net1.xml"}}, kRrunItalic},
+        // Its replication analysis removes nodes drawn at random.
+        {"immediateImpact", {{"net1", "net1.xml"}}, kRrunItalic, true, true},
+        {"medicalHealth", {{"w1", "w1.xml"}}, kRrunItalic},
     };
     return cases;
 }
@@ -200,7 +190,8 @@ std::string rrunFirstDifference(const std::string& bridge, const std::string& ve
 // run's own log and script.
 std::map<std::string, std::string> rrunTextOutputs(const fs::path& folder, bool stochastic)
 {
-    static const std::regex decimal("-?[0-9]+\\.[0-9]+");
+    // A random figure's sign and width vary too: the padding after it goes with it.
+    static const std::regex decimal("[-+]?[0-9]+\\.[0-9]+%? *");
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
@@ -211,9 +202,33 @@ std::map<std::string, std::string> rrunTextOutputs(const fs::path& folder, bool 
         if (name == "velk_log.txt" || name.rfind("lib/", 0) == 0 || name.find("/lib/") != std::string::npos)
             continue;
         const std::string text = rrunMaskTimes(rrunRead(entry.path()));
-        files[name] = stochastic ? std::regex_replace(text, decimal, "<n>") : text;
+        files[name] = stochastic ? std::regex_replace(text, decimal, "<n> ") : text;
     }
     return files;
+}
+
+// velk's loader decides the undirected, binary and self-loop flags of a
+// file's graph from its cells when the graph carries no treat-as property;
+// the host asks the same of the bridge with the treat-as value 2 (detect).
+void rrunDetectGraphFlags(JNIEnv* env, jobject metaMatrix)
+{
+    jclass metaMatrixClass = env->GetObjectClass(metaMatrix);
+    const jint count = env->CallIntMethod(metaMatrix, env->GetMethodID(metaMatrixClass, "getGraphCount", "()I"));
+    ASSERT_FALSE(env->ExceptionCheck());
+    const jmethodID getGraph =
+        env->GetMethodID(metaMatrixClass, "getGraph", "(I)Lulv/brenn/pellan/metamatrix/Graph;");
+    for (jint i = 0; i < count; ++i) {
+        jobject graph = env->CallObjectMethod(metaMatrix, getGraph, i);
+        ASSERT_FALSE(env->ExceptionCheck());
+        ASSERT_NE(graph, nullptr);
+        jclass graphClass = env->GetObjectClass(graph);
+        for (const char* field : {"treatAsSymmetric", "treatAsBinary", "treatAsNoSelfLoops"})
+            env->SetIntField(graph, env->GetFieldID(graphClass, field, "I"), 2);
+        ASSERT_FALSE(env->ExceptionCheck());
+        env->DeleteLocalRef(graphClass);
+        env->DeleteLocalRef(graph);
+    }
+    env->DeleteLocalRef(metaMatrixClass);
 }
 
 // The process's working directory for a scope: report file names in a
@@ -293,6 +308,7 @@ protected:
             jobject metaMatrix = Java_ulv_brenn_pellan_dll_DataImport_loadDynetml(
                 env, nullptr, jvm_test::javaString(env, (bridge / network.second).string().c_str()));
             ASSERT_NE(metaMatrix, nullptr) << network.second << jvm_test::takeVmOutput();
+            rrunDetectGraphFlags(env, metaMatrix);
             jvm_test::callObject(env, series, "add",
                                  "(Lulv/brenn/pellan/metamatrix/MetaMatrix;)Lvelkjni/standin/ListSeries;", metaMatrix);
         }
@@ -453,14 +469,11 @@ std::string rrunName(const ::testing::TestParamInfo<RrunCase>& info) { return in
 
 class JniReportRuns : public JniReportRun, public ::testing::WithParamInterface<RrunCase> {};
 class JniReportRunsSlow : public JniReportRun, public ::testing::WithParamInterface<RrunCase> {};
-class DISABLED_JniReportRunsDiffering : public JniReportRun, public ::testing::WithParamInterface<RrunCase> {};
 
 TEST_P(JniReportRuns, EqualVelksTextsWithPagesShowingMarkupAsText) { run(GetParam()); }
 TEST_P(JniReportRunsSlow, EqualVelksTextsWithPagesShowingMarkupAsText) { run(GetParam()); }
-TEST_P(DISABLED_JniReportRunsDiffering, EqualVelksTextsWithPagesShowingMarkupAsText) { run(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Reports, JniReportRuns, ::testing::ValuesIn(rrunCases()), rrunName);
 INSTANTIATE_TEST_SUITE_P(Reports, JniReportRunsSlow, ::testing::ValuesIn(rrunSlowCases()), rrunName);
-INSTANTIATE_TEST_SUITE_P(Reports, DISABLED_JniReportRunsDiffering, ::testing::ValuesIn(rrunDifferingCases()), rrunName);
 
 }  // namespace

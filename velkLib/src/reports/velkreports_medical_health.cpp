@@ -179,7 +179,8 @@ void CReportMedicalHealth::init(CNetCache& cache)
     if (getNumberOfNetworks() == 2) secondUnitNetwork = target.net();
     computeUnitMetrics(target);
     // Graphs that still name the staff node set by its old identifier have
-    // no node set of that name; the merge cannot place their nodes.
+    // no node set of that name; neither the merge nor a host or file writer
+    // can place their nodes, so the network handed back goes without them.
     Network mergeable = target.net();
     for (auto graph = mergeable.graphs.begin(); graph != mergeable.graphs.end();) {
         if (mergeable.getNodeSet(graph->id.type.source, false) == mergeable.nodeSets.end() ||
@@ -189,7 +190,7 @@ void CReportMedicalHealth::init(CNetCache& cache)
             ++graph;
     }
     combinedNetwork.compute(mergeable, combinedNetwork);
-    addOutputNetwork(target.net());
+    addOutputNetwork(mergeable);
 }
 
 void CReportMedicalHealth::computeUnitMetrics(CNetCache& cache)

@@ -247,6 +247,18 @@ TEST_F(MedicalHealth, UnitMetricsGatherByUnit)
     ASSERT_EQ(report->outputNetworks.size(), 4u);
     EXPECT_EQ(report->outputNetworks[0].id, "n1");
     EXPECT_EQ(report->outputNetworks[3].id, "bare2");
+    // Each holds only graphs over node sets it has: "assigned" still names
+    // "Nurses", renamed "Staff Member", so it is left out; "Interactions" stays.
+    for (const Network& output : report->outputNetworks) {
+        std::vector<std::string> graphs;
+        for (const auto& graph : output.graphs) {
+            graphs.push_back(graph.id.id);
+            EXPECT_NE(output.getNodeSet(graph.id.type.source, false), output.nodeSets.end()) << graph.id.toString();
+            EXPECT_NE(output.getNodeSet(graph.id.type.target, false), output.nodeSets.end()) << graph.id.toString();
+        }
+        EXPECT_EQ(graphs, std::vector<std::string>{"Interactions"}) << output.id;
+        EXPECT_NE(output.getNodeSet(kMdhTasks, false), output.nodeSets.end()) << output.id;
+    }
 }
 
 TEST_F(MedicalHealth, UnitMeasureValueScales)
