@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_report_script.h"
 #include "bench_support.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/streams/out_stream.h"
@@ -32,33 +33,6 @@ namespace {
 constexpr int kGeoPlaces = 2000;
 
 using Network = CReport::Network;
-
-struct GeoBenchScript {
-    explicit GeoBenchScript(const std::string& report) : log(logText), script(log)
-    {
-        TiXmlDocument catalogueFile(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!catalogueFile.LoadFile()) {
-            std::cerr << "cannot read the measure catalogue\n";
-            std::abort();
-        }
-        catalogue.parse(catalogueFile, CMeasureScript::ParseMask());
-        const std::string xml = "<script><input/><output><measures/><reports>" + report + "</reports></output></script>";
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        if (document.Error()) std::abort();
-        script.setMeasures(catalogue.measures);
-        std::streambuf* old = std::cout.rdbuf(console.rdbuf());
-        script.parse(document);
-        std::cout.rdbuf(old);
-    }
-
-    CMeasureScript catalogue;
-    std::ostringstream logText;
-    std::ostringstream console;
-    velk::utils::OutStream log;
-    CVelkScript script;
-    velk::StreamManager manager;
-};
 
 int geoBenchAgents()
 {
@@ -108,7 +82,7 @@ const char* const kGeoBenchReport =
 
 void BM_GeoDistanceMatrix(benchmark::State& state)
 {
-    static GeoBenchScript files(kGeoBenchReport);
+    static BenchReportScript files(kGeoBenchReport);
     static const Network network = geoBenchNetwork(1);
     CReportGeospatialAssessment report(files.catalogue, files.script);
     report.setReportId("geospatialAssessment");
@@ -119,7 +93,7 @@ void BM_GeoDistanceMatrix(benchmark::State& state)
 // One iteration: open, init and the text page, close.
 void BM_GeoWholeReport(benchmark::State& state)
 {
-    static GeoBenchScript files(kGeoBenchReport);
+    static BenchReportScript files(kGeoBenchReport);
     static const Network network = geoBenchNetwork(geoBenchAgents());
     double links = 0;
     for (auto _ : state) {

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_report_script.h"
 #include "bench_support.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/streams/out_stream.h"
@@ -32,33 +33,6 @@ constexpr int kSpatialPlaces = 200;
 constexpr int kSpatialAgents = 2000;
 
 using Network = CReport::Network;
-
-struct SpatialBenchScript {
-    explicit SpatialBenchScript(const std::string& report) : log(logText), script(log)
-    {
-        TiXmlDocument catalogueFile(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!catalogueFile.LoadFile()) {
-            std::cerr << "cannot read the measure catalogue\n";
-            std::abort();
-        }
-        catalogue.parse(catalogueFile, CMeasureScript::ParseMask());
-        const std::string xml = "<script><input/><output><measures/><reports>" + report + "</reports></output></script>";
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        if (document.Error()) std::abort();
-        script.setMeasures(catalogue.measures);
-        std::streambuf* old = std::cout.rdbuf(console.rdbuf());
-        script.parse(document);
-        std::cout.rdbuf(old);
-    }
-
-    CMeasureScript catalogue;
-    std::ostringstream logText;
-    std::ostringstream console;
-    velk::utils::OutStream log;
-    CVelkScript script;
-    velk::StreamManager manager;
-};
 
 // Data file: "places" then one "latitude longitude" line per place, "agents"
 // then per agent its places and its three values.
@@ -119,7 +93,7 @@ const char* const kSpatialBenchReport =
 
 void BM_SpatialPatternsReport(benchmark::State& state)
 {
-    static SpatialBenchScript files(kSpatialBenchReport);
+    static BenchReportScript files(kSpatialBenchReport);
     static const Network network = spatialBenchNetwork();
     for (auto _ : state) {
         CNetCache cache(files.catalogue, network);

@@ -1,6 +1,8 @@
 #include "velk/reports/chart_data.h"
 
 #include <algorithm>
+#include <locale>
+#include <sstream>
 
 #include "kelvra/kvr_exception.h"
 
@@ -38,6 +40,31 @@ void XYDataset::addSeries(const std::string& name, const std::vector<float>& x, 
     seriesNames.push_back(name);
     domains.push_back(x);
     ranges.push_back(y);
+}
+
+CategoryDataset variogramDataset(const std::vector<float>& binLimits, const std::vector<float>& variogram)
+{
+    CategoryDataset dataset;
+    for (const float limit : binLimits) {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << limit;
+        dataset.columnKeys.push_back(text.str());
+    }
+    dataset.add("Variance", variogram);
+    return dataset;
+}
+
+LineChartParameters variogramChartParameters(const std::string& fileName)
+{
+    LineChartParameters parameters;
+    parameters.title = "Spatial Variogram";
+    parameters.xAxisTitle = "Spatial Distance";
+    parameters.yAxisTitle = "Covariance";
+    parameters.width = 800;
+    parameters.height = 500;
+    parameters.fileName = fileName;
+    return parameters;
 }
 
 }  // namespace reports

@@ -728,20 +728,6 @@ void CReportGeospatialAssessment::printSpatialDependecy(CNetCache& cache, const 
 
 void CReportGeospatialAssessment::printSpatialVariogram(CNetCache&, const std::string& name, OutStream& stream)
 {
-    velk::reports::CategoryDataset dataset;
-    for (const float limit : variogramBinLimits) {
-        std::ostringstream text;
-        text.imbue(std::locale::classic());
-        text << limit;
-        dataset.columnKeys.push_back(text.str());
-    }
-    dataset.add("Variance", variogram);
-    velk::reports::LineChartParameters parameters;
-    parameters.title = "Spatial Variogram";
-    parameters.xAxisTitle = "Spatial Distance";
-    parameters.yAxisTitle = "Covariance";
-    parameters.width = 800;
-    parameters.height = 500;
-    parameters.fileName = getVariogramFileName(name);
-    createHtmlLineChart(dataset, parameters, stream);
+    createHtmlLineChart(velk::reports::variogramDataset(variogramBinLimits, variogram),
+                        velk::reports::variogramChartParameters(getVariogramFileName(name)), stream);
 }

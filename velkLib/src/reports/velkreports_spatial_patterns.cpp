@@ -258,22 +258,10 @@ bool CReportSpatialPatterns::severalNetworks() const
 
 void CReportSpatialPatterns::printSpatialVariogram(CNetCache& cache, const std::string& name, OutStream& stream)
 {
-    velk::reports::CategoryDataset dataset;
-    for (const float limit : variogramBins) {
-        std::ostringstream text;
-        text.imbue(std::locale::classic());
-        text << limit;
-        dataset.columnKeys.push_back(text.str());
-    }
-    dataset.add("Variance", variogram);
-    velk::reports::LineChartParameters parameters;
-    parameters.title = "Spatial Variogram";
-    parameters.xAxisTitle = "Spatial Distance";
-    parameters.yAxisTitle = "Covariance";
-    parameters.width = 800;
-    parameters.height = 500;
     std::string fileName = getReport().fileName;
     if (severalNetworks()) fileName += "-" + velk::sanitizeFileNamePart(cache.net().id);
-    parameters.fileName = fileName + "-" + velk::sanitizeFileNamePart(name) + "-variogram.png";
-    createHtmlLineChart(dataset, parameters, stream);
+    createHtmlLineChart(velk::reports::variogramDataset(variogramBins, variogram),
+                        velk::reports::variogramChartParameters(fileName + "-" + velk::sanitizeFileNamePart(name) +
+                                                                "-variogram.png"),
+                        stream);
 }

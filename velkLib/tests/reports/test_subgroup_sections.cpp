@@ -165,7 +165,9 @@ TEST_F(SubGroupSections, ParameterAndFailureLines)
         const std::string text = stream.sink.str();
         for (const std::string& part : c.present) EXPECT_TRUE(sgcHas(text, part)) << part << "\n" << text;
         for (const std::string& part : c.absent) EXPECT_FALSE(sgcHas(text, part)) << part << "\n" << text;
-        if (c.failure != nullptr) EXPECT_TRUE(stream.wrote(c.failureKind, c.failure)) << c.failure;
+        if (c.failure != nullptr) {
+            EXPECT_TRUE(stream.wrote(c.failureKind, c.failure)) << c.failure;
+        }
     }
 }
 
@@ -197,7 +199,9 @@ TEST_F(SubGroupSections, KMeansAndSpectralSettings)
         report->kmeansParameters.weight = 0.3;
         const std::string text = sgcWrite(*report, &CReportSubGroup::appendKMeans);
         EXPECT_TRUE(sgcHas(text, "Network link input data:"));
-        if (usage.line != nullptr) EXPECT_TRUE(sgcHas(text, usage.line)) << text;
+        if (usage.line != nullptr) {
+            EXPECT_TRUE(sgcHas(text, usage.line)) << text;
+        }
         EXPECT_EQ(sgcHas(text, "No network link data was selected to use."), !usage.direct && !usage.indirect);
         EXPECT_EQ(sgcHas(text, "The weight given to the affinity derived from networks is 30%"),
                   usage.direct || usage.indirect)

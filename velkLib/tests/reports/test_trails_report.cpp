@@ -934,7 +934,9 @@ TEST_F(TrailsReportPages, EgoPairPages)
                                  textOf([&](velk::utils::OutStream& s) { report->printEgoTransitionMarkovAnalysis(s); });
         for (const std::string& title : c.present) EXPECT_TRUE(trlHas(text, title)) << title << "\n" << text;
         for (const std::string& title : c.absent) EXPECT_FALSE(trlHas(text, title)) << title << "\n" << text;
-        if (trlHas(text, "Presence")) EXPECT_LT(text.find("Presence"), text.find("Transitions"));
+        if (trlHas(text, "Presence")) {
+            EXPECT_LT(text.find("Presence"), text.find("Transitions"));
+        }
     }
     {
         // One ego: nothing to pair.

@@ -145,5 +145,11 @@ struct ReportImageParameters {
     std::string fileName;
 };
 
+// The spatial variogram chart of the geospatial reports: one "Variance"
+// series over the bins' upper bounds (printed in the classic locale), titled
+// "Spatial Variogram", 800 x 500.
+CategoryDataset variogramDataset(const std::vector<float>& binLimits, const std::vector<float>& variogram);
+LineChartParameters variogramChartParameters(const std::string& fileName);
+
 }  // namespace reports
 }  // namespace velk
