@@ -32,10 +32,11 @@ void read(const std::string& input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Declared sizes beyond four megabytes are refused: a few bytes may
-    // declare millions of vertices, whose default labels alone outlast the
-    // fuzzer's time limit under the sanitizers.
-    kvr::graphparse::setReadAllocationLimit(std::uint64_t(4) << 20);
+    // Declared sizes beyond a quarter megabyte are refused: a few bytes may
+    // declare a hundred thousand vertices, whose default labels take tens of
+    // milliseconds under the sanitizers (27 executions a second at four
+    // megabytes) and reach no other code.
+    kvr::graphparse::setReadAllocationLimit(std::uint64_t(256) << 10);
     const std::string input(reinterpret_cast<const char*>(data), size);
     read<CSparseGraphT<float, float, SparseMatrixT<float> > >(input);
     read<CDenseGraphT<float, float> >(input);

@@ -152,12 +152,13 @@ void CGraphParserPajek<G>::parseNumberOfVertices(TokenStream& in)
     long long rows = n;
     long long columns = n;
     header.oneMode = second == nullptr;
-    if (second != nullptr) {
-        rows = atoi64(second);
-        columns = n - rows;
-    }
-    // Sizes are refused before any list or matrix is sized from them.
-    if (n < 0 || rows < 0 || columns < 0 || n > INT_MAX)
+    if (second != nullptr) rows = atoi64(second);
+    // Sizes are refused before any list or matrix is sized from them (and
+    // before the column count is taken from them: a row count far below
+    // zero would overflow the subtraction).
+    const bool valid = n >= 0 && n <= INT_MAX && rows >= 0 && rows <= n;
+    if (valid && second != nullptr) columns = n - rows;
+    if (!valid)
         throw kvr_exception("Invalid number of vertices in the Pajek file: " + firstText +
                             (second != nullptr ? " " + std::string(second) : std::string()));
     kvr::graphparse::checkReadAllocation(static_cast<double>(rows + columns) * sizeof(std::string),

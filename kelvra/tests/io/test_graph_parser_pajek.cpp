@@ -96,6 +96,8 @@ TEST(GraphParserPajek, SectionsOfTheFormat)
          "Parse error: edge (0,1) of graph g is out of range."},
         {"negative vertex count", "*vertices -3\n", "g", "", "", "", "Invalid number of vertices in the Pajek file: -3"},
         {"more rows than vertices", "*vertices 2 3\n", "g", "", "", "", "Invalid number of vertices in the Pajek file: 2 3"},
+        {"row count below the integer range", "*vertices 0 -99999999999999999999\n", "g", "", "", "",
+         "Invalid number of vertices in the Pajek file: 0 -99999999999999999999"},
         {"unclosed quote", "*vertices 1\n1 \"a\n", "g", "", "", "", "No closing quotation mark in the line: 1 \"a"},
     };
     for (const Case& c : cases) {

@@ -371,7 +371,7 @@ TEST(NetParseVna, AttributesColoursQuotesAndValues)
 // text early: such texts are refused, never written.
 TEST(NetParseVna, TextsThatWouldBreakTheirLineAreRefused)
 {
-    for (const std::string nodeId : {std::string("a\nb"), std::string("a\rb"), std::string("a \"b")}) {
+    for (const std::string& nodeId : {std::string("a\nb"), std::string("a\rb"), std::string("a \"b")}) {
         Net net;
         net.addNodeSet(kvr::NodeSetID(kvr::Agent, "agent"), 1);
         net.nodeSets.front().setNodeId(0, nodeId);
