@@ -123,6 +123,11 @@ const std::vector<RrunCase>& rrunCases()
         // Its replication analysis removes nodes drawn at random.
         {"immediateImpact", {{"net1", "net1.xml"}}, kRrunItalic, true, true},
         {"medicalHealth", {{"w1", "w1.xml"}}, kRrunItalic},
+        {"tacticalInsight", {{"n1", "n1.xml"}, {"n2", "n2.xml"}, {"n3", "n3.xml"}, {"n4", "n4.xml"}}, kRrunItalic},
+        {"spatialPatterns", {{"n1", "n1.xml"}, {"n2", "n2.xml"}, {"n3", "n3.xml"}, {"n4", "n4.xml"}}, kRrunItalic},
+        {"publicHealth", {{"county", "county.xml"}}, kRrunItalic},
+        // Seeded by its script: the same fit in both runs.
+        {"socioCulturalMaps", {{"n1", "n1.xml"}}, kRrunItalic},
     };
     return cases;
 }
