@@ -80,20 +80,20 @@ TEST_F(BeliefPropagationReport, ParameterErrors)
         std::string xml;
         std::string message;
     } cases[] = {
-        {"<report id='beliefPropagation' filename='x'><formats><format>html</format></formats></report>",
+        {"<report id='beliefPropagation' filename='" + out("x") + "'><formats><format>html</format></formats></report>",
          "NULL parent input param"},
-        {bprReport("x", "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"),
+        {bprReport(out("x"), "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"),
          "<parameters> has no <beliefNodes> child"},
-        {bprReport("x", "<beliefNodes><belief/></beliefNodes>"), "No nodeset or name specified for the ego node"},
-        {bprReport("x", "<beliefNodes><automatic><numberOfNodes>2</numberOfNodes></automatic></beliefNodes>"),
+        {bprReport(out("x"), "<beliefNodes><belief/></beliefNodes>"), "No nodeset or name specified for the ego node"},
+        {bprReport(out("x"), "<beliefNodes><automatic><numberOfNodes>2</numberOfNodes></automatic></beliefNodes>"),
          "<automatic> has no <beliefNodeset> child"},
-        {bprReport("x", "<beliefNodes><automatic><beliefNodeset type='belief' id='belief'/></automatic></beliefNodes>"),
+        {bprReport(out("x"), "<beliefNodes><automatic><beliefNodeset type='belief' id='belief'/></automatic></beliefNodes>"),
          "<automatic> has no <numberOfNodes> child"},
-        {bprReport("x", "<beliefNodes><automatic><beliefNodeset type='belief' id='belief'/><numberOfNodes>0"
+        {bprReport(out("x"), "<beliefNodes><automatic><beliefNodeset type='belief' id='belief'/><numberOfNodes>0"
                         "</numberOfNodes></automatic></beliefNodes>"),
          "<numberOfNodes> must be a whole number of at least 1"},
-        {bprReport("x", belief + "<friedkin alpha='0.5'/>"), "<friedkin> has no <interactions> child"},
-        {bprReport("x", belief + "<friedkinExtended alpha='0.5'><interactions/></friedkinExtended>"),
+        {bprReport(out("x"), belief + "<friedkin alpha='0.5'/>"), "<friedkin> has no <interactions> child"},
+        {bprReport(out("x"), belief + "<friedkinExtended alpha='0.5'><interactions/></friedkinExtended>"),
          "<interactions> has no <nodeset> child"},
     };
     for (const auto& c : cases) {
@@ -101,7 +101,7 @@ TEST_F(BeliefPropagationReport, ParameterErrors)
         auto report = make();
         EXPECT_EQ(caught([&] { report->open(); }), c.message) << c.xml;
     }
-    parseScript(bprReport("x", belief + "<friedkinExtended alpha='0.5' useKnowledge='Yes'>" + bprInteractions +
+    parseScript(bprReport(out("x"), belief + "<friedkinExtended alpha='0.5' useKnowledge='Yes'>" + bprInteractions +
                                    "</friedkinExtended>"));
     auto report = make();
     report->open();
