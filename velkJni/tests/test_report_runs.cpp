@@ -29,6 +29,7 @@
 #include "jvm_support.h"
 #include "marshal_support.h"
 #include "test_support/process_runner.h"
+#include "test_support/xml_text.h"
 #include <tinyxml.h>
 
 #include <cctype>
@@ -148,22 +149,6 @@ std::string rrunRead(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string rrunXmlText(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 // Lines holding a time of day differ from run to run.
@@ -296,8 +281,8 @@ protected:
         // velk over the files.
         std::string input;
         for (const auto& network : c.networks)
-            input += "<metaMatrix id=\"" + rrunXmlText(network.first) + "\" filename=\"" +
-                     rrunXmlText(network.second) + "\"/>";
+            input += "<metaMatrix id=\"" + test_support::xmlText(network.first) + "\" filename=\"" +
+                     test_support::xmlText(network.second) + "\"/>";
         std::ofstream(velk / "script.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<velkScript><input>"
                                            << input << "</input><output>" << output << "</output></velkScript>\n";
         const test_support::ProcessRun process =

@@ -31,6 +31,7 @@
 #include "marshal_support.h"
 #include "test_support/process_runner.h"
 #include "test_support/ranked_tables.h"
+#include "test_support/xml_text.h"
 #include "velkJni/jni_measure_script.h"
 #include "velkJni/jni_report_drawing.h"
 #include "velkJni/jni_report_subclasses.h"
@@ -621,30 +622,6 @@ TEST_F(JniReportSubclasses, TrailsNeedTheMetaNetworkOfEachPeriod)
 // summary and summary node sets, and the trail's graphs.
 const std::string kRscMarkupEgo = "b<i>x</i>";
 
-std::string rscXml(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 struct RscAttribute {
     std::string name;
     std::string type;
@@ -655,7 +632,7 @@ std::string rscNodeClass(const std::string& type, const std::string& id,
                          const std::vector<std::string>& nodes, const std::vector<RscAttribute>& attributes)
 {
     std::ostringstream xml;
-    xml << "<nodeclass type=\"" << type << "\" id=\"" << rscXml(id) << "\">";
+    xml << "<nodeclass type=\"" << type << "\" id=\"" << test_support::xmlText(id) << "\">";
     if (!attributes.empty()) {
         xml << "<propertyIdentities>";
         for (const RscAttribute& a : attributes)
@@ -664,10 +641,10 @@ std::string rscNodeClass(const std::string& type, const std::string& id,
         xml << "</propertyIdentities>";
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        xml << "<node id=\"" << rscXml(nodes[i]) << "\"><properties>";
+        xml << "<node id=\"" << test_support::xmlText(nodes[i]) << "\"><properties>";
         for (const RscAttribute& a : attributes)
             if (i < a.values.size())
-                xml << "<property id=\"" << a.name << "\" value=\"" << rscXml(a.values[i]) << "\"/>";
+                xml << "<property id=\"" << a.name << "\" value=\"" << test_support::xmlText(a.values[i]) << "\"/>";
         xml << "</properties></node>";
     }
     return xml.str() + "</nodeclass>";
@@ -678,10 +655,10 @@ std::string rscTrailGraph(const std::string& id, const std::string& source, cons
 {
     std::ostringstream xml;
     xml << "<network sourceType=\"" << source << "\" source=\"" << source << "\" targetType=\"" << target
-        << "\" target=\"" << target << "\" id=\"" << rscXml(id)
+        << "\" target=\"" << target << "\" id=\"" << test_support::xmlText(id)
         << "\" isDirected=\"true\" isBinary=\"false\" allowSelfLoops=\"true\">";
     for (const auto& link : links)
-        xml << "<link source=\"" << rscXml(link.first.first) << "\" target=\"" << rscXml(link.first.second)
+        xml << "<link source=\"" << test_support::xmlText(link.first.first) << "\" target=\"" << test_support::xmlText(link.first.second)
             << "\" value=\"" << link.second << "\"/>";
     return xml.str() + "</network>";
 }
@@ -756,7 +733,7 @@ TEST_F(JniReportSubclasses, TrailsPagesShowTheHostsTrailNetwork)
 
     std::set<std::string> shown;
     std::set<std::string> drawn;
-    EXPECT_GT(checkPages(folder, kRscMarkupEgo, rscXml(kRscMarkupEgo), shown, drawn), 0);
+    EXPECT_GT(checkPages(folder, kRscMarkupEgo, test_support::xmlText(kRscMarkupEgo), shown, drawn), 0);
     EXPECT_EQ(shown, drawn);
 }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "kelvra/streams/out_stream.h"
+#include "kelvra/string_utils.h"
 
 namespace velk {
 namespace reports {
@@ -15,6 +16,15 @@ namespace reports {
 void paragraph(utils::OutStream& stream, const std::string& text)
 {
     stream.printParagraph(utils::OutStream::Paragraph(80, text));
+}
+
+void printMoranAndGeary(utils::OutStream& stream, float moranI, float gearyC)
+{
+    const bool columns = stream.useColumns;
+    stream.useColumns = false;
+    stream.print("Moran's I: " + kvr::util::toString<float>(moranI));
+    stream.print("Geary's C: " + kvr::util::toString<float>(gearyC));
+    stream.useColumns = columns;
 }
 
 

@@ -712,13 +712,7 @@ void CReportGeospatialAssessment::printSpatialDependecy(CNetCache& cache, const 
         }
         stream.printTitle(OutStream::Title("Spatial Patterns ", 1));
         velk::reports::paragraph(stream, "Degree Centrality");
-        // Two bare texts on one line: a text stream would otherwise put each
-        // into a default column of ten characters and cut the values off.
-        const bool columns = stream.useColumns;
-        stream.useColumns = false;
-        stream.print("Moran's I: " + kvr::util::toString<float>(moranI));
-        stream.print("Geary's C: " + kvr::util::toString<float>(gearyC));
-        stream.useColumns = columns;
+        velk::reports::printMoranAndGeary(stream, moranI, gearyC);
         velk::reports::paragraph(stream, "Spatial Variogram ");
         printSpatialVariogram(cache, graphId.toString() + "-degree", stream);
     } catch (const kvr_exception& error) {

@@ -231,12 +231,7 @@ void CReportSpatialPatterns::print(CNetCache& cache, const kvr::string_lowercase
     variogramBins = value.nodeLevel;
 
     velk::reports::start_section section(std::string(attribute), stream);
-    // Two bare texts: in columns a text stream would cut them at ten characters.
-    const bool columns = stream.useColumns;
-    stream.useColumns = false;
-    stream.print("Moran's I: " + kvr::util::toString<float>(moranI));
-    stream.print("Geary's C: " + kvr::util::toString<float>(gearyC));
-    stream.useColumns = columns;
+    velk::reports::printMoranAndGeary(stream, moranI, gearyC);
     velk::reports::paragraph(stream, "Spatial Variogram ");
     printSpatialVariogram(cache, resultId(VARIOGRAM_KEY, attribute), stream);
 

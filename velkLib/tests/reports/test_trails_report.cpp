@@ -24,6 +24,7 @@
 #include "kelvra/string_utils.h"
 #include "report_test_support.h"
 #include "test_support/html_checker.h"
+#include "test_support/xml_text.h"
 #include "velk/driver/velk_driver.h"
 #include "velk/reports/report_factory.h"
 #include "velk/reports/velkreports_trails.h"
@@ -42,21 +43,6 @@ const kvr::NodeSetID kTrlLocations(kvr::NodeSetType("location"), "location");
 
 // ---------------------------------------------------------------- fixtures
 
-std::string trlXml(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The ego whose id is markup: pages must show it as text.
 const std::string kTrlMarkupEgo = "b<i>x</i>";
 
@@ -71,7 +57,7 @@ std::string trlNodeClass(const std::string& type, const std::string& id, const s
                          const std::vector<TrlAttribute>& attributes)
 {
     std::ostringstream xml;
-    xml << "<nodeclass type=\"" << type << "\" id=\"" << trlXml(id) << "\">";
+    xml << "<nodeclass type=\"" << type << "\" id=\"" << test_support::xmlText(id) << "\">";
     if (!attributes.empty()) {
         xml << "<propertyIdentities>";
         for (const TrlAttribute& a : attributes)
@@ -80,10 +66,10 @@ std::string trlNodeClass(const std::string& type, const std::string& id, const s
         xml << "</propertyIdentities>";
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        xml << "<node id=\"" << trlXml(nodes[i]) << "\"><properties>";
+        xml << "<node id=\"" << test_support::xmlText(nodes[i]) << "\"><properties>";
         for (const TrlAttribute& a : attributes)
             if (i < a.values.size() && !a.values[i].empty())
-                xml << "<property id=\"" << a.name << "\" value=\"" << trlXml(a.values[i]) << "\"/>";
+                xml << "<property id=\"" << a.name << "\" value=\"" << test_support::xmlText(a.values[i]) << "\"/>";
         xml << "</properties></node>";
     }
     return xml.str() + "</nodeclass>";
@@ -100,10 +86,10 @@ std::string trlGraph(const std::string& id, const std::string& sourceType, const
 {
     std::ostringstream xml;
     xml << "<network sourceType=\"" << sourceType << "\" source=\"" << source << "\" targetType=\"" << targetType
-        << "\" target=\"" << target << "\" id=\"" << trlXml(id)
+        << "\" target=\"" << target << "\" id=\"" << test_support::xmlText(id)
         << "\" isDirected=\"true\" isBinary=\"false\" allowSelfLoops=\"true\">";
     for (const TrlLink& link : links)
-        xml << "<link source=\"" << trlXml(link.source) << "\" target=\"" << trlXml(link.target) << "\" value=\""
+        xml << "<link source=\"" << test_support::xmlText(link.source) << "\" target=\"" << test_support::xmlText(link.target) << "\" value=\""
             << link.value << "\"/>";
     return xml.str() + "</network>";
 }

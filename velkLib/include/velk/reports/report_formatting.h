@@ -16,6 +16,10 @@ namespace reports {
 // One paragraph of report text, wrapped at 80 columns.
 void paragraph(utils::OutStream& stream, const std::string& text);
 
+// "Moran's I: …" and "Geary's C: …" as two bare lines of the geospatial
+// reports: in columns a text stream would cut each at ten characters.
+void printMoranAndGeary(utils::OutStream& stream, float moranI, float gearyC);
+
 // The value with `decimals` digits after the point, then "%"; a whole value
 // has no point; with `plus`, values not below zero carry "+".
 template <class T>
