@@ -28,6 +28,7 @@
 #include "velk/reports/velkreports_core_network.h"
 #include "velk/reports/velkreports_influencenet.h"
 #include "velk/script/velk_script.h"
+#include "bench_report_script.h"
 #include "bench_support.h"
 
 namespace {
@@ -50,38 +51,6 @@ CNodeSet cibNodes(const kvr::NodeSetID& id, int count, const std::string& prefix
     for (int i = 0; i < count; ++i) nodes.setNodeId(i, prefix + std::to_string(i));
     return nodes;
 }
-
-// The catalogue, and a script holding one report element.
-struct CibScript {
-    explicit CibScript(const std::string& report, const std::string& measures) : log(logText), script(log)
-    {
-        TiXmlDocument catalogueFile(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!catalogueFile.LoadFile()) {
-            std::cerr << "cannot read the measure catalogue\n";
-            std::abort();
-        }
-        catalogue.parse(catalogueFile, CMeasureScript::ParseMask());
-        const std::string xml =
-            "<script><input/><output>" + measures + "<reports>" + report + "</reports></output></script>";
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        if (document.Error()) {
-            std::cerr << "script: " << document.ErrorDesc() << "\n";
-            std::abort();
-        }
-        script.setMeasures(catalogue.measures);
-        std::streambuf* old = std::cout.rdbuf(console.rdbuf());
-        script.parse(document);
-        std::cout.rdbuf(old);
-    }
-
-    CMeasureScript catalogue;
-    std::ostringstream logText;
-    std::ostringstream console;
-    velk::utils::OutStream log;
-    CVelkScript script;
-    velk::StreamManager manager;
-};
 
 struct CoreSetup {
     CoreSetup()
@@ -114,7 +83,7 @@ struct CoreSetup {
         report->parseParameters();
     }
 
-    CibScript files;
+    BenchReportScript files;
     std::unique_ptr<CNetCache> cache;
     std::unique_ptr<CReportCoreNetwork> report;
 };
@@ -185,7 +154,7 @@ public:
 // chains counted (init), and the text page written.
 void BM_InfluenceNetworkReport(benchmark::State& state)
 {
-    static CibScript files(
+    static BenchReportScript files(
         "<report id='influenceNetwork' filename='/tmp/velk_bench_influence'><formats><format>text</format>"
         "</formats><parameters><createInfluenceNetwork/></parameters></report>",
         "<measures><measure id='betweennessCentrality'/><measure id='inDegreeCentrality'/></measures>");

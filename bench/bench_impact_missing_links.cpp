@@ -28,6 +28,7 @@
 #include "velk/reports/velkreports_immediate_impact.h"
 #include "velk/reports/velkreports_missing_links.h"
 #include "velk/script/velk_script.h"
+#include "bench_report_script.h"
 #include "bench_support.h"
 
 namespace {
@@ -40,35 +41,6 @@ constexpr int kImlImpactLinks = 40000;
 using Network = CReport::Network;
 
 const kvr::NodeSetID kImlAgents(kvr::NodeSetType("agent"), "agent");
-
-// The catalogue, and a script holding one report element.
-struct ImlScript {
-    ImlScript(const std::string& report, const std::string& measures) : log(logText), script(log)
-    {
-        TiXmlDocument catalogueFile(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
-        if (!catalogueFile.LoadFile()) {
-            std::cerr << "cannot read the measure catalogue\n";
-            std::abort();
-        }
-        catalogue.parse(catalogueFile, CMeasureScript::ParseMask());
-        const std::string xml =
-            "<script><input/><output>" + measures + "<reports>" + report + "</reports></output></script>";
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        if (document.Error()) std::abort();
-        script.setMeasures(catalogue.measures);
-        std::streambuf* old = std::cout.rdbuf(console.rdbuf());
-        script.parse(document);
-        std::cout.rdbuf(old);
-    }
-
-    CMeasureScript catalogue;
-    std::ostringstream logText;
-    std::ostringstream console;
-    velk::utils::OutStream log;
-    CVelkScript script;
-    velk::StreamManager manager;
-};
 
 // Agents v0.. with `links` distinct random directed links in "g"; with an
 // edge file name the links are written there too.
@@ -120,7 +92,7 @@ void BM_BalanceClosure(benchmark::State& state)
 // One iteration: init (detection and 10 replications).
 void BM_MissingLinksDetectionAndReplications(benchmark::State& state)
 {
-    static ImlScript files("<report id='missingLinks' filename='/tmp/velk_bench_missing'><formats>"
+    static BenchReportScript files("<report id='missingLinks' filename='/tmp/velk_bench_missing'><formats>"
                            "<format>text</format></formats><parameters><graph id='g'/><detectionSection/>"
                            "<algorithms><heidarianBalance/><popularity/><correlationAnalysis><measures>"
                            "<correlationSimilarity/></measures><input><graph id='g'/></input>"
@@ -146,7 +118,7 @@ void BM_MissingLinksDetectionAndReplications(benchmark::State& state)
 // report's two overall measures.
 void BM_ImmediateImpactReplications(benchmark::State& state)
 {
-    static ImlScript files("<report id='immediateImpact' filename='/tmp/velk_bench_impact'><formats>"
+    static BenchReportScript files("<report id='immediateImpact' filename='/tmp/velk_bench_impact'><formats>"
                            "<format>text</format></formats><parameters><changeAnalysis><removeNode "
                            "nodesetId='agent' id='v0'/></changeAnalysis><replicationAnalysis "
                            "numberOfReplications='20'><remove nodesetId='agent' numberOfNodes='100'/>"

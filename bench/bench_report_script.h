@@ -16,7 +16,8 @@
 #include "velk/script/velk_script.h"
 
 struct BenchReportScript {
-    explicit BenchReportScript(const std::string& report) : log(logText), script(log)
+    explicit BenchReportScript(const std::string& report, const std::string& measures = "<measures/>")
+        : log(logText), script(log)
     {
         TiXmlDocument catalogueFile(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
         if (!catalogueFile.LoadFile()) {
@@ -24,7 +25,7 @@ struct BenchReportScript {
             std::abort();
         }
         catalogue.parse(catalogueFile, CMeasureScript::ParseMask());
-        const std::string xml = "<script><input/><output><measures/><reports>" + report + "</reports></output></script>";
+        const std::string xml = "<script><input/><output>" + measures + "<reports>" + report + "</reports></output></script>";
         TiXmlDocument document;
         document.Parse(xml.c_str());
         if (document.Error()) std::abort();
