@@ -126,7 +126,9 @@ TEST(YouTubeReport, HtmlAndTextThroughVelk)
         for (const std::string& page : pages) {
             const std::string content = run.read(page);
             const std::string ranked = test_support::rankedTables(content);
-            if (page != "youtube.html") EXPECT_NE(ranked, "[]") << page;
+            if (page != "youtube.html") {
+                EXPECT_NE(ranked, "[]") << page;
+            }
             EXPECT_FALSE(contains(ranked, "false")) << page;
             std::string charts;
             for (std::sregex_iterator c(content.begin(), content.end(), canvas), end; c != end; ++c)

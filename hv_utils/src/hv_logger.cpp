@@ -85,17 +85,29 @@ void HV_Logger::LogError(const char* format, ...) {
     va_end(args);
 }
 
-void HV_Logger::PrintWarnings() {
-    Log("  < Warnings(%u):\n", static_cast<unsigned>(_saved_warnings.size()));
-    for (const HV_SavedWarning& w : _saved_warnings) Log("    < %s\n", w._text.c_str());
-    Log("  < Done\n");
+namespace {
+
+// Logging threads append to the saved lists under the logger's lock: copy
+// under it, print outside it (Log takes the same lock for each line).
+template <typename Saved>
+std::vector<Saved> CopySaved(const std::vector<Saved>& saved) {
+    std::lock_guard<HV_Mutex> guard(HV_Logger::_mtx);
+    return saved;
 }
 
-void HV_Logger::PrintErrors() {
-    Log("  < Errors(%u):\n", static_cast<unsigned>(_saved_errors.size()));
-    for (const HV_SavedError& e : _saved_errors) Log("    < %s\n", e._text.c_str());
-    Log("  < Done\n");
+template <typename Saved>
+void PrintSaved(const char* heading, const std::vector<Saved>& saved) {
+    const std::vector<Saved> copy = CopySaved(saved);
+    HV_Logger::Log("  < %s(%u):\n", heading, static_cast<unsigned>(copy.size()));
+    for (const Saved& s : copy) HV_Logger::Log("    < %s\n", s._text.c_str());
+    HV_Logger::Log("  < Done\n");
 }
+
+}  // namespace
+
+void HV_Logger::PrintWarnings() { PrintSaved("Warnings", _saved_warnings); }
+
+void HV_Logger::PrintErrors() { PrintSaved("Errors", _saved_errors); }
 
 void HV_Logger::PrintAll() {
     PrintWarnings();

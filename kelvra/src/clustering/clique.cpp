@@ -25,10 +25,12 @@ bool CClusterCliqueT<G>::compute(const G& g)
     largestCliqueSize.assign(static_cast<std::size_t>(n), 0);
     cliquesPerNode.assign(static_cast<std::size_t>(n), 0);
     currentClique.clear();
+    positionOf.assign(static_cast<std::size_t>(n), -1);
     std::vector<int> all(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) all[static_cast<std::size_t>(i)] = i;
     extend(all, 0, n);
     graph = nullptr;
+    positionOf.clear();
     return true;
 }
 
@@ -42,53 +44,126 @@ bool CClusterCliqueT<G>::is_connected(int a, int b) const
 }
 
 template <class G>
+int CClusterCliqueT<G>::levelPosition(const std::vector<int>& old, int ce, int v) const
+{
+    const int at = positionOf[static_cast<std::size_t>(v)];
+    return at >= 0 && at < ce && old[static_cast<std::size_t>(at)] == v ? at : -1;
+}
+
+template <class G>
 void CClusterCliqueT<G>::extend(std::vector<int>& old, int ne, int ce)
 {
+    // Each level records where its nodes stand in `old`, so that a node's
+    // neighbours among the level's sets are found from its neighbour list
+    // rather than by testing it against every node of the level (which made
+    // a sparse graph's top level quadratic). The deeper levels overwrite
+    // these positions; they are put back on the way out.
+    std::vector<std::pair<int, int> > saved;
+    saved.reserve(static_cast<std::size_t>(ce));
+    for (int i = 0; i < ce; ++i) {
+        const int v = old[static_cast<std::size_t>(i)];
+        saved.emplace_back(v, positionOf[static_cast<std::size_t>(v)]);
+        positionOf[static_cast<std::size_t>(v)] = i;
+    }
+    struct Restore {
+        std::vector<int>& positions;
+        const std::vector<std::pair<int, int> >& saved;
+        ~Restore()
+        {
+            for (const auto& entry : saved) positions[static_cast<std::size_t>(entry.first)] = entry.second;
+        }
+    } restore{positionOf, saved};
+
+    const int candidates = ce - ne;
+    // Candidates connected to p (p itself counts as connected, as
+    // is_connected says), from whichever is shorter: p's neighbour list or
+    // the candidate set.
+    auto connectedCandidates = [&](int p) {
+        const auto& row = graph->edges.row(p);
+        int connected = 0;
+        if (row.size() < static_cast<std::size_t>(candidates)) {
+            const int at = levelPosition(old, ce, p);
+            if (at >= ne) ++connected;
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                const int q = row.index(k);
+                if (q == p || row.value(k) == 0) continue;
+                if (levelPosition(old, ce, q) >= ne) ++connected;
+            }
+        } else {
+            for (int j = ne; j < ce; ++j)
+                if (is_connected(p, old[static_cast<std::size_t>(j)])) ++connected;
+        }
+        return connected;
+    };
+
     // Fixed point: the node (of either set) with the fewest candidates not
-    // connected to it; only those candidates need to be branched on.
+    // connected to it, the first such in `old`; only those candidates need
+    // to be branched on.
     int minnod = ce;
     int nod = 0;
     int fixp = -1;
-    int s = 0;
+    int fixAt = -1;
     for (int i = 0; i < ce && minnod != 0; ++i) {
         const int p = old[static_cast<std::size_t>(i)];
-        int count = 0;
-        int pos = -1;
-        for (int j = ne; j < ce && count < minnod; ++j) {
-            if (!is_connected(p, old[static_cast<std::size_t>(j)])) {
-                ++count;
-                pos = j;
-            }
-        }
+        const int count = candidates - connectedCandidates(p);
         if (count < minnod) {
             fixp = p;
+            fixAt = i;
             minnod = count;
-            if (i < ne) {
-                s = pos;
-            } else {
-                s = i;
-                nod = 1;
+        }
+    }
+    int s = 0;
+    if (fixAt < ne) {
+        // The last candidate not connected to the fixed point.
+        for (int j = ce - 1; j >= ne; --j) {
+            if (!is_connected(fixp, old[static_cast<std::size_t>(j)])) {
+                s = j;
+                break;
             }
         }
+    } else {
+        s = fixAt;
+        nod = 1;
     }
 
     nod = minnod + nod;
     if (nod <= 0) return;  // a node of the "not" set is connected to every candidate
 
     std::vector<int> next;
+    std::vector<int> around;
     next.reserve(static_cast<std::size_t>(ce));
     while (nod >= 1) {
         if (maxCliques != 0 && cliqueSizeStatistics.count >= static_cast<double>(maxCliques)) return;
 
         std::swap(old[static_cast<std::size_t>(s)], old[static_cast<std::size_t>(ne)]);
+        positionOf[static_cast<std::size_t>(old[static_cast<std::size_t>(s)])] = s;
+        positionOf[static_cast<std::size_t>(old[static_cast<std::size_t>(ne)])] = ne;
         const int sel = old[static_cast<std::size_t>(ne)];
 
+        // The "not" set and the candidates connected to sel, in the order
+        // they stand in `old`.
         next.clear();
-        for (int i = 0; i < ne; ++i)
-            if (is_connected(sel, old[static_cast<std::size_t>(i)])) next.push_back(old[static_cast<std::size_t>(i)]);
-        const int newne = static_cast<int>(next.size());
-        for (int i = ne + 1; i < ce; ++i)
-            if (is_connected(sel, old[static_cast<std::size_t>(i)])) next.push_back(old[static_cast<std::size_t>(i)]);
+        const auto& row = graph->edges.row(sel);
+        if (row.size() < static_cast<std::size_t>(ce)) {
+            around.clear();
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                const int q = row.index(k);
+                if (q == sel || row.value(k) == 0) continue;
+                const int at = levelPosition(old, ce, q);
+                if (at >= 0) around.push_back(at);
+            }
+            std::sort(around.begin(), around.end());
+            for (const int at : around) next.push_back(old[static_cast<std::size_t>(at)]);
+        } else {
+            for (int i = 0; i < ce; ++i)
+                if (i != ne && is_connected(sel, old[static_cast<std::size_t>(i)]))
+                    next.push_back(old[static_cast<std::size_t>(i)]);
+        }
+        const int newne = static_cast<int>(std::lower_bound(next.begin(), next.end(), ne,
+                                                            [&](int v, int bound) {
+                                                                return positionOf[static_cast<std::size_t>(v)] < bound;
+                                                            }) -
+                                           next.begin());
         const int newce = static_cast<int>(next.size());
 
         currentClique.push_back(sel);

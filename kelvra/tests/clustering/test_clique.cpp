@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +129,101 @@ TEST(Clique, MatchesNetworkXOnKarate)
     }
     EXPECT_EQ(found.size(), actual.size()) << "a clique was reported twice";
     EXPECT_EQ(actual, expected);
+}
+
+// The search as its definition states it, testing every pair of a level:
+// the order the engine reports must be this one, whatever shortcuts it takes.
+struct PairwiseSearch {
+    const std::vector<std::vector<bool> >& adj;
+    std::vector<int> current;
+    Cliques out;
+
+    bool linked(int a, int b) const { return a == b || adj[a][b]; }
+    void extend(std::vector<int>& old, int ne, int ce)
+    {
+        int minnod = ce, nod = 0, fixp = -1, s = 0;
+        for (int i = 0; i < ce && minnod != 0; ++i) {
+            int count = 0, pos = -1;
+            for (int j = ne; j < ce && count < minnod; ++j)
+                if (!linked(old[i], old[j])) {
+                    ++count;
+                    pos = j;
+                }
+            if (count < minnod) {
+                fixp = old[i];
+                minnod = count;
+                if (i < ne) {
+                    s = pos;
+                } else {
+                    s = i;
+                    nod = 1;
+                }
+            }
+        }
+        for (nod += minnod; nod >= 1; --nod) {
+            std::swap(old[s], old[ne]);
+            const int sel = old[ne];
+            std::vector<int> next;
+            for (int i = 0; i < ne; ++i)
+                if (linked(sel, old[i])) next.push_back(old[i]);
+            const int newne = static_cast<int>(next.size());
+            for (int i = ne + 1; i < ce; ++i)
+                if (linked(sel, old[i])) next.push_back(old[i]);
+            const int newce = static_cast<int>(next.size());
+            current.push_back(sel);
+            if (newce == 0)
+                out.push_back(current);
+            else if (newne < newce)
+                extend(next, newne, newce);
+            current.pop_back();
+            ++ne;
+            if (nod > 1) {
+                for (s = ne; s < ce && linked(fixp, old[s]); ++s) {
+                }
+                if (s == ce) return;
+            }
+        }
+    }
+};
+
+TEST(Clique, ReportOrderOfThePairwiseSearchOnRandomGraphs)
+{
+    std::mt19937 engine(11);
+    for (const double density : {0.05, 0.2, 0.5, 0.8}) {
+        for (int round = 0; round < 5; ++round) {
+            const int n = 12 + 6 * round;
+            std::vector<std::vector<bool> > adj(n, std::vector<bool>(n, false));
+            measuretest::Edges edges;
+            std::bernoulli_distribution link(density);
+            for (int a = 0; a < n; ++a)
+                for (int b = a + 1; b < n; ++b)
+                    if (link(engine)) {
+                        adj[a][b] = adj[b][a] = true;
+                        edges.push_back({a, b});
+                    }
+            PairwiseSearch reference{adj, {}, {}};
+            std::vector<int> all(n);
+            for (int i = 0; i < n; ++i) all[i] = i;
+            reference.extend(all, 0, n);
+            EXPECT_EQ(enumerate(makeGraph(n, edges, true)), reference.out) << density << " " << n;
+        }
+    }
+}
+
+// A long path: each link is a maximal clique of its own. The search used to
+// test every pair of the top level, a quadratic cost that never ended here.
+TEST(Clique, LongPathGivesEachLink)
+{
+    const int n = 50000;
+    measuretest::Edges edges;
+    for (int i = 0; i + 1 < n; ++i) edges.push_back({i, i + 1});
+    Clique c;
+    c.minCliqueSize = 2;
+    ASSERT_TRUE(c.compute(makeGraph(n, edges, true)));
+    EXPECT_EQ(c.cliqueSizeStatistics.count, n - 1);
+    EXPECT_EQ(c.cliqueSizeStatistics.max, 2);
+    EXPECT_EQ(c.cliquesPerNode[0], 1);
+    EXPECT_EQ(c.cliquesPerNode[n / 2], 2);
 }
 
 }  // namespace

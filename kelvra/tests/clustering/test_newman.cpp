@@ -125,7 +125,9 @@ TEST(Newman, Progress)
     for (std::size_t k = 0; k < large.values.size(); ++k) {
         EXPECT_GE(large.values[k], 0);
         EXPECT_LE(large.values[k], 100);
-        if (k > 0) EXPECT_GE(large.values[k], large.values[k - 1]);
+        if (k > 0) {
+            EXPECT_GE(large.values[k], large.values[k - 1]);
+        }
     }
     EXPECT_EQ(large.values.back(), 100);
 }

@@ -24,7 +24,7 @@ std::string writeFile(const std::string& name, const std::string& text)
 
 TEST(DynetmlLoad, TextWithoutElementsIsRefused)
 {
-    for (const std::string text : {std::string("not xml at all\n"), std::string()}) {
+    for (const std::string& text : {std::string("not xml at all\n"), std::string()}) {
         const std::string path = writeFile("velk_not_xml.txt", text);
         Net net;
         try {

@@ -180,7 +180,9 @@ TEST(CitationDerivedData, RandomNetworksMatchScipyProducts)
         for (CitTarget target : {CitTarget::network, CitTarget::cache}) {
             bool answer = false;
             const Network net = citDeriveAll(target, citNetwork(s, inputs), &answer);
-            if (target == CitTarget::cache) EXPECT_TRUE(answer);
+            if (target == CitTarget::cache) {
+                EXPECT_TRUE(answer);
+            }
             for (std::size_t k = 0; k < ids.size(); ++k) {
                 const Graph* g = citGraphOf(net, ids[k]);
                 ASSERT_NE(g, nullptr) << ids[k].id;

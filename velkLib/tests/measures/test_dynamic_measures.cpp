@@ -66,12 +66,6 @@ public:
     bool accept;
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Prints every CSV row as a Python list (trailing empty cells dropped).
 std::string readCsv(const std::string& path)
 {

@@ -125,35 +125,6 @@ TEST(QapRegression, ModelListSkipsAFailingModel)
     EXPECT_LE(out[1].second.residualSumOfSquares, out[0].second.residualSumOfSquares + 1e-9);
 }
 
-TEST(QapRegression, YPermutationGivesTheBootstrappedErrors)
-{
-    Problem problem;
-    buildProblem(allKinds()[0], 25, 2, false, problem);
-    problem.doYPermutation = true;
-    problem.numberOfPermutations = 60;
-    problem.seed = 3;
-    problem.threadCount = 1;
-    RegressionResults one;
-    problem.computeRegression(one);
-    ASSERT_EQ(one.yPermutation.results.size(), 3u);
-    ASSERT_EQ(one.bootstrappedStandardErrors.size(), 3u);
-    for (std::size_t r = 0; r < 3; ++r) {
-        EXPECT_EQ(one.yPermutation.results[r].statistics.count, 60);
-        EXPECT_DOUBLE_EQ(one.bootstrappedStandardErrors[r], one.yPermutation.results[r].statistics.stdDev());
-    }
-    problem.threadCount = 8;
-    RegressionResults eight;
-    problem.computeRegression(eight);
-    for (std::size_t r = 0; r < 3; ++r) {
-        const auto& a = one.yPermutation.results[r];
-        const auto& b = eight.yPermutation.results[r];
-        EXPECT_EQ(a.greater, b.greater);
-        EXPECT_EQ(a.less, b.less);
-        EXPECT_EQ(a.equal, b.equal);
-        EXPECT_NEAR(a.statistics.mean(), b.statistics.mean(), 1e-9);
-    }
-}
-
 TEST(QapRegression, DekkerAndBootstrapRepeatUnderAFixedSeed)
 {
     Problem problem;

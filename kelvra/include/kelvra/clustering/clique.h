@@ -54,8 +54,13 @@ public:
     bool is_connected(int a, int b) const;
 
 private:
+    // The position of `v` in a level's old[0, ce), or -1 when it is not there.
+    int levelPosition(const std::vector<int>& old, int ce, int v) const;
+
     std::vector<int> currentClique;
     const G* graph = nullptr;
+    // Per node, its position in the current level's `old` (see extend).
+    std::vector<int> positionOf;
 
 public:
     ICallBack* callBack = nullptr;
