@@ -169,7 +169,8 @@ std::vector<double> snrNumbersAfter(const std::string& text, const std::string& 
 TEST(SemanticNetworkRun, UnionOfIdenticalTextsHasTheirDensity)
 {
     ReportRun run("velk_semantic_network_union_density");
-    for (const std::string id : {"u1", "u2"}) run.network(id + ".xml", snrNetwork(id, {"x", "y", "z"}, {{"x", "y"}}));
+    for (const std::string id : {"u1", "u2"})
+        run.network(id + ".xml", snrNetwork(id, {"x", "y", "z"}, {{"x", "y"}}));
     ASSERT_EQ(run.velk({"u1", "u2"}, "", snrReport("<format>text</format>", "")), 0) << run.console;
     const std::string text = run.read("sn.txt");
     for (const std::string label : {"u1", "u2", "Union network"}) {

@@ -62,7 +62,8 @@ void keepFrequencyRole(const Net& network, const kvr::NodeSetID& role, const kvr
     const auto concepts = network.getNodeSet(view.conceptNodesetId, false);
     const auto nodes = network.getNodeSet(role, false);
     const auto graph = network.getGraph(graphId, false);
-    if (concepts == network.nodeSets.end() || nodes == network.nodeSets.end() || graph == network.graphs.end())
+    if (concepts == network.nodeSets.end() || nodes == network.nodeSets.end() ||
+        graph == network.graphs.end())
         return;
     if (graph->id.type.source.id != concepts->id.id || graph->id.type.target.id != nodes->id.id) return;
     if (graph->rows() != static_cast<int>(concepts->nodeIds.size()) ||

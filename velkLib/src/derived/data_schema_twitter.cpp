@@ -68,7 +68,8 @@ bool computeTopicCoOccurrenceGraph(const Net& target, const kvr::GraphID& topicG
     if (topics == nullptr) return false;
     Graph& derived = request.create();
     Graph product;
-    const bool ok = derived_data::multiplyTranspose1Graphs(*topics, *topics, product) && setProduct(product, derived);
+    const bool ok =
+        derived_data::multiplyTranspose1Graphs(*topics, *topics, product) && setProduct(product, derived);
     if (ok) kvr::graphalgs::removeDiagonal(derived);
     derived_data::allowSelfLoopsWhereDataHasThem(derived);
     return ok;
@@ -89,7 +90,8 @@ bool computeSenderToSenderViaTweet(const Net& target, const kvr::GraphID& tweetG
     if (!derived_data::multiply(target, GraphId::SENDER_TWEET, tweetGraph, viaTweet)) return false;
     Graph& derived = request.create();
     Graph product;
-    const bool ok = derived_data::multiplyTranspose2Graphs(viaTweet, *sender, product) && setProduct(product, derived);
+    const bool ok =
+        derived_data::multiplyTranspose2Graphs(viaTweet, *sender, product) && setProduct(product, derived);
     // An agent whose tweet is retweeted, quoted or answered by its own tweet
     // is the only way onto the diagonal.
     derived_data::allowSelfLoopsWhereDataHasThem(derived);
@@ -181,7 +183,8 @@ bool computeAgentCommonGraph(const Net& target, const kvr::GraphID& agentTopicGr
     binary.matrixProperties.binary = true;
     Graph& derived = request.create();
     Graph product;
-    const bool ok = derived_data::multiplyTranspose2Graphs(binary, binary, product) && setProduct(product, derived);
+    const bool ok =
+        derived_data::multiplyTranspose2Graphs(binary, binary, product) && setProduct(product, derived);
     // The diagonal holds each agent's number of distinct topics.
     derived_data::allowSelfLoopsWhereDataHasThem(derived);
     return ok;

@@ -418,7 +418,8 @@ TEST(TwitterDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
         "g7 = S @ Q @ S.T\n"
         "g5 = S @ P @ S.T\n"
         "graphs = [(3, g3), (4, g4), (5, g5), (6, np.where((x != 0) & (x.T != 0), np.maximum(x, x.T), 0)),\n"
-        "          (7, g7), (8, g3 + g4 + g7 + g5), (9, P + R + Q), (14, nodiag(H.T @ H)), (16, nodiag(W.T @ W))]\n"
+        "          (7, g7), (8, g3 + g4 + g7 + g5), (9, P + R + Q),\n"
+        "          (14, nodiag(H.T @ H)), (16, nodiag(W.T @ W))]\n"
         "for k, g in graphs:\n"
         "    G = nx.from_numpy_array(g, create_using=nx.Graph if k == 6 else nx.DiGraph)\n"
         "    print('d%d' % k, repr(nx.density(G)))\n"));
@@ -446,7 +447,8 @@ TEST(TwitterDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
                 const Graph* g = graphOf(net, ids[static_cast<std::size_t>(k - 1)]);
                 ASSERT_NE(g, nullptr) << c.name << " " << name(target) << " graph " << k;
                 const bool loops = std::find(c.loops.begin(), c.loops.end(), k) != c.loops.end();
-                EXPECT_EQ(g->matrixProperties.diagonal, loops) << c.name << " " << name(target) << " graph " << k;
+                EXPECT_EQ(g->matrixProperties.diagonal, loops)
+                    << c.name << " " << name(target) << " graph " << k;
             }
             // a and b share x and have two hashtags each: 4 of 16 cells.
             EXPECT_DOUBLE_EQ(densityOf(*graphOf(net, D::AA_COMMON_HASHTAG)), 4.0 / 16);
@@ -458,8 +460,8 @@ TEST(TwitterDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
             } else if (!c.retweetsAllowLoops) {
                 for (const auto& expected : networkx) {
                     const int k = std::stoi(expected.first.substr(1));
-                    EXPECT_NEAR(densityOf(*graphOf(net, ids[static_cast<std::size_t>(k - 1)])), expected.second.at(0),
-                                1e-12)
+                    EXPECT_NEAR(densityOf(*graphOf(net, ids[static_cast<std::size_t>(k - 1)])),
+                                expected.second.at(0), 1e-12)
                         << name(target) << " graph " << k;
                 }
             }

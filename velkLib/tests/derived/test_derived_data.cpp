@@ -52,7 +52,10 @@ TEST(DerivedData, FoldTransposeCountsSharedRows)
     // Pᵀ·P of [[1 1] [1 0]]: (0,0)=2, (0,1)=(1,0)=1, (1,1)=1.
     const std::vector<Case> cases = {
         {"transpose, no diagonal", {true, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}, false},
-        {"transpose, diagonal kept", {true, false, false}, {{{0, 0}, 2}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}}, true},
+        {"transpose, diagonal kept",
+         {true, false, false},
+         {{{0, 0}, 2}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}},
+         true},
         // Without transpose the rows fold: P·Pᵀ = (0,0)=2, (0,1)=(1,0)=1, (1,1)=1 as well.
         {"rows, no diagonal", {false, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}, false},
     };

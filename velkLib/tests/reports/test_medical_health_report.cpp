@@ -221,8 +221,9 @@ TEST_F(MedicalHealth, UnitGraphAllowsSelfLoopsOnlyWhereAnInputDoes)
         double density;
         const char* printed;
     };
-    for (const Case& c : std::vector<Case>{{"neither allows self-loops", false, false, 3.0 / 12, "Density 25%"},
-                                           {"one allows self-loops", true, true, 3.0 / 16, "Density 18%"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"neither allows self-loops", false, false, 3.0 / 12, "Density 25%"},
+                           {"one allows self-loops", true, true, 3.0 / 16, "Density 18%"}}) {
         Network network = mdhNetwork("ward", {{{0, 1, 1}, {1, 2, 1}}, {{2, 3, 1}}});
         for (auto& graph : network.graphs) graph.matrixProperties.diagonal = false;
         network.getGraph(kvr::GraphID(kMdhAgents, kMdhAgents, "talk1"), true)->matrixProperties.diagonal =
