@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,3 +141,43 @@ TEST(SemanticNetworkRun, UnwritableSummaryFailsTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+// The numbers after the label on the first line that starts with it.
+std::vector<double> snrNumbersAfter(const std::string& text, const std::string& label)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, label.size(), label) != 0) continue;
+        std::istringstream rest(line.substr(start + label.size()));
+        std::vector<double> numbers;
+        double value = 0;
+        while (rest >> value) numbers.push_back(value);
+        return numbers;
+    }
+    return {};
+}
+
+}  // namespace
+
+// Two identical texts of three concepts and one directed link, read without
+// self-loops: each, and their union, hold 1 link of the 3 x 2 cells (by
+// hand, 0.1667 printed); the union allows no self-loop its texts do not.
+TEST(SemanticNetworkRun, UnionOfIdenticalTextsHasTheirDensity)
+{
+    ReportRun run("velk_semantic_network_union_density");
+    for (const std::string id : {"u1", "u2"})
+        run.network(id + ".xml", snrNetwork(id, {"x", "y", "z"}, {{"x", "y"}}));
+    ASSERT_EQ(run.velk({"u1", "u2"}, "", snrReport("<format>text</format>", "")), 0) << run.console;
+    const std::string text = run.read("sn.txt");
+    for (const std::string label : {"u1", "u2", "Union network"}) {
+        const std::vector<double> numbers = snrNumbersAfter(text, label);
+        ASSERT_GE(numbers.size(), 3u) << label << "\n" << text;
+        EXPECT_EQ(numbers[0], 3) << label;  // concepts
+        EXPECT_EQ(numbers[1], 1) << label;  // links
+        EXPECT_NEAR(numbers[2], 1.0 / 6, 1e-4) << label << "\n" << text;
+    }
+}

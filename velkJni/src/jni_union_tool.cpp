@@ -47,10 +47,46 @@ int SemanticNetworkUnionAlg<Net>::getNumberOfNetworks() const
     return CUnionNetworkT<Net>::getUnionCount(semanticUnion);
 }
 
+namespace {
+
+// The view of a network takes its concepts and semantic graph only; what the
+// network holds in the role of one of the view's frequency graphs (the
+// concept x text or concept x author graph and the node set it reaches) is
+// kept too, so that a union of such networks, a worker's union among them,
+// keeps its texts and authors. A graph that does not fit the concepts and
+// that node set leaves the view as it is.
+template <class Net>
+void keepFrequencyRole(const Net& network, const kvr::NodeSetID& role, const kvr::GraphID& graphId,
+                       velk::semantic::SemanticNetwork<Net>& view)
+{
+    const auto concepts = network.getNodeSet(view.conceptNodesetId, false);
+    const auto nodes = network.getNodeSet(role, false);
+    const auto graph = network.getGraph(graphId, false);
+    if (concepts == network.nodeSets.end() || nodes == network.nodeSets.end() ||
+        graph == network.graphs.end())
+        return;
+    if (graph->id.type.source.id != concepts->id.id || graph->id.type.target.id != nodes->id.id) return;
+    if (graph->rows() != static_cast<int>(concepts->nodeIds.size()) ||
+        graph->cols() != static_cast<int>(nodes->nodeIds.size()))
+        return;
+    const auto ownNodes = view.getNodeSet(role, false);
+    const auto ownGraph = view.getGraph(graphId, false);
+    if (ownNodes == view.nodeSets.end() || ownGraph == view.graphs.end()) return;
+    *ownNodes = *nodes;
+    ownNodes->id = role;
+    *ownGraph = *graph;
+    ownGraph->id = graphId;
+    view.createUniqueFrequencyAttribute(*ownNodes);
+}
+
+}  // namespace
+
 template <class Net>
 void SemanticNetworkUnionAlg<Net>::computeUnion(const Net& network)
 {
-    const velk::semantic::SemanticNetwork<Net> view(network);
+    velk::semantic::SemanticNetwork<Net> view(network);
+    keepFrequencyRole(network, view.textNodesetId, view.frequencyGraphId, view);
+    keepFrequencyRole(network, view.authorNodesetId, view.frequencyAuthorGraphId, view);
     semanticUnion.computeUnion(view);
     semanticUnion.networkIds.push_back(network.id);
 }

@@ -40,11 +40,14 @@ bool citationViaArticles(Net& target, const kvr::GraphID& articleGraph, MeasureG
     if (!derived_data::multiplyTranspose1Graphs(*x, *citations, citing)) return false;
     Graph& derived = request.create();
     Graph product;
-    if (!derived_data::multiplyGraphs(citing, *x, product)) return false;
     // Inputs whose sizes disagree with the node sets leave the graph empty.
-    if (product.rows() != derived.rows() || product.cols() != derived.cols()) return false;
-    derived.edges = std::move(product.edges);
-    return true;
+    const bool ok = derived_data::multiplyGraphs(citing, *x, product) && product.rows() == derived.rows() &&
+                    product.cols() == derived.cols();
+    if (ok) derived.edges = std::move(product.edges);
+    // Self-citations (an author citing their own article, a venue citing
+    // itself) are the only way onto the diagonal.
+    derived_data::allowSelfLoopsWhereDataHasThem(derived);
+    return ok;
 }
 
 derived_data::Network::GraphsConstIterator citationGraphPosition(const derived_data::Network& net,

@@ -68,10 +68,11 @@ bool computeTopicCoOccurrenceGraph(const Net& target, const kvr::GraphID& topicG
     if (topics == nullptr) return false;
     Graph& derived = request.create();
     Graph product;
-    if (!derived_data::multiplyTranspose1Graphs(*topics, *topics, product) || !setProduct(product, derived))
-        return false;
-    kvr::graphalgs::removeDiagonal(derived);
-    return true;
+    const bool ok =
+        derived_data::multiplyTranspose1Graphs(*topics, *topics, product) && setProduct(product, derived);
+    if (ok) kvr::graphalgs::removeDiagonal(derived);
+    derived_data::allowSelfLoopsWhereDataHasThem(derived);
+    return ok;
 }
 
 template <class Net>
@@ -89,7 +90,12 @@ bool computeSenderToSenderViaTweet(const Net& target, const kvr::GraphID& tweetG
     if (!derived_data::multiply(target, GraphId::SENDER_TWEET, tweetGraph, viaTweet)) return false;
     Graph& derived = request.create();
     Graph product;
-    return derived_data::multiplyTranspose2Graphs(viaTweet, *sender, product) && setProduct(product, derived);
+    const bool ok =
+        derived_data::multiplyTranspose2Graphs(viaTweet, *sender, product) && setProduct(product, derived);
+    // An agent whose tweet is retweeted, quoted or answered by its own tweet
+    // is the only way onto the diagonal.
+    derived_data::allowSelfLoopsWhereDataHasThem(derived);
+    return ok;
 }
 
 template <class Net>
@@ -104,6 +110,8 @@ bool computeAgentMentionedByGraph(const Net& target, MeasureGraph<Net>& request)
     Graph& derived = request.create();
     kvr::graphalgs::transpose(mentions, derived);
     derived.id = request.id;
+    // A tweet that mentions its own sender is the only way onto the diagonal.
+    derived_data::allowSelfLoopsWhereDataHasThem(derived);
     return true;
 }
 
@@ -111,11 +119,15 @@ template <class Net>
 int computeUnionGraph(const Net& target, const std::vector<kvr::GraphID>& ids, Graph& graph)
 {
     graph.clearEdges();
+    // The union allows self-loops when one of its one-mode inputs does; a
+    // two-mode input's flag says nothing about a diagonal.
+    graph.matrixProperties.diagonal = false;
     int added = 0;
     for (const kvr::GraphID& id : ids) {
         const Graph* g = findGraph(target, id);
         if (g == nullptr) continue;
         kvr::graphalgs::unionGraph(*g, kvr::graphalgs::UNION_SUM, graph);
+        if (g->unimodal() && g->matrixProperties.diagonal) graph.matrixProperties.diagonal = true;
         ++added;
     }
     return added;
@@ -138,7 +150,7 @@ bool computeAgentReciprocalGraph(const Net& target, MeasureGraph<Net>& request)
     if (both.rows() != n || both.cols() != n) return false;
     Graph& derived = request.create();
     // Method 2: linked only when both directions are present, with the
-    // larger of the two values.
+    // larger of the two values; the self-loop flag follows the union's.
     kvr::graphalgs::symmetrize(both, derived, kvr::graphalgs::SYMMETRIZE_MINIMUM);
     derived.id = request.id;
     derived.matrixProperties.symmetric = true;
@@ -171,7 +183,11 @@ bool computeAgentCommonGraph(const Net& target, const kvr::GraphID& agentTopicGr
     binary.matrixProperties.binary = true;
     Graph& derived = request.create();
     Graph product;
-    return derived_data::multiplyTranspose2Graphs(binary, binary, product) && setProduct(product, derived);
+    const bool ok =
+        derived_data::multiplyTranspose2Graphs(binary, binary, product) && setProduct(product, derived);
+    // The diagonal holds each agent's number of distinct topics.
+    derived_data::allowSelfLoopsWhereDataHasThem(derived);
+    return ok;
 }
 
 // ---------------------------------------------------------------------------

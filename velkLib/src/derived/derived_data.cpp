@@ -1,5 +1,6 @@
 #include "velk/derived/derived_data.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "kelvra/algebra/eigen_operations.h"
@@ -52,6 +53,15 @@ void addEmptyNodeSet(INetCache& net, const kvr::NodeSetID& id) { net.addNodeSet(
 Graph& addEmptyGraph(Network& net, const kvr::GraphID& id) { return *net.addGraph(id); }
 
 Graph& addEmptyGraph(INetCache& net, const kvr::GraphID& id) { return *net.addGraph(id); }
+
+void allowSelfLoopsWhereDataHasThem(Graph& graph)
+{
+    if (!graph.unimodal()) return;
+    bool loops = false;
+    const int n = std::min(graph.rows(), graph.cols());
+    for (int i = 0; i < n && !loops; ++i) loops = graph.isEdge(i, i);
+    graph.matrixProperties.diagonal = loops;
+}
 
 // ---------------------------------------------------------------------------
 // Products
@@ -106,7 +116,9 @@ bool requestProduct(Product kind, Net& net, const kvr::GraphID& a, const kvr::Gr
     const Graph* gb = findGraph(net, b);
     if (gb == nullptr) return false;
     Graph& derived = request.create();
-    return productIntoDerived(kind, *ga, *gb, derived);
+    const bool ok = productIntoDerived(kind, *ga, *gb, derived);
+    allowSelfLoopsWhereDataHasThem(derived);
+    return ok;
 }
 
 template <class Net>
@@ -178,9 +190,10 @@ bool fold(Net& net, const kvr::GraphID& source, FoldOptions options, MeasureGrap
     }
 
     Graph& derived = request.create();
-    if (!productIntoDerived(Product::ABt, *p, *p, derived)) return false;
-    if (options.removeDiagonal) kvr::graphalgs::removeDiagonal(derived);
-    return true;
+    const bool ok = productIntoDerived(Product::ABt, *p, *p, derived);
+    if (ok && options.removeDiagonal) kvr::graphalgs::removeDiagonal(derived);
+    allowSelfLoopsWhereDataHasThem(derived);
+    return ok;
 }
 
 template <class Net>

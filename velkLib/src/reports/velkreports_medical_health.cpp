@@ -119,6 +119,18 @@ void CReportMedicalHealth::createUnionNetCache(const CNetCache& cache, CMutableN
     unionGraphs.createUnionGraphs(network);
     for (const auto& typeGraphs : unionGraphs.graphsByType) {
         if (typeGraphs.second.size() < 2) continue;
+        // A new union graph on one node set allows self-loops only when one
+        // of the graphs it sums does (a unit's member linked to itself).
+        const auto united = unionGraphs.unionGraphs.find(typeGraphs.first);
+        if (united != unionGraphs.unionGraphs.end() && united->second->unimodal()) {
+            bool loops = false;
+            for (const kvr::GraphID& id : typeGraphs.second) {
+                const auto graph = network.getGraph(id, false);
+                if (graph != network.graphs.end() && graph->unimodal() && graph->matrixProperties.diagonal)
+                    loops = true;
+            }
+            united->second->matrixProperties.diagonal = loops;
+        }
         for (const kvr::GraphID& id : typeGraphs.second) network.removeGraph(id);
     }
 
@@ -142,6 +154,8 @@ void CReportMedicalHealth::createUnionNetCache(const CNetCache& cache, CMutableN
         staff = network.addNodeSet(kvr::NodeSetID(kvr::NodeSetType("agent"), kMedicalStaffNodeSet), 0);
     if (interactions == network.graphs.end()) {
         interactions = network.addGraph(kvr::GraphID(staff->id, staff->id, kMedicalInteractions));
+        // No data, so no member linked to itself.
+        interactions->matrixProperties.diagonal = false;
     } else {
         staff = network.getNodeSet(interactions->id.type.source, true);
     }

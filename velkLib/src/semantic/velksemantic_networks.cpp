@@ -139,7 +139,11 @@ void SemanticNetwork<Net>::initializeNodesets()
 template <class Net>
 void SemanticNetwork<Net>::initializeGraphs()
 {
-    velk::utils::getOrCreateGraph(semanticGraphId, *this);
+    const bool created = this->getGraph(semanticGraphId, false) == this->graphs.end();
+    const auto semantic = velk::utils::getOrCreateGraph(semanticGraphId, *this);
+    // A new semantic graph holds no link, so none from a concept to itself;
+    // a union of views then allows self-loops only when one of them does.
+    if (created) semantic->matrixProperties.diagonal = false;
     velk::utils::getOrCreateGraph(frequencyGraphId, *this);
     velk::utils::getOrCreateGraph(frequencyAuthorGraphId, *this);
 }
@@ -183,6 +187,12 @@ void SemanticNetwork<Net>::set(const Net& network)
         initializeGraphs();
         const auto semantic = getSemanticNetwork();
         static_cast<typename Graph::Store&>(*semantic) = static_cast<const typename Graph::Store&>(matrix);
+        // Only the input's one-mode graphs can put a link on the diagonal, so
+        // the view allows self-loops when one of them does.
+        bool loops = false;
+        for (const auto& graph : network.graphs)
+            if (graph.unimodal() && graph.matrixProperties.diagonal) loops = true;
+        semantic->matrixProperties.diagonal = loops;
     } else {
         const auto concepts = getConcepts();
         *concepts = *inputConcepts;

@@ -240,3 +240,46 @@ TEST(CitationDerivedData, MissingInputsAndCaseOfIds)
     EXPECT_EQ(citGraphOf(derived, cit::DerivedGraphId::TOPIC_TOPIC), nullptr);
     EXPECT_NE(citGraphOf(derived, cit::DerivedGraphId::JOURNAL_CO_AUTHORSHIP), nullptr);
 }
+
+// The one-mode graphs allow self-loops only where their data has them: the
+// folds drop their diagonals, a citation graph keeps self-citations. By
+// hand on the hand-made network: author 0 cites their own article (the
+// diagonal), author 1 cites author 0; the citing articles have no venue.
+TEST(CitationDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
+{
+    struct Case {
+        const kvr::GraphID* id;
+        bool loops;
+        double density;  // stored links over the cells a link may take
+    };
+    const std::vector<Case> cases = {
+        {&cit::DerivedGraphId::CO_AUTHORSHIP, false, 2.0 / 6},
+        {&cit::DerivedGraphId::TOPIC_TOPIC, false, 0.0},
+        {&cit::DerivedGraphId::JOURNAL_CO_AUTHORSHIP, false, 2.0 / 2},
+        {&cit::DerivedGraphId::AUTHOR_CITATIONS, true, 2.0 / 9},
+        {&cit::DerivedGraphId::JOURNAL_CITATIONS, false, 0.0},
+    };
+    for (CitTarget target : {CitTarget::network, CitTarget::cache}) {
+        const Network net = citDeriveAll(target, citHandMade());
+        for (const Case& c : cases) {
+            const Graph* g = citGraphOf(net, *c.id);
+            ASSERT_NE(g, nullptr) << c.id->id;
+            EXPECT_EQ(g->matrixProperties.diagonal, c.loops) << c.id->id;
+            double edges = 0;
+            double maximum = 0;
+            EXPECT_DOUBLE_EQ(kvr::graphmeasures::density(*g, edges, maximum), c.density) << c.id->id;
+        }
+    }
+    // With article 1 by author 2 there is no self-citation: (0, 2) and
+    // (1, 2), 2 of 6 cells, and no self-loop allowed.
+    Network other = citHandMade();
+    other.removeGraph(cit::GraphId::ARTICLE_AUTHOR);
+    addGraph(other, cit::GraphId::ARTICLE_AUTHOR, 5, 3,
+             {{0, 0, 1}, {0, 1, 1}, {1, 2, 1}, {2, 2, 1}, {3, 2, 1}, {4, 2, 1}});
+    const Network net = citDeriveAll(CitTarget::cache, other);
+    const Graph& citations = *citGraphOf(net, cit::DerivedGraphId::AUTHOR_CITATIONS);
+    EXPECT_FALSE(citations.matrixProperties.diagonal);
+    double edges = 0;
+    double maximum = 0;
+    EXPECT_DOUBLE_EQ(kvr::graphmeasures::density(citations, edges, maximum), 2.0 / 6);
+}

@@ -134,9 +134,8 @@ bool hasAttribute(const Network& net, const velk::DerivedAttributeInfo& info)
     return nodeSet != net.nodeSets.end() && !attributeOf(net, info).empty();
 }
 
-// The derived graphs and attributes by the definitions, as "g<n>" (table
-// order, dense row-major) and "a<n>" lines.
-std::map<std::string, std::vector<double>> reference()
+// The input graphs as numpy matrices named by their letters.
+std::string inputMatrices()
 {
     std::ostringstream script;
     script << "import numpy as np\n"
@@ -150,6 +149,15 @@ std::map<std::string, std::vector<double>> reference()
         for (const Edge& e : input.edges) script << "(" << e.row << ", " << e.col << ", " << e.value << "), ";
         script << "])\n";
     }
+    return script.str();
+}
+
+// The derived graphs and attributes by the definitions, as "g<n>" (table
+// order, dense row-major) and "a<n>" lines.
+std::map<std::string, std::vector<double>> reference()
+{
+    std::ostringstream script;
+    script << inputMatrices();
     script << "def common(b):\n"
               "    b = (b != 0).astype(float)\n"
               "    return b @ b.T\n"
@@ -378,4 +386,85 @@ TEST(TwitterDerivedData, EngineErrorEndsCreateAllWithFalse)
     // The single-item operations let it pass.
     DeriveNetData derive;
     EXPECT_THROW(derive.getOrCreateDerivedAttribute(cache, A::SENDER_TWEET_COUNT), kvr_exception);
+}
+
+// One-mode derived graphs allow self-loops only where their data puts a
+// value on the diagonal, and a union where one of its one-mode inputs does.
+// The imported tweet graphs are flagged as a file without self-loops gives
+// them. Densities then take n(n - 1) cells (NetworkX at test time), or n²
+// where the data has a diagonal (by hand).
+TEST(TwitterDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
+{
+    const std::vector<int> oneMode = {1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 16};
+    struct Case {
+        const char* name;
+        bool selfLinks;           // a's t2 retweets a's t0; d's t7 mentions d
+        bool retweetsAllowLoops;  // "Tweet x Tweet - Retweeted-By" read allowing self-loops
+        std::vector<int> loops;   // the one-mode graphs that allow self-loops
+    };
+    const std::vector<Case> cases = {
+        {"no agent reaches itself", false, false, {1, 2}},
+        {"a self-retweet and a self-mention", true, false, {1, 2, 3, 4, 6, 8}},
+        {"retweets read allowing self-loops", false, true, {1, 2, 9}},
+    };
+    const auto networkx = test_support::parseKeyedNumbers(test_support::runPython(
+        inputMatrices() +
+        "import networkx as nx\n"
+        "def nodiag(x):\n"
+        "    x = x.copy(); np.fill_diagonal(x, 0); return x\n"
+        "g3 = (S @ M).T\n"
+        "g4 = S @ R @ S.T\n"
+        "x = g4 + g3\n"
+        "g7 = S @ Q @ S.T\n"
+        "g5 = S @ P @ S.T\n"
+        "graphs = [(3, g3), (4, g4), (5, g5), (6, np.where((x != 0) & (x.T != 0), np.maximum(x, x.T), 0)),\n"
+        "          (7, g7), (8, g3 + g4 + g7 + g5), (9, P + R + Q),\n"
+        "          (14, nodiag(H.T @ H)), (16, nodiag(W.T @ W))]\n"
+        "for k, g in graphs:\n"
+        "    G = nx.from_numpy_array(g, create_using=nx.Graph if k == 6 else nx.DiGraph)\n"
+        "    print('d%d' % k, repr(nx.density(G)))\n"));
+    ASSERT_EQ(networkx.size(), 9u);
+
+    const std::vector<kvr::GraphID> ids = getDerivedGraphIds();
+    const auto densityOf = [](const Graph& g) {
+        double edges = 0;
+        double maximum = 0;
+        return kvr::graphmeasures::density(g, edges, maximum);
+    };
+    for (const Case& c : cases) {
+        Network input = socialMedia();
+        for (auto& g : input.graphs)
+            if (g.unimodal()) g.matrixProperties.diagonal = false;
+        Graph& retweets = *input.getGraph(G::TWEET_RETWEETED_BY, true);
+        if (c.selfLinks) {
+            retweets.setEdge(0, 2, 1);
+            input.getGraph(G::TWEET_MENTIONS, true)->setEdge(7, 3, 1);
+        }
+        if (c.retweetsAllowLoops) retweets.matrixProperties.diagonal = true;
+        for (Target target : {Target::network, Target::cache}) {
+            const Network net = deriveAll(target, input);
+            for (int k : oneMode) {
+                const Graph* g = graphOf(net, ids[static_cast<std::size_t>(k - 1)]);
+                ASSERT_NE(g, nullptr) << c.name << " " << name(target) << " graph " << k;
+                const bool loops = std::find(c.loops.begin(), c.loops.end(), k) != c.loops.end();
+                EXPECT_EQ(g->matrixProperties.diagonal, loops)
+                    << c.name << " " << name(target) << " graph " << k;
+            }
+            // a and b share x and have two hashtags each: 4 of 16 cells.
+            EXPECT_DOUBLE_EQ(densityOf(*graphOf(net, D::AA_COMMON_HASHTAG)), 4.0 / 16);
+            if (c.selfLinks) {
+                // Retweets (a, b), (b, a), (d, c) and (a, a); mentions (a, b),
+                // (b, a), (a, c) and (d, d): 4 of 16 cells each.
+                EXPECT_DOUBLE_EQ(densityOf(*graphOf(net, D::AA_RETWEETED_BY)), 4.0 / 16) << name(target);
+                EXPECT_DOUBLE_EQ(densityOf(*graphOf(net, D::AA_MENTIONED_BY)), 4.0 / 16) << name(target);
+            } else if (!c.retweetsAllowLoops) {
+                for (const auto& expected : networkx) {
+                    const int k = std::stoi(expected.first.substr(1));
+                    EXPECT_NEAR(densityOf(*graphOf(net, ids[static_cast<std::size_t>(k - 1)])),
+                                expected.second.at(0), 1e-12)
+                        << name(target) << " graph " << k;
+                }
+            }
+        }
+    }
 }

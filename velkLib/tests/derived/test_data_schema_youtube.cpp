@@ -209,8 +209,14 @@ TEST(YouTubeDerivedData, CoCommentersCountSharedVideosOnce)
     for (YtdTarget target : {YtdTarget::network, YtdTarget::cache}) {
         const Network net = ytdDeriveAll(target, ytdHandMade());
         // Three comments and one on video 0: one shared video either way.
-        EXPECT_EQ(cellsOf(*ytdGraphOf(net, ytd::DerivedGraphId::COMMENTER_COMMENTER)),
-                  (Cells{{{0, 1}, 1}, {{1, 0}, 1}}));
+        const Graph& coCommenters = *ytdGraphOf(net, ytd::DerivedGraphId::COMMENTER_COMMENTER);
+        EXPECT_EQ(cellsOf(coCommenters), (Cells{{{0, 1}, 1}, {{1, 0}, 1}}));
+        // No diagonal, so no self-loop allowed: 2 links of the 3 x 2 cells
+        // three commenters can fill.
+        EXPECT_FALSE(coCommenters.matrixProperties.diagonal);
+        double edges = 0;
+        double maximum = 0;
+        EXPECT_DOUBLE_EQ(kvr::graphmeasures::density(coCommenters, edges, maximum), 2.0 / 6);
         EXPECT_EQ(cellsOf(*ytdGraphOf(net, ytd::DerivedGraphId::COMMENTER_VIDEO)),
                   (Cells{{{0, 0}, 3}, {{1, 0}, 1}, {{2, 1}, 1}}));
         // Commenter 0's word 0 reaches it through video 0 three times (2 · 3)

@@ -47,13 +47,17 @@ TEST(DerivedData, FoldTransposeCountsSharedRows)
         const char* name;
         FoldOptions options;
         Cells expected;
+        bool loops;  // self-loops allowed: only with a diagonal left
     };
     // Pᵀ·P of [[1 1] [1 0]]: (0,0)=2, (0,1)=(1,0)=1, (1,1)=1.
     const std::vector<Case> cases = {
-        {"transpose, no diagonal", {true, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}},
-        {"transpose, diagonal kept", {true, false, false}, {{{0, 0}, 2}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}}},
+        {"transpose, no diagonal", {true, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}, false},
+        {"transpose, diagonal kept",
+         {true, false, false},
+         {{{0, 0}, 2}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}},
+         true},
         // Without transpose the rows fold: P·Pᵀ = (0,0)=2, (0,1)=(1,0)=1, (1,1)=1 as well.
-        {"rows, no diagonal", {false, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}},
+        {"rows, no diagonal", {false, false, true}, {{{0, 1}, 1}, {{1, 0}, 1}}, false},
     };
     for (const Case& c : cases) {
         Network net = writtenBy();
@@ -66,6 +70,7 @@ TEST(DerivedData, FoldTransposeCountsSharedRows)
         ASSERT_NE(g, nullptr) << c.name;
         EXPECT_EQ(g->rows(), 2) << c.name;
         EXPECT_EQ(cellsOf(*g), c.expected) << c.name;
+        EXPECT_EQ(g->matrixProperties.diagonal, c.loops) << c.name;
     }
 }
 
@@ -130,6 +135,14 @@ TEST(DerivedData, FoldRefusals)
     const Graph* g = findGraph(empty, CO_AUTHORSHIP);
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(cellsOf(*g).empty());
+    // Nothing on its diagonal, so no self-loop allowed, even when asked to
+    // keep the diagonal.
+    EXPECT_FALSE(g->matrixProperties.diagonal);
+    Network kept;
+    addGraph(kept, ARTICLE_AUTHOR, 0, 2, {});
+    MeasureGraph<Network> keep(kept, CO_AUTHORSHIP);
+    EXPECT_FALSE(fold(kept, ARTICLE_AUTHOR, {true, false, false}, keep));
+    EXPECT_FALSE(findGraph(kept, CO_AUTHORSHIP)->matrixProperties.diagonal);
 }
 
 TEST(DerivedData, MultiplyAndTranspose1)

@@ -210,6 +210,57 @@ TEST_F(MedicalHealth, UnitNetworkOfOneOrNoAgentGraph)
     }
 }
 
+// The unit graph allows self-loops only when a graph it sums does; the
+// density of 3 links among 4 nurses is then 3 / 12 (by hand), printed "25%".
+TEST_F(MedicalHealth, UnitGraphAllowsSelfLoopsOnlyWhereAnInputDoes)
+{
+    struct Case {
+        const char* name;
+        bool secondAllowsLoops;
+        bool loops;
+        double density;
+        const char* printed;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"neither allows self-loops", false, false, 3.0 / 12, "Density 25%"},
+                           {"one allows self-loops", true, true, 3.0 / 16, "Density 18%"}}) {
+        Network network = mdhNetwork("ward", {{{0, 1, 1}, {1, 2, 1}}, {{2, 3, 1}}});
+        for (auto& graph : network.graphs) graph.matrixProperties.diagonal = false;
+        network.getGraph(kvr::GraphID(kMdhAgents, kMdhAgents, "talk1"), true)->matrixProperties.diagonal =
+            c.secondAllowsLoops;
+        mdhSetProperties(network, "U1", "day", "d1");
+
+        auto report = make({"text"}, 1);
+        report->parseParameters();
+        CNetCache cache(catalogue, network);
+        CMutableNetCache target(catalogue);
+        static_cast<CNetCache&>(target) = cache;
+        report->createUnionNetCache(cache, target);
+        const auto interactions = target.net().getGraph(report->getInteractsGraphId(), false);
+        ASSERT_NE(interactions, target.net().graphs.end()) << c.name;
+        EXPECT_EQ(interactions->matrixProperties.diagonal, c.loops) << c.name;
+        INetCache::StorePosition position;
+        ASSERT_TRUE(target.set(MeasureKey(velk::Measure("density", report->getInteractsGraphId())), position))
+            << c.name;
+        EXPECT_DOUBLE_EQ(position->second.graphLevel, c.density) << c.name;
+
+        run({network});
+        EXPECT_EQ(mdhFind(flatText(text), c.printed), "yes") << c.name << "\n" << text;
+    }
+
+    // A new, empty unit graph has no member linked to itself.
+    auto report = make({"text"}, 1);
+    report->parseParameters();
+    const Network noAgents = makeNetwork("tasks", {{kMdhTasks, {"t1", "t2"}}});
+    CNetCache cache(catalogue, noAgents);
+    CMutableNetCache target(catalogue);
+    static_cast<CNetCache&>(target) = cache;
+    report->createUnionNetCache(cache, target);
+    const auto interactions = target.net().getGraph(report->getInteractsGraphId(), false);
+    ASSERT_NE(interactions, target.net().graphs.end());
+    EXPECT_FALSE(interactions->matrixProperties.diagonal);
+}
+
 TEST_F(MedicalHealth, UnitMetricsGatherByUnit)
 {
     auto report = make({"text"}, 3);

@@ -110,12 +110,12 @@ TEST(TwitterSummaryData, EveryFieldOfTheHandMadeNetwork)
     tsdExpectStats(d.newsAgencyStats.hashtagEdgeWeights, 2, 2, 1, 1, "news hashtag edges");
     tsdExpectStats(d.newsAgencyStats.wordEdges, 0, 0, 0, 0, "news word edges");
 
-    // Densities: agent x agent among 4 agents, whose derived graphs allow
-    // self-loops (16 cells): retweeted (b,a), (a,b), (a,c); mentioned-by
-    // (b,a), (c,a), (a,c), (d,c); tweet x hashtag 4 of 8 x 3, tweet x word 3
-    // of 8 x 2; no quotes.
-    EXPECT_FLOAT_EQ(d.retweetedByDensity, 3.0f / 16);
-    EXPECT_FLOAT_EQ(d.mentionedByDensity, 4.0f / 16);
+    // Densities: agent x agent among 4 agents, whose derived graphs have no
+    // agent reaching itself and so allow no self-loops (12 cells): retweeted
+    // (b,a), (a,b), (a,c); mentioned-by (b,a), (c,a), (a,c), (d,c); tweet x
+    // hashtag 4 of 8 x 3, tweet x word 3 of 8 x 2; no quotes.
+    EXPECT_FLOAT_EQ(d.retweetedByDensity, 3.0f / 12);
+    EXPECT_FLOAT_EQ(d.mentionedByDensity, 4.0f / 12);
     EXPECT_FLOAT_EQ(d.quotedByDensity, 0.0f);
     EXPECT_FLOAT_EQ(d.hashtagDensity, 4.0f / 24);
     EXPECT_FLOAT_EQ(d.wordDensity, 3.0f / 16);
@@ -223,8 +223,8 @@ TEST(TwitterSummaryData, TweeterStatsByTypeAndGettersPerEntry)
     EXPECT_EQ(data.getTotalMentions(), (std::vector<float>{5, 5}));
     EXPECT_EQ(data.getTotalHashtags(), (std::vector<float>{3, 0}));
     EXPECT_EQ(data.getTotalWords(), (std::vector<float>{2, 0}));
-    EXPECT_EQ(data.getAARetweetDensity(), (std::vector<float>{3.0f / 16, 3.0f / 16}));
-    EXPECT_EQ(data.getAAMentionsDensity(), (std::vector<float>{0.25f, 0.25f}));
+    EXPECT_EQ(data.getAARetweetDensity(), (std::vector<float>{3.0f / 12, 3.0f / 12}));
+    EXPECT_EQ(data.getAAMentionsDensity(), (std::vector<float>{4.0f / 12, 4.0f / 12}));
     EXPECT_EQ(data.getHashtagDensity(), (std::vector<float>{4.0f / 24, 0}));
     EXPECT_EQ(data.getWordDensity(), (std::vector<float>{3.0f / 16, 0}));
 }

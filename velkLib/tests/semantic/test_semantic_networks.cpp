@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/measures/degree.h"
 #include "kelvra/model/attribute.h"
 #include "velk/attributes/attributes.h"
 #include "velk/semantic/velksemantic.h"
@@ -361,6 +362,72 @@ TEST(SemanticUnion, SingleViewsCountLinkingTextsAndSumFrequencies)
     byNetwork.set(net);
     EXPECT_EQ(byNetwork.networkIds, std::vector<std::string>{"net1"});
     EXPECT_EQ(semIds(*byNetwork.getConcepts()), std::vector<std::string>{"x"});
+}
+
+double semDensity(const SemanticNetwork<SemNet>& view)
+{
+    double edges = 0;
+    double maximum = 0;
+    return kvr::graphmeasures::density(*view.getSemanticNetwork(), edges, maximum);
+}
+
+// A view and a union of views allow self-loops only where an input graph on
+// one node set does, so densities take n(n - 1) cells. Worked by hand: one
+// directed link among three concepts is 1 of 6 cells; the meta-matrix of
+// the plain network holds (a1, a2), (a2, a1) and (a1, k1), 3 of 6.
+TEST(SemanticUnion, SelfLoopsOnlyWhereAnInputAllowsThem)
+{
+    const auto text = [](const std::string& id, bool loops) {
+        SemNet net = semConceptNetwork(id, {"x", "y", "z"}, {1, 1, 1}, {1, 1, 1});
+        semGraph(net, "Semantic Network", kSemConcept, kSemConcept, {{0, 1, 1.0f}});
+        net.getGraph(SEMANTIC_GRAPH_ID, true)->matrixProperties.diagonal = loops;
+        semSource(net, id + ".txt");
+        return net;
+    };
+    struct Case {
+        const char* name;
+        bool firstLoops;
+        bool secondLoops;
+        bool unionLoops;
+        double unionDensity;
+    };
+    for (const Case& c : std::vector<Case>{{"two identical texts", false, false, false, 1.0 / 6},
+                                           {"one text allows self-loops", false, true, true, 1.0 / 9}}) {
+        SemanticNetworkUnion<SemNet> all;
+        EXPECT_FALSE(all.getSemanticNetwork()->matrixProperties.diagonal) << c.name;
+        const SemanticNetwork<SemNet> first(text("a", c.firstLoops));
+        const SemanticNetwork<SemNet> second(text("b", c.secondLoops));
+        EXPECT_DOUBLE_EQ(semDensity(first), 1.0 / 6) << c.name;
+        all.computeUnion(first);
+        all.computeUnion(second);
+        EXPECT_EQ(all.getSemanticNetwork()->matrixProperties.diagonal, c.unionLoops) << c.name;
+        EXPECT_DOUBLE_EQ(semDensity(all), c.unionDensity) << c.name;
+    }
+
+    // Concepts without a semantic graph, through the plain view and through
+    // a script that names none: nothing on the diagonal.
+    const SemNet concepts = semConceptNetwork("bare", {"x", "y"});
+    EXPECT_FALSE(SemanticNetwork<SemNet>(concepts).getSemanticNetwork()->matrixProperties.diagonal);
+    ExtractionScript script;
+    script.conceptNodesetId = kSemConcept;
+    EXPECT_FALSE(SemanticNetwork<SemNet>(script, concepts).getSemanticNetwork()->matrixProperties.diagonal);
+
+    // Without concepts: the agent graphs decide, the agent x knowledge
+    // graph's flag says nothing.
+    for (bool agentLoops : {false, true}) {
+        SemNet net;
+        const kvr::NodeSetID agents = semId("agent", "agent");
+        const kvr::NodeSetID know = semId("knowledge", "knowledge");
+        semNodes(net, agents, {"a1", "a2"});
+        semNodes(net, know, {"k1"});
+        semGraph(net, "aa", agents, agents, {{0, 1, 2.0f}, {1, 0, 1.0f}});
+        semGraph(net, "ak", agents, know, {{0, 0, 3.0f}});
+        net.getGraph(kvr::GraphID(agents, agents, "aa"), true)->matrixProperties.diagonal = agentLoops;
+        net.getGraph(kvr::GraphID(agents, know, "ak"), true)->matrixProperties.diagonal = true;
+        const SemanticNetwork<SemNet> view(net);
+        EXPECT_EQ(view.getSemanticNetwork()->matrixProperties.diagonal, agentLoops);
+        EXPECT_DOUBLE_EQ(semDensity(view), agentLoops ? 3.0 / 9 : 3.0 / 6);
+    }
 }
 
 TEST(SemanticIntersect, FirstViewIsCopiedAndMissingConceptsLeave)

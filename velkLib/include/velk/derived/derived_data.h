@@ -56,6 +56,12 @@ bool multiplyGraphs(const Graph& a, const Graph& b, Graph& out);             // 
 bool multiplyTranspose1Graphs(const Graph& a, const Graph& b, Graph& out);   // Aᵀ·B
 bool multiplyTranspose2Graphs(const Graph& a, const Graph& b, Graph& out);   // A·Bᵀ
 
+// A derived one-mode graph allows self-loops exactly when its diagonal
+// holds a value (a self-mention, a self-citation): only the builder's data
+// can put one there, and a flag with no diagonal behind it would count n²
+// cells in every density and degree scale. A two-mode graph is left as it is.
+void allowSelfLoopsWhereDataHasThem(Graph& graph);
+
 // A request to build one derived graph in `net` under `id` (which outlives
 // the request).
 template <class Net>

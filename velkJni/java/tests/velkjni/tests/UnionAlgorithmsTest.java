@@ -517,6 +517,94 @@ public class UnionAlgorithmsTest {
         assertEquals(Map.of("apple", 3f, "bread", 6f, "cheese", 1f), frequencies);
     }
 
+    /** The same text network as DyNetML, its semantic graph read without self-loops. */
+    private static String textDynetml(String id, String text, String[] concepts, float[] frequencies, int[][] links) {
+        StringBuilder xml = new StringBuilder("<?xml version=\"1.0\" standalone=\"yes\"?>\n<DynamicMetaNetwork id=\"")
+            .append(id).append("\">\n<MetaNetwork id=\"").append(id).append("\">\n<nodes>\n")
+            .append("<nodeclass type=\"knowledge\" id=\"Concept\">\n");
+        for (String concept : concepts) xml.append("<node id=\"").append(concept).append("\"/>\n");
+        xml.append("</nodeclass>\n<nodeclass type=\"knowledge\" id=\"Text\">\n<node id=\"").append(text)
+            .append("\"/>\n</nodeclass>\n</nodes>\n<networks>\n")
+            .append("<network sourceType=\"knowledge\" source=\"Concept\" targetType=\"knowledge\" target=\"Concept\"")
+            .append(" id=\"Semantic Network\" isDirected=\"true\" allowSelfLoops=\"false\">\n");
+        for (int[] link : links)
+            xml.append("<link source=\"").append(concepts[link[0]]).append("\" target=\"").append(concepts[link[1]])
+                .append("\" value=\"1\"/>\n");
+        xml.append("</network>\n<network sourceType=\"knowledge\" source=\"Concept\" targetType=\"knowledge\"")
+            .append(" target=\"Text\" id=\"Concept x Text\" isDirected=\"true\">\n");
+        for (int i = 0; i < concepts.length; ++i)
+            xml.append("<link source=\"").append(concepts[i]).append("\" target=\"").append(text).append("\" value=\"")
+                .append(frequencies[i]).append("\"/>\n");
+        return xml.append("</network>\n</networks>\n</MetaNetwork>\n</DynamicMetaNetwork>\n").toString();
+    }
+
+    /** As pythonSums, for ids holding blanks: each line is the content key, a tab and the value. */
+    private static Map<String, Double> pythonSemanticSums(List<Path> files) throws Exception {
+        String script = String.join("\n",
+                "import sys, collections, xml.etree.ElementTree as ET",
+                "nodes, sums = set(), collections.defaultdict(float)",
+                "for path in sys.stdin.read().split():",
+                "    root = ET.parse(path).getroot()",
+                "    for nodeclass in root.iter('nodeclass'):",
+                "        for node in nodeclass.iter('node'): nodes.add((nodeclass.get('id'), node.get('id')))",
+                "    for network in root.iter('network'):",
+                "        for link in network.iter('link'):",
+                "            sums[(network.get('id'), link.get('source'), link.get('target'))] += float(link.get('value'))",
+                "for s, n in sorted(nodes): print('node %s %s\\t0' % (s, n))",
+                "for (g, s, t), v in sorted(sums.items()): print('edge %s %s %s\\t%r' % (g, s, t, v))",
+                "");
+        StringBuilder input = new StringBuilder();
+        for (Path file : files) input.append(file).append('\n');
+        Map<String, Double> content = new java.util.TreeMap<>();
+        for (String line : Python.run(script, input.toString())) {
+            String[] parts = line.split("\t");
+            content.put(parts[0], Double.parseDouble(parts[1]));
+        }
+        return content;
+    }
+
+    /**
+     * The semantic union keeps the texts with the concept-by-text counts, from host series and from files (one
+     * worker merging two files, another one), and its semantic graph allows self-loops only when a text's does.
+     * Expected: the node ids and summed links of the files, read with ElementTree (every link has the value 1 in the
+     * semantic graphs, so their binary merge is their sum).
+     */
+    @Test
+    public void semanticUnionKeepsTheTextsAndAllowsNoSelfLoops() throws Exception {
+        String[][] concepts = {{"apple", "bread"}, {"bread", "cheese"}, {"apple", "cheese"}};
+        float[][] frequencies = {{3, 2}, {4, 1}, {2, 5}};
+        int[][] links = {{0, 1}};
+        List<Path> files = new ArrayList<>();
+        ListSeries series = new ListSeries();
+        List<MetaMatrix> networks = new ArrayList<>();
+        for (int i = 0; i < 3; ++i) {
+            files.add(write("text" + i + ".xml", textDynetml("n" + i, "t" + i, concepts[i], frequencies[i], links)));
+            MetaMatrix network = textNetwork("n" + i, "t" + i, concepts[i], frequencies[i], links);
+            network.findGraph("Semantic Network").allowSelfLoops = false;
+            networks.add(network);
+            series.add(network);
+        }
+        Map<String, Double> expected = pythonSemanticSums(files);
+        assertEquals(3.0, expected.get("edge Concept x Text apple t0"), 0);
+        assertTrue(expected.containsKey("node Text t2"));
+
+        UnionParameters parameters = threads(2);
+        parameters.semanticNetworks = true;
+        UnionResult fromFiles = UnionAlgorithms.computeUnionDirectory(dir.toString(), parameters, null);
+        UnionResult fromHost = UnionAlgorithms.computeUnion(series, parameters, null);
+        for (UnionResult result : new UnionResult[] {fromFiles, fromHost}) {
+            assertNull(result.errorMessage);
+            assertEquals(3, result.count);
+            assertEquals(expected, NetText.content(result.metaMatrix));
+            assertFalse(result.metaMatrix.findGraph("Semantic Network").allowSelfLoops);
+        }
+
+        // One text whose semantic graph allows self-loops: so does the union.
+        networks.get(1).findGraph("Semantic Network").allowSelfLoops = true;
+        UnionResult mixed = UnionAlgorithms.computeUnion(series, parameters, null);
+        assertTrue(mixed.metaMatrix.findGraph("Semantic Network").allowSelfLoops);
+    }
+
     // ------------------------------------------------------------ union speed
 
     @Test
