@@ -122,7 +122,9 @@ TEST(DynetmlFixtureWriter, EveryOptionReadsBackAsWritten)
     const auto does = std::next(undirected);
     EXPECT_EQ(does->id.type.target.type, "task");
     EXPECT_FALSE(does->matrixProperties.symmetric);
-    EXPECT_FALSE(does->matrixProperties.diagonal);
+    // Written allowSelfLoops="false", read as a graph between two node sets,
+    // whose cell (i, i) is an ordinary link.
+    EXPECT_TRUE(does->matrixProperties.diagonal);
     EXPECT_EQ(edges(does), "(1,0)=1 ");
 }
 

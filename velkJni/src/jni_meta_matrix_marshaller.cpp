@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdint>
 
+#include "kelvra/model/self_loops.h"
 #include "kelvra/netops/network_utils.h"
 #include "kelvra/netops/treat_as.h"
 #include "kelvra/xml/attribute_types.h"
@@ -401,12 +402,8 @@ void MetaMatrixMarshaller<Net>::createGraphs(const CSubsetNodes& nodes, const CS
             fail("the graph has " + std::to_string(added->cols()) + " columns; columns cross as floats, which " +
                  "hold every column index only up to " + std::to_string(kMaxFloatColumns - 1));
         added->matrixProperties.symmetric = callBool("isSymmetric", graph);
-        // A graph between two node sets has no self-loops: its cell (i, i)
-        // is an ordinary link, which the engine's counts would drop under a
-        // self-loop flag that is off (files declare allowSelfLoops="false"
-        // on such graphs too). Its flag stays on, as velk's loader leaves it.
-        const bool allowSelfLoops = callBool("isAllowSelfLoops", graph);
-        added->matrixProperties.diagonal = added->unimodal() ? allowSelfLoops : true;
+        added->matrixProperties.diagonal = callBool("isAllowSelfLoops", graph);
+        kvr::model::settleSelfLoopFlag(*added);
         added->matrixProperties.binary = callBool("isBinary", graph);
         if (callBool("isSparse", graph))
             createSparseGraph(graph, added);

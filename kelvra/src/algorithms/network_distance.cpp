@@ -99,12 +99,37 @@ namespace distance {
 
 namespace {
 
+// Collects the values of the first graph of a union walk.
+struct FirstGraphValues {
+    CRunningStatistics values;
+
+    template <class It>
+    void edgeInOnlyA(int, const It& it)
+    {
+        values += kvr::graphalgs::visitors::detail::toDouble(it.value());
+    }
+    template <class It>
+    void edgeInOnlyB(int, const It&)
+    {
+    }
+    template <class ItA, class ItB>
+    void edgeInBoth(int, const ItA&, const ItB&)
+    {
+    }
+};
+
+// A graph's entries as the union walk of a comparison under `flags` meets
+// them: an undirected graph compared with a directed one counts each link in
+// both directions, its diagonal counts when either graph allows self-loops.
+// Totals taken any other way would not match the shared part's walk, and
+// the union values built from both could turn negative.
 template <class G>
-double edgeCountOf(const G& graph)
+CRunningStatistics walkedValues(const G& graph, const matrix::Properties& flags)
 {
-    std::int64_t edges = 0;
-    std::int64_t selfLoops = 0;
-    return static_cast<double>(kvr::graphmeasures::edgeCount(graph, edges, selfLoops));
+    const G none(graph.id, graph.rows(), graph.cols());
+    FirstGraphValues handler;
+    kvr::graphalgs::visitors::edges_union_if_symmetric_one_edge(graph, none, flags, handler);
+    return handler.values;
 }
 
 // The Hamming and Euclidean operators add up the same four values.
@@ -127,7 +152,8 @@ double Algorithm<Net>::AbstractDistanceOperator::computeUnionMaxEdges(const Grap
     const matrix::Properties flags = kvr::graphalgs::unionFlags(a, b);
     const int rows = a.rows() + b.rows() - commonA.rows();
     const int cols = a.cols() + b.cols() - commonA.cols();
-    return kvr::graphmeasures::edgeCountMax(true, flags, rows, cols).first;
+    // Graphs between two node sets have r x c cells, their diagonal included.
+    return kvr::graphmeasures::edgeCountMax(a.unimodal(), flags, rows, cols).first;
 }
 
 // ---- Hamming ------------------------------------------------------------------------
@@ -136,8 +162,9 @@ template <class Net>
 void Algorithm<Net>::HammingDistanceOperator::compute(const Graph& a, const Graph& commonA, const Graph& b,
                                                       const Graph& commonB)
 {
-    const double eA = edgeCountOf(a);
-    const double eB = edgeCountOf(b);
+    const matrix::Properties flags = kvr::graphalgs::unionFlags(a, b);
+    const double eA = walkedValues(a, flags).count;
+    const double eB = walkedValues(b, flags).count;
     kvr::graphalgs::HammingDistanceEvents<Graph, Graph> events;
     intersectValue = kvr::graphalgs::hammingDistance(commonA, commonB, events, intersectScale);
     unionValue = (eA - events.countA) + (eB - events.countB) + intersectValue;
@@ -157,8 +184,9 @@ template <class Net>
 void Algorithm<Net>::EuclideanDistanceOperator::compute(const Graph& a, const Graph& commonA, const Graph& b,
                                                         const Graph& commonB)
 {
-    const double sA = kvr::graphmeasures::edgeStats(a).sumOfSquares;
-    const double sB = kvr::graphmeasures::edgeStats(b).sumOfSquares;
+    const matrix::Properties flags = kvr::graphalgs::unionFlags(a, b);
+    const double sA = walkedValues(a, flags).sumOfSquares;
+    const double sB = walkedValues(b, flags).sumOfSquares;
     kvr::graphalgs::EuclideanDistanceEvents<Graph, Graph> events;
     kvr::graphalgs::euclideanDistance(commonA, commonB, events, intersectScale);
     intersectValue = events.sumSquaredDifferences;
@@ -233,8 +261,9 @@ void Algorithm<Net>::PearsonDistanceOperator::compute(const Graph& a, const Grap
     // Pairs outside the shared part have a zero partner: only the shared
     // products count.
     unionData.n = AbstractDistanceOperator::computeUnionMaxEdges(a, commonA, b, commonB);
-    unionData.statisticsA = kvr::graphmeasures::edgeStats(a);
-    unionData.statisticsB = kvr::graphmeasures::edgeStats(b);
+    const matrix::Properties flags = kvr::graphalgs::unionFlags(a, b);
+    unionData.statisticsA = walkedValues(a, flags);
+    unionData.statisticsB = walkedValues(b, flags);
     unionData.sumProducts = handler.total;
 }
 

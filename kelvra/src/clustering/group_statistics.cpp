@@ -9,6 +9,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/model/bimodal_matrix.h"
+#include "kelvra/model/self_loops.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/string_utils.h"
 
@@ -114,7 +115,7 @@ GroupEdgeStats computeOutLinkGroupEdgeStats(const G& graph, const Partition::Gro
             throw kvr_exception("Group member " + kvr::util::toString(r) + " is not a row of the graph.");
     std::vector<int> member;
     kvr::util::createIndexVec(n, group.members, member);
-    const bool loops = graph.matrixProperties.diagonal;
+    const bool loops = kvr::model::allowsSelfLoops(graph);
     const bool undirected = graph.matrixProperties.symmetric;
     for (const int r : group.members) {
         for (auto it = graph.edgesBegin(r), end = graph.edgesEnd(r); it != end; ++it) {

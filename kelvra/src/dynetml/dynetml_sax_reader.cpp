@@ -11,6 +11,7 @@
 
 #include "kelvra/dynetml/dynetml_format.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/model/self_loops.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/attribute_types.h"
 #include "kelvra/xml/yes_no_words.h"
@@ -532,6 +533,7 @@ void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
         if (element.getBinaryAttribute(dn::ATTR_ALLOW_SELF_LOOPS, value, false))
             graph_->matrixProperties.diagonal = value;
         if (element.getBinaryAttribute(dn::ATTR_IS_BINARY, value, false)) graph_->matrixProperties.binary = value;
+        kvr::model::settleSelfLoopFlag(*graph_);
     }
     inGraph_ = true;
     inner_.clear();

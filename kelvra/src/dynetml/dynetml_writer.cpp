@@ -14,6 +14,7 @@
 
 #include "kelvra/dynetml/dynetml_format.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/model/self_loops.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/attribute_types.h"
 #include "kelvra/xml/yes_no_words.h"
@@ -436,7 +437,7 @@ void CDynetmlWriterT<NET>::writeGraphs()
         attributeGraphID(graph.id);
         attribute(ATTR_IS_DIRECTED, kvr::xml::getBinaryString(!flags.symmetric));
         attribute(ATTR_IS_BINARY, kvr::xml::getBinaryString(isBoolStore<Graph>() || flags.binary));
-        attribute(ATTR_ALLOW_SELF_LOOPS, kvr::xml::getBinaryString(flags.diagonal));
+        attribute(ATTR_ALLOW_SELF_LOOPS, kvr::xml::getBinaryString(kvr::model::allowsSelfLoops(graph)));
         if (compressed) attribute(ATTR_UNDIRECTED_COMPRESSED, kvr::xml::getBinaryString(true));
 
         writeSourceIndices(graph.sources);

@@ -10,6 +10,7 @@
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/measures/value_statistics.h"
 #include "kelvra/model/dense_graph.h"
+#include "kelvra/model/self_loops.h"
 #include "kelvra/model/sparse_graph.h"
 
 namespace kvr {
@@ -125,7 +126,7 @@ void assignResult(const std::vector<double>& values, std::vector<T>& out)
 template <class G>
 visitors::EdgeFilter<G> loopFilter(const G& graph)
 {
-    return visitors::EdgeFilter<G>(true, graph.matrixProperties.diagonal, true);
+    return visitors::EdgeFilter<G>(true, kvr::model::allowsSelfLoops(graph), true);
 }
 
 // ---- row and column sums ---------------------------------------------------------------
@@ -136,6 +137,15 @@ std::vector<double> rowTotals(const G& graph, bool weighted)
     const auto& m = storeOf(graph);
     std::vector<double> rows(static_cast<std::size_t>(m.rows()));
     for (int i = 0; i < m.rows(); ++i) rows[static_cast<std::size_t>(i)] = weighted ? rowSum(m, i) : rowCount(m, i);
+    // The store leaves (i, i) out under its flag; a two-mode graph counts it
+    // whatever the flag says.
+    if (!graph.matrixProperties.diagonal && kvr::model::allowsSelfLoops(graph)) {
+        const bool values = weighted && !graph.matrixProperties.binary;
+        double value = 0;
+        for (int i = 0; i < m.rows(); ++i)
+            if (selfLoop(m, i) && diagonalEntry(m, i, value))
+                rows[static_cast<std::size_t>(i)] += values ? value : 1.0;
+    }
     return rows;
 }
 
@@ -243,7 +253,8 @@ bool degreeCentralityScale(const G& graph, bool weighted, EDegreeType type, T& s
         result = m - 1;
     else
         result = n - 1;
-    if (graph.matrixProperties.diagonal) result += 1;
+    // A two-mode graph's largest degree is the full other side.
+    if (kvr::model::allowsSelfLoops(graph)) result += 1;
     if (weighted && !graph.matrixProperties.binary) result *= edgeMinMax(graph, false).max;
     scale = static_cast<T>(result);
     return true;

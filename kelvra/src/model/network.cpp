@@ -5,6 +5,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/index_maps.h"
 #include "kelvra/model/attribute_edge.h"
+#include "kelvra/model/self_loops.h"
 #include "kelvra/model/union_edge_data.h"
 #include "kelvra/string_utils.h"
 
@@ -142,6 +143,7 @@ typename CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&
         graph->id.type.source = source->id;
         graph->id.type.target = target->id;
         resizeEmpty(*graph, rows, cols);
+        kvr::model::settleSelfLoopFlag(*graph);
     } catch (...) {
         // A graph without its node sets or of the wrong size must not stay
         // behind; node sets created above do stay.
@@ -171,6 +173,7 @@ typename CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&
 {
     const GraphsIterator added = addGraph(id, graph.rows(), graph.cols());
     added->matrixProperties = graph.matrixProperties;
+    kvr::model::settleSelfLoopFlag(*added);
     added->setEdges(graph);
     if (static_cast<const void*>(&*added) != static_cast<const void*>(&graph)) {
         added->properties = graph.properties;

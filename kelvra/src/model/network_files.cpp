@@ -7,6 +7,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/net_script.h"
 #include "kelvra/model/network.h"
+#include "kelvra/model/self_loops.h"
 #include "kelvra/string_utils.h"
 
 namespace {
@@ -163,6 +164,9 @@ void CNetworkT<G>::create(const NetScript& script)
             }
         }
     }
+    // The script's flags are set on every graph above; a graph between two
+    // node sets keeps its diagonal cells whatever they say.
+    for (G& graph : graphs) kvr::model::settleSelfLoopFlag(graph);
     id = remaining.id;
     date = remaining.date;
 }

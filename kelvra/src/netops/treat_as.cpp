@@ -4,6 +4,7 @@
 
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/measures/degree.h"
+#include "kelvra/model/self_loops.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/xml/yes_no_words.h"
 
@@ -35,7 +36,9 @@ typename TreatAs<G>::Value TreatAs<G>::getValue(const G& graph, EProperty proper
 template <class G>
 void TreatAs<G>::setTreatAsSymmetric(G& graph, Value value)
 {
-    if (graph.rows() != graph.cols()) return;
+    // Mirroring or testing reciprocity only means something within one node
+    // set; a square graph between two node sets keeps its cells as they are.
+    if (!graph.unimodal()) return;
     if (value == NOT_GIVEN) {
         std::int64_t asymmetric = 0;
         std::int64_t mutual = 0;
@@ -65,7 +68,11 @@ void TreatAs<G>::setTreatAsBinary(G& graph, Value value)
 template <class G>
 void TreatAs<G>::setTreatAsNoSelfLoops(G& graph, Value value)
 {
-    if (graph.rows() != graph.cols()) return;
+    // Cell (i, i) of a two-mode graph is an ordinary link: never dropped.
+    if (!graph.unimodal()) {
+        kvr::model::settleSelfLoopFlag(graph);
+        return;
+    }
     if (value == NOT_GIVEN) {
         graph.matrixProperties.diagonal = kvr::graphmeasures::diagonal(graph);
     } else if (value == YES) {

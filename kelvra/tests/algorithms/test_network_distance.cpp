@@ -13,6 +13,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
+#include "networkx_support.h"
 #include "test_support/python_runner.h"
 
 namespace {
@@ -191,6 +192,168 @@ TEST(NetworkDistance, UnmatchedGraphsAndUnknownMethod)
     untouched.overall.unionDistance = 7;
     Algorithm::compute(static_cast<nd::EMethod>(9), first, first, untouched);
     EXPECT_EQ(untouched.overall.unionDistance, 7.0);
+}
+
+// One graph "x" between agents (ids given) and beliefs (ids given).
+Net twoMode(const std::vector<std::string>& people, const std::vector<std::string>& beliefs,
+            const std::vector<std::pair<int, int> >& links)
+{
+    const kvr::NodeSetID beliefSet(kvr::Knowledge, kvr::string_lowercase("beliefs"));
+    Net net;
+    auto rows = net.addNodeSet(agents("people"), 0);
+    for (const std::string& node : people) rows->append(kvr::string_lowercase(node));
+    auto cols = net.addNodeSet(beliefSet, 0);
+    for (const std::string& node : beliefs) cols->append(kvr::string_lowercase(node));
+    auto g = net.addGraph(kvr::GraphID(agents("people"), beliefSet, "x"), static_cast<int>(people.size()),
+                          static_cast<int>(beliefs.size()));
+    for (const auto& [r, c] : links) g->setEdge(r, c, 1);
+    return net;
+}
+
+TEST(NetworkDistance, TwoModeUnionScaleIsRowsTimesColumns)
+{
+    // 5 x 1 against 5 x 2, 4 people shared: the union has 6 people and 2
+    // beliefs, 12 cells, though a scale taken as one-mode (12 - 6 x 5 / 2)
+    // would be negative. Shared part: b, c, d, e x x with c-x in both.
+    const Net first = twoMode({"a", "b", "c", "d", "e"}, {"x"}, {{0, 0}, {2, 0}});
+    const Net second = twoMode({"b", "c", "d", "e", "f"}, {"x", "y"}, {{1, 0}, {4, 1}});
+    for (nd::EMethod method : {nd::HAMMING, nd::EUCLIDEAN}) {
+        SCOPED_TRACE(method);
+        nd::Result result;
+        Algorithm::compute(method, first, second, result);
+        ASSERT_EQ(result.graphs.size(), 1u);
+        EXPECT_EQ(result.overall.intersectScale, 4.0);
+        EXPECT_EQ(result.overall.intersectDistance, 0.0);
+        EXPECT_EQ(result.overall.unionScale, 12.0);
+        // a-x only in the first, f-y only in the second.
+        EXPECT_DOUBLE_EQ(result.overall.unionDistance, method == nd::HAMMING ? 2.0 : std::sqrt(2.0));
+    }
+}
+
+// Zachary's karate club (undirected) against a directed graph over the same
+// 34 people: once with the same cells (each link both ways), once with each
+// link only from its lower to its higher node. An undirected link counts as
+// both directions against a directed graph: 34 x 33 cells, values from
+// NumPy over the off-diagonal cells of the adjacency matrices.
+TEST(NetworkDistance, UndirectedAgainstDirectedKarate)
+{
+    const nxtest::Results ref = nxtest::runNetworkX(
+        "import numpy as np\n"
+        "K = karate()\n"
+        "n = K.number_of_nodes()\n"
+        "emit_edges('edges', K)\n"
+        "A = nx.to_numpy_array(K, nodelist=range(n))\n"
+        "D = nx.DiGraph()\n"
+        "D.add_nodes_from(range(n))\n"
+        "D.add_edges_from((min(u, v), max(u, v)) for u, v in K.edges())\n"
+        "B = nx.to_numpy_array(D, nodelist=range(n))\n"
+        "off = ~np.eye(n, dtype=bool)\n"
+        "emit('cells', [off.sum()])\n"
+        "emit('hamming', [np.count_nonzero(A[off] != B[off])])\n"
+        "emit('euclidean', [np.sqrt(((A[off] - B[off]) ** 2).sum())])\n"
+        "emit('pearson', [np.corrcoef(A[off], B[off])[0, 1]])\n",
+        {});
+    const std::vector<nxtest::Edge> edges = nxtest::edgesOf(ref, "edges");
+    ASSERT_EQ(edges.size(), 78u);
+    const double cells = ref.at("cells").at(0);
+
+    const auto build = [&](bool directed, bool oneWay) {
+        Net net;
+        net.addNodeSet(agents("people"), 34);
+        auto g = net.addGraph(kvr::GraphID(agents("people"), agents("people"), "karate"), 34, 34);
+        g->matrixProperties.symmetric = !directed;
+        g->matrixProperties.diagonal = false;
+        for (const nxtest::Edge& e : edges) {
+            const int low = std::min(e.u, e.v);
+            const int high = std::max(e.u, e.v);
+            g->setEdge(low, high, 1);
+            if (!oneWay) g->setEdge(high, low, 1);
+        }
+        return net;
+    };
+    const Net undirected = build(false, false);
+    const Net sameCells = build(true, false);
+    const Net oneWay = build(true, true);
+
+    struct Case {
+        const Net* first;
+        const Net* second;
+        double hamming;
+        double euclidean;
+        double pearson;
+    };
+    const std::vector<Case> cases = {
+        {&undirected, &sameCells, 0, 0, 1},
+        {&sameCells, &undirected, 0, 0, 1},
+        {&undirected, &oneWay, ref.at("hamming").at(0), ref.at("euclidean").at(0), ref.at("pearson").at(0)},
+        {&oneWay, &undirected, ref.at("hamming").at(0), ref.at("euclidean").at(0), ref.at("pearson").at(0)},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        const Case& c = cases[i];
+        nd::Result hamming;
+        Algorithm::compute(nd::HAMMING, *c.first, *c.second, hamming);
+        nd::Result euclidean;
+        Algorithm::compute(nd::EUCLIDEAN, *c.first, *c.second, euclidean);
+        nd::Result pearson;
+        Algorithm::compute(nd::PEARSON, *c.first, *c.second, pearson);
+        for (const nd::DistanceResult* r : {&hamming.overall, &euclidean.overall}) {
+            EXPECT_EQ(r->intersectScale, cells);
+            EXPECT_EQ(r->unionScale, cells);
+        }
+        // The same people on both sides: the union and the shared part agree.
+        EXPECT_DOUBLE_EQ(hamming.overall.intersectDistance, c.hamming);
+        EXPECT_DOUBLE_EQ(hamming.overall.unionDistance, c.hamming);
+        EXPECT_NEAR(euclidean.overall.intersectDistance, c.euclidean, 1e-12);
+        EXPECT_NEAR(euclidean.overall.unionDistance, c.euclidean, 1e-12);
+        EXPECT_NEAR(pearson.overall.intersectDistance, c.pearson, 1e-9);
+        EXPECT_NEAR(pearson.overall.unionDistance, c.pearson, 1e-9);
+    }
+}
+
+// Karate against itself declared directed, the second network missing the
+// last person: the union part counts the undirected links at the missing
+// person in both directions, so nothing turns negative or NaN.
+TEST(NetworkDistance, UndirectedAgainstDirectedOverUnionNodes)
+{
+    const nxtest::Results ref = nxtest::runNetworkX(
+        "K = karate()\n"
+        "emit_edges('edges', K)\n"
+        "emit('last', [K.degree(33)])\n",
+        {});
+    const std::vector<nxtest::Edge> edges = nxtest::edgesOf(ref, "edges");
+    ASSERT_EQ(edges.size(), 78u);
+    const double lastDegree = ref.at("last").at(0);
+
+    Net first;
+    first.addNodeSet(agents("people"), 34);
+    auto a = first.addGraph(kvr::GraphID(agents("people"), agents("people"), "karate"), 34, 34);
+    a->matrixProperties.symmetric = true;
+    a->matrixProperties.diagonal = false;
+    Net second;
+    second.addNodeSet(agents("people"), 33);
+    auto b = second.addGraph(kvr::GraphID(agents("people"), agents("people"), "karate"), 33, 33);
+    b->matrixProperties.symmetric = false;
+    b->matrixProperties.diagonal = false;
+    for (const nxtest::Edge& e : edges) {
+        a->setEdge(e.u, e.v, 1);
+        a->setEdge(e.v, e.u, 1);
+        if (e.u < 33 && e.v < 33) {
+            b->setEdge(e.u, e.v, 1);
+            b->setEdge(e.v, e.u, 1);
+        }
+    }
+    nd::Result hamming;
+    Algorithm::compute(nd::HAMMING, first, second, hamming);
+    nd::Result euclidean;
+    Algorithm::compute(nd::EUCLIDEAN, first, second, euclidean);
+    // Only the first network holds person 34's links, each in both directions.
+    EXPECT_EQ(hamming.overall.intersectDistance, 0.0);
+    EXPECT_EQ(hamming.overall.intersectScale, 33.0 * 32.0);
+    EXPECT_EQ(hamming.overall.unionDistance, 2 * lastDegree);
+    EXPECT_EQ(hamming.overall.unionScale, 34.0 * 33.0);
+    EXPECT_DOUBLE_EQ(euclidean.overall.unionDistance, std::sqrt(2 * lastDegree));
+    EXPECT_FALSE(std::isnan(euclidean.overall.unionDistance));
 }
 
 }  // namespace

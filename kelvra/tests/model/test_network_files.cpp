@@ -321,8 +321,9 @@ TEST(NetworkFiles, ScriptReadsSharedDynetmlFileOnce)
     EXPECT_FALSE(m->matrixProperties.symmetric || !m->matrixProperties.diagonal || m->matrixProperties.sparse);
 }
 
-// The whole network from one DyNetML file: binary and diagonal for every
-// graph, symmetric only for the unimodal ones.
+// The whole network from one DyNetML file: binary for every graph, symmetric
+// and the script's "no self-loops" only for the unimodal ones (the diagonal
+// of the agent x organisation graph is data).
 TEST(NetworkFiles, ScriptMetaSource)
 {
     const std::string file = freshDir("script_meta") + "net.xml";
@@ -340,7 +341,7 @@ TEST(NetworkFiles, ScriptMetaSource)
     ASSERT_EQ(built.graphs.size(), 3u);
     for (const auto& graph : built.graphs) {
         EXPECT_TRUE(graph.matrixProperties.binary);
-        EXPECT_FALSE(graph.matrixProperties.diagonal);
+        EXPECT_EQ(graph.matrixProperties.diagonal, !graph.unimodal()) << graph.id.id;
         EXPECT_EQ(graph.matrixProperties.symmetric, graph.unimodal()) << graph.id.id;
     }
 }

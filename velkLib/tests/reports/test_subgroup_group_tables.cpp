@@ -178,23 +178,27 @@ TEST_F(SubGroupTables, ExternalInternalAnalysis)
         report->printGroupExternalInternalAnalysis(report->metaMatrix.rowNodes, partition, html.out);
         const SgtRows rows = html.rows();
         EXPECT_EQ(sgtRow(rows, "1"), (std::vector<std::string>{"1", "4", "4", "0", "", "", "", ""}));
-        // Undirected: the link 4-8 is walked once, as an out-link of 8. Directed:
-        // 8 -> 4 is an out-link of 8 and an in-link of 4.
-        if (directed)
-            EXPECT_EQ(sgtRow(rows, "2"), (std::vector<std::string>{"2", "4", "3", "1", "1", "1", "1", "0"}));
-        else
-            EXPECT_EQ(sgtRow(rows, "2"), (std::vector<std::string>{"2", "4", "4", "0", "", "", "", ""}));
+        // The bridge 4-8 (undirected) or 8 -> 4 (directed) is an external link
+        // of both its ends: node 4 is group 2's one external node, though its
+        // link leaves from its lower-numbered end.
+        EXPECT_EQ(sgtRow(rows, "2"), (std::vector<std::string>{"2", "4", "3", "1", "1", "1", "1", "0"}));
         EXPECT_EQ(sgtRow(rows, "3"), (std::vector<std::string>{"3", "4", "3", "1", "1", "1", "1", "0"}));
         const std::string text = html.text();
         for (const char* title : {"Group E/I Statistics", "Group nodes with the highest Internal degree",
                                   "Group nodes with the highest E/I Index"})
             EXPECT_NE(text.find(title), std::string::npos) << title;
-        // n11 has no link: E/I index 0.
+        // n11 has no link: E/I index 0. n4 has the bridge and its links with n5
+        // and n7, two undirected or four arcs: (1 - 2) / 3 or (1 - 4) / 5, in
+        // the last table n4 appears in.
         bool isolatedZero = false;
+        double n4Index = 0;
         for (const auto& row : rows)
-            for (std::size_t i = 1; i + 1 < row.size(); ++i)
+            for (std::size_t i = 1; i + 1 < row.size(); ++i) {
                 if (row[i] == "n11" && row[i + 1] == "0") isolatedZero = true;
+                if (row[i] == "n4") n4Index = std::stod(row[i + 1]);
+            }
         EXPECT_TRUE(isolatedZero);
+        EXPECT_NEAR(n4Index, directed ? -0.6 : -1.0 / 3.0, 1e-3);
     }
 }
 
@@ -234,8 +238,7 @@ TEST_F(SubGroupTables, ExternalInternalAndQualityMatchPython)
     report->printGroupExternalInternalAnalysis(report->metaMatrix.rowNodes, partition, html.out);
     const SgtRows rows = html.rows();
 
-    // The undirected matrix is walked below its diagonal: a crossing link is an
-    // external link of its higher-numbered end.
+    // A crossing link is an external link of both its ends.
     ASSERT_TRUE(report->metaMatrix.matrixProperties.symmetric);
     const std::string oracle = test_support::runPython(
         sgrNetworkxGraph() +
@@ -249,7 +252,7 @@ TEST_F(SubGroupTables, ExternalInternalAndQualityMatchPython)
             "for g in order[:10]:\n"
             "    m = groups[g]\n"
             "    if len(m) < 4: break\n"
-            "    ext = [sum(1 for u in G[v] if u not in m and u < v) for v in sorted(m)]\n"
+            "    ext = [sum(1 for u in G[v] if u not in m) for v in sorted(m)]\n"
             "    e = [x for x in ext if x > 0]\n"
             "    row = [g, len(m), len(m) - len(e), len(e)]\n"
             "    if e:\n"

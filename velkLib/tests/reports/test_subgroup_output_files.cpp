@@ -109,30 +109,30 @@ TEST_F(SubGroupOutputFiles, MembershipFileOfTwoNodesets)
     ASSERT_TRUE(fs::exists(path)) << path;
     const std::vector<std::string> rows = sgoPythonRows(path);
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[0], "Nodeset ID|Node ID|Node Label|louvain|Internal degree|External In-degree|External Out-degree");
+    // Both graphs are undirected: one external degree per node.
+    const bool symmetric = report->metaMatrix.matrixProperties.symmetric;
+    ASSERT_TRUE(symmetric);
+    EXPECT_EQ(rows[0], "Nodeset ID|Node ID|Node Label|louvain|Internal degree|External degree");
     // The node id holding a comma stays one cell.
     EXPECT_EQ(rows[2].substr(0, rows[2].find("|1|")), "agent|a,1|");
     // The fourth row is input row 3 (the first knowledge node), in group 2.
     EXPECT_EQ(rows[4].substr(0, rows[4].find('|', rows[4].find("k0") + 3)), "knowledge|k0|");
-    // A crossing link is an out-link of its row and an in-link of its column;
-    // an undirected matrix is walked below its diagonal only (row > column).
+    // Internal degree: links to the node's own group; external degree: its
+    // links to other groups, whichever end a link is stored from.
     const std::string degrees = test_support::runPython(
-        "import sys\ngroup = [1, 1, 2, 2, 3]\nedges = [(0, 1), (1, 2), (3, 4)]\n"
-        "symmetric = sys.argv[1] == '1'\n"
-        "arcs = [(b, a) for a, b in edges] if symmetric else edges + [(b, a) for a, b in edges]\n"
-        "inner = [0] * 5\nouter_in = [0] * 5\nouter_out = [0] * 5\n"
-        "for r, c in arcs:\n"
-        "    if group[r] == group[c]:\n        inner[r] += 1\n        inner[c] += 1\n"
-        "    else:\n        outer_out[r] += 1\n        outer_in[c] += 1\n"
-        "for v in range(5):\n    print('%d|%d|%d' % (inner[v], outer_in[v], outer_out[v]))\n",
-        {report->metaMatrix.matrixProperties.symmetric ? "1" : "0"});
+        "group = [1, 1, 2, 2, 3]\nedges = [(0, 1), (1, 2), (3, 4)]\n"
+        "inner = [0] * 5\nouter = [0] * 5\n"
+        "for a, b in edges:\n"
+        "    side = inner if group[a] == group[b] else outer\n"
+        "    side[a] += 1\n    side[b] += 1\n"
+        "for v in range(5):\n    print('%d|%d' % (inner[v], outer[v]))\n");
     std::istringstream expected(degrees);
     for (std::size_t row = 1; row <= 5; ++row) {
         std::string tail;
         std::getline(expected, tail);
         const std::string& line = rows[row];
         std::size_t cut = line.size();
-        for (int bars = 0; bars < 3; ++bars) cut = line.rfind('|', cut - 1);
+        for (int bars = 0; bars < 2; ++bars) cut = line.rfind('|', cut - 1);
         EXPECT_EQ(line.substr(cut + 1), tail) << line;
         const std::string group = std::to_string(partition.groupOf[row - 1]);
         EXPECT_NE(line.find("|" + group + "|"), std::string::npos) << line;

@@ -61,7 +61,16 @@ void CReportSubGroup::printGroupMembershipCsv(const kvr::graphalgs::Partition& p
     std::vector<float> externalOut;
     const bool degrees = kvr::graphalgs::computeExternalInternalDegrees(metaMatrix, partition, false, internal,
                                                                        externalIn, externalOut);
-    if (degrees) stream << "Internal degree" << "External In-degree" << "External Out-degree";
+    // An undirected link has no direction: which end holds it as in- and
+    // which as out-link is arbitrary, so such a graph shows their sum.
+    const bool undirected = metaMatrix.matrixProperties.symmetric;
+    if (degrees) {
+        stream << "Internal degree";
+        if (undirected)
+            stream << "External degree";
+        else
+            stream << "External In-degree" << "External Out-degree";
+    }
     stream.endOfLine();
     std::size_t row = 0;
     for (const CNodeSet& nodes : metaMatrix.rowNodesets) {
@@ -71,8 +80,12 @@ void CReportSubGroup::printGroupMembershipCsv(const kvr::graphalgs::Partition& p
             stream << (row < partition.groupOf.size() ? partition.groupOf[row] : 0);
             if (degrees) {
                 stream.printDecimal(internal[row]);
-                stream.printDecimal(externalIn[row]);
-                stream.printDecimal(externalOut[row]);
+                if (undirected) {
+                    stream.printDecimal(externalIn[row] + externalOut[row]);
+                } else {
+                    stream.printDecimal(externalIn[row]);
+                    stream.printDecimal(externalOut[row]);
+                }
             }
             stream.endOfLine();
         }

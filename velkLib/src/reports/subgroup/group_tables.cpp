@@ -190,10 +190,11 @@ void CReportSubGroup::printGroupExternalInternalAnalysis(const CNodeSet&, const 
         stream.printParagraph(OutStream::Paragraph(80, "The E/I analysis could not be computed."));
         return;
     }
-    const bool directed = !metaMatrix.matrixProperties.symmetric;
+    // On an undirected graph each crossing link is counted at one end as
+    // out- and at the other as in-link, so a node's external degree is the
+    // sum of both on every graph.
     std::vector<float> external(externalOut);
-    if (directed)
-        for (std::size_t i = 0; i < external.size() && i < externalIn.size(); ++i) external[i] += externalIn[i];
+    for (std::size_t i = 0; i < external.size() && i < externalIn.size(); ++i) external[i] += externalIn[i];
 
     const std::string nodesets = subgroupNodesetsText(getNodesetsGrouped());
     {
