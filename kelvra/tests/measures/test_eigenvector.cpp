@@ -585,10 +585,9 @@ TEST(NetMeasuresEigenvector, ForwardsToTheResolvedGraph)
     ASSERT_TRUE(facade.eigenvectorCentrality(id, values, scale));
     ASSERT_TRUE(gm::eigenvectorCentrality(*g, direct, directScale));
     EXPECT_EQ(values, direct);
-    // PageRank's power iteration starts from random draws: equal up to its tolerance.
     ASSERT_TRUE(facade.pageRankCentrality(id, 0.85f, values));
     ASSERT_TRUE(gm::pageRankCentrality(*g, static_cast<double>(0.85f), direct));
-    expectNear(values, {direct.begin(), direct.end()}, 1e-6, "facade pagerank");
+    EXPECT_EQ(values, direct);
     ASSERT_TRUE(facade.katzCentrality(id, 0.2f, values, scale));
     ASSERT_TRUE(gm::katzCentrality(*g, static_cast<double>(0.2f), direct, directScale));
     EXPECT_EQ(values, direct);
