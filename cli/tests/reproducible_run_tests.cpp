@@ -1,28 +1,22 @@
 // A whole velk run gives the same files whatever the threads do: the same
 // script over two networks (measure files, a saved network, and the
-// all-measures and key-entity reports in HTML and CSV) run once pinned to
-// one processor and once on all of them. The engine's thread count follows
-// the hardware, not the affinity, so the pinned run interleaves the same
-// threads on one core and its values end in another order.
+// all-measures and key-entity reports in HTML and CSV) run pinned to one
+// processor, pinned to three and on all of them. The engine's thread count
+// follows the hardware, not the affinity, so a pinned run interleaves the
+// same threads on fewer cores and finishes their work in another order.
 //
-// Every file both runs wrote is compared byte for byte, except the lines
-// that print the start and stop time. The power method behind PageRank and
-// eigenvector centrality on non-symmetric graphs starts from a random vector
-// (velk seeds its generator from the clock, and the threads draw from it in
-// any order), so those values may move within the solver's tolerance: where
-// two files differ, they must differ only in numbers, each pair within 1e-6
-// plus one unit of the last printed digit (the printing rounds both).
+// Every file the runs wrote is compared byte for byte, except the start,
+// stop and total times, which are masked: no solver starts from random
+// draws and every parallel sum is added up in a fixed order, so nothing
+// else may differ, not even a last digit.
 
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include <algorithm>
-#include <cmath>
-#include <iostream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report_run_support.h"
@@ -61,9 +55,10 @@ const char* const kReports =
     "<report id=\"keyentity\" filename=\"ke\"><formats><format>html</format><format>csv</format></formats>"
     "</report>";
 
-// Runs the script in a fresh folder, pinned to one processor when `pinned`
-// (the child inherits this thread's affinity).
-void runScript(ReportRun& run, bool pinned)
+// Runs the script in a fresh folder, pinned to the first `processors`
+// processors this process may use (all of them when 0); the child inherits
+// this thread's affinity.
+void runScript(ReportRun& run, int processors)
 {
     run.network("net1.xml", network("net1", {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"c", "d"}, {"d", "e"}, {"e", "f"},
                                              {"f", "d"}, {"a", "e"}}));
@@ -72,93 +67,42 @@ void runScript(ReportRun& run, bool pinned)
     cpu_set_t saved;
     CPU_ZERO(&saved);
     ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-    if (pinned) {
-        int first = 0;
-        while (first < CPU_SETSIZE && !CPU_ISSET(first, &saved)) ++first;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
-        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    if (processors > 0) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved)) continue;
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
     }
     const int status = run.velk({"net1", "net2"}, kMeasures, kReports);
-    if (pinned) sched_setaffinity(0, sizeof saved, &saved);
+    if (processors > 0) sched_setaffinity(0, sizeof saved, &saved);
     ASSERT_EQ(status, 0) << run.console;
 }
 
-bool timeLine(const std::string& line)
+// The text with the time after each time label replaced by "<time>".
+std::string withoutTimes(const std::string& text)
 {
-    for (const char* label : {"Start time: ", "Stop time: ", "Total Time: "})
-        if (line.find(label) != std::string::npos) return true;
-    return false;
-}
-
-std::string withoutTimeLines(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (!timeLine(line)) out += line + "\n";
-    return out;
-}
-
-// The text cut into numbers and what lies between them.
-std::vector<std::string> tokens(const std::string& text)
-{
-    static const std::regex number("[-+]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][-+]?[0-9]+)?");
-    std::vector<std::string> out;
-    std::size_t last = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
-        out.push_back(text.substr(last, static_cast<std::size_t>(it->position()) - last));
-        out.push_back(it->str());
-        last = static_cast<std::size_t>(it->position() + it->length());
-    }
-    out.push_back(text.substr(last));
-    return out;
-}
-
-// One unit of the last printed digit of a plain decimal ("0.125" gives
-// 0.001); 0 for a number in exponent form or without decimals.
-double lastDigitUnit(const std::string& number)
-{
-    if (number.find_first_of("eE") != std::string::npos) return 0;
-    const std::size_t point = number.find('.');
-    if (point == std::string::npos) return 0;
-    return std::pow(10.0, -static_cast<double>(number.size() - point - 1));
-}
-
-// Empty when the texts agree but for numbers within the tolerance above;
-// otherwise the first difference.
-std::string difference(const std::string& first, const std::string& second, int& movedNumbers)
-{
-    const std::vector<std::string> a = tokens(first);
-    const std::vector<std::string> b = tokens(second);
-    if (a.size() != b.size()) return "different structure";
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        if (i % 2 == 0) return "text \"" + a[i] + "\" against \"" + b[i] + "\"";
-        const double x = std::stod(a[i]);
-        const double y = std::stod(b[i]);
-        // Two values within 1e-6 of each other, each rounded to its last
-        // printed digit, differ by at most 1e-6 and one unit of that digit.
-        const double tolerance =
-            1e-6 * std::max(1.0, std::fabs(x)) + std::max(lastDigitUnit(a[i]), lastDigitUnit(b[i]));
-        if (!(std::fabs(x - y) <= tolerance * (1 + 1e-9))) return "number " + a[i] + " against " + b[i];
-        ++movedNumbers;
-    }
-    return "";
+    static const std::regex stamp("(Start time: |Stop time: |Total Time: )[^<\\r\\n]*");
+    return std::regex_replace(text, stamp, "$1<time>");
 }
 
 }  // namespace
 
-TEST(ReproducibleRun, PinnedToOneProcessorAndOnAllTheFilesAgree)
+TEST(ReproducibleRun, PinnedToOneOrThreeProcessorsAndOnAllTheFilesAgree)
 {
-    ReportRun pinned("velk_pinned");
+    ReportRun one("velk_one_processor");
+    ReportRun three("velk_three_processors");
     ReportRun all("velk_all_processors");
-    runScript(pinned, true);
-    runScript(all, false);
+    runScript(one, 1);
+    runScript(three, 3);
+    runScript(all, 0);
     if (HasFatalFailure()) return;
 
-    const std::set<std::string> files = pinned.files();
+    const std::set<std::string> files = one.files();
+    ASSERT_EQ(files, three.files());
     ASSERT_EQ(files, all.files());
     // What the script asked for is among them.
     for (const char* name : {"density.csv", "degree.csv", "eigenvector.csv", "pagerank.csv", "saved_net1.xml",
@@ -167,18 +111,12 @@ TEST(ReproducibleRun, PinnedToOneProcessorAndOnAllTheFilesAgree)
     int csv = 0;
     for (const std::string& name : files) csv += fs::path(name).extension() == ".csv" ? 1 : 0;
     EXPECT_GT(csv, 4) << "the reports wrote no CSV files";
+    // The log holds the times that are masked.
+    EXPECT_NE(withoutTimes(one.read("velk_log.txt")), one.read("velk_log.txt"));
 
-    int identical = 0;
-    int movedNumbers = 0;
     for (const std::string& name : files) {
-        const std::string a = pinned.read(name);
-        const std::string b = all.read(name);
-        if (a == b) {
-            ++identical;
-            continue;
-        }
-        EXPECT_EQ(difference(withoutTimeLines(a), withoutTimeLines(b), movedNumbers), "") << name;
+        const std::string expected = withoutTimes(one.read(name));
+        EXPECT_EQ(withoutTimes(three.read(name)), expected) << name << " pinned to three processors";
+        EXPECT_EQ(withoutTimes(all.read(name)), expected) << name << " on all processors";
     }
-    std::cout << files.size() << " files, " << identical << " identical byte for byte, " << movedNumbers
-              << " numbers moved within the tolerance\n";
 }

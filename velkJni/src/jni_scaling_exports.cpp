@@ -54,30 +54,6 @@ namespace {
 using ScalingNet = jni::EngineNetwork;
 using ScalingGraph = ScalingNet::Graph;
 
-// Maps the points linearly into the rectangle: the smallest x onto its left
-// side and the largest onto its right, the largest y onto its top and the
-// smallest onto its bottom. An axis on which every point has the same value
-// puts them all in the rectangle's middle on that axis, so no value is ever
-// infinite or undefined. (Points::setBounds adds the rectangle's far edge
-// before scaling, which leaves the layout outside the rectangle.)
-void scalingFitIntoRectangle(kvr::graphlayout::Points& points, const kvr::graphlayout::Rectangle& r)
-{
-    if (points.points.empty()) return;
-    const kvr::graphlayout::Rectangle b = points.computeBounds();
-    const float width = b.r3 - b.r1;
-    const float height = b.r0 - b.r2;
-    // Clamped, because the rounding of the division can step past a side.
-    const auto within = [](float value, float a, float b) {
-        return std::min(std::max(value, std::min(a, b)), std::max(a, b));
-    };
-    for (auto& p : points.points) {
-        p.first = width > 0 ? within(r.r1 + (p.first - b.r1) * (r.r3 - r.r1) / width, r.r1, r.r3)
-                            : (r.r1 + r.r3) / 2;
-        p.second = height > 0 ? within(r.r0 + (b.r0 - p.second) * (r.r2 - r.r0) / height, r.r0, r.r2)
-                              : (r.r0 + r.r2) / 2;
-    }
-}
-
 }  // namespace
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -160,7 +136,7 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_ulv_brenn_pellan_dll_Algorithms_c
             bounds.r1 = -200.0f;
             bounds.r2 = 200.0f;
             bounds.r3 = 200.0f;
-            scalingFitIntoRectangle(points, bounds);
+            points.setBounds(bounds);
 
             std::vector<std::vector<float> > coordinates(2);
             for (const auto& p : points.points) {

@@ -1,5 +1,6 @@
 #include "kelvra/algorithms/breadth_first_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -70,7 +71,13 @@ public:
 
     bool settled(int node) const { return settled_[static_cast<std::size_t>(node)] != 0; }
 
-    double length(float value) const { return inverted_ ? static_cast<double>(1.0f / value) : value; }
+    // The reciprocal in double: a single-precision one is off by up to 3e-8
+    // of the length, more than the tolerance, and splits exact ties such as
+    // 1/3 + 1/6 = 1/2.
+    double length(float value) const
+    {
+        return inverted_ ? 1.0 / static_cast<double>(value) : static_cast<double>(value);
+    }
 
 private:
     detail::IndexedMinHeap<double> heap_;
@@ -205,9 +212,13 @@ void BreadthFirstSearchT<G>::computeInternalT(const std::vector<int>& mask)
             if (Heap::weighted && heap.settled(v)) continue;
             const double candidate = du + heap.length(values[k]);
             const double old = dist[v];
+            // Equal within the tolerance relative to the smaller length (both
+            // are at least 0): the rounding of a sum grows with its size. A
+            // tolerance of 0 asks for exact equality.
             const double gap = std::fabs(candidate - old);
+            const bool tie = gap <= tol * std::min(candidate, old);
             const bool shorter = old > candidate;
-            if (shorter && gap >= tol) {
+            if (shorter && !tie) {
                 dist[v] = candidate;
                 paths[v] = 0;
                 if (track) predCounts[v] = 0;
@@ -221,7 +232,7 @@ void BreadthFirstSearchT<G>::computeInternalT(const std::vector<int>& mask)
                     heap.improve(v);
                 }
             }
-            if (track && (shorter || gap < tol)) {
+            if (track && (shorter || tie)) {
                 paths[v] += paths[u];
                 predNodes[predOffsets[v] + static_cast<std::size_t>(predCounts[v]++)] = u;
             }

@@ -22,7 +22,6 @@
 #include "kelvra/measures/degree.h"
 #include "kelvra/model/dense_matrix_eigen.h"
 #include "kelvra/model/sparse_matrix_eigen.h"
-#include "kelvra/random_init.h"
 
 namespace kvr {
 namespace graphmeasures {
@@ -248,12 +247,13 @@ T SolverInput<G, T>::incrementDiagonal(T d)
 // ---- solvers -----------------------------------------------------------------------------
 
 template <class T>
-void createRandomStartingPoint(int n, std::vector<T>& out)
+void createStartingPoint(int n, std::vector<T>& out)
 {
-    CRandomInit seeded;  // seeds the shared generator once per process
-    out.resize(static_cast<std::size_t>(std::max(n, 0)));
-    CRandomInit::Lock lock;
-    for (T& v : out) v = static_cast<T>(CRandomInit::_rng.rand());
+    // Uniform, not drawn: every run and every thread schedule then gives the
+    // same iterates and the same last digits. A positive start has a part
+    // along the principal eigenvector of any non-negative matrix, as a random
+    // one does.
+    out.assign(static_cast<std::size_t>(std::max(n, 0)), T(1));
 }
 
 template <class T>
@@ -275,7 +275,7 @@ bool powerMethodSolver(const ISolverInput<T>& input, SolverResult<T>& result)
     const double tolerance = input.tolerance();
     const int cap = input.maxIterations();
     std::vector<T> start;
-    createRandomStartingPoint(n, start);
+    createStartingPoint(n, start);
     result.clear();
     result.vector = std::move(start);
 
@@ -631,7 +631,7 @@ template bool lanczosSolver(const SD&, SolverResult<double>&);
 template bool lanczosSolver(const ISolverInput<double>&, SolverResult<double>&);
 template bool powerMethodSolver(const ISolverInput<double>&, SolverResult<double>&);
 template bool jacobiMethodSolver(const DenseGraph&, SolverResult<double>&);
-template void createRandomStartingPoint(int, std::vector<double>&);
+template void createStartingPoint(int, std::vector<double>&);
 template bool computeError(const ISolverInput<double>&, const std::vector<double>&, double, double&);
 template double eigenvalueUpperBound(const SF&);
 template double eigenvalueUpperBound(const SD&);

@@ -35,6 +35,9 @@ void MetaMatrixT<G>::set(const CNetworkT<G>& network, const kvr::netalgs::Nodese
     nodesets.clear();
     for (const auto& nodeset : network.nodeSets)
         if (ids.contains(nodeset.id)) nodesets.push_back(nodeset);
+    graphIds.clear();
+    for (const auto& graph : network.graphs)
+        if (ids.incident(graph.id)) graphIds.push_back(graph.id);
 }
 
 template <class G>
@@ -155,12 +158,25 @@ void MetaMatrixT<G>::get(CNetworkT<G>& network) const
         offsets.push_back(total);
         total += static_cast<int>(nodeset.nodeIds.size());
     }
+    // The graphs each block was filled from, found as `set` placed them:
+    // by the node-set ids of their source and target.
+    std::map<kvr::NodeSetID, std::size_t> indexOf;
+    for (std::size_t k = 0; k < nodesets.size(); ++k) indexOf.emplace(nodesets[k].id, k);
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<const kvr::GraphID*> > sources;
+    for (const kvr::GraphID& graphId : graphIds) {
+        const auto from = indexOf.find(graphId.type.source);
+        const auto to = indexOf.find(graphId.type.target);
+        if (from != indexOf.end() && to != indexOf.end()) sources[{from->second, to->second}].push_back(&graphId);
+    }
     for (std::size_t i = 0; i < nodesets.size(); ++i) {
         const int rows = static_cast<int>(nodesets[i].nodeIds.size());
         const std::vector<int> rowMap = kvr::util::createOffsetMap(rows, offsets[i]);
         for (std::size_t j = 0; j < nodesets.size(); ++j) {
             const int cols = static_cast<int>(nodesets[j].nodeIds.size());
-            const kvr::GraphID id(nodesets[i].id, nodesets[j].id, kvr::string_lowercase());
+            const auto filled = sources.find({i, j});
+            const kvr::GraphID id = filled != sources.end() && filled->second.size() == 1
+                                        ? *filled->second.front()
+                                        : kvr::GraphID(nodesets[i].id, nodesets[j].id, kvr::string_lowercase());
             auto graph = network.addGraph(id, rows, cols);
             kvr::graphalgs::subgraph(static_cast<const G&>(*this), rowMap, kvr::util::createOffsetMap(cols, offsets[j]),
                                      static_cast<G&>(*graph));

@@ -246,9 +246,17 @@ void Points::setBounds(const Rectangle& r)
 {
     if (points.empty()) return;
     const Rectangle b = computeBounds();
+    const float width = b.r3 - b.r1;
+    const float height = b.r0 - b.r2;
+    // Clamped, because the rounding of the division can step past a side.
+    const auto within = [](float value, float a, float c) {
+        return std::min(std::max(value, std::min(a, c)), std::max(a, c));
+    };
     for (auto& p : points) {
-        p.first = (p.first + r.r3 - b.r1) * (r.r3 - r.r1) / (b.r3 - b.r1);
-        p.second = (p.second + r.r0 - b.r0) * (r.r2 - r.r0) / (b.r2 - b.r0);
+        p.first = width > 0 ? within(r.r1 + (p.first - b.r1) * (r.r3 - r.r1) / width, r.r1, r.r3)
+                            : (r.r1 + r.r3) / 2;
+        p.second = height > 0 ? within(r.r0 + (b.r0 - p.second) * (r.r2 - r.r0) / height, r.r0, r.r2)
+                              : (r.r0 + r.r2) / 2;
     }
 }
 

@@ -213,14 +213,22 @@ emit_edges('karate', K)
 describe('k', K, None)
 describe('d', read_graph(0), 'weight')
 describe('u', read_graph(1), 'weight')
+# Lengths 1/value as exact fractions: NetworkX compares sums exactly, so in
+# double it would split the ties the search is to keep.
+from fractions import Fraction
+I = read_graph(2)
+for a, b, d in I.edges(data=True):
+    d['length'] = Fraction(1, int(d['weight']))
+describe('i', I, 'length')
 )PY";
 
 void compareWithNetworkX(const nxtest::Results& expected, const std::string& tag, int n, bool directed,
-                         bool weighted, const std::vector<Edge>& edges)
+                         bool weighted, const std::vector<Edge>& edges, bool inverted = false)
 {
     const SF g = makeGraph(n, directed, edges);
     Search search(g, 1e-8);
     search.weighted = weighted;
+    search.inverseWeights = inverted;
     search.trackPredecessors = true;
     for (int s = 0; s < n; ++s) {
         ASSERT_TRUE(search.compute(s));
@@ -229,7 +237,11 @@ void compareWithNetworkX(const nxtest::Results& expected, const std::string& tag
         for (int t = 0; t < n; ++t) {
             const std::size_t i = static_cast<std::size_t>(t);
             SCOPED_TRACE(tag + ": source " + std::to_string(s) + " target " + std::to_string(t));
-            EXPECT_EQ(search.distance[i], dist[i] < 0 ? kInf : dist[i]);
+            // Sums of reciprocals may round differently in another order.
+            if (inverted && dist[i] >= 0)
+                EXPECT_NEAR(search.distance[i], dist[i], 1e-12 * dist[i]);
+            else
+                EXPECT_EQ(search.distance[i], dist[i] < 0 ? kInf : dist[i]);
             EXPECT_EQ(search.pathCount[i], count[i]);
             const auto pred = expected.find(tag + "pred" + std::to_string(s) + "_" + std::to_string(t));
             std::vector<int> want;
@@ -247,16 +259,41 @@ void compareWithNetworkX(const nxtest::Results& expected, const std::string& tag
 TEST(BreadthFirstSearch, AgainstNetworkX)
 {
     // The karate club by hops; small integer (or binary-fraction) lengths
-    // make many ties between weighted shortest paths.
+    // make many ties between weighted shortest paths, and so do the
+    // reciprocals of 1, 2, 3 and 6 (1/3 + 1/6 = 1/2, 1/2 + 1/2 = 1, ...),
+    // which no binary fraction holds exactly.
     const std::vector<Edge> directed = nxtest::randomEdges(40, 160, true, 7, {1, 2, 3});
     const std::vector<Edge> undirected = nxtest::randomEdges(30, 60, false, 11, {0.5, 1, 1.5, 2});
-    const nxtest::Results expected =
-        nxtest::runNetworkX(kReferenceScript, {{40, true, directed}, {30, false, undirected}});
+    const std::vector<Edge> inverted = nxtest::randomEdges(40, 160, true, 5, {1, 2, 3, 6});
+    const nxtest::Results expected = nxtest::runNetworkX(
+        kReferenceScript, {{40, true, directed}, {30, false, undirected}, {40, true, inverted}});
     const std::vector<Edge> karate = nxtest::edgesOf(expected, "karate");
     ASSERT_EQ(karate.size(), 78u);
     compareWithNetworkX(expected, "k", 34, false, false, karate);
     compareWithNetworkX(expected, "d", 40, true, true, directed);
     compareWithNetworkX(expected, "u", 30, false, true, undirected);
+    compareWithNetworkX(expected, "i", 40, true, true, inverted, true);
+}
+
+TEST(BreadthFirstSearch, InvertedValuesKeepExactTies)
+{
+    // Undirected 0 -3- 1 -6- 2 and 0 -2- 2: with inverted values both ways
+    // from 0 to 2 are 1/3 + 1/6 = 1/2 long, two shortest paths (hand-worked).
+    // 0 -10- 3 is 0.1 long; 0 -20- 4 -x- 3 is 0.05 + (0.05 + 1e-7), longer
+    // by a millionth of the length: no tie.
+    const float x = static_cast<float>(1.0 / (0.05 + 1e-7));
+    const SF g = makeGraph(5, false, {{0, 1, 3}, {1, 2, 6}, {0, 2, 2}, {0, 3, 10}, {0, 4, 20}, {4, 3, x}});
+    Search search(g, 1e-8);
+    search.weighted = true;
+    search.inverseWeights = true;
+    search.trackPredecessors = true;
+    ASSERT_TRUE(search.compute(0));
+    EXPECT_DOUBLE_EQ(search.distance[2], 0.5);
+    EXPECT_EQ(search.pathCount[2], 2);
+    EXPECT_EQ(predecessorsOf(search, 2), (std::vector<int>{0, 1}));
+    EXPECT_DOUBLE_EQ(search.distance[3], 0.1);
+    EXPECT_EQ(search.pathCount[3], 1);
+    EXPECT_EQ(predecessorsOf(search, 3), std::vector<int>{0});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <Eigen/Eigenvalues>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "kelvra/measures/net_measures.h"
 #include "kelvra/measures/pagerank.h"
 #include "kelvra/model/network.h"
+#include "kelvra/random_init.h"
 #include "test_support/python_runner.h"
 
 namespace {
@@ -164,6 +166,42 @@ TEST(EigenvectorSolver, PowerIterationAndDenseFallbackAgreeWithLanczos)
     }
     // Row sums 2 4 6... the bound is the smaller of the largest row and column sums.
     EXPECT_GE(ev::eigenvalueUpperBound(g), lanczos.eigenvalue);
+}
+
+TEST(EigenvectorSolver, PowerIterationRepeatsExactlyWhateverTheGenerator)
+{
+    // A directed (non-symmetric) graph, where the chain goes to the power
+    // iteration: two runs with the shared generator seeded differently give
+    // the same bits, and the result is the principal eigenpair that Eigen's
+    // dense decomposition finds.
+    SD g(4, 4);
+    g.matrixProperties.symmetric = false;
+    const double edges[][3] = {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}, {0, 2, 1}, {2, 3, 1}, {3, 0, 2}};
+    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(4, 4);
+    for (const auto& e : edges) {
+        g.setEdge(static_cast<int>(e[0]), static_cast<int>(e[1]), e[2]);
+        a(static_cast<int>(e[0]), static_cast<int>(e[1])) = e[2];
+    }
+    ev::SolverResult<double> first, second;
+    for (auto* result : {&first, &second}) {
+        CRandomInit::RandomReseed(result == &first ? 1 : 977);
+        ev::SolverInput<SD, double> input(g);
+        input.incrementDiagonal(1.0);
+        ASSERT_TRUE(ev::powerMethodSolver(input, *result));
+        ASSERT_TRUE(result->converged);
+        result->eigenvalue -= input.shift();
+    }
+    EXPECT_EQ(first.vector, second.vector);
+    EXPECT_EQ(first.eigenvalue, second.eigenvalue);
+    EXPECT_EQ(first.iterations, second.iterations);
+
+    Eigen::EigenSolver<Eigen::MatrixXd> dense(a);
+    Eigen::Index best = 0;
+    for (Eigen::Index i = 1; i < 4; ++i)
+        if (dense.eigenvalues()[i].real() > dense.eigenvalues()[best].real()) best = i;
+    EXPECT_NEAR(first.eigenvalue, dense.eigenvalues()[best].real(), 1e-4);
+    const Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(first.vector.data(), 4);
+    EXPECT_LT((a * x - dense.eigenvalues()[best].real() * x).cwiseAbs().maxCoeff(), 1e-4);
 }
 
 // ---- PageRank and the alpha family on hand-worked graphs --------------------------------
@@ -503,9 +541,8 @@ TEST_F(NetworkXReference, InformationCentrality)
 
 TEST_F(NetworkXReference, ConcurrentRunsMatchSequentialRuns)
 {
-    // The power iteration (PageRank always, eigenvector when Lanczos fails)
-    // starts from random draws of the shared generator; runs on two threads
-    // at once must agree with runs one after the other.
+    // Runs on two threads at once give the same bits as runs one after the
+    // other: no solver draws from the shared generator.
     const SF karate = fixture("karate");
     const SF random = fixture("random");
     auto run = [&](std::vector<float>& eigen, std::vector<float>& rankK, std::vector<float>& rankR) {
@@ -521,11 +558,9 @@ TEST_F(NetworkXReference, ConcurrentRunsMatchSequentialRuns)
     std::thread t2([&] { run(e2, k2, r2); });
     t1.join();
     t2.join();
-    for (const auto* results : {&e1, &e2}) expectNear(*results, {e0.begin(), e0.end()}, 1e-6, "eigenvector");
-    for (const auto* results : {&k1, &k2})
-        expectNear(*results, {k0.begin(), k0.end()}, 1e-6, "karate pagerank");
-    for (const auto* results : {&r1, &r2})
-        expectNear(*results, {r0.begin(), r0.end()}, 1e-6, "random pagerank");
+    for (const auto* results : {&e1, &e2}) EXPECT_EQ(*results, e0) << "eigenvector";
+    for (const auto* results : {&k1, &k2}) EXPECT_EQ(*results, k0) << "karate pagerank";
+    for (const auto* results : {&r1, &r2}) EXPECT_EQ(*results, r0) << "random pagerank";
 }
 
 // ---- facade ------------------------------------------------------------------------------
@@ -550,10 +585,9 @@ TEST(NetMeasuresEigenvector, ForwardsToTheResolvedGraph)
     ASSERT_TRUE(facade.eigenvectorCentrality(id, values, scale));
     ASSERT_TRUE(gm::eigenvectorCentrality(*g, direct, directScale));
     EXPECT_EQ(values, direct);
-    // PageRank's power iteration starts from random draws: equal up to its tolerance.
     ASSERT_TRUE(facade.pageRankCentrality(id, 0.85f, values));
     ASSERT_TRUE(gm::pageRankCentrality(*g, static_cast<double>(0.85f), direct));
-    expectNear(values, {direct.begin(), direct.end()}, 1e-6, "facade pagerank");
+    EXPECT_EQ(values, direct);
     ASSERT_TRUE(facade.katzCentrality(id, 0.2f, values, scale));
     ASSERT_TRUE(gm::katzCentrality(*g, static_cast<double>(0.2f), direct, directScale));
     EXPECT_EQ(values, direct);

@@ -6,7 +6,8 @@
 // closeness over its maximum against closeness_centrality (of the reversed
 // graph when directed: NetworkX uses in-distances), eccentricity and
 // diameter; raw weighted betweenness against
-// betweenness_centrality(weight="weight", normalized=False).
+// betweenness_centrality(weight="weight", normalized=False), and with
+// inverted values against the same with weight 1/value.
 
 #include <unistd.h>
 
@@ -309,6 +310,7 @@ TEST(Geodesic, HopsAgreeWithEqualLengths)
 
 constexpr const char* kReferenceScript = R"PY(
 import random
+from fractions import Fraction
 import networkx as nx
 
 def emit(name, G, directed, weighted):
@@ -357,6 +359,21 @@ for i in range(n):
             W.add_edge(i, j, weight=rng.randint(1, 5))
 emit("weighted", W, True, True)
 values("betweenness", nx.betweenness_centrality(W, weight="weight", normalized=False), n)
+
+# Inverted values 1, 2, 3, 6: lengths 1/value tie exactly in many ways
+# (1/3 + 1/6 = 1/2, 1/6 + 1/3 + 1/2 = 1, ...). They are exact fractions here:
+# NetworkX compares sums exactly, so in double it would split some ties.
+n = 40
+V = nx.DiGraph()
+V.add_nodes_from(range(n))
+for i in range(n):
+    for j in range(n):
+        if i != j and rng.random() < 0.1:
+            V.add_edge(i, j, weight=rng.choice([1, 2, 3, 6]))
+emit("inverted", V, True, True)
+for a, b, d in V.edges(data=True):
+    d["length"] = Fraction(1, d["weight"])
+values("betweenness", nx.betweenness_centrality(V, weight="length", normalized=False), n)
 )PY";
 
 struct Reference {
@@ -430,7 +447,7 @@ void expectVectorNear(const std::vector<double>& expected, const std::vector<flo
 TEST(Geodesic, MatchesNetworkX)
 {
     const std::map<std::string, Reference> refs = runNetworkX();
-    ASSERT_EQ(refs.size(), 3u);
+    ASSERT_EQ(refs.size(), 4u);
 
     for (const char* name : {"karate", "strong"}) {
         const Reference& ref = refs.at(name);
@@ -450,6 +467,13 @@ TEST(Geodesic, MatchesNetworkX)
     for (int threads : {1, 3}) {
         const Result r = run(g, true, threads, true);
         expectVectorNear(ref.values.at("betweenness"), r.betweenness.values, 1, "weighted betweenness");
+    }
+
+    const Reference& inv = refs.at("inverted");
+    const SF h = makeGraph(inv.n, false, inv.edges);
+    for (int threads : {1, 3}) {
+        const Result r = run(h, true, threads, true, true);
+        expectVectorNear(inv.values.at("betweenness"), r.betweenness.values, 1, "inverted betweenness");
     }
 }
 

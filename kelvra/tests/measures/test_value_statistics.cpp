@@ -156,6 +156,7 @@ TEST(ValueStatistics, Utilities)
     // An all-zero vector becomes a distribution whose entropy is 0.
     std::vector<float> zeros = {0, 0, 0};
     m::utils::createProbabilityDistribution(zeros);
+    EXPECT_TRUE(m::utils::isProbabilityDistribution(zeros.begin(), zeros.end()));
     EXPECT_EQ(m::shannonEntropy(zeros.begin(), zeros.end()), 0);
     std::vector<float> none;
     m::utils::createProbabilityDistribution(none);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/netops/geospatial.h"
@@ -117,4 +119,36 @@ TEST(Geospatial, PointsBoundsAlignAndFit)
     p.align({2}, 2);
     EXPECT_EQ(p.points[2], std::make_pair(0.0f, 4.0f));
     EXPECT_THROW(p.align({7}, 1), std::out_of_range);
+}
+
+TEST(Geospatial, SetBoundsMapsPointsIntoTheRectangle)
+{
+    using kvr::graphlayout::Points;
+    using kvr::graphlayout::Rectangle;
+    using Layout = std::vector<std::pair<float, float> >;
+    // Hand-worked: x from [0, 2] onto [left, right], y from [0, 4] onto
+    // [bottom, top] (top first: a screen rectangle has top < bottom); an axis
+    // with one value goes to the middle of the rectangle.
+    struct Case {
+        Layout points;
+        Rectangle r;  // top, left, bottom, right
+        Layout expected;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {2, 4}, {1, 1}}, {10, -5, -10, 5}, {{-5, -10}, {5, 10}, {0, -5}}},
+        {{{0, 0}, {2, 4}, {1, 1}}, {-200, -200, 200, 200}, {{-200, 200}, {200, -200}, {0, 100}}},
+        {{{3, 1}, {3, 5}}, {10, 0, 0, 10}, {{5, 0}, {5, 10}}},
+        {{{7, 2}}, {4, 0, 0, 6}, {{3, 2}}},
+        {{}, {4, 0, 0, 6}, {}},
+    };
+    for (const Case& c : cases) {
+        Points p;
+        p.points = c.points;
+        p.setBounds(c.r);
+        ASSERT_EQ(p.points.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_FLOAT_EQ(p.points[i].first, c.expected[i].first) << i;
+            EXPECT_FLOAT_EQ(p.points[i].second, c.expected[i].second) << i;
+        }
+    }
 }

@@ -62,6 +62,12 @@ TEST(MetaMatrixOps, BlocksAndWriteBack)
     EXPECT_EQ(std::string(ab.id.type.target.id), "B");
     EXPECT_EQ(ab.getEdgeValue(0, 2), 2.0f);
     EXPECT_TRUE(back.graphs.back().isEdge(1, 1));
+    // Each block came from one graph: it keeps that graph's id and type.
+    EXPECT_EQ(std::string(ab.id.id), "ab");
+    EXPECT_EQ(std::string(ab.id.type.source.type), "agent");
+    EXPECT_EQ(std::string(ab.id.type.target.type), "task");
+    EXPECT_EQ(std::string(back.graphs.back().id.id), "ba");
+    EXPECT_EQ(std::string(back.graphs.back().id.type.source.id), "B");
 }
 
 TEST(MetaMatrixOps, ParallelGraphsAreSummedAndSubMatrixDropsNodeSets)
@@ -72,6 +78,17 @@ TEST(MetaMatrixOps, ParallelGraphsAreSummedAndSubMatrixDropsNodeSets)
     MetaMatrix m;
     m.set(net);
     EXPECT_EQ(m.getEdgeValue(0, 1), 3.5f);
+
+    // The summed A x A block has no single graph to name it: the type of its
+    // node sets and no id of its own (the network then names it by the
+    // type); the others keep theirs.
+    Net back;
+    m.get(back);
+    std::vector<std::string> graphIds;
+    for (const auto& graph : back.graphs) graphIds.push_back(std::string(graph.id.type.source.id) + "x" +
+                                                           std::string(graph.id.type.target.id) + ":" +
+                                                           std::string(graph.id.id));
+    EXPECT_EQ(graphIds, (std::vector<std::string>{"AxA:A x A", "AxB:ab", "BxA:ba"}));
 
     m.subMatrix({0, 1});
     ASSERT_EQ(m.nodesets.size(), 1u);

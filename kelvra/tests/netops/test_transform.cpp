@@ -431,8 +431,8 @@ TEST(Transform, CoreComponent)
     run(net, "<coreComponent/>");
     EXPECT_EQ(nodes(net, AGENT), (Strings{"a", "b", "c"}));
     ASSERT_EQ(net.graphs.size(), 1u);
-    // The graph's own id is not kept: a graph added without one is named by its type.
-    EXPECT_EQ(net.graphs.front().id.id, "agent x agent");
+    // The graph written back keeps its own id.
+    EXPECT_EQ(net.graphs.front().id.id, "friends");
     EXPECT_EQ(entries(net.graphs.front()), (Entries{{{0, 1}, 1.0f}, {{2, 1}, 2.0f}}));
     EXPECT_TRUE(net.properties.empty());
 }

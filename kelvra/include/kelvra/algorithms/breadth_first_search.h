@@ -20,7 +20,9 @@
 // an edge, a stored zero included. An undirected graph stores each edge in
 // both rows, so the search follows it both ways.
 //
-// Distances closer than `tolerance` count as equal. With `trackPredecessors`
+// Two distances count as equal when they differ by at most `tolerance` times
+// the smaller of them, so exact ties survive the rounding of long sums
+// (inverted values are reciprocals in double). With `trackPredecessors`
 // the search keeps, per node, the predecessors on shortest paths (in flat
 // per-node slots sized by in-degree, allocated once) and the number of
 // shortest paths from the source as a double (counts outgrow every integer

@@ -10,9 +10,9 @@
 // dense eigen decomposition (Eigen). The vector it returns has no negative
 // entry; entries below 2^-51 are exactly 0.
 //
-// The power iteration starts from a random vector drawn from the shared
-// generator under its lock, so several eigenvector computations may run at
-// once on different threads.
+// The power iteration starts from the uniform vector, so a computation gives
+// the same digits in every run, and several may run at once on different
+// threads.
 //
 // Nothing here throws; a refused shape, a failed product or a chain that
 // never converges makes the function return false.
@@ -153,9 +153,9 @@ bool powerMethodSolver(const ISolverInput<T>& input, SolverResult<T>& result);
 template <class T>
 bool jacobiMethodSolver(const DenseGraph& dense, SolverResult<T>& result);
 
-// n uniform draws on [0, 1] from the shared generator, taken under its lock.
+// The power method's start: n ones.
 template <class T>
-void createRandomStartingPoint(int n, std::vector<T>& out);
+void createStartingPoint(int n, std::vector<T>& out);
 
 // error = max |(A x)[i] - eigenvalue x[i]|; false when computeAx fails.
 template <class T>

@@ -41,8 +41,9 @@ bool isProbabilityDistribution(It first, It last)
 }
 
 // Leaves an empty vector and a probability distribution alone; otherwise
-// every entry becomes |entry| / (sum of magnitudes). A vector whose
-// magnitudes sum to 0 cannot be normalised and is left as it is.
+// every entry becomes |entry| / (sum of magnitudes). A vector of zeros
+// cannot be normalised: it becomes one-hot (1 on the first entry), a
+// distribution whose entropy is 0.
 void createProbabilityDistribution(std::vector<float>& values);
 void createProbabilityDistribution(std::vector<double>& values);
 

@@ -39,6 +39,8 @@ public:
     std::vector<CNodeSet> nodesets;
     // All included nodes as one node set.
     CNodeSet nodes;
+    // The ids of the graphs `set` copied into the matrix, in network order.
+    std::vector<kvr::GraphID> graphIds;
 
     // An empty graph, no node sets, `nodes` with an empty id.
     MetaMatrixT();
@@ -54,7 +56,8 @@ public:
 
     // The square matrix over the node sets in `ids` (network order), graphs
     // between them copied into their blocks and summed where they meet; the
-    // graph takes the network's id; `nodesets` receives the included node sets.
+    // graph takes the network's id; `nodesets` receives the included node sets
+    // and `graphIds` the ids of the graphs copied.
     void set(const CNetworkT<G>& network, const kvr::netalgs::NodesetIdSet& ids);
     // The same over every node set.
     void set(const CNetworkT<G>& network);
@@ -81,7 +84,9 @@ public:
     // Rebuilds `nodes` (id and type "nodes") from `nodesets`.
     void createNodes();
     // Replaces the network's contents by the node sets and one graph per
-    // non-empty block (ids left empty).
+    // non-empty block. A block filled by one graph of `graphIds` takes that
+    // graph's id and type; a block where several were summed takes the type
+    // of its node sets and an empty id (as a union graph does).
     void get(CNetworkT<G>& network) const;
 };
 

@@ -124,7 +124,11 @@ public:
     // Places the listed nodes one after another along one side of the
     // bounds. An index outside the points throws std::out_of_range.
     void align(const std::vector<int>& nodes, Align side);
-    // Maps the points into `r`.
+    // Maps the points linearly into `r`: the smallest x onto its left side
+    // and the largest onto its right, the largest y onto its top and the
+    // smallest onto its bottom. An axis on which every point has the same
+    // value puts them all in the middle of `r` on that axis, so no value is
+    // ever infinite or undefined.
     void setBounds(const Rectangle& r);
 };
 
