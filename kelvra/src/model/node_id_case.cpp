@@ -13,6 +13,7 @@ std::vector<std::pair<int, int> > idsEqualIgnoringCase(const CNodeSet& nodeSet)
     std::unordered_map<kvr::string_lowercase, int> first;
     first.reserve(nodeSet.nodeIds.size());
     for (std::size_t i = 0; i < nodeSet.nodeIds.size(); ++i) {
+        if (nodeSet.nodeIds[i].empty()) continue;  // an unnamed node, not an id
         const auto added = first.emplace(nodeSet.nodeIds[i], static_cast<int>(i));
         if (!added.second) pairs.emplace_back(added.first->second, static_cast<int>(i));
     }

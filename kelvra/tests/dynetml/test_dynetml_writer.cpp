@@ -429,8 +429,9 @@ TEST(DynetmlWriter, NodeIdsEqualIgnoringCaseAreRefusedAndNothingIsWritten)
         {{"bob", "alice", "Bob"}, "Could not write the nodeset agent: its node ids \"bob\" and \"Bob" + tail},
         {{"x", "ALICE", "alice", "X"}, "Could not write the nodeset agent: its node ids \"ALICE\" and \"alice" + tail},
         {{"a", "b", "a"}, "Could not write the nodeset agent: its node ids \"a\" and \"a" + tail},
-        // Only A to Z fold: these differ.
+        // Only A to Z fold: these differ. Empty ids are unnamed nodes, not ids.
         {{"\xC3\xA9", "\xC3\x89", "a1", "a2"}, ""},
+        {{"a", "", "b", ""}, ""},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -457,9 +458,13 @@ TEST(DynetmlWriter, NodeIdsEqualIgnoringCaseAreRefusedAndNothingIsWritten)
             EXPECT_EQ(messageOf([&] { writer.append(net); }), c.message);
             EXPECT_EQ(out.str(), opened);
         } else {
-            const SparseNet back = readBack<SparseNet>(file);
-            ASSERT_EQ(back.nodeSets.size(), 1u);
-            EXPECT_EQ(back.nodeSets.front().nodeIds.size(), c.ids.size());
+            EXPECT_EQ(linesStartingWith(readFile(file), "<node id=").size(), c.ids.size());
+            // Named nodes read back as they were (the reader refuses blank ids).
+            if (std::find(c.ids.begin(), c.ids.end(), "") == c.ids.end()) {
+                const SparseNet back = readBack<SparseNet>(file);
+                ASSERT_EQ(back.nodeSets.size(), 1u);
+                EXPECT_EQ(back.nodeSets.front().nodeIds.size(), c.ids.size());
+            }
         }
     }
 }

@@ -18,8 +18,9 @@ namespace nodeset {
 
 // Every node whose id equals an earlier node's id ignoring case, paired with
 // the first such earlier node: (earlier, later) positions, in the order of
-// the later ones. Identical repeats count as well. Empty when the ids are
-// unique ignoring case.
+// the later ones. Identical repeats count as well; empty ids (nodes not
+// named yet) are not ids and are left out. Empty when the ids are unique
+// ignoring case.
 std::vector<std::pair<int, int> > idsEqualIgnoringCase(const CNodeSet& nodeSet);
 
 }  // namespace nodeset
