@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdint>
 
+#include "kelvra/model/node_id_case.h"
 #include "kelvra/model/self_loops.h"
 #include "kelvra/netops/network_utils.h"
 #include "kelvra/netops/treat_as.h"
@@ -311,6 +312,12 @@ void MetaMatrixMarshaller<Net>::createNodesets(const CSubsetNodes& nodes, Net& n
             createNodeAttributes(nodeset, *added);
         }
         for (std::size_t k = 0; k < nodeIds.size(); ++k) added->setNodeId(static_cast<int>(k), nodeIds[k]);
+        // The host tells such ids apart and so do the nodes here, but lookups
+        // by id and DyNetML files do not: each pair is told once.
+        kvr::NodeIdCaseLog caseEqual(kvr::NodeIdCaseLog::KEPT);
+        caseEqual.start(added->id);
+        for (const auto& pair : kvr::nodeset::idsEqualIgnoringCase(*added))
+            caseEqual.add(nodeIds[static_cast<std::size_t>(pair.first)], nodeIds[static_cast<std::size_t>(pair.second)]);
     }
     element.clear();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/model/node_id_case.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
 
@@ -114,9 +115,17 @@ void CDynetmlDomReaderT<NET>::getNodeset(NET& network, const TiXmlElement* eleme
 
     CNodeSet& nodeSet = *network.addNodeSet(id, 0);
     kvr::UnorderedNodeIdSet taken;
+    kvr::NodeIdCaseLog merges(kvr::NodeIdCaseLog::MERGED);
+    merges.start(nodeSet.id);
     for (const TiXmlElement* node = element->FirstChildElement(); node != nullptr; node = node->NextSiblingElement()) {
         kvr::string_lowercase nodeId(kvr::xml::Attribute(node, "id", false));
-        if (!taken.insert(nodeId).second) continue;
+        const auto added = taken.insert(nodeId);
+        if (!added.second) {
+            // A repeat is dropped; one that differs in letter case is told.
+            const std::string& kept = *added.first;
+            if (kept != static_cast<const std::string&>(nodeId)) merges.add(kept, nodeId);
+            continue;
+        }
         const int index = nodeSet.append(nodeId);
         if (const char* title = node->Attribute("title")) nodeSet.setNodeTitle(index, title);
     }

@@ -350,6 +350,7 @@ void CDynetmlSaxReaderT<NET>::closeElement(const std::string& name)
     case NodeSetElement:
         inNodeSet_ = false;
         nodeIds_.clear();  // only a node set being read adds nodes
+        caseMerges_.finish();
         break;
     case GraphElement: inGraph_ = false; break;
     case MeasureElement:
@@ -448,6 +449,7 @@ void CDynetmlSaxReaderT<NET>::openMetaMatrixElement(const Element& element)
     rowMap_.clear();
     columnMap_.clear();
     columnsAreRows_ = false;
+    caseMerges_.finish();
 }
 
 template <class NET>
@@ -467,6 +469,7 @@ void CDynetmlSaxReaderT<NET>::openNodeSetElement(const Element& element)
     inNodeSet_ = true;
     nodeSetInUse_ = false;
     nodeIds_.build(*nodeSet_);
+    caseMerges_.start(nodeSet_->id);
     inner_.clear();
     declarationTarget_ = &inner_;
 }
@@ -479,7 +482,14 @@ void CDynetmlSaxReaderT<NET>::openNodeElement(const Element& element)
 
     const std::string id = parseNodeId(element, dn::ATTR_ID, true);
     nodeIndex_ = -1;
-    if (nodeIds_.findOrAdd(id) >= 0) return;  // a repeat: its contents are dropped
+    const int earlier = nodeIds_.findOrAdd(id);
+    if (earlier >= 0) {
+        // A repeat: its contents are dropped. One that differs in letter
+        // case is another node to the file's author, so the merge is told.
+        const std::string& kept = nodeSet_->nodeIds[static_cast<std::size_t>(earlier)];
+        if (kept != id) caseMerges_.add(kept, id);
+        return;
+    }
     if (nodeSetInUse_)
         throw kvr_exception("Could not add the node " + id + " because a network already uses the nodeset " +
                             nodeSet_->id.toString());

@@ -14,6 +14,7 @@
 
 #include "kelvra/dynetml/dynetml_format.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/model/node_id_case.h"
 #include "kelvra/model/self_loops.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/attribute_types.h"
@@ -189,6 +190,7 @@ void CDynetmlWriterT<NET>::write(const NET& network, const std::string& fileName
     // system is touched, so a refused network leaves an earlier file as it was.
     validator_.validate(network);
     checkGraphNodeSets(network);
+    checkNodeIds(network);
 
     std::string tempName;
     const int fd = createTemporaryFile(fileName, tempName);
@@ -225,6 +227,7 @@ void CDynetmlWriterT<NET>::append(const NET& network)
 {
     validator_.validate(network);
     checkGraphNodeSets(network);
+    checkNodeIds(network);
 
     // The network and the escaped ids belong to this call only.
     struct Reset {
@@ -277,6 +280,20 @@ void CDynetmlWriterT<NET>::checkGraphNodeSets(const NET& network) const
             target->nodeIds.size() < static_cast<std::size_t>(graph.cols()))
             throw kvr_exception("Could not write the graph " + graph.id.toString() +
                                 " because it has more rows or columns than its nodesets have nodes.");
+    }
+}
+
+template <class NET>
+void CDynetmlWriterT<NET>::checkNodeIds(const NET& network) const
+{
+    for (const CNodeSet& nodeSet : network.nodeSets) {
+        const auto pairs = kvr::nodeset::idsEqualIgnoringCase(nodeSet);
+        if (pairs.empty()) continue;
+        const std::string& first = nodeSet.nodeIds[static_cast<std::size_t>(pairs.front().first)];
+        const std::string& second = nodeSet.nodeIds[static_cast<std::size_t>(pairs.front().second)];
+        throw kvr_exception("Could not write the nodeset " + printable(nodeSet.id.toString()) + ": its node ids \"" +
+                            printable(first) + "\" and \"" + printable(second) +
+                            "\" are equal ignoring case, so the file could not be read back whole.");
     }
 }
 

@@ -25,16 +25,78 @@ void CXmlWriter::completePendingTag()
 
 void CXmlWriter::openElement(const std::string& name)
 {
+    checkWritable("the element name", name);
     if (!stack_.empty()) stack_.back().nested = true;
     completePendingTag();
     *stream_ << '<' << convertString(name);
     pending_ = true;
-    stack_.push_back(StackElement{name, false});
+    stack_.push_back(StackElement{name, false, std::string()});
 }
 
 void CXmlWriter::attribute(const std::string& name, const std::string& value)
 {
+    checkWritable("the attribute name", name);
+    checkWritable("the attribute \"" + name + "\"", value);
     *stream_ << ' ' << convertString(name) << "=\"" << convertString(value) << '"';
+    // The element's own id names it in later messages; "name" where a
+    // vocabulary has no id.
+    if (!stack_.empty() && (name == "id" || (name == "name" && stack_.back().label.empty())))
+        stack_.back().label = name + "=\"" + value + "\"";
+}
+
+std::size_t CXmlWriter::findUnwritableByte(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return i;
+    }
+    return std::string::npos;
+}
+
+std::string CXmlWriter::printable(const std::string& text)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            out += "U+00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string CXmlWriter::location() const
+{
+    std::string text;
+    for (auto element = stack_.rbegin(); element != stack_.rend(); ++element) {
+        if (!text.empty()) text += " in ";
+        text += "<" + printable(element->name);
+        if (!element->label.empty()) text += " " + printable(element->label);
+        text += ">";
+    }
+    return text;
+}
+
+void CXmlWriter::checkWritable(const std::string& what, const std::string& text) const
+{
+    const std::size_t at = findUnwritableByte(text);
+    if (at == std::string::npos) return;
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    static const char* const hex = "0123456789ABCDEF";
+    std::string message = "Could not write " + printable(what);
+    const std::string where = location();
+    if (!where.empty()) message += " of " + where;
+    message += ": the text \"" + printable(text) + "\" holds the character U+00";
+    message += hex[byte >> 4];
+    message += hex[byte & 0x0F];
+    message += ", which XML cannot hold.";
+    throw kvr_exception(message);
 }
 
 void CXmlWriter::attributeIfValue(const std::string& name, const std::string& value)
@@ -73,6 +135,7 @@ std::string CXmlWriter::convertString(const std::string& text) const
         case '\'': out += "&apos;"; break;
         default:
             if (byte < 0x20) {
+                if (c != '\t' && c != '\n' && c != '\r') checkWritable("the text", text);
                 out += "&#x";
                 out += hex[byte >> 4];
                 out += hex[byte & 0x0F];

@@ -285,3 +285,16 @@ TEST(DynetmlDomReader, ReadsAnEngineWrittenFileRestoringCompressedHalves)
         }
     }
 }
+
+TEST(DynetmlDomReader, MergedIdsThatDifferInCaseAreLogged)
+{
+    ::testing::internal::CaptureStdout();
+    const Loaded r = load(metaMatrix("<nodeset type=\"agent\" id=\"people\"><node id=\"Ann\"/><node id=\"ann\"/>"
+                                     "<node id=\"Ann\"/><node id=\"ANN\"/><node id=\"b\"/></nodeset>"));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.message, "");
+    const std::vector<kvr::string_lowercase>& kept = r.net.nodeSets.front().nodeIds;
+    EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.end()), (std::vector<std::string>{"Ann", "b"}));
+    const std::string prefix = "Node ids equal ignoring case in the nodeset people: ";
+    EXPECT_EQ(log, prefix + "\"ann\" was merged into \"Ann\".\n" + prefix + "\"ANN\" was merged into \"Ann\".\n");
+}

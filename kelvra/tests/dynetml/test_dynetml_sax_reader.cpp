@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -519,4 +520,42 @@ TEST(DynetmlSaxReader, MissingFile)
     } catch (const kvr_exception& e) {
         EXPECT_THAT(messages(e), ::testing::Contains(::testing::HasSubstr("Could not open the file: ")));
     }
+}
+
+// Ids that differ only in letter case are one node to the engine; the reader
+// keeps the first and says which ids it merged: the first five pairs of a
+// node set one per line, then how many more. Identical repeats are not told.
+TEST(DynetmlSaxReader, MergedIdsThatDifferInCaseAreLogged)
+{
+    std::string agents;
+    for (const char* id : {"bob", "Bob", "bob", "BOB", "x", "X"}) agents += std::string("<node id=\"") + id + "\"/>";
+    std::string tasks;
+    for (int i = 0; i < 8; ++i) tasks += "<node id=\"t" + std::to_string(i) + "\"/><node id=\"T" + std::to_string(i) + "\"/>";
+    const std::string xml =
+        "<DynamicNetwork><MetaNetwork id=\"m\"><nodes><nodeclass type=\"agent\" id=\"agent\">" + agents +
+        "</nodeclass><nodeclass type=\"task\" id=\"task\">" + tasks +
+        "</nodeclass><nodeclass type=\"resource\" id=\"resource\"><node id=\"r\"/></nodeclass></nodes><networks>"
+        "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" id=\"aa\" "
+        "isDirected=\"true\"><link source=\"Bob\" target=\"X\"/></network></networks></MetaNetwork></DynamicNetwork>";
+    SparseNet net;
+    ::testing::internal::CaptureStdout();
+    loadText(xml, net);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    const std::string agent = "Node ids equal ignoring case in the nodeset agent: ";
+    const std::string task = "Node ids equal ignoring case in the nodeset task: ";
+    std::string expected = agent + "\"Bob\" was merged into \"bob\".\n" + agent + "\"BOB\" was merged into \"bob\".\n" +
+                           agent + "\"X\" was merged into \"x\".\n";
+    for (int i = 0; i < 5; ++i)
+        expected += task + "\"T" + std::to_string(i) + "\" was merged into \"t" + std::to_string(i) + "\".\n";
+    expected += task + "3 more pairs merged.\n";
+    EXPECT_EQ(log, expected);
+
+    // Hand-worked: bob, x / t0..t7 / r, and the link between the merged ids.
+    ASSERT_EQ(net.nodeSets.size(), 3u);
+    const std::vector<kvr::string_lowercase>& kept = net.nodeSets.front().nodeIds;
+    EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.end()), (std::vector<std::string>{"bob", "x"}));
+    EXPECT_EQ(std::next(net.nodeSets.begin())->nodeIds.size(), 8u);
+    ASSERT_EQ(net.graphs.front().edges.row(0).size(), 1u);
+    EXPECT_EQ(net.graphs.front().edges.row(0).indexPtr()[0], 1);
 }

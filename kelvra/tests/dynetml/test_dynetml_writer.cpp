@@ -414,3 +414,120 @@ TEST(DynetmlWriter, OpenOnABadStreamFails)
     EXPECT_EQ(messageOf([&] { writer.open(out); }), "Invalid stream: it has a bad state.");
     EXPECT_TRUE(out.str().empty());
 }
+
+// A node set whose ids are equal ignoring case would read back merged (the
+// readers keep ids unique ignoring case), so the writer refuses it before
+// touching the file or the stream.
+TEST(DynetmlWriter, NodeIdsEqualIgnoringCaseAreRefusedAndNothingIsWritten)
+{
+    struct Case {
+        std::vector<std::string> ids;
+        std::string message;  // empty: written
+    };
+    const std::string tail = "\" are equal ignoring case, so the file could not be read back whole.";
+    const Case cases[] = {
+        {{"bob", "alice", "Bob"}, "Could not write the nodeset agent: its node ids \"bob\" and \"Bob" + tail},
+        {{"x", "ALICE", "alice", "X"}, "Could not write the nodeset agent: its node ids \"ALICE\" and \"alice" + tail},
+        {{"a", "b", "a"}, "Could not write the nodeset agent: its node ids \"a\" and \"a" + tail},
+        // Only A to Z fold: these differ. Empty ids are unnamed nodes, not ids.
+        {{"\xC3\xA9", "\xC3\x89", "a1", "a2"}, ""},
+        {{"a", "", "b", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string file = dir.file("net.xml");
+        CDynetmlWriterT<SparseNet>().write(oneGraphNetwork<SparseNet>(2), file);
+        const std::string before = readFile(file);
+
+        SparseNet net;
+        net.id = "n";
+        CNodeSet agents(agentId(), 0);
+        for (const std::string& id : c.ids) agents.append(kvr::string_lowercase(id));
+        net.addNodeSet(agents);
+        const int n = static_cast<int>(c.ids.size());
+        net.addGraph(kvr::GraphID(agentId(), agentId(), "g"), n, n)->setEdge(0, n - 1, 1.0f);
+
+        EXPECT_EQ(messageOf([&] { CDynetmlWriterT<SparseNet>().write(net, file); }), c.message);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"net.xml"});
+        if (!c.message.empty()) {
+            EXPECT_EQ(readFile(file), before);
+            std::ostringstream out;
+            CDynetmlWriterT<SparseNet> writer;
+            writer.open(out);
+            const std::string opened = out.str();
+            EXPECT_EQ(messageOf([&] { writer.append(net); }), c.message);
+            EXPECT_EQ(out.str(), opened);
+        } else {
+            EXPECT_EQ(linesStartingWith(readFile(file), "<node id=").size(), c.ids.size());
+            // Named nodes read back as they were (the reader refuses blank ids).
+            if (std::find(c.ids.begin(), c.ids.end(), "") == c.ids.end()) {
+                const SparseNet back = readBack<SparseNet>(file);
+                ASSERT_EQ(back.nodeSets.size(), 1u);
+                EXPECT_EQ(back.nodeSets.front().nodeIds.size(), c.ids.size());
+            }
+        }
+    }
+}
+
+// Text holding a C0 control other than tab, line feed and carriage return
+// cannot be written as XML 1.0: wherever it sits, the write fails naming the
+// place, and an earlier file stays as it was with no temporary file left.
+TEST(DynetmlWriter, TextXmlCannotHoldIsRefusedNamingWhereItIs)
+{
+    using Edit = std::function<void(SparseNet&)>;
+    struct Case {
+        Edit edit;
+        std::string where;  // the message up to the text
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {[&](SparseNet& n) { n.nodeSets.front().setNodeId(1, "b" + nul); },
+         "Could not write the attribute \"id\" of <node> in <nodeclass id=\"agent\"> in <nodes> in "
+         "<MetaNetwork id=\"n\"> in <DynamicNetwork>: the text \"bU+0000\" holds the character U+0000"},
+        {[](SparseNet& n) {
+             n.nodeSets.front().addNodeAttribute(0, CAttribute("note", AttributeType::TEXT, true,
+                                                               CData(std::string("x\x07y"))));
+         },
+         "Could not write the attribute \"value\" of <property id=\"note\"> in <node id=\"a\"> in "
+         "<nodeclass id=\"agent\">"},
+        {[](SparseNet& n) {
+             CNodeSet& agents = n.nodeSets.front();
+             agents.properties.add(CAttribute("Node Title Property", AttributeType::CATEGORY_TEXT, true,
+                                              CData(std::string("Node Label"))));
+             agents.setNodeTitle(1, "Bee\x1F");
+         },
+         "Could not write the attribute \"title\" of <node id=\"b\"> in <nodeclass id=\"agent\">"},
+        {[](SparseNet& n) { n.graphs.front().id.id = "g\x0B"; },
+         "Could not write the attribute \"id\" of <network> in <networks> in <MetaNetwork id=\"n\">"},
+        {[](SparseNet& n) { n.properties.add(CAttribute("p", AttributeType::TEXT, CData(std::string("\x1B[0m")))); },
+         "Could not write the attribute \"value\" of <property id=\"p\"> in <MetaNetwork id=\"n\">"},
+        {[](SparseNet& n) { n.id = "n\x01"; },
+         "Could not write the attribute \"id\" of <MetaNetwork> in <DynamicNetwork>: the text \"nU+0001\""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string file = dir.file("net.xml");
+        SparseNet net = oneGraphNetwork<SparseNet>(2);
+        net.graphs.front().setEdge(0, 1, 2.0f);
+        CDynetmlWriterT<SparseNet>().write(net, file);
+        const std::string before = readFile(file);
+
+        c.edit(net);
+        const std::string message = messageOf([&] { CDynetmlWriterT<SparseNet>().write(net, file); });
+        EXPECT_EQ(message.compare(0, c.where.size(), c.where), 0) << message;
+        EXPECT_NE(message.find(", which XML cannot hold."), std::string::npos) << message;
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"net.xml"});
+    }
+
+    // Tab, line feed and carriage return are written and read back as they were.
+    ScratchDir dir;
+    const std::string file = dir.file("net.xml");
+    SparseNet net = oneGraphNetwork<SparseNet>(2);
+    net.properties.add(CAttribute("p", AttributeType::TEXT, CData(std::string("a\tb\nc\rd"))));
+    CDynetmlWriterT<SparseNet>().write(net, file);
+    const SparseNet back = readBack<SparseNet>(file);
+    auto property = back.properties.end();
+    ASSERT_TRUE(back.properties.get(kvr::string_lowercase("p"), property));
+    EXPECT_EQ(property->data.text, "a\tb\nc\rd");
+}

@@ -488,10 +488,12 @@ TEST(SaxParser, StartTagSplitting)
 
 TEST(SaxParser, WriterOutputReadsBackByteForByte)
 {
-    // Every byte value, NUL and control bytes included, inside a value.
-    std::string all;
-    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    all = std::string(1, '\0') + all + "x";  // no blank at either end
+    // Every byte value the writer takes inside a value: tab, line feed,
+    // carriage return and 0x20 to 0xFF (it refuses the other controls, which
+    // XML 1.0 cannot hold).
+    std::string all = "\t\n\r";
+    for (int b = 0x20; b < 256; ++b) all += static_cast<char>(b);
+    all = "x" + all + "x";  // no blank at either end
     const std::string tricky[] = {all, "&#x41;", "&#x", "a&b", "<&>\"'", "\xE4\xB8\xAD"};
 
     std::ostringstream out;

@@ -52,7 +52,6 @@ TEST(XmlWriter, AttributesAndEscaping)
     };
     const Case cases[] = {
         {"a\nb\rc", "a&#x0A;b&#x0D;c"},
-        {std::string("\0\x1F", 2), "&#x00;&#x1F;"},
         {"'>", "&apos;&gt;"},
         {"\xC3\xA9\xE4\xB8\xAD\x7F", "\xC3\xA9\xE4\xB8\xAD\x7F"},  // UTF-8 and DEL unchanged
         // Every "&" is escaped, a reference-looking text included, so any text
@@ -71,6 +70,53 @@ TEST(XmlWriter, AttributesAndEscaping)
     nameWriter.closeElement();
     nameWriter.closeElement();
     EXPECT_EQ(names.str(), "<a&lt;&amp; n&amp;=\"1\">\n<b/>\n</a&lt;&amp;>\n");
+}
+
+TEST(XmlWriter, ControlCharactersXmlCannotHoldAreRefusedBeforeWriting)
+{
+    // XML 1.0 allows tab, line feed and carriage return and no other C0
+    // control, not even as a character reference.
+    struct Case {
+        std::string value;
+        std::string shown;  // the value as the message prints it
+        std::string code;
+    };
+    const Case cases[] = {
+        {std::string("a\0b", 3), "aU+0000b", "U+0000"},
+        {"\x01", "U+0001", "U+0001"},
+        {"x\x08", "xU+0008", "U+0008"},
+        {"\x0B\t", "U+000B\t", "U+000B"},
+        {"\x1F", "U+001F", "U+001F"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        CXmlWriter writer(out);
+        writer.openElement("root");
+        writer.openElement("node");
+        writer.attribute("id", "n1");
+        const std::string before = out.str();
+        try {
+            writer.attribute("title", c.value);
+            ADD_FAILURE() << "no error for " << c.shown;
+        } catch (const kvr_exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Could not write the attribute \"title\" of <node id=\"n1\"> in <root>: the text \"" +
+                                                 c.shown + "\" holds the character " + c.code +
+                                                 ", which XML cannot hold.");
+        }
+        EXPECT_EQ(out.str(), before) << c.shown;  // not a byte of the attribute
+        EXPECT_THROW(writer.convertString(c.value), kvr_exception) << c.shown;
+    }
+
+    // Names are checked the same way; the allowed controls pass.
+    std::ostringstream out;
+    CXmlWriter writer(out);
+    EXPECT_THROW(writer.openElement("a\x02"), kvr_exception);
+    EXPECT_EQ(out.str(), "");
+    writer.openElement("e");
+    EXPECT_THROW(writer.attribute("n\x03", "v"), kvr_exception);
+    writer.attribute("v", "\t\n\r");
+    writer.closeElement();
+    EXPECT_EQ(out.str(), "<e v=\"&#x09;&#x0A;&#x0D;\"/>\n");
 }
 
 TEST(XmlWriter, StreamStateAndNestedFlag)

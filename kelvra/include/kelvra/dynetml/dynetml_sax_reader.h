@@ -22,6 +22,7 @@
 #include "kelvra/identifiers.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/model/network.h"
+#include "kelvra/model/node_id_case.h"
 #include "kelvra/model/node_set.h"
 #include "kelvra/xml/saxparser.h"
 
@@ -168,6 +169,7 @@ private:
     bool sawElement_ = false;
 
     kvr::dynetml::NodeIdTable nodeIds_;                  // of the current node set
+    kvr::NodeIdCaseLog caseMerges_{kvr::NodeIdCaseLog::MERGED};  // ids of the current node set merged
     int nodeIndex_ = -1;                                 // -1: the node element added no node
     kvr::dynetml::NodeIdTable rowMap_;                   // source node set of the current graph
     kvr::dynetml::NodeIdTable columnMap_;                // target node set of the current graph ...

@@ -42,7 +42,9 @@ public:
     // a temporary file beside it that replaces `fileName` only when complete.
     // Throws "Could not open the file: <name>" when the file cannot be
     // created and "Could not write the file: <name>" when the output did not
-    // reach it; validation errors pass unchanged.
+    // reach it; validation errors, node ids equal ignoring case and text XML
+    // cannot hold (refused by the XML writer mid-way) pass unchanged, and the
+    // temporary file is removed.
     void write(const NET& network, const std::string& fileName);
 
     // Points the writer at `out` (writing the declaration) and opens the root.
@@ -93,6 +95,9 @@ protected:
     // with fewer nodes than the graph has rows or columns: its links could
     // not be written.
     void checkGraphNodeSets(const NET& network) const;
+    // Throws when a node set holds two node ids equal ignoring case: the
+    // readers would merge them, so the file could not be read back whole.
+    void checkNodeIds(const NET& network) const;
 
     // The network of the running append; throws outside one.
     const NET& currentNetwork() const;

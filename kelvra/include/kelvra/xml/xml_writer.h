@@ -4,7 +4,13 @@
 // kept; every line end flushes, so the document reaches its stream as it is
 // written. The writer never checks the stream after `setStream`: callers look
 // at the stream's state themselves.
+//
+// Text XML 1.0 cannot hold (U+0000 and the other C0 controls except tab, line
+// feed and carriage return, even as character references) is refused before
+// anything of the name or value is written: a document with it would not
+// parse. The error names the attribute and the open elements it belongs to.
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +20,7 @@ public:
     struct StackElement {
         std::string name;     // as the caller gave it, not escaped
         bool nested = false;  // a child element has been opened inside it
+        std::string label;    // its "id" (or "name") attribute, for messages
     };
 
     // Stores the stream; writes nothing.
@@ -32,8 +39,11 @@ public:
     virtual void writeProlog();
 
     // Opens a child of the innermost open element (or a top-level element).
+    // Throws, writing nothing, when the name holds text XML cannot hold.
     void openElement(const std::string& name);
     // Adds an attribute to the element opened last, before any child of it.
+    // Throws, writing nothing, when the name or the value holds text XML
+    // cannot hold; the message names the attribute and where it is.
     void attribute(const std::string& name, const std::string& value);
     // As `attribute`, but writes nothing for an empty value.
     void attributeIfValue(const std::string& name, const std::string& value);
@@ -42,10 +52,17 @@ public:
     // is open.
     void closeElement();
 
-    // The escaped form of a name or value: & < > " ' as named entities, bytes
-    // below 0x20 as "&#xNN;", every other byte unchanged. Every "&" is
-    // escaped, so any text reads back as the same bytes.
+    // The escaped form of a name or value: & < > " ' as named entities, tab,
+    // line feed and carriage return as "&#xNN;", every other byte unchanged.
+    // Every "&" is escaped, so any text reads back as the same bytes. Throws
+    // for a text holding another byte below 0x20.
     std::string convertString(const std::string& text) const;
+
+    // The position of the first byte XML cannot hold (below 0x20, other than
+    // tab, line feed and carriage return), or npos.
+    static std::size_t findUnwritableByte(const std::string& text);
+    // The text with every byte XML cannot hold shown as "U+00NN", for messages.
+    static std::string printable(const std::string& text);
 
     // The nested flag of the innermost open element (no-op / false when none).
     void setNested();
@@ -57,6 +74,11 @@ protected:
 
 private:
     void completePendingTag();
+    // Throws when `text` holds a byte XML cannot hold; `what` says what the
+    // text is ("the attribute \"id\"", "the element name").
+    void checkWritable(const std::string& what, const std::string& text) const;
+    // The open elements, innermost first, as <name id="..."> joined by " in ".
+    std::string location() const;
 
     std::ostream* stream_;
     std::vector<StackElement> stack_;
