@@ -3,7 +3,10 @@
 // scripts that give it nothing to read: no <parameters> element, an empty
 // <parameters/> and one holding only an element no report knows. Each run
 // either works on the report's defaults (status 0) or ends with status 8 and
-// names the report and the element it misses; none ends by a signal.
+// names the report and the element it misses; none ends by a signal. With
+// VELK_REPORT_PARAMETERS_PAGES_DIR set (CTest report_parameters_pages_write)
+// the runs without parameters work in a subfolder named after the id, which
+// the browser step then opens.
 
 #include <gtest/gtest.h>
 
@@ -88,7 +91,14 @@ TEST_P(ReportWithoutParameters, RunsOnDefaultsOrNamesWhatIsMissing)
     const std::string parameters = form == RpaForm::None    ? ""
                                    : form == RpaForm::Empty ? "<parameters/>"
                                                             : "<parameters><noSuchSetting value=\"1\"/></parameters>";
+    const auto found = rpaMissing().find(id);
+    const std::string missing = found == rpaMissing().end()         ? ""
+                                : form == RpaForm::None             ? found->second.withoutParameters
+                                                                    : found->second.emptyParameters;
     ReportRun run("velk_report_parameters");
+    // The pages of the runs without parameters stay for the browser step
+    // (report_parameters_pages); the other forms write the same pages.
+    if (form == RpaForm::None && missing.empty()) run.keepInFolderOf("VELK_REPORT_PARAMETERS_PAGES_DIR", id);
     for (const char* snapshot : {"harbor_2025", "harbor_2026"})
         run.write(std::string(snapshot) + ".xml",
                   readFile(fs::path(VELK_SOURCE_DIR) / "examples/organisation" / (std::string(snapshot) + ".xml")));
@@ -96,19 +106,10 @@ TEST_P(ReportWithoutParameters, RunsOnDefaultsOrNamesWhatIsMissing)
                                "\" filename=\"report\"><formats><format>html</format></formats>" + parameters +
                                "</report>";
     const int status = run.velk({"harbor_2025", "harbor_2026"}, "", report, "union");
-
-    const auto found = rpaMissing().find(id);
-    const std::string missing = found == rpaMissing().end()         ? ""
-                                : form == RpaForm::None             ? found->second.withoutParameters
-                                                                    : found->second.emptyParameters;
     if (missing.empty()) {
         ASSERT_EQ(status, 0) << run.console;
         EXPECT_TRUE(run.exists("report.html")) << run.console;
-        // The public-health contents link to sections the example lacks.
-        if (id == "publicHealth")
-            run.checkPages({"#"});
-        else
-            run.checkPages();
+        run.checkPages();
         return;
     }
     ASSERT_EQ(status, 8) << run.console;

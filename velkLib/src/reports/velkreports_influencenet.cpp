@@ -256,6 +256,10 @@ void CReportInfluenceNet::computeLogicChainStats()
         ++built;
     }
     std::vector<char> onPath(static_cast<std::size_t>(n), 0);
+    const auto markPath = [&](std::size_t last, char value) {
+        for (std::int64_t p = static_cast<std::int64_t>(last); p >= 0; p = partials[static_cast<std::size_t>(p)].parent)
+            onPath[static_cast<std::size_t>(partials[static_cast<std::size_t>(p)].node)] = value;
+    };
     std::uint64_t steps = 0;
     std::size_t begin = 0;
     std::size_t end = partials.size();
@@ -267,8 +271,7 @@ void CReportInfluenceNet::computeLogicChainStats()
                 chainSearchCancelled = true;
                 return;
             }
-            for (std::int64_t p = static_cast<std::int64_t>(i); p >= 0; p = partials[static_cast<std::size_t>(p)].parent)
-                onPath[static_cast<std::size_t>(partials[static_cast<std::size_t>(p)].node)] = 1;
+            markPath(i, 1);
             const int u = partials[i].node;
             for (const int v : next[static_cast<std::size_t>(u)]) {
                 if (onPath[static_cast<std::size_t>(v)]) continue;
@@ -283,8 +286,7 @@ void CReportInfluenceNet::computeLogicChainStats()
                 else
                     partials.push_back(Partial{v, static_cast<std::int64_t>(i)});
             }
-            for (std::int64_t p = static_cast<std::int64_t>(i); p >= 0; p = partials[static_cast<std::size_t>(p)].parent)
-                onPath[static_cast<std::size_t>(partials[static_cast<std::size_t>(p)].node)] = 0;
+            markPath(i, 0);
             if (chainBudgetReached) break;
         }
         if (chainBudgetReached) break;

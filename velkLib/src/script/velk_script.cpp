@@ -344,9 +344,10 @@ void CVelkScript::insertMeasure(const Measure& measure, Measures& target)
         if (!velk::areInterchangeable(it->input, measure.input)) continue;
         std::vector<Measure::Output> lost;
         for (const Measure::Output& output : it->outputs) {
-            const bool kept = std::any_of(measure.outputs.begin(), measure.outputs.end(), [&](const Measure::Output& o) {
-                return o.level == output.level && o.fileName == output.fileName;
-            });
+            const bool kept =
+                std::any_of(measure.outputs.begin(), measure.outputs.end(), [&](const Measure::Output& other) {
+                    return other.level == output.level && other.fileName == output.fileName;
+                });
             if (!kept) lost.push_back(output);
         }
         const std::string name = velk::createMeasureIdentifierString(*it, true);
