@@ -156,7 +156,9 @@ TEST_P(EveryReportId, RunsOverTheOrganisationExample)
     // with the documented failure.
     if (id == "trails") {
         EXPECT_EQ(status, 8) << run.console;
-        EXPECT_NE(run.console.find("Could not find Trail ego nodeset."), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find("The trails report needs a trail network from a Java host; velk cannot build one."),
+                  std::string::npos)
+            << run.console;
         run.checkPages();
         return;
     }

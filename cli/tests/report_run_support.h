@@ -247,6 +247,7 @@ public:
         const test_support::ProcessRun run = test_support::runProcess(
             VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"}, path.string());
         console = run.output + run.errors;
+        errors = run.errors;
         return run.status;
     }
 
@@ -301,6 +302,7 @@ public:
     }
 
     std::string console;
+    std::string errors;  // standard error alone
 };
 
 }  // namespace report_run

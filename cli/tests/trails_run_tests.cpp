@@ -37,7 +37,7 @@ TEST(TrailsRun, EndsWithTheMissingTrailNetwork)
     EXPECT_EQ(run.velk({"p1", "p2"}, "", report), 8) << run.console;
 
     const std::string context = "Could not close report: trails";
-    const std::string message = "Could not find Trail ego nodeset.";
+    const std::string message = "The trails report needs a trail network from a Java host; velk cannot build one.";
     for (const std::string& text : {run.console, run.read("velk_log.txt")}) {
         const std::size_t where = text.find(message);
         ASSERT_NE(where, std::string::npos) << text;

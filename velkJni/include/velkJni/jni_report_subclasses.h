@@ -109,6 +109,9 @@ public:
     void init(CNetCache& cache) override;
 
     TrailBuilder builder;
+
+protected:
+    bool buildsTrailNetwork() const override { return true; }
 };
 
 class ReportTopicGroup : public JniReport<CReportTopicGroup> {

@@ -43,6 +43,22 @@ bool runWithContext(const std::function<void()>& action, const std::string& cont
     return false;
 }
 
+// Runs `action`; any exception passes on as an engine exception with the
+// context line added.
+void runAddingContext(const std::function<void()>& action, const std::string& context)
+{
+    try {
+        action();
+    } catch (kvr_exception& error) {
+        error += context;
+        throw;
+    } catch (const std::exception& error) {
+        kvr_exception failure(error.what());
+        failure += context;
+        throw failure;
+    }
+}
+
 std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
 {
     std::vector<MeasureKey> keys;
@@ -114,16 +130,18 @@ void CVelkDriver::conformNetworks(MutableNetCacheVec& caches)
 {
     caches.conformed = false;
     if (!mustConformNodes()) return;
+    // Networks that already have the same nodes are conformed by the
+    // script's method all the same: the pages name it.
+    setConformMethod();
+    caches.conformMethod = networkConform.unionMode ? 1 : 2;
     if (areConformed(caches)) {
         caches.conformed = true;
         return;
     }
-    setConformMethod();
     setConformNodesets();
     velk::computeConformNodes(networkConform, caches);
     for (CMutableNetCache& cache : caches) networkConform.compute(cache.net());
     caches.conformed = true;
-    caches.conformMethod = networkConform.unionMode ? 1 : 2;
     writeConformLine();
 }
 
@@ -323,25 +341,28 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
             const auto entry = measureScript.getReport(reportEntryName(scriptReport.id), true);
             const std::string text = "Creating " + entry->name + " report...";
             progress.setIndeterminate(text, true);
-            try {
-                std::unique_ptr<CReport> report(allocateReport(scriptReport.id));
-                computeReportMeasures(*report, caches);
-                if (!progress.isCancelled()) {
-                    progress.setIndeterminate(text, true);
-                    report->generate(caches);
-                    printReportFailures(scriptReport.id, *report);
-                    log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName)
-                        << velk::utils::endl;
-                    saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
-                }
-            } catch (kvr_exception& error) {
-                error += "Could not create report: " + scriptReport.id;
-                throw;
-            } catch (const std::exception& error) {
-                kvr_exception failure(error.what());
-                failure += "Could not create report: " + scriptReport.id;
-                throw failure;
-            }
+            std::unique_ptr<CReport> report;
+            runAddingContext(
+                [&] {
+                    try {
+                        report.reset(allocateReport(scriptReport.id));
+                        computeReportMeasures(*report, caches);
+                        if (!progress.isCancelled()) {
+                            progress.setIndeterminate(text, true);
+                            report->generate(caches);
+                            printReportFailures(scriptReport.id, *report);
+                            log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName)
+                                << velk::utils::endl;
+                            saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
+                        }
+                    } catch (...) {
+                        // What the report recorded before it threw is printed
+                        // too, as on the large-scale road.
+                        if (report) printReportFailures(scriptReport.id, *report);
+                        throw;
+                    }
+                },
+                "Could not create report: " + scriptReport.id);
         }
     }
     log << "Generated reports." << velk::utils::endl;
@@ -434,10 +455,15 @@ bool CVelkDriver::runVelkLargeScale()
     const bool completed = runWithContext(
         [&] {
             for (const CVelkScript::Report& scriptReport : velkScript.getReports()) {
-                std::unique_ptr<CReport> report(allocateReport(scriptReport.id));
-                const CVelkScriptLoader::ReportShare share(scriptLoader);
-                report->open();
-                reports[scriptReport.id] = report.release();
+                // A report that cannot open (its parameters, for one) is named.
+                runAddingContext(
+                    [&] {
+                        std::unique_ptr<CReport> report(allocateReport(scriptReport.id));
+                        const CVelkScriptLoader::ReportShare share(scriptLoader);
+                        report->open();
+                        reports[scriptReport.id] = report.release();
+                    },
+                    "Could not create report: " + scriptReport.id);
             }
             for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
                 std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(log, output));

@@ -475,7 +475,9 @@ void CReportRankedEntity::parseParameters()
     CReport::parseParameters();
     using kvr::xml::Attribute;
     if (const TiXmlElement* ranked = getParameter("rankedEntities", false)) {
-        maxRank = kvr::util::toInt(Attribute(ranked, "maxRank", false));
+        // Without a maxRank the rank limit stays the default.
+        const std::string rank = Attribute(ranked, "maxRank", false);
+        if (!rank.empty()) maxRank = kvr::util::toInt(rank);
         const std::string multiple = Attribute(ranked, "stddevMultiple", false);
         stddevMultiple = multiple.empty() ? 1.0 : kvr::util::toDouble(multiple);
         const std::string ties = Attribute(ranked, "rankTies", false);

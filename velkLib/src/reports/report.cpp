@@ -609,13 +609,21 @@ std::string CReport::getMeasureName(const std::string& id) const { return getMea
 
 // ---------------------------------------------------------------- parameters and streams
 
-const TiXmlElement* CReport::getParameter(const std::string& name, bool required) const
+const TiXmlElement* CReport::getParametersElement(bool required) const
 {
     const CVelkScript::Report& entry = getReport();
-    if (!entry.element) return nullptr;
-    const TiXmlElement* parameters = entry.element->FirstChildElement("parameters");
-    if (parameters == nullptr) return nullptr;
-    return kvr::xml::FirstChildElement(parameters, name, required);
+    const TiXmlElement* parameters = entry.element ? entry.element->FirstChildElement("parameters") : nullptr;
+    if (parameters == nullptr && required) throw kvr_exception("<report> has no <parameters> child");
+    return parameters;
+}
+
+const TiXmlElement* CReport::getParameter(const std::string& name, bool required) const
+{
+    const TiXmlElement* parameters = getParametersElement(false);
+    if (parameters != nullptr) return kvr::xml::FirstChildElement(parameters, name, required);
+    // Without a "parameters" element a required child is just as missing.
+    if (required) throw kvr_exception("<parameters> has no <" + name + "> child");
+    return nullptr;
 }
 
 velk::utils::OutStream* CReport::allocateStream(const velk::IStreamManager::StreamId& id)

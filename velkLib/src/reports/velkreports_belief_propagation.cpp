@@ -171,9 +171,8 @@ void CReportBeliefPropagation::parseFriedkinParameters(const TiXmlElement* eleme
 void CReportBeliefPropagation::parseParameters()
 {
     CReportRankedEntity::parseParameters();
-    const CVelkScript::Report& entry = getReport();
-    const TiXmlElement* parameters = entry.element ? entry.element->FirstChildElement("parameters") : nullptr;
-    const TiXmlElement* beliefs = kvr::xml::FirstChildElement(parameters, "beliefNodes", true);
+    const TiXmlElement* beliefs = getParameter("beliefNodes", true);
+    const TiXmlElement* parameters = getParametersElement(true);
     for (const TiXmlElement* belief = beliefs->FirstChildElement("belief"); belief != nullptr;
          belief = belief->NextSiblingElement("belief"))
         beliefNodes.emplace_back(velk::xml::parseEgo(belief));

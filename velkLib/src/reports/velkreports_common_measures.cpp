@@ -33,8 +33,9 @@ CReportCommonMeasures::~CReportCommonMeasures() = default;
 void CReportCommonMeasures::parseParameters()
 {
     CReportRankedEntity::parseParameters();
+    // An entry without parameters runs on every graph.
+    if (!hasParameters()) return;
     const TiXmlElement* input = getParameter("input", true);
-    if (input == nullptr) return;
     useMetaMatrix = input->FirstChildElement("metaMatrix") != nullptr;
     for (const TiXmlElement* matrix = input->FirstChildElement("matrix"); matrix != nullptr;
          matrix = matrix->NextSiblingElement("matrix"))

@@ -25,8 +25,8 @@ CReportCriticalSets::~CReportCriticalSets() = default;
 
 void CReportCriticalSets::parseParameters()
 {
-    graph = velk::xml::parseMatrix(getParameter("graph", false));
-    const TiXmlElement* element = getParameter("algorithm", false);
+    graph = velk::xml::parseMatrix(getParameter("graph", true));
+    const TiXmlElement* element = getParameter("algorithm", true);
     const std::string type = kvr::xml::Attribute(element, "type", false);
     // A type naming neither objective would run no search and still print a
     // fragmentation page, so it is refused here.

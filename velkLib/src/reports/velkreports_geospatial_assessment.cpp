@@ -91,13 +91,13 @@ CReportGeospatialAssessment::~CReportGeospatialAssessment() = default;
 void CReportGeospatialAssessment::parseParameters()
 {
     CReportRankedEntity::parseParameters();
-    locationNodesetId = velk::xml::parseNodeSet(getParameter("locationNodeset", false));
+    locationNodesetId = velk::xml::parseNodeSet(getParameter("locationNodeset", true));
     locationDistanceGraphId =
         kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), kvr::string_lowercase());
     if (const TiXmlElement* given = getParameter("locationDistanceGraph", false))
         locationDistanceGraphId = velk::xml::parseMatrix(given);
     graphIds.clear();
-    const TiXmlElement* graphs = getParameter("graphs", false);
+    const TiXmlElement* graphs = getParameter("graphs", true);
     for (const TiXmlElement* graph = kvr::xml::FirstChildElement(graphs, "graph", true); graph != nullptr;
          graph = graph->NextSiblingElement("graph"))
         graphIds.insert(velk::xml::parseMatrix(graph));

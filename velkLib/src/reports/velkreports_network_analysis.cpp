@@ -40,11 +40,6 @@ bool sameNodeset(const kvr::NodeSetID& a, const kvr::NodeSetID& b)
     return kvr::util::equalsNoCase(a.toString(), b.toString());
 }
 
-bool hasParametersElement(const CReport& report)
-{
-    const CVelkScript::Report& entry = report.getReport();
-    return entry.element && entry.element->FirstChildElement("parameters") != nullptr;
-}
 
 // A script may name a graph by id alone; the network's own id carries the
 // node-set types that the square and bimodal tests read.
@@ -416,7 +411,7 @@ void CReportNetworkAnalysis::parseParameters()
         measureParameters.inputGraphType = parseInputGraphType(kvr::xml::Attribute(element, "inputGraphType", true));
     }
     // Without a parameters element nothing below is read.
-    if (!hasParametersElement(*this)) return;
+    if (!hasParameters()) return;
     createNetworkPictures = getParameter("createNetworkPictures", false) != nullptr;
     createRankedNodeTables = getParameter("createRankedNodeTables", false) != nullptr;
     createTopNodeTables = getParameter("createTopNodeTables", false) != nullptr;
@@ -1324,7 +1319,6 @@ void CReportKCentrality::parseParameters()
 {
     CReportNetworkAnalysis::parseParameters();
     measureParameters.inputGraphQuantity = 1;
-    if (!hasParametersElement(*this)) throw kvr_exception("<parameters> has no <radiusValues> child");
     const TiXmlElement* radii = getParameter("radiusValues", true);
     for (const TiXmlElement* radius = radii->FirstChildElement("radius"); radius != nullptr;
          radius = radius->NextSiblingElement("radius"))

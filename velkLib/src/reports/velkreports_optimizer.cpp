@@ -36,8 +36,7 @@ CReportOptimizer::~CReportOptimizer() = default;
 
 void CReportOptimizer::parseParameters()
 {
-    COptimizerScript::parseInput(
-        kvr::xml::FirstChildElement(getReport().element.get(), "parameters", false), script.input);
+    COptimizerScript::parseInput(getParametersElement(true), script.input);
 }
 
 void CReportOptimizer::init(CNetCache& cache)

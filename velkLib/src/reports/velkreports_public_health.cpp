@@ -148,7 +148,6 @@ void CReportPublicHealth::parseParameters()
     CReportRankedEntity::parseParameters();
     try {
         const TiXmlElement* element = getParameter("partitionAttribute", true);
-        if (element == nullptr) throw kvr_exception("no parameters");
         partitionAttribute = kvr::xml::Attribute(element, "id", true);
     } catch (const std::exception&) {
         throw kvr_exception("An attribute must be specified that partitions the health department.");

@@ -83,8 +83,7 @@ CReportQap::~CReportQap() = default;
 
 void CReportQap::parseParameters()
 {
-    const CVelkScript::Report& entry = getReport();
-    const TiXmlElement* parameters = kvr::xml::FirstChildElement(entry.element.get(), "parameters", true);
+    const TiXmlElement* parameters = getParametersElement(true);
     velk::qap::ExtractorXmlParser().parse(parameters, extractorScript);
 
     if (const TiXmlElement* e = getParameter("randomSeed", false))

@@ -99,9 +99,9 @@ std::string CReportSpatialPatterns::resultId(const std::string& key, const kvr::
 
 void CReportSpatialPatterns::parseParameters()
 {
-    locationNodeSetId = velk::xml::parseNodeSet(getParameter("locationNodeset", false));
-    targetNodeSetId = velk::xml::parseNodeSet(getParameter("targetNodeset", false));
-    agentLocationGraphId = velk::xml::parseMatrix(getParameter("agentLocationGraph", false));
+    locationNodeSetId = velk::xml::parseNodeSet(getParameter("locationNodeset", true));
+    targetNodeSetId = velk::xml::parseNodeSet(getParameter("targetNodeset", true));
+    agentLocationGraphId = velk::xml::parseMatrix(getParameter("agentLocationGraph", true));
     targetAttributes.clear();
     for (const TiXmlElement* attribute = getParameter("targetAttribute", false); attribute != nullptr;
          attribute = attribute->NextSiblingElement("targetAttribute"))

@@ -100,14 +100,6 @@ void CReportTopicGroup::createOutputAttribute(const kvr::NodeSetID&, const std::
 {
 }
 
-const TiXmlElement* CReportTopicGroup::requiredParameter(const std::string& name) const
-{
-    const TiXmlElement* element = getParameter(name, true);
-    // Without a "parameters" element the lookup answers null.
-    if (element == nullptr) throw kvr_exception("<parameters> has no <" + name + "> child");
-    return element;
-}
-
 void CReportTopicGroup::parseParameters()
 {
     CReportRankedEntity::parseParameters();
@@ -117,11 +109,11 @@ void CReportTopicGroup::parseParameters()
     topicGroupNodeIds.clear();
     agentOfInterestIds.clear();
 
-    const TiXmlElement* topicGroup = requiredParameter("topicGroup");
+    const TiXmlElement* topicGroup = getParameter("topicGroup", true);
     topicGroupNodesetId = Attribute(topicGroup, "nodesetId", true);
     for (const TiXmlElement* node : tgrChildren(topicGroup, "node")) topicGroupNodeIds.insert(Attribute(node, "id", false));
 
-    const TiXmlElement* agents = requiredParameter("agentNodeset");
+    const TiXmlElement* agents = getParameter("agentNodeset", true);
     dataScript.agentNodeset = velk::xml::parseNodeSet(agents);
     actionsDoneToAgents = velk::isEqualNoCase(Attribute(agents, "type", false), "active") ? 0 : 1;
     for (const TiXmlElement* node : tgrChildren(agents, "node")) agentOfInterestIds.insert(Attribute(node, "id", false));

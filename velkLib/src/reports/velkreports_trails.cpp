@@ -140,8 +140,6 @@ void CReportTrails::parseParameters()
     trlReadNodes(getParameter("states", false), trailParameters.stateNodeSetId, trailParameters.stateNodeIds);
 
     const TiXmlElement* trail = getParameter("trail", true);
-    // An entry without any parameters has no trail either.
-    if (trail == nullptr) throw kvr_exception("<parameters> has no <trail> child");
     trailParameters.trailId = Attribute(trail, "id", false);
     trailParameters.stateGraphId =
         kvr::GraphID(kvr::GraphType(kvr::NodeSetType(), kvr::NodeSetType()), Attribute(trail, "stateGraphId", false));
@@ -240,6 +238,8 @@ void CReportTrails::close()
 {
     try {
         if (progressListener != nullptr) progressListener->setIndeterminate("Computing trail statistics...", true);
+        if (!buildsTrailNetwork())
+            throw kvr_exception("The trails report needs a trail network from a Java host; velk cannot build one.");
         collectTrailInfo(trailCache);
         computeMostLikelyTrails(trailCache, trailInfo.transitionCountGraphId);
         if (isComputeTransitionPatterns()) {

@@ -16,6 +16,7 @@
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/measures/measure_script.h"
+#include "velk/measures/measure_strings.h"
 
 namespace {
 
@@ -313,6 +314,52 @@ void CVelkScript::parseOutputMeasures(const TiXmlElement* output)
     });
 }
 
+// A script entry the run leaves out is told in the log and on standard
+// error, so that the user learns which of two entries runs.
+void CVelkScript::tellDropped(const std::string& line)
+{
+    log.printLine(line);
+    std::cerr << line << std::endl;
+}
+
+namespace {
+
+std::string velkScriptOutputNames(const std::vector<CVelkScript::Measure::Output>& outputs)
+{
+    std::string names;
+    for (const CVelkScript::Measure::Output& output : outputs) {
+        if (!names.empty()) names += ", ";
+        names += "\"" + output.fileName + "\"";
+    }
+    return names;
+}
+
+}  // namespace
+
+void CVelkScript::insertMeasure(const Measure& measure, Measures& target)
+{
+    // The multiset keeps the latest of two interchangeable requests; the
+    // earlier one's outputs that the latest does not write are lost.
+    for (auto it = target.begin(measure.id), last = target.end(measure.id); it != last; ++it) {
+        if (!velk::areInterchangeable(it->input, measure.input)) continue;
+        std::vector<Measure::Output> lost;
+        for (const Measure::Output& output : it->outputs) {
+            const bool kept =
+                std::any_of(measure.outputs.begin(), measure.outputs.end(), [&](const Measure::Output& other) {
+                    return other.level == output.level && other.fileName == output.fileName;
+                });
+            if (!kept) lost.push_back(output);
+        }
+        const std::string name = velk::createMeasureIdentifierString(*it, true);
+        std::string line = "Dropped the measure entry " + name + ": a later entry repeats it, and that one runs";
+        line += measure.outputs.empty() ? " (no outputs)" : " (outputs " + velkScriptOutputNames(measure.outputs) + ")";
+        line += lost.empty() ? "." : "; not written: " + velkScriptOutputNames(lost) + ".";
+        tellDropped(line);
+        break;
+    }
+    target.insert(measure);
+}
+
 void CVelkScript::parseMeasures(const TiXmlElement* container, Measures& target)
 {
     if (container == nullptr) throw kvr_exception("NULL elem input param");
@@ -322,14 +369,14 @@ void CVelkScript::parseMeasures(const TiXmlElement* container, Measures& target)
          child = child->NextSiblingElement("measure")) {
         const TiXmlElement* input = child->FirstChildElement("input");
         if (input == nullptr) {
-            target.insert(Measure(child));
+            insertMeasure(Measure(child), target);
             continue;
         }
         const Measure measure(child);
         for (; input != nullptr; input = input->NextSiblingElement("input")) {
             Measure one = measure;
             velk::parseMeasureInput(input, one.input);
-            target.insert(one);
+            insertMeasure(one, target);
         }
     }
 }
@@ -370,7 +417,12 @@ void CVelkScript::parseReports(const TiXmlElement* container, Reports& target)
     for (const TiXmlElement* child = container->FirstChildElement("report"); child != nullptr;
          child = child->NextSiblingElement("report")) {
         try {
-            target.insert(Report(child));  // a repeated id keeps the first
+            const Report report(child);
+            const auto inserted = target.insert(report);  // a repeated id keeps the first
+            if (!inserted.second)
+                tellDropped("Dropped the report entry " + report.id + " (filename \"" + report.fileName +
+                            "\"): the earlier entry " + inserted.first->id + " (filename \"" +
+                            inserted.first->fileName + "\") runs.");
         } catch (kvr_exception& error) {
             error += "Could not parse the report: " + kvr::xml::Attribute(child, "id", false);
             throw;

@@ -402,6 +402,24 @@ TEST(VelkDriverRuns, AReportThatCannotBeClosedFailsTheRunOnBothRoads)
     }
 }
 
+TEST(VelkDriverRuns, FailuresRecordedBeforeAReportThrowsArePrintedOnBothRoads)
+{
+    for (const char* id : {"smallStub", "largeStub"}) {
+        DriverRun run;
+        ProbeFactory probes;
+        // The probe records the failure at its close, then throws.
+        probes.caughtFailure = "the chart could not be drawn";
+        probes.throwAtClose = true;
+        run.driver.reportFactory = &probes;
+        EXPECT_EQ(run.run(probeScript(id, run.dir.file("probe_out"))), 8) << id;
+        const std::string console = run.console.str();
+        const std::string line = std::string("Report ") + id + " failed: the chart could not be drawn\n";
+        EXPECT_TRUE(contains(console, line)) << console;
+        EXPECT_TRUE(contains(console, "probe could not close\n")) << console;
+        EXPECT_TRUE(contains(run.log(), line)) << id;
+    }
+}
+
 TEST(VelkDriverRuns, AReportWalkingTheLoaderLeavesTheDriverItsNetworksOnBothRoads)
 {
     for (const char* id : {"smallStub", "largeStub"}) {

@@ -81,7 +81,7 @@ TEST_F(BeliefPropagationReport, ParameterErrors)
         std::string message;
     } cases[] = {
         {"<report id='beliefPropagation' filename='" + out("x") + "'><formats><format>html</format></formats></report>",
-         "NULL parent input param"},
+         "<parameters> has no <beliefNodes> child"},
         {bprReport(out("x"), "<friedkin alpha='0.5'>" + bprInteractions + "</friedkin>"),
          "<parameters> has no <beliefNodes> child"},
         {bprReport(out("x"), "<beliefNodes><belief/></beliefNodes>"), "No nodeset or name specified for the ego node"},

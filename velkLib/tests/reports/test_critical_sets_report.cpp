@@ -78,8 +78,8 @@ TEST_F(CriticalSets, ParameterFailures)
         {algorithm("", 2), "The critical set algorithm type must be diffusion or fragmentation: "},
         {"<graph id='g'/><algorithm criticalSetSize='2'/>",
          "The critical set algorithm type must be diffusion or fragmentation: "},
-        {"<algorithm type='diffusion'/>", "NULL elemMatrix as input parameter"},
-        {"<graph id='g'/>", "NULL elem input param"},
+        {"<algorithm type='diffusion'/>", "<parameters> has no <graph> child"},
+        {"<graph id='g'/>", "<parameters> has no <algorithm> child"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(caught([&] { open(c.parameters); }), c.message) << c.parameters;

@@ -208,8 +208,8 @@ TEST_F(GeospatialReport, Parameters)
         std::string parameters;
         std::string message;
     } failures[] = {
-        {"<graphs><graph id='g'/></graphs>", "NULL elemNodeset as input parameter"},
-        {"<locationNodeset type='location'/>", "NULL parent input param"},
+        {"<graphs><graph id='g'/></graphs>", "<parameters> has no <locationNodeset> child"},
+        {"<locationNodeset type='location'/>", "<parameters> has no <graphs> child"},
         {"<locationNodeset type='location'/><graphs/>", "<graphs> has no <graph> child"},
     };
     for (const auto& c : failures) EXPECT_EQ(caught([&] { open(c.parameters); }), c.message) << c.parameters;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -370,6 +371,110 @@ print(len(L), sum(L), sum(x * x for x in L), min(L) if L else 0, max(L) if L els
             EXPECT_EQ(report->chainStatistics.max, high);
         }
         EXPECT_GT(count, 0) << "the fixture should hold chains";
+    }
+}
+
+// Forty diamonds in a row: 2^40 chains, each of 80 links, far more than
+// could be listed; counted by length they are one entry of 80, 2^40 times.
+TEST_F(InfluenceNetwork, ChainsOfADagAreCountedNotListed)
+{
+    const int diamonds = 40;
+    std::vector<std::pair<int, int> > links;
+    for (int k = 0; k < diamonds; ++k) {
+        const int top = 3 * k;  // then its two sides, then the next top
+        links.emplace_back(top, top + 1);
+        links.emplace_back(top, top + 2);
+        links.emplace_back(top + 1, top + 3);
+        links.emplace_back(top + 2, top + 3);
+    }
+    auto report = open("");
+    CNetCache cache(catalogue, infDigraph(3 * diamonds + 1, links));
+    const std::string text = page(*report, cache);
+    EXPECT_EQ(report->chainStatistics.count, std::ldexp(1.0, diamonds));
+    EXPECT_EQ(report->chainStatistics.min, 2 * diamonds);
+    EXPECT_EQ(report->chainStatistics.max, 2 * diamonds);
+    EXPECT_FALSE(report->chainBudgetReached);
+    std::string flat;
+    for (const char c : text)
+        if (c != ' ' && c != '\n') flat += c;
+    for (const char* row : {"Minimum80", "Maximum80", "Average80", "Std.dev0"})
+        EXPECT_NE(flat.find(row), std::string::npos) << row << "\n" << text;
+}
+
+// Leaf 0 sends to each of nodes 1..10, which send to one another and each to
+// the decision 11. With j of the ten on it, a chain has j + 1 links, and there
+// are 10!/(10-j)! of them; the partial chains of j + 1 links are those chains
+// plus the 10!/(10-j-1)! paths that go on. Up to 7 links that makes
+// 1 + 979400 partial chains, within the budget of a million; the 8th length
+// (2419200 more) is left out, so the chains of 2..7 links are counted.
+TEST_F(InfluenceNetwork, CyclicChainsStopAtTheBudgetWithTheShortestCounted)
+{
+    ASSERT_EQ(CReportInfluenceNet::CHAIN_BUDGET, 1000000u);
+    const int k = 10;
+    std::vector<std::pair<int, int> > links;
+    for (int i = 1; i <= k; ++i) {
+        links.emplace_back(0, i);
+        links.emplace_back(i, k + 1);
+        for (int j = 1; j <= k; ++j)
+            if (i != j) links.emplace_back(i, j);
+    }
+    double chains = 0, sum = 0, squares = 0;
+    double arrangements = 1;  // 10!/(10-j)!
+    for (int j = 1; j <= 6; ++j) {
+        arrangements *= k - j + 1;
+        chains += arrangements;
+        sum += arrangements * (j + 1);
+        squares += arrangements * (j + 1) * (j + 1);
+    }
+    ASSERT_EQ(chains, 187300);
+    auto report = open("");
+    CNetCache cache(catalogue, infDigraph(k + 2, links));
+    const std::string text = page(*report, cache);
+    EXPECT_TRUE(report->chainBudgetReached);
+    EXPECT_EQ(report->chainStatistics.count, chains);
+    EXPECT_EQ(report->chainStatistics.sum, sum);
+    EXPECT_EQ(report->chainStatistics.sumOfSquares, squares);
+    EXPECT_EQ(report->chainStatistics.min, 2);
+    EXPECT_EQ(report->chainStatistics.max, 7);
+    const std::string note =
+        "the statistics cover the 187300 shortest chains found";
+    std::string joined;  // the paragraph breaks lines at 80 characters
+    for (const char c : text) joined += c == '\n' ? ' ' : c;
+    std::string squeezed;
+    for (const char c : joined)
+        if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+    EXPECT_NE(squeezed.find(note), std::string::npos) << text;
+    EXPECT_NE(logText.str().find("stopped after building 1000000 partial chains: " + note), std::string::npos)
+        << logText.str();
+}
+
+// A host's cancel ends the count in both forms; the page says so.
+TEST_F(InfluenceNetwork, CancelledChainCountsAreDropped)
+{
+    class Cancelled : public velk::CProgress {
+    public:
+        Cancelled() : velk::CProgress(nullptr) {}
+        bool isCancelled() override { return true; }
+        void advance(const std::string&, int) override {}
+    } cancelled;
+    std::vector<std::pair<int, int> > clique;
+    for (int i = 1; i <= 10; ++i) {
+        clique.emplace_back(0, i);
+        clique.emplace_back(i, 11);
+        for (int j = 1; j <= 10; ++j)
+            if (i != j) clique.emplace_back(i, j);
+    }
+    const std::vector<std::pair<int, int> > dag = {{0, 1}, {1, 3}, {0, 2}, {2, 3}};
+    const std::vector<std::pair<int, int> >* graphs[] = {&dag, &clique};
+    for (const auto* links : graphs) {
+        auto report = open("");
+        report->progressListener = &cancelled;
+        CNetCache cache(catalogue, infDigraph(links == &dag ? 4 : 12, *links));
+        const std::string text = page(*report, cache);
+        EXPECT_TRUE(report->chainSearchCancelled);
+        EXPECT_EQ(report->chainStatistics.count, 0);
+        EXPECT_NE(text.find("The search for logic chains was cancelled."), std::string::npos) << text;
+        EXPECT_EQ(text.find("Minimum"), std::string::npos) << text;
     }
 }
 

@@ -463,6 +463,8 @@ TEST_F(KeyEntity, XmlExportRanksTheNodes)
         {"<parameters><rankedEntities maxRank='100' rankTies='minimum'/></parameters>", "[1:b 2:a 2:c]"},
         {"<parameters><rankedEntities maxRank='2'/></parameters>", "[1:b 2:a]"},
         {"<parameters><rankedEntities maxRank='0'/></parameters>", "[]"},
+        // No maxRank: the default limit, not 0.
+        {"<parameters><rankedEntities rankTies='minimum'/></parameters>", "[1:b 2:a 2:c]"},
     };
     for (const auto& c : cases) {
         auto report = make(c.parameters, "keyentity", "<format>xml</format>");

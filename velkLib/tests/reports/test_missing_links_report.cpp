@@ -99,7 +99,7 @@ protected:
 TEST_F(MissingLinksReport, ParameterFailures)
 {
     EXPECT_EQ(caught([&] { open("<detectionSection/>"); }), "<parameters> has no <graph> child");
-    EXPECT_EQ(caught([&] { open("", false); }), "NULL elemMatrix as input parameter");
+    EXPECT_EQ(caught([&] { open("", false); }), "<parameters> has no <graph> child");
     EXPECT_EQ(caught([&] { open("<graph id='g'/><replicationSection numberOfReplications='2' "
                                 "percentOfEdgesToRemove='101'/>"); }),
               "percentOfEdgesToRemove must lie between 0 and 100");

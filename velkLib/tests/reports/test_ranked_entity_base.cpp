@@ -56,7 +56,7 @@ TEST_F(RankedBase, ParametersSetTheOptions)
         auto report = make("<rankedEntities stddevMultiple='2.5' rankTies='Sequential'/>");
         report->componentAnalysis = true;  // as a derived constructor might
         report->parseParameters();
-        EXPECT_EQ(report->maxRank, 0);
+        EXPECT_EQ(report->maxRank, 100);  // no maxRank: the default
         EXPECT_DOUBLE_EQ(report->stddevMultiple, 2.5);
         EXPECT_EQ(report->rankTies, 1);
         EXPECT_TRUE(report->printUnscaledValues);

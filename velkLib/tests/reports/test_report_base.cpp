@@ -175,7 +175,12 @@ TEST_F(ReportBaseTest, EntriesParametersAndServicesAnswerAsDefined)
     parseScript(probeXml({"text"}));
     auto report = makeReport();
     EXPECT_EQ(report->getParameter("rankedEntities", false), nullptr);
-    EXPECT_EQ(report->getParameter("rankedEntities", true), nullptr);  // no "parameters" element at all
+    // No "parameters" element at all: a required one is missing all the same.
+    EXPECT_EQ(caught([&] { report->getParameter("rankedEntities", true); }),
+              "<parameters> has no <rankedEntities> child");
+    EXPECT_FALSE(report->hasParameters());
+    EXPECT_EQ(report->getParametersElement(false), nullptr);
+    EXPECT_EQ(caught([&] { report->getParametersElement(true); }), "<report> has no <parameters> child");
     EXPECT_EQ(caught([&] { report->allocateStream(velk::IStreamManager::StreamId(kvr::DL, out("x.dl"))); }),
               "CReport::allocateStream() : unrecognized stream format");
     EXPECT_EQ(caught([&] { report->getVelkScriptLoader(); }),
@@ -184,6 +189,7 @@ TEST_F(ReportBaseTest, EntriesParametersAndServicesAnswerAsDefined)
     parseScript(probeXml({"text"}, "<parameters><unionByThirds markerMethod='date'/></parameters>"));
     auto withParameters = makeReport();
     const TiXmlElement* found = withParameters->getParameter("unionByThirds", true);
+    EXPECT_TRUE(withParameters->hasParameters());
     ASSERT_NE(found, nullptr);
     EXPECT_STREQ(found->Attribute("markerMethod"), "date");
     EXPECT_EQ(withParameters->getParameter("other", false), nullptr);

@@ -216,11 +216,11 @@ protected:
 TEST_F(SpatialPatternsReport, Parameters)
 {
     EXPECT_EQ(caught([&] { open("<targetNodeset type='agent'/><agentLocationGraph id='at'/>"); }),
-              "NULL elemNodeset as input parameter");
+              "<parameters> has no <locationNodeset> child");
     EXPECT_EQ(caught([&] { open("<locationNodeset type='location'/><agentLocationGraph id='at'/>"); }),
-              "NULL elemNodeset as input parameter");
+              "<parameters> has no <targetNodeset> child");
     EXPECT_EQ(caught([&] { open("<locationNodeset type='location'/><targetNodeset type='agent'/>"); }),
-              "NULL elemMatrix as input parameter");
+              "<parameters> has no <agentLocationGraph> child");
     auto report = open(params("Income income INCOME label"));
     EXPECT_EQ(report->targetAttributes.size(), 2u);
     EXPECT_EQ(std::string(*report->targetAttributes.begin()), "Income");

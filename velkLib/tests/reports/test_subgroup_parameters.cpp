@@ -282,7 +282,7 @@ TEST_F(SubGroupParameters, TheInputElementIsRequired)
     sgrScript("");
     auto noParameters = sgrReport();
     noParameters->open();
-    EXPECT_EQ(caught([&] { noParameters->init(netCache); }), "NULL elem input param");
+    EXPECT_EQ(caught([&] { noParameters->init(netCache); }), "<parameters> has no <input> child");
 }
 
 // ---- Topic-algorithm settings and printers --------------------------------------------------

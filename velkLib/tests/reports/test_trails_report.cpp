@@ -193,6 +193,8 @@ public:
         }
         CReportTrails::close();
     }
+    // Only a fixture stands in for the host's trail builder.
+    bool buildsTrailNetwork() const override { return !fixtureFile.empty(); }
 
     // Keeps what each pair table received.
     void printRankedDyads(const std::string& title, const std::string& description, bool descending,
@@ -414,16 +416,18 @@ TEST_F(TrailsReportTest, ActivityOfEmptyPeriodsStatesAndAZeroLimit)
         EXPECT_EQ(report->getActivityStatistics().count, 2);
         EXPECT_EQ(report->getActivityStatistics().sum, 3);
     }
-    {
-        // "rankedEntities" without "maxRank": the limit is 0.
-        auto report = makeTrails("<rankedEntities/>" + kTrlTrail, "text", out("zero"), "", false);
+    // A limit of 0 keeps no period; "rankedEntities" without "maxRank" keeps
+    // the default limit, which holds all three.
+    for (const char* ranked : {"<rankedEntities maxRank='0'/>", "<rankedEntities/>"}) {
+        const bool zero = std::string(ranked).find("'0'") != std::string::npos;
+        auto report = makeTrails(ranked + kTrlTrail, "text", out(zero ? "zero" : "default"), "", false);
         report->open();
         for (int i = 0; i < 3; ++i) {
             CNetCache cache(catalogue, trlPeriodWithLinks("p" + std::to_string(i), i + 1));
             report->append(cache);
         }
-        EXPECT_TRUE(report->getActivities().empty());
-        EXPECT_EQ(report->getActivityStatistics().count, 3);
+        EXPECT_EQ(report->getActivities().size(), zero ? 0u : 3u) << ranked;
+        EXPECT_EQ(report->getActivityStatistics().count, 3) << ranked;
     }
 }
 
@@ -484,7 +488,9 @@ TEST_F(TrailsReportTest, CloseFailsWithoutTheTrailNodeSets)
     for (const char* formats : {"text", "html"}) {
         auto report = makeTrails(kTrlTrail, formats, out(std::string("plain_") + formats), "", false);
         report->open();
-        EXPECT_EQ(caught([&] { report->close(); }), "Could not find Trail ego nodeset.") << formats;
+        EXPECT_EQ(caught([&] { report->close(); }),
+                  "The trails report needs a trail network from a Java host; velk cannot build one.")
+            << formats;
     }
     // The page opened before the failure is finished all the same.
     manager.clear();

@@ -161,9 +161,15 @@ public:
     velk::IStreamManager::StreamId getStreamId(kvr::EFileType type, const std::string& suffix1,
                                               const std::string& suffix2) const;
     velk::IStreamManager::StreamId getStreamId(kvr::EFileType type, const std::string& suffix) const;
-    // The first child of the script entry's "parameters" element with that
-    // name; null without "parameters"; a missing child is null or, when
-    // required, an error.
+    // The one path through which reports read their script parameters, so
+    // that no report meets a null it did not allow for. The script entry's
+    // "parameters" element: null when there is none, or, when required, the
+    // error "<report> has no <parameters> child".
+    const TiXmlElement* getParametersElement(bool required) const;
+    bool hasParameters() const { return getParametersElement(false) != nullptr; }
+    // Its first child element with that name. A missing child is null or,
+    // when required, the error "<parameters> has no <name> child", also when
+    // the entry has no "parameters" element at all.
     const TiXmlElement* getParameter(const std::string& name, bool required) const;
     // A new text, HTML (a page stream) or CSV stream on the stream the
     // manager creates for the id, opened; the caller owns it. Throws "CReport::allocateStream()

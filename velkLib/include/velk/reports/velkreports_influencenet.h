@@ -4,7 +4,15 @@
 // "events" and one graph "links", with its picture, a key-entity ranking,
 // its leaves and decision nodes and the lengths of all its logic chains
 // (directed paths from a leaf to a decision node).
+//
+// The chains are counted by length, never listed, where the part of the
+// graph on leaf-to-decision paths has no cycle (one pass per length over the
+// links); with cycles they are enumerated breadth first, shortest first,
+// until CHAIN_BUDGET partial chains have been built, and then the statistics
+// cover the shortest chains found (all chains up to the last complete
+// length). Both look at the progress listener's cancel flag.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,9 +46,20 @@ public:
     void printStatistics(CNetCache& cache, OutStream& stream);
     void printLogicChainStats(OutStream& stream);
     void printNodeSubset(const CNodeSet& nodeSet, const std::vector<int>& nodes, OutStream& stream);
+    // The note on a search stopped by the budget.
+    std::string chainBudgetNote() const;
+
+    // Partial chains (from a leaf, chains included) the enumeration of a
+    // graph with cycles may build.
+    static constexpr std::size_t CHAIN_BUDGET = 1000000;
 
     CMutableNetCache influenceCache;
     CRunningStatistics chainStatistics;
+    // The enumeration stopped at the budget: the statistics cover only the
+    // shortest chains.
+    bool chainBudgetReached = false;
+    // The host cancelled the run while the chains were counted.
+    bool chainSearchCancelled = false;
 
 private:
     std::string pictureInputId;  // the input network of the page being written

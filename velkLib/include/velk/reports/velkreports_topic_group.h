@@ -172,7 +172,6 @@ private:
     // The document node set, or null when the parameter is absent or the
     // network lacks it.
     const CNodeSet* findDocumentNodeset(CNetCache& cache) const;
-    const TiXmlElement* requiredParameter(const std::string& name) const;
     // The topic-group node set's id as the network has it.
     kvr::NodeSetID topicGroupNodeset(CNetCache& cache) const;
     // Shapes: an interaction graph against the agents; the authorship

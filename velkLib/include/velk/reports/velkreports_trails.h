@@ -7,8 +7,9 @@
 // subclass has written into `trailCache` (ego and state node sets, the
 // "-Summary" and "-Trail Summary" node sets, and the graphs named after the
 // trail id), computes the requested most likely trails and writes a main
-// page linking up to eight analysis pages. Without such a subclass the
-// close fails with "Could not find Trail ego nodeset.".
+// page linking up to eight analysis pages. Without such a subclass (as in
+// velk) the close fails with "The trails report needs a trail network from a
+// Java host; velk cannot build one.".
 
 #include <cstdint>
 #include <functional>
@@ -208,6 +209,9 @@ protected:
     void parseParameters() override;
     using CReportRankedEntity::printSingleReport;
     void printSingleReport(CNetCache& cache, OutStream& stream) override;
+    // Whether this class writes the trail meta-network into `trailCache`
+    // before the base close; only a host's trail builder can.
+    virtual bool buildsTrailNetwork() const { return false; }
 
     // A subclass that builds the trail meta-network reads the parameters
     // and writes the network of `trailCache` before the base close.

@@ -163,6 +163,8 @@ public:
 
     void parseOutputMeasures(const TiXmlElement* output);
     void parseMeasures(const TiXmlElement* container, Measures& measures);
+    // Inserts into the set, telling the earlier entry it replaces.
+    void insertMeasure(const Measure& measure, Measures& measures);
     // Keeps catalogue measures, renames "cognitiveLoad" and drops the rest,
     // each with a log line.
     void checkMeasures(Measures& measures);
@@ -195,7 +197,12 @@ public:
     const std::vector<MetaMatrixDirectory>& getMetaMatrixDirectories() const { return metaMatrixDirectories; }
     const OutputMetaMatrices& getOutputMetaMatrices() const { return outputMetaMatrices; }
 
+    // The run's log (the report pages' notes go there too).
+    velk::utils::OutStream& getLog() const { return log; }
+
 private:
+    void tellDropped(const std::string& line);
+
     const CatalogueMeasures* catalogueMeasures = nullptr;
     velk::utils::OutStream& log;
     Measures measures;
