@@ -118,16 +118,15 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
                 inputText(other->first) < inputText(position->first))
                 position = other;
         // A request that completed to several keys (one per graph, say)
-        // writes one graph-level row per key: the written key first, the
-        // others by input text, so every run writes the same file.
+        // writes one graph-level row per key, in the order of their input
+        // texts, so every run writes the same file.
         std::vector<StorePosition> graphLevelKeys;
-        if (position->second.isGraphLevel) graphLevelKeys.push_back(position);
         for (auto other = store.begin(measure.id); other != store.end(measure.id); ++other)
-            if (other != position && other->second.isGraphLevel &&
-                velk::firstMatchesSecond(other->first.input, measure.input))
+            if (other->second.isGraphLevel && velk::firstMatchesSecond(other->first.input, measure.input))
                 graphLevelKeys.push_back(other);
-        std::sort(std::next(graphLevelKeys.begin(), graphLevelKeys.empty() ? 0 : 1), graphLevelKeys.end(),
-                  [](StorePosition a, StorePosition b) { return inputText(a->first) < inputText(b->first); });
+        std::stable_sort(graphLevelKeys.begin(), graphLevelKeys.end(), [](StorePosition a, StorePosition b) {
+            return inputText(a->first) < inputText(b->first);
+        });
         try {
             saveMeasure(out, network, measure, position, graphLevelKeys);
         } catch (kvr_exception& e) {

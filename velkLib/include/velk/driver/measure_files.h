@@ -70,7 +70,7 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
                  StorePosition position);
 // The same, the graph-level outputs written with a row per key of
-// `graphLevelKeys` (the key at `position` first).
+// `graphLevelKeys`.
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
                  StorePosition position, const std::vector<StorePosition>& graphLevelKeys);
 
