@@ -93,6 +93,11 @@ int appendLocationNode(CNodeSet& nodeset, const std::string& name, const Coordin
     return index;
 }
 
+bool isInRange(const Coordinate& c)
+{
+    return c.latitude >= -90.0 && c.latitude <= 90.0 && c.longitude >= -180.0 && c.longitude <= 180.0;
+}
+
 double distance(const Coordinate& a, const Coordinate& b, const std::string& unit)
 {
     return distance(a.latitude, a.longitude, b.latitude, b.longitude, unit);
@@ -123,7 +128,8 @@ DistanceCalculator::DistanceCalculator(const CNodeSet& nodeset) : nodesetId(node
 {
     coordinates.resize(nodeset.nodeIds.size());
     for (std::size_t i = 0; i < coordinates.size(); ++i)
-        computeCoordinate(nodeset, static_cast<int>(i), coordinates[i]);
+        if (computeCoordinate(nodeset, static_cast<int>(i), coordinates[i]) && !isInRange(coordinates[i]))
+            coordinates[i].valid = false;
 }
 
 bool DistanceCalculator::get(int i, int j, double& d) const

@@ -381,9 +381,10 @@ CumulativeBaseline<Algorithm, N>::CumulativeBaseline(const Algorithm& algorithm,
         const auto cols = shared.find(graph.id.type.target);
         if (rows == shared.end() || cols == shared.end() || rows->second.pairs.empty() || cols->second.pairs.empty())
             continue;
+        // A baseline without this graph has no link of it to cover; an
+        // anchor network need not hold every graph of the union.
         const auto other = baseline_.getGraph(graph.id, false);
-        if (other == baseline_.graphs.end())
-            throw kvr_exception("Could not find the baseline graph: " + graph.id.toString());
+        if (other == baseline_.graphs.end()) continue;
         std::vector<int> columnMap(static_cast<std::size_t>(graph.cols()), -1);
         for (const auto& pair : cols->second.pairs)
             if (pair.first >= 0 && pair.first < graph.cols()) columnMap[static_cast<std::size_t>(pair.first)] = pair.second;

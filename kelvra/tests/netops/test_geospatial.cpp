@@ -96,6 +96,28 @@ TEST(Geospatial, ImplicitLocationGraphs)
     EXPECT_NEAR(d, geo::distance(here, there, "miles"), 1e-9);
 }
 
+TEST(Geospatial, CoordinateOutOfRangeIsNoCoordinate)
+{
+    Net net;
+    auto places = addNodes(net, nodeset(kvr::Location, "Location"), {"in", "north", "east", "also"});
+    const float coordinates[][2] = {{10.0f, 20.0f}, {95.0f, 20.0f}, {10.0f, 200.0f}, {-5.0f, 30.0f}};
+    for (int i = 0; i < 4; ++i) {
+        places->nodeAttributes.getOrCreate(geo::LATITUDE)->second.addNumber(i, coordinates[i][0]);
+        places->nodeAttributes.getOrCreate(geo::LONGITUDE)->second.addNumber(i, coordinates[i][1]);
+    }
+    const geo::DistanceCalculator calc(*places);
+    double d = 0.0;
+    EXPECT_FALSE(calc.get(0, 1, d));
+    EXPECT_FALSE(calc.get(2, 0, d));
+    ASSERT_TRUE(calc.get(0, 3, d));
+    EXPECT_NEAR(d, geo::distance(10, 20, -5, 30, "miles"), 1e-3);
+    geo::Coordinate c;
+    ASSERT_TRUE(geo::computeCoordinate(*places, 1, c));
+    EXPECT_FALSE(geo::isInRange(c));
+    ASSERT_TRUE(geo::computeCoordinate(*places, 3, c));
+    EXPECT_TRUE(geo::isInRange(c));
+}
+
 TEST(Geospatial, GivenDistanceOfZeroIsNoDistance)
 {
     CDenseGraphT<float, float> given(2, 2);

@@ -212,10 +212,14 @@ TEST(UnionNetworkStatistics, BaselineFractions)
     EXPECT_EQ(none.cumulativeEdgeFraction, (std::vector<float>{0, 0}));
     EXPECT_EQ(none.nodeFraction, (std::vector<float>{0, 0}));
 
-    // A baseline sharing nodes but lacking the graph.
+    // A baseline sharing nodes but lacking the graph has no link of it to
+    // cover: its one node is seen in network 1, and no link counts.
     Net noGraph;
     noGraph.addNodeSet(kAgents, 1)->setNodeId(0, "a");
-    EXPECT_THROW((kvr::union_network::statistics::CumulativeBaseline<Algorithm, Net>(a, noGraph)), kvr_exception);
+    kvr::union_network::statistics::CumulativeBaseline<Algorithm, Net> nodesOnly(a, noGraph);
+    EXPECT_EQ(nodesOnly.baselineEdgeCount, 0.0);
+    EXPECT_EQ(nodesOnly.cumulativeNodeFraction, (std::vector<float>{1, 1}));
+    EXPECT_EQ(nodesOnly.cumulativeEdgeFraction, (std::vector<float>{0, 0}));
 }
 
 // ---------------------------------------------------------------------------

@@ -104,7 +104,15 @@ int MeasureComputer::getOutputNodesetId(const NetMeasures& net, const MeasureKey
             if (!net.getGraph(network, each, graph)) continue;
             if (graph->id.type.source.type == kvr::Location) id = graph->id.type.source;
             else if (graph->id.type.target.type == kvr::Location) id = graph->id.type.target;
-            else continue;
+            else {
+                // An X x X input: the values are per location of the
+                // location x X graph the facade computes them from.
+                INetCache::GraphsConstIterator located;
+                if (!net.getGraph(network, kvr::GraphID(kvr::NodeSetID(kvr::Location), graph->id.type.source, ""),
+                                  located))
+                    continue;
+                id = located->id.type.source;
+            }
             return Computed;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "velk/driver/measure_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -116,19 +117,29 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
             if (velk::firstMatchesSecond(other->first.input, measure.input) &&
                 inputText(other->first) < inputText(position->first))
                 position = other;
+        // A request that completed to several keys (one per graph, say)
+        // writes one graph-level row per key, in the order of their input
+        // texts, so every run writes the same file.
+        std::vector<StorePosition> graphLevelKeys;
+        for (auto other = store.begin(measure.id); other != store.end(measure.id); ++other)
+            if (other->second.isGraphLevel && velk::firstMatchesSecond(other->first.input, measure.input))
+                graphLevelKeys.push_back(other);
+        std::stable_sort(graphLevelKeys.begin(), graphLevelKeys.end(), [](StorePosition a, StorePosition b) {
+            return inputText(a->first) < inputText(b->first);
+        });
         try {
-            saveMeasure(out, network, measure, position);
+            saveMeasure(out, network, measure, position, graphLevelKeys);
         } catch (kvr_exception& e) {
             e += "Could not save the measure.";
             out.printException(e);
         }
-        // A request that completed to several keys (one per graph, say) has
-        // one set of files, which now hold the first key's values; the other
-        // keys' values would replace them or not fit their rows.
+        // The node- and dyad-level files now hold the first key's values;
+        // the other keys' values would replace them or not fit their rows.
         for (auto other = store.begin(measure.id); other != store.end(measure.id); ++other) {
             if (other == position || !velk::firstMatchesSecond(other->first.input, measure.input)) continue;
             for (const CVelkScript::Measure::Output& output : measure.outputs) {
                 if (!hasLevel(other->second, output.level)) continue;
+                if (output.level == velk::Measure::GRAPH_LEVEL) continue;
                 log << ("Could not write measure " + measure.id + " to file: " + output.fileName +
                         "; it holds the values of another input")
                     << velk::utils::endl;
@@ -141,6 +152,14 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
                  StorePosition position)
 {
+    std::vector<StorePosition> graphLevelKeys;
+    if (position->second.isGraphLevel) graphLevelKeys.push_back(position);
+    saveMeasure(out, network, measure, position, graphLevelKeys);
+}
+
+void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
+                 StorePosition position, const std::vector<StorePosition>& graphLevelKeys)
+{
     const MeasureValue& value = position->second;
     for (std::size_t i = 0; i < measure.outputs.size(); ++i) {
         const CVelkScript::Measure::Output& output = measure.outputs[i];
@@ -150,7 +169,7 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
                     if (value.isNodeLevel) saveMeasureNodeLevel(out, network, output, position);
                     break;
                 case velk::Measure::GRAPH_LEVEL:
-                    if (value.isGraphLevel) saveMeasureGraphLevel(network, output, position);
+                    if (!graphLevelKeys.empty()) saveMeasureGraphLevel(network, output, graphLevelKeys);
                     break;
                 case velk::Measure::DYAD_LEVEL:
                     if (value.isDyadLevel) saveMeasureDyadLevel(network, output, position);
@@ -170,8 +189,13 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
 void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
                            StorePosition position)
 {
-    const MeasureKey& key = position->first;
-    const MeasureValue& value = position->second;
+    saveMeasureGraphLevel(network, output, std::vector<StorePosition>{position});
+}
+
+void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
+                           const std::vector<StorePosition>& positions)
+{
+    if (positions.empty()) return;
     // Empty identifiers: the node sets are named after their types.
     const kvr::NodeSetID source{kvr::NodeSetType("resource")};
     const kvr::NodeSetID target{kvr::NodeSetType("agent")};
@@ -179,20 +203,48 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
 
     DenseNetwork table = makeTableNetwork();
     DenseNetwork::GraphsIterator graph;
-    if (!canOpen(output.fileName)) {
-        const DenseNetwork::NodeSetsIterator rows = table.addNodeSet(source, 0);
-        rows->append(kvr::string_lowercase(key.id));
-        graph = table.addGraph(graphId, static_cast<int>(rows->nodeIds.size()), 1);
-    } else {
+    const bool isNew = !canOpen(output.fileName);
+    if (!isNew) {
         graph = readTable(table, graphId, output);
         if (graph->rows() < 1)
             throw kvr_exception("The graph-level file has no row for the measure: " + output.fileName);
+    }
+    // One key has the one row of the file, labelled with the measure id.
+    // Several keys (a measure over every graph) have a row each, labelled
+    // with the measure id and the key's input, found again by label when
+    // the next network extends the file.
+    const bool labelled = positions.size() > 1 || (!isNew && graph->rows() > 1);
+    std::vector<std::string> labels;
+    for (const StorePosition& position : positions) {
+        const std::string inputs = inputText(position->first);
+        labels.push_back(!labelled || inputs.empty() ? position->first.id
+                                                     : position->first.id + " (" + inputs + ")");
+    }
+    if (isNew) {
+        const DenseNetwork::NodeSetsIterator rows = table.addNodeSet(source, 0);
+        for (const std::string& label : labels) rows->append(kvr::string_lowercase(label));
+        graph = table.addGraph(graphId, static_cast<int>(rows->nodeIds.size()), 1);
+    } else {
         table.appendNodes(table.getNodeSet(graph->id.type.target, true), 1);
     }
+    const DenseNetwork::NodeSetsIterator rows = table.getNodeSet(graph->id.type.source, true);
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
     columns->setNodeId(column, createLabel(network.id, "value", column));
-    (*graph)(0, column) = scaled(value.graphLevel, value.graphLevelScale);
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        int row = 0;
+        if (labelled) {
+            row = rows->nodeIndex(kvr::string_lowercase(labels[k]));
+            if (row < 0) {
+                // A key the earlier networks did not have: a row of its own.
+                row = static_cast<int>(rows->nodeIds.size());
+                table.appendNodes(rows, 1);
+                rows->setNodeId(row, labels[k]);
+            }
+        }
+        const MeasureValue& value = positions[k]->second;
+        (*graph)(row, column) = scaled(value.graphLevel, value.graphLevelScale);
+    }
     table.save(graph->id, output.fileName, output.fileType);
 }
 
@@ -227,9 +279,15 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
     } else {
         graph = readTable(table, graphId, output);
         const std::string refused = "Could not append measure " + key.id + " to file: " + output.fileName;
+        // The file's rows are the nodes of the networks before this one; a
+        // series of other node sets needs one node set for all of them.
+        const std::string advice = notWrittenLine(output.fileName, key) + ": the network " + network.id +
+                                   " does not have the same " + nodeSet->id.toString() +
+                                   " nodes as the networks before it; conform the series with "
+                                   "<conform method=\"union\"/>";
         if (graph->rows() != n) {
             out.println(refused);
-            out.recordNotWritten(notWrittenLine(output.fileName, key));
+            out.recordNotWritten(advice);
             return;
         }
         // Rows are found by label ignoring case: conformed networks hold the
@@ -245,7 +303,7 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
             const auto found = rowByLabel.find(kvr::util::toLower(createLabel(nodeIds[i], "Node", i)));
             if (found == rowByLabel.end() || taken[found->second]) {
                 out.println(refused);
-                out.recordNotWritten(notWrittenLine(output.fileName, key));
+                out.recordNotWritten(advice);
                 return;
             }
             taken[found->second] = 1;

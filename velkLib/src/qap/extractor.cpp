@@ -148,7 +148,9 @@ V emptyVariable()
 template <class G>
 bool ExtractorImpl<G>::extract(CNetCache& cache, const ExtractorScript& script, IExtractorListenerT<G>& listener) const
 {
-    if (isApplicable(cache, script.dependent.network)) {
+    // velk names every network by its script id, so a dependent taken from
+    // every network is taken from this one whatever its id and date.
+    if (script.dependent.eachMetaMatrix || isApplicable(cache, script.dependent.network)) {
         Variable variable = emptyVariable<Variable>();
         if (!extract(cache, script.dependent, variable)) return false;
         if (!listener.setDependentGraph(script.dependent, cache, variable)) return false;

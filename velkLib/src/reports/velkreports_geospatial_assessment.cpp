@@ -76,6 +76,20 @@ GeoGraph geoOriented(const GeoGraph& graph, const kvr::NodeSetID& nodeset, bool 
     return transposed;
 }
 
+// The ids of the locations whose coordinates lie outside latitude -90 ... 90
+// or longitude -180 ... 180: the distance calculator counts them as
+// locations without a coordinate.
+std::vector<std::string> geoOutOfRange(const CNodeSet& locations)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < static_cast<int>(locations.nodeIds.size()); ++i) {
+        kvr::geospatial::Coordinate c;
+        if (kvr::geospatial::computeCoordinate(locations, i, c) && !kvr::geospatial::isInRange(c))
+            names.push_back(locations.nodeIds[static_cast<std::size_t>(i)]);
+    }
+    return names;
+}
+
 }  // namespace
 
 CReportGeospatialAssessment::CReportGeospatialAssessment(const CMeasureScript& measureScript_,
@@ -117,7 +131,11 @@ CReport::Network::NodeSetsConstIterator CReportGeospatialAssessment::getLocation
 {
     if (geoIsLocation(graph.type.target)) return network.getNodeSet(graph.type.target, false);
     if (geoIsLocation(graph.type.source)) return network.getNodeSet(graph.type.source, false);
-    throw kvr_exception("No Location Nodesets");
+    kvr_exception error("No Location Nodesets");
+    error += "The graph " + std::string(graph.id) + " of network " + network.id + " links " +
+             graph.type.source.toString() + " to " + graph.type.target.toString() +
+             "; the geospatial report needs graphs between a location node set and another node set.";
+    throw error;
 }
 
 CReport::Network::NodeSetsConstIterator CReportGeospatialAssessment::getNonLocationNodeset(
@@ -220,6 +238,7 @@ void CReportGeospatialAssessment::computeLocationDistances()
     locationGroups = Graph();
     locationGroups.resize(n, n, 0);
     coincidentLocations.clear();
+    outOfRangeLocations.clear();
     if (!locationDistanceGraphId.id.empty()) {
         const auto given = velk::utils::getGraph(geospatialNetwork, locationDistanceGraphId, false);
         if (given != geospatialNetwork.graphs.end()) {
@@ -257,6 +276,7 @@ bool CReportGeospatialAssessment::computeDistanceNetwork(const CNodeSet& locatio
     locationDistances.resize(n, n);
     coincidentLocations.clear();
     const kvr::geospatial::DistanceCalculator calculator(locations);
+    outOfRangeLocations = geoOutOfRange(locations);
     if (n <= 1) return true;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
@@ -441,6 +461,14 @@ void CReportGeospatialAssessment::appendText(CNetCache& cache, OutStream& stream
         velk::reports::paragraph(stream,
                                  "The latitude and longitude of the Location nodes was used to compute distances "
                                  "between them.");
+    if (!outOfRangeLocations.empty()) {
+        std::string names;
+        for (const std::string& name : outOfRangeLocations) names += (names.empty() ? "" : ", ") + name;
+        const std::string note = "These locations have a latitude outside -90 to 90 or a longitude outside -180 to "
+                                 "180 and count as locations without coordinates: " + names + ".";
+        velk::reports::paragraph(stream, note);
+        std::cout << "Geospatial Assessment, network " << cache.net().id << ": " << note << std::endl;
+    }
     stream << endl;
     const float step = 100.0f / static_cast<float>(graphIds.size() + 1);
     int percent = 0;

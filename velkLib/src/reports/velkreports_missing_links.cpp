@@ -80,9 +80,13 @@ void CReportMissingLinks::PredictedLinksAnalysis::classifyPredictedLinks(const G
                                                                         const Graph& perturbed,
                                                                         const Graph& prediction)
 {
+    // A graph without self-loops has no diagonal cell to find: a predicted
+    // one is neither a link nor a missing link.
+    const bool loops = reference.matrixProperties.diagonal;
     for (int i = 0; i < prediction.rows(); ++i) {
         for (auto it = prediction.edgesBegin(i); it != prediction.edgesEnd(i); ++it) {
             const int e = it.alter();
+            if (e == i && !loops) continue;
             const bool inReference = i < reference.rows() && reference.findIndexOfAlter(i, e) >= 0;
             if (!inReference)
                 ++predicted[NON_EXISTENT];
@@ -426,10 +430,13 @@ void CReportMissingLinks::computeReplications(int percent, ReplicationResults& r
         if (uniformRandomLinks) analyse(inputGraph, input, links.uniformRandom, results.uniformRandom);
         if (heidarianBalance) analyse(inputGraph, input, links.heidarianBalance, results.heidarianBalance);
         if (popularity) analyse(inputGraph, input, links.popularity, results.popularity);
+        // The attribute and correlation predictions are of links of G too,
+        // predicted from the perturbed A' and C' with G': they are
+        // classified against G and G' as the others are.
         if (attributeAnalysis.present && attributeGraph.cols() > 0)
-            analyse(attributeGraph, attribute, links.attributeAnalysis, results.attributeAnalysis);
+            analyse(inputGraph, input, links.attributeAnalysis, results.attributeAnalysis);
         for (const auto& entry : links.correlationAnalysis)
-            analyse(correlationGraph, correlation, entry.second, results.correlationAnalysis[entry.first]);
+            analyse(inputGraph, input, entry.second, results.correlationAnalysis[entry.first]);
     }
     results.uniformRandom.normalize();
     results.attributeAnalysis.normalize();

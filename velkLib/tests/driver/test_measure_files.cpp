@@ -236,9 +236,14 @@ TEST(MeasureFiles, FileThatDoesNotFitIsNotExtended)
     EXPECT_EQ(out.console, (std::vector<std::string>{refused, refused}));
     EXPECT_NE(out.logText.str().find(refused), std::string::npos);
     EXPECT_TRUE(out.exceptions.empty());
-    // Both refusals are outputs the run did not write: it must end in failure.
-    const std::string notWritten = "Could not write the measure file: " + nodeFile + " (measure m)";
-    EXPECT_EQ(out.notWritten, (std::vector<std::string>{notWritten, notWritten}));
+    // Both refusals are outputs the run did not write: it must end in
+    // failure, naming the network and how to make the series fit.
+    const auto notWritten = [&](const std::string& network) {
+        return "Could not write the measure file: " + nodeFile + " (measure m): the network " + network +
+               " does not have the same agent nodes as the networks before it; conform the series with "
+               "<conform method=\"union\"/>";
+    };
+    EXPECT_EQ(out.notWritten, (std::vector<std::string>{notWritten("b"), notWritten("c")}));
 }
 
 TEST(MeasureFiles, FurtherKeysOfOneRequestNeverReplaceTheFirstKeysFile)
@@ -273,6 +278,44 @@ TEST(MeasureFiles, FurtherKeysOfOneRequestNeverReplaceTheFirstKeysFile)
         << out.notWritten[0];
     EXPECT_NE(out.notWritten[0].find("task"), std::string::npos) << out.notWritten[0];
     EXPECT_TRUE(out.exceptions.empty());
+}
+
+TEST(MeasureFiles, GraphLevelKeysOfOneRequestWriteARowEach)
+{
+    ScratchDir dir;
+    const std::string graphFile = dir.file("g.csv");
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("m", {makeOutput(velk::Measure::GRAPH_LEVEL, graphFile)}));
+    // The request without an input completed to one key per graph; the
+    // second network has a graph the first lacks, and lacks one it had.
+    const MeasureKey onA("m", agentGraph("a"));
+    const MeasureKey onB("m", agentGraph("b"));
+    const MeasureKey onC("m", agentGraph("c"));
+    CNetCache first(catalogue(), makeNetwork("n1", {"x"}));
+    first.cache(onB, graphValue(2, 0));
+    first.cache(onA, graphValue(1, 4));
+    CNetCache second(catalogue(), makeNetwork("n2", {"x"}));
+    second.cache(onA, graphValue(3, 0));
+    second.cache(onC, graphValue(5, 0));
+
+    RecordingOutput out;
+    saveMeasures(out, measures, first);
+    saveMeasures(out, measures, second);
+    EXPECT_TRUE(out.notWritten.empty());
+    EXPECT_TRUE(out.exceptions.empty());
+    std::vector<std::string> columns;
+    Table table = readTable(graphFile, graphLevelId(), &columns);
+    EXPECT_EQ(columns, (std::vector<std::string>{"[n1]", "[n2]"}));
+    ASSERT_EQ(table.size(), 3u);
+    // Scaled as the single row is: 1 / 4.
+    EXPECT_EQ(table["m (a)"]["[n1]"], 0.25);
+    EXPECT_EQ(table["m (a)"]["[n2]"], 3);
+    EXPECT_EQ(table["m (b)"]["[n1]"], 2);
+    EXPECT_EQ(table["m (c)"]["[n2]"], 5);
+    // In input order whichever key was cached first.
+    const std::string text = readFile(graphFile);
+    EXPECT_LT(text.find("m (a)"), text.find("m (b)")) << text;
+    EXPECT_LT(text.find("m (b)"), text.find("m (c)")) << text;
 }
 
 TEST(MeasureFiles, MissingValuesWriteNothingAndFailuresAreReported)

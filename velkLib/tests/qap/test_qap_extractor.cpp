@@ -391,10 +391,10 @@ TEST(QapExtraction, ScriptLevelFailures)
     EXPECT_TRUE(failed.independents.empty());
 }
 
-TEST(QapExtraction, DependentOverEveryNetworkOnlyMatchesAnUnnamedOne)
+TEST(QapExtraction, DependentOverEveryNetworkMatchesNamedAndUnnamedOnes)
 {
-    // The dependent's eachMetaMatrix flag is not consulted: its empty
-    // identifier matches only a network without identifier and date.
+    // A dependent taken from every network is extracted from a named
+    // network as from one without identifier and date.
     QapNetCache named(fixtureNetwork());
     INetCache::Network unnamedNetwork = fixtureNetwork();
     unnamedNetwork.id.clear();
@@ -409,7 +409,7 @@ TEST(QapExtraction, DependentOverEveryNetworkOnlyMatchesAnUnnamedOne)
     s.independents[0].eachMetaMatrix = true;
     Recorder fromNamed;
     EXPECT_TRUE(impl.extract(named, s, fromNamed));
-    EXPECT_TRUE(fromNamed.dependents.empty());
+    EXPECT_EQ(fromNamed.dependents.size(), 1u);
     EXPECT_EQ(fromNamed.independents.size(), 1u);
     Recorder fromUnnamed;
     EXPECT_TRUE(impl.extract(unnamed, s, fromUnnamed));

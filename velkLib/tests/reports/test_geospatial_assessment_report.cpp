@@ -296,14 +296,17 @@ TEST_F(GeospatialReport, DistancesAgainstNumPyHaversine)
 
 TEST_F(GeospatialReport, DistanceFailuresAndUnknownCoordinates)
 {
-    // A latitude outside the earth ends the run.
+    // A latitude outside the earth is no coordinate: the run goes on
+    // without distances and names the place.
     std::vector<GsaPlace> wrong = kGsaPlaces;
     wrong[3].latitude = "95";
     auto report = open(params("basedAt"));
     Network network = gsaNetwork(wrong, 6, 3);
     gsaAddGraph(network, "agent", "location", "basedAt", {{0, 0, 1}});
     CNetCache wrongCache(catalogue, network);
-    EXPECT_EQ(caught([&] { report->init(wrongCache); }), "Incorrect parameters to lat-lon distance.");
+    EXPECT_EQ(caught([&] { report->init(wrongCache); }), "(no exception)");
+    EXPECT_FALSE(report->hasLocationDistances);
+    EXPECT_EQ(report->outOfRangeLocations, std::vector<std::string>{"chicago"});
 
     // A given distance graph of another size than the location node set.
     auto given = open(params("basedAt", "<locationDistanceGraph id='dist'/>"));
@@ -527,25 +530,24 @@ out('variogram', bins); out('limits', [(k + 1) * width for k in range(10)])
         << text;
 }
 
-TEST_F(GeospatialReport, FailureInsideTheDependencyIsPrintedAndRecorded)
+TEST_F(GeospatialReport, PlaceOutOfRangeInTheDependencyIsNoFailure)
 {
     // The first place has no latitude, so the coordinate distances are
     // unknown and the dependency falls back to the coordinates, where the
-    // latitude 95 of another place makes the distance computation throw.
+    // latitude 95 of another place counts as no coordinate: the section is
+    // written from the other places and nothing fails.
     std::vector<GsaPlace> places = kGsaPlaces;
     places[0].latitude.clear();
     places[3].latitude = "95";
-    // The spatial measure tables are not requested: the cache would compute
-    // them from the same coordinates, outside the report's guards.
     auto report = open(params("basedAt"), {"text"}, 1, "<measures><measure id='density'/></measures>");
     Network network = gsaNetwork(places, 6, 3);
     for (const Network::Graph& graph : gsaFixture().graphs) network.addGraph(graph.id, graph);
     CNetCache cache(catalogue, network);
     const std::string text = run(*report, cache);
-    ASSERT_EQ(report->getFailures().size(), 1u) << console.str();
-    EXPECT_EQ(report->getFailures()[0], "Incorrect parameters to lat-lon distance.");
-    EXPECT_NE(console.str().find("Incorrect parameters to lat-lon distance."), std::string::npos);
-    // The page went on after the failure.
+    EXPECT_TRUE(report->getFailures().empty()) << console.str();
+    EXPECT_EQ(console.str().find("Incorrect parameters to lat-lon distance."), std::string::npos) << console.str();
+    const std::string flat = flatText(text);
+    EXPECT_NE(flat.find("count as locations without coordinates: chicago."), std::string::npos) << flat;
     EXPECT_NE(text.find("What nodes are at the same locations?"), std::string::npos) << text;
     EXPECT_NE(text.find("Spatial Patterns"), std::string::npos) << text;
 }

@@ -61,8 +61,12 @@ int appendLocationNode(CNodeSet& nodeset, const std::string& name, const Coordin
 double distance(const Coordinate& a, const Coordinate& b, const std::string& unit);
 double distance(double latitude1, double longitude1, double latitude2, double longitude2, const std::string& unit);
 
+// Latitude within [-90, 90] and longitude within [-180, 180].
+bool isInRange(const Coordinate& c);
+
 // Statute-mile distances between nodes of one location node set, from
-// their coordinates.
+// their coordinates. A coordinate out of range is no coordinate: the
+// distances of that node are unknown rather than an error.
 class DistanceCalculator : public DyadFunction {
 public:
     explicit DistanceCalculator(const CNodeSet& nodeset);

@@ -14,6 +14,7 @@
 // (the engine's writers do so).
 
 #include <string>
+#include <vector>
 
 #include "kelvra/model/network.h"
 #include "velk/netcache/measure_computer.h"
@@ -58,20 +59,29 @@ std::string createLabel(const std::string& id, const std::string& prefix, int in
 // over silently; a failure of one measure is printed with the context line
 // "Could not save the measure." and the next measure follows. Every output
 // file not written is recorded as "Could not write the measure file: <file>".
-// A measure whose request completed to several keys writes the first key's
-// values; the files are not replaced by the other keys' values, which are
-// recorded as not written.
+// A measure whose request completed to several keys writes one graph-level
+// row per key, labelled with the measure id and the key's input; its node-
+// and dyad-level files hold the first key's values and are not replaced by
+// the other keys' values, which are recorded as not written.
 void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache);
 
 // Writes the outputs of one script measure from the cached value at
 // `position`; an output whose level has no value is passed over.
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
                  StorePosition position);
+// The same, the graph-level outputs written with a row per key of
+// `graphLevelKeys`.
+void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
+                 StorePosition position, const std::vector<StorePosition>& graphLevelKeys);
 
 // Appends the network's column (its graph-level value) to the graph-level
 // file of the output, creating the file when there is none.
 void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
                            StorePosition position);
+// Several keys of one request: a row each, labelled "<measure id> (<input>)",
+// matched by label in an existing file; one key writes as above.
+void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
+                           const std::vector<StorePosition>& positions);
 
 // Appends the network's column (its node values, each on the row of its node)
 // to the node-level file of the output, creating the file when there is none.

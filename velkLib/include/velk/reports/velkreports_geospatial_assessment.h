@@ -111,6 +111,8 @@ public:
     // Pairs of locations (i < j) whose coordinates give the distance 0: the
     // same place, grouped whatever the grouping distance.
     std::vector<std::pair<int, int> > coincidentLocations;
+    // Locations whose coordinates lie out of range, left out of the distances.
+    std::vector<std::string> outOfRangeLocations;
     float moranI = 0;
     float gearyC = 0;
     std::vector<float> localMoranI;
