@@ -28,11 +28,21 @@ namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(VELK_SOURCE_DIR) / "examples" / "organisation";
 
-// The agents of a DyNetML file, and their total degree on the communication
-// network: the sum of the values of the links that start or end at each.
+// The agents of a DyNetML file by id with the names the pages show (the
+// title, or the id when there is none), and their total degree on the
+// communication network by shown name: the sum of the values of the links
+// that start or end at each.
 struct Snapshot {
     std::set<std::string> agents;
+    std::map<std::string, std::string> shown;
     std::map<std::string, double> degree;
+
+    // An agent the file lacks is added by the union conform with its id only.
+    std::string nameOf(const std::string& id) const
+    {
+        const auto found = shown.find(id);
+        return found == shown.end() ? id : found->second;
+    }
 };
 
 Snapshot readSnapshot(const fs::path& file)
@@ -42,9 +52,11 @@ Snapshot readSnapshot(const fs::path& file)
     const std::size_t agentClass = xml.find("<nodeclass type=\"agent\"");
     const std::size_t agentEnd = xml.find("</nodeclass>", agentClass);
     const std::string agents = xml.substr(agentClass, agentEnd - agentClass);
-    const std::regex node("<node id=\"([^\"]+)\"");
-    for (std::sregex_iterator it(agents.begin(), agents.end(), node), end; it != end; ++it)
+    const std::regex node("<node id=\"([^\"]+)\"(?: title=\"([^\"]+)\")?");
+    for (std::sregex_iterator it(agents.begin(), agents.end(), node), end; it != end; ++it) {
         out.agents.insert((*it)[1]);
+        out.shown[(*it)[1]] = (*it)[2].matched ? std::string((*it)[2]) : std::string((*it)[1]);
+    }
     const std::size_t network = xml.find("id=\"communication\"");
     const std::size_t networkEnd = xml.find("</network>", network);
     const std::string links = xml.substr(network, networkEnd - network);
@@ -52,8 +64,8 @@ Snapshot readSnapshot(const fs::path& file)
     const std::regex link("<link source=\"([^\"]+)\" target=\"([^\"]+)\"(?: value=\"([^\"]+)\")?");
     for (std::sregex_iterator it(links.begin(), links.end(), link), end; it != end; ++it) {
         const double value = (*it)[3].matched ? std::stod((*it)[3]) : 1.0;
-        out.degree[(*it)[1]] += value;
-        out.degree[(*it)[2]] += value;
+        out.degree[out.nameOf((*it)[1])] += value;
+        out.degree[out.nameOf((*it)[2])] += value;
     }
     return out;
 }
@@ -144,7 +156,9 @@ TEST_F(OrganisationExample, WritesTheThreeReportsAndRanksEveryAgent)
             EXPECT_LE(unscaled, previous) << agent;
             previous = unscaled;
         }
-        EXPECT_EQ(ranked, agents);
+        std::set<std::string> names;
+        for (const std::string& id : agents) names.insert(snapshot->nameOf(id));
+        EXPECT_EQ(ranked, names);
     }
 }
 

@@ -103,7 +103,7 @@ TEST(PublicHealthRun, TwoDivisionsThroughVelk)
         charts += (charts.empty() ? "" : ", ") + test_support::json((*c)[1]) +
                   ": {\"labels\": [\"Entire department\", \"A\", \"B\"], \"datasets\": [null]}";
     EXPECT_EQ(count, 4);
-    EXPECT_TRUE(contains(html, "public_health-county -density-barchart")) << html;
+    EXPECT_TRUE(contains(html, "public_health-county-density-barchart")) << html;
 
     const char* folder = std::getenv(kPhrVariable);
     if (folder == nullptr || *folder == '\0') return;

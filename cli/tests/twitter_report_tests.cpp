@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -265,6 +266,33 @@ TEST(TwitterReport, OneTwoAndThreeNetworksThroughVelk)
                 const std::string content = run.read(page + ".html");
                 for (const std::string& name : names) EXPECT_TRUE(contains(content, name)) << page << ": " << name;
             }
+        }
+        // Every radar chart is named by its network (a series adds the
+        // overall period): each network of the run has its own, and no chart
+        // of one replaces another's.
+        std::map<std::string, std::map<std::string, std::string> > radar;  // rest of the name -> network -> script
+        const std::regex chart("twitter-(tw[0-9]|Overall)-(.*)-spider-chart\\.js");
+        for (const std::string& file : run.files()) {
+            std::smatch m;
+            if (std::regex_match(file, m, chart)) {
+                radar[m[2]][m[1]] = run.read(file);
+            } else {
+                EXPECT_FALSE(contains(file, "spider-chart")) << file;
+            }
+        }
+        EXPECT_FALSE(radar.empty());
+        bool someDiffer = false;
+        for (const auto& [rest, byNetwork] : radar) {
+            // dave takes part in tw1 and tw3 only.
+            if (rest.size() < 5 || rest.compare(rest.size() - 5, 5, "-dave") != 0) {
+                for (const std::string& network : spec.networks) EXPECT_EQ(byNetwork.count(network), 1u) << rest;
+            }
+            // Network tw2 lacks dave and his retweet, so its averages differ.
+            if (byNetwork.count("tw1") != 0 && byNetwork.count("tw2") != 0)
+                someDiffer = someDiffer || byNetwork.at("tw1") != byNetwork.at("tw2");
+        }
+        if (spec.networks.size() >= 2) {
+            EXPECT_TRUE(someDiffer);
         }
         run.checkPages({kTwrService});
         const std::string part = twrExpectations(run, spec.sub);

@@ -238,6 +238,7 @@ protected:
         report = std::make_unique<jni::ReportSubgroupJni>(marshal_test::catalogue(), *script, env);
         // Five agents in a ring.
         CReport::Network network;
+        network.id = "ring5";
         auto agents = network.addNodeSet(kRscAgent, 5);
         for (int i = 0; i < 5; ++i) agents->setNodeId(i, "n" + std::to_string(i));
         auto graph = network.addGraph(kvr::GraphID(kRscAgent, kRscAgent, "ring"));
@@ -337,12 +338,13 @@ TEST_F(JniSubgroupAdapter, FogAnswersAndTheirMatrices)
 TEST_F(JniSubgroupAdapter, DendrogramIsDrawnByTheHost)
 {
     kvr::graphalgs::HierarchicalClusters clusters;
-    const std::string picture = file("groups") + "-newman-dendrogram.png";
+    // Named by the network too, so that networks keep their own pictures.
+    const std::string picture = file("groups") + "-ring5-newman-dendrogram.png";
     {
         std::ostringstream page;
         velk::utils::OutHtmlStream html(page);
         report->printDendrogram(clusters, "newman", html);
-        EXPECT_TRUE(rscHas(page.str(), "<img src='groups-newman-dendrogram.png'")) << page.str();
+        EXPECT_TRUE(rscHas(page.str(), "<img src='groups-ring5-newman-dendrogram.png'")) << page.str();
     }
     const std::vector<std::string> drawn = jvm_test::drawingCalls(env);
     ASSERT_EQ(drawn.size(), 1u);

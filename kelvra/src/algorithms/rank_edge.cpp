@@ -1,5 +1,6 @@
 #include "kelvra/algorithms/rank_edge.h"
 
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -84,8 +85,10 @@ void populateSortedContainerRow(const G& graph, int row, C& container)
     using Item = typename C::value_type;
     using T = decltype(Item().value);
     const auto& m = storeOf(graph);
-    for (auto it = m.edgesBegin(row), end = m.edgesEnd(row); it != end; ++it)
-        container.add(Item(row, it.alter(), static_cast<T>(it.value())));
+    for (auto it = m.edgesBegin(row), end = m.edgesEnd(row); it != end; ++it) {
+        const T value = static_cast<T>(it.value());
+        if (std::isfinite(value)) container.add(Item(row, it.alter(), value));
+    }
 }
 
 template <class G, class C>
@@ -98,7 +101,9 @@ void populateSortedContainerColumn(const G& graph, int col, C& container)
     const int rows = m.rows();
     for (int r = 0; r < rows; ++r) {
         Stored value{};
-        if (storedValue(m, r, col, value)) container.add(Item(r, col, static_cast<T>(value)));
+        if (!storedValue(m, r, col, value)) continue;
+        const T cell = static_cast<T>(value);
+        if (std::isfinite(cell)) container.add(Item(r, col, cell));
     }
 }
 

@@ -165,8 +165,11 @@ std::string CNodeSet::getNodeTitleAttributeId() const
 
 std::string CNodeSet::getNodeTitle(int i) const
 {
-    const std::string column = getNodeTitleAttributeId();
-    if (column.empty()) return std::string();
+    // Without a title property the titles are where setNodeTitle and the
+    // network readers put them, so titles read from a file reach the pages
+    // and are written back.
+    std::string column = getNodeTitleAttributeId();
+    if (column.empty()) column = DEFAULT_NODE_TITLE_PROPERTY_IDENTITY.name;
     CNodeAttributes::const_iterator found;
     if (!nodeAttributes.get(kvr::string_lowercase(column), found)) return std::string();
     return found->second.getValueAsString(i);

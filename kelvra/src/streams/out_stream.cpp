@@ -249,7 +249,8 @@ void OutStream::printDocumentTitle(const DocumentTitle& documentTitle)
 void OutStream::printParagraph(const Paragraph& paragraph)
 {
     std::vector<std::string> lines;
-    if (!breakSentence(paragraph.text, paragraph.width, lines)) return;
+    // An over-long word takes a line of its own; the paragraph is never dropped.
+    breakSentence(paragraph.text, paragraph.width, lines);
     for (const std::string& line : lines) printLine(line);
 }
 

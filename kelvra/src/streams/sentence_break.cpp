@@ -1,25 +1,26 @@
 #include "kelvra/streams/sentence_break.h"
 
-#include <cstring>
-#include <sstream>
-
-#include "kelvra/io/token_stream.h"
+#include <string>
 
 namespace velk {
 namespace utils {
 
 namespace {
 
-// Calls `visit(word, length)` for every word of the text, in order; stops
-// early when it returns false.
+// Calls `visit(word, length)` for every word of the text, in order. Words are
+// separated by blanks and line ends only; every other character, quotes
+// included, belongs to a word, so no text can make the split fail.
 template <class F>
 void forEachWord(const std::string& text, F visit)
 {
-    std::istringstream in(text);
-    kvr::graphparse::TokenStream tokens(in);
-    tokens.delimiters = " ";
-    for (const char* word = tokens.first(); word != nullptr; word = tokens.next())
-        if (!visit(word, std::strlen(word))) return;
+    auto isSeparator = [](char c) { return c == ' ' || c == '\n'; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isSeparator(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isSeparator(text[i])) ++i;
+        if (i > start) visit(text.data() + start, i - start);
+    }
 }
 
 }  // namespace
@@ -30,21 +31,22 @@ bool breakSentence(const std::string& text, int width, std::vector<std::string>&
     std::string current;
     bool fits = true;
     forEachWord(text, [&](const char* word, std::size_t length) {
-        if (width < 0 || length > static_cast<std::size_t>(width)) {
-            fits = false;
-            return false;
-        }
-        if (!current.empty() && current.size() + 1 + length > static_cast<std::size_t>(width)) {
+        const bool tooLong = width < 0 || length > static_cast<std::size_t>(width);
+        if (!current.empty() && (tooLong || current.size() + 1 + length > static_cast<std::size_t>(width))) {
             lines.push_back(current);
             current.clear();
         }
+        if (tooLong) {
+            // A word wider than a line stands on a line of its own.
+            fits = false;
+            lines.emplace_back(word, length);
+            return;
+        }
         if (!current.empty()) current += ' ';
         current.append(word, length);
-        return true;
     });
-    if (!fits) return false;
     if (!current.empty()) lines.push_back(current);
-    return true;
+    return fits;
 }
 
 bool sentenceBreakChars(const std::string& text, int width, std::vector<std::string>& lines)
@@ -67,7 +69,6 @@ void sentenceBreakWords(const std::string& text, int wordsPerLine, std::vector<s
             lines.push_back(current);
             current.clear();
         }
-        return true;
     });
     if (!current.empty()) lines.push_back(current);
 }

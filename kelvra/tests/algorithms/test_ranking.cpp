@@ -3,6 +3,7 @@
 // rules (earlier item wins ties, zero cells never ranked).
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -105,6 +106,46 @@ TEST(TailsContainer, ComputeWalksEachUndirectedEdgeOnce)
     std::vector<std::pair<int, int> > top;
     for (const auto& e : tails.top) top.emplace_back(e.row, e.col);
     EXPECT_EQ(top, (std::vector<std::pair<int, int> >{{2, 1}, {2, 0}}));
+}
+
+TEST(TailsContainer, NonFiniteValuesAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Edges of a directed graph 0 -> 1, 2, 3, 4 with the values below; the
+    // finite ones are 3, 1 and 5 (sum 9), hand-worked.
+    FloatGraph g(5, 5);
+    const std::vector<std::pair<int, float> > edges{{1, 3.f}, {2, nan}, {3, 1.f}, {4, inf}};
+    for (auto [c, v] : edges) g.setEdge(0, c, v);
+    g.setEdge(1, 4, -inf);
+    g.setEdge(2, 3, 5.f);
+    kvr::rank_edge::TailsContainer<FloatGraph> tails(10);
+    tails.compute(g);
+    tails.add(3, 4, nan);
+    EXPECT_EQ(tails.statistics.count, 3);
+    EXPECT_EQ(tails.statistics.sum, 9);
+    std::vector<float> top, bottom;
+    for (const auto& e : tails.top) top.push_back(e.value);
+    for (const auto& e : tails.bottom) bottom.push_back(e.value);
+    EXPECT_EQ(top, (std::vector<float>{5, 3, 1}));
+    EXPECT_EQ(bottom, (std::vector<float>{1, 3, 5}));
+
+    // Row and column rankings leave them out too, in float and in double
+    // (a double too large for a float is an infinity in a float ranking).
+    TopEdges row(10);
+    kvr::rank_edge::populateSortedContainerRow(g, 0, row);
+    EXPECT_EQ(rowsAndValues(row), (std::vector<std::pair<int, float> >{{0, 3.f}, {0, 1.f}}));
+    TopEdges column(10);
+    kvr::rank_edge::populateSortedContainerColumn(g, 4, column);
+    EXPECT_TRUE(column.empty());
+    DenseMatrixT<double> m(3, 3);
+    m(0, 0) = std::numeric_limits<double>::quiet_NaN();
+    m(0, 1) = 2;
+    m(0, 2) = std::numeric_limits<double>::infinity();
+    m(1, 0) = 4;
+    m(2, 0) = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ(kvr::rank_edge::getTopRankedAlters(m, 0, 5), (std::vector<int>{1}));
+    EXPECT_EQ(kvr::rank_edge::getTopRankedEgos(m, 0, 5), (std::vector<int>{1}));
 }
 
 TEST(RankedIndices, FullAndBoundedRankings)

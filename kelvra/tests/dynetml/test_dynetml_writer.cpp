@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <random>
@@ -530,4 +531,36 @@ TEST(DynetmlWriter, TextXmlCannotHoldIsRefusedNamingWhereItIs)
     auto property = back.properties.end();
     ASSERT_TRUE(back.properties.get(kvr::string_lowercase("p"), property));
     EXPECT_EQ(property->data.text, "a\tb\nc\rd");
+
+TEST(DynetmlWriter, TitlesReadFromAFileAreWrittenBackWithoutATitleProperty)
+{
+    // A node class with titles and no "Node Title Property": the titles are
+    // read, named, written back as `title` and read again; no property is
+    // added to the node set on the way.
+    ScratchDir dir;
+    {
+        std::ofstream in(dir.file("titled.xml"), std::ios::binary);
+        in << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"t\"><nodes>"
+              "<nodeclass type=\"agent\" id=\"agent\"><node id=\"a\" title=\"Alice &amp; Co\"/><node id=\"b\"/>"
+              "<node id=\"c\" title=\"Carol\"/></nodeclass></nodes><networks/></MetaNetwork></DynamicNetwork>\n";
+    }
+    const SparseNet first = readBack<SparseNet>(dir.file("titled.xml"));
+    ASSERT_EQ(first.nodeSets.size(), 1u);
+    const CNodeSet& agents = first.nodeSets.front();
+    EXPECT_TRUE(agents.properties.empty());
+    EXPECT_EQ(agents.getNodeTitle(0), "Alice & Co");
+    EXPECT_EQ(agents.getNodeName(0), "Alice & Co");
+    EXPECT_EQ(agents.getNodeName(1), "b");
+    EXPECT_EQ(agents.getNodeName(2), "Carol");
+
+    const std::string text = writeToString(first);
+    EXPECT_NE(text.find("<node id=\"a\" title=\"Alice &amp; Co\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<node id=\"c\" title=\"Carol\">"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Node Title Property"), std::string::npos) << text;
+
+    CDynetmlWriterT<SparseNet>().write(first, dir.file("again.xml"));
+    const SparseNet second = readBack<SparseNet>(dir.file("again.xml"));
+    ASSERT_EQ(second.nodeSets.size(), 1u);
+    EXPECT_TRUE(second.nodeSets.front().properties.empty());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(second.nodeSets.front().getNodeName(i), agents.getNodeName(i)) << i;
 }

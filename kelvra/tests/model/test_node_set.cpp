@@ -201,10 +201,12 @@ TEST(CNodeSet, TitlesAreWrittenToNodeLabelAndReadThroughTheTitleProperty)
     ASSERT_NE(nodeSet.nodeAttributes.end(), label);
     EXPECT_EQ(AttributeType::TEXT, label->first.type);
     EXPECT_TRUE(label->first.singleValued);
-    // No "Node Title Property" yet: the title is not read back.
+    // No "Node Title Property": the title is read from "Node Label", and no
+    // property is added to the node set for it.
     EXPECT_EQ("", nodeSet.getNodeTitleAttributeId());
-    EXPECT_EQ("", nodeSet.getNodeTitle(0));
-    EXPECT_EQ("a1", nodeSet.getNodeName(0));
+    EXPECT_EQ("Alice", nodeSet.getNodeTitle(0));
+    EXPECT_EQ("Alice", nodeSet.getNodeName(0));
+    EXPECT_TRUE(nodeSet.properties.empty());
 
     nodeSet.properties.add(titleProperty("Node Label"));
     EXPECT_EQ("Node Label", nodeSet.getNodeTitleAttributeId());

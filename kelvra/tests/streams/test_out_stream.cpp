@@ -181,8 +181,10 @@ TEST(OutStreamTest, Paragraphs)
     s.out.printParagraph(OutStream::Paragraph(10, "aaa bbb ccc"));
     EXPECT_EQ(s.take(), "aaa bbb \nccc \n");
     s.out.printParagraph(OutStream::Paragraph(10, ""));
-    s.out.printParagraph(OutStream::Paragraph(3, "abcd e"));  // a word longer than the width
     EXPECT_EQ(s.take(), "");
+    // A word longer than the width stands on its own line; nothing is dropped.
+    s.out.printParagraph(OutStream::Paragraph(3, "ab abcd e"));
+    EXPECT_EQ(s.take(), "ab \nabcd \ne \n");
     // References are their text on a line; anchors and pictures write nothing.
     s.out.printReference(OutStream::Reference("Top", "/r/x.html", true));
     s.out.printAnchor(OutStream::Anchor("top"));

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kelvra/kvr_exception.h"
 #include "kelvra/streams/command_line_parser.h"
 #include "kelvra/streams/sentence_break.h"
 
@@ -17,31 +16,49 @@ using Lines = std::vector<std::string>;
 TEST(SentenceBreakTest, BreakSentenceCases)
 {
     struct Case {
-        const char* text;
+        std::string text;
         int width;
-        bool result;
+        bool fits;
         Lines lines;
     };
+    const std::string longWord(81, 'x');
     const Case cases[] = {
         {"the quick brown fox", 10, true, {"the quick", "brown fox"}},
         {"a  b", 3, true, {"a b"}},
         {"abcde fg", 5, true, {"abcde", "fg"}},
-        {"abc de fghijkl", 5, false, {"abc"}},
         {"", 5, true, {}},
-        {"'new york' city", 8, true, {"new york", "city"}},
         {"one\ntwo three", 20, true, {"one two three"}},
         {"tab\tinside word", 11, true, {"tab\tinside", "word"}},
+        // A word longer than the width takes a line of its own; the pending
+        // line before it and the words after it are kept.
+        {"abc de fghijkl", 5, false, {"abc", "de", "fghijkl"}},
+        {"see " + longWord + " and more", 80, false, {"see", longWord, "and more"}},
+        {"lone", 0, false, {"lone"}},
+        {"a b", -1, false, {"a", "b"}},
+        // Quotes are ordinary characters: kept, never joining or pulling in words.
+        {"'new york' city", 8, true, {"'new", "york'", "city"}},
+        {"the \"big\" one", 20, true, {"the \"big\" one"}},
+        {"node O'Brien said hi", 11, true, {"node", "O'Brien", "said hi"}},
+        {"a 'unclosed", 10, true, {"a", "'unclosed"}},
+        {"say \"hi there", 20, true, {"say \"hi there"}},
     };
     for (const Case& c : cases) {
         Lines lines{"stale"};
-        EXPECT_EQ(velk::utils::breakSentence(c.text, c.width, lines), c.result) << c.text;
+        EXPECT_EQ(velk::utils::breakSentence(c.text, c.width, lines), c.fits) << c.text;
         EXPECT_EQ(lines, c.lines) << c.text;
         Lines same;
-        EXPECT_EQ(velk::utils::sentenceBreakChars(c.text, c.width, same), c.result);
+        EXPECT_EQ(velk::utils::sentenceBreakChars(c.text, c.width, same), c.fits);
         EXPECT_EQ(same, c.lines);
+        // Every non-separator character of the text survives, in order.
+        std::string kept;
+        for (char ch : c.text)
+            if (ch != ' ' && ch != '\n') kept += ch;
+        std::string joined;
+        for (const std::string& line : lines)
+            for (char ch : line)
+                if (ch != ' ') joined += ch;
+        EXPECT_EQ(joined, kept) << c.text;
     }
-    Lines lines;
-    EXPECT_THROW(velk::utils::breakSentence("a 'unclosed", 10, lines), kvr_exception);
 }
 
 TEST(SentenceBreakTest, BreakByWordCount)
@@ -53,6 +70,8 @@ TEST(SentenceBreakTest, BreakByWordCount)
     EXPECT_EQ(lines, (Lines{"a b", "c d"}));
     velk::utils::sentenceBreakWords("x y", 0, lines);
     EXPECT_EQ(lines, (Lines{"a b", "c d"}));
+    velk::utils::sentenceBreakWords("'a b' \"c", 2, lines);
+    EXPECT_EQ(lines, (Lines{"'a b'", "\"c "}));
 }
 
 TEST(CommandLineParserTest, ParseInPairs)

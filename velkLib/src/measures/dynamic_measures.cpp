@@ -231,6 +231,13 @@ std::string sanitizeFileNamePart(const std::string& text)
     return result;
 }
 
+std::string sanitizeChartNamePart(const std::string& text)
+{
+    std::string part = kvr::util::trim(text);
+    std::replace(part.begin(), part.end(), ' ', '_');
+    return sanitizeFileNamePart(part);
+}
+
 namespace {
 
 velk::Measure::OutputLevel graphLevel()

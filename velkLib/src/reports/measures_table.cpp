@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 
 #include "kelvra/model/node_lookup.h"
 #include "kelvra/ranking.h"
@@ -38,16 +37,6 @@ int compareSets(const S& a, const S& b)
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), a.key_comp())) return -1;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), a.key_comp())) return 1;
     return 0;
-}
-
-std::string joinWords(const std::vector<std::string>& words, std::size_t first, std::size_t last)
-{
-    std::string text;
-    for (std::size_t i = first; i < last; ++i) {
-        if (!text.empty()) text += ' ';
-        text += words[i];
-    }
-    return text;
 }
 
 }  // namespace
@@ -86,34 +75,11 @@ std::string CMeasuresTable::ColumnLabel::getMeasureInputs() const
 
 std::vector<std::string> breakMeasureNameLines(const std::string& text, int width)
 {
-    std::vector<std::string> result;
-    std::string rest = text;
-    while (true) {
-        std::vector<std::string> lines;
-        const bool fits = velk::utils::breakSentence(rest, width, lines);
-        if (fits) {
-            result.insert(result.end(), lines.begin(), lines.end());
-            return result;
-        }
-        // A word wider than a line: the words before it are broken on their
-        // own, the word takes a line, and the text after it goes on.
-        std::vector<std::string> words;
-        std::istringstream in(rest);
-        for (std::string word; in >> word;) words.push_back(word);
-        std::size_t longWord = 0;
-        while (longWord < words.size() && words[longWord].size() <= static_cast<std::size_t>(std::max(width, 0)))
-            ++longWord;
-        if (longWord == words.size()) {
-            // Not a plain word (a quoted run of words): keep what was broken.
-            result.insert(result.end(), lines.begin(), lines.end());
-            return result;
-        }
-        lines.clear();
-        velk::utils::breakSentence(joinWords(words, 0, longWord), width, lines);
-        result.insert(result.end(), lines.begin(), lines.end());
-        result.push_back(words[longWord]);
-        rest = joinWords(words, longWord + 1, words.size());
-    }
+    // The sentence breaker already gives a word wider than a line a line of
+    // its own and goes on with the words after it.
+    std::vector<std::string> lines;
+    velk::utils::breakSentence(text, width, lines);
+    return lines;
 }
 
 bool CMeasuresTable::RowLabel::operator<(const RowLabel& other) const

@@ -112,6 +112,10 @@ void CReportAllMeasures::close()
             period.setCacheDyadLevelOutput(velk::script::hasDyadLevelMeasureOutput(velkScript));
             period.getMeasureCache().percentageScale = measures.percentageScale;
             if (!keys.empty()) period.getOrComputeMeasuresInParallel(keys, true, progress);
+            // The report's own measures too, as every network of a one- or
+            // two-network run gets them when appended: without them a script
+            // that lists no measures leaves the period pages empty.
+            computeMeasures(period);
         }
     }
     CReportUnionByThirds::close();

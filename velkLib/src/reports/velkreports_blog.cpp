@@ -24,9 +24,7 @@ namespace {
 // name (it comes from network and blog-site ids).
 std::string blogChartNamePart(const std::string& name)
 {
-    std::string part = kvr::util::trim(name);
-    std::replace(part.begin(), part.end(), ' ', '_');
-    return velk::sanitizeFileNamePart(part);
+    return velk::sanitizeChartNamePart(name);
 }
 
 // The node's value as text, when it has one: a text column answers for

@@ -312,10 +312,7 @@ void CReportCommunicativePower::printTopRankedConcepts(const Concepts& aConcepts
 
 std::string CReportCommunicativePower::histogramNamePart(const std::string& name)
 {
-    std::string part = kvr::util::trim(name);
-    for (char& c : part)
-        if (c == ' ') c = '_';
-    return velk::sanitizeFileNamePart(part);
+    return velk::sanitizeChartNamePart(name);
 }
 
 void CReportCommunicativePower::printMeasureHistograms(const std::string& title, const Measures& m,

@@ -259,7 +259,7 @@ std::string CReportNetworkDistribution::getLossyPercentageString() const
 
 std::string CReportNetworkDistribution::chartFileName(const std::string& name, const std::string& suffix) const
 {
-    return getReport().fileName + "-" + velk::sanitizeFileNamePart(name) + suffix;
+    return getReport().fileName + "-" + velk::sanitizeChartNamePart(name) + velk::sanitizeChartNamePart(suffix);
 }
 
 std::vector<const CReportNetworkDistribution::Wrapper*> CReportNetworkDistribution::shownWrappers() const

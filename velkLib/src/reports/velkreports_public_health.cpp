@@ -719,8 +719,8 @@ void CReportPublicHealth::printOrganizationDivisionMeasureBarChart(const velk::M
     velk::reports::BarChartParameters settings;
     settings.width = 600;
     settings.height = 300;
-    settings.fileName = getReport().fileName + "-" + velk::sanitizeFileNamePart(networkName) + " -" +
-                        measure.id + "-barchart.png";
+    settings.fileName = getReport().fileName + "-" + velk::sanitizeChartNamePart(networkName) + "-" +
+                        velk::sanitizeChartNamePart(measure.id) + "-barchart.png";
     std::vector<std::string> categories;
     std::vector<float> values;
     for (std::size_t k = 0; k < divisions.size(); ++k) {
@@ -764,8 +764,11 @@ void CReportPublicHealth::printNationalSampleComparisonChart(const velk::Measure
     velk::reports::LineChartParameters settings;
     settings.width = 600;
     settings.height = 200;
-    settings.fileName = getReport().fileName + "-" + measure.id +
-                        std::to_string(measure.input.graphs.size()) + "-national sample.png";
+    // Named by network, as the division chart is, so that one network's
+    // chart never replaces another's.
+    settings.fileName = getReport().fileName + "-" + velk::sanitizeChartNamePart(networkName) + "-" +
+                        velk::sanitizeChartNamePart(measure.id + std::to_string(measure.input.graphs.size())) +
+                        "-national_sample.png";
     createHtmlXYLineChart(dataset, settings, stream);
 }
 

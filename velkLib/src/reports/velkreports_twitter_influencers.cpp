@@ -406,9 +406,11 @@ void CReportTwitter::printKeyInfluencerSpiderGraph(CNetCache& cache, const KeyIn
     parameters.width = 600;
     parameters.height = 600;
     parameters.maxValue = 1.0f;
-    // The node id comes from the data: it must not lead out of the folder.
-    parameters.fileName = getReport().fileName + "-" + info.id + "-" +
-                          velk::sanitizeFileNamePart(agents.nodeIds[static_cast<std::size_t>(agent)]) +
+    // Named by network too, so that one network's chart never replaces
+    // another's; the ids come from the data and must not lead out of the folder.
+    parameters.fileName = getReport().fileName + "-" + velk::sanitizeChartNamePart(cache.net().id) + "-" +
+                          velk::sanitizeChartNamePart(info.id) + "-" +
+                          velk::sanitizeChartNamePart(agents.nodeIds[static_cast<std::size_t>(agent)]) +
                           "-spider-chart.png";
     createHtmlSpiderWebChart(dataset, parameters, stream);
 }

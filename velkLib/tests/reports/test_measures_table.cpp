@@ -274,10 +274,6 @@ TEST_F(MeasuresTableTest, LongWordsTakeALineOfTheirOwn)
         {"Centrality Total Degree", {"Centrality", "Total Degree"}},
     };
     for (const Case& c : cases) EXPECT_EQ(breakMeasureNameLines(c.text, 15), c.lines) << c.text;
-    // The sentence breaker itself still stops at the long word.
-    std::vector<std::string> lines;
-    EXPECT_FALSE(velk::utils::breakSentence("Centrality Total " + word, 15, lines));
-    EXPECT_EQ(lines, (std::vector<std::string>{"Centrality"}));
 }
 
 TEST_F(MeasuresTableTest, PairedTextHeaderStaysAligned)

@@ -386,7 +386,7 @@ TEST_F(NetworkDistribution, DistributionBins)
     EXPECT_EQ(spread.dataset.values.front(),
               (std::vector<float>{1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(spread.parameters.fileName,
-              out("dist") + "-overall-hamming-distance-to-Hamming Distance-Union-Union Method-distribution.png");
+              out("dist") + "-overall-hamming-distance-to-Hamming_Distance-Union-Union_Method-distribution.png");
     EXPECT_EQ(report->barCharts()[1].dataset.values.front(), (std::vector<float>{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     report->close();
     manager.clear();

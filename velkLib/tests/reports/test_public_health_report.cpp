@@ -774,7 +774,7 @@ for d in sorted(set(groups)):
     // One bar chart per measure, named after the network and the measure.
     ASSERT_EQ(report->bars.size(), 4u);
     const PhProbe::Bar& bar = report->bars[2];
-    EXPECT_EQ(bar.parameters.fileName, out("ph") + "-dept -density-barchart.png");
+    EXPECT_EQ(bar.parameters.fileName, out("ph") + "-dept-density-barchart.png");
     EXPECT_EQ(bar.dataset.rowKeys, (std::vector<std::string>{"Entire department", "A", "B"}));
     EXPECT_EQ(bar.parameters.width, 600);
     EXPECT_EQ(bar.parameters.height, 300);
@@ -821,11 +821,12 @@ TEST_F(PublicHealth, NationalSampleLineAndCurve)
         // Only the density has a sample.
         ASSERT_EQ(report->lines.size(), 1u);
         const PhProbe::Line& line = report->lines[0];
-        EXPECT_EQ(line.parameters.fileName, out("ph") + "-density1-national sample.png");
+        // Named by network too, so that two networks' charts stay apart.
+        EXPECT_EQ(line.parameters.fileName, out("ph") + "-Dept_1-density1-national_sample.png");
         EXPECT_EQ(line.parameters.width, 600);
         EXPECT_EQ(line.parameters.height, 200);
         // The bar chart's name keeps the network's name safe for a file.
-        EXPECT_EQ(report->bars[2].parameters.fileName, out("ph") + "-Dept_1 -density-barchart.png");
+        EXPECT_EQ(report->bars[2].parameters.fileName, out("ph") + "-Dept_1-density-barchart.png");
         const auto& d = line.dataset;
         ASSERT_EQ(d.seriesNames, (std::vector<std::string>{"Your score", "National Sample Distribution"}));
         const float score = d.domains[0][0];

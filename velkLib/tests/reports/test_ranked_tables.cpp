@@ -319,6 +319,23 @@ TEST_F(RankedTables, DyadTables)
     EXPECT_EQ(body(tableRows(dyads(dyadValue(net, both, false), true), "measures-ranked")),
               (Rows{{"1", "b", "c", "5"}, {"1", "c", "b", "5"}, {"2", "a", "b", "3"}, {"2", "b", "a", "3"}}));
 
+    // Non-finite values stay out of the table and its statistics, as in node
+    // tables: the finite values 2 and 4 give min 2, mean 3, max 4 and the
+    // population deviation 1 (hand-worked).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto nonFinite = {std::make_tuple(0, 1, 2.0f), std::make_tuple(1, 2, nan), std::make_tuple(2, 3, inf),
+                            std::make_tuple(3, 0, 4.0f), std::make_tuple(0, 2, -inf)};
+    for (const bool descending : {true, false}) {
+        const std::string page = dyads(dyadValue(net, nonFinite, false), descending);
+        EXPECT_EQ(body(tableRows(page, "measures-ranked")),
+                  descending ? (Rows{{"1", "d", "a", "4"}, {"2", "a", "b", "2"}})
+                             : (Rows{{"1", "a", "b", "2"}, {"2", "d", "a", "4"}}))
+            << page;
+        EXPECT_EQ(tableRows(page, "measures-context"),
+                  (Rows{{"Min:", "2", "Mean:", "3"}, {"Max:", "4", "Std.dev:", "1"}}));
+    }
+
     // Equal values keep their collection order both ways; a limit keeps the extremes.
     const auto equal = {std::make_tuple(0, 2, 1.0f), std::make_tuple(1, 0, 1.0f), std::make_tuple(2, 1, 1.0f),
                         std::make_tuple(3, 0, 9.0f), std::make_tuple(3, 1, -4.0f)};

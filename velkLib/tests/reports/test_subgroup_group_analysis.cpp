@@ -83,7 +83,8 @@ TEST_F(SubGroupAnalysis, RadarChartOfTheFirstTenGroups)
     ASSERT_EQ(report->charts.size(), 1u);
     const auto& dataset = report->charts[0].first;
     const auto& parameters = report->charts[0].second;
-    EXPECT_EQ(parameters.fileName, report->getReport().fileName + "-louvain-group-measures-spider-plot.png");
+    // Named by the network ("net") too, so that networks keep their own charts.
+    EXPECT_EQ(parameters.fileName, report->getReport().fileName + "-net-louvain-group-measures-spider-plot.png");
     EXPECT_EQ(parameters.width, 600);
     EXPECT_EQ(parameters.height, 600);
     EXPECT_FLOAT_EQ(parameters.maxValue, 1);

@@ -365,8 +365,9 @@ TEST_F(SubGroupSections, TheDendrogramHookGetsTheJoinNetwork)
     ranked_test::Html html;
     report->printDendrogram(clusters, "newman", html.out);
     const std::string base = report->getReport().fileName;
-    EXPECT_EQ(report->joinsFile, base + "-newman-joins.xml");
-    EXPECT_EQ(report->pictureFile, base + "-newman-dendrogram.png");
+    // Named by the network ("net1") too, so that networks keep their own pictures.
+    EXPECT_EQ(report->joinsFile, base + "-net1-newman-joins.xml");
+    EXPECT_EQ(report->pictureFile, base + "-net1-newman-dendrogram.png");
     ASSERT_EQ(report->joinNetwork.nodeSets.size(), 1u);
     const CNodeSet& nodes = report->joinNetwork.nodeSets.front();
     std::vector<std::string> positions;

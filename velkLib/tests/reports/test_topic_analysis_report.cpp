@@ -289,9 +289,10 @@ TEST_F(TopicAnalysis, GraphModeReadsTheNamedGraph)
     auto report = run("<conceptTextGraph id='texts x words' transpose='true'/><lsa numberOfTopics='2'/>"
                       "<output returnMetaNetwork='allMembers'/>",
                       {tarGraphNetwork("corpus")});
-    // (The paragraph breaker takes a quoted run as one word without its quotes.)
-    EXPECT_TRUE(tarContains(text, "The data from the network")) << text;
-    EXPECT_TRUE(tarContains(text, "texts x words will be used to provide concepts, documents, and frequencies."));
+    // The paragraph keeps the quotes around the graph id.
+    EXPECT_TRUE(tarContains(text, "The data from the network 'texts x words' will be used to provide concepts, "
+                                  "documents, and frequencies."))
+        << text;
     EXPECT_TRUE(tarContains(text, "words are concepts.")) << text;
     EXPECT_TRUE(tarContains(text, "texts are documents.")) << text;
     EXPECT_EQ(tarNames(report->outputNetwork, velk::semantic::CONCEPT_NODESET_ID),

@@ -489,7 +489,8 @@ TEST_F(TwitterPagesTest, RadarChartOfCachedMeasures)
     // The hostile node id stays a file-name part inside the output folder.
     const std::filesystem::path file(spider.parameters.fileName);
     EXPECT_EQ(file.parent_path(), std::filesystem::path(out("tw")).parent_path());
-    EXPECT_EQ(file.filename().string().rfind("tw-key-influencer-super-spreader-", 0), 0u) << file;
+    // Named by the network ("n") as well, so that networks keep their own charts.
+    EXPECT_EQ(file.filename().string().rfind("tw-n-key-influencer-super-spreader-", 0), 0u) << file;
     manager.clear();
 }
 

@@ -10,6 +10,7 @@
 //                                   DenseMatrixT<double> and the dense double
 //                                   graph with Edge<double> (greater order)
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -43,9 +44,12 @@ class TailsContainer : public kvr::rank::TailsContainer<Edge<float> > {
 public:
     explicit TailsContainer(unsigned int k) : kvr::rank::TailsContainer<Edge<float> >(k) {}
 
-    // Adds the edge to both tails and its value to the statistics.
+    // Adds the edge to both tails and its value to the statistics. A
+    // non-finite value is left out of both, as ranked node tables leave it:
+    // a NaN has no place in the sorted tails and an infinity swallows sums.
     void add(int row, int col, float value)
     {
+        if (!std::isfinite(value)) return;
         kvr::rank::TailsContainer<Edge<float> >::add(Edge<float>(row, col, value));
         statistics += value;
     }
@@ -64,11 +68,11 @@ template <class G, class T>
 bool getTopRankedEdge(const G& graph, Edge<T>& out);
 
 // Adds (row, c, value) for every stored entry of the row (every nonzero cell
-// of a dense matrix).
+// of a dense matrix) whose value is finite in the container's value type.
 template <class G, class C>
 void populateSortedContainerRow(const G& graph, int row, C& container);
-// Adds (r, col, value) for every row r with an entry in that column, rows
-// ascending.
+// Adds (r, col, value) for every row r with a finite entry in that column,
+// rows ascending.
 template <class G, class C>
 void populateSortedContainerColumn(const G& graph, int col, C& container);
 

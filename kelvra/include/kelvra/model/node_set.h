@@ -86,13 +86,14 @@ public:
 
     // The text of the "Node Title Property" property, or "".
     std::string getNodeTitleAttributeId() const;
-    // Node i's value in the column that "Node Title Property" names, or "".
+    // Node i's value in the column that "Node Title Property" names (the
+    // "Node Label" column when the property is missing or empty), or "".
     std::string getNodeTitle(int i) const;
     // The title, or the id when the title is empty.
     std::string getNodeName(int i) const;
     // Writes to the "Node Label" column (created when missing); an empty
     // title clears node i's entry there. A title written here reads back
-    // through getNodeTitle only when "Node Title Property" names "Node Label".
+    // through getNodeTitle unless "Node Title Property" names another column.
     void setNodeTitle(int i, const std::string& title);
 
     // Stores the attribute's value at node i of the column of its name

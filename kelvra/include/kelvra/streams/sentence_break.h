@@ -1,6 +1,7 @@
 #pragma once
-// Line breaking of report text: words are split at blanks (a quoted word keeps
-// its blanks) and joined by single blanks into lines.
+// Line breaking of report text: words are split at blanks and line ends only
+// (quotes, tabs and every other character stay in their word) and joined by
+// single blanks into lines.
 
 #include <string>
 #include <vector>
@@ -8,9 +9,10 @@
 namespace velk {
 namespace utils {
 
-// Lines of at most `width` bytes; words are never split. Returns false when a
-// word is longer than `width`; `lines` then holds the lines completed before it.
-// An unclosed quote throws "No closing quotation mark in the line: ".
+// Lines of at most `width` bytes; words are never split, and a word longer
+// than `width` stands on a line of its own. `lines` always holds every word of
+// the text; the result is false when some word was longer than `width`.
+// Never throws on any text.
 bool breakSentence(const std::string& text, int width, std::vector<std::string>& lines);
 bool sentenceBreakChars(const std::string& text, int width, std::vector<std::string>& lines);
 

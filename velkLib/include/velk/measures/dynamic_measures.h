@@ -153,5 +153,9 @@ public:
 // A name part from data made safe for a file name: path separators, control
 // characters and ": < > ? = # \" | *" become "_".
 std::string sanitizeFileNamePart(const std::string& text);
+// A name part of a chart or picture file: trimmed, blanks as "_", then made
+// safe as above. A chart's file stem is also its element id on the page,
+// which holds no blank.
+std::string sanitizeChartNamePart(const std::string& text);
 
 }  // namespace velk

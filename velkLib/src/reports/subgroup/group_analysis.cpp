@@ -3,6 +3,7 @@
 
 #include "kelvra/measures/measure_utils.h"
 #include "velk/attributes/attribute_analysis.h"
+#include "velk/measures/dynamic_measures.h"
 #include "velk/reports/chart_data.h"
 #include "velk/reports/velkreports_subgroup.h"
 
@@ -61,7 +62,9 @@ void CReportSubGroup::printMeasureAnalysis(const std::string& name, const GroupM
     parameters.width = 600;
     parameters.height = 600;
     parameters.maxValue = 1;
-    parameters.fileName = getReport().fileName + "-" + name + "-group-measures-spider-plot.png";
+    // The network's id keeps the charts of several networks apart.
+    parameters.fileName = getReport().fileName + "-" + velk::sanitizeChartNamePart(std::string(metaMatrix.id.id)) +
+                          "-" + velk::sanitizeChartNamePart(name) + "-group-measures-spider-plot.png";
 
     stream.clearColumns();
     stream.printTitle(OutStream::Title("Mean Measure Values", 1));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kelvra/clustering/hierarchical_clusters.h"
+#include "velk/measures/dynamic_measures.h"
 #include "velk/reports/report_formatting.h"
 #include "velk/reports/report_writers.h"
 #include "velk/reports/velkreports_subgroup.h"
@@ -85,9 +86,11 @@ void CReportSubGroup::printDendrogram(const kvr::graphalgs::HierarchicalClusters
                                       OutStream& stream)
 {
     if (!stream.isHtml()) return;
-    const std::string base = getReport().fileName;
-    const std::string joinsFile = base + "-" + name + "-joins.xml";
-    const std::string pictureFile = base + "-" + name + "-dendrogram.png";
+    // The network's id keeps the pictures of several networks apart.
+    const std::string base = getReport().fileName + "-" + velk::sanitizeChartNamePart(std::string(metaMatrix.id.id)) +
+                             "-" + velk::sanitizeChartNamePart(name);
+    const std::string joinsFile = base + "-joins.xml";
+    const std::string pictureFile = base + "-dendrogram.png";
     Network network;
     getJoinNetwork(clusters, kvr::NodeSetID(kvr::NodeSetType("nodes"), "nodes"), network);
     velk::reports::start_section_or_page section("Dendrogram", velk::reports::SECTION, stream);
