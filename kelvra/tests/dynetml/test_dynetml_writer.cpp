@@ -531,6 +531,7 @@ TEST(DynetmlWriter, TextXmlCannotHoldIsRefusedNamingWhereItIs)
     auto property = back.properties.end();
     ASSERT_TRUE(back.properties.get(kvr::string_lowercase("p"), property));
     EXPECT_EQ(property->data.text, "a\tb\nc\rd");
+}
 
 TEST(DynetmlWriter, TitlesReadFromAFileAreWrittenBackWithoutATitleProperty)
 {
