@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one JUnit test class in a JVM with -Xcheck:jni, in an empty temporary
-# working directory. Fails on a JUnit failure and on any line -Xcheck:jni
-# prints ("WARNING" or "FATAL ERROR").
+# working directory. Fails on a JUnit failure and on any warning or error line
+# the JVM prints (-Xcheck:jni's "WARNING" and "FATAL ERROR", the signal
+# checks' "Warning: ... handler modified!", "VM warning").
 #   run_java_test.sh [--expect-jni-warning] JAVA PRELOAD LIBRARY_DIR CLASS_PATH TEST_CLASS [JVM_OPTION...]
 # PRELOAD is the sanitizer runtime to preload, or "" for none. With
 # --expect-jni-warning the run passes only when the JUnit tests pass and
@@ -34,7 +35,9 @@ if [ "$status" -ne 0 ]; then
   echo "run_java_test: the test class failed (exit status $status)" >&2
   exit "$status"
 fi
-if grep -q -E 'WARNING|FATAL ERROR' "$output"; then
+# Every form the JVM warns in: "WARNING in native method: ...", "Warning:
+# SIGSEGV handler modified!", "OpenJDK 64-Bit Server VM warning: ...".
+if grep -q -E 'WARNING|Warning: |VM warning|FATAL ERROR' "$output"; then
   if [ "$expect_warning" -eq 1 ]; then exit 0; fi
   echo "run_java_test: -Xcheck:jni reported a problem" >&2
   exit 3

@@ -37,19 +37,6 @@ void decisionTreeSetFlag(JNIEnv* env, jbooleanArray array, bool value)
     jni::throwIfJavaException(env, "boolean[]", "SetBooleanArrayRegion");
 }
 
-// Best effort: a failing restore is only printed.
-void decisionTreeRestoreOutput(JNIEnv* env, jobject metaMatrix, const TreeNet& original)
-{
-    jni::guardExport(
-        env,
-        [&]() {
-            jni::NetworkMarshaller<TreeNet> writer(env);
-            writer.clear(metaMatrix);
-            writer.marshall(original, metaMatrix);
-        },
-        [](const kvr_exception& failure) { jni::printFailure(failure); });
-}
-
 }  // namespace
 
 extern "C" JNIEXPORT void JNICALL Java_ulv_brenn_pellan_dll_Algorithms_createDecisionTree(
@@ -105,15 +92,7 @@ extern "C" JNIEXPORT void JNICALL Java_ulv_brenn_pellan_dll_Algorithms_createDec
                 reader.applyTreatAs = false;
                 reader.marshall(outputMetaMatrix, original);
             }
-            jni::NetworkMarshaller<TreeNet> writer(env);
-            writer.clear(outputMetaMatrix);
-            try {
-                writer.marshall(treeNetwork, outputMetaMatrix);
-            } catch (...) {
-                if (env->ExceptionCheck()) env->ExceptionClear();
-                decisionTreeRestoreOutput(env, outputMetaMatrix, original);
-                throw;
-            }
+            jni::replaceHostMetaMatrix(env, outputMetaMatrix, treeNetwork, original);
 
             decisionTreeSetFlag(env, successFlag, true);
             env->SetFloatArrayRegion(floatResult, 0, 1, &statistic);

@@ -1,12 +1,16 @@
 #include "velkJni/jni_execute_script.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "kelvra/kvr_exception.h"
 #include "velkJni/jni_cache_conversion.h"
@@ -17,6 +21,20 @@ namespace jni {
 namespace {
 
 const char* const kResultTextArray = "[Ljava/lang/String;";
+
+// The scripts and style sheets every HTML report folder receives, installed
+// beside this library as velk has them beside its program.
+std::string bridgeReportAssetFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&bridgeReportAssetFolder), &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    std::error_code error;
+    const std::filesystem::path library = std::filesystem::canonical(info.dli_fname, error);
+    if (error) return std::string();
+    const std::filesystem::path folder = library.parent_path() / "report-assets";
+    return std::filesystem::is_directory(folder, error) ? folder.string() : std::string();
+}
 
 }  // namespace
 
@@ -94,6 +112,7 @@ ExecuteVelkScript::ExecuteVelkScript(JNIEnv* environment, jobject workQueue)
       streamManager(4), location(getMeasureScriptLocation())
 {
     measureScript.initialize(location);
+    reportFactory.reportAssetFolder = bridgeReportAssetFolder();
 }
 
 jobject ExecuteVelkScript::run(const std::string& script, jobject series)
@@ -127,6 +146,11 @@ jobject ExecuteVelkScript::runDriver(VelkDriver& driver)
         failure.dumpStack(errors);
         errors << std::endl;
         success = false;
+    }
+    // A run the host stopped did not do what the script asked.
+    if (progress.wasCancelled()) {
+        success = false;
+        errors << "cancelled" << std::endl;
     }
     return getReportResults(driver, success, errors);
 }

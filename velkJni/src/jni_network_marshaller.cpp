@@ -3,6 +3,7 @@
 #include <set>
 
 #include "kelvra/xml/attribute_types.h"
+#include "velkJni/jni_export_guard.h"
 
 namespace jni {
 
@@ -427,5 +428,26 @@ void NetworkMarshaller<Net>::createEdges(jobject graph, const Graph& source)
 }
 
 template class NetworkMarshaller<CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > >;
+
+void replaceHostMetaMatrix(JNIEnv* env, jobject metaMatrix, const EngineNetwork& network,
+                           const EngineNetwork& original)
+{
+    try {
+        NetworkMarshaller<EngineNetwork> writer(env);
+        writer.clear(metaMatrix);
+        writer.marshall(network, metaMatrix);
+    } catch (...) {
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        guardExport(
+            env,
+            [&]() {
+                NetworkMarshaller<EngineNetwork> restorer(env);
+                restorer.clear(metaMatrix);
+                restorer.marshall(original, metaMatrix);
+            },
+            [](const kvr_exception& failure) { printFailure(failure); });
+        throw;
+    }
+}
 
 }  // namespace jni

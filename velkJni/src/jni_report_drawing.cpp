@@ -1,7 +1,9 @@
 #include "velkJni/jni_report_drawing.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/netops/geospatial.h"
@@ -49,6 +51,15 @@ bool drawSafely(JNIEnv* env, Draw&& draw)
         std::cout << std::endl;
         return false;
     }
+}
+
+// A void Java drawing method tells nothing of its success: the builder still
+// answers true, but a missing file is worth a line on the console.
+void warnWhenNoPicture(const std::string& fileName)
+{
+    std::error_code ec;
+    if (!fileName.empty() && std::filesystem::exists(fileName, ec)) return;
+    std::cout << "The host drew no picture: no file at: " << fileName << std::endl;
 }
 
 // Writes one field of the Java parameter object.
@@ -539,6 +550,7 @@ bool createNetworkPicture(JNIEnv* env, const DrawingNetwork& network, const std:
         javaParameters.set(parameters);
         ImageBuilderWrapper builder(env);
         builder.createImage(metaMatrix, javaParameters.object);
+        warnWhenNoPicture(parameters.outputFilename);
         return true;
     });
 }
@@ -555,6 +567,7 @@ bool createHistogram(JNIEnv* env, const std::vector<float>& values,
         chart.yAxisTitle = parameters.yAxisTitle;
         chart.bins = parameters.bins;
         chart.createImage(values, parameters.fileName);
+        warnWhenNoPicture(parameters.fileName);
         return true;
     });
 }
@@ -572,6 +585,7 @@ bool createBarChart(JNIEnv* env, const velk::reports::CategoryDataset& dataset,
         chart.width = parameters.width;
         chart.height = parameters.height;
         chart.createImage(dataset.values.front(), dataset.rowKeys, parameters.fileName);
+        warnWhenNoPicture(parameters.fileName);
         return true;
     });
 }
@@ -601,6 +615,7 @@ bool createLineChart(JNIEnv* env, const velk::reports::CategoryDataset& dataset,
         chart.initialize();
         copyLineChartParameters(chart, parameters);
         chart.createImage(dataset);
+        warnWhenNoPicture(chart.fileName);
         return true;
     });
 }
@@ -614,6 +629,7 @@ bool createXYLineChart(JNIEnv* env, const velk::reports::XYDataset& dataset,
         chart.initialize();
         copyLineChartParameters(chart, parameters);
         chart.createImage(dataset);
+        warnWhenNoPicture(chart.fileName);
         return true;
     });
 }
@@ -632,6 +648,7 @@ bool createSpiderWebChart(JNIEnv* env, const velk::reports::CategoryDataset& dat
         chart.extra = parameters.extra;
         chart.fileName = parameters.fileName;
         chart.createImage(dataset);
+        warnWhenNoPicture(chart.fileName);
         return true;
     });
 }

@@ -125,6 +125,7 @@ CReport* ReportFactoryJni::create(const std::string& id)
         CReport* report = row->make(*measureScript, *velkScript, env);
         // The script entry is found under the requested id.
         report->setReportId(id);
+        report->reportAssetFolder = reportAssetFolder;
         return report;
     }
     return velk::ReportFactory::create(id);

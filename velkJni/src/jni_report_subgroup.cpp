@@ -44,13 +44,18 @@ bool ReportSubgroupJni::computeAlphaFog()
 bool ReportSubgroupJni::computeFog(const FogParameters& parameters, bool alpha,
                                    CDenseGraphT<float, float>& membership)
 {
+    // The host's graph takes the default ids; the report's matrix keeps the
+    // network's id, which names the pages that follow.
+    const kvr::GraphID pagesId = metaMatrix.id;
     metaMatrix.setDefaultNodesetIds();
+    const kvr::GraphID hostId = metaMatrix.id;
+    metaMatrix.id = pagesId;
     Network network;
-    network.addGraph(metaMatrix.id, static_cast<const SF&>(metaMatrix));
+    network.addGraph(hostId, static_cast<const SF&>(metaMatrix));
 
     LocalFrame frame(env, 16);
     NetworkMarshaller<EngineNetwork> writer(env);
-    jobject graph = writer.marshallGraph(network, metaMatrix.id, nullptr);
+    jobject graph = writer.marshallGraph(network, hostId, nullptr);
     if (graph == nullptr) return false;
 
     FogParametersFactory factory(env);

@@ -44,8 +44,19 @@ int VelkScriptLoader::getNetworkCount() const
     return series.size();
 }
 
+std::unique_ptr<CVelkScriptLoader> VelkScriptLoader::createReportWalk() const
+{
+    auto walk = std::make_unique<VelkScriptLoader>(*catalogue, *getVelkScript(), env);
+    if (series.object != nullptr) walk->series.attach(series.object);
+    return walk;
+}
+
 void VelkScriptLoader::clear()
 {
+    if (sharedWithReports()) {
+        if (CVelkScriptLoader* walk = reportWalkInProgress()) walk->clear();
+        return;
+    }
     while (!netCaches.empty()) netCaches.erase(netCaches.end() - 1);
     current = 0;
     currentCache.getMeasureCache().store.clear();
@@ -55,6 +66,7 @@ void VelkScriptLoader::clear()
 
 CNetCache* VelkScriptLoader::getFirst()
 {
+    if (sharedWithReports()) return startReportWalk().getFirst();
     // The wrapper's own class and object references are replaced, not piled up.
     IteratorWrapper fresh = series.iterator();
     releaseIterator();
@@ -64,6 +76,10 @@ CNetCache* VelkScriptLoader::getFirst()
 
 CNetCache* VelkScriptLoader::getNext()
 {
+    if (sharedWithReports()) {
+        CVelkScriptLoader* walk = reportWalkInProgress();
+        return walk != nullptr ? walk->getNext() : nullptr;
+    }
     return next();
 }
 
@@ -95,6 +111,10 @@ CNetCache* VelkScriptLoader::next()
 
 void VelkScriptLoader::load()
 {
+    if (sharedWithReports()) {
+        startReportWalk().load();
+        return;
+    }
     clear();
     if (series.object == nullptr) return;
     for (CNetCache* cache = getFirst(); cache != nullptr; cache = getNext())

@@ -8,7 +8,9 @@
 
 #include <jni.h>
 
+#include <algorithm>
 #include <iostream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -24,16 +26,31 @@
 namespace jni {
 namespace scm {
 
-void Algorithm::process(TaskIterator, const WorkerOutput& output, AlgorithmOutput& result)
+void Algorithm::process(TaskIterator task, const WorkerOutput& output, AlgorithmOutput& result)
 {
     if (output.result.iterations == 0) return;
     const Graph& frequencies = *input->graph;
     result.emplace_back();
+    positions.push_back(static_cast<std::size_t>(task - tasks.cbegin()));
     EngineNetwork& network = result.back();
     const auto copy = network.addGraph(frequencies.id, frequencies.rows(), frequencies.cols());
     *copy = frequencies;
     velk::scm::createOutputNetwork(network, output.model.frequency, *output.model.model, output.model.error,
                                    network);
+    // The id the socio-cultural map report gives the same fit.
+    network.id = "SCM-Output M=" + kvr::util::toString(task->minkowski) +
+                 " A=" + kvr::util::toString(task->attenuation);
+}
+
+AlgorithmOutput Algorithm::inTaskOrder() const
+{
+    std::vector<std::size_t> order(result.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return positions[a] < positions[b]; });
+    AlgorithmOutput ordered;
+    ordered.reserve(order.size());
+    for (std::size_t k : order) ordered.push_back(result[k]);
+    return ordered;
 }
 
 }  // namespace scm
@@ -94,7 +111,7 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_ulv_brenn_pellan_dll_Algorithms_c
 
             jni::scm::Algorithm algorithm(input);
             if (!algorithm.run(powers, attenuations)) return nullptr;
-            return jni::convertOutputNetworks(env, algorithm.result);
+            return jni::convertOutputNetworks(env, algorithm.inTaskOrder());
         },
         [](const kvr_exception& failure) -> jobjectArray {
             jni::printFailure(failure);

@@ -30,34 +30,6 @@ inline bool failWith(const char* line, const kvr_exception& failure)
     return false;
 }
 
-// Best effort: a failing restore is only printed.
-void restoreNetwork(JNIEnv* env, jobject metaMatrix, const Net& original)
-{
-    jni::guardExport(
-        env,
-        [&]() {
-            jni::NetworkMarshaller<Net> writer(env);
-            writer.clear(metaMatrix);
-            writer.marshall(original, metaMatrix);
-        },
-        [](const kvr_exception& failure) { jni::printFailure(failure); });
-}
-
-// Clears the host's meta-matrix and writes `network` into it; on failure
-// writes `original` back and rethrows.
-void writeBack(JNIEnv* env, jobject metaMatrix, const Net& network, const Net& original)
-{
-    jni::NetworkMarshaller<Net> writer(env);
-    writer.clear(metaMatrix);
-    try {
-        writer.marshall(network, metaMatrix);
-    } catch (...) {
-        if (env->ExceptionCheck()) env->ExceptionClear();
-        restoreNetwork(env, metaMatrix, original);
-        throw;
-    }
-}
-
 CTransformParameters readTransform(JNIEnv* env, jstring transform)
 {
     return CTransformParameters(jni::getString(env, transform));
@@ -74,7 +46,7 @@ void transformMetaMatrix(JNIEnv* env, jobject metaMatrix, jstring transform)
     reader.marshall(metaMatrix, network);
     const N original(network);
     CTransformT<typename N::Graph>(parameters).compute(network);
-    writeBack(env, metaMatrix, network, original);
+    jni::replaceHostMetaMatrix(env, metaMatrix, network, original);
 }
 
 template void transformMetaMatrix<Net>(JNIEnv*, jobject, jstring);
@@ -164,7 +136,7 @@ extern "C" JNIEXPORT jboolean JNICALL Java_ulv_brenn_pellan_dll_Algorithms_merge
             const kvr::NodeSetID merged = velk::utils::getNodeset(network, to, true)->id;
             const local::Net original(network);
             velk::utils::mergeNodesets(network, to, from, merged);
-            local::writeBack(env, metaMatrix, network, original);
+            jni::replaceHostMetaMatrix(env, metaMatrix, network, original);
             return JNI_TRUE;
         },
         [](const kvr_exception& failure) -> jboolean {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <new>
 #include <sstream>
 #include <string>
@@ -186,6 +188,14 @@ std::string unionFilesOnThreads(const IUnionTool<Net>& tool, const UnionFiles& f
             for (Worker* worker : group) worker->cancel();
     }
     for (Worker* worker : group) worker->join();
+    // The last poll may have come before the last files finished.
+    if (!isCancelled()) {
+        unsigned sum = 0;
+        for (const Worker* worker : group) sum += worker->getProgress();
+        if (std::none_of(group.begin(), group.end(), [](const Worker* worker) { return worker->isError(); }))
+            sum = static_cast<unsigned>(files.size());
+        progress(std::to_string(sum) + " files processed...", static_cast<int>(static_cast<float>(sum) / total * 100.0f));
+    }
 
     std::string errorMessage;
     for (const Worker* worker : group) {
@@ -276,8 +286,18 @@ template <class Net, class Alg>
 jobject UnionTool<Net, Alg>::run(const std::string& directory)
 {
     initialize();
+    // A missing folder (or an empty name, which the listing would read as the
+    // root) is a failure, not an empty union: nothing is answered or saved.
+    std::error_code ec;
+    if (directory.empty() || !std::filesystem::is_directory(directory, ec)) {
+        ResultFactory factory(env);
+        jobject result = factory.createObject();
+        factory.attach(result);
+        factory.setErrorMessage("The directory to union does not exist: \"" + directory + "\"");
+        return result;
+    }
     // The listing takes the text up to the last "/" as the directory.
-    const std::string folder = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+    const std::string folder = directory.back() == '/' ? directory : directory + "/";
     UnionFiles files;
     velk::utils::Directory().getFiles(folder, "*.xml", files);
     const std::string errorMessage = unionFilesOnThreads<Net, Alg>(

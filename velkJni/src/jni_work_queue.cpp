@@ -54,7 +54,9 @@ ProgressMonitor::ProgressMonitor(JNIEnv* env, jobject queue) : velk::CProgress(&
 
 bool ProgressMonitor::isCancelled()
 {
-    return workQueue.isCancelled();
+    const bool cancelled = workQueue.isCancelled();
+    if (cancelled) cancelSeen = true;
+    return cancelled;
 }
 
 void ProgressMonitor::advance(const std::string& message, int value)

@@ -249,6 +249,16 @@ inline std::vector<long> recordedThreads(JNIEnv* env)
     return result;
 }
 
+// Any line the JVM prints as a warning or an error: -Xcheck:jni's "WARNING" and
+// "FATAL ERROR", its signal checks' "Warning: SIGSEGV handler modified!", and
+// "... VM warning: ...".
+inline bool isVmWarning(const std::string& output)
+{
+    for (const char* mark : {"WARNING", "Warning", "VM warning", "FATAL ERROR"})
+        if (output.find(mark) != std::string::npos) return true;
+    return false;
+}
+
 // A test with the JVM: each runs inside a local frame of its own, starts with
 // a fresh call record, and fails on a pending exception or any line
 // -Xcheck:jni printed.
@@ -268,8 +278,7 @@ protected:
         EXPECT_FALSE(env->ExceptionCheck()) << "exception pending: " << jni::takeJavaException(env);
         env->PopLocalFrame(nullptr);
         const std::string output = takeVmOutput();
-        EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
-        EXPECT_EQ(output.find("FATAL ERROR"), std::string::npos) << output;
+        EXPECT_FALSE(isVmWarning(output)) << output;
     }
 
     virtual std::string classPath() const { return defaultClassPath(); }

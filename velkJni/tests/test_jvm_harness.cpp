@@ -25,3 +25,16 @@ TEST(JvmHarness, CapturesTheWarningsOfXcheckJni)
     const std::string pending = jvm_test::takeVmOutput();
     EXPECT_NE(pending.find("WARNING"), std::string::npos) << pending;
 }
+
+// The JVM warns in several forms; the signal checks of -Xcheck:jni print the
+// one that names a replaced handler.
+TEST(JvmHarness, EveryFormOfVmWarningFailsATest)
+{
+    for (const char* line : {"WARNING in native method: JNI call made with exception pending\n",
+                             "Warning: SIGSEGV handler modified!\n",
+                             "OpenJDK 64-Bit Server VM warning: Sharing is only supported for boot loader classes\n",
+                             "FATAL ERROR in native method: Bad global or local ref passed to JNI\n"})
+        EXPECT_TRUE(jvm_test::isVmWarning(line)) << line;
+    EXPECT_FALSE(jvm_test::isVmWarning(""));
+    EXPECT_FALSE(jvm_test::isVmWarning("[0.01s] loaded class java.lang.Object\n"));
+}

@@ -65,8 +65,9 @@ TEST_F(JniDecisionTree, ALearnerFailureOnlyClearsTheSuccessFlag)
     env->GetIntArrayRegion(second, 0, 1, &secondValue);
     EXPECT_EQ(firstValue, -7);
     EXPECT_EQ(secondValue, -7);
-    EXPECT_NE(printed.find("FATAL ERROR"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("make_single_node_tree() datacol and predict_col are not the same length!"),
+    // The refusal names the column and the table's columns; the learner never starts.
+    EXPECT_EQ(printed.find("FATAL ERROR"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("The target column \"role\" is not in the data; its columns are: people_role, people_team"),
               std::string::npos)
         << printed;
     EXPECT_EQ(printed.find("velk_ml::createDecisionTree() error!"), std::string::npos) << printed;

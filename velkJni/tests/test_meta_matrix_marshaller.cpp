@@ -455,6 +455,6 @@ TEST_F(JniMetaMatrixReader, LargeMetaMatricesStayWithinTheirFrames)
             env->DeleteLocalRef(copy);
             env->DeleteLocalRef(original);
             const std::string output = jvm_test::takeVmOutput();
-            EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+            EXPECT_FALSE(jvm_test::isVmWarning(output)) << output;
         }
 }

@@ -93,6 +93,51 @@ TEST_F(ReportDrawing, HistogramIsAlways300By300)
     EXPECT_TRUE(rdIsPng(file("h.png")));
 }
 
+// A void Java method says nothing of its success: still true, but a missing
+// file is named on the console. The stand-ins cannot write into a missing folder.
+TEST_F(ReportDrawing, AVoidDrawingThatWroteNoFileIsNamed)
+{
+    const std::string missing = file("absent/p.png");
+    velk::reports::HistogramParameters histogram;
+    histogram.fileName = missing;
+    velk::reports::BarChartParameters bar{"T", "X", "Y", 40, 30, missing};
+    velk::reports::LineChartParameters line;
+    line.fileName = missing;
+    velk::reports::SpiderWebChartParameters spider;
+    spider.fileName = missing;
+    velk::reports::XYDataset xy;
+    xy.addSeries("s", {1.0f, 2.0f}, {3.0f, 4.0f});
+    velk::reports::ImageBuilderParameters picture;
+    picture.outputFilename = missing;
+    const CategoryDataset dataset({"a", "b"}, {1.0f, 2.0f});
+    const std::vector<std::pair<const char*, std::function<bool()> > > builders = {
+        {"histogram", [&] { return jni::reports::createHistogram(env, {1.0f}, histogram); }},
+        {"bar", [&] { return jni::reports::createBarChart(env, dataset, bar); }},
+        {"line", [&] { return jni::reports::createLineChart(env, dataset, line); }},
+        {"xy", [&] { return jni::reports::createXYLineChart(env, xy, line); }},
+        {"spider", [&] { return jni::reports::createSpiderWebChart(env, dataset, spider); }},
+        {"picture", [&] { return jni::reports::createNetworkPicture(env, rdNetwork(), "net", picture); }},
+    };
+    for (const auto& builder : builders) {
+        std::string printed;
+        bool answer = false;
+        {
+            RdConsole console;
+            answer = builder.second();
+            printed = console.str();
+        }
+        EXPECT_TRUE(answer) << builder.first;
+        EXPECT_NE(printed.find("The host drew no picture: no file at: " + missing + "\n"), std::string::npos)
+            << builder.first << ": " << printed;
+    }
+    // A file that was written brings no such line.
+    histogram.fileName = file("h.png");
+    RdConsole console;
+    EXPECT_TRUE(jni::reports::createHistogram(env, {1.0f}, histogram));
+    EXPECT_EQ(console.str().find("no file at"), std::string::npos) << console.str();
+    EXPECT_TRUE(rdIsPng(file("h.png")));
+}
+
 TEST_F(ReportDrawing, BarChartDrawsTheFirstRowWithTheRowKeys)
 {
     CategoryDataset dataset({"a", "b"}, {1.0f, 2.0f});

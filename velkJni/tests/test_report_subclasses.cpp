@@ -483,6 +483,12 @@ TEST_F(JniReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
         dendrograms += name.find("-dendrogram.png") != std::string::npos ? 1 : 0;
     EXPECT_GT(dendrograms, 0) << runLog;
     EXPECT_EQ(shown, drawn);
+    // The pages of each algorithm are named after the analysed network, as
+    // velk names them: "<file>_<network>-<algorithm>.html".
+    for (const char* algorithm : {"newman", "johnson", "kFog"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/sub_net-" + algorithm + ".html")) << algorithm;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("unknown"), std::string::npos) << entry.path();
 }
 
 TEST_F(JniReportSubclasses, FogParametersGoIntoTheHostsObject)

@@ -214,5 +214,5 @@ TEST_F(JniResultObjects, BoolGraphRowsAreFilledInChunks)
     jni::getIntArray(env, static_cast<jintArray>(env->GetObjectArrayElement(rows, 249)), last, true);
     EXPECT_EQ(last, (std::vector<int>{249, 250}));
     const std::string output = jvm_test::takeVmOutput();
-    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    EXPECT_FALSE(jvm_test::isVmWarning(output)) << output;
 }

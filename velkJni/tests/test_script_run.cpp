@@ -180,6 +180,38 @@ TEST_F(ScriptLoader, WalkRefillsOneCacheAndCloneWalksOnItsOwn)
     EXPECT_EQ(loader->getFirst()->net().id, "n1");
 }
 
+// A report that walks the inputs itself (the semantic-network report) while
+// the driver is inside its own walk or holds the loaded networks.
+TEST_F(ScriptLoader, AReportsWalkWhileSharedLeavesTheDriversWalk)
+{
+    const auto reportWalk = [](CVelkScriptLoader& loader) {
+        std::vector<std::string> ids;
+        const CVelkScriptLoader::ReportShare share(&loader);
+        for (CNetCache* cache = loader.getFirst(); cache != nullptr; cache = loader.getNext())
+            ids.push_back(cache->net().id);
+        return ids;
+    };
+    const std::vector<std::string> all = {"n1", "n2", "n3"};
+
+    auto walking = loaderOver(srChainSeries(env, 3), plain);
+    ASSERT_EQ(walking->getFirst()->net().id, "n1");
+    EXPECT_EQ(reportWalk(*walking), all);
+    // The driver goes on where it was, with its own element.
+    EXPECT_EQ(srJavaId(env, walking->getCurrentMetaMatrix()), "n1");
+    CNetCache* next = walking->getNext();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->net().id, "n2");
+    EXPECT_EQ(walking->getNext()->net().id, "n3");
+    EXPECT_EQ(walking->getNext(), nullptr);
+
+    // Kept networks stay, and no element becomes current behind the driver's back.
+    auto holding = loaderOver(srChainSeries(env, 3), plain);
+    holding->load();
+    EXPECT_EQ(reportWalk(*holding), all);
+    EXPECT_EQ(holding->netCaches.size(), 3u);
+    EXPECT_EQ(holding->getCurrentMetaMatrix(), nullptr);
+}
+
 TEST_F(ScriptLoader, FlagsDecideWhatIsRead)
 {
     struct Case {

@@ -161,7 +161,24 @@ TEST_F(FailingBuilderTransforms, DISABLED_AFailedWriteBackRestoresTheHostMetaMat
     EXPECT_EQ(describe(env, metaMatrix), before);
 }
 
+// The same rule for the merge of two node sets.
+TEST_F(FailingBuilderTransforms, DISABLED_AFailedMergeRestoresTheHostMetaMatrix)
+{
+    jobject metaMatrix = fixture(env, "transform");
+    const std::string before = describe(env, metaMatrix);
+    testing::internal::CaptureStdout();
+    const bool answer = Java_ulv_brenn_pellan_dll_Algorithms_mergeNodesets(env, nullptr, metaMatrix,
+                                                                         jvm_test::javaString(env, "people"),
+                                                                         jvm_test::javaString(env, "agent")) != JNI_FALSE;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(printed.rfind("Could not merge the nodesets.\n", 0), 0u) << printed;
+    EXPECT_NE(printed.find("createEdges failed"), std::string::npos) << printed;
+    EXPECT_EQ(describe(env, metaMatrix), before);
+}
+
 TEST(JniTransformVariants, AFailedWriteBackRestoresTheHostMetaMatrix)
 {
     jvm_test::expectDisabledTestPassesInChild("FailingBuilderTransforms.DISABLED_AFailedWriteBackRestoresTheHostMetaMatrix");
+    jvm_test::expectDisabledTestPassesInChild("FailingBuilderTransforms.DISABLED_AFailedMergeRestoresTheHostMetaMatrix");
 }

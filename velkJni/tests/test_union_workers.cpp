@@ -149,7 +149,11 @@ TEST(UnionWorkers, EightWorkersSumEveryFile)
     EXPECT_EQ(unwUnionSums(eight.getUnionNetwork()), unwExpectedSums(count));
     EXPECT_EQ(tool.accepted.load(), count);
 
-    // The polls report the finished files in "<n> files processed...", never fewer than before.
+    // The polls report the finished files in "<n> files processed...", never fewer than before; the
+    // last report, after the workers are joined, is every file at 100.
+    ASSERT_FALSE(progress.calls.empty());
+    EXPECT_EQ(progress.calls.back(), std::make_pair(std::to_string(count) + " files processed...", 100));
+    progress.calls.pop_back();
     int lastSum = -1;
     int lastValue = -1;
     for (const auto& call : progress.calls) {

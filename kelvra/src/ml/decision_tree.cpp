@@ -309,6 +309,14 @@ std::unique_ptr<DecisionTree> createDecisionTree(float&, int&, int&, int max_dep
     DataTable data;
     FeatureList features;
     if (!detail::loadNetworkTable(data, features, network, id, mode)) return nullptr;
+    // Caught here, the learner would stop on it deep inside with less to say
+    // (a table without columns it reports itself).
+    if (!features.empty() && std::find(features.begin(), features.end(), class_name) == features.end()) {
+        std::string columns;
+        for (const std::string& feature : features) columns += (columns.empty() ? "" : ", ") + feature;
+        throw kvr_exception("The target column \"" + class_name + "\" is not in the data; its columns are: " +
+                            columns);
+    }
     DecisionTreeTreeBuilder builder(class_name);
     return make_tree2(data, features, max_depth, min_instances, builder);
 }

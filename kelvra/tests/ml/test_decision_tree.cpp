@@ -243,11 +243,21 @@ TEST(DecisionTree, CreateFromNetwork)
               "createDecisionTree(): feature_set.size == 1, must have at least 2 features, one to predict and one "
               "to train on\n");
 
-    EXPECT_EQ(fatalMessage([&] {
-                  kvr::ml::createDecisionTree(accuracy, first, second, 3, 0, "no such column", net, "people",
-                                              "nodeset_type");
-              }),
-              "make_single_node_tree() datacol and predict_col are not the same length!");
+    // An unknown target column is refused before the learner starts: the
+    // message names it and the table's columns (node set "people",
+    // attributes colour and kind), and no fatal-error lines are printed.
+    std::string refusal = "<no exception>";
+    out = captured([&] {
+        try {
+            kvr::ml::createDecisionTree(accuracy, first, second, 3, 0, "no such column", net, "people",
+                                        "nodeset_type");
+        } catch (const kvr_exception& e) {
+            refusal = e.what();
+        }
+    });
+    EXPECT_EQ(refusal,
+              "The target column \"no such column\" is not in the data; its columns are: people_colour, people_kind");
+    EXPECT_EQ(out.find("FATAL ERROR"), std::string::npos) << out;
     DecisionTreeNetwork empty;
     auto none = empty.addNodeSet(kvr::NodeSetID(kvr::Agent, "none"), 0);
     none->nodeAttributes.getOrCreate(AttributeInfo("a", AttributeType::TEXT, true));

@@ -121,4 +121,12 @@ void foreachNumberValue(const CNodeAttributeValues& values, const std::function<
 
 extern template class NetworkMarshaller<CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > >;
 
+// The one rule of every export that replaces what a host meta-matrix holds:
+// `original` is the host's content as read before any change; the host is
+// cleared and `network` written in; when that fails part way, `original` is
+// written back (best effort: a failing restore is printed) and the failure
+// is raised again, so the host is never left half-written.
+void replaceHostMetaMatrix(JNIEnv* env, jobject metaMatrix, const EngineNetwork& network,
+                           const EngineNetwork& original);
+
 }  // namespace jni

@@ -23,6 +23,9 @@ public:
     ProgressMonitor& operator=(const ProgressMonitor&) = delete;
 
     bool isCancelled() override;
+    // True once any isCancelled of this monitor answered true: the work it
+    // watched stopped short.
+    bool wasCancelled() const { return cancelSeen; }
     // Step := value; sends value with 100 as the maximum.
     void advance(const std::string& message, int value) override;
     // Sends the current step and total, then one step more.
@@ -32,6 +35,9 @@ public:
     void setIndeterminate(const std::string& message, bool flag) override;
 
     WorkQueueWrapper workQueue;
+
+private:
+    bool cancelSeen = false;
 };
 
 }  // namespace jni

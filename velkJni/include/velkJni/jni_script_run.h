@@ -6,6 +6,8 @@
 
 #include <jni.h>
 
+#include <memory>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +48,11 @@ public:
 
     // The series element the current network was read from, or null.
     jobject getCurrentMetaMatrix() const { return currentMetaMatrix; }
+
+    // While the driver shares the loader with reports, a walk a report
+    // starts runs on a loader of its own over the same series: the
+    // driver's place in the series and its current element stay.
+    std::unique_ptr<CVelkScriptLoader> createReportWalk() const override;
 
     JNIEnv* env;
     // Mutable: size() is a Java call on a const question.

@@ -474,8 +474,13 @@ bool CVelkDriver::runVelkLargeScale()
 
             CVelkScriptLoader& loader = getVelkScriptLoader();
             const int count = loader.getNetworkCount();
+            // Each network is one organisation of the progress, as on the
+            // small-scale road.
+            progress.reset();
+            progress.totalOrgs(count);
             int index = 0;
-            for (CNetCache* cache = loader.getFirst(); cache != nullptr; cache = loader.getNext(), ++index) {
+            for (CNetCache* cache = loader.getFirst(); cache != nullptr;
+                 cache = loader.getNext(), ++index, progress.nextOrg()) {
                 if (progress.isCancelled()) break;
                 const float share = static_cast<float>(index) / static_cast<float>(count) * 100.0f;
                 progress.advance("Computing measures for " + cache->net().id, static_cast<int>(share));

@@ -51,11 +51,16 @@ CVelkScriptLoader::ReportShare::~ReportShare()
 
 CVelkScriptLoader& CVelkScriptLoader::startReportWalk()
 {
-    // What a clone is once its walk starts (its copied networks discarded):
-    // the same script and catalogue, default load options, nothing loaded.
-    reportWalk = std::make_unique<CVelkScriptLoader>(*catalogue);
-    reportWalk->script = script;
+    reportWalk = createReportWalk();
     return *reportWalk;
+}
+
+std::unique_ptr<CVelkScriptLoader> CVelkScriptLoader::createReportWalk() const
+{
+    // What a clone is once its walk starts (its copied networks discarded).
+    auto walk = std::make_unique<CVelkScriptLoader>(*catalogue);
+    walk->script = script;
+    return walk;
 }
 
 CVelkScriptLoader* CVelkScriptLoader::clone()

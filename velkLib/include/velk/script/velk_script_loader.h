@@ -90,10 +90,19 @@ public:
     // True while load runs.
     bool keepAll = false;
 
-private:
+protected:
+    // For loaders that walk other inputs (overriding the walk): while
+    // shared, they hand the walk to startReportWalk (getFirst, load) or to
+    // reportWalkInProgress (getNext, clear) as this class does.
+    bool sharedWithReports() const { return shares > 0; }
     // The walk of reports while shared: a new one for each start.
     CVelkScriptLoader& startReportWalk();
+    CVelkScriptLoader* reportWalkInProgress() const { return reportWalk.get(); }
+    // A loader over the same inputs with nothing loaded: the same script and
+    // catalogue, default load options.
+    virtual std::unique_ptr<CVelkScriptLoader> createReportWalk() const;
 
+private:
     int shares = 0;
     std::unique_ptr<CVelkScriptLoader> reportWalk;
 };

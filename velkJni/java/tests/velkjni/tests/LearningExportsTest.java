@@ -349,6 +349,22 @@ public class LearningExportsTest {
     }
 
     @Test
+    public void anUnknownTargetColumnIsAnErrorNamingTheColumns() {
+        MetaMatrix output = previousOutput();
+        String before = output.describe();
+        TreeCall call = new TreeCall();
+        call.target = "people_age";
+        call.run(output, people(true), "people", "nodeset_type");
+        assertFalse(call.success[0]);
+        // The columns are the node set's attributes, "people_" and the attribute name.
+        assertTrue(call.printed, call.printed.contains(
+                "The target column \"people_age\" is not in the data; its columns are: people_role, people_team"));
+        assertFalse(call.printed, call.printed.contains("FATAL ERROR"));
+        call.assertUntouchedStatistics();
+        assertEquals(before, output.describe());
+    }
+
+    @Test
     public void refusedArgumentsReachNeitherTheReaderNorTheLearner() {
         MetaMatrix output = previousOutput();
         String before = output.describe();

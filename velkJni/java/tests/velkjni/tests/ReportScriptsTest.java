@@ -14,6 +14,8 @@ import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 import org.junit.Before;
 import org.junit.Test;
@@ -112,6 +114,49 @@ public class ReportScriptsTest {
             assertEquals(names[i], maskTimes(ScriptFixtures.read(names[i])), maskTimes(bridge.get(i)));
     }
 
+    /** The names of the files under a folder, sorted. */
+    private static List<String> filesIn(String folder) {
+        String[] names = new File(folder).list();
+        assertNotNull(folder, names);
+        List<String> sorted = new ArrayList<>(Arrays.asList(names));
+        java.util.Collections.sort(sorted);
+        return sorted;
+    }
+
+    @Test
+    public void allMeasuresOverOneNetworkDrawsWhatVelkDraws() throws Exception {
+        ListSeries series = ScriptFixtures.chainSeries(1);
+        assertTrue(DataExport.saveAsDynetml(series.iterator().next(), "n1.xml"));
+        String report = "<reports><report id=\"allMeasures\" filename=\"%s/am\"><formats><format>html</format>"
+                + "</formats></report></reports>";
+        assertTrue(new File("bridge").mkdir());
+        assertTrue(new File("velk").mkdir());
+        Reports.Results results = Reports.computeReport(series,
+                ScriptFixtures.script("", CUSTOM_MEASURES + String.format(report, "bridge")), null);
+        assertTrue(results.log, results.isSuccess);
+
+        ScriptFixtures.write("am.xml", ScriptFixtures.script("<metaMatrix id=\"n1\" filename=\"n1.xml\"/>",
+                CUSTOM_MEASURES + String.format(report, "velk")));
+        Process velk = new ProcessBuilder(System.getProperty("velk.program"), "-m", MeasureCallsTest.catalogue(),
+                "-s", "am.xml", "-l", "velk_log.txt").redirectErrorStream(true)
+                .redirectOutput(new File("velk_console.txt")).start();
+        assertEquals(ScriptFixtures.read("velk_console.txt"), 0, velk.waitFor());
+        // The same pages and pictures, and each page shows the same pictures.
+        List<String> written = filesIn("velk");
+        assertEquals(written, filesIn("bridge"));
+        Pattern picture = Pattern.compile("<img[^>]*src=\"([^\"]*)\"");
+        for (String name : written) {
+            if (!name.endsWith(".html")) continue;
+            List<String> shownByVelk = new ArrayList<>();
+            List<String> shownByBridge = new ArrayList<>();
+            Matcher m = picture.matcher(ScriptFixtures.read("velk/" + name));
+            while (m.find()) shownByVelk.add(m.group(1));
+            m = picture.matcher(ScriptFixtures.read("bridge/" + name));
+            while (m.find()) shownByBridge.add(m.group(1));
+            assertEquals(name, shownByVelk, shownByBridge);
+        }
+    }
+
     private static Iterable<MetaMatrix> iterable(final ListSeries series) {
         return series::iterator;
     }
@@ -206,6 +251,47 @@ public class ReportScriptsTest {
             if (call.method.startsWith("WorkQueue.set")) texts.add(String.valueOf(call.arguments.get(0)));
         }
         assertTrue(texts.toString(), texts.contains("Creating Core Network report..."));
+    }
+
+    @Test
+    public void aRunCancelledAtItsFirstQueryFails() {
+        WorkQueue cancelled = new WorkQueue();
+        cancelled.cancel();
+        Reports.Results results = Reports.computeReport(ScriptFixtures.chainSeries(3),
+                ScriptFixtures.script("", CUSTOM_MEASURES + customReport("stopped", "text", "html")), cancelled);
+        assertNotNull(results);
+        assertFalse(results.log, results.isSuccess);
+        assertTrue(results.log, results.log.endsWith("cancelled\n"));
+        assertNull(results.txtResults);
+        assertNull(results.htmlResults);
+        assertFalse(new File("stopped.txt").exists());
+    }
+
+    @Test
+    public void progressNamesTheNetworkAmongAllOfThem() {
+        // One network at a time (a custom report), then all at once (core network).
+        String[] reports = {customReport("orgs", "text"),
+            "<reports><report id=\"coreNetwork\" filename=\"orgs_core\"><formats><format>text</format></formats>"
+                    + "</report></reports>"};
+        for (String report : reports) {
+            Calls.reset();
+            Reports.Results results = Reports.computeReport(ScriptFixtures.chainSeries(3),
+                    ScriptFixtures.script("", CUSTOM_MEASURES + report), new WorkQueue());
+            assertTrue(results.log, results.isSuccess);
+            List<Integer> organisations = new ArrayList<>();
+            int counted = 0;
+            for (Calls.Call call : Calls.all()) {
+                if (!call.method.equals("WorkQueue.setProgress") || call.arguments.size() != 5) continue;
+                // Every progress step knows how many networks the run has.
+                assertEquals(call.toString(), 3, call.arguments.get(4));
+                ++counted;
+                if (String.valueOf(call.arguments.get(0)).startsWith("Computing measures for n"))
+                    organisations.add((Integer) call.arguments.get(3));
+            }
+            assertTrue(report, counted > 0);
+            // Per network, the measures' progress says which of the three it is.
+            if (report == reports[0]) assertEquals(List.of(0, 1, 2), organisations);
+        }
     }
 
     @Test

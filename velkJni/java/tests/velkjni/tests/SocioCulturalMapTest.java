@@ -6,6 +6,9 @@ import static org.junit.Assert.assertNotNull;
 import static org.junit.Assert.assertNull;
 import static org.junit.Assert.assertTrue;
 
+import java.util.ArrayList;
+import java.util.List;
+
 import org.junit.After;
 import org.junit.Before;
 import org.junit.Test;
@@ -67,6 +70,11 @@ public class SocioCulturalMapTest {
         MetaMatrix[] maps = fit(frequencies("Frequencies"), POWERS, ATTENUATIONS, 2, "Levine", 20);
         assertNotNull(maps);
         assertEquals(6, maps.length);
+        // Named as the socio-cultural map report names its fits, in parameter order: power by power.
+        List<String> ids = new ArrayList<>();
+        for (MetaMatrix map : maps) ids.add(map.getIdQuietly());
+        assertEquals(List.of("SCM-Output M=1 A=0.5", "SCM-Output M=1 A=1", "SCM-Output M=1 A=1.5",
+                "SCM-Output M=2 A=0.5", "SCM-Output M=2 A=1", "SCM-Output M=2 A=1.5"), ids);
         for (MetaMatrix map : maps) {
             for (String graph : new String[] {"Frequencies", "Frequencies-Fitted", "Attenuated Distance",
                                               "ChiSquare Error"})

@@ -156,6 +156,12 @@ public class UnionAlgorithmsTest {
         assertTrue(recorded("UnionParameters.getEdgeValueRule"));
         assertTrue(recorded("UnionResult.<init>"));
         assertAllOnThisThread();
+        // The last progress the queue hears is the whole directory.
+        Calls.Call last = null;
+        for (Calls.Call call : Calls.all())
+            if (call.method.equals("WorkQueue.setProgress")) last = call;
+        assertNotNull(last);
+        assertEquals(List.of("12 files processed...", 100), last.arguments);
 
         // One worker, no queue at all, and one worker per processor give the same union.
         for (int count : new int[] {1, 0}) {
@@ -209,6 +215,27 @@ public class UnionAlgorithmsTest {
         assertNotNull(result.metaMatrix);
         assertEquals(0, result.metaMatrix.getNodesetCount());
         assertEquals(0, result.metaMatrix.getGraphCount());
+    }
+
+    @Test
+    public void aMissingOrEmptyDirectoryIsAnErrorNamingIt() throws Exception {
+        write("only.xml", randomDynetml("only", null, new Random(7)));
+        Path saved = dir.resolve("never.xml");
+        String missing = dir.resolve("absent").toString();
+        for (String name : new String[] {missing, ""}) {
+            UnionParameters parameters = threads(2);
+            parameters.unionSaveFilename = saved.toString();
+            UnionResult result = UnionAlgorithms.computeUnionDirectory(name, parameters, new WorkQueue());
+            assertNotNull(result);
+            assertEquals(0, result.count);
+            assertNull(result.metaMatrix);
+            assertEquals("The directory to union does not exist: \"" + name + "\"", result.errorMessage);
+            assertFalse(Files.exists(saved));
+        }
+        // A file is not a directory either.
+        UnionResult file = UnionAlgorithms.computeUnionDirectory(dir.resolve("only.xml").toString(), threads(1), null);
+        assertTrue(file.errorMessage, file.errorMessage.contains(dir.resolve("only.xml").toString()));
+        assertNull(file.metaMatrix);
     }
 
     @Test
