@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/measure_utils.h"
@@ -395,8 +396,21 @@ double sdistFit(const std::vector<double>& sorted, const SdistSums* sums, SdistR
     } else {
         objective = [&](const double* p, double best) { return sdistKsDistance(dist, p, sorted, 1, best, &hint); };
     }
-    const double best = SdistReport::SearchAgainstBest(start, sdistParameterCount(dist), positive, scale,
-                                                       dist == SdistReport::CHI_SQUARE, larger, objective);
+    // Whole degrees of freedom repeat: a candidate seen before gets the
+    // value it got then. That value was the objective, or one that did not
+    // beat the best of the time, which the best has only moved away from.
+    std::map<double, double> seen;
+    const auto remembered = [&](const double* p, double best) {
+        const auto known = seen.find(p[0]);
+        if (known != seen.end()) return known->second;
+        const double value = objective(p, best);
+        seen.emplace(p[0], value);
+        return value;
+    };
+    const bool chi = dist == SdistReport::CHI_SQUARE;
+    const double best = SdistReport::SearchAgainstBest(
+        start, sdistParameterCount(dist), positive, scale, chi, larger,
+        chi ? std::function<double(const double*, double)>(remembered) : objective);
     result.parameters[method][dist][0] = start[0];
     result.parameters[method][dist][1] = start[1];
     return best;
