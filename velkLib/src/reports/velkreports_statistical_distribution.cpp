@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/measure_utils.h"
@@ -38,34 +39,329 @@ void sdistPositive(int dist, bool positive[2])
     positive[1] = dist != SdistReport::UNIFORM;
 }
 
-// max over k of |F(x_k) - (k - offset)/n|; not a number when a term is not.
-double sdistKsDistance(int dist, const double* parameters, const std::vector<double>& sorted, int offset)
+// The fixed point k - offset of the empirical distribution at the k-th
+// smallest value (k from 1), over n.
+double sdistStep(std::size_t i, int offset, double n) { return (static_cast<double>(i + 1) - offset) / n; }
+
+// max over k of |F(x_k) - (k - offset)/n| by a pass over every value; not a
+// number when a term is not.
+double sdistKsDistanceAll(int dist, const double* parameters, const std::vector<double>& sorted, int offset)
 {
     const double n = static_cast<double>(sorted.size());
     double largest = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const double k = static_cast<double>(i + 1);
-        const double term = std::fabs(SdistReport::Cdf(dist, sorted[i], parameters) - (k - offset) / n);
+        const double term = std::fabs(SdistReport::Cdf(dist, sorted[i], parameters) - sdistStep(i, offset, n));
         if (std::isnan(term)) return sdistNaN();
         largest = std::max(largest, term);
     }
     return largest;
 }
 
-double sdistLogLikelihood(int dist, const double* parameters, const std::vector<double>& sorted)
+bool sdistFinite(double v) { return std::isfinite(v); }
+
+// Whether the distribution function with these parameters is a number and
+// does not fall anywhere over [low, high], so that its values at two
+// sorted points bound it between them.
+bool sdistMonotoneOver(int dist, const double* p, double low, double high)
+{
+    if (!sdistFinite(low) || !sdistFinite(high)) return false;
+    switch (dist) {
+    case SdistReport::UNIFORM: return sdistFinite(p[0]) && sdistFinite(p[1]);
+    case SdistReport::NORMAL: return sdistFinite(p[0]) && sdistFinite(p[1]) && p[1] > 0;
+    case SdistReport::EXPONENTIAL: return sdistFinite(p[0]) && p[0] > 0;
+    case SdistReport::GAMMA: return sdistFinite(p[0]) && p[0] > 0 && p[1] > 0 && sdistFinite(1 / p[1]) && low >= 0;
+    case SdistReport::CHI_SQUARE: return sdistFinite(p[0]) && p[0] > 0 && low >= 0;
+    case SdistReport::BETA:
+        return sdistFinite(p[0]) && sdistFinite(p[1]) && p[0] > 0 && p[1] > 0 && low >= 0 && high <= 1;
+    default: return false;
+    }
+}
+
+// The same maximum with fewer evaluations: the distribution function does
+// not fall, so between two evaluated points its values lie between theirs
+// and a stretch whose bound cannot exceed the largest term found is
+// skipped. The bound allows for rounding that breaks the order slightly.
+// Once a term reaches `beat` the candidate cannot win and that term is
+// returned. `hint` is evaluated first (where the last winner had its
+// largest term) and receives where this maximum lies.
+double sdistKsDistance(int dist, const double* p, const std::vector<double>& sorted, int offset, double beat,
+                       std::size_t* hint)
+{
+    if (sorted.empty()) return 0;
+    if (!sdistMonotoneOver(dist, p, sorted.front(), sorted.back()))
+        return sdistKsDistanceAll(dist, p, sorted, offset);
+    const double n = static_cast<double>(sorted.size());
+    const double slack = 1e-9;
+    double largest = 0;
+    std::size_t where = 0;
+    bool stop = false;
+    const auto term = [&](std::size_t i, double& F) {
+        F = SdistReport::Cdf(dist, sorted[i], p);
+        const double t = std::fabs(F - sdistStep(i, offset, n));
+        if (std::isnan(t)) return false;
+        if (t > largest) {
+            largest = t;
+            where = i;
+        }
+        if (t >= beat) stop = true;
+        return true;
+    };
+    const std::size_t last = sorted.size() - 1;
+    double F = 0;
+    if (hint != nullptr && *hint <= last) {
+        if (!term(*hint, F)) return sdistNaN();
+        if (stop) return largest;
+    }
+    double first = 0, final = 0;
+    if (!term(0, first) || !term(last, final)) return sdistNaN();
+    if (stop) return largest;
+    struct Stretch {
+        std::size_t i, j;
+        double Fi, Fj;
+    };
+    std::vector<Stretch> pending;
+    if (last > 1) pending.push_back({0, last, first, final});
+    while (!pending.empty()) {
+        const Stretch s = pending.back();
+        pending.pop_back();
+        // Equal values share one function value: the terms between lie
+        // below those at the two ends.
+        if (sorted[s.i] == sorted[s.j]) continue;
+        const double bound =
+            std::max(s.Fj - sdistStep(s.i + 1, offset, n), sdistStep(s.j - 1, offset, n) - s.Fi);
+        if (bound + slack <= largest) continue;
+        const std::size_t m = s.i + (s.j - s.i) / 2;
+        double Fm = 0;
+        if (!term(m, Fm)) return sdistNaN();
+        if (stop) return largest;
+        if (s.j - m > 1) pending.push_back({m, s.j, Fm, s.Fj});
+        if (m - s.i > 1) pending.push_back({s.i, m, s.Fi, Fm});
+    }
+    if (hint != nullptr) *hint = where;
+    return largest;
+}
+
+// Sums over the sorted values taken once, from which the log-likelihoods
+// of all candidates follow.
+struct SdistSums {
+    bool usable = false;  // every value a number
+    double n = 0;
+    double low = 0, high = 0;
+    // Normal: about the values' mean, which keeps the sum of squares exact
+    // whatever the data's offset.
+    double centre = 0, centred = 0, centredSquares = 0;
+    double sum = 0;
+    // Gamma and chi square: values above 0; the zeros are counted.
+    double positiveCount = 0, positiveSum = 0, positiveLogs = 0, positiveAbsLogs = 0, positiveLow = 0;
+    double zeros = 0;
+    // Beta: values inside (0, 1); the ones are counted.
+    double innerCount = 0, innerLogs = 0, innerLogsOfRest = 0, innerLow = 0, innerHigh = 0;
+    double ones = 0;
+
+    explicit SdistSums(const std::vector<double>& sorted)
+    {
+        if (sorted.empty()) return;
+        for (const double x : sorted)
+            if (!std::isfinite(x)) return;
+        usable = true;
+        n = static_cast<double>(sorted.size());
+        low = sorted.front();
+        high = sorted.back();
+        for (const double x : sorted) sum += x;
+        centre = sum / n;
+        for (const double x : sorted) {
+            const double d = x - centre;
+            centred += d;
+            centredSquares += d * d;
+        }
+        bool firstPositive = true, firstInner = true;
+        for (const double x : sorted) {
+            if (x == 0) zeros += 1;
+            if (x == 1) ones += 1;
+            if (x > 0) {
+                if (firstPositive) positiveLow = x;
+                firstPositive = false;
+                positiveCount += 1;
+                positiveSum += x;
+                positiveLogs += std::log(x);
+                positiveAbsLogs += std::fabs(std::log(x));
+            }
+            if (x > 0 && x < 1) {
+                if (firstInner) innerLow = x;
+                firstInner = false;
+                innerHigh = x;
+                innerCount += 1;
+                innerLogs += std::log(x);
+                innerLogsOfRest += std::log(1 - x);
+            }
+        }
+    }
+};
+
+// Far enough inside the range of normal doubles that a factor whose
+// logarithm lies within it is computed without overflow or loss of
+// precision.
+bool sdistSafeLog(double v) { return v > -700 && v < 700; }
+
+// The log-likelihood from the sums: a number only where every density and
+// every factor of it is a normal double at each value (checked at the
+// ends of the range and at the one turning point between); otherwise not
+// a number, and the pass over the values decides.
+double sdistLogLikelihoodFromSums(int dist, const double* p, const SdistSums& s, double& magnitude)
+{
+    const double nan = sdistNaN();
+    switch (dist) {
+    case SdistReport::UNIFORM: {
+        const double width = p[1] - p[0];
+        const double density = 1.0 / width;
+        if (!(width > 0) || !std::isfinite(density) || !std::isnormal(density)) return nan;
+        // A value outside has density 0.
+        if (!(s.low >= p[0] && s.high <= p[1])) return -std::numeric_limits<double>::infinity();
+        magnitude = s.n * std::fabs(std::log(density));
+        return s.n * std::log(density);
+    }
+    case SdistReport::NORMAL: {
+        const double mu = p[0], sigma = p[1];
+        if (!std::isfinite(mu) || !(sigma > 0) || !std::isfinite(sigma)) return nan;
+        const double lnDenominator = std::log(kSdistSqrtTwoPi * sigma);
+        if (!sdistSafeLog(lnDenominator)) return nan;
+        const double far = std::max(std::fabs(s.low - mu), std::fabs(s.high - mu));
+        const double lowest = -far * far / (2 * sigma * sigma);
+        if (!sdistSafeLog(lowest) || !sdistSafeLog(lowest - lnDenominator) || !sdistSafeLog(-lnDenominator))
+            return nan;
+        const double shift = s.centre - mu;
+        const double squares = s.centredSquares + 2 * shift * s.centred + s.n * shift * shift;
+        magnitude = std::fabs(squares) / (2 * sigma * sigma) + s.n * std::fabs(lnDenominator);
+        return -squares / (2 * sigma * sigma) - s.n * lnDenominator;
+    }
+    case SdistReport::EXPONENTIAL: {
+        const double b = p[0];
+        if (!(b > 0) || !std::isfinite(b) || s.low < 0) return nan;
+        const double lnB = std::log(b);
+        if (!sdistSafeLog(lnB) || !sdistSafeLog(-s.high / b) || !sdistSafeLog(-s.high / b - lnB) ||
+            !sdistSafeLog(-s.low / b - lnB))
+            return nan;
+        magnitude = s.sum / b + s.n * std::fabs(lnB);
+        return -s.sum / b - s.n * lnB;
+    }
+    case SdistReport::GAMMA:
+    case SdistReport::CHI_SQUARE: {
+        const bool chi = dist == SdistReport::CHI_SQUARE;
+        const double k = chi ? p[0] / 2 : p[0];
+        const double theta = chi ? 2.0 : p[1];
+        if (!(k > 0) || !std::isfinite(k) || !(theta > 0) || !std::isfinite(theta) || s.low < 0) return nan;
+        // The denominator as the density computes it.
+        const double gamma = SdistReport::GammaFunc(k);
+        const double power = std::pow(theta, k);
+        const double denominator = chi ? gamma * power : power * gamma;
+        if (!std::isnormal(gamma) || !std::isnormal(power) || !std::isnormal(denominator) || gamma < 0) return nan;
+        const double lnDenominator = std::log(denominator);
+        if (!sdistSafeLog(lnDenominator)) return nan;
+        double result = 0;
+        if (s.positiveCount > 0) {
+            const double lo = s.positiveLow, hi = s.high;
+            for (const double x : {lo, hi}) {
+                const double a = (k - 1) * std::log(x), b = -x / theta;
+                if (!sdistSafeLog(a) || !sdistSafeLog(b) || !sdistSafeLog(a + b) || !sdistSafeLog(a + b - lnDenominator))
+                    return nan;
+            }
+            const double turn = (k - 1) * theta;
+            if (turn > lo && turn < hi) {
+                const double ab = (k - 1) * std::log(turn) - turn / theta;
+                if (!sdistSafeLog(ab) || !sdistSafeLog(ab - lnDenominator)) return nan;
+            }
+            result = (k - 1) * s.positiveLogs - s.positiveSum / theta - s.positiveCount * lnDenominator;
+            magnitude = std::fabs(k - 1) * s.positiveAbsLogs + s.positiveSum / theta +
+                        s.positiveCount * std::fabs(lnDenominator);
+        }
+        // Zeros as the density gives them (0, a number or infinite).
+        if (s.zeros > 0) {
+            const double atZero = std::log(SdistReport::Pdf(dist, 0.0, p));
+            result += s.zeros * atZero;
+            magnitude += s.zeros * std::fabs(atZero);
+        }
+        return result;
+    }
+    case SdistReport::BETA: {
+        const double alpha = p[0], beta = p[1];
+        if (!(alpha > 0) || !(beta > 0) || !std::isfinite(alpha) || !std::isfinite(beta) || s.low < 0 || s.high > 1)
+            return nan;
+        const double gammaSum = SdistReport::GammaFunc(alpha + beta);
+        const double gammaAlpha = SdistReport::GammaFunc(alpha), gammaBeta = SdistReport::GammaFunc(beta);
+        const double product = gammaAlpha * gammaBeta;
+        const double constant = gammaSum / product;
+        if (!std::isnormal(gammaSum) || !std::isnormal(gammaAlpha) || !std::isnormal(gammaBeta) ||
+            !std::isnormal(product) || !std::isnormal(constant) || constant < 0)
+            return nan;
+        const double lnConstant = std::log(constant);
+        if (!sdistSafeLog(lnConstant)) return nan;
+        double result = 0;
+        if (s.innerCount > 0) {
+            const double lo = s.innerLow, hi = s.innerHigh;
+            const auto safeAt = [&](double x, bool ends) {
+                const double a = (alpha - 1) * std::log(x), b = (beta - 1) * std::log(1 - x);
+                if (ends && (!sdistSafeLog(a) || !sdistSafeLog(b) || !sdistSafeLog(lnConstant + a))) return false;
+                return sdistSafeLog(lnConstant + a + b);
+            };
+            if (!safeAt(lo, true) || !safeAt(hi, true)) return nan;
+            const double turn = (alpha - 1) / (alpha + beta - 2);
+            if (turn > lo && turn < hi && !safeAt(turn, false)) return nan;
+            result = s.innerCount * lnConstant + (alpha - 1) * s.innerLogs + (beta - 1) * s.innerLogsOfRest;
+            // Both sums of logarithms are not above 0.
+            magnitude = s.innerCount * std::fabs(lnConstant) - std::fabs(alpha - 1) * s.innerLogs -
+                        std::fabs(beta - 1) * s.innerLogsOfRest;
+        }
+        for (const double end : {0.0, 1.0}) {
+            const double count = end == 0 ? s.zeros : s.ones;
+            if (count == 0) continue;
+            const double atEnd = std::log(SdistReport::Pdf(dist, end, p));
+            result += count * atEnd;
+            magnitude += count * std::fabs(atEnd);
+        }
+        return result;
+    }
+    default: return nan;
+    }
+}
+
+double sdistLogLikelihoodAll(int dist, const double* parameters, const std::vector<double>& sorted)
 {
     double sum = 0;
     for (const double x : sorted) sum += std::log(SdistReport::Pdf(dist, x, parameters));
     return sum;
 }
 
-double sdistSquaredError(int dist, const double* parameters, const std::vector<double>& sorted)
+// The log-likelihood as the pass over the values computes it whenever the
+// candidate could beat `beat`; from the sums alone when it cannot, by more
+// than the two computations can differ by rounding (the sums' and the
+// pass's own error bounds, n ulps of the sum of the terms' magnitudes, and
+// a few ulps per term).
+double sdistLogLikelihood(int dist, const double* parameters, const std::vector<double>& sorted,
+                          const SdistSums& sums, double beat)
+{
+    if (sums.usable && !std::isnan(beat)) {
+        double magnitude = 0;
+        const double fromSums = sdistLogLikelihoodFromSums(dist, parameters, sums, magnitude);
+        // An infinite value is the pass's own: a density of 0 or an
+        // infinite one at a value.
+        if (std::isinf(fromSums)) return fromSums;
+        const double tolerance = std::numeric_limits<double>::epsilon() * (sums.n + 16) * (magnitude + sums.n);
+        if (!std::isnan(fromSums) && std::isfinite(tolerance) && fromSums + tolerance < beat) return fromSums;
+    }
+    return sdistLogLikelihoodAll(dist, parameters, sorted);
+}
+
+// The squared error in the order of the values. The terms are not below
+// 0, so once the partial sum reaches `beat` the whole does too and the
+// candidate cannot win: the partial sum is returned.
+double sdistSquaredError(int dist, const double* parameters, const std::vector<double>& sorted, double beat)
 {
     const double n = static_cast<double>(sorted.size());
     double sum = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const double d = SdistReport::Cdf(dist, sorted[i], parameters) - static_cast<double>(i + 1) / n;
         sum += d * d;
+        if (sum >= beat) return sum;
     }
     return sum;
 }
@@ -81,25 +377,40 @@ void sdistMomentStart(const SdistReport::DistFitRet& result, int dist, double st
 
 // One search of `method` on `dist` from `start`, stored into the method's
 // parameters; returns the best objective.
-double sdistFit(const std::vector<double>& sorted, SdistReport::DistFitRet& result, int method, int dist, double start[2])
+double sdistFit(const std::vector<double>& sorted, const SdistSums* sums, SdistReport::DistFitRet& result,
+                int method, int dist, double start[2])
 {
     bool positive[2];
     sdistPositive(dist, positive);
     const double s = result.stddev;
     const bool chiStepBySd = dist == SdistReport::CHI_SQUARE && (method == SdistReport::MLE || method == SdistReport::LSE);
     const double scale = chiStepBySd ? s : s * s;
-    std::function<double(const double*)> objective;
+    std::function<double(const double*, double)> objective;
     bool larger = false;
+    std::size_t hint = 0;
     if (method == SdistReport::MLE) {
         larger = true;
-        objective = [&](const double* p) { return sdistLogLikelihood(dist, p, sorted); };
+        objective = [&](const double* p, double best) { return sdistLogLikelihood(dist, p, sorted, *sums, best); };
     } else if (method == SdistReport::LSE) {
-        objective = [&](const double* p) { return sdistSquaredError(dist, p, sorted); };
+        objective = [&](const double* p, double best) { return sdistSquaredError(dist, p, sorted, best); };
     } else {
-        objective = [&](const double* p) { return sdistKsDistance(dist, p, sorted, 1); };
+        objective = [&](const double* p, double best) { return sdistKsDistance(dist, p, sorted, 1, best, &hint); };
     }
-    const double best = SdistReport::Search(start, sdistParameterCount(dist), positive, scale, dist == SdistReport::CHI_SQUARE,
-                                     larger, objective);
+    // Whole degrees of freedom repeat: a candidate seen before gets the
+    // value it got then. That value was the objective, or one that did not
+    // beat the best of the time, which the best has only moved away from.
+    std::map<double, double> seen;
+    const auto remembered = [&](const double* p, double best) {
+        const auto known = seen.find(p[0]);
+        if (known != seen.end()) return known->second;
+        const double value = objective(p, best);
+        seen.emplace(p[0], value);
+        return value;
+    };
+    const bool chi = dist == SdistReport::CHI_SQUARE;
+    const double best = SdistReport::SearchAgainstBest(
+        start, sdistParameterCount(dist), positive, scale, chi, larger,
+        chi ? std::function<double(const double*, double)>(remembered) : objective);
     result.parameters[method][dist][0] = start[0];
     result.parameters[method][dist][1] = start[1];
     return best;
@@ -293,7 +604,15 @@ double CReportStatisticalDistribution::Search(double* parameters, int count, con
                                               bool wholeNumber, bool larger,
                                               const std::function<double(const double*)>& objective)
 {
-    double best = objective(parameters);
+    return SearchAgainstBest(parameters, count, positive, scale, wholeNumber, larger,
+                             [&objective](const double* p, double) { return objective(p); });
+}
+
+double CReportStatisticalDistribution::SearchAgainstBest(double* parameters, int count, const bool* positive,
+                                                         double scale, bool wholeNumber, bool larger,
+                                                         const std::function<double(const double*, double)>& objective)
+{
+    double best = objective(parameters, sdistNaN());
     double candidate[2] = {parameters[0], parameters[1]};
     for (int i = 1; i < SearchSteps; ++i) {
         double T = 0;
@@ -305,7 +624,7 @@ double CReportStatisticalDistribution::Search(double* parameters, int count, con
                 if (candidate[j] == 0) candidate[j] = 1;
             }
         }
-        const double value = objective(candidate);
+        const double value = objective(candidate, best);
         if (std::isnan(value)) continue;
         // A best that is not a number (a start that cannot be evaluated) is
         // worse than any number, or the search could never leave it.
@@ -366,11 +685,12 @@ void CReportStatisticalDistribution::AssignMM(std::vector<double>&, DistFitRet& 
 
 void CReportStatisticalDistribution::AssignMLE(std::vector<double>& sorted, DistFitRet& result)
 {
+    const SdistSums sums(sorted);
     for (const int dist : {UNIFORM, NORMAL, EXPONENTIAL, GAMMA, CHI_SQUARE, BETA}) {
         if (!result.applies(dist)) continue;
         double start[2];
         sdistMomentStart(result, dist, start);
-        sdistFit(sorted, result, MLE, dist, start);
+        sdistFit(sorted, &sums, result, MLE, dist, start);
     }
 }
 
@@ -380,7 +700,7 @@ void CReportStatisticalDistribution::AssignLSE(std::vector<double>& sorted, Dist
         if (!result.applies(dist)) continue;
         double start[2];
         sdistMomentStart(result, dist, start);
-        sdistFit(sorted, result, LSE, dist, start);
+        sdistFit(sorted, nullptr, result, LSE, dist, start);
     }
 }
 
@@ -388,7 +708,7 @@ void CReportStatisticalDistribution::AssignLKS(std::vector<double>& sorted, Dist
 {
     for (const int dist : {UNIFORM, NORMAL, GAMMA, EXPONENTIAL, CHI_SQUARE, BETA}) {
         double start[2] = {result.parameters[LSE][dist][0], result.parameters[LSE][dist][1]};
-        result.statistic[LKS][dist] = sdistFit(sorted, result, LKS, dist, start);
+        result.statistic[LKS][dist] = sdistFit(sorted, nullptr, result, LKS, dist, start);
     }
 }
 
@@ -402,7 +722,8 @@ void CReportStatisticalDistribution::AssignKS(std::vector<double>& sorted, DistF
                 result.statistic[method][dist] = 1;
             } else {
                 result.statistic[method][dist] =
-                    sdistKsDistance(dist, result.parameters[method][dist].data(), sorted, 0);
+                    sdistKsDistance(dist, result.parameters[method][dist].data(), sorted, 0,
+                                    std::numeric_limits<double>::infinity(), nullptr);
             }
         }
     }

@@ -415,6 +415,102 @@ TEST(DistributionSearch, RulesOfTheSearch)
     }
 }
 
+// The whole fitting as one pass over every value per candidate computes
+// it, from the same draws in the same order: the reference that the
+// report's quicker objectives must reproduce.
+SdfFit sdfReferenceFit(const std::vector<float>& values)
+{
+    SdfFit fit;
+    std::vector<double> x;
+    SdfReport::CheckVec(values, x, fit);
+    SdfReport::AssignMM(x, fit);
+    const auto search = [&](int method, int dist, double start[2]) {
+        const bool chi = dist == SdfReport::CHI_SQUARE;
+        const bool positive[2] = {dist != SdfReport::UNIFORM && dist != SdfReport::NORMAL, dist != SdfReport::UNIFORM};
+        const double scale = chi && method != SdfReport::LKS ? fit.stddev : fit.stddev * fit.stddev;
+        const int count = chi || dist == SdfReport::EXPONENTIAL ? 1 : 2;
+        const double best = SdfReport::Search(start, count, positive, scale, chi, method == SdfReport::MLE,
+                                              [&](const double* p) {
+                                                  if (method == SdfReport::MLE) return sdfLogLikelihood(dist, p, x);
+                                                  if (method == SdfReport::LSE) return sdfSquaredError(dist, p, x);
+                                                  return sdfLksDistance(dist, p, x);
+                                              });
+        fit.parameters[method][dist][0] = start[0];
+        fit.parameters[method][dist][1] = start[1];
+        return best;
+    };
+    const auto fromMoments = [&](int method, int dist) {
+        if (!fit.applies(dist)) return;
+        double start[2] = {fit.parameters[SdfReport::MOM][dist][0], fit.parameters[SdfReport::MOM][dist][1]};
+        if (dist == SdfReport::CHI_SQUARE && start[0] < 1) start[0] = 1;
+        search(method, dist, start);
+    };
+    using R = SdfReport;
+    for (const int dist : {R::UNIFORM, R::NORMAL, R::EXPONENTIAL, R::GAMMA, R::CHI_SQUARE, R::BETA}) fromMoments(R::MLE, dist);
+    for (const int dist : {R::NORMAL, R::UNIFORM, R::EXPONENTIAL, R::GAMMA, R::CHI_SQUARE, R::BETA}) fromMoments(R::LSE, dist);
+    for (const int dist : {R::UNIFORM, R::NORMAL, R::GAMMA, R::EXPONENTIAL, R::CHI_SQUARE, R::BETA}) {
+        double start[2] = {fit.parameters[R::LSE][dist][0], fit.parameters[R::LSE][dist][1]};
+        fit.statistic[R::LKS][dist] = search(R::LKS, dist, start);
+    }
+    for (const int method : {R::MOM, R::MLE, R::LSE})
+        for (int dist = 0; dist < R::DistCount; ++dist) {
+            double largest = 0;
+            for (std::size_t k = 0; k < x.size() && fit.applies(dist); ++k) {
+                const double term = std::fabs(R::Cdf(dist, x[k], fit.parameters[method][dist].data()) -
+                                              double(k + 1) / x.size());
+                largest = std::isnan(term) || std::isnan(largest) ? std::numeric_limits<double>::quiet_NaN()
+                                                                  : std::max(largest, term);
+            }
+            fit.statistic[method][dist] = fit.applies(dist) ? largest : 1;
+        }
+    return fit;
+}
+
+TEST_F(DistributionFitting, QuickObjectivesKeepEveryFittedValue)
+{
+    std::mt19937 generator(41);
+    std::gamma_distribution<float> skewed(2.0f, 0.1f);
+    std::binomial_distribution<int> counts(8, 0.3);
+    std::lognormal_distribution<float> wide(0.5f, 0.6f);
+    std::normal_distribution<float> centred(0.3f, 0.5f);
+    struct Case {
+        const char* name;
+        std::vector<float> values;
+    };
+    std::vector<Case> cases(4);
+    cases[0].name = "skewed in (0, 1)";
+    cases[1].name = "ties, zeros and ones";
+    cases[2].name = "above 1";
+    cases[3].name = "negative values";
+    for (int i = 0; i < 300; ++i) cases[0].values.push_back(std::min(skewed(generator), 0.999f));
+    for (int i = 0; i < 200; ++i) cases[1].values.push_back(static_cast<float>(counts(generator)));
+    const float most = *std::max_element(cases[1].values.begin(), cases[1].values.end());
+    for (float& v : cases[1].values) v /= most;
+    for (int i = 0; i < 200; ++i) cases[2].values.push_back(wide(generator));
+    for (int i = 0; i < 200; ++i) cases[3].values.push_back(centred(generator));
+    for (Case& c : cases) {
+        std::sort(c.values.begin(), c.values.end());
+        CRandomInit::RandomReseed(5);
+        const SdfFit expected = sdfReferenceFit(c.values);
+        CRandomInit::RandomReseed(5);
+        SdfFit fit;
+        report->DoDistFit(c.values, fit);
+        for (int method = 0; method < SdfReport::MethodCount; ++method)
+            for (int dist = 0; dist < SdfReport::DistCount; ++dist) {
+                for (int j = 0; j < 2; ++j)
+                    EXPECT_EQ(std::memcmp(&fit.parameters[method][dist][j], &expected.parameters[method][dist][j],
+                                          sizeof(double)),
+                              0)
+                        << c.name << " " << method << " " << dist << " " << j << ": "
+                        << fit.parameters[method][dist][j] << " vs " << expected.parameters[method][dist][j];
+                EXPECT_EQ(std::memcmp(&fit.statistic[method][dist], &expected.statistic[method][dist], sizeof(double)),
+                          0)
+                    << c.name << " " << method << " " << dist << ": " << fit.statistic[method][dist] << " vs "
+                    << expected.statistic[method][dist];
+            }
+    }
+}
+
 TEST_F(DistributionFitting, ReseedingRepeatsEveryParameter)
 {
     const auto run = [&]() {

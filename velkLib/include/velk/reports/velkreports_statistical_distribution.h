@@ -107,6 +107,12 @@ public:
     // objective.
     static double Search(double* parameters, int count, const bool* positive, double scale, bool wholeNumber,
                          bool larger, const std::function<double(const double*)>& objective);
+    // The same search, the objective also given the best objective so far
+    // (not a number before any): once it knows a candidate cannot beat that
+    // best it may return any value that does not beat it.
+    static double SearchAgainstBest(double* parameters, int count, const bool* positive, double scale,
+                                    bool wholeNumber, bool larger,
+                                    const std::function<double(const double*, double)>& objective);
 
     static double GammaFunc(double x);
     static double VectorSum(const std::vector<float>& values);
