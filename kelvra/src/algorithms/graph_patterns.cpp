@@ -13,8 +13,7 @@ namespace graphpatterns {
 // ---- cycles ------------------------------------------------------------------------------
 
 template <class G>
-CycleEvents<G>::CycleEvents(Search& search_)
-    : search(search_), edgeCycleCounts(search_.graph->rows(), search_.graph->rows())
+CycleEvents<G>::CycleEvents(Search& search_) : search(search_)
 {
 }
 
@@ -34,14 +33,18 @@ template <class G>
 void CycleEvents<G>::backEdge(int u, int v)
 {
     if (verbose) std::cout << "Back  edge (" << u << "," << v << ")" << std::endl;
+    if (countingPass) {
+        countCycle(u, v);
+        return;
+    }
+    // Only a cycle that passes the count test is walked: those share no tree
+    // edge, so the walks together stay within the node count.
+    if (!isSingleEdgeCountCycle(u, v)) return;
     std::vector<int> cycle;
     getCycle(u, v, cycle);
-    if (countingPass) {
-        incrementEdgeCycleCounts(cycle);
-    } else if (isSingleEdgeCountCycle(cycle)) {
-        cycles.push_back(cycle);
-        if (verbose) printCycle(cycle);
-    }
+    if (static_cast<int>(cycle.size()) < minCycleLength || cycle.empty()) return;
+    cycles.push_back(cycle);
+    if (verbose) printCycle(cycle);
 }
 
 template <class G>
@@ -63,27 +66,65 @@ void CycleEvents<G>::getCycle(int u, int v, std::vector<int>& out) const
 }
 
 template <class G>
-void CycleEvents<G>::incrementEdgeCycleCounts(const std::vector<int>& cycle)
+bool CycleEvents<G>::closesCycle(int u, int v) const
 {
-    if (cycle.size() < 3) return;
-    for (std::size_t k = 0; k + 1 < cycle.size(); ++k) incrementCycleEdge(cycle[k], cycle[k + 1]);
-    incrementCycleEdge(cycle.front(), cycle.back());
+    if (u == v) return false;
+    const int up = search.parent[static_cast<std::size_t>(u)];
+    return !(up < 0 || up == u || up == v);
 }
 
 template <class G>
-void CycleEvents<G>::incrementCycleEdge(int a, int b)
+void CycleEvents<G>::countCycle(int u, int v)
 {
-    edgeCycleCounts.atWithInsertion(a, b, 0.0f) += 1.0f;
-    edgeCycleCounts.atWithInsertion(b, a, 0.0f) += 1.0f;
+    if (!closesCycle(u, v)) return;
+    const std::size_t n = search.parent.size();
+    if (cycleEnds.size() != n) cycleEnds.assign(n, 0);
+    // The tree path from u up to v carries this cycle: +1 at its lower end,
+    // -1 at its upper end, so that a subtree's sum counts exactly the cycles
+    // leaving it through the edge to its parent.
+    cycleEnds[static_cast<std::size_t>(u)] += 1;
+    cycleEnds[static_cast<std::size_t>(v)] -= 1;
 }
 
 template <class G>
-bool CycleEvents<G>::isSingleEdgeCountCycle(const std::vector<int>& cycle) const
+void CycleEvents<G>::finishCounting()
 {
-    if (static_cast<int>(cycle.size()) < minCycleLength || cycle.empty()) return false;
-    for (std::size_t k = 0; k + 1 < cycle.size(); ++k)
-        if (edgeCycleCounts.getEdgeValue(cycle[k], cycle[k + 1]) > 1.0f) return false;
-    return !(edgeCycleCounts.getEdgeValue(cycle.front(), cycle.back()) > 1.0f);
+    const std::vector<int>& parent = search.parent;
+    const std::vector<int>& order = search.discoveryOrder;
+    const std::size_t n = parent.size();
+    cycleEnds.resize(n, 0);
+    treeEdgeCycles.assign(cycleEnds.begin(), cycleEnds.end());
+    // Latest discovered first: a node's subtree sum is complete before it is
+    // added to its parent's.
+    for (std::size_t k = order.size(); k-- > 0;) {
+        const std::size_t x = static_cast<std::size_t>(order[k]);
+        const int up = parent[x];
+        if (up >= 0 && static_cast<std::size_t>(up) != x)
+            treeEdgeCycles[static_cast<std::size_t>(up)] += treeEdgeCycles[x];
+    }
+    sharedTreeEdgesAbove.assign(n, 0);
+    for (const int node : order) {
+        const std::size_t x = static_cast<std::size_t>(node);
+        const int up = parent[x];
+        if (up < 0 || static_cast<std::size_t>(up) == x) {
+            treeEdgeCycles[x] = 0;  // a root has no edge to a parent
+            continue;
+        }
+        sharedTreeEdgesAbove[x] =
+            sharedTreeEdgesAbove[static_cast<std::size_t>(up)] + (treeEdgeCycles[x] > 1 ? 1 : 0);
+    }
+    cycleEnds.clear();
+}
+
+template <class G>
+bool CycleEvents<G>::isSingleEdgeCountCycle(int u, int v) const
+{
+    if (u == v) return false;
+    const std::size_t iu = static_cast<std::size_t>(u), iv = static_cast<std::size_t>(v);
+    if (iu >= sharedTreeEdgesAbove.size() || iv >= sharedTreeEdgesAbove.size()) return false;
+    // The closing edge lies on this cycle alone; the tree edges of the path
+    // below v are the ones between the two prefix counts.
+    return sharedTreeEdgesAbove[iu] == sharedTreeEdgesAbove[iv];
 }
 
 template <class G>
@@ -103,6 +144,7 @@ void CycleAlgorithm<G>::run(const G& graph)
     search.events.verbose = verbose ? 1 : 0;
     search.events.countingPass = true;
     if (!search.compute()) return;
+    search.events.finishCounting();
     // The same walk again meets the same back edges, now with every edge's
     // cycle count known.
     search.events.countingPass = false;
@@ -170,7 +212,8 @@ bool findChains(const G& graph, int start, const std::vector<float>& degrees, bo
                 const ChainCallback& callback)
 {
     if (!graph.matrixProperties.symmetric) return false;
-    if (start < 0 || start >= graph.rows() || degrees.size() != static_cast<std::size_t>(graph.rows())) return false;
+    if (start < 0 || start >= graph.rows() || degrees.size() != static_cast<std::size_t>(graph.rows()))
+        return false;
     if (degrees[static_cast<std::size_t>(start)] == 2) return true;
 
     const auto& startRow = graph.edges.row(start);
@@ -251,7 +294,8 @@ template bool local::isCycleChain(const SF&, const Chain&);
 }  // namespace graphpatterns
 
 namespace graphalgs {
-template class DepthFirstSearchT<CSparseGraphT<float, float, SparseMatrixT<float> >,
-                                 graphpatterns::CycleEvents<CSparseGraphT<float, float, SparseMatrixT<float> > > >;
+template class DepthFirstSearchT<
+    CSparseGraphT<float, float, SparseMatrixT<float> >,
+    graphpatterns::CycleEvents<CSparseGraphT<float, float, SparseMatrixT<float> > > >;
 }  // namespace graphalgs
 }  // namespace kvr

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelvra/algorithms/graph_patterns.h"
@@ -142,11 +145,143 @@ TEST(CycleAlgorithm, CollectsEdgeDisjointCyclesOfFourOrMore)
     EXPECT_TRUE(empty.cycles.empty());
 }
 
+// The search as it was first written, kept as the reference for the
+// subtree-sum counting: its own recursive depth-first search (roots and row
+// entries in ascending order, as the library walks them) walks every back
+// edge's tree path, counting each pair of the cycle in a map, then walks the
+// same back edges again to collect.
+class PathWalkingCycleSearch {
+public:
+    explicit PathWalkingCycleSearch(const SF& graph) : g(graph) {}
+
+    std::vector<std::vector<int> > run()
+    {
+        for (counting = true;; counting = false) {
+            const std::size_t n = static_cast<std::size_t>(g.rows());
+            color.assign(n, 0);
+            parent.assign(n, -1);
+            for (int r = 0; r < g.rows(); ++r)
+                if (color[static_cast<std::size_t>(r)] == 0) {
+                    parent[static_cast<std::size_t>(r)] = r;
+                    visit(r);
+                }
+            if (!counting) break;
+        }
+        for (auto& cycle : cycles) std::sort(cycle.begin(), cycle.end());
+        return cycles;
+    }
+
+private:
+    void visit(int u)
+    {
+        color[static_cast<std::size_t>(u)] = 1;
+        const auto& row = g.edges.row(u);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            const int v = row.index(k);
+            if (color[static_cast<std::size_t>(v)] == 0) {
+                parent[static_cast<std::size_t>(v)] = u;
+                visit(v);
+            } else if (color[static_cast<std::size_t>(v)] == 1) {
+                backEdge(u, v);
+            }
+        }
+        color[static_cast<std::size_t>(u)] = 2;
+    }
+
+    static std::pair<int, int> pair(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
+
+    void backEdge(int u, int v)
+    {
+        std::vector<int> cycle;
+        if (u != v) {
+            cycle.push_back(v);
+            for (int x = u;;) {
+                cycle.push_back(x);
+                const int up = parent[static_cast<std::size_t>(x)];
+                if (up == x || up == v) break;
+                x = up;
+            }
+        }
+        std::vector<std::pair<int, int> > pairs;
+        for (std::size_t k = 0; k + 1 < cycle.size(); ++k) pairs.push_back(pair(cycle[k], cycle[k + 1]));
+        if (!cycle.empty()) pairs.push_back(pair(cycle.front(), cycle.back()));
+        if (counting) {
+            if (cycle.size() >= 3)
+                for (const auto& p : pairs) ++counts[p];
+            return;
+        }
+        if (cycle.size() < 4) return;
+        for (const auto& p : pairs)
+            if (counts[p] > 1) return;
+        cycles.push_back(cycle);
+    }
+
+    const SF& g;
+    bool counting = true;
+    std::vector<int> color, parent;
+    std::map<std::pair<int, int>, int> counts;
+    std::vector<std::vector<int> > cycles;
+};
+
+// Random undirected graphs (rings joined at random, some sharing edges, plus
+// chords and self-links) and random digraphs: the same cycles in the same
+// order as the path-walking search.
+TEST(CycleAlgorithm, MatchesPathWalkingSearchOnRandomGraphs)
+{
+    std::mt19937 rng(119);
+    std::size_t found[2] = {0, 0};  // undirected, directed
+    for (int round = 0; round < 300; ++round) {
+        const bool directed = round % 3 == 2;
+        const int n = 4 + static_cast<int>(rng() % 40);
+        std::uniform_int_distribution<int> node(0, n - 1);
+        Edges edges;
+        if (directed) {
+            std::bernoulli_distribution arc(1.5 / n);
+            for (int u = 0; u < n; ++u)
+                for (int v = 0; v < n; ++v)
+                    if (arc(rng)) edges.push_back({u, v, 1.0});
+        } else {
+            const int rings = 1 + static_cast<int>(rng() % 6);
+            for (int r = 0; r < rings; ++r) {
+                const int length = 3 + static_cast<int>(rng() % 7);
+                const int first = node(rng);
+                int previous = first;
+                for (int k = 1; k < length; ++k) {
+                    const int next = node(rng);
+                    edges.push_back({previous, next, 1.0});
+                    previous = next;
+                }
+                edges.push_back({previous, first, 1.0});
+            }
+            const int chords = static_cast<int>(rng() % 4);
+            for (int c = 0; c < chords; ++c) edges.push_back({node(rng), node(rng), 1.0});
+        }
+        SF g = nxtest::makeGraph(n, directed, edges);
+        if (round % 4 == 0) {
+            g.matrixProperties.diagonal = true;
+            for (int k = 0; k < 3; ++k) {
+                const int x = node(rng);
+                g.setEdge(x, x, 1.0f);
+            }
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<std::vector<int> > expected = PathWalkingCycleSearch(g).run();
+        kvr::graphpatterns::CycleAlgorithm<SF> algorithm;
+        algorithm.run(g);
+        EXPECT_EQ(algorithm.cycles, expected);
+        found[directed ? 1 : 0] += expected.size();
+    }
+    // Both kinds must exercise the collecting step, not only empty answers.
+    EXPECT_GT(found[0], 40u);
+    EXPECT_GT(found[1], 10u);
+}
+
 std::vector<std::vector<int> > collect(bool all, const SF& g, int start, bool* answer)
 {
     std::vector<std::vector<int> > chains;
     auto store = [&](const kvr::graphpatterns::Chain& chain) { chains.push_back(chain.nodes); };
-    *answer = all ? kvr::graphpatterns::findAllChains(g, store) : kvr::graphpatterns::findChains(g, start, store);
+    *answer =
+        all ? kvr::graphpatterns::findAllChains(g, store) : kvr::graphpatterns::findChains(g, start, store);
     return chains;
 }
 

@@ -6,6 +6,7 @@
 //
 // Instantiated for G = CSparseGraphT<float, float, SparseMatrixT<float> >.
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <vector>
@@ -19,12 +20,13 @@ namespace graphpatterns {
 // The event handler of the cycle search. A first (counting) pass counts,
 // per edge, the cycles closed through it; the second (collecting) pass keeps
 // the cycles of at least minCycleLength nodes none of whose edges lies on
-// another counted cycle.
+// another counted cycle. A cycle is the tree path from a back edge's target
+// down to its source, closed by the back edge; finishCounting() runs between
+// the passes.
 template <class G>
 class CycleEvents {
 public:
     using Search = kvr::graphalgs::DepthFirstSearchT<G, CycleEvents<G> >;
-    using Counts = CSparseGraphT<float, float, SparseMatrixT<float> >;
 
     explicit CycleEvents(Search& search);
 
@@ -37,12 +39,19 @@ public:
     // [v, u, parent(u), ...] up to but not including v; empty when u = v;
     // [v, u] when u is a root.
     void getCycle(int u, int v, std::vector<int>& out) const;
-    // Both directions of every edge of a cycle of 3 or more nodes (consecutive
-    // pairs and the closing pair) gain 1.
-    void incrementEdgeCycleCounts(const std::vector<int>& cycle);
-    void incrementCycleEdge(int a, int b);
-    // At least minCycleLength nodes and no edge counted more than once.
-    bool isSingleEdgeCountCycle(const std::vector<int>& cycle) const;
+    // True when the back edge (u, v) closes a cycle of 3 or more nodes
+    // (getCycle would give at least 3).
+    bool closesCycle(int u, int v) const;
+    // First pass: marks the ends of the tree path of a cycle of 3 or more
+    // nodes.
+    void countCycle(int u, int v);
+    // After the first pass: every tree edge's cycle count (the sum of the
+    // marks in the subtree below it) and, per node, how many tree edges on
+    // its way to the root lie on more than one cycle.
+    void finishCounting();
+    // The back edge (u, v) closes a cycle none of whose edges is counted more
+    // than once (false for u = v, or before finishCounting()).
+    bool isSingleEdgeCountCycle(int u, int v) const;
     // "Cycle: a, b, c" for cycles of at least minCycleLength nodes.
     void printCycle(const std::vector<int>& cycle) const;
 
@@ -50,7 +59,9 @@ public:
     int verbose = 0;
     int minCycleLength = 4;
     bool countingPass = true;
-    Counts edgeCycleCounts;  // n x n once the search starts
+    std::vector<std::int64_t> cycleEnds;       // per node, first pass
+    std::vector<std::int64_t> treeEdgeCycles;  // per node: cycles through its edge to its parent
+    std::vector<int> sharedTreeEdgesAbove;     // per node: such edges with more than one cycle, to the root
     std::vector<std::vector<int> > cycles;
 };
 
