@@ -115,6 +115,14 @@ inline std::string stringField(JNIEnv* env, jobject object, const char* name)
     return text == nullptr ? "(null)" : jni::getString(env, static_cast<jstring>(text));
 }
 
+// The success flag of a computeReport result, with its log ("" for none).
+inline bool reportRunSucceeded(JNIEnv* env, jobject result, std::string& log)
+{
+    jobject text = objectField(env, result, "log", "Ljava/lang/String;");
+    log = text != nullptr ? jni::getString(env, static_cast<jstring>(text)) : std::string();
+    return boolField(env, result, "isSuccess");
+}
+
 // The recorded calls whose text starts with `prefix`.
 inline std::vector<std::string> callsStartingWith(JNIEnv* env, const std::string& prefix)
 {

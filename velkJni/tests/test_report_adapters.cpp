@@ -338,17 +338,6 @@ TEST_F(ReportAdapters, TwoHundredPicturesInOneCallPileUpNoReferences)
     EXPECT_EQ(jvm_test::drawingCalls(env).size(), 210u);
 }
 
-// The result object of a report run: its success and its log.
-bool raRunSucceeded(JNIEnv* env, jobject result, std::string& log)
-{
-    jclass type = env->GetObjectClass(result);
-    const bool success = env->GetBooleanField(result, env->GetFieldID(type, "isSuccess", "Z")) != JNI_FALSE;
-    auto text =
-        static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
-    log = text != nullptr ? jni::getString(env, text) : std::string();
-    return success;
-}
-
 // Two report runs through computeReport: every picture a page refers to was
 // drawn by the host, and every drawing is referred to. The folder then goes
 // to the browser check (VELK_JNI_ADAPTER_PAGES_DIR).
@@ -385,7 +374,7 @@ TEST_F(ReportAdapters, ReportRunsShowThePicturesTheHostDrew)
         env, nullptr, onePeriod, jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
-    ASSERT_TRUE(raRunSucceeded(env, result, runLog)) << runLog;
+    ASSERT_TRUE(marshal_test::reportRunSucceeded(env, result, runLog)) << runLog;
 
     std::set<std::string> shown;
     std::string expect = "{";
@@ -426,7 +415,7 @@ TEST_F(ReportAdapters, CapabilitiesRunsOverTwoNetworks)
         env, nullptr, twoPeriods, jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
-    EXPECT_TRUE(raRunSucceeded(env, result, runLog)) << runLog;
+    EXPECT_TRUE(marshal_test::reportRunSucceeded(env, result, runLog)) << runLog;
     EXPECT_TRUE(marshal_test::callsStartingWith(env, "ReportsUtilities.createNodeImageFile").empty());
 }
 

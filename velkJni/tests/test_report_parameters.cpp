@@ -73,12 +73,7 @@ protected:
         EXPECT_FALSE(env->ExceptionCheck()) << jni::takeJavaException(env);
         EXPECT_NE(result, nullptr);
         if (result == nullptr) return false;
-        jclass type = env->GetObjectClass(result);
-        const bool success = env->GetBooleanField(result, env->GetFieldID(type, "isSuccess", "Z")) != JNI_FALSE;
-        auto text =
-            static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
-        log = text != nullptr ? jni::getString(env, text) : std::string();
-        return success;
+        return marshal_test::reportRunSucceeded(env, result, log);
     }
 
     test_support::ScratchDirectory scratch{"velk_jni_report_parameters"};

@@ -72,18 +72,6 @@ private:
     std::streambuf* old;
 };
 
-// The success flag and log of a computeReport result.
-bool rscRunSucceeded(JNIEnv* env, jobject result, std::string& log)
-{
-    jclass type = env->GetObjectClass(result);
-    const bool success = env->GetBooleanField(result, env->GetFieldID(type, "isSuccess", "Z")) != JNI_FALSE;
-    auto text =
-        static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
-    log = text != nullptr ? jni::getString(env, text) : std::string();
-    return success;
-}
-
-
 class JniReportSubclasses : public JvmTest {
 protected:
     void parse(const std::string& reports)
@@ -425,7 +413,7 @@ TEST_F(JniReportSubclasses, SubgroupRunWritesItsGroupsIntoTheAnalysedNetwork)
         jvm_test::javaString(env, scriptWith("<newman/><louvain/><kFog/>").c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
-    EXPECT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog;
+    EXPECT_TRUE(marshal_test::reportRunSucceeded(env, result, runLog)) << runLog;
     // Newman's two triangles: the groups are equal in size, so 1 and 2 in some order.
     EXPECT_EQ(callsOf("MetaMatrixBuilder.setNodePropertyValues(agent, louvain group").size(), 1u);
     const std::vector<std::string> attributes =
@@ -473,7 +461,7 @@ TEST_F(JniReportSubclasses, SubgroupPagesShowTheDendrogramsTheHostDrew)
         env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
-    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog;
+    ASSERT_TRUE(marshal_test::reportRunSucceeded(env, result, runLog)) << runLog;
 
     std::set<std::string> shown;
     std::set<std::string> drawn;
@@ -562,7 +550,7 @@ TEST_F(JniReportSubclasses, TrailBuilderSeesEveryPeriodWalkedOneAtATime)
     EXPECT_EQ(callsOf("TrailBuilder.getErrorMessage()").size(), 3u);
     // Nothing filled the trail network: the engine's close finds no egos.
     std::string runLog;
-    EXPECT_FALSE(rscRunSucceeded(env, result, runLog));
+    EXPECT_FALSE(marshal_test::reportRunSucceeded(env, result, runLog));
     EXPECT_TRUE(rscHas(runLog, "Could not find Trail ego nodeset.")) << runLog;
 }
 
@@ -736,7 +724,7 @@ TEST_F(JniReportSubclasses, TrailsPagesShowTheHostsTrailNetwork)
         jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
-    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog << console.str();
+    ASSERT_TRUE(marshal_test::reportRunSucceeded(env, result, runLog)) << runLog << console.str();
     EXPECT_EQ(callsOf("TrailBuilder.populateTrail").size(), 2u);
 
     std::set<std::string> shown;
@@ -970,7 +958,7 @@ TEST_F(JniReportSubclasses, TopicGroupRunStoresTheClassifiersCategories)
         env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
-    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog << console.str();
+    ASSERT_TRUE(marshal_test::reportRunSucceeded(env, result, runLog)) << runLog << console.str();
 
     const std::vector<std::string> written =
         callsOf("MetaMatrixBuilder.setNodePropertyValues(document, Category-");
@@ -1171,7 +1159,7 @@ TEST_F(JniReportSubclasses, TwitterRunCountsTheHostsRegions)
         env, nullptr, seriesOf({analysed}), jvm_test::javaString(env, text.c_str()), nullptr);
     ASSERT_NE(result, nullptr);
     std::string runLog;
-    ASSERT_TRUE(rscRunSucceeded(env, result, runLog)) << runLog << console.str();
+    ASSERT_TRUE(marshal_test::reportRunSucceeded(env, result, runLog)) << runLog << console.str();
     const std::vector<std::string> asked = callsOf("ReportsUtilities.getShapefileAttributes");
     ASSERT_FALSE(asked.empty()) << console.str();
     EXPECT_EQ(asked[0],
