@@ -2,8 +2,9 @@
 // (50,000 random links each), held by the stand-in Java host and computed
 // through Measures.computeMeasures. The peer is what the host would do
 // otherwise: write the networks as DyNetML and run the velk program on a
-// script naming the files (BM_VelkProgramPeer times the program's run; the
-// files are written once, untimed, by the first benchmark that needs them).
+// script naming the files and a node-level CSV file per measure
+// (BM_VelkProgramPeer times the program's run; the networks are written
+// once, untimed, by the first benchmark that needs them).
 // Run each benchmark in a process of its own (--benchmark_filter).
 
 #include <benchmark/benchmark.h>
@@ -31,10 +32,31 @@ constexpr int NETWORKS = 50;
 constexpr int NODES = 10000;
 constexpr int LINKS = 50000;
 const std::string PEER_DIR = "/tmp/velk_bench_jni_compute_measures";
-const char* const MEASURES =
-    "<measures><measure id=\"totalDegreeCentrality\"/><measure id=\"inDegreeCentrality\"/>"
-    "<measure id=\"outDegreeCentrality\"/><measure id=\"eigenvectorCentrality\"/>"
-    "<measure id=\"clusteringCoefficient\"/></measures>";
+const char* const MEASURE_IDS[] = {"totalDegreeCentrality", "inDegreeCentrality", "outDegreeCentrality",
+                                    "eigenvectorCentrality", "clusteringCoefficient"};
+
+// The measures as the bridge is asked for them; with a node-level CSV file
+// each for the peer, since velk computes no measure that has neither an
+// output nor a report to go to.
+std::string measures(bool nodeLevelFiles)
+{
+    std::string text = "<measures>";
+    for (const char* id : MEASURE_IDS) {
+        text += std::string("<measure id=\"") + id + "\"";
+        if (nodeLevelFiles)
+            text += "><output><nodeLevel filename=\"" + PEER_DIR + "/" + id + ".csv\" format=\"csv\"/></output></measure>";
+        else
+            text += "/>";
+    }
+    return text + "</measures>";
+}
+
+// The peer extends an existing node-level file, so every run starts without
+// them.
+void removeMeasureFiles()
+{
+    for (const char* id : MEASURE_IDS) std::filesystem::remove(PEER_DIR + "/" + id + ".csv");
+}
 
 JNIEnv* env()
 {
@@ -104,7 +126,7 @@ const std::string& peerScript()
             input += "<metaMatrix id=\"net" + std::to_string(i) + "\" filename=\"" + file + "\"/>";
         }
         const std::string path = PEER_DIR + "/script.xml";
-        std::ofstream(path) << "<velkScript><input>" << input << "</input><output>" << MEASURES
+        std::ofstream(path) << "<velkScript><input>" << input << "</input><output>" << measures(true)
                             << "</output></velkScript>\n";
         return path;
     }();
@@ -115,7 +137,7 @@ void BM_JniComputeMeasures(benchmark::State& state)
 {
     JNIEnv* e = env();
     series();
-    const std::string script = std::string("<velkScript><input/><output>") + MEASURES + "</output></velkScript>";
+    const std::string script = "<velkScript><input/><output>" + measures(false) + "</output></velkScript>";
     for (auto _ : state) {
         e->PushLocalFrame(16);
         jobject result = Java_ulv_brenn_pellan_dll_Measures_computeMeasures(e, nullptr, series(),
@@ -132,11 +154,21 @@ void BM_VelkProgramPeer(benchmark::State& state)
                                 "/velkLib/data/velk_xml_measures.xml -s " + script + " -l " + PEER_DIR +
                                 "/log.txt > " + PEER_DIR + "/console.txt 2>&1";
     for (auto _ : state) {
+        state.PauseTiming();
+        removeMeasureFiles();
+        state.ResumeTiming();
         if (std::system(command.c_str()) != 0) state.SkipWithError("velk failed");
     }
+    // A run that wrote no values measured nothing.
+    for (const char* id : MEASURE_IDS)
+        if (!std::filesystem::exists(PEER_DIR + "/" + id + ".csv"))
+            state.SkipWithError((std::string("velk wrote no ") + id + " values").c_str());
 }
 
 }  // namespace
 
 BENCHMARK(BM_JniComputeMeasures)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VelkProgramPeer)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One run: each network's save reads back and rewrites the node-level
+// files of the networks before it, so a run is long (the time grows with
+// the square of the series length).
+BENCHMARK(BM_VelkProgramPeer)->Unit(benchmark::kMillisecond)->Iterations(1);

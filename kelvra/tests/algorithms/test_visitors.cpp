@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -315,4 +316,83 @@ TEST(EdgeVisitors, DistanceHandlers)
     EXPECT_DOUBLE_EQ(euclid.sumSquaredDifferences, 14);
     EXPECT_DOUBLE_EQ(euclid.sumSquaresA, 5);
     EXPECT_DOUBLE_EQ(euclid.sumSquaresB, 25);
+}
+
+namespace {
+
+// What the indexed walk must deliver, by looking every listed (row, column)
+// pair up in the stored cells: hits in row-list order, columns ascending,
+// the row left after the first stored entry that ends it.
+template <class G, class Filter>
+std::vector<std::string> indexedByLookup(const G& g, const Filter& filter, const std::vector<int>& rows,
+                                         const std::vector<int>& cols)
+{
+    namespace vd = kvr::graphalgs::visitors::detail;
+    const Cells cells = cellsOf(g);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < cols.size(); ++j) {
+            const auto found = cells.find({rows[i], cols[j]});
+            if (found == cells.end()) continue;
+            if (vd::accepts(filter, rows[i], cols[j]))
+                out.push_back(std::to_string(i) + "," + std::to_string(j) + "=" + std::to_string(found->second));
+            if (vd::endsRow(filter, rows[i], cols[j])) break;
+        }
+    return out;
+}
+
+template <class G, class Filter>
+std::vector<std::string> indexedByWalk(const G& g, const Filter& filter, const std::vector<int>& rows,
+                                       const std::vector<int>& cols)
+{
+    std::vector<std::string> out;
+    vis::edges_output_indexed(g, filter, rows, cols, [&](int i, int j, const auto& v) {
+        out.push_back(std::to_string(i) + "," + std::to_string(j) + "=" + std::to_string(static_cast<double>(v)));
+    });
+    return out;
+}
+
+template <class G>
+void checkIndexedAgainstLookup(unsigned seed)
+{
+    constexpr int n = 300;
+    std::mt19937 rng(seed);
+    G g(n, n);
+    std::uniform_int_distribution<int> node(0, n - 1);
+    for (int k = 0; k < 900; ++k) g.setEdge(node(rng), node(rng), static_cast<float>(1 + k % 7));
+    // A few dense rows among the sparse ones.
+    for (int c = 0; c < n; c += 2) g.setEdge(7, c, 3.0f);
+    for (int c = 1; c < n; c += 3) g.setEdge(250, c, 5.0f);
+
+    // Column lists from every column down to a sparse few, so the walk
+    // skips both single columns and long runs of them.
+    for (const double share : {1.0, 0.9, 0.5, 0.1, 0.01}) {
+        std::vector<int> cols;
+        std::bernoulli_distribution keep(share);
+        for (int c = 0; c < n; ++c)
+            if (keep(rng)) cols.push_back(c);
+        std::vector<int> rows;
+        for (int k = 0; k < 120; ++k) rows.push_back(node(rng));
+        rows.push_back(7);
+        rows.push_back(250);
+        rows.push_back(7);
+        SCOPED_TRACE("share " + std::to_string(share) + ", " + std::to_string(cols.size()) + " columns");
+        EXPECT_EQ(indexedByWalk(g, vis::EmptyEdgeFilter(), rows, cols),
+                  indexedByLookup(g, vis::EmptyEdgeFilter(), rows, cols));
+        const vis::EdgeFilter<G> lowerOnly(true, false, false);
+        const std::vector<std::string> lower = indexedByWalk(g, lowerOnly, rows, cols);
+        EXPECT_EQ(lower, indexedByLookup(g, lowerOnly, rows, cols));
+        const vis::EdgeFilter<G> upperOnly(false, true, true);
+        EXPECT_EQ(indexedByWalk(g, upperOnly, rows, cols), indexedByLookup(g, upperOnly, rows, cols));
+        if (share > 0.05) EXPECT_FALSE(lower.empty());
+    }
+}
+
+}  // namespace
+
+TEST(EdgeVisitors, IndexedWalkMatchesLookupOfEveryListedPair)
+{
+    checkIndexedAgainstLookup<SF>(11);
+    checkIndexedAgainstLookup<SF>(12);
+    checkIndexedAgainstLookup<DF>(13);
 }

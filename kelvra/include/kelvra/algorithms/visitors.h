@@ -25,6 +25,7 @@
 // The walks are templates over the callback and are defined here; they cost
 // one direct call per entry and allocate nothing.
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -395,6 +396,24 @@ void checkSameColumns(const GA& a, const GB& b, const char* message)
     if (a.cols() != b.cols()) throw kvr_exception(message);
 }
 
+// The first position at or after `from` whose column is not below `col`
+// (cols[from] < col). Galloping: a sparse row against a long column list
+// (a large component's own nodes) costs a few probes per entry instead of a
+// step per listed column, and a dense row stays linear.
+inline std::size_t skipBelow(const std::vector<int>& cols, std::size_t from, int col)
+{
+    const std::size_t n = cols.size();
+    std::size_t low = from + 1, step = 1;
+    while (low < n && cols[low] < col) {
+        from = low;
+        low = from + (step *= 2);
+    }
+    if (low > n) low = n;
+    return static_cast<std::size_t>(std::lower_bound(cols.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                                                     cols.begin() + static_cast<std::ptrdiff_t>(low), col) -
+                                    cols.begin());
+}
+
 // The indexed walk: each listed row merged with the ascending column list;
 // `hit(i, j, r, iterator)` for every accepted match.
 template <class G, class Filter, class Hit>
@@ -414,7 +433,7 @@ void walkIndexed(const G& graph, Filter filter, const std::vector<int>& rows, co
             if (col < want) {
                 c.advance();
             } else if (want < col) {
-                ++j;
+                j = skipBelow(cols, j, col);
             } else {
                 if (accepts(filter, r, col)) hit(static_cast<int>(i), static_cast<int>(j), r, c.iterator());
                 if (endsRow(filter, r, col)) break;
