@@ -353,6 +353,12 @@ OutStream& OutStream::operator<<(const velk::topic_group::DataGraphId& id)
 template <class T>
 OutStream& OutStream::printDecimal(T value)
 {
+    return print(decimalText(value));
+}
+
+template <class T>
+std::string OutStream::decimalText(T value)
+{
     std::ostringstream& text = formatter();
 
     const double rounded = std::floor(static_cast<double>(value) + 0.5);
@@ -376,11 +382,13 @@ OutStream& OutStream::printDecimal(T value)
         if (hasNearest && x == nearest) text.precision(0);
     }
     text << x;
-    return print(text.str());
+    return text.str();
 }
 
 template OutStream& OutStream::printDecimal<float>(float);
 template OutStream& OutStream::printDecimal<double>(double);
+template std::string OutStream::decimalText<float>(float);
+template std::string OutStream::decimalText<double>(double);
 
 // ---------------------------------------------------------------------------
 

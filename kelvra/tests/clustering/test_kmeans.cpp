@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "clustering_test_support.h"
 #include "kelvra/clustering/kmeans.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/model/node_set.h"
 #include "kelvra/random_init.h"
@@ -405,3 +410,143 @@ print('m', *kz.labels_)
 }
 
 }  // namespace
+
+// The dense store is read cell by cell in place; these are the row walks it
+// replaced, kept as the reference: the results must agree bit for bit.
+namespace rowwalk {
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+double squaredRowDistance(const DD& data, int a, int b)
+{
+    std::vector<double> difference(static_cast<std::size_t>(data.cols()), 0.0);
+    for (auto it = data.edgesBegin(a), end = data.edgesEnd(a); it != end; ++it)
+        difference[static_cast<std::size_t>(it.alter())] += it.value();
+    for (auto it = data.edgesBegin(b), end = data.edgesEnd(b); it != end; ++it)
+        difference[static_cast<std::size_t>(it.alter())] -= it.value();
+    double sum = 0;
+    for (double d : difference) sum += d * d;
+    return sum;
+}
+
+std::vector<int> plusPlusRows(const DD& data, int k)
+{
+    CSampleSpace<int, double> space;
+    space.populateAsZeroBasedIndices(data.rows());
+    std::vector<int> chosen;
+    CRandomInit::Lock lock;
+    while (static_cast<int>(chosen.size()) < k && !space.elements.empty()) {
+        const int position = space.randomSample();
+        const int row = space.elements[static_cast<std::size_t>(position)].element;
+        chosen.push_back(row);
+        space.totalWeight -= space.elements[static_cast<std::size_t>(position)].weight;
+        space.elements[static_cast<std::size_t>(position)] = space.elements.back();
+        space.elements.pop_back();
+        for (std::size_t p = 0; p < space.elements.size(); ++p) {
+            const double before = space.elements[p].weight;
+            const double d = squaredRowDistance(data, space.elements[p].element, row);
+            space.setWeight(static_cast<int>(p), before == 0 ? d : std::min(d, before));
+        }
+    }
+    return chosen;
+}
+
+// The data part of the distance of every centre, then the nearest, the
+// largest distance above zero and its row, as the nearest-centre step
+// computes them.
+int nearest(const KDense& km, int row, double& farthest)
+{
+    double best = std::numeric_limits<double>::max();
+    int chosen = 0;
+    for (int i = 0; i < km.k; ++i) {
+        double dataPart = km.centerNormSquared[static_cast<std::size_t>(i)];
+        for (auto it = km.data.edgesBegin(row), end = km.data.edgesEnd(row); it != end; ++it) {
+            const double c = km.centers(i, it.alter());
+            const double x = it.value();
+            dataPart += (c - x) * (c - x) - c * c;
+        }
+        const double d = km.attributeWeight * 0.0 + (1 - km.attributeWeight) * dataPart;  // no attributes
+        if (d < best) {
+            best = d;
+            chosen = i;
+        }
+        if (d > farthest) farthest = d;
+    }
+    return chosen;
+}
+
+// A random dense matrix, about a third of its cells zero, some of them -0.
+DD randomDense(int n, int m, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> value(-3.0, 3.0);
+    std::uniform_int_distribution<int> kind(0, 5);
+    DD g(n, m);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < m; ++c) {
+            const int t = kind(rng);
+            g(r, c) = t == 0 ? 0.0 : t == 1 ? -0.0 : value(rng);
+        }
+    return g;
+}
+
+}  // namespace rowwalk
+
+TEST(KMeans, DenseLoopsMatchRowWalks)
+{
+    const DD matrix = rowwalk::randomDense(60, 23, 5);
+    const CRandomInit seeded;  // the first construction seeds; later reseeds win
+    for (const bool normalize : {false, true}) {
+        KDense km;
+        km.k = 5;
+        km.normalize = normalize;
+        km.initialNodes = {0, 1, 2, 3, 4};
+        km.initializeGraph(matrix);
+        km.initializeAttributes(CNodeSet(matrix.id.type.source, matrix.rows()));
+
+        // k-means++ draws the same rows.
+        CRandomInit::RandomReseed(99);
+        const std::vector<int> rows = rowwalk::plusPlusRows(km.data, km.k);
+        CRandomInit::RandomReseed(99);
+        km.initPlusPlusClusters();
+        ASSERT_EQ(rows.size(), 5u);
+        for (int i = 0; i < km.k; ++i)
+            for (int c = 0; c < km.data.cols(); ++c)
+                EXPECT_TRUE(rowwalk::sameBits(km.centers(i, c), km.data(rows[static_cast<std::size_t>(i)], c) + 0.0))
+                    << "centre " << i << " column " << c;
+
+        // Random centres with zero cells: same nearest centre, same
+        // largest distance, row by row.
+        const DD centres = rowwalk::randomDense(km.k, km.data.cols(), 17);
+        for (int i = 0; i < km.k; ++i)
+            for (int c = 0; c < km.data.cols(); ++c) km.centers(i, c) = centres(i, c);
+        km.computeCentroidEuclideanNormSquared();
+        for (int r = 0; r < km.data.rows(); ++r) {
+            double farthest = 0;
+            const int expected = rowwalk::nearest(km, r, farthest);
+            km.farthestDistance = 0;
+            EXPECT_EQ(km.getNearestCentroidEuclidean(r), expected) << "row " << r;
+            EXPECT_TRUE(rowwalk::sameBits(km.farthestDistance, farthest)) << "row " << r;
+        }
+    }
+
+    // Adding a row adds its edges only: a NaN is one, a zero of either
+    // sign is not (the target's -0 stays -0).
+    DD source(1, 4);
+    source(0, 0) = std::nan("");
+    source(0, 1) = -0.0;
+    source(0, 2) = 0.0;
+    source(0, 3) = 2.5;
+    DenseMatrixT<double> target(1, 4);
+    for (int c = 0; c < 4; ++c) target(0, c) = -0.0;
+    KDense km;
+    km.addRow(source, 0, target, 0);
+    EXPECT_TRUE(std::isnan(target(0, 0)));
+    EXPECT_TRUE(std::signbit(target(0, 1)) && target(0, 1) == 0);
+    EXPECT_TRUE(std::signbit(target(0, 2)) && target(0, 2) == 0);
+    EXPECT_EQ(target(0, 3), 2.5);
+    EXPECT_THROW(km.addRow(source, 1, target, 0), kvr_exception);
+}

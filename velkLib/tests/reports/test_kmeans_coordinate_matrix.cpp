@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "kelvra/clustering/spectral.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/sparse_graph.h"
+#include "kelvra/streams/out_csv_stream.h"
 #include "velk/reports/subgroup/kmeans_coordinate_matrix.h"
 
 namespace {
@@ -125,6 +128,49 @@ TEST(KMeansCoordinateMatrix, DistanceGraphs)
         message = e.what();
     }
     EXPECT_EQ(message, "Functor1 and Functor2 must have the same size.");
+}
+
+}  // namespace
+
+namespace {
+
+// The CSV of the matrix is its title row, then every cell as printDecimal
+// writes it, under whatever flags the target has: zeros of either sign
+// included.
+TEST(KMeansCoordinateMatrix, PrintWritesEveryCellAsPrintDecimal)
+{
+    KMeansCoordinateMatrix m;
+    m.resize(2, 4);
+    const float cells[2][4] = {{0.0f, -0.0f, 0.25f, 1e-9f}, {3.0f, 0.0f, -0.0f, -2.5f}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) m(r, c) = cells[r][c];
+
+    const std::vector<std::function<void(std::ostream&)> > settings = {
+        [](std::ostream&) {},
+        [](std::ostream& o) {
+            o.setf(std::ios_base::fixed, std::ios_base::floatfield);
+            o.precision(2);
+        },
+        [](std::ostream& o) { o.setf(std::ios_base::showpos | std::ios_base::showpoint); },
+    };
+    for (std::size_t s = 0; s < settings.size(); ++s) {
+        std::ostringstream written;
+        settings[s](written);
+        velk::utils::OutCsvStream stream(written);
+        m.print(stream);
+
+        std::ostringstream expected;
+        settings[s](expected);
+        velk::utils::OutCsvStream reference(expected);
+        for (int k = 1; k <= 4; ++k) reference << "Network-Column::" + std::to_string(k);
+        reference.endOfLine();
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 4; ++c) reference.printDecimal(cells[r][c]);
+            reference.endOfLine();
+        }
+        EXPECT_EQ(written.str(), expected.str()) << "setting " << s;
+        EXPECT_NE(written.str().find("Network-Column::4"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -88,4 +88,9 @@ private:
     void runPasses(int kind);
     // Squared Euclidean distance of two data rows.
     double squaredRowDistance(int a, int b) const;
+
+    // Scratch of getNearestCentroidEuclidean: the columns and values of the
+    // row's edges, kept to spare an allocation per row.
+    std::vector<int> rowColumns_;
+    std::vector<E> rowValues_;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "kelvra/clustering/kmeans.h"
@@ -23,6 +24,22 @@ namespace kmeans_detail {
 inline std::size_t at(int i)
 {
     return static_cast<std::size_t>(i);
+}
+
+// Dense stores are read cell by cell in place: walking their edges with the
+// row iterator costs a zero test and a call per cell. A loop that visits the
+// same non-zero cells in the same order gives the same sums bit for bit.
+template <class S>
+struct IsDenseStore : std::false_type {};
+template <class T>
+struct IsDenseStore<DenseMatrixT<T> > : std::true_type {};
+
+// The edge test of the dense store: a NaN is an edge, a zero of either sign
+// is not.
+template <class E>
+bool isEdgeValue(const E& v)
+{
+    return !(v == E(0));
 }
 
 // Squared Euclidean norm of row r of a dense matrix, in E.
@@ -206,6 +223,7 @@ void CClusterKMeansT<M>::initPlusPlusClusters()
     CSampleSpace<int, double> space;
     space.populateAsZeroBasedIndices(data.rows());
     std::vector<int> chosen;
+    std::vector<double> distances;
     CRandomInit::Lock lock;  // one uninterrupted sequence of draws
     while (static_cast<int>(chosen.size()) < k && !space.elements.empty()) {
         const int position = space.randomSample();
@@ -214,10 +232,33 @@ void CClusterKMeansT<M>::initPlusPlusClusters()
         space.totalWeight -= space.elements[at(position)].weight;
         space.elements[at(position)] = space.elements.back();
         space.elements.pop_back();
-        for (std::size_t p = 0; p < space.elements.size(); ++p) {
-            const double before = space.elements[p].weight;
-            const double d = squaredRowDistance(space.elements[p].element, row);
-            space.setWeight(static_cast<int>(p), before == 0 ? d : std::min(d, before));
+        if constexpr (kvr::graphalgs::kmeans_detail::IsDenseStore<typename M::Store>::value) {
+            // Column by column over the contiguous columns; each row's sum
+            // still runs over its cells in column order, as in
+            // squaredRowDistance.
+            const typename M::Store& store = data;
+            const std::size_t n = at(store.rows());
+            const std::size_t count = space.elements.size();
+            distances.assign(count, 0.0);
+            for (int c = 0; c < store.cols(); ++c) {
+                const auto* column = store.edges.data() + at(c) * n;
+                const double chosenValue = static_cast<double>(column[at(row)]);
+                for (std::size_t p = 0; p < count; ++p) {
+                    const double d = static_cast<double>(column[at(space.elements[p].element)]) - chosenValue;
+                    distances[p] += d * d;
+                }
+            }
+            for (std::size_t p = 0; p < count; ++p) {
+                const double before = space.elements[p].weight;
+                const double d = distances[p];
+                space.setWeight(static_cast<int>(p), before == 0 ? d : std::min(d, before));
+            }
+        } else {
+            for (std::size_t p = 0; p < space.elements.size(); ++p) {
+                const double before = space.elements[p].weight;
+                const double d = squaredRowDistance(space.elements[p].element, row);
+                space.setWeight(static_cast<int>(p), before == 0 ? d : std::min(d, before));
+            }
         }
     }
     initDeterminateClusters(chosen);
@@ -267,11 +308,30 @@ int CClusterKMeansT<M>::getNearestCentroidEuclidean(int row)
     const double w = attributeWeight;
     double best = static_cast<double>(std::numeric_limits<E>::max());
     int chosen = 0;
+    // The row's edges, gathered once for all centres.
+    rowColumns_.clear();
+    rowValues_.clear();
+    if constexpr (kvr::graphalgs::kmeans_detail::IsDenseStore<typename M::Store>::value) {
+        const typename M::Store& store = data;
+        (void)store.edgesEnd(row);  // the row walk's range check and message
+        for (int c = 0; c < store.cols(); ++c) {
+            const E x = store(row, c);
+            if (!kvr::graphalgs::kmeans_detail::isEdgeValue(x)) continue;
+            rowColumns_.push_back(c);
+            rowValues_.push_back(x);
+        }
+    } else {
+        for (auto it = data.edgesBegin(row), end = data.edgesEnd(row); it != end; ++it) {
+            rowColumns_.push_back(it.alter());
+            rowValues_.push_back(static_cast<E>(it.value()));
+        }
+    }
+    const std::size_t edgeCount = rowColumns_.size();
     for (int i = 0; i < k; ++i) {
         E dataPart = centerNormSquared[at(i)];
-        for (auto it = data.edgesBegin(row), end = data.edgesEnd(row); it != end; ++it) {
-            const E c = centers(i, it.alter());
-            const E x = static_cast<E>(it.value());
+        for (std::size_t j = 0; j < edgeCount; ++j) {
+            const E c = centers(i, rowColumns_[j]);
+            const E x = rowValues_[j];
             dataPart += (c - x) * (c - x) - c * c;
         }
         const E attributePart =
@@ -479,8 +539,11 @@ void CClusterKMeansT<M>::addRow(const DenseMatrixT<E>& source, int sourceRow, De
 {
     if (source.cols() != target.cols())
         throw kvr_exception("Cannot copy rows of matrices that have a different number of columns.");
-    for (auto it = source.edgesBegin(sourceRow), end = source.edgesEnd(sourceRow); it != end; ++it)
-        target(targetRow, it.alter()) += it.value();
+    (void)source.edgesEnd(sourceRow);  // the row walk's range check and message
+    for (int c = 0; c < source.cols(); ++c) {
+        const E v = source(sourceRow, c);
+        if (kvr::graphalgs::kmeans_detail::isEdgeValue(v)) target(targetRow, c) += v;
+    }
 }
 
 template <class M>

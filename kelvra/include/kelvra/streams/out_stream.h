@@ -168,6 +168,10 @@ public:
     // small to show is written in scientific notation. Instances: float, double.
     template <class T>
     OutStream& printDecimal(T value);
+    // The text printDecimal prints for the value, under the target's
+    // present flags and locale.
+    template <class T>
+    std::string decimalText(T value);
 
     // The page this stream's page is a child of (not owned); set by the report framework.
     OutStream* parent = nullptr;

@@ -35,8 +35,17 @@ void KMeansCoordinateMatrix::print(OutStream& stream) const
             stream << columnNodes.getNodeName(node);
     }
     stream.endOfLine();
+    // Most cells are zero (network columns): their text, the same for a zero
+    // of either sign, is formatted once.
+    const std::string zero = stream.decimalText(0.0f);
     for (int row = 0; row < rows(); ++row) {
-        for (int col = 0; col < cols(); ++col) stream.printDecimal((*this)(row, col));
+        for (int col = 0; col < cols(); ++col) {
+            const float value = (*this)(row, col);
+            if (value == 0.0f)
+                stream.print(zero);
+            else
+                stream.printDecimal(value);
+        }
         stream.endOfLine();
     }
 }
