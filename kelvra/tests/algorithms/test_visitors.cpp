@@ -384,7 +384,9 @@ void checkIndexedAgainstLookup(unsigned seed)
         EXPECT_EQ(lower, indexedByLookup(g, lowerOnly, rows, cols));
         const vis::EdgeFilter<G> upperOnly(false, true, true);
         EXPECT_EQ(indexedByWalk(g, upperOnly, rows, cols), indexedByLookup(g, upperOnly, rows, cols));
-        if (share > 0.05) EXPECT_FALSE(lower.empty());
+        if (share > 0.05) {
+            EXPECT_FALSE(lower.empty());
+        }
     }
 }
 
