@@ -35,6 +35,12 @@ double radians(double degrees)
     return degrees * PI / 180.0;
 }
 
+// Latitude within [-90, 90] and longitude within [-180, 180].
+bool inRange(double latitude, double longitude)
+{
+    return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
+}
+
 }  // namespace
 
 bool hasLatitude(const CNodeSet& nodeset, int node, std::string& text)
@@ -93,10 +99,7 @@ int appendLocationNode(CNodeSet& nodeset, const std::string& name, const Coordin
     return index;
 }
 
-bool isInRange(const Coordinate& c)
-{
-    return c.latitude >= -90.0 && c.latitude <= 90.0 && c.longitude >= -180.0 && c.longitude <= 180.0;
-}
+bool isInRange(const Coordinate& c) { return inRange(c.latitude, c.longitude); }
 
 double distance(const Coordinate& a, const Coordinate& b, const std::string& unit)
 {
@@ -105,9 +108,7 @@ double distance(const Coordinate& a, const Coordinate& b, const std::string& uni
 
 double distance(double latitude1, double longitude1, double latitude2, double longitude2, const std::string& unit)
 {
-    const auto inRange = [](double v, double limit) { return v >= -limit && v <= limit; };
-    if (!inRange(latitude1, 90.0) || !inRange(latitude2, 90.0) || !inRange(longitude1, 180.0) ||
-        !inRange(longitude2, 180.0))
+    if (!inRange(latitude1, longitude1) || !inRange(latitude2, longitude2))
         throw kvr_exception("Incorrect parameters to lat-lon distance.");
     const double lat1 = radians(latitude1);
     const double lat2 = radians(latitude2);

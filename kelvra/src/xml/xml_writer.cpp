@@ -30,18 +30,26 @@ void CXmlWriter::openElement(const std::string& name)
     completePendingTag();
     *stream_ << '<' << convertString(name);
     pending_ = true;
-    stack_.push_back(StackElement{name, false, std::string()});
+    stack_.push_back(StackElement{name, false, StackElement::NO_LABEL, std::string()});
 }
 
 void CXmlWriter::attribute(const std::string& name, const std::string& value)
 {
     checkWritable("the attribute name", name);
-    checkWritable("the attribute \"" + name + "\"", value);
+    checkWritable(nullptr, value, &name);
     *stream_ << ' ' << convertString(name) << "=\"" << convertString(value) << '"';
     // The element's own id names it in later messages; "name" where a
     // vocabulary has no id.
-    if (!stack_.empty() && (name == "id" || (name == "name" && stack_.back().label.empty())))
-        stack_.back().label = name + "=\"" + value + "\"";
+    if (!stack_.empty()) {
+        StackElement& top = stack_.back();
+        if (name == "id") {
+            top.labelKind = StackElement::ID_LABEL;
+            top.label = value;
+        } else if (name == "name" && top.labelKind == StackElement::NO_LABEL) {
+            top.labelKind = StackElement::NAME_LABEL;
+            top.label = value;
+        }
+    }
 }
 
 std::size_t CXmlWriter::findUnwritableByte(const std::string& text)
@@ -77,19 +85,23 @@ std::string CXmlWriter::location() const
     for (auto element = stack_.rbegin(); element != stack_.rend(); ++element) {
         if (!text.empty()) text += " in ";
         text += "<" + printable(element->name);
-        if (!element->label.empty()) text += " " + printable(element->label);
+        if (element->labelKind != StackElement::NO_LABEL)
+            text += std::string(element->labelKind == StackElement::ID_LABEL ? " id" : " name") + "=\"" +
+                    printable(element->label) + "\"";
         text += ">";
     }
     return text;
 }
 
-void CXmlWriter::checkWritable(const std::string& what, const std::string& text) const
+void CXmlWriter::checkWritable(const char* what, const std::string& text, const std::string* attributeName) const
 {
     const std::size_t at = findUnwritableByte(text);
     if (at == std::string::npos) return;
     const unsigned char byte = static_cast<unsigned char>(text[at]);
     static const char* const hex = "0123456789ABCDEF";
-    std::string message = "Could not write " + printable(what);
+    const std::string subject =
+        attributeName != nullptr ? "the attribute \"" + *attributeName + "\"" : std::string(what);
+    std::string message = "Could not write " + printable(subject);
     const std::string where = location();
     if (!where.empty()) message += " of " + where;
     message += ": the text \"" + printable(text) + "\" holds the character U+00";

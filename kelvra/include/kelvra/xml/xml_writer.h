@@ -20,7 +20,10 @@ public:
     struct StackElement {
         std::string name;     // as the caller gave it, not escaped
         bool nested = false;  // a child element has been opened inside it
-        std::string label;    // its "id" (or "name") attribute, for messages
+        // Its "id" (or, without one, "name") attribute, for messages.
+        enum LabelKind { NO_LABEL, ID_LABEL, NAME_LABEL };
+        LabelKind labelKind = NO_LABEL;
+        std::string label;  // the attribute's value
     };
 
     // Stores the stream; writes nothing.
@@ -74,9 +77,11 @@ protected:
 
 private:
     void completePendingTag();
-    // Throws when `text` holds a byte XML cannot hold; `what` says what the
-    // text is ("the attribute \"id\"", "the element name").
-    void checkWritable(const std::string& what, const std::string& text) const;
+    // Throws when `text` holds a byte XML cannot hold. `what` says what the
+    // text is ("the element name"); for an attribute's value it is null and
+    // `attributeName` names the attribute. The message is only built for a
+    // refusal: this runs for every name and value written.
+    void checkWritable(const char* what, const std::string& text, const std::string* attributeName = nullptr) const;
     // The open elements, innermost first, as <name id="..."> joined by " in ".
     std::string location() const;
 
