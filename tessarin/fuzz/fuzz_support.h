@@ -49,7 +49,10 @@ inline std::ostringstream& Sink() {
 // choose by extension); answers its path.
 inline std::string WriteInput(const std::uint8_t* data, std::size_t size, const std::string& suffix) {
     Sink().str(std::string());
-    const std::string path = "/tmp/ts_fuzz_" + std::to_string(::getpid()) + suffix;
+    // A file in memory where the machine has one: rewriting a disk file for
+    // every input spent a fifth of a run in the file system.
+    static const std::string dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    const std::string path = dir + "/ts_fuzz_" + std::to_string(::getpid()) + suffix;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;

@@ -26,21 +26,12 @@ using namespace halvorn;
 using fuzz::Try;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::ostringstream sink;
-    static const std::string name = "/tmp/ts_list_fuzz_" + std::to_string(::getpid()) + ".tsv";
     static const bool ready = [] {
         Tessarin::InitializeAttributeProfiles();
-        HV_Logger::_stream = &sink;
-        std::cout.rdbuf(sink.rdbuf());
         return true;
     }();
     (void)ready;
-    sink.str(std::string());
-    {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    const HV_String path(name.c_str());
+    const HV_String path(fuzz::WriteInput(data, size, ".tsv"));
     Try([&] {
         TS_DeleteList list(path, TS_DeleteList::UNIVERSAL, false);
         list.Load(true);

@@ -14,23 +14,17 @@
 #include "tessarin/tessarin.h"
 #include "tessarin/ts_thesaurus.h"
 
+#include "fuzz_support.h"
+
 using namespace halvorn;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::ostringstream sink;
-    static const std::string path = "/tmp/ts_thesaurus_fuzz_" + std::to_string(::getpid()) + ".tsv";
     static const bool ready = [] {
         Tessarin::InitializeAttributeProfiles();
-        HV_Logger::_stream = &sink;
-        std::cout.rdbuf(sink.rdbuf());
         return true;
     }();
     (void)ready;
-    sink.str(std::string());
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string path = fuzz::WriteInput(data, size, ".tsv");
     for (TS_ThesaurusType type : {TS_UNIVERSAL_THESAURUS, TS_DOMAIN_THESAURUS}) {
         TS_Thesaurus thesaurus(type);
         try {
