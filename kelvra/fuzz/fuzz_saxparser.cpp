@@ -1,6 +1,7 @@
 // libFuzzer target of the streaming XML parser: any input must end in
 // callbacks or a kvr_exception, never in a crash, a hang or another exception.
-// A second check: a value written by the XML writer reads back unchanged.
+// A second check: a value written by the XML writer reads back unchanged,
+// and one it cannot hold is refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CXmlWriter writer(out);
         writer.setStream(out);
         writer.openElement("e");
-        writer.attribute("v", input);
+        // A control character XML cannot hold must be refused, never
+        // written into a file that would not read back.
+        const bool writable = CXmlWriter::findUnwritableByte(input) == std::string::npos;
+        try {
+            writer.attribute("v", input);
+        } catch (const kvr_exception&) {
+            if (writable) __builtin_trap();
+            return 0;
+        }
+        if (!writable) __builtin_trap();
         writer.closeElement();
         std::istringstream in(out.str());
         ValueReader reader;
