@@ -18,7 +18,8 @@ namespace graphmeasures {
 namespace {
 
 // What row i holds at a column, for the closing-edge tests.
-enum Mark : unsigned char { NONE = 0, STORED = 1, EDGE = 2 };
+// OPEN flags a column already listed as the end of an open two-step path.
+enum Mark : unsigned char { NONE = 0, STORED = 1, EDGE = 2, OPEN = 4 };
 
 template <class G>
 void markRow(const G& graph, int i, std::vector<unsigned char>& marks)
@@ -35,14 +36,19 @@ void unmarkRow(const G& graph, int i, std::vector<unsigned char>& marks)
 }
 
 // callback(k) for every two-step path i -> j -> k with i, j and k distinct.
+// The rows' column arrays are read directly (no range-checked walker per row).
 template <class G, class F>
 void forEachTwoStepPath(const G& graph, int i, F&& callback)
 {
-    for (auto ij = graph.edgesBegin(i), endI = graph.edgesEnd(i); ij != endI; ++ij) {
-        const int j = ij.alter();
+    const auto& rowI = graph.edges.row(i);
+    const int* const first = rowI.indexPtr();
+    for (std::size_t a = 0, endI = rowI.size(); a < endI; ++a) {
+        const int j = first[a];
         if (j == i) continue;
-        for (auto jk = graph.edgesBegin(j), endJ = graph.edgesEnd(j); jk != endJ; ++jk) {
-            const int k = jk.alter();
+        const auto& rowJ = graph.edges.row(j);
+        const int* const second = rowJ.indexPtr();
+        for (std::size_t b = 0, endJ = rowJ.size(); b < endJ; ++b) {
+            const int k = second[b];
             if (k == i || k == j) continue;
             callback(k);
         }
@@ -69,21 +75,45 @@ bool transitivity(const G& graph, bool record, G& missing, float& ratio)
     std::uint64_t closed = 0;
     std::vector<unsigned char> marks(static_cast<std::size_t>(graph.cols()), NONE);
     std::vector<int> open;
+    std::vector<std::uint64_t> openBits(record ? (static_cast<std::size_t>(graph.cols()) + 63) / 64 : 0, 0);
     for (int i = 0; i < n; ++i) {
         markRow(graph, i, marks);
         open.clear();
         forEachTwoStepPath(graph, i, [&](int k) {
             ++paths;
-            if (marks[static_cast<std::size_t>(k)] == EDGE)
+            unsigned char& mark = marks[static_cast<std::size_t>(k)];
+            if (mark == EDGE) {
                 ++closed;
-            else if (record)
+            } else if (record && (mark & OPEN) == 0) {
+                // Each open end once: the row's list needs no removal of repeats.
+                mark |= OPEN;
                 open.push_back(k);
+            }
         });
+        for (const int k : open) marks[static_cast<std::size_t>(k)] &= static_cast<unsigned char>(~OPEN);
         unmarkRow(graph, i, marks);
         if (!open.empty()) {
-            std::sort(open.begin(), open.end());
-            open.erase(std::unique(open.begin(), open.end()), open.end());
-            for (const int k : open) missing.setEdge(i, k, 1.0f);
+            // Ascending columns append to the emptied row, all in one
+            // allocation. Many ends come out in order from a bit per column
+            // (a walk over the words), few from a sort.
+            auto& row = missing.edges.row(i);
+            row.reserve(open.size());
+            if (open.size() * 16 >= openBits.size()) {
+                for (const int k : open)
+                    openBits[static_cast<std::size_t>(k) >> 6] |= std::uint64_t(1) << (static_cast<unsigned>(k) & 63u);
+                for (std::size_t w = 0; w < openBits.size(); ++w) {
+                    std::uint64_t bits = openBits[w];
+                    if (bits == 0) continue;
+                    openBits[w] = 0;
+                    while (bits != 0) {
+                        row.append(static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))), 1.0f);
+                        bits &= bits - 1;
+                    }
+                }
+            } else {
+                std::sort(open.begin(), open.end());
+                for (const int k : open) row.append(k, 1.0f);
+            }
         }
     }
     ratio = paths == 0 ? 0.0f : static_cast<float>(static_cast<double>(closed) / static_cast<double>(paths));

@@ -41,6 +41,23 @@ bool inRange(double latitude, double longitude)
     return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
 }
 
+constexpr double kStatuteMilesPerNauticalMile = 1.150779448;
+
+// Haversine central angle from radians and the latitudes' cosines.
+double centralAngle(double lat1, double lon1, double cosLat1, double lat2, double lon2, double cosLat2)
+{
+    const double dLat = std::sin((lat1 - lat2) / 2.0);
+    const double dLon = std::sin((lon1 - lon2) / 2.0);
+    const double h = std::min(1.0, dLat * dLat + cosLat1 * cosLat2 * dLon * dLon);
+    return 2.0 * std::asin(std::sqrt(h));
+}
+
+// The angle as a length: `factor` units per nautical mile (a minute of arc).
+double lengthOfAngle(double factor, double angle)
+{
+    return factor * 60.0 * angle * 180.0 / PI;
+}
+
 }  // namespace
 
 bool hasLatitude(const CNodeSet& nodeset, int node, std::string& text)
@@ -112,33 +129,62 @@ double distance(double latitude1, double longitude1, double latitude2, double lo
         throw kvr_exception("Incorrect parameters to lat-lon distance.");
     const double lat1 = radians(latitude1);
     const double lat2 = radians(latitude2);
-    const double dLat = std::sin((lat1 - lat2) / 2.0);
-    const double dLon = std::sin((radians(longitude1) - radians(longitude2)) / 2.0);
-    const double h = std::min(1.0, dLat * dLat + std::cos(lat1) * std::cos(lat2) * dLon * dLon);
-    const double angle = 2.0 * std::asin(std::sqrt(h));
+    const double angle =
+        centralAngle(lat1, radians(longitude1), std::cos(lat1), lat2, radians(longitude2), std::cos(lat2));
     if (unit == "radians") return angle;
-    double factor = 1.150779448;
+    double factor = kStatuteMilesPerNauticalMile;
     if (unit == "nm")
         factor = 1.0;
     else if (unit == "km")
         factor = 1.852;
-    return factor * 60.0 * angle * 180.0 / PI;
+    return lengthOfAngle(factor, angle);
 }
 
 DistanceCalculator::DistanceCalculator(const CNodeSet& nodeset) : nodesetId(nodeset.id)
 {
     coordinates.resize(nodeset.nodeIds.size());
-    for (std::size_t i = 0; i < coordinates.size(); ++i)
-        if (computeCoordinate(nodeset, static_cast<int>(i), coordinates[i]) && !isInRange(coordinates[i]))
-            coordinates[i].valid = false;
+    prepared_.resize(coordinates.size());
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+        Coordinate& c = coordinates[i];
+        if (computeCoordinate(nodeset, static_cast<int>(i), c) && !isInRange(c)) c.valid = false;
+        if (!c.valid) continue;
+        Prepared& p = prepared_[i];
+        p.latitude = radians(c.latitude);
+        p.longitude = radians(c.longitude);
+        p.cosLatitude = std::cos(p.latitude);
+    }
+}
+
+// Statute miles between two valid coordinates, as distance(a, b, "") gives them.
+double DistanceCalculator::computed(std::size_t i, std::size_t j) const
+{
+    const Prepared& a = prepared_[i];
+    const Prepared& b = prepared_[j];
+    return lengthOfAngle(kStatuteMilesPerNauticalMile,
+                         centralAngle(a.latitude, a.longitude, a.cosLatitude, b.latitude, b.longitude, b.cosLatitude));
+}
+
+void DistanceCalculator::tabulate()
+{
+    const std::size_t n = coordinates.size();
+    table_.assign(n * n, -1.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!coordinates[i].valid) continue;
+        for (std::size_t j = 0; j < n; ++j)
+            if (coordinates[j].valid) table_[i * n + j] = computed(i, j);
+    }
 }
 
 bool DistanceCalculator::get(int i, int j, double& d) const
 {
     d = -1.0;
-    const Coordinate& a = coordinates.at(static_cast<std::size_t>(i));
-    const Coordinate& b = coordinates.at(static_cast<std::size_t>(j));
-    if (a.valid && b.valid) d = distance(a, b, std::string());
+    const std::size_t a = static_cast<std::size_t>(i);
+    const std::size_t b = static_cast<std::size_t>(j);
+    const bool valid = coordinates.at(a).valid && coordinates.at(b).valid;
+    if (!table_.empty())
+        d = table_[a * coordinates.size() + b];
+    else if (valid)
+        d = computed(a, b);
     return d >= 0.0;
 }
 

@@ -64,11 +64,25 @@ struct PairSums {
     double m = 0;  // sum of w (xi - mean)(xj - mean)
 };
 
-inline double inverseDistance(const kvr::DyadFunction& distances, int i, int j)
+inline double inverseOf(double d) { return d > 0 ? 1.0 / d : 0.0; }
+
+// From the function's table row when it has one (NaN, no distance, weighs 0
+// as a pair without a distance does).
+inline double inverseDistance(const kvr::DyadFunction& distances, const double* row, int i, int j)
 {
+    if (row != nullptr) return inverseOf(row[j]);
     double d = 0;
     distances.get(i, j, d);
-    return d > 0 ? 1.0 / d : 0.0;
+    return inverseOf(d);
+}
+
+// The distance of (i, j) from the table row or the function; false without one.
+inline bool distanceOf(const kvr::DyadFunction& distances, const double* row, int i, int j, double& d)
+{
+    if (row == nullptr) return distances.get(i, j, d);
+    if (std::isnan(row[j])) return false;
+    d = row[j];
+    return true;
 }
 
 // Moran's I and Geary's C from the sums; a zero denominator leaves the
@@ -234,9 +248,10 @@ void computeMoranGeary(const kvr::DyadFunction& distances, const std::vector<T>&
     PairSums sums;
     for (int i = 0; i < n; ++i) {
         const double xi = static_cast<double>(x[static_cast<std::size_t>(i)]);
+        const double* const row = distances.tableRow(i, n);
         for (int j = 0; j < n; ++j) {
             if (i == j) continue;
-            const double weight = inverseDistance(distances, i, j);
+            const double weight = inverseDistance(distances, row, i, j);
             if (weight == 0) continue;
             const double xj = static_cast<double>(x[static_cast<std::size_t>(j)]);
             sums.s += weight;
@@ -255,10 +270,11 @@ void localMoranI(const kvr::DyadFunction& distances, const std::vector<T>& x, st
     local.assign(static_cast<std::size_t>(n), 0.0f);
     for (int i = 0; i < n; ++i) {
         const double di = static_cast<double>(x[static_cast<std::size_t>(i)]) - stats.mean;
+        const double* const row = distances.tableRow(i, n);
         double sum = 0;
         for (int j = 0; j < n; ++j) {
             if (i == j) continue;
-            const double weight = inverseDistance(distances, i, j);
+            const double weight = inverseDistance(distances, row, i, j);
             if (weight == 0) continue;
             sum += weight * di * (static_cast<double>(x[static_cast<std::size_t>(j)]) - stats.mean);
         }
@@ -278,20 +294,23 @@ void binnedNodeVariogram(const kvr::DyadFunction& distances, const std::vector<T
     const int n = static_cast<int>(x.size());
 
     double largest = 0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        const double* const row = distances.tableRow(i, n);
         for (int j = 0; j < n; ++j) {
             double d = 0;
-            if (i != j && distances.get(i, j, d) && d > largest) largest = d;
+            if (i != j && distanceOf(distances, row, i, j, d) && d > largest) largest = d;
         }
+    }
     binWidth = static_cast<float>((largest + 1.0) / bins);
 
     std::vector<double> sums(static_cast<std::size_t>(bins), 0.0);
     std::vector<double> counts(static_cast<std::size_t>(bins), 0.0);
     for (int i = 0; i < n; ++i) {
         const double xi = static_cast<double>(x[static_cast<std::size_t>(i)]);
+        const double* const row = distances.tableRow(i, n);
         for (int j = 0; j < n; ++j) {
             double d = 0;
-            if (i == j || !distances.get(i, j, d) || std::isnan(d)) continue;
+            if (i == j || !distanceOf(distances, row, i, j, d) || std::isnan(d)) continue;
             // Float rounding of the width could put the largest distance one
             // bin too far; it belongs to the last bin.
             const double position = d / binWidth;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,4 +177,68 @@ TEST(Geospatial, SetBoundsMapsPointsIntoTheRectangle)
             EXPECT_FLOAT_EQ(p.points[i].second, c.expected[i].second) << i;
         }
     }
+}
+
+// The location calculator's distances, worked out per pair or read from its
+// table, are those of the two-point haversine as first written (kept here),
+// bit for bit; a location without a coordinate or out of range has none.
+TEST(Geospatial, CalculatorAndItsTableGiveTheTwoPointDistance)
+{
+    const auto haversineMiles = [](double latitude1, double longitude1, double latitude2, double longitude2) {
+        const double pi = 3.141592653589793;
+        const double lat1 = latitude1 * pi / 180.0;
+        const double lat2 = latitude2 * pi / 180.0;
+        const double dLat = std::sin((lat1 - lat2) / 2.0);
+        const double dLon = std::sin((longitude1 * pi / 180.0 - longitude2 * pi / 180.0) / 2.0);
+        const double h = std::min(1.0, dLat * dLat + std::cos(lat1) * std::cos(lat2) * dLon * dLon);
+        const double angle = 2.0 * std::asin(std::sqrt(h));
+        const double factor = 1.150779448;
+        return factor * 60.0 * angle * 180.0 / pi;
+    };
+    Net net;
+    const int count = 14;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("p" + std::to_string(i));
+    auto places = addNodes(net, nodeset(kvr::Location, "Location"), names);
+    // Spread over the globe, two at the same place, one at each pole, one
+    // without a coordinate and one out of range.
+    std::mt19937 random(119);
+    std::uniform_real_distribution<float> latitude(-89.0f, 89.0f), longitude(-180.0f, 180.0f);
+    for (int i = 0; i < count; ++i) {
+        if (i == 4) continue;
+        float lat = latitude(random), lon = longitude(random);
+        if (i == 6) lat = 95.0f;
+        if (i == 7) lat = 90.0f;
+        if (i == 8) lat = -90.0f;
+        if (i == 10 || i == 11) {
+            lat = 12.5f;
+            lon = 179.9f;
+        }
+        places->nodeAttributes.getOrCreate(geo::LATITUDE)->second.addNumber(i, lat);
+        places->nodeAttributes.getOrCreate(geo::LONGITUDE)->second.addNumber(i, lon);
+    }
+    const geo::DistanceCalculator plain(*places);
+    geo::DistanceCalculator tabled(*places);
+    tabled.tabulate();
+    int pairs = 0;
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j) {
+            geo::Coordinate a, b;
+            const bool known = geo::computeCoordinate(*places, i, a) && geo::isInRange(a) &&
+                               geo::computeCoordinate(*places, j, b) && geo::isInRange(b);
+            double fromPair = -2, fromTable = -2;
+            EXPECT_EQ(plain.get(i, j, fromPair), known) << i << " " << j;
+            EXPECT_EQ(tabled.get(i, j, fromTable), known) << i << " " << j;
+            if (!known) continue;
+            ++pairs;
+            const double expected = haversineMiles(a.latitude, a.longitude, b.latitude, b.longitude);
+            EXPECT_EQ(std::memcmp(&fromPair, &expected, sizeof expected), 0) << i << " " << j << " " << fromPair;
+            EXPECT_EQ(std::memcmp(&fromTable, &expected, sizeof expected), 0) << i << " " << j << " " << fromTable;
+            EXPECT_EQ(geo::distance(a, b, ""), expected) << i << " " << j;
+        }
+    EXPECT_EQ(pairs, 12 * 12);
+    double d = 0;
+    ASSERT_TRUE(tabled.get(10, 11, d));
+    EXPECT_EQ(d, 0.0);
+    EXPECT_THROW(tabled.get(0, count, d), std::out_of_range);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -218,6 +220,66 @@ TEST(DistanceWeighted, BinnedVariogramAndCorrelogram)
     velk::utils::binnedNodeVariogram(line, std::vector<float>{1, 2, 4, 100}, 0, false, out, width);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(width, 0.0f);
+}
+
+// The same distances handed out as table rows (NaN where there is none):
+// every statistic is the one the per-pair function gives, bit for bit.
+struct TabledLineDistances : LineDistances {
+    explicit TabledLineDistances(std::vector<double> p) : LineDistances(std::move(p))
+    {
+        const int n = static_cast<int>(positions.size());
+        table.assign(static_cast<std::size_t>(n * n), std::nan(""));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                double d = 0;
+                if (LineDistances::get(i, j, d)) table[static_cast<std::size_t>(i * n + j)] = d;
+            }
+    }
+    const double* tableRow(int i, int columns) const override
+    {
+        const int n = static_cast<int>(positions.size());
+        return columns <= n ? table.data() + static_cast<std::size_t>(i * n) : nullptr;
+    }
+    std::vector<double> table;
+};
+
+TEST(DistanceWeighted, TableRowsGiveThePerPairResults)
+{
+    // Shuffled places with repeats (distance 0) and nodes without one.
+    std::vector<double> positions;
+    std::vector<float> x;
+    for (int i = 0; i < 40; ++i) {
+        positions.push_back(i % 9 == 4 ? std::nan("") : static_cast<double>((i * 7919) % 23) * 0.37);
+        x.push_back(static_cast<float>((i * 31) % 17) - 5.5f);
+    }
+    const LineDistances plain(positions);
+    const TabledLineDistances tabled(positions);
+    ASSERT_NE(tabled.tableRow(0, 40), nullptr);
+    const auto bits = [](float v) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    float moranA = 0, gearyA = 0, moranB = 0, gearyB = 0;
+    velk::utils::computeMoranGeary(plain, x, moranA, gearyA);
+    velk::utils::computeMoranGeary(tabled, x, moranB, gearyB);
+    EXPECT_NE(moranA, 0.0f);
+    EXPECT_EQ(bits(moranA), bits(moranB));
+    EXPECT_EQ(bits(gearyA), bits(gearyB));
+    std::vector<float> localA, localB;
+    velk::utils::localMoranI(plain, x, localA);
+    velk::utils::localMoranI(tabled, x, localB);
+    ASSERT_EQ(localA.size(), localB.size());
+    for (std::size_t i = 0; i < localA.size(); ++i) EXPECT_EQ(bits(localA[i]), bits(localB[i])) << i;
+    for (bool correlogram : {false, true}) {
+        std::vector<float> binsA, binsB;
+        float widthA = 0, widthB = 0;
+        velk::utils::binnedNodeVariogram(plain, x, 10, correlogram, binsA, widthA);
+        velk::utils::binnedNodeVariogram(tabled, x, 10, correlogram, binsB, widthB);
+        EXPECT_EQ(bits(widthA), bits(widthB));
+        ASSERT_EQ(binsA.size(), binsB.size());
+        for (std::size_t b = 0; b < binsA.size(); ++b) EXPECT_EQ(bits(binsA[b]), bits(binsB[b])) << b;
+    }
 }
 
 }  // namespace

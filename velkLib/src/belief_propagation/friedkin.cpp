@@ -73,12 +73,13 @@ namespace {
 using FriedkinSparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 using FriedkinDenseGraph = CDenseGraphT<float, float>;
 
-// A graph of `rows` x `cols` without cells.
+// A graph of `rows` x `cols` without cells. Sparse rows take their room
+// as they fill (most rows of a node x belief graph stay empty).
 template <class G>
 void friedkinResize(G& graph, int rows, int cols)
 {
     if constexpr (std::is_same_v<G, FriedkinSparseGraph>)
-        graph.resize(rows, cols, 0.0);
+        graph.edges.resize(rows, cols);
     else
         graph.resize(rows, cols);
 }
@@ -131,6 +132,90 @@ bool friedkinMultiply(const G& a, const G& b, G& product)
             if (row[static_cast<std::size_t>(c)] != 0) product.setEdge(r, c, row[static_cast<std::size_t>(c)]);
     }
     return true;
+}
+
+// A sparse graph's rows packed one after another (columns and values in
+// two arrays), so that a product streams through memory instead of
+// visiting every row's own allocation.
+struct FriedkinRows {
+    FriedkinRows() = default;
+    explicit FriedkinRows(const FriedkinSparseGraph& graph)
+    {
+        const int n = graph.rows();
+        const std::size_t total = graph.edges.nonZeros();
+        starts.reserve(static_cast<std::size_t>(n) + 1);
+        columns.reserve(total);
+        values.reserve(total);
+        starts.push_back(0);
+        for (int r = 0; r < n; ++r) {
+            const auto& row = graph.edges.row(r);
+            columns.insert(columns.end(), row.indexPtr(), row.indexPtr() + row.size());
+            values.insert(values.end(), row.valuePtr(), row.valuePtr() + row.size());
+            starts.push_back(columns.size());
+        }
+    }
+
+    // The rows of the graph's transpose (every stored entry, each row in
+    // ascending column order, as matrix::transpose gives them), packed.
+    static FriedkinRows transposed(const FriedkinSparseGraph& graph)
+    {
+        FriedkinRows out;
+        const int n = graph.rows();
+        const std::size_t width = static_cast<std::size_t>(graph.cols());
+        out.starts.assign(width + 1, 0);
+        for (int r = 0; r < n; ++r) {
+            const auto& row = graph.edges.row(r);
+            for (std::size_t k = 0; k < row.size(); ++k) ++out.starts[static_cast<std::size_t>(row.index(k)) + 1];
+        }
+        for (std::size_t c = 0; c < width; ++c) out.starts[c + 1] += out.starts[c];
+        out.columns.resize(out.starts[width]);
+        out.values.resize(out.starts[width]);
+        std::vector<std::size_t> next(out.starts.begin(), out.starts.end() - 1);
+        for (int r = 0; r < n; ++r) {
+            const auto& row = graph.edges.row(r);
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                const std::size_t at = next[static_cast<std::size_t>(row.index(k))]++;
+                out.columns[at] = r;
+                out.values[at] = row.value(k);
+            }
+        }
+        return out;
+    }
+
+    std::vector<std::size_t> starts;
+    std::vector<int> columns;
+    std::vector<float> values;
+};
+
+// next[i] := the sum over row i's stored entries, in column order, of value
+// x current[column]; columns past `current` are left out.
+void friedkinProduct(const FriedkinRows& rows, const std::vector<float>& current, std::vector<float>& next)
+{
+    const std::size_t n = rows.starts.empty() ? 0 : rows.starts.size() - 1;
+    next.assign(n, 0.0f);
+    const float* const x = current.data();
+    const std::size_t size = current.size();
+    const int* const columns = rows.columns.data();
+    const float* const values = rows.values.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        float sum = 0;
+        for (std::size_t k = rows.starts[i], end = rows.starts[i + 1]; k < end; ++k) {
+            const std::size_t column = static_cast<std::size_t>(columns[k]);
+            if (column < size) sum += values[k] * x[column];
+        }
+        next[i] = sum;
+    }
+}
+
+// next := (1 - alpha) x0 + alpha next, per node (alpha and x0 0 past their ends).
+void friedkinMix(const FriedkinDenseGraph& alphaMatrix, const std::vector<float>& initial, std::vector<float>& next)
+{
+    const int n = static_cast<int>(next.size());
+    for (int i = 0; i < n; ++i) {
+        const float alpha = i < alphaMatrix.rows() && alphaMatrix.cols() > 0 ? alphaMatrix(i, 0) : 0.0f;
+        const float x0 = static_cast<std::size_t>(i) < initial.size() ? initial[static_cast<std::size_t>(i)] : 0.0f;
+        next[static_cast<std::size_t>(i)] = (1 - alpha) * x0 + alpha * next[static_cast<std::size_t>(i)];
+    }
 }
 
 // The ego's index in its node set, with the ego lookup's messages.
@@ -263,13 +348,23 @@ bool Friedkin<Net>::computeSocialW(const Net& network, Graph& S)
         for (int r = 0; r < graph.rows(); ++r) {
             const int row = r + source->second;
             if (row >= n) break;
-            for (auto it = graph.edgesBegin(r), end = graph.edgesEnd(r); it != end; ++it) {
-                const int col = it.alter() + target->second;
-                if (col >= n) continue;
-                if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>)
-                    S.atWithInsertion(row, col, 0.0f) += it.value();
-                else
+            if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
+                // Straight into the row (its number and columns are in range),
+                // room made once.
+                const auto& from = graph.edges.row(r);
+                auto& into = S.edges.row(row);
+                into.reserve(from.size());
+                for (std::size_t k = 0; k < from.size(); ++k) {
+                    const int col = from.index(k) + target->second;
+                    if (col >= n) continue;
+                    into.atWithInsertion(col, 0.0f) += from.value(k);
+                }
+            } else {
+                for (auto it = graph.edgesBegin(r), end = graph.edgesEnd(r); it != end; ++it) {
+                    const int col = it.alter() + target->second;
+                    if (col >= n) continue;
                     S(row, col) += it.value();
+                }
             }
         }
     }
@@ -409,20 +504,20 @@ template <class Net>
 void Friedkin<Net>::updateBeliefs(const Graph& Wt, const std::vector<float>& initial,
                                   const std::vector<float>& current, std::vector<float>& next) const
 {
-    const int n = Wt.rows();
-    next.assign(static_cast<std::size_t>(n), 0.0f);
-    for (int i = 0; i < n; ++i) {
-        float sum = 0;
-        for (auto it = Wt.edgesBegin(i), end = Wt.edgesEnd(i); it != end; ++it)
-            if (static_cast<std::size_t>(it.alter()) < current.size())
-                sum += it.value() * current[static_cast<std::size_t>(it.alter())];
-        next[static_cast<std::size_t>(i)] = sum;
+    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
+        friedkinProduct(FriedkinRows(Wt), current, next);
+    } else {
+        const int n = Wt.rows();
+        next.assign(static_cast<std::size_t>(n), 0.0f);
+        for (int i = 0; i < n; ++i) {
+            float sum = 0;
+            for (auto it = Wt.edgesBegin(i), end = Wt.edgesEnd(i); it != end; ++it)
+                if (static_cast<std::size_t>(it.alter()) < current.size())
+                    sum += it.value() * current[static_cast<std::size_t>(it.alter())];
+            next[static_cast<std::size_t>(i)] = sum;
+        }
     }
-    for (int i = 0; i < n; ++i) {
-        const float alpha = i < alphaMatrix.rows() && alphaMatrix.cols() > 0 ? alphaMatrix(i, 0) : 0.0f;
-        const float x0 = static_cast<std::size_t>(i) < initial.size() ? initial[static_cast<std::size_t>(i)] : 0.0f;
-        next[static_cast<std::size_t>(i)] = (1 - alpha) * x0 + alpha * next[static_cast<std::size_t>(i)];
-    }
+    friedkinMix(alphaMatrix, initial, next);
 }
 
 template <class Net>
@@ -440,9 +535,12 @@ void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
     computeW(network, W);
     if (W.termCount < 1)
         throw kvr_exception("Friedkin's algorithm could not be run because there is no interaction network.");
+    // The sparse product walks the rows of W's transpose once per
+    // iteration: they are packed once, straight from W.
     Graph Wt;
+    FriedkinRows packed;
     if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
-        matrix::transpose(W, Wt);
+        packed = FriedkinRows::transposed(W);
     } else {
         friedkinResize(Wt, W.cols(), W.rows());
         for (int r = 0; r < W.rows(); ++r)
@@ -452,7 +550,12 @@ void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
     std::vector<float> next;
     const float tol = static_cast<float>(tolerance);
     for (int t = 0; t < maxIterations; ++t) {
-        updateBeliefs(Wt, x0, x, next);
+        if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
+            friedkinProduct(packed, x, next);
+            friedkinMix(alphaMatrix, x0, next);
+        } else {
+            updateBeliefs(Wt, x0, x, next);
+        }
         for (EventListener<Net>* listener : this->listeners) listener->iterationResult(belief, x, W, next);
         float norm = 0;
         for (std::size_t i = 0; i < x.size() && i < next.size(); ++i) {

@@ -276,13 +276,11 @@ void CReportMissingLinks::computePredictedLinks(CNetCache& cache)
 void CReportMissingLinks::heidarianBalancePrediction(const Graph& input, Graph& out)
 {
     if (!missingSquare(input)) throw kvr_exception("Heidarian Balance: the input network must be unimodal.");
-    float ratio = 0;
-    Graph missing;
-    kvr::graphmeasures::transitivity(input, true, missing, ratio);
     missingEmptyLike(input, out);
-    for (int i = 0; i < missing.rows(); ++i)
-        for (auto it = missing.edgesBegin(i); it != missing.edgesEnd(i); ++it)
-            if (it.value() != 0.0f) out.setEdge(i, it.alter(), 1.0f);
+    // The ends of the open two-step paths are recorded as 1: they are the
+    // prediction, written straight into `out` (its shape and flags stay).
+    float ratio = 0;
+    kvr::graphmeasures::transitivity(input, true, out, ratio);
 }
 
 void CReportMissingLinks::popularityPrediction(const Graph& input, Graph& out)

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -31,7 +32,8 @@ using SpatialPatternsByAverage =
 
 // The distances of every target pair computed once per network and read by
 // every attribute's statistics (the same values the distance function
-// gives). Larger node sets ask the function each time, to bound memory.
+// gives), row by row. Larger node sets ask the function each time, to bound
+// memory.
 class SpatialPatternsDistanceTable : public kvr::DyadFunction {
 public:
     static constexpr int kLargestTabled = 4096;
@@ -40,7 +42,7 @@ public:
     {
         if (count > kLargestTabled) return;
         const std::size_t n = static_cast<std::size_t>(count);
-        distances.assign(n * n, 0.0);
+        distances.assign(n * n, std::numeric_limits<double>::quiet_NaN());
         known.assign(n * n, 0);
         for (int i = 0; i < count; ++i)
             for (int j = 0; j < count; ++j) {
@@ -60,6 +62,12 @@ public:
         if (known[at] == 0) return false;
         d = distances[at];
         return true;
+    }
+
+    const double* tableRow(int i, int columns) const override
+    {
+        if (!tabled || i < 0 || i >= count || columns > count) return nullptr;
+        return distances.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(count);
     }
 
 private:
@@ -120,7 +128,7 @@ void CReportSpatialPatterns::init(CNetCache& cache)
     const auto graph = velk::utils::getGraph(network, agentLocationGraphId, true);
     const auto locations = velk::utils::getNodeset(network, locationNodeSetId, true);
     const auto targets = velk::utils::getNodeset(network, targetNodeSetId, true);
-    const kvr::geospatial::DistanceCalculator calculator(*locations);
+    kvr::geospatial::DistanceCalculator calculator(*locations);
     // Rows are target nodes, columns locations.
     Graph located;
     if (kvr::util::equalsNoCase(graph->id.type.source.id, targets->id.id)) {
@@ -128,6 +136,12 @@ void CReportSpatialPatterns::init(CNetCache& cache)
     } else {
         kvr::graphalgs::transpose(*graph, located);
     }
+    // Every pair of targets asks for every pair of their locations: with no
+    // more locations than targets each location pair is computed once (a
+    // table of at most 32 MB).
+    constexpr int kLargestTabledLocations = 2048;
+    const int locationCount = static_cast<int>(locations->nodeIds.size());
+    if (locationCount <= located.rows() && locationCount <= kLargestTabledLocations) calculator.tabulate();
     const SpatialPatternsByAverage distances(located, calculator, kvr::netmeasures::Average);
     const SpatialPatternsDistanceTable table(distances, located.rows());
     spatialWeights = &table;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kelvra/algebra/matrix_algebra.h"
 #include "kelvra/kvr_exception.h"
 #include "test_support/python_runner.h"
 #include "velk/belief_propagation/analysis.h"
@@ -225,6 +228,70 @@ TEST(FriedkinEngine, BasicModelMatchesNumPy)
         }
         fkCompare(mode, fkTagged(recorder.calls));
     }
+}
+
+// The sparse product reads packed rows; every belief is the one the walk
+// over the stored entries of W's transpose in column order gives, bit for
+// bit (stored zeros and columns past the belief vector included), both for
+// one update and along a run.
+TEST(FriedkinEngine, SparseUpdateIsTheWalkedSum)
+{
+    const auto walked = [](const FkSparseNet::Graph& Wt, const std::vector<float>& initial,
+                           const std::vector<float>& current, float alpha) {
+        std::vector<float> out;
+        for (int i = 0; i < Wt.rows(); ++i) {
+            float sum = 0;
+            for (auto it = Wt.edgesBegin(i), end = Wt.edgesEnd(i); it != end; ++it)
+                if (static_cast<std::size_t>(it.alter()) < current.size())
+                    sum += it.value() * current[static_cast<std::size_t>(it.alter())];
+            out.push_back((1 - alpha) * initial[static_cast<std::size_t>(i)] + alpha * sum);
+        }
+        return out;
+    };
+    const auto sameBits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    const int n = 300;
+    std::mt19937 random(119);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> node(0, n - 1), column(0, n + 9);
+
+    FkSparseNet::Graph Wt(n, n + 10);
+    for (int k = 0; k < 6000; ++k) Wt.setEdge(node(random), column(random), k % 13 == 0 ? 0.0f : value(random));
+    std::vector<float> initial(n), current(n);
+    for (int i = 0; i < n; ++i) {
+        initial[static_cast<std::size_t>(i)] = value(random);
+        current[static_cast<std::size_t>(i)] = value(random);
+    }
+    auto engine = fkBasic();
+    engine.initializeAlpha(FkSparseNet(), n, 0);
+    std::vector<float> next;
+    engine.updateBeliefs(Wt, initial, current, next);
+    EXPECT_TRUE(sameBits(next, walked(Wt, initial, current, engine.alphaMatrix(0, 0))));
+
+    FkSparseNet network;
+    network.addNodeSet(CNodeSet(fkAgents, n));
+    CNodeSet beliefs(fkBeliefs, 1);
+    beliefs.setNodeId(0, "b1");
+    network.addNodeSet(beliefs);
+    auto talk = network.addGraph(kvr::GraphID(fkAgents, fkAgents, "talk"), n, n);
+    for (int k = 0; k < 5000; ++k) talk->setEdge(node(random), node(random), k % 11 == 0 ? 0.0f : value(random));
+    auto holds = network.addGraph(kvr::GraphID(fkAgents, fkBeliefs, "holds"), n, 1);
+    for (int a = 0; a < n; a += 3) holds->setEdge(a, 0, value(random));
+    belief_propagation::algorithms::Friedkin<FkSparseNet> run;
+    run.interactionNodesets = {fkAgents};
+    run.alphaScalar = 0.7;
+    run.maxIterations = 4;
+    run.tolerance = 0;
+    FkRecorder<FkSparseNet> recorder;
+    run.listeners.push_back(&recorder);
+    run.run(network, BeliefNode(fkBeliefs, "b1"));
+    ASSERT_EQ(recorder.calls.size(), 4u);
+    FkSparseNet::Graph transposed;
+    matrix::transpose(run.W, transposed);
+    const std::vector<float> x0 = recorder.calls.front().before;
+    for (const auto& call : recorder.calls)
+        EXPECT_TRUE(sameBits(call.after, walked(transposed, x0, call.before, run.alphaMatrix(0, 0))));
 }
 
 TEST(FriedkinEngine, ExtendedModelMatchesNumPy)

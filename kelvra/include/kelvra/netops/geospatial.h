@@ -5,6 +5,7 @@
 // from agent and organization coordinates. Also the two-dimensional point
 // layout that multidimensional scaling fills.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,16 @@ class DyadFunction {
 public:
     virtual ~DyadFunction() = default;
     virtual bool get(int i, int j, double& d) const = 0;
+    // A function that holds its values in a table may hand out row i: the
+    // value of every j below `columns`, NaN where get() gives none. nullptr
+    // (the default, and for a row or width the table does not hold): ask
+    // get() for each pair.
+    virtual const double* tableRow(int i, int columns) const
+    {
+        (void)i;
+        (void)columns;
+        return nullptr;
+    }
 };
 
 namespace geospatial {
@@ -67,13 +78,34 @@ bool isInRange(const Coordinate& c);
 // Statute-mile distances between nodes of one location node set, from
 // their coordinates. A coordinate out of range is no coordinate: the
 // distances of that node are unknown rather than an error.
+//
+// The radians and the latitude's cosine of every coordinate are taken once
+// (the same values the two-point distance computes each time), and
+// tabulate() can keep every pair's distance: a report asking the same pairs
+// many times then reads them from the table.
 class DistanceCalculator : public DyadFunction {
 public:
     explicit DistanceCalculator(const CNodeSet& nodeset);
     bool get(int i, int j, double& d) const override;
+    // Computes and keeps the distance of every ordered pair (n x n doubles);
+    // get() reads them from then on.
+    void tabulate();
 
     kvr::NodeSetID nodesetId;
     std::vector<Coordinate> coordinates;
+
+private:
+    // Per coordinate: latitude and longitude in radians, cosine of the latitude.
+    struct Prepared {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double cosLatitude = 0.0;
+    };
+    double computed(std::size_t i, std::size_t j) const;
+
+    std::vector<Prepared> prepared_;
+    // Row-major n x n, -1 where a coordinate is missing; empty until tabulate().
+    std::vector<double> table_;
 };
 
 // Distances given by a location x location graph; a 0 (or negative) value
