@@ -275,7 +275,9 @@ TEST(Distributions, ModeOneWithGivenFactorsIsTheCallBitForBit)
     const auto check = [&](const std::string& what, int status, double p, double q, int status2, double p2,
                            double q2) {
         EXPECT_EQ(status, status2) << what;
-        if (status == 0) EXPECT_TRUE(same(p, p2) && same(q, q2)) << what << ": " << p << " " << p2;
+        if (status == 0) {
+            EXPECT_TRUE(same(p, p2) && same(q, q2)) << what << ": " << p << " " << p2;
+        }
     };
     const std::vector<double> values{-1.0, 0.0, 1e-3, 0.4, 1.0, 3.0, 9.5, 12.0, 60.0, 1e300};
     for (double shape : {-2.0, 0.0, 0.3, 1.0, 2.5, 9.999, 10.0, 37.5, 900.0})
