@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -39,6 +41,115 @@ void sdistPositive(int dist, bool positive[2])
     positive[1] = dist != SdistReport::UNIFORM;
 }
 
+// The bits of a value: equal bits give equal function values (a zero's
+// sign can matter where == cannot tell it).
+std::uint64_t sdistBits(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// The distribution function of one candidate at many values, bit for bit
+// as Cdf computes it, with the factors that depend on the parameters alone
+// (the shape factors of the incomplete gamma ratio, the beta normaliser)
+// taken once, and a repeated value (ties lie side by side in the sorted
+// values) answered with the value before.
+class SdistCdfAt {
+public:
+    SdistCdfAt(int dist, const double* p) : dist_(dist), p_(p)
+    {
+        if (dist == SdistReport::GAMMA) {
+            rate_ = 1 / p[1];
+            shape_ = kvr::random::gammaShapeFactors(p[0]);
+        } else if (dist == SdistReport::CHI_SQUARE) {
+            shape_ = kvr::random::gammaShapeFactors(p[0] * 0.5);
+        } else if (dist == SdistReport::BETA) {
+            normaliser_ = kvr::random::betaLogNormaliser(p[0], p[1]);
+        }
+    }
+    double operator()(double x) const
+    {
+        const std::uint64_t bits = sdistBits(x);
+        if (hasLast_ && bits == lastBits_) return last_;
+        last_ = evaluate(x);
+        lastBits_ = bits;
+        hasLast_ = true;
+        return last_;
+    }
+
+private:
+    double evaluate(double x) const
+    {
+        int status = 0;
+        double p = 0, q = 0, bound = 0;
+        switch (dist_) {
+        case SdistReport::GAMMA:
+            kvr::random::cdfgam_lower(x, p_[0], rate_, &shape_, &p, &q, &status, &bound);
+            return sdistTail(status, p);
+        case SdistReport::CHI_SQUARE:
+            kvr::random::cdfchi_lower(x, p_[0], &shape_, &p, &q, &status, &bound);
+            return sdistTail(status, p);
+        case SdistReport::BETA:
+            kvr::random::cdfbet_lower(x, 1 - x, p_[0], p_[1], &normaliser_, &p, &q, &status, &bound);
+            return sdistTail(status, p);
+        default: return SdistReport::Cdf(dist_, x, p_);
+        }
+    }
+
+    int dist_;
+    const double* p_;
+    double rate_ = 0;
+    kvr::random::GammaShapeFactors shape_;
+    double normaliser_ = 0;
+    mutable bool hasLast_ = false;
+    mutable std::uint64_t lastBits_ = 0;
+    mutable double last_ = 0;
+};
+
+// The density likewise, with its gamma-function factor taken once.
+class SdistPdfAt {
+public:
+    SdistPdfAt(int dist, const double* p) : dist_(dist), p_(p)
+    {
+        if (dist == SdistReport::GAMMA) {
+            factor_ = std::pow(p[1], p[0]) * SdistReport::GammaFunc(p[0]);
+        } else if (dist == SdistReport::CHI_SQUARE) {
+            factor_ = SdistReport::GammaFunc(p[0] / 2) * std::pow(2.0, p[0] / 2);
+        } else if (dist == SdistReport::BETA) {
+            factor_ = SdistReport::GammaFunc(p[0] + p[1]) /
+                      (SdistReport::GammaFunc(p[0]) * SdistReport::GammaFunc(p[1]));
+        }
+    }
+    double operator()(double x) const
+    {
+        const std::uint64_t bits = sdistBits(x);
+        if (hasLast_ && bits == lastBits_) return last_;
+        last_ = evaluate(x);
+        lastBits_ = bits;
+        hasLast_ = true;
+        return last_;
+    }
+
+private:
+    double evaluate(double x) const
+    {
+        switch (dist_) {
+        case SdistReport::GAMMA: return std::pow(x, p_[0] - 1) * std::pow(kSdistE, -x / p_[1]) / factor_;
+        case SdistReport::CHI_SQUARE: return std::pow(x, p_[0] / 2 - 1) * std::pow(kSdistE, -x / 2) / factor_;
+        case SdistReport::BETA: return factor_ * std::pow(x, p_[0] - 1) * std::pow(1 - x, p_[1] - 1);
+        default: return SdistReport::Pdf(dist_, x, p_);
+        }
+    }
+
+    int dist_;
+    const double* p_;
+    double factor_ = 0;
+    mutable bool hasLast_ = false;
+    mutable std::uint64_t lastBits_ = 0;
+    mutable double last_ = 0;
+};
+
 // The fixed point k - offset of the empirical distribution at the k-th
 // smallest value (k from 1), over n.
 double sdistStep(std::size_t i, int offset, double n) { return (static_cast<double>(i + 1) - offset) / n; }
@@ -48,9 +159,10 @@ double sdistStep(std::size_t i, int offset, double n) { return (static_cast<doub
 double sdistKsDistanceAll(int dist, const double* parameters, const std::vector<double>& sorted, int offset)
 {
     const double n = static_cast<double>(sorted.size());
+    const SdistCdfAt cdf(dist, parameters);
     double largest = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const double term = std::fabs(SdistReport::Cdf(dist, sorted[i], parameters) - sdistStep(i, offset, n));
+        const double term = std::fabs(cdf(sorted[i]) - sdistStep(i, offset, n));
         if (std::isnan(term)) return sdistNaN();
         largest = std::max(largest, term);
     }
@@ -95,8 +207,9 @@ double sdistKsDistance(int dist, const double* p, const std::vector<double>& sor
     double largest = 0;
     std::size_t where = 0;
     bool stop = false;
+    const SdistCdfAt cdf(dist, p);
     const auto term = [&](std::size_t i, double& F) {
-        F = SdistReport::Cdf(dist, sorted[i], p);
+        F = cdf(sorted[i]);
         const double t = std::fabs(F - sdistStep(i, offset, n));
         if (std::isnan(t)) return false;
         if (t > largest) {
@@ -326,8 +439,9 @@ double sdistLogLikelihoodFromSums(int dist, const double* p, const SdistSums& s,
 
 double sdistLogLikelihoodAll(int dist, const double* parameters, const std::vector<double>& sorted)
 {
+    const SdistPdfAt pdf(dist, parameters);
     double sum = 0;
-    for (const double x : sorted) sum += std::log(SdistReport::Pdf(dist, x, parameters));
+    for (const double x : sorted) sum += std::log(pdf(x));
     return sum;
 }
 
@@ -357,9 +471,10 @@ double sdistLogLikelihood(int dist, const double* parameters, const std::vector<
 double sdistSquaredError(int dist, const double* parameters, const std::vector<double>& sorted, double beat)
 {
     const double n = static_cast<double>(sorted.size());
+    const SdistCdfAt cdf(dist, parameters);
     double sum = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const double d = SdistReport::Cdf(dist, sorted[i], parameters) - static_cast<double>(i + 1) / n;
+        const double d = cdf(sorted[i]) - static_cast<double>(i + 1) / n;
         sum += d * d;
         if (sum >= beat) return sum;
     }

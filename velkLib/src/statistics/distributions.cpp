@@ -119,20 +119,21 @@ double stirlingCorrection(double a)
     return logGamma(a) - ((a - 0.5) * std::log(a) - a + 0.91893853320467274178);
 }
 
-// x^a e^-x / Gamma(a), computed so that large a near x keeps its precision.
-double gammaFactor(double a, double x)
+// x^a e^-x / Gamma(a), computed so that large a near x keeps its precision;
+// `f` holds the factors of a alone.
+double gammaFactor(double a, double x, const GammaShapeFactors& f)
 {
-    if (a < 10.0) return std::exp(a * std::log(x) - x - logGamma(a));
+    if (a < 10.0) return std::exp(a * std::log(x) - x - f.logGamma);
     const double lambda = x / a;
     // lambda - 1 - log(lambda), accurate near 1.
     const double rlog = (lambda - 1.0) - std::log1p(lambda - 1.0);
-    return std::exp(-a * rlog - stirlingCorrection(a)) * std::sqrt(a / (2.0 * M_PI));
+    return std::exp(-a * rlog - f.stirling) * f.root;
 }
 
 const int maxIterations = 200000;
 
 // P(a, x) by its power series: x^a e^-x / Gamma(a + 1) * sum x^n / ((a+1)...(a+n)).
-double gammaSeries(double a, double x)
+double gammaSeries(double a, double x, const GammaShapeFactors& f)
 {
     double term = 1.0, sum = 1.0;
     for (int n = 1; n < maxIterations; ++n) {
@@ -140,11 +141,11 @@ double gammaSeries(double a, double x)
         sum += term;
         if (std::fabs(term) < std::fabs(sum) * 1e-17) break;
     }
-    return gammaFactor(a, x) * sum / a;
+    return gammaFactor(a, x, f) * sum / a;
 }
 
 // Q(a, x) by Legendre's continued fraction (modified Lentz).
-double gammaFraction(double a, double x)
+double gammaFraction(double a, double x, const GammaShapeFactors& f)
 {
     const double tiny = 1e-300;
     double b = x + 1.0 - a;
@@ -163,7 +164,7 @@ double gammaFraction(double a, double x)
         h *= delta;
         if (std::fabs(delta - 1.0) < 1e-16) break;
     }
-    return gammaFactor(a, x) * h;
+    return gammaFactor(a, x, f) * h;
 }
 
 // The continued fraction of the incomplete beta ratio (modified Lentz).
@@ -200,9 +201,9 @@ double betaFraction(double a, double b, double x)
 
 // I_x(a, b) by the fraction, where it converges fast (x below the mean-like
 // point (a + 1) / (a + b + 2)).
-double betaLowerTail(double a, double b, double x, double y)
+double betaLowerTail(double a, double b, double x, double y, double logNormaliser)
 {
-    const double logFactor = a * std::log(x) + b * std::log(y) - (logGamma(a) + logGamma(b) - logGamma(a + b));
+    const double logFactor = a * std::log(x) + b * std::log(y) - logNormaliser;
     // Far out in the tail (as for the huge shapes at the end of a search
     // range) the fraction need not be evaluated.
     if (!(logFactor > -750.0)) return 0.0;
@@ -210,6 +211,20 @@ double betaLowerTail(double a, double b, double x, double y)
 }
 
 }  // namespace
+
+GammaShapeFactors gammaShapeFactors(double a)
+{
+    GammaShapeFactors f;
+    if (a < 10.0) {
+        f.logGamma = logGamma(a);
+    } else {
+        f.stirling = stirlingCorrection(a);
+        f.root = std::sqrt(a / (2.0 * M_PI));
+    }
+    return f;
+}
+
+double betaLogNormaliser(double a, double b) { return logGamma(a) + logGamma(b) - logGamma(a + b); }
 
 // ---- machine constants and small helpers -----------------------------------------------
 
@@ -468,6 +483,13 @@ double gamma_x(double* a)
 
 void gamma_inc(double* a, double* x, double* ans, double* qans, int* /*ind*/)
 {
+    gamma_inc_shaped(*a, *x, nullptr, ans, qans);
+}
+
+void gamma_inc_shaped(double a_, double x_, const GammaShapeFactors* factors, double* ans, double* qans)
+{
+    double* a = &a_;
+    double* x = &x_;
     if (!(*a >= 0.0) || !(*x >= 0.0) || (*a == 0.0 && *x == 0.0)) {
         *ans = 2.0;
         return;
@@ -491,17 +513,25 @@ void gamma_inc(double* a, double* x, double* ans, double* qans, int* /*ind*/)
     // continued fraction beyond (and for small shapes away from 0, where the
     // upper tail is the small one).
     const bool series = *x < *a + 1.0 && !(*a < 1.0 && *x >= 0.5);
+    const GammaShapeFactors f = factors != nullptr ? *factors : gammaShapeFactors(*a);
     if (series) {
-        *ans = std::min(1.0, gammaSeries(*a, *x));
+        *ans = std::min(1.0, gammaSeries(*a, *x, f));
         *qans = 0.5 + (0.5 - *ans);
     } else {
-        *qans = std::min(1.0, gammaFraction(*a, *x));
+        *qans = std::min(1.0, gammaFraction(*a, *x, f));
         *ans = 0.5 + (0.5 - *qans);
     }
 }
 
 void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1, int* ierr)
 {
+    beta_inc_shaped(*a, *b, *x, *y, nullptr, w, w1, ierr);
+}
+
+void beta_inc_shaped(double a_, double b_, double x_, double y_, const double* logNormaliser, double* w,
+                     double* w1, int* ierr)
+{
+    double *a = &a_, *b = &b_, *x = &x_, *y = &y_;
     *w = *w1 = 0.0;
     *ierr = 0;
     if (!(*a >= 0.0) || !(*b >= 0.0)) {
@@ -546,27 +576,52 @@ void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1,
     }
     // The fraction converges fast below (a + 1) / (a + b + 2); beyond it the
     // symmetry I_x(a, b) = 1 - I_y(b, a) is used.
+    // The normaliser is symmetric in the shapes (the sums are exact in
+    // either order), so one value serves both tails.
+    const double normaliser = logNormaliser != nullptr ? *logNormaliser : betaLogNormaliser(*a, *b);
     if (*x < (*a + 1.0) / (*a + *b + 2.0)) {
-        *w = std::min(1.0, betaLowerTail(*a, *b, *x, *y));
+        *w = std::min(1.0, betaLowerTail(*a, *b, *x, *y, normaliser));
         *w1 = 0.5 + (0.5 - *w);
     } else {
-        *w1 = std::min(1.0, betaLowerTail(*b, *a, *y, *x));
+        *w1 = std::min(1.0, betaLowerTail(*b, *a, *y, *x, normaliser));
         *w = 0.5 + (0.5 - *w1);
     }
 }
 
 // ---- tail workers ----------------------------------------------------------------------
 
-void cumgam(double* x, double* a, double* cum, double* ccum)
+namespace {
+
+void cumgamShaped(double x, double a, const GammaShapeFactors* factors, double* cum, double* ccum)
 {
-    if (*x <= 0.0) {
+    if (x <= 0.0) {
         *cum = 0.0;
         *ccum = 1.0;
         return;
     }
-    int ind = 0;
-    gamma_inc(a, x, cum, ccum, &ind);
+    gamma_inc_shaped(a, x, factors, cum, ccum);
 }
+
+void cumbetShaped(double x, double y, double a, double b, const double* logNormaliser, double* cum,
+                  double* ccum)
+{
+    if (x <= 0.0) {
+        *cum = 0.0;
+        *ccum = 1.0;
+        return;
+    }
+    if (y <= 0.0) {
+        *cum = 1.0;
+        *ccum = 0.0;
+        return;
+    }
+    int ierr = 0;
+    beta_inc_shaped(a, b, x, y, logNormaliser, cum, ccum, &ierr);
+}
+
+}  // namespace
+
+void cumgam(double* x, double* a, double* cum, double* ccum) { cumgamShaped(*x, *a, nullptr, cum, ccum); }
 
 void cumchi(double* x, double* df, double* cum, double* ccum)
 {
@@ -577,18 +632,91 @@ void cumchi(double* x, double* df, double* cum, double* ccum)
 
 void cumbet(double* x, double* y, double* a, double* b, double* cum, double* ccum)
 {
-    if (*x <= 0.0) {
-        *cum = 0.0;
-        *ccum = 1.0;
+    cumbetShaped(*x, *y, *a, *b, nullptr, cum, ccum);
+}
+
+// ---- mode 1 at given shape factors -----------------------------------------------------
+
+void cdfchi_lower(double x, double df, const GammaShapeFactors* halfDf, double* p, double* q, int* status,
+                  double* bound)
+{
+    *status = 0;
+    if (x < 0.0) {
+        *bound = 0.0;
+        *status = -4;
         return;
     }
-    if (*y <= 0.0) {
-        *cum = 1.0;
-        *ccum = 0.0;
+    if (df <= 0.0) {
+        *bound = 0.0;
+        *status = -5;
         return;
     }
-    int ierr = 0;
-    beta_inc(a, b, x, y, cum, ccum, &ierr);
+    double cum = 0, ccum = 0;
+    // As cumchi: the gamma tail at half the value and half the degrees.
+    cumgamShaped(x * 0.5, df * 0.5, halfDf, &cum, &ccum);
+    if (cum > 1.5) {
+        *status = 10;
+        return;
+    }
+    *p = cum;
+    *q = ccum;
+}
+
+void cdfgam_lower(double x, double shape, double scale, const GammaShapeFactors* factors, double* p, double* q,
+                  int* status, double* bound)
+{
+    *status = 0;
+    if (x < 0.0) {
+        *bound = 0.0;
+        *status = -4;
+        return;
+    }
+    if (shape <= 0.0) {
+        *bound = 0.0;
+        *status = -5;
+        return;
+    }
+    if (scale <= 0.0) {
+        *bound = 0.0;
+        *status = -6;
+        return;
+    }
+    double cum = 0, ccum = 0;
+    cumgamShaped(x * scale, shape, factors, &cum, &ccum);
+    if (cum > 1.5) {
+        *status = 10;
+        return;
+    }
+    *p = cum;
+    *q = ccum;
+}
+
+void cdfbet_lower(double x, double y, double a, double b, const double* logNormaliser, double* p, double* q,
+                  int* status, double* bound)
+{
+    *status = 0;
+    if (x < 0.0 || x > 1.0) {
+        *bound = x < 0.0 ? 0.0 : 1.0;
+        *status = -4;
+        return;
+    }
+    if (y < 0.0 || y > 1.0) {
+        *bound = y < 0.0 ? 0.0 : 1.0;
+        *status = -5;
+        return;
+    }
+    if (a <= 0.0) {
+        *bound = 0.0;
+        *status = -6;
+        return;
+    }
+    if (b <= 0.0) {
+        *bound = 0.0;
+        *status = -7;
+        return;
+    }
+    if (!checkSum(x, y, 4, status, bound)) return;
+    cumbetShaped(x, y, a, b, logNormaliser, p, q);
 }
 
 // ---- chi-square and gamma distributions ------------------------------------------------
@@ -601,7 +729,11 @@ void cdfchi(int* which, double* p, double* q, double* x, double* df, int* status
         *status = -1;
         return;
     }
-    if (*which != 1 && !checkProbabilities(*p, *q, true, false, status, bound)) return;
+    if (*which == 1) {
+        cdfchi_lower(*x, *df, nullptr, p, q, status, bound);
+        return;
+    }
+    if (!checkProbabilities(*p, *q, true, false, status, bound)) return;
     if (*which != 2 && *x < 0.0) {
         *bound = 0.0;
         *status = -4;
@@ -612,19 +744,8 @@ void cdfchi(int* which, double* p, double* q, double* x, double* df, int* status
         *status = -5;
         return;
     }
-    if (*which != 1 && !checkSum(*p, *q, 3, status, bound)) return;
+    if (!checkSum(*p, *q, 3, status, bound)) return;
 
-    double cum = 0, ccum = 0;
-    if (*which == 1) {
-        cumchi(x, df, &cum, &ccum);
-        if (cum > 1.5) {
-            *status = 10;
-            return;
-        }
-        *p = cum;
-        *q = ccum;
-        return;
-    }
     bool failed = false;
     if (*which == 2) {
         double dfValue = *df;
@@ -655,7 +776,11 @@ void cdfgam(int* which, double* p, double* q, double* x, double* shape, double* 
         *status = -1;
         return;
     }
-    if (*which != 1 && !checkProbabilities(*p, *q, true, false, status, bound)) return;
+    if (*which == 1) {
+        cdfgam_lower(*x, *shape, *scale, nullptr, p, q, status, bound);
+        return;
+    }
+    if (!checkProbabilities(*p, *q, true, false, status, bound)) return;
     if (*which != 2 && *x < 0.0) {
         *bound = 0.0;
         *status = -4;
@@ -671,7 +796,7 @@ void cdfgam(int* which, double* p, double* q, double* x, double* shape, double* 
         *status = -6;
         return;
     }
-    if (*which != 1 && !checkSum(*p, *q, 3, status, bound)) return;
+    if (!checkSum(*p, *q, 3, status, bound)) return;
 
     bool failed = false;
     auto tailAt = [&failed](double value, double shapeValue, double& c, double& cc) {
@@ -679,17 +804,6 @@ void cdfgam(int* which, double* p, double* q, double* x, double* shape, double* 
         cumgam(&v, &s, &c, &cc);
         if (c > 1.5) failed = true;
     };
-    if (*which == 1) {
-        double cum = 0, ccum = 0;
-        tailAt(*x * *scale, *shape, cum, ccum);
-        if (failed) {
-            *status = 10;
-            return;
-        }
-        *p = cum;
-        *q = ccum;
-        return;
-    }
     if (*which == 2) {
         const double s = *shape, r = *scale;
         runSearch([&](double v, double& c, double& cc) { tailAt(v * r, s, c, cc); }, *p, *q, 0.0, searchHighest, x,
@@ -717,7 +831,11 @@ void cdfbet(int* which, double* p, double* q, double* x, double* y, double* a, d
         *status = -1;
         return;
     }
-    if (*which != 1 && !checkProbabilities(*p, *q, true, true, status, bound)) return;
+    if (*which == 1) {
+        cdfbet_lower(*x, *y, *a, *b, nullptr, p, q, status, bound);
+        return;
+    }
+    if (!checkProbabilities(*p, *q, true, true, status, bound)) return;
     if (*which != 2) {
         if (*x < 0.0 || *x > 1.0) {
             *bound = *x < 0.0 ? 0.0 : 1.0;
@@ -740,13 +858,9 @@ void cdfbet(int* which, double* p, double* q, double* x, double* y, double* a, d
         *status = -7;
         return;
     }
-    if (*which != 1 && !checkSum(*p, *q, 3, status, bound)) return;
+    if (!checkSum(*p, *q, 3, status, bound)) return;
     if (*which != 2 && !checkSum(*x, *y, 4, status, bound)) return;
 
-    if (*which == 1) {
-        cumbet(x, y, a, b, p, q);
-        return;
-    }
     if (*which == 2) {
         // x and y together, inside [0, 1], by the zero finder on the smaller tail.
         const bool qporq = *p <= *q;

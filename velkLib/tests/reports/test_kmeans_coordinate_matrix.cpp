@@ -82,6 +82,25 @@ TEST(KMeansCoordinateMatrix, KMeansOnTheRows)
     ASSERT_TRUE(km.compute(m));
     EXPECT_EQ(km.partition.groupOf, (std::vector<int>{0, 0, 1, 1, 0}));
     EXPECT_EQ(km.data.attributeColumns, m.attributeColumns);
+
+    // Handing the matrix over instead of copying it changes nothing of the
+    // run, normalized rows included.
+    for (const bool normalize : {false, true}) {
+        CClusterKMeansT<KMeansCoordinateMatrix> copied, moved;
+        for (auto* run : {&copied, &moved}) {
+            run->k = 2;
+            run->initializeType = 2;
+            run->initialNodes = {0, 2};
+            run->normalize = normalize;
+        }
+        ASSERT_TRUE(copied.compute(m));
+        KMeansCoordinateMatrix handed = m;
+        ASSERT_TRUE(moved.compute(std::move(handed)));
+        EXPECT_EQ(moved.partition.groupOf, copied.partition.groupOf);
+        EXPECT_EQ(moved.data.attributeColumns, m.attributeColumns);
+        for (int r = 0; r < m.rows(); ++r)
+            for (int c = 0; c < m.cols(); ++c) EXPECT_EQ(moved.data(r, c), copied.data(r, c)) << r << " " << c;
+    }
 }
 
 // Identical coordinate rows get an explicit distance 0 and, through the
@@ -139,37 +158,52 @@ namespace {
 // included.
 TEST(KMeansCoordinateMatrix, PrintWritesEveryCellAsPrintDecimal)
 {
-    KMeansCoordinateMatrix m;
-    m.resize(2, 4);
-    const float cells[2][4] = {{0.0f, -0.0f, 0.25f, 1e-9f}, {3.0f, 0.0f, -0.0f, -2.5f}};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 4; ++c) m(r, c) = cells[r][c];
+    // Runs of zeros of either sign at the start, inside and at the end of a
+    // row; a second matrix of more rows than are gathered at once.
+    std::vector<std::vector<std::vector<float> > > matrices{
+        {{0.0f, -0.0f, 0.25f, 1e-9f}, {3.0f, 0.0f, -0.0f, -2.5f}}};
+    std::vector<std::vector<float> > tall;
+    for (int r = 0; r < 130; ++r) {
+        std::vector<float> row(4, 0.0f);
+        if (r % 3 == 0) row[static_cast<std::size_t>(r % 4)] = 0.5f * static_cast<float>(r);
+        if (r % 7 == 0) row[3] = -0.0f;
+        tall.push_back(row);
+    }
+    matrices.push_back(tall);
+    for (const auto& cells : matrices) {
+        KMeansCoordinateMatrix m;
+        const int rowCount = static_cast<int>(cells.size());
+        m.resize(rowCount, 4);
+        for (int r = 0; r < rowCount; ++r)
+            for (int c = 0; c < 4; ++c) m(r, c) = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
 
-    const std::vector<std::function<void(std::ostream&)> > settings = {
-        [](std::ostream&) {},
-        [](std::ostream& o) {
-            o.setf(std::ios_base::fixed, std::ios_base::floatfield);
-            o.precision(2);
-        },
-        [](std::ostream& o) { o.setf(std::ios_base::showpos | std::ios_base::showpoint); },
-    };
-    for (std::size_t s = 0; s < settings.size(); ++s) {
-        std::ostringstream written;
-        settings[s](written);
-        velk::utils::OutCsvStream stream(written);
-        m.print(stream);
+        const std::vector<std::function<void(std::ostream&)> > settings = {
+            [](std::ostream&) {},
+            [](std::ostream& o) {
+                o.setf(std::ios_base::fixed, std::ios_base::floatfield);
+                o.precision(2);
+            },
+            [](std::ostream& o) { o.setf(std::ios_base::showpos | std::ios_base::showpoint); },
+        };
+        for (std::size_t s = 0; s < settings.size(); ++s) {
+            std::ostringstream written;
+            settings[s](written);
+            velk::utils::OutCsvStream stream(written);
+            m.print(stream);
 
-        std::ostringstream expected;
-        settings[s](expected);
-        velk::utils::OutCsvStream reference(expected);
-        for (int k = 1; k <= 4; ++k) reference << "Network-Column::" + std::to_string(k);
-        reference.endOfLine();
-        for (int r = 0; r < 2; ++r) {
-            for (int c = 0; c < 4; ++c) reference.printDecimal(cells[r][c]);
+            std::ostringstream expected;
+            settings[s](expected);
+            velk::utils::OutCsvStream reference(expected);
+            for (int k = 1; k <= 4; ++k) reference << "Network-Column::" + std::to_string(k);
             reference.endOfLine();
+            for (int r = 0; r < rowCount; ++r) {
+                for (int c = 0; c < 4; ++c)
+                    reference.printDecimal(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+                reference.endOfLine();
+            }
+            EXPECT_EQ(written.str(), expected.str()) << "setting " << s << ", " << rowCount << " rows";
+            EXPECT_NE(written.str().find("Network-Column::4"), std::string::npos);
         }
-        EXPECT_EQ(written.str(), expected.str()) << "setting " << s;
-        EXPECT_NE(written.str().find("Network-Column::4"), std::string::npos);
     }
 }
 

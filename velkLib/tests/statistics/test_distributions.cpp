@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -262,6 +263,54 @@ TEST(Distributions, ModeOneEqualsScipy)
         expectTails(p, q, b[k], 1e-10,
                     "cdfbet " + std::to_string(x) + " " + std::to_string(a) + " " + std::to_string(bb));
     }
+}
+
+// Mode 1 with the shape factors or the beta normaliser taken once gives the
+// call's status, p and q bit for bit: both sides of the series/fraction
+// switches, shapes either side of 10, the ends of the range and refused
+// arguments.
+TEST(Distributions, ModeOneWithGivenFactorsIsTheCallBitForBit)
+{
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto check = [&](const std::string& what, int status, double p, double q, int status2, double p2,
+                           double q2) {
+        EXPECT_EQ(status, status2) << what;
+        if (status == 0) {
+            EXPECT_TRUE(same(p, p2) && same(q, q2)) << what << ": " << p << " " << p2;
+        }
+    };
+    const std::vector<double> values{-1.0, 0.0, 1e-3, 0.4, 1.0, 3.0, 9.5, 12.0, 60.0, 1e300};
+    for (double shape : {-2.0, 0.0, 0.3, 1.0, 2.5, 9.999, 10.0, 37.5, 900.0})
+        for (double scale : {-1.0, 0.5, 2.0})
+            for (double x : values) {
+                int which = 1, status = -99, status2 = -99;
+                double p = -1, q = -1, p2 = -1, q2 = -1, bound = 0, xx = x, sh = shape, sc = scale;
+                cdfgam(&which, &p, &q, &xx, &sh, &sc, &status, &bound);
+                const GammaShapeFactors factors = gammaShapeFactors(shape);
+                cdfgam_lower(x, shape, scale, &factors, &p2, &q2, &status2, &bound);
+                check("gamma " + std::to_string(x) + " " + std::to_string(shape) + " " + std::to_string(scale),
+                      status, p, q, status2, p2, q2);
+            }
+    for (double df : {-1.0, 0.0, 0.6, 2.0, 19.0, 20.0, 21.0, 300.0})
+        for (double x : values) {
+            int which = 1, status = -99, status2 = -99;
+            double p = -1, q = -1, p2 = -1, q2 = -1, bound = 0, xx = x, d = df;
+            cdfchi(&which, &p, &q, &xx, &d, &status, &bound);
+            const GammaShapeFactors factors = gammaShapeFactors(df * 0.5);
+            cdfchi_lower(x, df, &factors, &p2, &q2, &status2, &bound);
+            check("chi " + std::to_string(x) + " " + std::to_string(df), status, p, q, status2, p2, q2);
+        }
+    for (double a : {-1.0, 0.0, 0.2, 1.0, 2.5, 40.0})
+        for (double b : {0.0, 0.3, 1.0, 7.0, 300.0})
+            for (double x : {-0.5, 0.0, 1e-4, 0.2, 0.5, 0.77, 0.9999, 1.0, 1.5}) {
+                int which = 1, status = -99, status2 = -99;
+                double p = -1, q = -1, p2 = -1, q2 = -1, bound = 0, xx = x, yy = 1 - x, aa = a, bb = b;
+                cdfbet(&which, &p, &q, &xx, &yy, &aa, &bb, &status, &bound);
+                const double normaliser = betaLogNormaliser(a, b);
+                cdfbet_lower(x, 1 - x, a, b, &normaliser, &p2, &q2, &status2, &bound);
+                check("beta " + std::to_string(x) + " " + std::to_string(a) + " " + std::to_string(b), status, p, q,
+                      status2, p2, q2);
+            }
 }
 
 TEST(Distributions, GammaAndNormalInverseEqualScipy)

@@ -36,6 +36,9 @@ public:
     bool compute(const M& matrix, const CNodeSet& nodes);
     // With a node set of as many nodes as rows and no attributes.
     bool compute(const M& matrix);
+    // The same, taking the matrix's cells instead of a copy (the matrix is
+    // left moved from): for matrices as large as their network.
+    bool compute(M&& matrix);
     // Distances (not squared, data part only) of the rows to their centres
     // after a run.
     CRunningStatistics errorStats() const;
@@ -84,6 +87,12 @@ public:
     kvr::graphalgs::Partition partition;
 
 private:
+    // The refusal of fewer than one centre, before anything is changed.
+    void checkCenterCount() const;
+    // initializeGraph after `data` holds the matrix.
+    void prepareData();
+    // The run after the data is prepared: attributes, seeding, passes.
+    bool run(const CNodeSet& nodes);
     // The shared loop of the three passes; `kind` 0, 1 or 2.
     void runPasses(int kind);
     // Squared Euclidean distance of two data rows.

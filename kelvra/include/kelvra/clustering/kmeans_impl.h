@@ -78,11 +78,33 @@ bool CClusterKMeansT<M>::compute(const M& matrix)
 }
 
 template <class M>
-bool CClusterKMeansT<M>::compute(const M& matrix, const CNodeSet& nodes)
+bool CClusterKMeansT<M>::compute(M&& matrix)
+{
+    checkCenterCount();
+    const CNodeSet nodes(matrix.id.type.source, matrix.rows());
+    data = std::move(matrix);
+    prepareData();
+    return run(nodes);
+}
+
+template <class M>
+void CClusterKMeansT<M>::checkCenterCount() const
 {
     // A k of 0 would index outside the per-centre vectors.
     if (k < 1) throw kvr_exception("K-Means clustering error: # of centers must be at least 1.");
+}
+
+template <class M>
+bool CClusterKMeansT<M>::compute(const M& matrix, const CNodeSet& nodes)
+{
+    checkCenterCount();
     initializeGraph(matrix);
+    return run(nodes);
+}
+
+template <class M>
+bool CClusterKMeansT<M>::run(const CNodeSet& nodes)
+{
     initializeAttributes(nodes);
     if (k >= data.rows())
         throw kvr_exception("K-Means clustering error: # of centers greater than available nodes.");
@@ -122,8 +144,14 @@ bool CClusterKMeansT<M>::compute(const M& matrix, const CNodeSet& nodes)
 template <class M>
 void CClusterKMeansT<M>::initializeGraph(const M& matrix)
 {
-    using kvr::graphalgs::kmeans_detail::at;
     data = matrix;
+    prepareData();
+}
+
+template <class M>
+void CClusterKMeansT<M>::prepareData()
+{
+    using kvr::graphalgs::kmeans_detail::at;
     const int n = data.rows();
     const int m = data.cols();
     partition.groupOf.resize(at(n), 0);

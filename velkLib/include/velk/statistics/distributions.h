@@ -33,6 +33,26 @@ void cdfgam(int* which, double* p, double* q, double* x, double* shape, double* 
 void cdfbet(int* which, double* p, double* q, double* x, double* y, double* a, double* b, int* status,
             double* bound);
 
+// The factors of the incomplete gamma ratio that depend on the shape a
+// alone: log Gamma(a) below a = 10, Stirling's correction and sqrt(a / 2 pi)
+// from 10 on.
+struct GammaShapeFactors {
+    double logGamma = 0, stirling = 0, root = 0;
+};
+GammaShapeFactors gammaShapeFactors(double a);
+// log Gamma(a) + log Gamma(b) - log Gamma(a + b), the normaliser of the
+// incomplete beta ratio.
+double betaLogNormaliser(double a, double b);
+// Mode 1 of cdfchi, cdfgam and cdfbet for many values at the same shapes:
+// the shape factors (of df / 2 for chi-square) or the normaliser are given,
+// taken once; null computes them. Status, bound, p and q are those of the
+// call in mode 1, bit for bit.
+void cdfchi_lower(double x, double df, const GammaShapeFactors* halfDf, double* p, double* q, int* status,
+                  double* bound);
+void cdfgam_lower(double x, double shape, double scale, const GammaShapeFactors* factors, double* p, double* q,
+                  int* status, double* bound);
+void cdfbet_lower(double x, double y, double a, double b, const double* logNormaliser, double* p, double* q,
+                  int* status, double* bound);
 // Both tails at once, without checks.
 void cumnor(double* arg, double* result, double* ccum);
 void cumchi(double* x, double* df, double* cum, double* ccum);
@@ -56,12 +76,17 @@ double gamma_x(double* a);
 // their precision. `ind` is accepted for the calling style; the ratios are
 // always computed to full double accuracy.
 void gamma_inc(double* a, double* x, double* ans, double* qans, int* ind);
+// The same with the factors of a given (null computes them).
+void gamma_inc_shaped(double a, double x, const GammaShapeFactors* factors, double* ans, double* qans);
 // Incomplete beta ratio I_x(a, b) into w and its complement into w1, from x
 // and y = 1 - x: the continued fraction of I_x(a, b) below x = (a + 1) /
 // (a + b + 2), of I_y(b, a) beyond. ierr 0 on success, else the number of
 // the faulty check (1, 2 a shape negative, 3 both 0, 4 x, 5 y out of [0, 1],
 // 6 x + y not 1, 7 x and a both 0, 8 y and b both 0).
 void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1, int* ierr);
+// The same with the normaliser given (null computes it).
+void beta_inc_shaped(double a, double b, double x, double y, const double* logNormaliser, double* w, double* w1,
+                     int* ierr);
 
 // The polynomial a[0] + a[1] x + ... + a[n-1] x^(n-1).
 double eval_pol(const double a[], int* n, double* x);

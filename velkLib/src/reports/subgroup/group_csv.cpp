@@ -2,6 +2,10 @@
 // measures, distributions and block models; the coordinate matrices of
 // k-means and spectral analysis; the dense sub-graph files.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "kelvra/clustering/group_statistics.h"
 #include "kelvra/string_utils.h"
 #include "velk/measures/dynamic_measures.h"
@@ -36,17 +40,47 @@ void KMeansCoordinateMatrix::print(OutStream& stream) const
     }
     stream.endOfLine();
     // Most cells are zero (network columns): their text, the same for a zero
-    // of either sign, is formatted once.
+    // of either sign, is formatted once and a run of them written at once.
     const std::string zero = stream.decimalText(0.0f);
-    for (int row = 0; row < rows(); ++row) {
-        for (int col = 0; col < cols(); ++col) {
-            const float value = (*this)(row, col);
-            if (value == 0.0f)
-                stream.print(zero);
-            else
-                stream.printDecimal(value);
+    // In a CSV file (fields closed by ",") a zero needs no quoting, so a run
+    // of zeros can go out as one text: the fields joined by ",", which
+    // printDirect closes as print closes each field.
+    const std::string zeroField = zero + ",";
+    std::string zeroRun;
+    if (stream.isCsv() && zero.find_first_of("\",\r\n") == std::string::npos)
+        for (int i = 0; i < cols(); ++i) zeroRun += zeroField;
+    // The cells lie column by column: a block of rows is gathered first, so
+    // that each column is read in one stretch rather than a cell per row.
+    const int blockRows = 64;
+    const std::size_t n = static_cast<std::size_t>(rows());
+    const std::size_t m = static_cast<std::size_t>(cols());
+    std::vector<float> block;
+    for (std::size_t first = 0; first < n; first += blockRows) {
+        const std::size_t count = std::min<std::size_t>(blockRows, n - first);
+        block.resize(count * m);
+        for (std::size_t col = 0; col < m; ++col) {
+            const float* column = edges.data() + col * n + first;
+            for (std::size_t r = 0; r < count; ++r) block[r * m + col] = column[r];
         }
-        stream.endOfLine();
+        for (std::size_t r = 0; r < count; ++r) {
+            const float* row = block.data() + r * m;
+            for (std::size_t col = 0; col < m;) {
+                if (row[col] != 0.0f) {
+                    stream.printDecimal(row[col]);
+                    ++col;
+                    continue;
+                }
+                std::size_t end = col + 1;
+                while (end < m && row[end] == 0.0f) ++end;
+                if (zeroRun.empty()) {
+                    for (; col < end; ++col) stream.print(zero);
+                    continue;
+                }
+                stream.printDirect(zeroRun.substr(0, (end - col) * zeroField.size() - 1));
+                col = end;
+            }
+            stream.endOfLine();
+        }
     }
 }
 

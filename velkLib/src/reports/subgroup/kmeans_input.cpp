@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <utility>
+
 #include "kelvra/clustering/distance_graph.h"
 #include "kelvra/clustering/kmeans.h"
 #include "kelvra/kvr_exception.h"
@@ -189,9 +191,7 @@ bool computeKMeans(CNetCache& cache, const MetaMatrix& metaMatrix, const KMeansP
     computeKMeansCoordinateMatrix(cache.getMeasureScript(), metaMatrix, parameters, matrix);
     if (metaMatrix.rows() != matrix.rows()) return false;
 
-    if (parameters.directFeatureSet) {
-        matrix.appendNetworkColumns(metaMatrix);
-    } else if (parameters.indirectPearsonDistance) {
+    if (!parameters.directFeatureSet && parameters.indirectPearsonDistance) {
         using namespace kvr::graphalgs::kmeans;
         const PearsonDistanceFunctor<KMeansInputGraph> pearson(metaMatrix);
         const EuclideanDistanceFunctor<KMeansCoordinateMatrix> coordinates(matrix);
@@ -213,8 +213,31 @@ bool computeKMeans(CNetCache& cache, const MetaMatrix& metaMatrix, const KMeansP
     kmeans.initializeType = parameters.initializeType;
     kmeans.clusterMethod = parameters.clusterMethod;
     kmeans.k = parameters.numberOfGroups;
-    const bool success = kmeans.compute(matrix);
+    if (!parameters.directFeatureSet) {
+        const bool success = kmeans.compute(matrix);
+        if (success) partition = kmeans.partition;
+        return success;
+    }
+    // The network's columns make the matrix as large as the network: the
+    // run takes its cells instead of a copy (which it normalizes), and the
+    // matrix gets them back from the network afterwards, for its CSV file.
+    KMeansCoordinateMatrix ownColumns = matrix;
+    const auto restore = [&]() {
+        matrix = std::move(ownColumns);
+        matrix.appendNetworkColumns(metaMatrix);
+    };
+    matrix.appendNetworkColumns(metaMatrix);
+    bool success = false;
+    try {
+        success = kmeans.compute(std::move(matrix));
+    } catch (...) {
+        kmeans.data = KMeansCoordinateMatrix();
+        restore();
+        throw;
+    }
     if (success) partition = kmeans.partition;
+    kmeans.data = KMeansCoordinateMatrix();
+    restore();
     return success;
 }
 

@@ -27,6 +27,8 @@ public:
     KMeansCoordinateMatrix();
     KMeansCoordinateMatrix(const KMeansCoordinateMatrix&) = default;
     KMeansCoordinateMatrix& operator=(const KMeansCoordinateMatrix&) = default;
+    KMeansCoordinateMatrix(KMeansCoordinateMatrix&&) = default;
+    KMeansCoordinateMatrix& operator=(KMeansCoordinateMatrix&&) = default;
     ~KMeansCoordinateMatrix() override;
 
     // The values min-max scaled as a new column (a matrix without rows gets
