@@ -223,6 +223,11 @@ with open(output, "w") as out:
 LOADS = []
 
 
+def usable_cores():
+    """The processors this process may run on (a taskset narrows them)."""
+    return len(os.sched_getaffinity(0))
+
+
 def sample_load():
     LOADS.append(os.getloadavg()[0])
 
@@ -347,8 +352,9 @@ class Table:
 
     def show(self, modes, reps):
         print()
-        print("velk against its peers: %s sizes, warm-up + minimum of %d runs, %d cores, load average now %s"
-              % (" and ".join(modes), reps, os.cpu_count(), " ".join("%.1f" % x for x in os.getloadavg())))
+        print("velk against its peers: %s sizes, warm-up + minimum of %d runs, %d of %d cores usable, "
+              "load average now %s" % (" and ".join(modes), reps, usable_cores(), os.cpu_count(),
+                                       " ".join("%.1f" % x for x in os.getloadavg())))
         print("| %-5s | %-34s | %-14s | %9s | %-28s | %9s | %9s | %-9s | %s |" % (
             "size", "comparison", "nodes/links", "ours (s)", "peer", "peer (s)", "ours/peer", "load 1m", "check"))
         print("|%s|%s|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 7, "-" * 36, "-" * 16, "-" * 11, "-" * 30, "-" * 11, "-" * 11,
@@ -432,7 +438,7 @@ def compare_measure(args, table, mode, name, nodes, links):
             one = mine
         else:
             table.add(mode, label + " scaling", size, mine, "ours, 1 thread", one,
-                      "speed-up %.2fx on %d cores" % (one / mine, os.cpu_count()), agree)
+                      "speed-up %.2fx on %d cores" % (one / mine, usable_cores()), agree)
 
 
 def compare_process(args, table, mode, nodes, links):
@@ -564,7 +570,7 @@ def compare_clustering(args, table, mode, name, nodes, links):
             args.louvain_increase, scores[2], loose_groups, loose_seconds)
     # Each side's own figure should be the modularity of its partition.
     for side, own, scored in (("ours", q_ours, nx_ours), ("igraph", q_igraph, nx_igraph)):
-        if abs(own - scored) > 1e-6:
+        if abs(own - scored) > 1e-5:  # ours may sum in floats
             extra += "; %s reports Q %.6f for its partition" % (side, own)
     agree = nx_ours >= (1 - MODULARITY_TOLERANCE) * nx_igraph
     label = {"newman": "Newman greedy modularity", "louvain": "Louvain (weighted)"}[name]
