@@ -55,6 +55,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velk_vs_igraph as whole  # noqa: E402  (the whole-process comparison)
 
