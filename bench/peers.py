@@ -414,8 +414,11 @@ def compare_measure(args, table, mode, name, nodes, links):
         # Closeness is compared on a connected graph: igraph leaves unreachable
         # nodes out of the sum, where ours counts them at a fixed distance.
         for u, v in random_pairs(nodes, links, args.seed, directed, connected=(name == "closeness")):
-            # Lengths in [1, 10) with every digit, so that both read the same values.
-            out.write("%d %d %.17g\n" % (u, v, rnd.uniform(1.0, 10.0)) if weighted else "%d %d\n" % (u, v))
+            # Lengths in quarters from 1 to 9.75: exact in ours (floats) and in
+            # igraph (doubles), and so are their sums along any path, so both
+            # find the same shortest paths (with many digits, paths whose
+            # lengths differ in the last bits of a float tie in ours alone).
+            out.write("%d %d %g\n" % (u, v, rnd.randint(4, 39) / 4.0) if weighted else "%d %d\n" % (u, v))
     measurer = script(args, "igraph_measure.py", IGRAPH_MEASURE)
     ours_out = os.path.join(directory, "%s_ours.out" % name)
     peer_out = os.path.join(directory, "%s_igraph.out" % name)
