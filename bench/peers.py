@@ -1,16 +1,20 @@
 #!/usr/bin/python3
 """Every speed comparison with the peers in one run, as one table of ratios.
 
-Generates the networks with a fixed seed, runs ours and the peer alternately
-(several repetitions, medians) and prints, per comparison, the sizes, both
-median times, the ratio ours / peer and the largest relative difference of
-the values, so that a fast wrong answer shows.
+Generates the networks with a fixed seed and times ours and the peer on the
+same input. Each side times the call alone, inside its own process: one
+untimed warm-up call, then --reps timed calls, of which the minimum counts
+(the run least disturbed by other work on the machine). Whole-process rows
+time the processes the same way from outside. Before a ratio is printed the
+values of both sides are compared (the "check" column); a row whose values
+disagree shows no ratio. Beside each row stands the one-minute load average
+sampled around its runs, so that a row measured on a busy machine shows.
 
   DyNetML load      peers_runner load       xmllint --stream --noout on the same file;
                                             python3-igraph reading GraphML and an edge list
   betweenness       unweighted (hops) and weighted (lengths), on one thread and on all
   closeness,        python3-igraph's C core, timed inside Python around the call only
-  eigenvector,      (as ours is timed around the call only)
+  eigenvector,      (as ours is timed around the call only); values compared entry by entry
   PageRank
   whole process     velk on an analysis script against the igraph script of
                     bench/velk_vs_igraph.py (wall and CPU time)
@@ -20,15 +24,25 @@ the values, so that a fast wrong answer shows.
                     on 4 engines against 1 (also builds tessarin, ts_encrypt, tessarin_language_data
                     and bench_dynetml_rewrite)
   newman, louvain   peers_runner newman / louvain against python3-igraph's community_fastgreedy /
-                    community_multilevel on the same undirected graph (modularity of both)
+                    community_multilevel(weights="weight") on the same undirected graph; Louvain's
+                    graph is a random digraph made undirected with summed weights. Both
+                    partitions are scored by one formula, NetworkX's modularity.
+  cliques,          the maximal cliques of at least 3 nodes against NetworkX's find_cliques on a
+  cliquepath        random graph and on a path (same count and total size)
   measure file      velk writing total degree centrality to a node-level CSV against the same
                     run writing only density (graph level): the cost of the node-level file path
+
+python3-igraph's C core is built with OpenMP (PRPACK, the PageRank solver,
+runs its loops in parallel): left alone it starts one thread per processor
+it may use and, on a machine busy with other work, waits at every barrier of
+every iteration for threads that are not running. The peer runs with
+OMP_NUM_THREADS=1 (--peer-threads), as our single-thread rows do.
 
 Needs the Release benchmark tree (cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
 -DVELK_BUILD_BENCH=ON, then build peers_runner, velk and bench_tokenizer).
 
-  bench/peers.py                 # quick sizes: a few minutes
-  bench/peers.py --full          # the full sizes (10^5 nodes / 10^6 links; igraph's betweenness takes hours)
+  bench/peers.py                       # quick sizes: a few minutes
+  bench/peers.py --sizes quick,full    # both sizes in one table (igraph's betweenness takes hours)
   bench/peers.py --only load,eigenvector --reps 5
 """
 
@@ -36,17 +50,17 @@ import argparse
 import json
 import os
 import random
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velk_vs_igraph as whole  # noqa: E402  (the whole-process comparison)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph
+PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph and python3-networkx
 
 # (nodes, links) per comparison.
 SIZES = {
@@ -59,7 +73,9 @@ SIZES = {
         "pagerank": (100000, 1000000),
         "process": (5000, 25000),
         "newman": (5000, 25000),
-        "louvain": (100000, 1000000),
+        "louvain": (20000, 200000),
+        "cliques": (10000, 50000),
+        "cliquepath": (20000, 19999),
         "measurefile": (100000, 1000000),
     },
     "full": {
@@ -72,11 +88,13 @@ SIZES = {
         "process": (20000, 100000),
         "newman": (50000, 250000),
         "louvain": (100000, 1000000),
+        "cliques": (50000, 250000),
+        "cliquepath": (200000, 199999),
         "measurefile": (100000, 1000000),
     },
 }
 COMPARISONS = ["load", "betweenness", "wbetweenness", "closeness", "eigenvector", "pagerank", "process", "tokenizer",
-               "newman", "louvain", "measurefile"]
+               "newman", "louvain", "cliques", "cliquepath", "measurefile"]
 # The program each comparison needs from the benchmark tree (peers_runner otherwise).
 NEEDS = {"process": "velk", "tokenizer": "tokenizer", "measurefile": "velk"}
 # tessarin on the fortune corpora (bench_tessarin.py --fortunes): no installed
@@ -86,18 +104,42 @@ NEEDS = {"process": "velk", "tokenizer": "tokenizer", "measurefile": "velk"}
 TEXT_COMPARISONS = ["tessarin"]
 TESSARIN_MANY = {"quick": 100, "full": 300}
 
-IGRAPH_LOAD = r'''
-import sys, time
-import igraph as ig
-start = time.perf_counter()
-g = ig.Graph.Read_GraphML(sys.argv[2]) if sys.argv[1] == "graphml" else ig.Graph.Read_Edgelist(sys.argv[2], directed=True)
-print("%r %d %d" % (time.perf_counter() - start, g.vcount(), g.ecount()))
+# Largest relative difference per entry (against the larger of the two, or
+# a millionth of the largest value for entries near 0) that still counts as
+# the same vector: ours are floats from iterations stopped at their own
+# tolerances, igraph's doubles.
+TOLERANCE = {"betweenness": 1e-4, "wbetweenness": 1e-4, "closeness": 1e-5, "eigenvector": 1e-3, "pagerank": 1e-3}
+# Ours may trail the peer's modularity by this fraction and still count as
+# the same quality.
+MODULARITY_TOLERANCE = 0.01
+
+# Shared by every peer script: one untimed call, then the least of `runs`
+# timed ones (as peers_runner does).
+PEER_TIMING = r'''
+import time
+def time_best(call, runs):
+    result = call()
+    best = float("inf")
+    for _ in range(runs):
+        start = time.perf_counter()
+        result = call()
+        best = min(best, time.perf_counter() - start)
+    return best, result
 '''
 
-IGRAPH_MEASURE = r'''
-import sys, time
+IGRAPH_LOAD = PEER_TIMING + r'''
+import sys
 import igraph as ig
-name, path, n, output = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+kind, path, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+read = (lambda: ig.Graph.Read_GraphML(path)) if kind == "graphml" else (lambda: ig.Graph.Read_Edgelist(path, directed=True))
+seconds, g = time_best(read, runs)
+print("%r %d %d" % (seconds, g.vcount(), g.ecount()))
+'''
+
+IGRAPH_MEASURE = PEER_TIMING + r'''
+import sys
+import igraph as ig
+name, path, n, output, runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
 edges, weights = [], []
 with open(path) as f:
     for line in f:
@@ -106,42 +148,89 @@ with open(path) as f:
         if len(parts) > 2:
             weights.append(float(parts[2]))
 g = ig.Graph(n=n, edges=edges, directed=(name == "pagerank"))
-start = time.perf_counter()
-if name == "betweenness":
-    values = g.betweenness(directed=False)
-elif name == "wbetweenness":
-    values = g.betweenness(directed=False, weights=weights)
-elif name == "closeness":
-    values = g.closeness(normalized=False)
-elif name == "eigenvector":
-    values = g.eigenvector_centrality(directed=False, scale=True)
-else:
-    values = g.pagerank(directed=True, damping=0.85)
-elapsed = time.perf_counter() - start
+calls = {
+    "betweenness": lambda: g.betweenness(directed=False),
+    "wbetweenness": lambda: g.betweenness(directed=False, weights=weights),
+    "closeness": lambda: g.closeness(normalized=False),
+    "eigenvector": lambda: g.eigenvector_centrality(directed=False, scale=True),
+    "pagerank": lambda: g.pagerank(directed=True, damping=0.85),
+}
+seconds, values = time_best(calls[name], runs)
 with open(output, "w") as out:
-    out.write("%r\n" % elapsed)
+    out.write("%r\n" % seconds)
     out.write("\n".join(repr(v) for v in values))
 '''
 
-IGRAPH_CLUSTER = r'''
-import sys, time
+IGRAPH_CLUSTER = PEER_TIMING + r'''
+import random, sys
 import igraph as ig
-name, path, n, output = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-edges = []
+name, path, n, output, runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
+random.seed(1)  # igraph draws from Python's generator: the same visiting orders every run of the script
+edges, weights = [], []
 with open(path) as f:
     for line in f:
         parts = line.split()
         edges.append((int(parts[0]), int(parts[1])))
+        weights.append(float(parts[2]) if len(parts) > 2 else 1.0)
 g = ig.Graph(n=n, edges=edges, directed=False)
-start = time.perf_counter()
+g.es["weight"] = weights
 if name == "newman":
-    clusters = g.community_fastgreedy().as_clustering()
+    call = lambda: g.community_fastgreedy(weights="weight").as_clustering()
 else:
-    clusters = g.community_multilevel()
-elapsed = time.perf_counter() - start
+    call = lambda: g.community_multilevel(weights="weight")
+seconds, clusters = time_best(call, runs)
 with open(output, "w") as out:
-    out.write("%r\n%r\n%d\n" % (elapsed, g.modularity(clusters.membership), len(clusters)))
+    out.write("%r\n%r\n%d\n" % (seconds, g.modularity(clusters.membership, weights="weight"), len(clusters)))
+    out.write("".join("%d\n" % c for c in clusters.membership))
 '''
+
+# One formula for every partition: NetworkX's modularity on the same
+# weighted graph. Prints one value per membership file (seconds, modularity
+# and group count first, then one group a node).
+NX_MODULARITY = r'''
+import sys
+import networkx as nx
+path, n, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+g = nx.Graph()
+g.add_nodes_from(range(n))
+with open(path) as f:
+    for line in f:
+        parts = line.split()
+        g.add_edge(int(parts[0]), int(parts[1]), weight=float(parts[2]) if len(parts) > 2 else 1.0)
+for name in files:
+    with open(name) as f:
+        labels = f.read().split("\n")[3:3 + n]
+    groups = {}
+    for node, label in enumerate(labels):
+        groups.setdefault(label, set()).add(node)
+    print("%r" % nx.community.modularity(g, groups.values(), weight="weight"))
+'''
+
+NX_CLIQUES = PEER_TIMING + r'''
+import sys
+import networkx as nx
+path, n, output, runs = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+g = nx.Graph()
+g.add_nodes_from(range(n))
+with open(path) as f:
+    g.add_edges_from((int(a), int(b)) for a, b in (line.split()[:2] for line in f if line.strip()))
+seconds, kept = time_best(lambda: [c for c in nx.find_cliques(g) if len(c) >= 3], runs)
+with open(output, "w") as out:
+    out.write("%r\n%d\n%d\n" % (seconds, len(kept), sum(len(c) for c in kept)))
+'''
+
+# One-minute load averages sampled before and after every run since the
+# last row was added.
+LOADS = []
+
+
+def usable_cores():
+    """The processors this process may run on (a taskset narrows them)."""
+    return len(os.sched_getaffinity(0))
+
+
+def sample_load():
+    LOADS.append(os.getloadavg()[0])
 
 
 def random_pairs(nodes, links, seed, directed, connected=False):
@@ -159,6 +248,15 @@ def random_pairs(nodes, links, seed, directed, connected=False):
     return sorted(chosen)
 
 
+def summed_undirected(pairs):
+    """The undirected graph of directed pairs, a pair's weight the number of its directions."""
+    weights = {}
+    for u, v in pairs:
+        key = (u, v) if u < v else (v, u)
+        weights[key] = weights.get(key, 0) + 1
+    return sorted(weights.items())
+
+
 def write_graphml(path, nodes, pairs):
     with open(path, "w") as out:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -168,17 +266,45 @@ def write_graphml(path, nodes, pairs):
         out.write("</graph>\n</graphml>\n")
 
 
+def peer_env(args):
+    env = dict(os.environ)
+    if args.peer_threads > 0:
+        env["OMP_NUM_THREADS"] = str(args.peer_threads)
+    return env
+
+
 def run(command, **kwargs):
+    sample_load()
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
+    sample_load()
     if result.returncode != 0:
         sys.exit("%s failed (%d): %s" % (" ".join(command), result.returncode, result.stderr.strip()[-500:]))
     return result.stdout
 
 
-def wall(command):
+def wall(command, **kwargs):
     start = time.monotonic()
-    run(command)
+    run(command, **kwargs)
     return time.monotonic() - start
+
+
+def best_of_processes(reps, ours, peer):
+    """Whole-process timing: one untimed run of each, then `reps` alternating
+    runs; the minimum of each side."""
+    ours()
+    peer()
+    mine, theirs = [], []
+    for _ in range(reps):
+        mine.append(ours())
+        theirs.append(peer())
+    return min(mine), min(theirs)
+
+
+def script(args, name, text):
+    path = os.path.join(args.workdir, name)
+    with open(path, "w") as out:
+        out.write(text)
+    return path
 
 
 def read_values(path):
@@ -188,89 +314,97 @@ def read_values(path):
 
 
 def max_rel_diff(ours, theirs, scale_to_max=False):
-    if len(ours) != len(theirs):
+    if len(ours) != len(theirs) or not ours:
         return float("inf")
     if scale_to_max:
         ours = [v / max(ours) for v in ours] if max(ours) > 0 else ours
         theirs = [v / max(theirs) for v in theirs] if max(theirs) > 0 else theirs
+    floor = 1e-6 * max(max(abs(v) for v in ours), max(abs(v) for v in theirs))
     worst = 0.0
     for a, b in zip(ours, theirs):
-        if a > 0 or b > 0:
-            worst = max(worst, abs(a - b) / max(abs(a), abs(b)))
+        scale = max(abs(a), abs(b), floor)
+        if scale > 0:
+            worst = max(worst, abs(a - b) / scale)
     return worst
 
 
-def alternate(reps, ours, peer):
-    """Runs ours and the peer alternately; the medians of both."""
-    mine, theirs = [], []
-    for _ in range(reps):
-        mine.append(ours())
-        theirs.append(peer())
-    return statistics.median(mine), statistics.median(theirs)
-
-
 class Table:
+    """Rows of (size, comparison, nodes/links, ours, peer name, peer, ratio or None, load, check)."""
+
     def __init__(self):
         self.rows = []
 
-    def add(self, comparison, size, ours, peer_name, peer, agreement=""):
-        self.rows.append((comparison, size, ours, peer_name, peer, ours / peer if peer > 0 else float("inf"),
-                          agreement))
-        print("  %-34s %-14s ours %9.3f s  %-26s %9.3f s  ratio %6.2f  %s" % self.rows[-1], flush=True)
+    def add(self, mode, comparison, size, ours, peer_name, peer, check, agree=True):
+        """`check` says what was compared and how it came out; `agree` False
+        withholds the ratio."""
+        ratio = ours / peer if peer > 0 else float("inf")
+        load = "%.1f-%.1f" % (min(LOADS), max(LOADS)) if LOADS else "-"
+        del LOADS[:]
+        row = (mode, comparison, size, ours, peer_name, peer, ratio if agree else None, load, check)
+        self.rows.append(row)
+        print("  " + self.format(row), flush=True)
 
-    def show(self, mode, reps):
+    @staticmethod
+    def format(row):
+        mode, comparison, size, ours, peer_name, peer, ratio, load, check = row
+        return "| %-5s | %-34s | %-14s | %9.3f | %-28s | %9.3f | %9s | %-9s | %s |" % (
+            mode, comparison, size, ours, peer_name, peer, "%.2f" % ratio if ratio is not None else "n/a", load,
+            check)
+
+    def show(self, modes, reps):
         print()
-        print("velk against its peers: %s sizes, %d repetitions (medians), %d cores, load average %s"
-              % (mode, reps, os.cpu_count(), " ".join("%.1f" % x for x in os.getloadavg())))
-        header = ("comparison", "nodes/links", "ours (s)", "peer", "peer (s)", "ours/peer", "values")
-        print("| %-34s | %-14s | %9s | %-26s | %9s | %9s | %s |" % header)
-        print("|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 36, "-" * 16, "-" * 11, "-" * 28, "-" * 11, "-" * 11, "-" * 24))
+        print("velk against its peers: %s sizes, warm-up + minimum of %d runs, %d of %d cores usable, "
+              "load average now %s" % (" and ".join(modes), reps, usable_cores(), os.cpu_count(),
+                                       " ".join("%.1f" % x for x in os.getloadavg())))
+        print("| %-5s | %-34s | %-14s | %9s | %-28s | %9s | %9s | %-9s | %s |" % (
+            "size", "comparison", "nodes/links", "ours (s)", "peer", "peer (s)", "ours/peer", "load 1m", "check"))
+        print("|%s|%s|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 7, "-" * 36, "-" * 16, "-" * 11, "-" * 30, "-" * 11, "-" * 11,
+                                                "-" * 11, "-" * 40))
         for row in self.rows:
-            print("| %-34s | %-14s | %9.3f | %-26s | %9.3f | %9.2f | %s |" % row)
+            print(self.format(row))
 
 
 def size_text(size):
     return "%g/%g" % size
 
 
-def compare_load(args, table, nodes, links):
+def compare_load(args, table, mode, nodes, links):
     directory = args.workdir
     whole.generate(nodes, links, args.seed, directory)
     pairs = [tuple(map(int, line.split())) for line in open(os.path.join(directory, "edges.txt"))]
     graphml = os.path.join(directory, "network.graphml")
     write_graphml(graphml, nodes, pairs)
     xml = os.path.join(directory, "network.xml")
-    script = os.path.join(directory, "igraph_load.py")
-    with open(script, "w") as out:
-        out.write(IGRAPH_LOAD)
+    loader = script(args, "igraph_load.py", IGRAPH_LOAD)
     peaks = []
 
-    def ours():
-        seconds, n, m, peak = run([args.runner, "load", xml]).split()
+    def ours(runs):
+        seconds, n, m, peak = run([args.runner, "--runs", str(runs), "load", xml]).split()
         if (int(n), int(m)) != (nodes, links):
             sys.exit("our load read %s nodes and %s links, not %d and %d" % (n, m, nodes, links))
         peaks.append(int(peak) / 1024)
         return float(seconds)
 
     def igraph(kind, path):
-        def call():
-            seconds, n, m = run([PYTHON, script, kind, path]).split()
-            if int(m) != links:
-                sys.exit("igraph read %s links from %s, not %d" % (m, path, links))
-            return float(seconds)
-        return call
+        seconds, n, m = run([PYTHON, loader, kind, path, str(args.reps)], env=peer_env(args)).split()
+        if int(m) != links:
+            sys.exit("igraph read %s links from %s, not %d" % (m, path, links))
+        return float(seconds)
 
     size = size_text((nodes, links))
-    mine, peer = alternate(args.reps, ours, lambda: wall(["xmllint", "--stream", "--noout", xml]))
-    note = "peak %.0f MiB" % max(peaks)
-    table.add("DyNetML load", size, mine, "xmllint --stream --noout", peer, note)
-    mine, peer = alternate(args.reps, ours, igraph("graphml", graphml))
-    table.add("DyNetML load", size, mine, "igraph Read_GraphML", peer, note)
-    mine, peer = alternate(args.reps, ours, igraph("edgelist", os.path.join(directory, "edges.txt")))
-    table.add("DyNetML load", size, mine, "igraph Read_Edgelist", peer, note)
+    # xmllint is timed as a whole process, so ours is too.
+    mine, peer = best_of_processes(args.reps, lambda: wall([args.runner, "--runs", "0", "load", xml]),
+                                   lambda: wall(["xmllint", "--stream", "--noout", xml]))
+    table.add(mode, "DyNetML load (whole process)", size, mine, "xmllint --stream --noout", peer,
+              "same file; ours read all %d links" % links)
+    mine = ours(args.reps)
+    table.add(mode, "DyNetML load", size, mine, "igraph Read_GraphML", igraph("graphml", graphml),
+              "%d links each; our peak %.0f MiB" % (links, max(peaks)))
+    table.add(mode, "DyNetML load", size, mine, "igraph Read_Edgelist",
+              igraph("edgelist", os.path.join(directory, "edges.txt")), "%d links each" % links)
 
 
-def compare_measure(args, table, name, nodes, links):
+def compare_measure(args, table, mode, name, nodes, links):
     directory = args.workdir
     directed = name == "pagerank"
     weighted = name == "wbetweenness"
@@ -280,44 +414,38 @@ def compare_measure(args, table, name, nodes, links):
         # Closeness is compared on a connected graph: igraph leaves unreachable
         # nodes out of the sum, where ours counts them at a fixed distance.
         for u, v in random_pairs(nodes, links, args.seed, directed, connected=(name == "closeness")):
-            # Lengths in [1, 10) with every digit, so that both read the same values.
-            out.write("%d %d %.17g\n" % (u, v, rnd.uniform(1.0, 10.0)) if weighted else "%d %d\n" % (u, v))
-    script = os.path.join(directory, "igraph_measure.py")
-    with open(script, "w") as out:
-        out.write(IGRAPH_MEASURE)
+            # Lengths in quarters from 1 to 9.75: exact in ours (floats) and in
+            # igraph (doubles), and so are their sums along any path, so both
+            # find the same shortest paths (with many digits, paths whose
+            # lengths differ in the last bits of a float tie in ours alone).
+            out.write("%d %d %g\n" % (u, v, rnd.randint(4, 39) / 4.0) if weighted else "%d %d\n" % (u, v))
+    measurer = script(args, "igraph_measure.py", IGRAPH_MEASURE)
     ours_out = os.path.join(directory, "%s_ours.out" % name)
     peer_out = os.path.join(directory, "%s_igraph.out" % name)
-    values = {}
-
-    def ours(threads):
-        def call():
-            run([args.runner, name, edges, str(nodes), str(threads), ours_out])
-            seconds, values[threads] = read_values(ours_out)
-            return seconds
-        return call
-
-    def igraph():
-        run([PYTHON, script, name, edges, str(nodes), peer_out])
-        seconds, values["igraph"] = read_values(peer_out)
-        return seconds
 
     size = size_text((nodes, links))
     label = {"betweenness": "betweenness (hops)", "wbetweenness": "betweenness (lengths)"}.get(name, name)
     thread_counts = [1, -1] if name in ("betweenness", "wbetweenness", "closeness") else [1]
+    run([PYTHON, measurer, name, edges, str(nodes), peer_out, str(args.reps)], env=peer_env(args))
+    peer, theirs = read_values(peer_out)
     one = None
     for threads in thread_counts:
-        mine, peer = alternate(args.reps, ours(threads), igraph)
-        diff = max_rel_diff(values[threads], values["igraph"], scale_to_max=(name == "eigenvector"))
+        run([args.runner, "--runs", str(args.reps), name, edges, str(nodes), str(threads), ours_out])
+        mine, values = read_values(ours_out)
+        diff = max_rel_diff(values, theirs, scale_to_max=(name == "eigenvector"))
+        agree = diff <= TOLERANCE[name]
         suffix = "" if len(thread_counts) == 1 else (", 1 thread" if threads == 1 else ", all threads")
-        table.add(label + suffix, size, mine, "python3-igraph (C core)", peer, "max rel diff %.1e" % diff)
+        table.add(mode, label + suffix, size, mine, "python3-igraph (C core)", peer,
+                  "max rel diff %.1e %s %.0e%s" % (diff, "<=" if agree else ">", TOLERANCE[name],
+                                                   "" if agree else " DIFFER"), agree)
         if threads == 1:
             one = mine
         else:
-            table.add(label + " scaling", size, mine, "ours, 1 thread", one,
-                      "speed-up %.2fx on %d cores" % (one / mine, os.cpu_count()))
+            table.add(mode, label + " scaling", size, mine, "ours, 1 thread", one,
+                      "speed-up %.2fx on %d cores" % (one / mine, usable_cores()), agree)
 
 
-def compare_process(args, table, nodes, links):
+def compare_process(args, table, mode, nodes, links):
     directory = os.path.join(args.workdir, "process")
     os.makedirs(os.path.join(directory, "velk_out"), exist_ok=True)
     os.makedirs(os.path.join(directory, "igraph_out"), exist_ok=True)
@@ -328,18 +456,32 @@ def compare_process(args, table, nodes, links):
     velk = [os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue), "-s", "bench_script.xml",
             "-l", "velk_out/velk_log.txt"]
     igraph = [PYTHON, "igraph_bench.py", "edges.txt", "igraph_out", str(nodes)]
+
+    def measure(key, command, env=None):
+        sample_load()
+        result = whole.measure(command, directory, os.path.join(directory, "%s_console.txt" % key), env=env)
+        sample_load()
+        return result
+
+    measure("velk", velk)
+    measure("igraph", igraph, peer_env(args))  # warm-up runs: not counted
     runs = {"velk": [], "igraph": []}
     for _ in range(args.reps):
-        runs["velk"].append(whole.measure(velk, directory, os.path.join(directory, "velk_console.txt")))
-        runs["igraph"].append(whole.measure(igraph, directory, os.path.join(directory, "igraph_console.txt")))
-    med = {k: [statistics.median(r[i] for r in v) for i in range(3)] for k, v in runs.items()}
+        runs["velk"].append(measure("velk", velk))
+        runs["igraph"].append(measure("igraph", igraph, peer_env(args)))
+    best = {k: [min(r[i] for r in v) for i in range(3)] for k, v in runs.items()}
+    checks = whole.compare_outputs(directory)
+    agree = all(ok for _, _, ok in checks)
+    check = ", ".join("%s %.0e%s" % (measure_name, diff, "" if ok else " DIFFER") for measure_name, diff, ok in checks)
+    check += " (closeness defined differently, not compared)"
     size = size_text((nodes, links))
-    table.add("whole process (wall)", size, med["velk"][0], "igraph script", med["igraph"][0],
-              "RSS %.0f / %.0f MiB" % (med["velk"][2], med["igraph"][2]))
-    table.add("whole process (cpu)", size, med["velk"][1], "igraph script", med["igraph"][1], "")
+    table.add(mode, "whole process (wall)", size, best["velk"][0], "igraph script", best["igraph"][0],
+              "RSS %.0f / %.0f MiB; max rel diff %s" % (best["velk"][2], best["igraph"][2], check), agree)
+    table.add(mode, "whole process (cpu)", size, best["velk"][1], "igraph script", best["igraph"][1],
+              "as above", agree)
 
 
-def compare_tokenizer(args, table):
+def compare_tokenizer(args, table, mode):
     output = run([args.tokenizer, "--benchmark_filter=BM_TokenizerNoDetection|BM_IcuWordBreakIterator",
                   "--benchmark_repetitions=%d" % args.reps, "--benchmark_enable_random_interleaving=true",
                   "--benchmark_format=json"])
@@ -347,9 +489,10 @@ def compare_tokenizer(args, table):
     for bench in json.loads(output)["benchmarks"]:
         if bench.get("run_type") == "iteration":
             times.setdefault(bench["run_name"].split("/")[0], []).append(bench["real_time"] / 1e3)  # ms -> s
-    mine = statistics.median(times["BM_TokenizerNoDetection"])
-    peer = statistics.median(times["BM_IcuWordBreakIterator"])
-    table.add("tokenizer (10 MB prose)", "-", mine, "ICU word BreakIterator", peer, "")
+    mine = min(times["BM_TokenizerNoDetection"])
+    peer = min(times["BM_IcuWordBreakIterator"])
+    table.add(mode, "tokenizer (10 MB prose)", "-", mine, "ICU word BreakIterator", peer,
+              "no common output (tokens against boundaries)")
 
 
 def compare_tessarin(args, table, mode):
@@ -369,20 +512,22 @@ def compare_tessarin(args, table, mode):
     if ("long", 1) not in runs or ("many", 4) not in runs:
         sys.exit("bench_tessarin.py gave no table:\n" + output[-2000:])
     long_run = runs[("long", 1)]
-    detail = "%.1fM links %.0f MB, peak %.0f MiB, %.2f Mlinks/s" % (
+    detail = "a goal; %.1fM links %.0f MB, peak %.0f MiB, %.2f Mlinks/s" % (
         long_run["links"] / 1e6, long_run["mb"], long_run["peak"], long_run["rate"])
-    table.add("tessarin long text: build", "98 KB, 1 text", long_run["build"], "goal", 10.0, detail)
+    table.add(mode, "tessarin long text: build", "98 KB, 1 text", long_run["build"], "goal", 10.0, detail)
     if velk is not None:
-        table.add("tessarin long text: write", "98 KB, 1 text", long_run["write"], "velk DyNetML writer", velk,
-                  "whole seconds (tessarin's log)")
+        table.add(mode, "tessarin long text: write", "98 KB, 1 text", long_run["write"], "velk DyNetML writer", velk,
+                  "same networks; whole seconds (tessarin's log)")
     short = runs.get(("short", 1))
     if short is not None:
-        table.add("tessarin 35 short texts", "98 KB, 35 texts", short["wall"], "goal (1M links/s)",
-                  short["links"] / 1e6, "%.1fM links, %.2f Mlinks/s" % (short["links"] / 1e6, short["rate"]))
+        table.add(mode, "tessarin 35 short texts", "98 KB, 35 texts", short["wall"], "goal (1M links/s)",
+                  short["links"] / 1e6, "a goal; %.1fM links, %.2f Mlinks/s" % (short["links"] / 1e6, short["rate"]))
     one, four = runs[("many", 1)], runs[("many", 4)]
-    table.add("tessarin %d texts: 4 engines" % TESSARIN_MANY[mode], "%d texts" % TESSARIN_MANY[mode],
+    same = four["links"] == one["links"]
+    table.add(mode, "tessarin %d texts: 4 engines" % TESSARIN_MANY[mode], "%d texts" % TESSARIN_MANY[mode],
               four["wall"], "its own 1 engine", one["wall"],
-              "%.2fx faster, goal >= 3x; %.2f Mlinks/s/thread on 1" % (one["wall"] / four["wall"], one["rate"]))
+              "%s links; %.2fx faster, goal >= 3x; %.2f Mlinks/s/thread on 1"
+              % ("same" if same else "DIFFERENT", one["wall"] / four["wall"], one["rate"]), same)
 
 
 def read_clustering(path):
@@ -391,38 +536,81 @@ def read_clustering(path):
         return float(f.readline()), float(f.readline()), int(f.readline())
 
 
-def compare_clustering(args, table, name, nodes, links):
-    """Newman's greedy joining or Louvain against igraph's fastgreedy or multilevel."""
+def compare_clustering(args, table, mode, name, nodes, links):
+    """Newman's greedy joining or Louvain against igraph's fastgreedy or
+    multilevel on the same undirected graph, both partitions scored by
+    NetworkX's modularity."""
     directory = args.workdir
     edges = os.path.join(directory, "%s_edges.txt" % name)
     with open(edges, "w") as out:
-        out.write("".join("%d %d\n" % p for p in random_pairs(nodes, links, args.seed, False)))
-    script = os.path.join(directory, "igraph_cluster.py")
-    with open(script, "w") as out:
-        out.write(IGRAPH_CLUSTER)
+        if name == "louvain":
+            # A random digraph made undirected, a pair's weight the number of its directions.
+            out.write("".join("%d %d %d\n" % (u, v, w)
+                              for (u, v), w in summed_undirected(random_pairs(nodes, links, args.seed, True))))
+        else:
+            out.write("".join("%d %d\n" % p for p in random_pairs(nodes, links, args.seed, False)))
+    clusterer = script(args, "igraph_cluster.py", IGRAPH_CLUSTER)
+    scorer = script(args, "nx_modularity.py", NX_MODULARITY)
     ours_out = os.path.join(directory, "%s_ours.out" % name)
     peer_out = os.path.join(directory, "%s_igraph.out" % name)
-    results = {}
-
-    def ours():
-        run([args.runner, name, edges, str(nodes), ours_out])
-        seconds, results["ours"], groups = read_clustering(ours_out)
-        return seconds
-
-    def igraph():
-        run([PYTHON, script, name, edges, str(nodes), peer_out])
-        seconds, results["igraph"], groups = read_clustering(peer_out)
-        return seconds
-
-    mine, peer = alternate(args.reps, ours, igraph)
-    label = {"newman": "Newman greedy modularity", "louvain": "Louvain"}[name]
+    run([args.runner, "--runs", str(args.reps), name, edges, str(nodes), ours_out])
+    mine, q_ours, groups_ours = read_clustering(ours_out)
+    run([PYTHON, clusterer, name, edges, str(nodes), peer_out, str(args.reps)], env=peer_env(args))
+    peer, q_igraph, groups_igraph = read_clustering(peer_out)
+    outputs = [ours_out, peer_out]
+    extra = ""
+    if name == "louvain" and args.louvain_increase > 0:
+        # Our Louvain again with a smaller minimum increase of a pass: how
+        # much of a modularity gap that stopping rule accounts for.
+        loose_out = os.path.join(directory, "%s_ours_loose.out" % name)
+        run([args.runner, "--runs", "0", "--min-increase", repr(args.louvain_increase), name, edges, str(nodes),
+             loose_out])
+        loose_seconds, _, loose_groups = read_clustering(loose_out)
+        outputs.append(loose_out)
+    scores = [float(v) for v in run([PYTHON, scorer, edges, str(nodes)] + outputs).split()]
+    nx_ours, nx_igraph = scores[0], scores[1]
+    if len(scores) > 2:
+        extra = "; ours with minimum increase %g: Q %.4f (%d groups) in %.2f s" % (
+            args.louvain_increase, scores[2], loose_groups, loose_seconds)
+    # Each side's own figure should be the modularity of its partition.
+    for side, own, scored in (("ours", q_ours, nx_ours), ("igraph", q_igraph, nx_igraph)):
+        if abs(own - scored) > 1e-5:  # ours may sum in floats
+            extra += "; %s reports Q %.6f for its partition" % (side, own)
+    agree = nx_ours >= (1 - MODULARITY_TOLERANCE) * nx_igraph
+    label = {"newman": "Newman greedy modularity", "louvain": "Louvain (weighted)"}[name]
     peer_name = {"newman": "igraph community_fastgreedy", "louvain": "igraph community_multilevel"}[name]
-    q, r = results["ours"], results["igraph"]
-    table.add(label, size_text((nodes, links)), mine, peer_name, peer,
-              "Q ours %.4f igraph %.4f (%+.1f%%)" % (q, r, 100 * (r - q) / q if q else float("inf")))
+    table.add(mode, label, size_text((nodes, links)), mine, peer_name, peer,
+              "NetworkX Q ours %.4f (%d groups), igraph %.4f (%d groups): %+.1f%%%s%s"
+              % (nx_ours, groups_ours, nx_igraph, groups_igraph, 100 * (nx_ours - nx_igraph) / nx_igraph,
+                 "" if agree else " LOWER", extra), agree)
 
 
-def compare_measure_file(args, table, nodes, links):
+def compare_cliques(args, table, mode, name, nodes, links):
+    """Maximal cliques of at least 3 nodes against NetworkX's find_cliques."""
+    directory = args.workdir
+    edges = os.path.join(directory, "%s_edges.txt" % name)
+    with open(edges, "w") as out:
+        if name == "cliquepath":
+            out.write("".join("%d %d\n" % (i, i + 1) for i in range(nodes - 1)))
+        else:
+            out.write("".join("%d %d\n" % p for p in random_pairs(nodes, links, args.seed, False)))
+    finder = script(args, "nx_cliques.py", NX_CLIQUES)
+    ours_out = os.path.join(directory, "%s_ours.out" % name)
+    peer_out = os.path.join(directory, "%s_nx.out" % name)
+    run([args.runner, "--runs", str(args.reps), "cliques", edges, str(nodes), ours_out])
+    run([PYTHON, finder, edges, str(nodes), peer_out, str(args.reps)])
+    with open(ours_out) as f:
+        mine, count, total = float(f.readline()), int(f.readline()), int(f.readline())
+    with open(peer_out) as f:
+        peer, peer_count, peer_total = float(f.readline()), int(f.readline()), int(f.readline())
+    agree = (count, total) == (peer_count, peer_total)
+    table.add(mode, "cliques (%s)" % ("path" if name == "cliquepath" else "random graph"),
+              size_text((nodes, links)), mine, "NetworkX find_cliques", peer,
+              "cliques %d / %d, nodes in them %d / %d%s" % (count, peer_count, total, peer_total,
+                                                            "" if agree else " DIFFER"), agree)
+
+
+def compare_measure_file(args, table, mode, nodes, links):
     """A whole velk run writing a node-level measure file against one writing a graph-level value."""
     directory = os.path.join(args.workdir, "measurefile")
     os.makedirs(os.path.join(directory, "out"), exist_ok=True)
@@ -445,46 +633,42 @@ def compare_measure_file(args, table, nodes, links):
         def call():
             for name in os.listdir(os.path.join(directory, "out")):
                 os.remove(os.path.join(directory, "out", name))
-            seconds = wall_in(directory, [os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue),
-                                          "-s", "%s.xml" % kind, "-l", "out/velk_log.txt"])
+            seconds = wall([os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue),
+                            "-s", "%s.xml" % kind, "-l", "out/velk_log.txt"], cwd=directory)
             if kind == "nodes":
                 with open(os.path.join(directory, "out", "degree.csv"), "rb") as f:
                     files.append(f.read())
             return seconds
         return call
 
-    mine, peer = alternate(args.reps, velk("nodes"), velk("graph"))
+    mine, peer = best_of_processes(args.reps, velk("nodes"), velk("graph"))
     same = all(f == files[0] for f in files)
-    table.add("measure file (node-level CSV)", size_text((nodes, links)), mine, "velk, density only", peer,
-              "difference %.3f s; %d bytes%s" % (mine - peer, len(files[0]), "" if same else ", FILES DIFFER"))
-    if not same:
-        sys.exit("the node-level file differs between runs")
-
-
-def wall_in(directory, command):
-    start = time.monotonic()
-    run(command, cwd=directory)
-    return time.monotonic() - start
+    table.add(mode, "measure file (node-level CSV)", size_text((nodes, links)), mine, "velk, density only", peer,
+              "difference %.3f s; %d bytes, %s" % (mine - peer, len(files[0]),
+                                                   "the same in every run" if same else "FILES DIFFER"), same)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--full", action="store_true", help="the full sizes instead of the quick ones")
-    parser.add_argument("--reps", type=int, default=3, help="repetitions of each side (medians)")
+    parser.add_argument("--sizes", default="quick", help="comma-separated: quick, full (all in one table)")
+    parser.add_argument("--full", action="store_true", help="the same as --sizes full")
+    parser.add_argument("--reps", type=int, default=3, help="timed runs of each side after its warm-up (minimum)")
     parser.add_argument("--only", help="comma-separated comparisons among: " + ", ".join(COMPARISONS + TEXT_COMPARISONS))
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--peer-threads", type=int, default=1,
+                        help="OMP_NUM_THREADS of the igraph processes (0: igraph's own choice)")
+    parser.add_argument("--louvain-increase", type=float, default=1e-9,
+                        help="also run our Louvain with this minimum increase of a pass (0: not)")
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="the Release benchmark tree")
     parser.add_argument("--catalogue", default=os.path.join(ROOT, "velkLib", "data", "velk_xml_measures.xml"))
     parser.add_argument("--workdir", help="keep the generated files here (default: a temporary directory)")
     for name in SIZES["quick"]:
-        parser.add_argument("--" + name, metavar="NODES,LINKS", help="size of the %s comparison" % name)
+        parser.add_argument("--" + name, metavar="NODES,LINKS", help="size of the %s comparison (every size)" % name)
     args = parser.parse_args()
 
-    mode = "full" if args.full else "quick"
-    sizes = dict(SIZES[mode])
-    for name in SIZES["quick"]:
-        if getattr(args, name):
-            sizes[name] = tuple(int(x) for x in getattr(args, name).split(","))
+    modes = ["full"] if args.full else args.sizes.split(",")
+    if any(mode not in SIZES for mode in modes) or args.reps < 1:
+        sys.exit("sizes are quick and full; --reps at least 1")
     chosen = args.only.split(",") if args.only else COMPARISONS + TEXT_COMPARISONS
     unknown = [c for c in chosen if c not in COMPARISONS + TEXT_COMPARISONS]
     if unknown:
@@ -496,26 +680,35 @@ def main():
     for program in needed:
         if not os.access(program, os.X_OK):
             sys.exit("missing %s: build the Release benchmark tree first" % program)
-    args.workdir = args.workdir or tempfile.mkdtemp(prefix="velk_peers_")
-    os.makedirs(args.workdir, exist_ok=True)
-    print("work files in %s" % args.workdir, flush=True)
+    top = args.workdir or tempfile.mkdtemp(prefix="velk_peers_")
+    print("work files in %s" % top, flush=True)
 
-    # One entry per comparison: called with (args, table) and, for a sized
-    # comparison, its nodes and links.
+    # One entry per comparison: called with (args, table, mode) and, for a
+    # sized comparison, its nodes and links.
     compare = {
         "load": compare_load,
         "process": compare_process,
         "tokenizer": compare_tokenizer,
-        "newman": lambda *a: compare_clustering(a[0], a[1], "newman", *a[2:]),
-        "louvain": lambda *a: compare_clustering(a[0], a[1], "louvain", *a[2:]),
+        "newman": lambda *a: compare_clustering(a[0], a[1], a[2], "newman", *a[3:]),
+        "louvain": lambda *a: compare_clustering(a[0], a[1], a[2], "louvain", *a[3:]),
+        "cliques": lambda *a: compare_cliques(a[0], a[1], a[2], "cliques", *a[3:]),
+        "cliquepath": lambda *a: compare_cliques(a[0], a[1], a[2], "cliquepath", *a[3:]),
         "measurefile": compare_measure_file,
-        "tessarin": lambda a, t: compare_tessarin(a, t, mode),
+        "tessarin": compare_tessarin,
     }
     table = Table()
-    for name in chosen:
-        call = compare.get(name, lambda *a, name=name: compare_measure(a[0], a[1], name, *a[2:]))
-        call(args, table, *sizes.get(name, ()))
-    table.show(mode, args.reps)
+    for mode in modes:
+        sizes = dict(SIZES[mode])
+        for name in SIZES["quick"]:
+            if getattr(args, name):
+                sizes[name] = tuple(int(x) for x in getattr(args, name).split(","))
+        args.workdir = os.path.join(top, mode)
+        os.makedirs(args.workdir, exist_ok=True)
+        for name in chosen:
+            del LOADS[:]
+            call = compare.get(name, lambda *a, name=name: compare_measure(a[0], a[1], a[2], name, *a[3:]))
+            call(args, table, mode, *sizes.get(name, ()))
+    table.show(modes, args.reps)
 
 
 if __name__ == "__main__":

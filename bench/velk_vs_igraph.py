@@ -10,8 +10,11 @@ values to CSV files:
   velk     the Release build of velk on a generated analysis script
   igraph   a Python script using Debian's python3-igraph
 
-Prints wall time, CPU time (user + system) and peak resident memory of each.
-velk spreads the geodesic measures over all processors; igraph runs on one,
+Prints wall time, CPU time (user + system) and peak resident memory of
+each, then how far the values of the two agree. velk spreads the geodesic
+measures over all processors; igraph runs on one (its OpenMP loops, PageRank's
+among them, are held to one thread: on a machine busy with other work a
+thread per processor waits at every barrier for threads that do not run),
 so the CPU column is the fairer comparison of work done.
 
   bench/velk_vs_igraph.py                           # 10^5 nodes, 10^6 edges (hours for igraph)
@@ -40,7 +43,8 @@ results = {
     "degree": [d / (2 * n - 2) for d in g.degree(mode="all")],
     "betweenness": g.betweenness(directed=True),
     "closeness": g.closeness(mode="out"),
-    "eigenvector": g.eigenvector_centrality(directed=False),
+    # velk reads a directed graph's links as one undirected link a pair here
+    "eigenvector": g.as_undirected(mode="collapse").eigenvector_centrality(),
     "pagerank": g.pagerank(damping=0.85, directed=True),
 }
 for name, values in results.items():
@@ -95,13 +99,14 @@ def write_script(directory):
         out.write("\n".join(lines) + "\n")
 
 
-def measure(command, cwd, log):
-    """Runs the command; returns (wall seconds, cpu seconds, peak RSS in MiB)."""
+def measure(command, cwd, log, env=None):
+    """Runs the command (in `env`, or this process's environment); returns
+    (wall seconds, cpu seconds, peak RSS in MiB)."""
     if os.access("/usr/bin/time", os.X_OK):
         report = os.path.join(cwd, "time_report.txt")
         with open(log, "w") as out:
             status = subprocess.call(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, stdout=out,
-                                     stderr=subprocess.STDOUT)
+                                     stderr=subprocess.STDOUT, env=env)
         fields = {}
         with open(report) as text:
             for line in text:
@@ -123,12 +128,63 @@ def measure(command, cwd, log):
                   "sys.stderr.write('%d %f %f %d\\n' % (status, wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss))\n")
         with open(log, "w") as out:
             run = subprocess.run([sys.executable, "-c", helper] + command, cwd=cwd, stdout=out,
-                                 stderr=subprocess.PIPE, text=True)
+                                 stderr=subprocess.PIPE, text=True, env=env)
         status, wall, cpu, rss = run.stderr.strip().splitlines()[-1].split()
         status, wall, cpu, rss = int(status), float(wall), float(cpu), float(rss) / 1024
     if status != 0:
         sys.exit("%s failed with status %d; see %s" % (command[0], status, log))
     return wall, cpu, rss
+
+
+def read_csv(path):
+    """{node: value} of a node-level CSV (a header line, then "node,value" lines)."""
+    values = {}
+    with open(path) as f:
+        next(f, None)
+        for line in f:
+            parts = line.strip().split(",")
+            if len(parts) >= 2:
+                try:
+                    values[parts[0]] = float(parts[-1])
+                except ValueError:
+                    values[parts[0]] = float("nan")
+    return values
+
+
+# Measures the two programs define differently on this graph: velk's
+# closeness counts an unreachable node at a fixed distance, igraph's leaves
+# it out (and gives NaN to a node that reaches none).
+DIFFERENT_DEFINITIONS = {"closeness"}
+
+
+def compare_outputs(directory, tolerance=1e-3):
+    """Per measure defined alike (name, largest relative difference, within
+    `tolerance`) between velk_out/ and igraph_out/, both vectors divided by
+    their largest value first (the programs scale betweenness differently)."""
+    checks = []
+    for _, name in MEASURES:
+        if name in DIFFERENT_DEFINITIONS:
+            continue
+        ours = read_csv(os.path.join(directory, "velk_out", "%s.csv" % name))
+        theirs = read_csv(os.path.join(directory, "igraph_out", "%s.csv" % name))
+        if not ours or set(ours) != set(theirs):
+            checks.append((name, float("inf"), False))
+            continue
+        keys = sorted(ours)
+        a = [ours[k] for k in keys]
+        b = [theirs[k] for k in keys]
+        top_a = max((abs(v) for v in a if v == v), default=0) or 1.0
+        top_b = max((abs(v) for v in b if v == v), default=0) or 1.0
+        worst = 0.0
+        for x, y in zip(a, b):
+            x, y = x / top_a, y / top_b
+            if x != x or y != y:
+                worst = float("inf") if (x == x) != (y == y) else worst
+                continue
+            scale = max(abs(x), abs(y), 1e-6)
+            worst = max(worst, abs(x - y) / scale)
+        checks.append((name, worst, worst <= tolerance))
+    return checks
 
 
 def main():
@@ -142,6 +198,8 @@ def main():
     parser.add_argument("--workdir", help="keep the generated files and outputs here (default: a temporary directory)")
     parser.add_argument("--skip-igraph", action="store_true")
     parser.add_argument("--skip-velk", action="store_true")
+    parser.add_argument("--peer-threads", type=int, default=1,
+                        help="OMP_NUM_THREADS of the igraph script (0: igraph's own choice, one thread a processor)")
     args = parser.parse_args()
 
     directory = args.workdir or tempfile.mkdtemp(prefix="velk_bench_")
@@ -167,11 +225,19 @@ def main():
         rows.append(("velk",) + measure(command, directory, os.path.join(directory, "velk_console.txt")))
     if not args.skip_igraph:
         command = ["/usr/bin/python3", "igraph_bench.py", "edges.txt", "igraph_out", str(args.nodes)]
-        rows.append(("python-igraph",) + measure(command, directory, os.path.join(directory, "igraph_console.txt")))
+        env = dict(os.environ)
+        if args.peer_threads > 0:
+            env["OMP_NUM_THREADS"] = str(args.peer_threads)
+        rows.append(("python-igraph",) + measure(command, directory, os.path.join(directory, "igraph_console.txt"),
+                                                 env=env))
 
     print("%-14s %12s %12s %14s" % ("program", "wall (s)", "cpu (s)", "peak RSS (MiB)"))
     for name, wall, cpu, rss in rows:
         print("%-14s %12.2f %12.2f %14.1f" % (name, wall, cpu, rss))
+    if len(rows) == 2:
+        print("values (each vector divided by its largest value; closeness is defined differently): " + ", ".join(
+            "%s max rel diff %.1e%s" % (name, diff, "" if ok else " DIFFER")
+            for name, diff, ok in compare_outputs(directory)))
 
 
 if __name__ == "__main__":
