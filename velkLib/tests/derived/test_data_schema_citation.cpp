@@ -12,6 +12,7 @@
 
 #include "derived_test_support.h"
 #include "test_support/python_runner.h"
+#include "kelvra/streams/out_stream.h"
 #include "velk/derived/data_schema_citation.h"
 #include "velk/netcache/net_cache.h"
 
@@ -282,4 +283,63 @@ TEST(CitationDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
     double edges = 0;
     double maximum = 0;
     EXPECT_DOUBLE_EQ(kvr::graphmeasures::density(citations, edges, maximum), 2.0 / 6);
+}
+
+// Inputs whose sizes do not fit a citation graph: the graph is not built (the
+// first product refuses) or left empty (the product does not fit the node
+// sets), and either way the log says which graph and which inputs.
+TEST(CitationDerivedData, SizesThatDoNotFitAreLogged)
+{
+    struct Case {
+        const char* name;
+        int citationRows;  // "Article x Article" is citationRows x citationRows
+        int authorCols;    // "Article x Author" is 5 x authorCols; the node set has 3
+        bool built;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"citations of another size", 4, 3, false,
+         "The graph \"Author x Author - Citations\" is not built: the sizes of \"Article x Author\" (5 x 3) and "
+         "\"Article x Article\" (4 x 4) do not fit.\n"},
+        {"authors of another size", 5, 2, true,
+         "The graph \"Author x Author - Citations\" (3 x 3) is left empty: the sizes of \"Article x Author\" (5 x 2) "
+         "and \"Article x Article\" (5 x 5) do not fit it.\n"},
+    };
+    for (const Case& c : cases) {
+        Network net = citHandMade();
+        net.removeGraph(cit::GraphId::ARTICLE_CITATION);
+        net.removeGraph(cit::GraphId::ARTICLE_AUTHOR);
+        addGraph(net, cit::GraphId::ARTICLE_CITATION, c.citationRows, c.citationRows, {{0, 1, 1}});
+        addGraph(net, cit::GraphId::ARTICLE_AUTHOR, 5, c.authorCols, {{0, 0, 1}, {1, 1, 1}});
+        for (CitTarget target : {CitTarget::network, CitTarget::cache}) {
+            std::ostringstream text;
+            velk::utils::OutStream log(text);
+            const Graph* g = nullptr;
+            Network result;
+            if (target == CitTarget::network) {
+                result = net;
+                cit::DeriveNetData(&log).createOrReplaceDerivedGraph(result, cit::DerivedGraphId::AUTHOR_CITATIONS);
+            } else {
+                CNetCache cache(catalogue(), net);
+                cit::DeriveNetCacheData(&log).getOrCreateDerivedGraph(cache, cit::DerivedGraphId::AUTHOR_CITATIONS);
+                result = cache.net();
+            }
+            g = citGraphOf(result, cit::DerivedGraphId::AUTHOR_CITATIONS);
+            EXPECT_EQ(g != nullptr, c.built) << c.name;
+            if (g != nullptr) {
+                EXPECT_TRUE(cellsOf(*g).empty()) << c.name;
+            }
+            EXPECT_EQ(text.str(), c.line) << c.name;
+        }
+    }
+
+    // Without a log the line goes to standard error as a warning.
+    Network net = citHandMade();
+    net.removeGraph(cit::GraphId::ARTICLE_CITATION);
+    addGraph(net, cit::GraphId::ARTICLE_CITATION, 4, 4, {});
+    testing::internal::CaptureStderr();
+    cit::DeriveNetData().createOrReplaceDerivedGraph(net, cit::DerivedGraphId::AUTHOR_CITATIONS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: The graph \"Author x Author - Citations\" is not built: the sizes of \"Article x Author\" "
+              "(5 x 3) and \"Article x Article\" (4 x 4) do not fit.\n");
 }
