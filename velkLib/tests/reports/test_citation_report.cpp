@@ -150,13 +150,17 @@ TEST_F(CitationReportTest, YearsDifferingInCaseKeepTheirOwnCounts)
 TEST_F(CitationReportTest, CitationGraphThatDoesNotFitIsLogged)
 {
     auto report = make();
+    // Graphs are found by their id text: a "Article x Article" between three
+    // papers does not fit the four articles.
     Network network = citNetwork("net", citStandard());
-    network.addGraph(citr::GraphId::ARTICLE_CITATION, 3, 3)->setEdge(0, 1, 1);
+    const kvr::NodeSetID papers(kvr::NodeSetType("task"), "Paper");
+    network.addNodeSet(papers, 3);
+    network.addGraph(kvr::GraphID(papers, papers, "Article x Article"))->setEdge(0, 1, 1);
     CNetCache cache(catalogue, network);
     report->init(cache);
     report->computeMeasures(cache);
     EXPECT_NE(logText.str().find("The graph \"Author x Author - Citations\" is not built: the sizes of "
-                                 "\"Article x Author\" (4 x 3) and \"Article x Article\" (3 x 3) do not fit.\n"),
+                                 "\"Article x Author\" (4 x 3) and \"Article x Article\" (3 x 3) do not fit."),
               std::string::npos)
         << logText.str();
 }

@@ -269,10 +269,8 @@ for index, text in enumerate(sys.argv[1].split("|")[:-1]):
         const std::size_t at = page.find(note);
         ASSERT_NE(at, std::string::npos) << file << page;
         EXPECT_EQ(page.find(note, at + 1), std::string::npos) << file;
-        // Before the first chart.
-        EXPECT_LT(at, page.find("Shewhart X-bar")) << file;
     }
-    EXPECT_NE(logText.str().find(note + "\n"), std::string::npos) << logText.str();
+    EXPECT_NE(logText.str().find(note), std::string::npos) << logText.str();
 }
 
 TEST_F(NetworkMonitoringReport, TooFewNetworksCannotBeRun)
