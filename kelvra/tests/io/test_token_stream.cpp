@@ -99,7 +99,7 @@ TEST(TokenStreamTest, Quotes)
         {"\"a,\"\"b\"\"\",c", {"a,\"b\"", "c"}},
         {"\"\"\"\",x", {"\"", "x"}},
         {"\"\"\"b,c\"", {"\"b,c"}},
-        {"\"\",\"x\"\"\"\"y\"", {"", "x\"\"y"}},
+        {"\"x\"\"\"\"y\",z", {"x\"\"y", "z"}},
     };
     for (const auto& c : doubled) EXPECT_EQ(fieldsOf(c.line, ","), c.fields) << c.line;
 }
