@@ -39,12 +39,14 @@ def nodiag(x):
 
 def derive():
     cvt = CV.T.tocsr()
+    cct = CC.T.tocsr()
     vw = cvt @ CW
-    cmv = CC.T.tocsr() @ CV
+    cmv = cct @ CV
     cmch = cmv @ VC
     cms = cmch @ CS
     b = (cmv != 0).astype(np.float32)
-    return [VC @ CS, vw, cmv, cmv @ vw, cmch, cms, nodiag(b @ b.T.tocsr()), cmv @ VG, CV @ VG, CV @ VC, CC @ cms]
+    # "Commenter x Word": the words of each commenter's own comments.
+    return [VC @ CS, vw, cmv, cct @ CW, cmch, cms, nodiag(b @ b.T.tocsr()), cmv @ VG, CV @ VG, CV @ VC, CC @ cms]
 
 
 runs = 3

@@ -231,10 +231,13 @@ std::string CGraphParserT<G>::labelText(const std::string& label) const
     const bool quoted =
         label.find(delimiter) != std::string::npos || label[0] == '"' || label[0] == '\'';
     if (!quoted) return label;
-    if (label.find('"') != std::string::npos)
-        throw kvr_exception("Cannot write the label " + label +
-                            " into a delimited text file: it needs quotes and holds a double quote.");
-    return '"' + label + '"';
+    // RFC 4180: inside the quotes every double quote is doubled.
+    std::string text(1, '"');
+    for (const char c : label) {
+        if (c == '"') text += '"';
+        text += c;
+    }
+    return text + '"';
 }
 
 template <class G>

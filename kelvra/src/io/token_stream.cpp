@@ -96,11 +96,37 @@ char* TokenStream::parseNextToken()
     const char c = data[position_];
     if (c == '"' || c == '\'') {
         const std::size_t start = position_ + 1;
-        const void* found = start < lineLength_ ? std::memchr(data + start, c, lineLength_ - start) : nullptr;
-        if (found == nullptr) throwUnclosedQuote();
-        const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        overwritten_.emplace_back(close, c);
-        data[close] = '\0';
+        // Inside double quotes a doubled quote stands for one quote of the
+        // token (RFC 4180), so that quoted labels written by the delimited
+        // writers read back; the closing quote is the first one not doubled.
+        std::size_t close = start;
+        std::size_t doubled = 0;
+        for (;;) {
+            const void* found =
+                close < lineLength_ ? std::memchr(data + close, c, lineLength_ - close) : nullptr;
+            if (found == nullptr) throwUnclosedQuote();
+            close = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            if (c != '"' || close + 1 >= lineLength_ || data[close + 1] != '"') break;
+            close += 2;
+            ++doubled;
+        }
+        std::size_t end = close;
+        if (doubled > 0) {
+            // Each pair becomes one quote, in place; the bytes changed are
+            // kept for the error message of a later token on the line.
+            std::size_t write = start;
+            for (std::size_t read = start; read < close; ++read, ++write) {
+                const char byte = data[read];
+                if (byte == '"') ++read;
+                if (data[write] != byte) {
+                    overwritten_.emplace_back(write, data[write]);
+                    data[write] = byte;
+                }
+            }
+            end = write;
+        }
+        overwritten_.emplace_back(end, data[end]);
+        data[end] = '\0';
         // The character right after a closing quote is passed over unseen.
         position_ = close > start ? close + 2 : close + 1;
         return data + start;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -235,6 +236,35 @@ TEST(GraphParserTextWrite, LabelsThatNeedQuotesAreQuotedAndReadBack)
     EXPECT_EQ(cellsOf(back), cellsOf(g));
 }
 
+// A label that needs quotes and holds double quotes is written the RFC 4180
+// way (quoted, inner quotes doubled) and reads back whole, by this reader
+// and by Python's csv module.
+TEST(GraphParserTextWrite, QuotesInsideQuotedLabelsAreDoubledAndReadBack)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("quotes.csv");
+    const std::vector<std::string> rows = {"a,\"b\"", "\"b,c", "'x\"", "\"\""};
+    SparseFloat g(4, 1);
+    g.setEdge(0, 0, 1.0f);
+    g.setEdge(3, 0, 2.0f);
+    CGraphParserCSV<SparseFloat> writer;
+    writer.rowLabels = rows;
+    writer.write(file, g);
+    EXPECT_EQ(readFile(file), "\"a,\"\"b\"\"\",1\n\"\"\"b,c\",0\n\"'x\"\"\",0\n\"\"\"\"\"\",2\n");
+
+    CGraphParserCSV<SparseFloat> reader;
+    reader.rowLabelMode = 1;
+    SparseFloat back;
+    std::ifstream in(file);
+    reader.read(in, back);
+    EXPECT_EQ(reader.rowLabels, rows);
+    EXPECT_EQ(cellsOf(back), cellsOf(g));
+
+    const std::string python_rows =
+        python(dir, "import csv\nfor row in csv.reader(open('" + file + "', newline='')):\n    print(repr(row[0]))\n");
+    EXPECT_EQ(python_rows, "'a,\"b\"'\n'\"b,c'\n'\\'x\"'\n'\"\"'\n");
+}
+
 TEST(GraphParserTextWrite, LabelsTheFileCannotCarryAreRefusedBeforeWriting)
 {
     ScratchDir dir;
@@ -243,8 +273,6 @@ TEST(GraphParserTextWrite, LabelsTheFileCannotCarryAreRefusedBeforeWriting)
     SparseFloat g(2, 1);
     const std::vector<std::pair<std::vector<std::string>, std::string> > cases = {
         {{"a", ""}, "Cannot write an empty label into a delimited text file."},
-        {{"a", "\"b,c"}, "Cannot write the label \"b,c into a delimited text file: it needs quotes and holds a "
-                          "double quote."},
         {{"a", "two\nlines"}, "Cannot write the label two\nlines into a delimited text file: it holds a line "
                               "break or a zero byte."},
     };

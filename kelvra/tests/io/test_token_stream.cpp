@@ -90,6 +90,18 @@ TEST(TokenStreamTest, Quotes)
     EXPECT_EQ(allTokens(tokens),
               (std::vector<std::pair<std::string, int>>{
                   {"a b", 0}, {"c", 0}, {"", 0}, {"x", 1}, {"abc\"d", 0}, {"e", 0}, {"q", 0}, {"y", 1}}));
+
+    // Inside double quotes a doubled quote is one quote (RFC 4180).
+    const struct {
+        const char* line;
+        Strings fields;
+    } doubled[] = {
+        {"\"a,\"\"b\"\"\",c", {"a,\"b\"", "c"}},
+        {"\"\"\"\",x", {"\"", "x"}},
+        {"\"\"\"b,c\"", {"\"b,c"}},
+        {"\"x\"\"\"\"y\",z", {"x\"\"y", "z"}},
+    };
+    for (const auto& c : doubled) EXPECT_EQ(fieldsOf(c.line, ","), c.fields) << c.line;
 }
 
 TEST(TokenStreamTest, UnclosedQuoteNamesTheLineAsRead)
@@ -100,6 +112,13 @@ TEST(TokenStreamTest, UnclosedQuoteNamesTheLineAsRead)
     EXPECT_STREQ(tokens.next(), "b");
     EXPECT_STREQ(tokens.next(), "x");
     EXPECT_EQ(messageOf([&] { tokens.next(); }), "No closing quotation mark in the line: x,\"open");
+
+    // The line as read, also after a doubled quote was undone in place.
+    std::istringstream again("\"a\"\"b\"\"c\",\"open\n");
+    TokenStream more(again);
+    more.delimiters = ",";
+    EXPECT_STREQ(more.next(), "a\"b\"c");
+    EXPECT_EQ(messageOf([&] { more.next(); }), "No closing quotation mark in the line: \"a\"\"b\"\"c\",\"open");
 }
 
 TEST(TokenStreamTest, FirstNextAndParseNextToken)

@@ -58,7 +58,9 @@ void buildVideoGraph(Net& target, const kvr::GraphID& id)
         derived_data::multiply_transpose1(target, imported::COMMENT_COMMENTER, imported::COMMENT_VIDEO,
                                           request);
     } else if (text == COMMENTER_WORD.id) {
-        derived_data::multiply(target, COMMENTER_VIDEO, VIDEO_WORD, request);
+        // The words of the commenter's own comments; going through the
+        // videos would count every comment on the videos it commented on.
+        derived_data::multiply_transpose1(target, imported::COMMENT_COMMENTER, imported::COMMENT_WORD, request);
     } else if (text == COMMENTER_CHANNEL.id) {
         derived_data::multiply(target, COMMENTER_VIDEO, imported::VIDEO_CHANNEL, request);
     } else if (text == COMMENTER_SOCIAL_MEDIA.id) {

@@ -338,7 +338,9 @@ void computeAlterAlterGraphAnalysis(const Graph& graph, int egoRow, EgonetLinkAn
             const int common = egaCommonCount(graph, i, j);
             const double hamming = egaRowLinks(graph, i) + egaRowLinks(graph, j) - 2.0 * common;
             analysis.alterCosineSimilarity += correlationCosineSimilarity(graph, i, j, common);
-            analysis.alterPearsonCorrelation += egaPearson(graph, i, j);
+            // Rows without any target column do not correlate (the toolkit
+            // would answer 1): no value, so the pages print N/A.
+            if (targets > 0) analysis.alterPearsonCorrelation += egaPearson(graph, i, j);
             analysis.alterEuclideanDistance += egaEuclidean(graph, i, j);
             analysis.alterHammingDistance += hamming;
             if (targets > 0) analysis.alterHammingDistanceNormalized += hamming / targets;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "kelvra/clustering/group_statistics.h"
@@ -118,7 +119,8 @@ void CReportCitation::init(CNetCache& cache) { CReport::init(cache); }
 
 void CReportCitation::computeMeasures(CNetCache& cache)
 {
-    cit::DeriveNetCacheData().createDerivedData(cache);
+    // Citation graphs whose inputs do not fit are told in the run's log.
+    cit::DeriveNetCacheData(&getVelkScript().getLog()).createDerivedData(cache);
     MeasureSet measures;
     getMeasures(measures);
     std::vector<MeasureKey> keys;
@@ -151,15 +153,17 @@ void CReportCitation::computeDynamics(CNetCache& cache, DynamicResults& out)
                          if (!texts.empty()) dates[static_cast<std::size_t>(article)] = texts.back();
                      });
 
-    kvr::IndexMap<kvr::string_lowercase> yearIndex;
+    // One row per date as written: "2001a" and "2001A" are two listed years,
+    // so each keeps its own counts.
+    std::map<std::string, int> yearIndex;
     for (const std::string& year : distinct) {
+        yearIndex.emplace(year, static_cast<int>(out.years.size()));
         out.years.push_back(year);
-        yearIndex.add(year);
     }
     CitationGraph yearArticle(static_cast<int>(out.years.size()), articleCount);
     for (int article = 0; article < articleCount; ++article) {
         const std::string& date = dates[static_cast<std::size_t>(article)];
-        if (!date.empty()) yearArticle.setEdge(yearIndex.get(date), article, 1.0f);
+        if (!date.empty()) yearArticle.setEdge(yearIndex.at(date), article, 1.0f);
     }
     out.articleCounts = citationRowEntries(yearArticle);
 

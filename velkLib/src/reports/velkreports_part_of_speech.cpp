@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -340,12 +341,24 @@ void CReportPartOfSpeech::createConceptPosGraph(SemanticNetwork& view, Graph& gr
 {
     const auto concepts = view.getConcepts();
     const int count = static_cast<int>(concepts->nodeIds.size());
-    graph.resize(count, static_cast<int>(partsOfSpeech.size()), 0.0);
+    // A "POS" node set the network brings is taken as it is: its nodes are
+    // the columns, and a tag links to the node of that id, so that the graph
+    // fits the node set whatever its size. Otherwise the table's tags.
+    const std::map<kvr::string_lowercase, std::int32_t>* columns = &indices;
+    std::map<kvr::string_lowercase, std::int32_t> given;
+    int width = static_cast<int>(partsOfSpeech.size());
+    const auto posNodes = view.getNodeSet(posNodesetId, false);
+    if (posNodes != view.nodeSets.end() && !posNodes->nodeIds.empty()) {
+        width = static_cast<int>(posNodes->nodeIds.size());
+        for (int j = 0; j < width; ++j) given.emplace(posNodes->nodeIds[static_cast<std::size_t>(j)], j);
+        columns = &given;
+    }
+    graph.resize(count, width, 0.0);
     graph.clearEdges();
     for (int i = 0; i < count; ++i)
         for (const std::string& tag : getPartsOfSpeech(*concepts, i)) {
-            const auto found = indices.find(tag);
-            if (found != indices.end()) graph.setEdge(i, found->second, 1.0f);
+            const auto found = columns->find(tag);
+            if (found != columns->end()) graph.setEdge(i, found->second, 1.0f);
         }
 }
 

@@ -119,13 +119,14 @@ void CReportSocioCulturalMaps::parseParameters()
     parameters.minkowskiPowers = velk::utils::makeVec<double>(parameters.minkowskiPowerText);
     parameters.attenuationText = kvr::xml::Attribute(input, "attenuationValues", true);
     parameters.attenuations = velk::utils::makeVec<double>(parameters.attenuationText);
-    // Truncated through a 64-bit integer, so that a negative count wraps
-    // instead of being undefined.
-    const double repetitions = kvr::xml::NumberAttribute(input, "cellRepetitions");
-    parameters.cellRepetitions = std::isfinite(repetitions)
-                                     ? static_cast<std::uint32_t>(static_cast<std::int64_t>(std::max(
-                                           std::min(repetitions, 9.2e18), -9.2e18)))
-                                     : 0u;
+    // A count outside the 32-bit range would wrap to another one (a
+    // negative count to a near-endless run): refused. A text that is no
+    // number stays 0 runs.
+    const double repetitions = std::trunc(kvr::xml::NumberAttribute(input, "cellRepetitions"));
+    if (repetitions < 0 || repetitions > static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        throw kvr_exception("The socio-cultural map cell repetitions must be a count from 0 to 4294967295: " +
+                            kvr::xml::Attribute(input, "cellRepetitions", true));
+    parameters.cellRepetitions = std::isfinite(repetitions) ? static_cast<std::uint32_t>(repetitions) : 0u;
     kvr::xml::BinaryAttribute(input, "allowNegativeMultipliers", parameters.allowNegativeMultipliers);
     const double seed = kvr::xml::NumberAttribute(input, "randomSeed");
     parameters.randomSeed = std::isfinite(seed) ? static_cast<std::int64_t>(std::max(std::min(seed, 9.2e18), -9.2e18))

@@ -11,6 +11,7 @@
 #include "kelvra/xml/element_accessors.h"
 #include "pellan_utils/threads.h"
 #include "velk/measures/dynamic_measures.h"
+#include "velk/script/velk_script.h"
 #include "velk/statistics/distributions.h"
 
 #include <tinyxml.h>
@@ -69,6 +70,23 @@ void computeCusumValues(const std::vector<float>& z, float shift, float decision
 
 // ---------------------------------------------------------------- the report
 
+namespace {
+
+// The measures computeMeasures knows; any other id stays not computed.
+bool snmSupported(const std::string& id)
+{
+    return id == "density" || id == "betweennessCentrality" || id == "closenessCentrality";
+}
+
+std::string snmUnsupportedNote(const std::string& id)
+{
+    return "This report computes only the measures density, betweennessCentrality and closenessCentrality; "
+           "the requested measure " +
+           id + " is not among them, so its values are N/A.";
+}
+
+}  // namespace
+
 CReportStatisticalNetworkMonitoring::CReportStatisticalNetworkMonitoring(const CMeasureScript& measureScript_,
                                                                          const CVelkScript& velkScript_)
     : CReportKeyChange(measureScript_, velkScript_)
@@ -86,6 +104,8 @@ void CReportStatisticalNetworkMonitoring::parseParameters()
     for (const TiXmlElement* child = list->FirstChildElement("measure"); child != nullptr;
          child = child->NextSiblingElement("measure"))
         measures.insert(velk::Measure(Attribute(child, "id", true)));
+    for (const velk::Measure& measure : measures)
+        if (!snmSupported(measure.id)) getVelkScript().getLog().printLine(snmUnsupportedNote(measure.id));
     if (const TiXmlElement* element = getParameter("matrix", false))
         matrix.id = kvr::string_lowercase(Attribute(element, "id", true));
     if (const TiXmlElement* element = getParameter("shewhart", false)) {
@@ -180,6 +200,11 @@ void CReportStatisticalNetworkMonitoring::printReport(OutStream& stream)
     appendTitle(velk::utils::createCommaSeparatedString(networkNames.cbegin(), networkNames.cend(), 10), stream);
     stream.incrementIndent(1);
     printParameters(stream);
+    for (const velk::Measure& measure : measures) {
+        if (snmSupported(measure.id)) continue;
+        stream.printParagraph(OutStream::Paragraph(80, snmUnsupportedNote(measure.id)));
+        stream.endOfLine();
+    }
     const int count = getNumberOfNetworks();
     if (numberOfControlNetworks < count) {
         if (shewhart) {

@@ -126,8 +126,9 @@ TEST(MeasureComputerTwitter, EdgeCountsAndTheirScale)
 
 TEST(MeasureComputerTwitter, AverageMentionsPerTweetLeavesSilentAgentsUndivided)
 {
-    // Mentions received (column sums): agent 0: 4, agent 1: 2 + 1 = 3.
-    // Tweets sent: agent 0 two, agent 1 none: (4 / 2, 3, 0).
+    // Mentions made: (b, a) of "Mentioned-By" counts agent a's mentions of
+    // b, so the column sums: agent 0: 4, agent 1: 2 + 1 = 3. Tweets sent:
+    // agent 0 two, agent 1 none: (4 / 2, 3, 0).
     Network network = agentNetwork({1, 1, 1});
     network.addNodeSet(tw::NodesetId::TWEET, 2);
     Graph& mentions = addGraph(network, tw::DerivedGraphId::AA_MENTIONED_BY);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "derived_test_support.h"
 #include "test_support/python_runner.h"
+#include "kelvra/streams/out_stream.h"
 #include "velk/derived/data_schema_citation.h"
 #include "velk/netcache/net_cache.h"
 
@@ -282,4 +284,80 @@ TEST(CitationDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
     double edges = 0;
     double maximum = 0;
     EXPECT_DOUBLE_EQ(kvr::graphmeasures::density(citations, edges, maximum), 2.0 / 6);
+}
+
+// Inputs whose sizes do not fit a citation graph: graphs are found by their
+// id text, so a "Article x Article" or "Article x Author" between other node
+// sets can be of other sizes. The graph is then not built (the first product
+// refuses) or left empty (the product does not fit the node sets), and
+// either way the log says which graph and which inputs.
+TEST(CitationDerivedData, SizesThatDoNotFitAreLogged)
+{
+    const kvr::NodeSetID paper{kvr::NodeSetType("task"), "Paper"};
+    const kvr::NodeSetID writer{kvr::NodeSetType("agent"), "Writer"};
+    struct Case {
+        const char* name;
+        int citationRows;  // "Article x Article": 5 x 5 between articles, else between 4 papers
+        int authorCols;    // "Article x Author": 5 x 3 to the authors, else 5 x 2 to writers
+        bool built;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"citations of another size", 4, 3, false,
+         "The graph \"Author x Author - Citations\" is not built: the sizes of \"Article x Author\" (5 x 3) and "
+         "\"Article x Article\" (4 x 4) do not fit."},
+        {"authors of another size", 5, 2, true,
+         "The graph \"Author x Author - Citations\" (3 x 3) is left empty: the sizes of \"Article x Author\" (5 x 2) "
+         "and \"Article x Article\" (5 x 5) do not fit it."},
+    };
+    for (const Case& c : cases) {
+        Network net = citHandMade();
+        net.addNodeSet(paper, 4);
+        net.addNodeSet(writer, 2);
+        if (c.citationRows != 5) {
+            net.removeGraph(cit::GraphId::ARTICLE_CITATION);
+            addGraph(net, kvr::GraphID(paper, paper, "Article x Article"), 4, 4, {{0, 1, 1}});
+        }
+        if (c.authorCols != 3) {
+            net.removeGraph(cit::GraphId::ARTICLE_AUTHOR);
+            addGraph(net, kvr::GraphID(cit::NodesetId::ARTICLE, writer, "Article x Author"), 5, 2,
+                     {{0, 0, 1}, {1, 1, 1}});
+        }
+        for (CitTarget target : {CitTarget::network, CitTarget::cache}) {
+            std::ostringstream text;
+            velk::utils::OutStream log(text);
+            const Graph* g = nullptr;
+            Network result;
+            if (target == CitTarget::network) {
+                result = net;
+                cit::DeriveNetData(&log).createOrReplaceDerivedGraph(result, cit::DerivedGraphId::AUTHOR_CITATIONS);
+            } else {
+                CNetCache cache(catalogue(), net);
+                cit::DeriveNetCacheData(&log).getOrCreateDerivedGraph(cache, cit::DerivedGraphId::AUTHOR_CITATIONS);
+                result = cache.net();
+            }
+            g = citGraphOf(result, cit::DerivedGraphId::AUTHOR_CITATIONS);
+            EXPECT_EQ(g != nullptr, c.built) << c.name;
+            if (g != nullptr) {
+                EXPECT_TRUE(cellsOf(*g).empty()) << c.name;
+            }
+            // One log line (the stream ends a line's text with its separator).
+            const std::string written = text.str();
+            EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << c.name;
+            std::string line = written;
+            while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+            EXPECT_EQ(line, c.line) << c.name;
+        }
+    }
+
+    // Without a log the line goes to standard error as a warning.
+    Network net = citHandMade();
+    net.addNodeSet(paper, 4);
+    net.removeGraph(cit::GraphId::ARTICLE_CITATION);
+    addGraph(net, kvr::GraphID(paper, paper, "Article x Article"), 4, 4, {});
+    testing::internal::CaptureStderr();
+    cit::DeriveNetData().createOrReplaceDerivedGraph(net, cit::DerivedGraphId::AUTHOR_CITATIONS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: The graph \"Author x Author - Citations\" is not built: the sizes of \"Article x Author\" "
+              "(5 x 3) and \"Article x Article\" (4 x 4) do not fit.\n");
 }

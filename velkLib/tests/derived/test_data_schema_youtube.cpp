@@ -106,7 +106,7 @@ std::map<std::string, std::vector<double>> ytdReference(const std::vector<YtdInp
               "CmCh = CmV @ VC\n"
               "CmS = CmCh @ CS\n"
               "B = (CmV != 0).astype(float)\n"
-              "g = [VC @ CS, VW, CmV, CmV @ VW, CmCh, CmS, nodiag(B @ B.T), CmV @ VG, CV @ VG, CV @ VC, CC @ "
+              "g = [VC @ CS, VW, CmV, CC.T @ CW, CmCh, CmS, nodiag(B @ B.T), CmV @ VG, CV @ VG, CV @ VC, CC @ "
               "CmS]\n"
               "for k, x in enumerate(g):\n"
               "    print('g%d' % (k + 1), ' '.join(repr(float(v)) for v in x.toarray().flatten()))\n";
@@ -219,10 +219,11 @@ TEST(YouTubeDerivedData, CoCommentersCountSharedVideosOnce)
         EXPECT_DOUBLE_EQ(kvr::graphmeasures::density(coCommenters, edges, maximum), 2.0 / 6);
         EXPECT_EQ(cellsOf(*ytdGraphOf(net, ytd::DerivedGraphId::COMMENTER_VIDEO)),
                   (Cells{{{0, 0}, 3}, {{1, 0}, 1}, {{2, 1}, 1}}));
-        // Commenter 0's word 0 reaches it through video 0 three times (2 · 3)
-        // and commenter 1 twice.
+        // Only a commenter's own comments count: commenter 0 wrote word 0
+        // twice (comment 0), commenter 1 word 1 (comment 3), commenter 2 none,
+        // though all three commented on the videos of those comments.
         EXPECT_EQ(cellsOf(*ytdGraphOf(net, ytd::DerivedGraphId::COMMENTER_WORD)),
-                  (Cells{{{0, 0}, 6}, {{0, 1}, 3}, {{1, 0}, 2}, {{1, 1}, 1}}));
+                  (Cells{{{0, 0}, 2}, {{1, 1}, 1}}));
         EXPECT_EQ(cellsOf(*ytdGraphOf(net, ytd::DerivedGraphId::COMMENT_SOCIAL_MEDIA)),
                   (Cells{{{0, 0}, 3}, {{1, 0}, 3}, {{2, 0}, 3}, {{3, 0}, 1}}));
     }
@@ -231,11 +232,18 @@ TEST(YouTubeDerivedData, CoCommentersCountSharedVideosOnce)
 TEST(YouTubeDerivedData, MissingInputsCaseOfIdsAndClear)
 {
     ytd::DeriveNetData derive;
-    // Without "Commenter x Video" the commenter words are not built, though
-    // that graph's own inputs are there.
+    // The commenter words need "Comment x Commenter" and "Comment x Word"
+    // only: built without "Commenter x Video", not built without the words.
     Network net = ytdHandMade();
-    EXPECT_EQ(derive.createOrReplaceDerivedGraph(net, ytd::DerivedGraphId::COMMENTER_WORD), net.graphs.end());
-    EXPECT_EQ(net.graphs.size(), 6u);
+    Network wordless = ytdHandMade();
+    wordless.removeGraph(ytd::GraphId::COMMENT_WORD);
+    EXPECT_EQ(derive.createOrReplaceDerivedGraph(wordless, ytd::DerivedGraphId::COMMENTER_WORD),
+              wordless.graphs.end());
+    EXPECT_EQ(wordless.graphs.size(), 5u);
+    Network words = ytdHandMade();
+    EXPECT_NE(derive.createOrReplaceDerivedGraph(words, ytd::DerivedGraphId::COMMENTER_WORD), words.graphs.end());
+    EXPECT_EQ(words.graphs.size(), 7u);
+    EXPECT_EQ(ytdGraphOf(words, ytd::DerivedGraphId::COMMENTER_VIDEO), nullptr);
 
     // Another letter case selects the same builder.
     const kvr::GraphID lower{ytd::NodesetId::COMMENTER, ytd::NodesetId::VIDEO, "commenter x video"};

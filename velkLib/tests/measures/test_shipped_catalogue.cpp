@@ -170,6 +170,18 @@ TEST_F(ShippedCatalogue, ReportEntriesDefineTheirComputersMeasures)
     }
 }
 
+// The help text says what the computer sums: the mentions an agent makes
+// (the columns of "Agent x Agent - Mentioned-By"), not those it receives.
+TEST_F(ShippedCatalogue, AverageMentionsPerTweetSaysMentionsMade)
+{
+    const auto& definitions = catalogue().getReport("twitter", true)->measureDefinitions;
+    const auto found = definitions.find(velk::Measure("twitter-averageMentionsPerTweet"));
+    ASSERT_NE(found, definitions.end());
+    EXPECT_EQ(found->description,
+              "Mentions an agent makes (the mentions of other agents in the tweets it sent) divided by the number "
+              "of tweets it sent; an agent that sent no tweet keeps its number of mentions.");
+}
+
 TEST_F(ShippedCatalogue, ContentAnalysisEntry)
 {
     // Every network is taken in as it comes and the pages are printed at

@@ -128,6 +128,43 @@ TEST_F(CitationReportTest, YearsArticlesAuthorsAndNewAuthors)
     EXPECT_TRUE(results.newAuthorCounts.empty());
 }
 
+// Dates differing only in case are two years, each with its own counts
+// (byte order puts "2001A" first). By hand: articles 1 and 2 are "2001a",
+// with authors 1 and 2; article 0 is "2001A", by author 0.
+TEST_F(CitationReportTest, YearsDifferingInCaseKeepTheirOwnCounts)
+{
+    auto report = make();
+    CitSpec spec;
+    spec.dates = {"2001A", "2001a", "2001a"};
+    spec.authors = {{0, 0, 1}, {1, 1, 1}, {2, 2, 1}};
+    CNetCache cache(catalogue, citNetwork("net", spec));
+    CReportCitation::DynamicResults results;
+    report->computeDynamics(cache, results);
+    EXPECT_EQ(results.years, (std::vector<std::string>{"2001A", "2001a"}));
+    EXPECT_EQ(results.articleCounts, (std::vector<float>{1, 2}));
+    EXPECT_EQ(results.authorCounts, (std::vector<float>{1, 2}));
+    EXPECT_EQ(results.newAuthorCounts, (std::vector<float>{1, 2}));
+}
+
+// A citation graph whose inputs do not fit is told in the run's log.
+TEST_F(CitationReportTest, CitationGraphThatDoesNotFitIsLogged)
+{
+    auto report = make();
+    // Graphs are found by their id text: a "Article x Article" between three
+    // papers does not fit the four articles.
+    Network network = citNetwork("net", citStandard());
+    const kvr::NodeSetID papers(kvr::NodeSetType("task"), "Paper");
+    network.addNodeSet(papers, 3);
+    network.addGraph(kvr::GraphID(papers, papers, "Article x Article"))->setEdge(0, 1, 1);
+    CNetCache cache(catalogue, network);
+    report->init(cache);
+    report->computeMeasures(cache);
+    EXPECT_NE(logText.str().find("The graph \"Author x Author - Citations\" is not built: the sizes of "
+                                 "\"Article x Author\" (4 x 3) and \"Article x Article\" (3 x 3) do not fit."),
+              std::string::npos)
+        << logText.str();
+}
+
 TEST_F(CitationReportTest, DateListsMissingDatesAndNumbers)
 {
     auto report = make();

@@ -317,10 +317,11 @@ for i in range(rows):
         if cols > 0:
             with np.errstate(all="ignore"):
                 p = np.corrcoef(v[i], v[j])[0, 1]
-        # Rows without cells correlate as 1 (the engine's convention); a
-        # row of equal values gives 0 where NumPy gives nan.
-        p = 1.0 if cols == 0 else (0.0 if np.isnan(p) else p)
-        add("alterCosine", cosine(i, j)); add("alterPearson", p)
+        # Without target columns there is no correlation (no value); a row
+        # of equal values gives 0 where NumPy gives nan.
+        p = 0.0 if np.isnan(p) else p
+        add("alterCosine", cosine(i, j))
+        if cols > 0: add("alterPearson", p)
         add("alterEuclidean", distance.euclidean(v[i], v[j])); add("alterHamming", h)
         if cols > 0: add("alterHammingNormalized", h / cols)
 print("alters", rows - 1)
@@ -415,6 +416,7 @@ TEST(EgonetAnalysis, LinkAnalysesMatchNumPyAndSciPy)
                     EXPECT_EQ(analysis.egoAlter.commonNodesPercent.count, 0) << label;
                     EXPECT_EQ(analysis.egoAlter.hammingDistanceNormalized.count, 0) << label;
                     EXPECT_EQ(analysis.alterHammingDistanceNormalized.count, 0) << label;
+                    EXPECT_EQ(analysis.alterPearsonCorrelation.count, 0) << label;
                     EXPECT_EQ(analysis.egoAlter.commonNodes.count, alters) << label;
                 }
             }

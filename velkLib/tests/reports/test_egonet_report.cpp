@@ -367,6 +367,19 @@ TEST_F(EgonetReport, SinglePageLinkAnalysisEdges)
     const std::string text = egrPlain(buffer.str());
     EXPECT_TRUE(egrHas(text, "Number of alters connected to all know 0 0%")) << text;
     EXPECT_TRUE(egrHas(text, "Number of know connected to all alters 0 N/A")) << text;
+
+    // The alter comparison of three rows (ego and two alters) and no target
+    // column: alters compared, but no Pearson correlation, so N/A (not 1).
+    velk::egonet::Graph noTargets(3, 0);
+    velk::egonet::computeEgoAlterGraphAnalysis(noTargets, 0, analysis);
+    velk::egonet::computeAlterAlterGraphAnalysis(noTargets, 0, analysis);
+    ASSERT_EQ(analysis.alterCosineSimilarity.count, 1);
+    std::ostringstream empty;
+    velk::utils::OutHtmlStream emptyStream(empty);
+    report->printSingleReportGraphAnalysis(velk::egonet::EgonetMeasure(), analysis, emptyStream);
+    const std::string noPearson = egrPlain(empty.str());
+    EXPECT_TRUE(egrHas(noPearson, "Pearson Correlation N/A N/A N/A N/A")) << noPearson;
+    EXPECT_FALSE(egrHas(noPearson, "Cosine Similarity N/A")) << noPearson;
 }
 
 TEST_F(EgonetReport, PerEgoPages)

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <sstream>
 
+#include "kelvra/io/graph_parser_text.h"
 #include "kelvra/streams/out_csv_stream.h"
 #include "report_test_support.h"
 #include "test_support/python_runner.h"
@@ -141,6 +143,15 @@ std::vector<std::string> posRow(const std::string& csv, const std::string& head)
         if (first != cells.end() && *first == head) return std::vector<std::string>(first, cells.end());
     }
     return {};
+}
+
+// Every stored entry of a graph.
+std::map<std::pair<int, int>, float> posStoredCells(const PosGraph& graph)
+{
+    std::map<std::pair<int, int>, float> cells;
+    for (int r = 0; r < graph.rows(); ++r)
+        for (auto it = graph.edgesBegin(r); it != graph.edgesEnd(r); ++it) cells[{r, it.alter()}] = it.value();
+    return cells;
 }
 
 // A text stream whose indentation level can be read.
@@ -557,10 +568,12 @@ TEST_F(PartOfSpeech, ReturnedNetworks)
     EXPECT_TRUE(report->outputNetworks[0].getNodeSet(kPosNodes, false) !=
                 report->outputNetworks[0].nodeSets.end());
 
-    // A POS node set with nodes and a people x POS graph are kept as they are.
+    // A POS node set with nodes and a people x POS graph are kept as they
+    // are; the concept x POS graph links a tag to the node of that id (node
+    // 0, "VB", not the table's position of vb).
     PosView kept = view(*report, network);
     CNodeSet own(kPosNodes, 36);
-    for (int j = 0; j < 36; ++j) own.setNodeId(j, "tag" + std::to_string(j));
+    for (int j = 0; j < 36; ++j) own.setNodeId(j, j == 0 ? std::string("VB") : "tag" + std::to_string(j));
     kept.addNodeSet(own);
     kept.addNodeSet(people);
     kept.addGraph(kvr::GraphID(kPosPeople, kPosNodes, ""))->setEdge(0, 0, 7.0f);
@@ -570,7 +583,9 @@ TEST_F(PartOfSpeech, ReturnedNetworks)
     const auto keptPeople = kept.getGraph(kvr::GraphID(kPosPeople, kPosNodes, ""), true);
     EXPECT_EQ(static_cast<const SparseMatrixT<float>&>(*keptPeople).edges.nonZeros(), 1u);
     EXPECT_EQ(keptPeople->getEdgeValue(0, 0), 7.0f);
-    EXPECT_EQ(kept.getGraph(kvr::GraphID(kPosConcept, kPosNodes, ""), true)->getEdgeValue(1, vb), 1.0f);
+    const auto keptConceptPos = kept.getGraph(kvr::GraphID(kPosConcept, kPosNodes, ""), true);
+    EXPECT_EQ(static_cast<const SparseMatrixT<float>&>(*keptConceptPos).edges.nonZeros(), 1u);
+    EXPECT_EQ(keptConceptPos->getEdgeValue(1, 0), 1.0f);
 
     // Only graphs that end in the concepts are turned into X x POS graphs.
     auto square = kept.addGraph(kvr::GraphID(kPosPeople, kPosPeople, "talk"));
@@ -586,6 +601,35 @@ TEST_F(PartOfSpeech, ReturnedNetworks)
     plain->returnPartsOfSpeechNetworks(untouched);
     EXPECT_TRUE(untouched.getNodeSet(kPosNodes, false) == untouched.nodeSets.end());
     EXPECT_TRUE(plain->outputNetworks.empty());
+}
+
+// A "POS" node set of another size than the table's is taken as given: the
+// concept x POS graph has its nodes as columns, a tag links to the node of
+// that id (ignoring case), and POS x POS is c^T S c over them. By hand: a NN,
+// b VB (no node), c NN_JJ; a->b, b->c, c->a: only c->a links tagged
+// concepts, nn and jj to nn.
+TEST_F(PartOfSpeech, PosNodeSetOfAnotherSizeIsTakenAsGiven)
+{
+    parse(kPosSemantic + "<returnPartsOfSpeechNetwork/>", {"text"});
+    auto report = openReport(1);
+    PosView v = view(*report, posNetwork("net1", {{"a", {"NN"}}, {"b", {"VB"}}, {"c", {"NN_JJ"}}},
+                                         {{0, 1}, {1, 2}, {2, 0}}));
+    CNodeSet own(kPosNodes, 3);
+    own.setNodeId(0, "NN");
+    own.setNodeId(1, "xyz");
+    own.setNodeId(2, "jj");
+    v.addNodeSet(own);
+    report->returnPartsOfSpeechNetworks(v);
+    ASSERT_EQ(v.getNodeSet(kPosNodes, true)->nodeIds.size(), 3u);
+    const auto conceptPos = v.getGraph(kvr::GraphID(kPosConcept, kPosNodes, ""), true);
+    ASSERT_EQ(conceptPos->rows(), 3);
+    ASSERT_EQ(conceptPos->cols(), 3);
+    EXPECT_EQ(posStoredCells(*conceptPos), (std::map<std::pair<int, int>, float>{{{0, 0}, 1}, {{2, 0}, 1}, {{2, 2}, 1}}));
+    const auto posPos = v.getGraph(kvr::GraphID(kPosNodes, kPosNodes, ""), true);
+    ASSERT_EQ(posPos->rows(), 3);
+    ASSERT_EQ(posPos->cols(), 3);
+    EXPECT_EQ(posStoredCells(*posPos), (std::map<std::pair<int, int>, float>{{{0, 0}, 1}, {{2, 0}, 1}}));
+    EXPECT_EQ(report->outputNetworks.size(), 1u);
 }
 
 TEST_F(PartOfSpeech, ConceptsWithoutTagsGiveOnlyTheGeneralStatistics)
@@ -831,13 +875,32 @@ TEST_F(PartOfSpeech, CsvOfOneNetworkIsTheConceptByTagGraph)
     EXPECT_NE(cells.find("'a, b' ['nn', 'vb']"), std::string::npos) << cells;
     EXPECT_NE(cells.find("'z' []"), std::string::npos) << cells;
 
-    // A label the delimited-text writer cannot write fails the report.
+    // A concept id holding a comma and double quotes is quoted with its
+    // quotes doubled, and the file reads back: by Python's csv and by the
+    // engine's delimited-text reader.
     parse(kPosSemantic, {"csv"});
-    EXPECT_EQ(caught([&] {
-                  run({posNetwork("net1", {{"a,\"b\"", {"NN"}}})});
-              }),
-              "Cannot write the label a,\"b\" into a delimited text file: it needs quotes and holds a double "
-              "quote.");
+    const std::string quoted = "a,\"b\"";
+    run({posNetwork("net1", {{quoted, {"NN"}}, {"y", {"VB"}}})});
+    const std::string file = out("pos_partOfSpeech.csv");
+    const std::string back = test_support::runPython(
+        "import csv, sys\nrows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+        "for row in rows[1:]:\n"
+        "    print(repr(row[0]), [rows[0][k] for k in range(1, len(row)) if row[k].strip() not in ('', '0')])\n",
+        {file});
+    EXPECT_EQ(back, "'a,\"b\"' ['nn']\n'y' ['vb']\n");
+    EXPECT_NE(readFile(file).find("\"a,\"\"b\"\"\","), std::string::npos) << readFile(file);
+    CGraphParserCSV<PosGraph> reader;
+    reader.rowLabelMode = 1;
+    reader.columnLabelMode = 1;
+    PosGraph graph;
+    std::ifstream in(file);
+    reader.read(in, graph);
+    EXPECT_EQ(reader.rowLabels, (std::vector<std::string>{quoted, "y"}));
+    ASSERT_EQ(graph.rows(), 2);
+    ASSERT_EQ(graph.cols(), 36);
+    CReportPartOfSpeech probe(catalogue, *script);
+    EXPECT_EQ(graph.getEdgeValue(0, probe.indices.at("nn")), 1.0f);
+    EXPECT_EQ(graph.getEdgeValue(1, probe.indices.at("vb")), 1.0f);
 }
 
 TEST_F(PartOfSpeech, OutputNetworksOfTheViewsAndTheUnion)

@@ -172,6 +172,13 @@ TEST_F(SocioCulturalMapsReport, Parameters)
         {"dimensions='0'", "The socio-cultural map dimensions must be 1, 2 or 3: 0", kscm::Levine, {}, 0},
         {"dimensions='4'", "The socio-cultural map dimensions must be 1, 2 or 3: 4", kscm::Levine, {}, 0},
         {"dimensions='-1'", "The socio-cultural map dimensions must be 1, 2 or 3: -1", kscm::Levine, {}, 0},
+        // A count that would wrap (a negative one to a near-endless run).
+        {"dimensions='1' minkowskiPowerValues='2' attenuationValues='1' cellRepetitions='-3' randomSeed='1'",
+         "The socio-cultural map cell repetitions must be a count from 0 to 4294967295: -3", kscm::Levine, {}, 0},
+        {"dimensions='1' minkowskiPowerValues='2' attenuationValues='1' cellRepetitions='4294967296' "
+         "randomSeed='1'",
+         "The socio-cultural map cell repetitions must be a count from 0 to 4294967295: 4294967296", kscm::Levine,
+         {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);

@@ -258,6 +258,19 @@ for index, text in enumerate(sys.argv[1].split("|")[:-1]):
     // The script beside the page draws each chart.
     EXPECT_TRUE(fs::exists(out("snm-density-shewhart-matrix.js")));
     EXPECT_NE(flatText(html).find("Input network: matrix"), std::string::npos);
+
+    // The unknown measure is named once on each page and in the log, with
+    // the measures the report supports.
+    const std::string note =
+        "This report computes only the measures density, betweennessCentrality and closenessCentrality; the "
+        "requested measure unknownMeasure is not among them, so its values are N/A.";
+    for (const char* file : {"snm.html", "snm.txt"}) {
+        const std::string page = flatText(readFile(out(file)));
+        const std::size_t at = page.find(note);
+        ASSERT_NE(at, std::string::npos) << file << page;
+        EXPECT_EQ(page.find(note, at + 1), std::string::npos) << file;
+    }
+    EXPECT_NE(logText.str().find(note), std::string::npos) << logText.str();
 }
 
 TEST_F(NetworkMonitoringReport, TooFewNetworksCannotBeRun)
@@ -321,6 +334,7 @@ TEST_F(NetworkMonitoringReport, ParameterTextsAndChartOrder)
             for (const std::string& text : c.present) EXPECT_NE(page.find(text), std::string::npos) << text << page;
             for (const std::string& text : c.absent) EXPECT_EQ(page.find(text), std::string::npos) << text;
             EXPECT_NE(page.find("Input data: n0, n1, n2, n3"), std::string::npos);
+            EXPECT_EQ(page.find("This report computes only the measures"), std::string::npos);
         }
         ASSERT_EQ(report->chartParameters.size(), c.charts.size()) << c.parameters;
         for (std::size_t i = 0; i < c.charts.size(); ++i)

@@ -228,8 +228,9 @@ TEST_F(YouTubeReportTest, OverviewRowsMatchNumpy)
               (std::vector<std::string>{"Statistic", "Minimim", "Maximum", "Mean", "Stddev", "Median"}));
 
     // The commenter vectors from the edge lists: comments (weighted), distinct
-    // videos, and words per comment (CC^T CV (CV^T CW) row sums over the
-    // unweighted comment counts, 0 without comments).
+    // videos, and words per comment (CC^T CW row sums, the words of the
+    // commenter's own comments, over the unweighted comment counts, 0
+    // without comments).
     const auto expected = test_support::parseKeyedNumbers(
         test_support::runPython("import numpy as np\nimport scipy.sparse as sp\n"
                                 "def m(r, c, e):\n"
@@ -239,7 +240,7 @@ TEST_F(YouTubeReportTest, OverviewRowsMatchNumpy)
                                 "CC = m(6, 4, [(0,0,3),(1,0,1),(2,1,1),(3,2,1),(4,1,1),(5,2,1)])\n"
                                 "CW = m(6, 3, [(0,0,1),(0,1,1),(1,2,1),(2,0,1),(4,1,1),(4,2,1),(5,0,2)])\n"
                                 "CmV = (CC.T @ CV)\n"
-                                "words = np.asarray((CmV @ (CV.T @ CW)).sum(axis=1)).ravel()\n"
+                                "words = np.asarray((CC.T @ CW).sum(axis=1)).ravel()\n"
                                 "n = np.asarray((CC != 0).sum(axis=0)).ravel()\n"
                                 "vectors = {'comments': np.asarray(CC.sum(axis=0)).ravel(),\n"
                                 "           'videos': np.asarray((CmV != 0).sum(axis=1)).ravel(),\n"
@@ -306,13 +307,14 @@ TEST_F(YouTubeReportTest, LengthOfCommentsIsWordsOverUnweightedComments)
         const MeasureKey key{velk::Measure(kYtrLength)};
         INetCache::StorePosition position;
         ASSERT_TRUE(report->getMeasure(cache, key, position)) << requested;
-        // Hand-worked: "Commenter x Word" row sums 20 (ann: 4 comments' worth
-        // on v0, 5 words there), 3, 6, 0 over 2, 2, 2, 0 comments (ann's c0
-        // counts once however it is valued).
-        EXPECT_EQ(position->second.nodeLevel, (std::vector<float>{10, 1.5f, 3, 0})) << requested;
+        // Hand-worked: "Commenter x Word" row sums over the commenter's own
+        // comments, 7 (ann: c0 valued 3 with two words, c1 one word), 3 (bob:
+        // c2 one, c4 two), 2 (<b>x</b>: c5 w0 twice), 0, over 2, 2, 2, 0
+        // comments (ann's c0 counts once however it is valued).
+        EXPECT_EQ(position->second.nodeLevel, (std::vector<float>{3.5f, 1.5f, 1, 0})) << requested;
         EXPECT_EQ(std::string(position->second.nodeset.id), "Commenter");
         ASSERT_TRUE(report->getMeasure(cache, key, position));
-        EXPECT_EQ(position->second.nodeLevel, (std::vector<float>{10, 1.5f, 3, 0}));
+        EXPECT_EQ(position->second.nodeLevel, (std::vector<float>{3.5f, 1.5f, 1, 0}));
         const MeasureStore& store = cache.getMeasureCache().store;
         EXPECT_EQ(std::distance(store.begin(kYtrLength), store.end(kYtrLength)), 1) << requested;
     }

@@ -12,6 +12,9 @@
 //
 // Net: the working network (velk::DerivedDataNetwork), INetCache or
 // CNetCache.
+//
+// A citation graph whose inputs' sizes do not fit is told in the log given
+// (on standard error, as a warning, without one), never left out silently.
 
 #include <vector>
 
@@ -19,6 +22,12 @@
 #include "kelvra/model/attribute.h"
 #include "velk/derived/derive_net_data.h"
 #include "velk/derived/derived_data.h"
+
+namespace velk {
+namespace utils {
+class OutStream;
+}
+}  // namespace velk
 
 namespace velk {
 namespace reports {
@@ -64,7 +73,8 @@ std::vector<kvr::GraphID> getDerivedGraphIds();
 // one of the schema's and its inputs are present. Its position, or the end
 // of the graph list.
 template <class Net>
-typename Net::GraphsConstIterator getOrCreateDerivedGraph(Net& target, const kvr::GraphID& id);
+typename Net::GraphsConstIterator getOrCreateDerivedGraph(Net& target, const kvr::GraphID& id,
+                                                          velk::utils::OutStream* log = nullptr);
 
 // Venue co-authorship: the binarised "Author x Publication Venue" folded
 // over its columns without the diagonal; false (nothing built) when that
@@ -74,22 +84,34 @@ bool createJournalCoAuthorship(Net& target, derived_data::MeasureGraph<Net>& req
 // (AAᵀ·AC)·AA; false without adding anything when an input is missing or the
 // first product refuses.
 template <class Net>
-bool createAuthorCitations(Net& target, derived_data::MeasureGraph<Net>& request);
+bool createAuthorCitations(Net& target, derived_data::MeasureGraph<Net>& request,
+                           velk::utils::OutStream* log = nullptr);
 // (AJᵀ·AC)·AJ, the same way.
 template <class Net>
-bool createJournalCitations(Net& target, derived_data::MeasureGraph<Net>& request);
+bool createJournalCitations(Net& target, derived_data::MeasureGraph<Net>& request,
+                            velk::utils::OutStream* log = nullptr);
 
 class DeriveNetCacheData : public IDeriveNetCacheData {
 public:
+    // The log (not owned) takes the lines of citation graphs whose inputs do
+    // not fit; null: standard error.
+    explicit DeriveNetCacheData(velk::utils::OutStream* log_ = nullptr) : log(log_) {}
+
     // Every derived graph in build order; exceptions pass to the caller.
     bool createDerivedData(INetCache& cache) override;
     INetCache::GraphsConstIterator getOrCreateDerivedGraph(INetCache& cache, const kvr::GraphID& id) override;
     // The schema has no derived attributes: false.
     bool getOrCreateDerivedAttribute(INetCache& cache, const velk::DerivedAttributeInfo& info) override;
+
+protected:
+    velk::utils::OutStream* log = nullptr;
 };
 
 class DeriveNetData : public DeriveNetCacheData, public IDeriveNetData {
 public:
+    DeriveNetData() = default;
+    explicit DeriveNetData(velk::utils::OutStream* log_) : DeriveNetCacheData(log_) {}
+
     std::vector<kvr::GraphID> getDerivedGraphIds() const override;
     std::vector<velk::DerivedAttributeInfo> getDerivedAttributeInfo() const override;
     void clearDerivedData(Network& network) override;

@@ -74,7 +74,9 @@ public:
     std::string getDescription(const std::string& tag) const;
 
     // --- Networks.
-    // concepts x 36, 1 where a concept carries a known tag.
+    // concepts x 36, 1 where a concept carries a known tag; concepts x the
+    // nodes of a "POS" node set the view already holds with nodes, 1 where a
+    // concept carries the tag that is a node's id.
     void createConceptPosGraph(SemanticNetwork& view, Graph& graph) const;
     // With returnPartsOfSpeechNetwork: the POS node set and the concept x
     // POS, X x POS and POS x POS graphs, and the view as an output network.
