@@ -45,6 +45,16 @@ double subgroupDensity(const CReportSubGroup::SF& graph)
     return kvr::graphmeasures::density(graph, edges, maximum);
 }
 
+// A block graph links blocks to blocks: every cell is a possible link, the
+// diagonal (a block's own links) included, and (a, b) differs from (b, a).
+double blockGraphDensity(const CReportSubGroup::SF& blocks)
+{
+    CReportSubGroup::SF graph(blocks);
+    graph.matrixProperties.symmetric = false;
+    graph.matrixProperties.diagonal = true;
+    return subgroupDensity(graph);
+}
+
 }  // namespace
 
 bool CReportSubGroup::createBlockModel(const MetaMatrix& matrix, const kvr::graphalgs::Partition& partition,
@@ -147,7 +157,7 @@ void CReportSubGroup::printBlockModelDiagram(CBlockModel& model, const MetaMatri
             velk::reports::print(model.binarizedDensities, labels, text.stream());
         }
         stream.endOfLine();
-        stream.printLine("Network density: " + kvr::util::toString(subgroupDensity(model.binarizedDensities)));
+        stream.printLine("Network density: " + kvr::util::toString(blockGraphDensity(model.binarizedDensities)));
         stream.endOfLine();
     }
     if (stream.isHtml() && groupCount > 1) {
