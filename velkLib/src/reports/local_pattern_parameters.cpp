@@ -41,7 +41,7 @@ std::string localPatternsIntText(int value)
 
 std::string localPatternsRealText(double value)
 {
-    return kvr::util::toString<double>(value);
+    return kvr::util::toString(value);
 }
 
 void localPatternsBallAndChainThresholds(const velk::reports::local_patterns::BallAndChainParameters& parameters,

@@ -886,16 +886,20 @@ TEST_F(CommunicativePower, SourceAnalysisRanksEachNetworkOverItsOwnConcepts)
     ASSERT_NE(first, std::string::npos) << text;
     ASSERT_NE(second, std::string::npos) << text;
     ASSERT_LT(first, second);
-    // net1's frequency ranking holds its two concepts; net2's holds z first
-    // (7 of its own largest 7).
+    // Each frequency ranking over its own concepts, scaled by its own
+    // largest sum: net1 2, 1 over 2; net2 1, 4, 7 over 7.
     const std::string net1 = text.substr(first, second - first);
     const std::string net2 = text.substr(second);
     const std::size_t net1Table = net1.find("High Frequency");
     const std::size_t net2Table = net2.find("High Frequency");
     ASSERT_NE(net1Table, std::string::npos) << net1;
     ASSERT_NE(net2Table, std::string::npos) << net2;
+    EXPECT_NE(net1.find("Rank Concept Value Unscaled 1 x 1 2 2 y 0.5", net1Table), std::string::npos)
+        << net1.substr(net1Table);
     EXPECT_EQ(net1.find(" z ", net1Table), std::string::npos) << net1.substr(net1Table);
-    std::cout << net2.substr(net2Table, 1200) << std::endl;
+    EXPECT_NE(net2.find("Rank Concept Value Unscaled 1 z 1 7 2 y 0.5714 4 3 x 0.1429 1", net2Table),
+              std::string::npos)
+        << net2.substr(net2Table);
 
     // Three networks, two listed sources: the comparison form of the first
     // two bundles, each side ranked over its own network (the third has
@@ -910,7 +914,16 @@ TEST_F(CommunicativePower, SourceAnalysisRanksEachNetworkOverItsOwnConcepts)
     EXPECT_EQ(report->getSourceAnalysisCount(), 2);
     const std::string compared = flatText(readFile(out("cp.txt")));
     EXPECT_NE(compared.find("T-test on class size"), std::string::npos) << compared;
-    std::cout << compared.substr(compared.find("High Frequency"), 1500) << std::endl;
+    // net2's side of the frequency table: z, y, x over its own largest sum 7.
+    const std::size_t table = compared.find("High Frequency Concepts with high frequency");
+    ASSERT_NE(table, std::string::npos) << compared;
+    const std::size_t z = compared.find("z 1 N/A 7", table);
+    const std::size_t y = compared.find("y 0.5714", table);
+    const std::size_t x = compared.find("x 0.1429", table);
+    ASSERT_NE(z, std::string::npos) << compared.substr(table, 1500);
+    EXPECT_LT(z, y);
+    EXPECT_LT(y, x);
+    EXPECT_EQ(compared.find(" p ", table), std::string::npos) << "the third network's concepts";
 }
 
 }  // namespace

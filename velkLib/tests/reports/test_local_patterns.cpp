@@ -276,10 +276,9 @@ TEST(LocalPatternParameters, AttributeNumbers)
     const TiXmlElement* e = document.RootElement();
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "a", 9.0f), 2.5f);
     // Read as a double: 0.9 stays the double 0.9 (a float would be 0.8999999762).
-    document.Parse("<e d='0.9'/>");
-    EXPECT_EQ(parseAttributeNumber(document.RootElement(), "d", 0.0), 0.9);
-    document.Parse("<e a='2.5' b='' c='x7'/>");
-    e = document.RootElement();
+    TiXmlDocument exact;
+    exact.Parse("<e d='0.9'/>");
+    EXPECT_EQ(parseAttributeNumber(exact.RootElement(), "d", 0.0), 0.9);
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "b", 9.0f), 9.0f);
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "missing", 9.0f), 9.0f);
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "c", 9.0f), 0.0f);

@@ -961,6 +961,8 @@ TEST_F(PublicHealth, ContentsLinkOnlyWrittenSections)
         for (std::size_t at = page.find("href=\"#"); at != std::string::npos; at = page.find("href=\"#", at + 1)) {
             const std::size_t start = at + 7;
             const std::string target = page.substr(start, page.find('"', start) - start);
+            // "#top" is the document's top, which needs no anchor.
+            if (target == "top") continue;
             ++links;
             EXPECT_NE(page.find("<a name=\"" + target + "\">"), std::string::npos)
                 << target;

@@ -49,10 +49,13 @@ double subgroupDensity(const CReportSubGroup::SF& graph)
 // diagonal (a block's own links) included, and (a, b) differs from (b, a).
 double blockGraphDensity(const CReportSubGroup::SF& blocks)
 {
-    CReportSubGroup::SF graph(blocks);
-    graph.matrixProperties.symmetric = false;
-    graph.matrixProperties.diagonal = true;
-    return subgroupDensity(graph);
+    const double cells = static_cast<double>(blocks.rows()) * static_cast<double>(blocks.cols());
+    if (!(cells > 0)) return 0;
+    double links = 0;
+    for (int row = 0; row < blocks.rows(); ++row)
+        for (int col = 0; col < blocks.cols(); ++col)
+            if (blocks.isEdge(row, col) && blocks.getEdgeValue(row, col) != 0) links += 1;
+    return links / cells;
 }
 
 }  // namespace
