@@ -196,6 +196,9 @@ void eachEdgeOnce(const G& graph, F&& f)
 template <class G, class T>
 bool degree(const G& graph, bool weighted, EDegreeType type, std::vector<T>& out)
 {
+    // On a binary graph every link counts 1 in every direction, as its row
+    // sums and its scale already have it.
+    weighted = weighted && !graph.matrixProperties.binary;
     const bool undirected = graph.matrixProperties.symmetric;
     type = effectiveType(undirected, type);
     if (!validType(type)) return false;

@@ -230,8 +230,10 @@ bool CNodeSet::addAttributeVector(const kvr::string_lowercase& name, const std::
 {
     if (!checkVectorSize(values.size())) return false;
     nodeAttributes.remove(name);
+    // Categorical: a plain text column is neither categorical nor
+    // continuous, so the attribute analyses would pass these values by.
     CNodeAttributeValues& column =
-        nodeAttributes.getOrCreate(AttributeInfo(name, AttributeType::TEXT, true))->second;
+        nodeAttributes.getOrCreate(AttributeInfo(name, AttributeType::CATEGORY_TEXT, true))->second;
     for (std::size_t i = 0; i < values.size(); ++i) column.addString(static_cast<int>(i), values[i]);
     return true;
 }

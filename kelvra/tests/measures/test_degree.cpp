@@ -433,6 +433,23 @@ TEST(Degree, TotalDegreeAndPerNodeCounts)
     ASSERT_TRUE(gm::degree(g, false, gm::DEGREE_TOTAL, total));
     EXPECT_EQ(total, (std::vector<float>{2, 3, 2}));
 
+    // Flagged binary, every link counts 1 whether or not values are asked
+    // for, in each direction.
+    {
+        SparseFloat binary(g);
+        binary.matrixProperties.binary = true;
+        const std::pair<gm::EDegreeType, std::vector<float> > cases[] = {
+            {gm::DEGREE_IN, {1, 2, 1}}, {gm::DEGREE_COLUMN, {1, 2, 1}}, {gm::DEGREE_OUT, {1, 2, 1}},
+            {gm::DEGREE_TOTAL, {2, 3, 2}}};
+        for (const auto& c : cases) {
+            for (const bool weighted : {true, false}) {
+                std::vector<float> degrees;
+                ASSERT_TRUE(gm::degree(binary, weighted, c.first, degrees));
+                EXPECT_EQ(degrees, c.second) << c.first << " " << weighted;
+            }
+        }
+    }
+
     std::vector<unsigned int> counts;
     gm::edgeCount(g, gm::DEGREE_TOTAL, counts);
     EXPECT_EQ(counts, (std::vector<unsigned int>{2, 4, 2}));  // the loop counted twice

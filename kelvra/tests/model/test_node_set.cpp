@@ -309,6 +309,8 @@ TEST(CNodeSet, AttributeVectorsCheckTheirLength)
     CNodeSet nodeSet = named(kvr::NodeSetID(kvr::Agent), {"a", "b", "c"});
     nodeSet.addAttributeVector("score", Strings{"high", "low", ""});
     EXPECT_EQ(CData::STRING, nodeSet.nodeAttributes.find("score")->second.type);
+    // A text vector is a categorical column, one the attribute analyses read.
+    EXPECT_EQ(AttributeType::CATEGORY_TEXT, nodeSet.nodeAttributes.find("score")->first.type);
 
     struct Case {
         std::function<bool()> call;

@@ -26,7 +26,7 @@ int localPatternsTruncate(float value)
 
 int localPatternsInt(const TiXmlElement* element, const char* name, int defaultValue)
 {
-    return localPatternsTruncate(parseAttributeNumber(element, name, static_cast<float>(defaultValue)));
+    return localPatternsTruncate(static_cast<float>(parseAttributeNumber(element, name, defaultValue)));
 }
 
 void localPatternsParagraph(OutStream& stream, const std::string& text)
@@ -39,9 +39,9 @@ std::string localPatternsIntText(int value)
     return kvr::util::toString(value);
 }
 
-std::string localPatternsRealText(float value)
+std::string localPatternsRealText(double value)
 {
-    return kvr::util::toString<float>(value);
+    return kvr::util::toString(value);
 }
 
 void localPatternsBallAndChainThresholds(const velk::reports::local_patterns::BallAndChainParameters& parameters,
@@ -54,11 +54,11 @@ void localPatternsBallAndChainThresholds(const velk::reports::local_patterns::Ba
 
 }  // namespace
 
-float parseAttributeNumber(const TiXmlElement* element, const std::string& name, float defaultValue)
+double parseAttributeNumber(const TiXmlElement* element, const std::string& name, double defaultValue)
 {
     const std::string text = kvr::xml::Attribute(element, name, false);
     if (text.empty()) return defaultValue;
-    return static_cast<float>(kvr::util::toDouble(text));
+    return kvr::util::toDouble(text);
 }
 
 namespace velk {
@@ -97,7 +97,7 @@ void PatternParameters::parse(const TiXmlElement* element)
     if (const TiXmlElement* child = element->FirstChildElement("cluster")) {
         cluster.enabled = true;
         cluster.minSize = localPatternsInt(child, "minSize", 3);
-        cluster.minDensity = parseAttributeNumber(child, "minDensity", 1.0f);
+        cluster.minDensity = parseAttributeNumber(child, "minDensity", 1.0);
     }
     if (const TiXmlElement* child = element->FirstChildElement("cycle")) {
         cycle.enabled = true;
@@ -107,7 +107,7 @@ void PatternParameters::parse(const TiXmlElement* element)
     if (const TiXmlElement* child = element->FirstChildElement("checkerboard")) {
         checkerboard.enabled = true;
         checkerboard.minTileSize = localPatternsInt(child, "minTileSize", 2);
-        checkerboard.minTileDensity = parseAttributeNumber(child, "minTileDensity", 0.9f);
+        checkerboard.minTileDensity = parseAttributeNumber(child, "minTileDensity", 0.9);
         checkerboard.minTiles = localPatternsInt(child, "minTiles", 2);
     }
     if (const TiXmlElement* child = element->FirstChildElement("star")) {

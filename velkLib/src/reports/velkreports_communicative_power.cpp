@@ -104,6 +104,8 @@ void CReportCommunicativePower::init(CNetCache& cache)
     CReportLorvane::init(cache);
     networkMeasures.emplace_back();
     computeMeasures(currentNetwork, networkMeasures.back());
+    // Only source analysis can print a single document over several inputs.
+    if (sourceAnalysis) networkViews.push_back(currentNetwork);
 }
 
 void CReportCommunicativePower::close()

@@ -454,6 +454,21 @@ void CReportCommunicativePower::printReport(OutStream& stream)
     appendTitle(cpwNetworkList(unionNetwork.networkIds), stream);
     stream.incrementIndent(1);
     printSemanticInputParameters(stream);
+    // With source analysis several inputs can share the single form: each
+    // input's bundle gets its analysis and is ranked over its own concepts
+    // (the union's would hold other concepts and other counts).
+    if (networkMeasures.size() > 1 && networkViews.size() == networkMeasures.size()) {
+        stream.decrementIndent(1);
+        for (std::size_t k = 0; k < networkMeasures.size(); ++k) {
+            const Measures& m = networkMeasures[k];
+            stream.incrementIndent(1);
+            printConceptAnalysis("Concept Analysis Overview - " + m.name, m, stream);
+            stream.decrementIndent(1);
+            printConceptAnalysisRankedTables(m, networkViews[k], stream);
+        }
+        appendFooter(stream);
+        return;
+    }
     const Measures* first = firstBundle();
     if (first != nullptr) printConceptAnalysis("Concept Analysis Overview", *first, stream);
     stream.decrementIndent(1);
@@ -533,8 +548,14 @@ bool cpwHasNodes(const CReport::Network& network, const kvr::NodeSetID& id)
 
 void CReportCommunicativePower::printConceptAnalysisRankedTables(const Measures& m, OutStream& stream)
 {
+    printConceptAnalysisRankedTables(m, unionNetwork, stream);
+}
+
+void CReportCommunicativePower::printConceptAnalysisRankedTables(
+    const Measures& m, const velk::semantic::SemanticNetwork<Network>& view, OutStream& stream)
+{
     stream.incrementIndent(1);
-    CNetCache cache(getMeasureScript(), static_cast<const Network&>(unionNetwork));
+    CNetCache cache(getMeasureScript(), static_cast<const Network&>(view));
     const auto table = [&](const CpwRankedTable& text, const MeasureValue& value, const MeasureKey& key) {
         printRankedMeasure(text.title, text.description, true, true, cache, value, key, stream);
         stream.decrementIndent(1);
@@ -544,7 +565,7 @@ void CReportCommunicativePower::printConceptAnalysisRankedTables(const Measures&
         table(kCpwEvokabilityTable, m.evokability.value, m.evokability.key);
         table(kCpwConnectivityTable, m.connectivity.value, m.connectivity.key);
     }
-    if (cpwHasNodes(unionNetwork, unionNetwork.authorNodesetId)) {
+    if (cpwHasNodes(view, view.authorNodesetId)) {
         const MeasureKey key("authorMeasure");
         if (!m.authorFrequency.nodeLevel.empty()) table(kCpwAuthorFrequencyTable, m.authorFrequency, key);
         if (!m.authorEvokability.nodeLevel.empty()) table(kCpwAuthorEvokabilityTable, m.authorEvokability, key);
@@ -558,8 +579,14 @@ void CReportCommunicativePower::printConceptAnalysisRankedTables(const Measures&
                                                                  OutStream& stream)
 {
     stream.incrementIndent(1);
-    const Network& first = firstNetwork;
-    const Network& second = currentNetwork;
+    // With source analysis two sources can come from more than two inputs:
+    // each side is ranked over the network of its own bundle.
+    const bool ownViews = networkViews.size() >= 2;
+    const Network& first = ownViews ? networkViews[0] : firstNetwork;
+    const Network& second = ownViews ? networkViews[1] : currentNetwork;
+    const kvr::NodeSetID& firstAuthors = ownViews ? networkViews[0].authorNodesetId : firstNetwork.authorNodesetId;
+    const kvr::NodeSetID& secondAuthors =
+        ownViews ? networkViews[1].authorNodesetId : currentNetwork.authorNodesetId;
     const auto table = [&](const CpwRankedTable& text, const MeasureValue& aValue, const MeasureValue& bValue,
                            const MeasureKey& key) {
         printRankedMeasure(text.title, text.description, true, true, first, second, aValue, bValue, key, stream);
@@ -571,12 +598,12 @@ void CReportCommunicativePower::printConceptAnalysisRankedTables(const Measures&
         table(kCpwEvokabilityTable, a.evokability.value, b.evokability.value, a.evokability.key);
         table(kCpwConnectivityTable, a.connectivity.value, b.connectivity.value, a.connectivity.key);
     }
-    if (cpwHasNodes(first, firstNetwork.authorNodesetId) || cpwHasNodes(second, currentNetwork.authorNodesetId)) {
+    if (cpwHasNodes(first, firstAuthors) || cpwHasNodes(second, secondAuthors)) {
         const MeasureKey key("authorMeasure");
         const auto authors = [&](const CpwRankedTable& text, const MeasureValue& aValue,
                                  const MeasureValue& bValue) {
-            table(text, cpwAuthorSide(aValue, first, firstNetwork.authorNodesetId),
-                  cpwAuthorSide(bValue, second, currentNetwork.authorNodesetId), key);
+            table(text, cpwAuthorSide(aValue, first, firstAuthors), cpwAuthorSide(bValue, second, secondAuthors),
+                  key);
         };
         authors(kCpwAuthorFrequencyTable, a.authorFrequency, b.authorFrequency);
         if (semantic) {

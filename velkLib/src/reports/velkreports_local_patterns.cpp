@@ -327,6 +327,23 @@ void CReportLocalPatterns::getMaxDense(const SF& graph, std::vector<int>& nodes,
     data.size = std::min(size, static_cast<int>(nodes.size()));
 }
 
+namespace {
+
+// The fewest ordered links of n nodes whose density reaches `density`: the
+// product rounded up. A density read from decimal text carries a relative
+// error near 1e-16, so a product within 1e-12 of a whole number is that
+// number (0.3 x 10 is 3.0000000000000004, and 3 links reach 0.3).
+long long localPatternsLinksNeeded(long long n, double density)
+{
+    const double product = static_cast<double>(n) * static_cast<double>(n - 1) * density;
+    const double nearest = std::round(product);
+    if (std::fabs(product - nearest) <= 1e-12 * std::max(1.0, std::fabs(product)))
+        return static_cast<long long>(nearest);
+    return static_cast<long long>(std::ceil(product));
+}
+
+}  // namespace
+
 void CReportLocalPatterns::getPartialDense(const SF& graph, std::vector<int>& nodes, double density,
                                            PatternData& data) const
 {
@@ -359,8 +376,7 @@ void CReportLocalPatterns::getPartialDense(const SF& graph, std::vector<int>& no
         const int count = edgeCount(graph, nodes[static_cast<std::size_t>(j)], set);
         localPatternsInsertSorted(set, nodes[static_cast<std::size_t>(j)]);
         links += 2LL * count;
-        const double bound = static_cast<double>(m + 1) * static_cast<double>(m) * density;
-        if (static_cast<double>(links) > std::trunc(bound)) data.partialSize = static_cast<int>(m + 1);
+        if (links >= localPatternsLinksNeeded(m + 1, density)) data.partialSize = static_cast<int>(m + 1);
     }
 }
 
@@ -387,13 +403,13 @@ int CReportLocalPatterns::bestEdgeCountIndex(const SF& graph, const std::vector<
     return best;
 }
 
-int CReportLocalPatterns::getNeighborhood(const SF& graph, int node, float density, std::vector<int>& ball) const
+int CReportLocalPatterns::getNeighborhood(const SF& graph, int node, double density, std::vector<int>& ball) const
 {
     getEgo(graph, ball, node);
     PatternData data;
     getMaxDense(graph, ball, data);
     int length = data.size;
-    if (density < 1.0f) {
+    if (density < 1.0) {
         getPartialDense(graph, ball, density, data);
         length = data.partialSize;
     }
@@ -424,7 +440,7 @@ void CReportLocalPatterns::getCheckerboard(const SF& graph, const std::vector<in
         PatternData group;
         getMaxDense(graph, rest, group);
         int length = group.size;
-        if (parameters.minTileDensity != 1.0f) {
+        if (parameters.minTileDensity != 1.0) {
             getPartialDense(graph, rest, parameters.minTileDensity, group);
             length = group.partialSize;
         }

@@ -324,8 +324,12 @@ void CReportLocalPatterns::appendText(CNetCache& cache, OutStream& stream)
     appendTitle(cache.net().id, stream);
     stream.setIndent(1);
     stream.printLine("Input network: " + graphId.toString());
-    if (findPatternsForEgos)
-        for (const kvr::netalgs::Ego& ego : egos) printEgoSection(cache, ego, stream);
+    if (findPatternsForEgos) {
+        // An ego listed twice was searched once and gets one section.
+        std::set<kvr::netalgs::Ego> printed;
+        for (const kvr::netalgs::Ego& ego : egos)
+            if (printed.insert(ego).second) printEgoSection(cache, ego, stream);
+    }
     if (findEgosWithPattern) {
         progress("Creating nodes section...", 75);
         printFindPatternsSection(cache, stream);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "kelvra/algorithms/rank_node.h"
@@ -156,6 +158,10 @@ void CReportPublicHealth::parseParameters()
     decimalPrecision = 2;
     if (const TiXmlElement* precision = getParameter("decimalPrecision", false))
         decimalPrecision = kvr::util::toInt(kvr::xml::Text(precision));
+    // A double holds no more than max_digits10 (17) significant digits, and
+    // the values printed lie within 0..1, so more decimals only add noise
+    // (and a huge count would print every number with that many digits).
+    decimalPrecision = std::min(decimalPrecision, std::numeric_limits<double>::max_digits10);
 }
 
 void CReportPublicHealth::parseNationalSampleData()
@@ -550,7 +556,7 @@ void CReportPublicHealth::printReport(CNetCache& c, OutStream& stream)
     appendFooter(stream);
 }
 
-void CReportPublicHealth::printTableOfContents(CNetCache&, OutStream& stream)
+void CReportPublicHealth::printTableOfContents(CNetCache& c, OutStream& stream)
 {
     stream.setIndent(1);
     velk::reports::StyleNoBorder noBorder(stream);
@@ -589,20 +595,38 @@ void CReportPublicHealth::printTableOfContents(CNetCache&, OutStream& stream)
             "Ranks of the knowledge possessed, tasks done, and resources used in the entire health "
             "department and "
             "groups");
-    item("Knowledge", local::KnowledgeGraphId.id,
-         "Proportion of employees indicating knowledge of 53 separate items");
-    item("Resources Available", local::ResourcesAvailableGraphId.id,
-         "Proportion of employees indicating availability of 54 separate resources");
-    item("Resources Needed", local::ResourcesNeededGraphId.id,
-         "Proportion of employees indicating need of 54 separate resources");
-    item("Task Assigned", local::TaskAssignedGraphId.id,
-         "Proportion of employees indicating they are assigned any of 44 separate tasks");
-    item("Task Backup", local::TaskBackupGraphId.id,
-         "Proportion of employees indicating they could fill in for any of 44 separate tasks");
-    section("Silo Analysis", local::SiloAnalysisAnchor,
-            "A measure indicating how siloed group communication is (how isolated groups are from the rest "
-            "of the "
-            "health department)");
+    // Only the tables that section II writes under their own anchor: one per
+    // computed measure, and only when there are groups.
+    std::set<std::string> written;
+    if (divisions.size() > 1) {
+        MeasureVec ranked;
+        getOtherRankedEntityMeasures(ranked);
+        for (const velk::Measure& measure : ranked) {
+            INetCache::StorePosition position;
+            if (!getMeasure(c, MeasureKey(measure), position)) continue;
+            const auto& graphs = position->first.input.graphs;
+            if (!graphs.empty()) written.insert(std::string(graphs.begin()->id));
+        }
+    }
+    const auto rankedItem = [&](const std::string& text, const kvr::GraphID& graph,
+                                const std::string& description) {
+        if (written.count(std::string(graph.id)) != 0) item(text, graph.id, description);
+    };
+    rankedItem("Knowledge", local::KnowledgeGraphId,
+               "Proportion of employees indicating knowledge of 53 separate items");
+    rankedItem("Resources Available", local::ResourcesAvailableGraphId,
+               "Proportion of employees indicating availability of 54 separate resources");
+    rankedItem("Resources Needed", local::ResourcesNeededGraphId,
+               "Proportion of employees indicating need of 54 separate resources");
+    rankedItem("Task Assigned", local::TaskAssignedGraphId,
+               "Proportion of employees indicating they are assigned any of 44 separate tasks");
+    rankedItem("Task Backup", local::TaskBackupGraphId,
+               "Proportion of employees indicating they could fill in for any of 44 separate tasks");
+    // Section III is written only when the silo indices were computed.
+    if (!siloIndex.empty())
+        section("Silo Analysis", local::SiloAnalysisAnchor,
+                "A measure indicating how siloed group communication is (how isolated groups are from the "
+                "rest of the health department)");
 }
 
 void CReportPublicHealth::printOrganizationLevelSection(CNetCache& c, OutStream& stream)

@@ -140,6 +140,11 @@ TEST(AttributeNodeSets, AttributeIdsAndCategoricalOrder)
     va::getAttributeIds(nodes, categorical, continuous);
     EXPECT_EQ(categorical, std::vector<kvr::string_lowercase>({"colour"}));
     EXPECT_EQ(continuous, std::vector<kvr::string_lowercase>({"age"}));
+    // A column written as a vector of texts is categorical.
+    nodes.addAttributeVector("shift", std::vector<std::string>{"day"});
+    va::getAttributeIds(nodes, categorical, continuous);
+    EXPECT_EQ(categorical, std::vector<kvr::string_lowercase>({"colour", "shift"}));
+    EXPECT_EQ(continuous, std::vector<kvr::string_lowercase>({"age"}));
 
     std::vector<std::string> out;
     va::getCategoricalValuesVec(std::set<std::string>{"a", "b", "c"}, "b", out);

@@ -861,3 +861,69 @@ TEST_F(CommunicativePower, SourceAnalysisAndNoNetworkReadNoMissingBundle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommunicativePower, SourceAnalysisRanksEachNetworkOverItsOwnConcepts)
+{
+    // Two networks of different sizes, one listed source: the single form
+    // over both; each bundle is ranked over its own concepts.
+    std::vector<Network> networks{cptNetwork("net1", {"x", "y"}, {2, 1}, {{0, 1, 1}}),
+                                  cptNetwork("net2", {"x", "y", "z"}, {1, 4, 7}, {{0, 1, 1}, {1, 2, 1}})};
+    for (Network& net : networks) {
+        auto texts = net.addNodeSet(CNodeSet(kvr::NodeSetID(kvr::NodeSetType("knowledge"), "Text"), 1));
+        texts->setNodeId(0, "d1");
+    }
+    parse("<semanticAnalysis><conceptNodeset type='knowledge' id='Concept'/>"
+          "<documentNodeset type='knowledge' id='Text'/><semanticSharedDocumentGraph id='Semantic Network'/>"
+          "</semanticAnalysis><sourceAnalysis><source id='d1'/></sourceAnalysis>",
+          {"text"});
+    auto report = run(networks);
+    EXPECT_EQ(report->getSourceAnalysisCount(), 1);
+    const std::string text = flatText(readFile(out("cp.txt")));
+    const std::size_t first = text.find("Concept Analysis Overview - net1");
+    const std::size_t second = text.find("Concept Analysis Overview - net2");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    ASSERT_LT(first, second);
+    // Each frequency ranking over its own concepts, scaled by its own
+    // largest sum: net1 2, 1 over 2; net2 1, 4, 7 over 7.
+    const std::string net1 = text.substr(first, second - first);
+    const std::string net2 = text.substr(second);
+    const std::size_t net1Table = net1.find("High Frequency");
+    const std::size_t net2Table = net2.find("High Frequency");
+    ASSERT_NE(net1Table, std::string::npos) << net1;
+    ASSERT_NE(net2Table, std::string::npos) << net2;
+    EXPECT_NE(net1.find("Rank Concept Value Unscaled 1 x 1 2 2 y 0.5", net1Table), std::string::npos)
+        << net1.substr(net1Table);
+    EXPECT_EQ(net1.find(" z ", net1Table), std::string::npos) << net1.substr(net1Table);
+    EXPECT_NE(net2.find("Rank Concept Value Unscaled 1 z 1 7 2 y 0.5714 4 3 x 0.1429 1", net2Table),
+              std::string::npos)
+        << net2.substr(net2Table);
+
+    // Three networks, two listed sources: the comparison form of the first
+    // two bundles, each side ranked over its own network (the third has
+    // other concepts).
+    networks.push_back(cptNetwork("net3", {"p", "q", "r", "s"}, {1, 1, 1, 1}, {}));
+    networks[1].getNodeSet(kvr::NodeSetID(kvr::NodeSetType("knowledge"), "Text"), true)->setNodeId(0, "d2");
+    parse("<semanticAnalysis><conceptNodeset type='knowledge' id='Concept'/>"
+          "<documentNodeset type='knowledge' id='Text'/><semanticSharedDocumentGraph id='Semantic Network'/>"
+          "</semanticAnalysis><sourceAnalysis><source id='d1'/><source id='d2'/></sourceAnalysis>",
+          {"text"});
+    report = run(networks);
+    EXPECT_EQ(report->getSourceAnalysisCount(), 2);
+    const std::string compared = flatText(readFile(out("cp.txt")));
+    EXPECT_NE(compared.find("T-test on class size"), std::string::npos) << compared;
+    // net2's side of the frequency table: z, y, x over its own largest sum 7.
+    const std::size_t table = compared.find("High Frequency Concepts with high frequency");
+    ASSERT_NE(table, std::string::npos) << compared;
+    const std::size_t z = compared.find("z 1 N/A 7", table);
+    const std::size_t y = compared.find("y 0.5714", table);
+    const std::size_t x = compared.find("x 0.1429", table);
+    ASSERT_NE(z, std::string::npos) << compared.substr(table, 1500);
+    EXPECT_LT(z, y);
+    EXPECT_LT(y, x);
+    EXPECT_EQ(compared.find(" p ", table), std::string::npos) << "the third network's concepts";
+}
+
+}  // namespace

@@ -275,6 +275,10 @@ TEST(LocalPatternParameters, AttributeNumbers)
     document.Parse("<e a='2.5' b='' c='x7'/>");
     const TiXmlElement* e = document.RootElement();
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "a", 9.0f), 2.5f);
+    // Read as a double: 0.9 stays the double 0.9 (a float would be 0.8999999762).
+    TiXmlDocument exact;
+    exact.Parse("<e d='0.9'/>");
+    EXPECT_EQ(parseAttributeNumber(exact.RootElement(), "d", 0.0), 0.9);
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "b", 9.0f), 9.0f);
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "missing", 9.0f), 9.0f);
     EXPECT_FLOAT_EQ(parseAttributeNumber(e, "c", 9.0f), 0.0f);
@@ -303,17 +307,17 @@ TEST(LocalPatternParameters, Printouts)
     p.hiddenClique.minSize = 4;
     p.star.minSize = 5;
     p.checkerboard.minTiles = 2;
-    p.checkerboard.minTileDensity = 0.9f;
+    p.checkerboard.minTileDensity = 0.9;
     p.checkerboard.minTileSize = 77;  // never printed
     p.checkerboard.maxTiles = 88;     // never printed
     p.minimumSpanningTree.minTreeSize = 99;
     p.ballAndChain.minChainLength = 1;
     p.ballAndChain.minBallSize = 3;
-    p.ballAndChain.minBallDensity = 1.0f;
+    p.ballAndChain.minBallDensity = 1.0;
     p.cycle.minSize = 4;
     p.cycle.maxSize = 50;
     p.cluster.minSize = 6;
-    p.cluster.minDensity = 0.9f;
+    p.cluster.minDensity = 0.9;
 
     const std::vector<std::string> ballThresholds = {"Minimum chain length = 1", "Minimum ball size = 3",
                                                      "Minimum ball density = 1"};
@@ -465,6 +469,58 @@ TEST_F(LocalPatterns, EgoCountsAndCliquePrefix)
     std::vector<int> none;
     report->getMaxDense(graph, none, empty);
     EXPECT_EQ(empty.size, 0);
+}
+
+// The density threshold counts ordered links against n (n - 1), the
+// product rounded up: at 0.9 a 5-node group needs 18 of 20.
+TEST_F(LocalPatterns, DensityExtensionNeedsTheProductRoundedUp)
+{
+    const auto report = lptReport();
+    std::vector<std::pair<int, int> > all;
+    lptClique({0, 1, 2, 3, 4}, all);
+    const auto without = [&](const std::vector<std::pair<int, int> >& missing) {
+        std::vector<std::pair<int, int> > links;
+        for (const auto& link : all)
+            if (std::find(missing.begin(), missing.end(), link) == missing.end()) links.push_back(link);
+        return lptGraph(5, links);
+    };
+    struct Case {
+        std::vector<std::pair<int, int> > missing;
+        double density;
+        int partialSize;
+    };
+    const Case cases[] = {
+        {{{1, 2}}, 0.9, 5},           // 18 of 20: exactly 0.9
+        {{{1, 2}}, 0.85, 5},          // 17 needed
+        {{{1, 2}}, 0.95, 4},          // 19 needed
+        {{{1, 2}, {3, 4}}, 0.9, 3},   // 16 of 20; 10 of 12 for four nodes needs 11
+        {{{1, 2}, {3, 4}}, 0.8, 5},   // 16 of 20
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.missing.size() << " missing, density " << c.density);
+        const SF graph = without(c.missing);
+        std::vector<int> ego;
+        report->getEgo(graph, ego, 0);
+        CReportLocalPatterns::PatternData data;
+        report->getMaxDense(graph, ego, data);
+        report->getPartialDense(graph, ego, c.density, data);
+        EXPECT_EQ(data.partialSize, c.partialSize);
+    }
+
+    // The default tile density, 0.9 as read from the script: the group of
+    // 18 of 20 links is one tile of the centre's four neighbours.
+    const SF graph = without({{1, 2}});
+    std::vector<int> ego;
+    report->getEgo(graph, ego, 0);
+    CReportLocalPatterns::PatternData tiles;
+    TiXmlDocument document;
+    document.Parse("<checkerboard minTileDensity='0.9'/>");
+    lp::CheckerboardParameters parameters;
+    parameters.minTileDensity = parseAttributeNumber(document.RootElement(), "minTileDensity", 0.0);
+    EXPECT_EQ(parameters.minTileDensity, 0.9);
+    report->getCheckerboard(graph, ego, parameters, tiles);
+    ASSERT_EQ(tiles.tiles.size(), 1u);
+    EXPECT_EQ(lptSorted(tiles.tiles.front()), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(LocalPatterns, DensityExtensionNearDenseAndNeighbourhood)

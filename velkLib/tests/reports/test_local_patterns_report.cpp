@@ -594,6 +594,22 @@ TEST_F(LocalPatternsReportTest, EgoSections)
     EXPECT_TRUE(report->pictures.empty());
 }
 
+TEST_F(LocalPatternsReportTest, AnEgoListedTwiceHasOneSection)
+{
+    auto report = open("<graph id='g'/><patterns><star/></patterns>" + egoList({"n6", "n10", "n6"}));
+    CNetCache cache(catalogue, lprtNetwork("lpnet", kLprtEgoNodes, lprtEgoLinks(), {}, {}));
+    const std::string text = flatText(page(*report, cache));
+    for (const char* name : {"Input node: n6", "Input node: n10"}) {
+        const std::size_t first = text.find(name);
+        ASSERT_NE(first, std::string::npos) << name << "\n" << text;
+        EXPECT_EQ(text.find(name, first + 1), std::string::npos) << name << "\n" << text;
+    }
+    EXPECT_LT(text.find("Input node: n6"), text.find("Input node: n10"));
+    const std::size_t star = text.find("The star has 4 members.");
+    ASSERT_NE(star, std::string::npos) << text;
+    EXPECT_EQ(text.find("The star has 4 members.", star + 1), std::string::npos) << text;
+}
+
 TEST_F(LocalPatternsReportTest, ChartsAndPicturesOnHtml)
 {
     const std::string patterns =

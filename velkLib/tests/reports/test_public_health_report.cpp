@@ -380,6 +380,15 @@ TEST_F(PublicHealth, ParametersAndTheirDefaults)
     EXPECT_EQ(set->partitionAttribute, "Unit");
     EXPECT_TRUE(set->strongestTiesData);
     EXPECT_EQ(set->decimalPrecision, 3);
+
+    // No more decimals than a double holds: max_digits10, 17.
+    const std::pair<const char*, int> precisions[] = {{"17", 17}, {"18", 17}, {"1000000", 17}, {"0", 0}};
+    for (const auto& precision : precisions) {
+        auto capped = make(std::string("<partitionAttribute id='Unit'/><decimalPrecision>") + precision.first +
+                           "</decimalPrecision>");
+        capped->parseParameters();
+        EXPECT_EQ(capped->decimalPrecision, precision.second) << precision.first;
+    }
 }
 
 TEST_F(PublicHealth, TheCatalogueEntryMustHoldItsSamples)
@@ -929,11 +938,54 @@ TEST_F(PublicHealth, ContentsLinksReachTheirAnchors)
               std::string::npos);
 }
 
+// Every link of the contents reaches an anchor of the page; without groups
+// section II writes no per-graph tables and section III is not written, so
+// their links are left out.
+TEST_F(PublicHealth, ContentsLinkOnlyWrittenSections)
+{
+    Network ungrouped = phSurvey();
+    ungrouped.getNodeSet(kPhAgents, true)->nodeAttributes.remove("division");
+    struct Case {
+        const char* name;
+        Network network;
+        bool perGraphLinks;
+    };
+    const Case cases[] = {{"groups", phSurvey(), true}, {"no groups", ungrouped, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto report = prepared(c.network);
+        PhHtml html;
+        report->printReport(report->cache, html.out);
+        const std::string page = html.text();
+        int links = 0;
+        for (std::size_t at = page.find("href=\"#"); at != std::string::npos; at = page.find("href=\"#", at + 1)) {
+            const std::size_t start = at + 7;
+            const std::string target = page.substr(start, page.find('"', start) - start);
+            // "#top" is the document's top, which needs no anchor.
+            if (target == "top") continue;
+            ++links;
+            EXPECT_NE(page.find("<a name=\"" + target + "\">"), std::string::npos)
+                << target;
+        }
+        EXPECT_GE(links, c.perGraphLinks ? 12 : 6);
+        EXPECT_EQ(page.find("<a href=\"#Knowledge\">Knowledge</a>") != std::string::npos, c.perGraphLinks);
+        EXPECT_EQ(page.find(">Silo Analysis</a>") != std::string::npos, c.perGraphLinks);
+        EXPECT_EQ(page.find("III. SILO ANALYSIS") != std::string::npos, c.perGraphLinks);
+    }
+}
+
 // ---------------------------------------------------------------- section II
 
 TEST_F(PublicHealth, RankedTablesCountEachDivisionAgainstNumPy)
 {
-    auto report = prepared(phSurvey());
+    // The copy is binary: a survey link stored with value 2 counts 1, in the
+    // ranked value and in the group counts alike.
+    for (const float linkValue : {1.0f, 2.0f}) {
+    SCOPED_TRACE(linkValue);
+    Network network = phSurvey();
+    auto knows = network.getGraph(kvr::GraphID(kPhAgents, kPhKnowledge, "Knowledge"), true);
+    for (const auto& edge : kPhKnows) knows->setEdge(edge.first, edge.second, linkValue);
+    auto report = prepared(network);
     PhHtml html;
     kvr::stream::formatDecimalStream(4, kvr::stream::FIXED, html.target);
     report->maxRank = 3;
@@ -984,6 +1036,7 @@ for d in ['A', 'B']: print(' '.join(repr(v) for v in m[groups == d].sum(axis=0))
         }
     }
     EXPECT_EQ(found, 4);
+    }
 }
 
 TEST_F(PublicHealth, RankedRowsTiesLimitsAndScale)

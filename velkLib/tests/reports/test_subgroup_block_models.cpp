@@ -86,7 +86,9 @@ TEST_F(SubGroupBlockModels, TwoTrianglesTablesAndText)
     EXPECT_LT(densities, binarized);
     EXPECT_EQ(out.substr(densities, binarized - densities), "Block Model - Densities \n\n               1      2 \n        1      1 0.1111 \n        2 0.1111      1 \n\n"
               "   Input network density: 0.466666666667 \n\n");
-    EXPECT_EQ(out.substr(binarized), "Block Model - Binarized Density \n\n     1 2 \n   1 1 0 \n   2 0 1 \n\n   Network density: 1 \n\n");
+    // The block graph links 2 of its 2 x 2 cells (each block to itself; a
+    // block's own cell is a possible link): density 2 / 4.
+    EXPECT_EQ(out.substr(binarized), "Block Model - Binarized Density \n\n     1 2 \n   1 1 0 \n   2 0 1 \n\n   Network density: 0.5 \n\n");
     EXPECT_NE(out.find("Input network density: 0.466666666667"), std::string::npos);
     // The default column stays 1 wide.
     EXPECT_EQ(text.defaultColumn.width, 1);

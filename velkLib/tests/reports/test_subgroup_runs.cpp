@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <algorithm>
 
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/random.h"
@@ -182,6 +185,39 @@ TEST_F(SubGroupRuns, GirvanNewmanRunsWithoutAProgressObject)
     // The bridge is the first link cut: the cliques with the pendant and the
     // isolates apart.
     EXPECT_EQ(sgrGroups(report->girvanNewman.optimalPartition.groupOf).count({5, 6, 7, 8, 9}), 1u);
+}
+
+// CONCOR with neither rows nor columns compares no profiles: one group, and
+// the page and the log say so, naming both attributes.
+TEST_F(SubGroupRuns, ConcorWithoutRowsOrColumnsFindsOneGroupAndSaysSo)
+{
+    struct Case {
+        const char* parameters;
+        bool neither;
+    };
+    for (const Case& c : {Case{"<concor/>", true}, Case{"<concor useRows='no' useCols='no'/>", true},
+                          Case{"<concor useRows='yes'/>", false}}) {
+        SCOPED_TRACE(c.parameters);
+        progress.texts.clear();
+        const auto report = sgrRunCliques(c.parameters, false);
+        ASSERT_TRUE(report->isSuccess(CONCOR));
+        const std::vector<int> groupOf = report->getOutputPartition(CONCOR).groupOf;
+        ASSERT_FALSE(groupOf.empty());
+        const std::set<int> groups(groupOf.begin(), groupOf.end());
+        if (c.neither) {
+            EXPECT_EQ(groups.size(), 1u);
+        } else {
+            EXPECT_GT(groups.size(), 1u);
+        }
+        const std::string said =
+            "CONCOR used neither rows (useRows) nor columns (useCols), so it compared no profiles and therefore "
+            "found one group.";
+        std::ostringstream page;
+        velk::utils::OutStream stream(page);
+        report->appendConcor(stream);
+        EXPECT_EQ(page.str().find(said) != std::string::npos, c.neither) << page.str();
+        EXPECT_EQ(std::count(progress.texts.begin(), progress.texts.end(), said), c.neither ? 1 : 0);
+    }
 }
 
 TEST_F(SubGroupRuns, ProgressCallbacksNameTheirAlgorithm)

@@ -214,12 +214,16 @@ TEST_F(SubGroupSections, KMeansAndSpectralSettings)
 
     report->spectralParameters.useAffinityMatrix = false;
     std::string text = sgcWrite(*report, &CReportSubGroup::appendSpectralAnalysis);
+    EXPECT_TRUE(sgcHas(text, "Affinity matrix not used (useAffinityMatrix is false or absent)."));
+    EXPECT_FALSE(sgcHas(text, "Affinity matrix used"));
     EXPECT_TRUE(sgcHas(text, "Eigenvectors were computed directly on the network data without creating an affinity "
                              "matrix."));
     EXPECT_FALSE(sgcHas(text, "Network link input data:"));
     report->spectralParameters.useAffinityMatrix = true;
     report->spectralParameters.fullyDense = false;
     text = sgcWrite(*report, &CReportSubGroup::appendSpectralAnalysis);
+    EXPECT_TRUE(sgcHas(text, "Affinity matrix used (useAffinityMatrix is true)."));
+    EXPECT_FALSE(sgcHas(text, "Affinity matrix not used"));
     EXPECT_TRUE(sgcHas(text, "A sparse Affinity matrix was constructed using the 10 most similar values for each "
                              "node."));
     EXPECT_TRUE(sgcHas(text, "Network link input data:"));

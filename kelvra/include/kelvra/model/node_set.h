@@ -110,7 +110,7 @@ public:
     // Instances: int, unsigned int, float, double.
     template <class T>
     bool addAttributeVector(const kvr::string_lowercase& name, const std::vector<T>& values);
-    // The same for a single-valued text column.
+    // The same for a single-valued categorical text column.
     bool addAttributeVector(const kvr::string_lowercase& name, const std::vector<std::string>& values);
     // Stores one measure value per node under `identity`, with the same
     // length check. Instance: float.

@@ -174,6 +174,10 @@ public:
     unsigned tailValue = 1;
     Measures unionMeasures;
     std::vector<Measures> networkMeasures;
+    // With source analysis, each input's view, in the order of
+    // networkMeasures: a single document over several inputs ranks each
+    // bundle over its own network's concepts.
+    std::vector<velk::semantic::SemanticNetwork<Network> > networkViews;
 
 protected:
     using CReportLorvane::close;
@@ -187,6 +191,11 @@ private:
     void printOutputs();
     // The first bundle, or null when there is none.
     const Measures* firstBundle() const;
+    // The ranked tables of a bundle over the concepts and authors of the
+    // given view.
+    void printConceptAnalysisRankedTables(const Measures& measures,
+                                          const velk::semantic::SemanticNetwork<Network>& view,
+                                          velk::utils::OutStream& stream);
     // The name part of a histogram file name from a bundle name.
     static std::string histogramNamePart(const std::string& name);
 };

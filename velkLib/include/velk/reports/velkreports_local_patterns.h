@@ -70,7 +70,7 @@ struct CycleParameters {
 struct ClusterParameters {
     bool enabled = false;
     int minSize = 3;
-    float minDensity = 0.9f;
+    double minDensity = 0.9;
 };
 
 struct StarParameters {
@@ -81,7 +81,9 @@ struct StarParameters {
 struct CheckerboardParameters {
     bool enabled = false;
     int minTileSize = 3;
-    float minTileDensity = 0.9f;
+    // Doubles: a float 0.9 is 0.8999999762 and would let a tile pass with
+    // fewer links than the density asks for.
+    double minTileDensity = 0.9;
     int minTiles = 2;
     int maxTiles = 10;  // not read from the script
 };
@@ -89,7 +91,7 @@ struct CheckerboardParameters {
 struct BallAndChainParameters {
     bool enabled = false;
     int minBallSize = 3;
-    float minBallDensity = 1.0f;
+    double minBallDensity = 1.0;
     int minChainLength = 1;  // in links
 };
 
@@ -137,7 +139,7 @@ void printMinimumSpanningTreeParameters(const MinimumSpanningTreeParameters& par
 
 // The attribute as a number (text without one reads as 0, "true" as 1), or
 // `defaultValue` when the attribute is missing or empty.
-float parseAttributeNumber(const TiXmlElement* element, const std::string& name, float defaultValue);
+double parseAttributeNumber(const TiXmlElement* element, const std::string& name, double defaultValue);
 
 class CReportLocalPatterns : public CReport {
 public:
@@ -326,7 +328,7 @@ public:
     // the set; 0 for an empty set.
     int bestEdgeCountIndex(const SF& graph, const std::vector<int>& nodes, bool most) const;
     // The dense ball around the node (node first); returns its size.
-    int getNeighborhood(const SF& graph, int node, float density, std::vector<int>& ball) const;
+    int getNeighborhood(const SF& graph, int node, double density, std::vector<int>& ball) const;
     // The centre and its neighbours linked to no other neighbour.
     void getStar(const SF& graph, const std::vector<int>& ego, PatternData& data) const;
     // Disjoint, mutually unlinked dense groups of the centre's neighbours.

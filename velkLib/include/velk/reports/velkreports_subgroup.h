@@ -514,6 +514,9 @@ private:
     // `scratch`.
     const SF& symmetrizedMetaMatrix(SF& scratch) const;
     void indeterminateProgress(const std::string& message);
+    // What the page and the log say when CONCOR runs with neither rows nor
+    // columns.
+    static std::string concorNoProfilesText();
 };
 
 // Runs the local pattern search for a sub-group report (its owner): takes

@@ -129,6 +129,7 @@ void CReportSubGroup::appendConcor(OutStream& stream)
     velk::reports::start_section_or_page section(sgs::CONCOR.description, sgsStartType(*this), stream);
     if (concorParameters.useRows) stream.printLine("Rows included.");
     if (concorParameters.useCols) stream.printLine("Columns included.");
+    if (!concorParameters.useRows && !concorParameters.useCols) stream.printLine(concorNoProfilesText());
     stream.printLine("Diagonal included.");
     stream.printLine("Levels is " + std::to_string(concorParameters.levels));
     stream << velk::utils::endl;
@@ -206,6 +207,10 @@ void CReportSubGroup::appendSpectralAnalysis(OutStream& stream)
                              "Analysis and an algorithm\", by Ng, Jordan, and Weiss.");
     stream.printLine("Number of groups: " + std::to_string(parameters.numberOfGroups));
     stream.printLine("Number of eigenvectors computed: " + std::to_string(parameters.numberOfEigenvectors));
+    // Said in so many words: an absent useAffinityMatrix attribute reads as
+    // false although the parameter's default is true.
+    stream.printLine(parameters.useAffinityMatrix ? "Affinity matrix used (useAffinityMatrix is true)."
+                                                  : "Affinity matrix not used (useAffinityMatrix is false or absent).");
     if (parameters.useAffinityMatrix) {
         velk::reports::paragraph(stream,
                                  "This algorithm performs a K-Means clustering on a symmetric Affinity Network whose "

@@ -45,6 +45,19 @@ double subgroupDensity(const CReportSubGroup::SF& graph)
     return kvr::graphmeasures::density(graph, edges, maximum);
 }
 
+// A block graph links blocks to blocks: every cell is a possible link, the
+// diagonal (a block's own links) included, and (a, b) differs from (b, a).
+double blockGraphDensity(const CReportSubGroup::SF& blocks)
+{
+    const double cells = static_cast<double>(blocks.rows()) * static_cast<double>(blocks.cols());
+    if (!(cells > 0)) return 0;
+    double links = 0;
+    for (int row = 0; row < blocks.rows(); ++row)
+        for (int col = 0; col < blocks.cols(); ++col)
+            if (blocks.isEdge(row, col) && blocks.getEdgeValue(row, col) != 0) links += 1;
+    return links / cells;
+}
+
 }  // namespace
 
 bool CReportSubGroup::createBlockModel(const MetaMatrix& matrix, const kvr::graphalgs::Partition& partition,
@@ -147,7 +160,7 @@ void CReportSubGroup::printBlockModelDiagram(CBlockModel& model, const MetaMatri
             velk::reports::print(model.binarizedDensities, labels, text.stream());
         }
         stream.endOfLine();
-        stream.printLine("Network density: " + kvr::util::toString(subgroupDensity(model.binarizedDensities)));
+        stream.printLine("Network density: " + kvr::util::toString(blockGraphDensity(model.binarizedDensities)));
         stream.endOfLine();
     }
     if (stream.isHtml() && groupCount > 1) {

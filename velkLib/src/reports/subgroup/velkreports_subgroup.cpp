@@ -78,6 +78,12 @@ CNetCache& CReportSubGroup::netCache() const
     return kvr::dereference("CNetCache", inputCache);
 }
 
+std::string CReportSubGroup::concorNoProfilesText()
+{
+    return "CONCOR used neither rows (useRows) nor columns (useCols), so it compared no profiles and therefore "
+           "found one group.";
+}
+
 void CReportSubGroup::indeterminateProgress(const std::string& message)
 {
     if (progressListener != nullptr) progressListener->setIndeterminate(message, true);
@@ -355,6 +361,7 @@ bool CReportSubGroup::computeLouvain()
 
 bool CReportSubGroup::computeConcor()
 {
+    if (!concorParameters.useRows && !concorParameters.useCols) indeterminateProgress(concorNoProfilesText());
     ConcorProgressCallback callback(this);
     concor.progressCallBack = &callback;
     concor.maxDepth = concorParameters.levels;
