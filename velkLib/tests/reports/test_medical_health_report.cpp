@@ -380,9 +380,10 @@ TEST_F(MedicalHealth, SingleNetworkPage)
         EXPECT_EQ(mdhFind(*page, "Quantitative Analysis - Individual Level"), "yes");
         EXPECT_EQ(mdhFind(*page, "Total Degree"), "yes") << *page;
     }
-    // The picture and its legend on HTML only.
+    // The picture and its legend only with a host that draws, and on HTML
+    // only.
     const std::string legend = "This figure shows the patient communication transactions";
-    EXPECT_EQ(mdhFind(html, legend), "yes");
+    EXPECT_EQ(mdhFind(html, legend), "no");
     EXPECT_EQ(mdhFind(text, legend), "no");
     // Nothing follows the end of the document.
     const std::size_t end = html.rfind("</html>");
@@ -390,6 +391,10 @@ TEST_F(MedicalHealth, SingleNetworkPage)
     EXPECT_EQ(html.find_first_not_of(" \r\n", end + 7), std::string::npos) << html.substr(end);
     EXPECT_EQ(test_support::htmlNestingErrors(out("medical.html")), "errors []");
     ASSERT_EQ(report->outputNetworks.size(), 1u);
+    run({network}, false, true);
+    EXPECT_EQ(mdhFind(html, legend), "yes");
+    EXPECT_EQ(mdhFind(html, "<img src="), "yes") << html;
+    EXPECT_EQ(mdhFind(text, legend), "no");
 }
 
 TEST_F(MedicalHealth, TwoNetworkPage)

@@ -349,7 +349,9 @@ TEST_F(SubGroupSections, PartitionOutputPartsFollowTheParameters)
         // The diagram is one preformatted block.
         const std::size_t diagram = text.find("Hierarchical Clustering Diagram");
         ASSERT_NE(diagram, std::string::npos) << text;
-        const std::string between = text.substr(diagram);
+        // Up to the next section's heading.
+        const std::size_t next = text.find("<h", text.find("</h", diagram));
+        const std::string between = text.substr(diagram, next == std::string::npos ? next : next - diagram);
         EXPECT_NE(between.find("<pre>"), std::string::npos);
         EXPECT_EQ(between.find("<pre>"), between.rfind("<pre>"));
     }
