@@ -107,14 +107,15 @@ TEST(KeyEntityReport, NetworkPicturesOnlyAJavaHostDrawsAreLeftOut)
 {
     // Asked for, the network pictures of one and of two networks would be
     // headings alone in velk: no page keeps them, and the ranking stays.
-    for (const std::vector<std::string>& networks : {std::vector<std::string>{"net1"},
-                                                     std::vector<std::string>{"net1", "net2"}}) {
+    for (const std::vector<std::string>& networks :
+         {std::vector<std::string>{"net1"}, std::vector<std::string>{"net1", "net2"}}) {
         KeyEntityRun run;
         const std::string folder = "pictures-" + std::to_string(networks.size());
         run.keepInFolderOf(kPagesVariable, folder);
         run.network("net1.xml", network("net1", {{"a", "b"}, {"b", "c"}}));
         run.network("net2.xml", network("net2", {{"a", "b"}}));
-        ASSERT_EQ(run.velk(networks, kMeasures, report("keyentity", "<parameters><createNetworkPictures/></parameters>")),
+        ASSERT_EQ(run.velk(networks, kMeasures,
+                           report("keyentity", "<parameters><createNetworkPictures/></parameters>")),
                   0)
             << run.console;
         EXPECT_TRUE(contains(run.page("key-Agent"), "Key Entities Ranking: Agent - Who")) << folder;

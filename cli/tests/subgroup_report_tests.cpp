@@ -220,7 +220,8 @@ TEST(SubGroupRun, EveryAlgorithmThroughVelk)
             const bool markup = contains(html, "&lt;b&gt;&amp;x");
             shown = shown || markup;
             if (!entries.empty()) entries += ", ";
-            entries += test_support::json("all/" + name) + ": {\"ranked\": " + test_support::rankedTables(html);
+            entries +=
+                test_support::json("all/" + name) + ": {\"ranked\": " + test_support::rankedTables(html);
             if (markup) entries += ", \"texts\": " + test_support::jsonList({kSgrunMarkupAgent});
             entries += "}";
         }

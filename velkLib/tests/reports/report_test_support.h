@@ -332,8 +332,8 @@ inline RankedTableShape rankedTableShape(const std::string& html)
     if (!std::regex_search(html, match, table)) return shape;
     const std::string inner = match[1].str();
     const std::regex column("<col[\\s/>]");
-    shape.columns = static_cast<int>(std::distance(std::sregex_iterator(inner.begin(), inner.end(), column),
-                                                   std::sregex_iterator()));
+    shape.columns = static_cast<int>(
+        std::distance(std::sregex_iterator(inner.begin(), inner.end(), column), std::sregex_iterator()));
     const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
     const std::regex cell("<t[dh](\\s[^>]*)?>");
     const std::regex span("colspan\\s*=\\s*['\"]?([0-9]+)");

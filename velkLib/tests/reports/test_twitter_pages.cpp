@@ -314,7 +314,8 @@ TEST_F(TwitterPagesTest, KeyInfluencerTableOverNetworksAndCancellation)
     // On a page every row fills the declared columns, the rank and two per
     // network: the row of network names (each spanning two), the titles and
     // the four ranks.
-    const std::string page = html([&](OutHtmlStream& s) { report->printKeyInfluencerAnalyses(caches, data, s); });
+    const std::string page =
+        html([&](OutHtmlStream& s) { report->printKeyInfluencerAnalyses(caches, data, s); });
     const RankedTableShape shape = rankedTableShape(page);
     EXPECT_EQ(shape.columns, 5) << page;
     EXPECT_EQ(shape.rowCells, std::vector<int>(6, 5)) << page;
