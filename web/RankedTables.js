@@ -11,11 +11,29 @@
   // A malformed table must not stop the page with an alert.
   $.fn.dataTable.ext.errMode = 'none';
 
+  // The table's own columns: <col> elements directly inside it or inside
+  // its own <colgroup>; a table nested in a cell has columns of its own.
+  function ownColumns(table) {
+    var count = 0;
+    for (var i = 0; i < table.children.length; ++i) {
+      var child = table.children[i];
+      var name = child.tagName.toLowerCase();
+      if (name === 'col') {
+        ++count;
+      } else if (name === 'colgroup') {
+        for (var j = 0; j < child.children.length; ++j) {
+          if (child.children[j].tagName.toLowerCase() === 'col') ++count;
+        }
+      }
+    }
+    return count;
+  }
+
   function isRegular(table) {
     if (!table.tHead) {
       return false;
     }
-    var columns = table.getElementsByTagName('col').length;
+    var columns = ownColumns(table);
     if (columns === 0) {
       return false;
     }

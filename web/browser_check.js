@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Opens the pages of a report folder in headless Chromium (Debian's, never a
 // downloaded one) and checks that they work offline: no console or page
-// error, no request that leaves the machine, every chart drawn, ranked
-// tables sortable, every relative address and anchor found, and the page
+// error, no request that leaves the machine, every chart drawn, every
+// ranked table sortable, every relative address and anchor found, and the page
 // title as written (data text that turned into running markup changes it).
 //   node browser_check.js [--no-screenshot] <report folder>
 // (without the option, a screenshot of the first page is saved in the folder)
@@ -18,7 +18,8 @@
 //   where a page's entry lists them.
 // An entry: { "texts": [...], "charts": {"<id>": {"labels": [...],
 // "datasets": [...], "data": [[...], ...] (optional), "legend": bool}},
-// "ranked": [bool, ...], "computed": [{"text": ..., "property": ..., "value": ...}],
+// "ranked": [true, ...] (one per ranked table; every one must be sortable),
+// "computed": [{"text": ..., "property": ..., "value": ...}],
 // "links": ["https://host/", ...] }. A link (an anchor's href) that starts
 // with one of "links" is an address the page names but never loads; it is
 // not counted as leaving the folder. Requests that leave the machine fail
@@ -186,10 +187,13 @@ async function checkPage(page, name, expect) {
     if (want.data !== undefined && !same(got.data, want.data)) fail(name, 'chart ' + id + ' data ' + JSON.stringify(got.data));
     if (want.legend !== undefined && got.legend !== want.legend) fail(name, 'chart ' + id + ' legend ' + got.legend);
   }
-  if (perPage || expect.ranked !== undefined) {
-    if (!same(state.ranked, expect.ranked || [])) fail(name, 'ranked tables ' + JSON.stringify(state.ranked));
-  } else if (state.ranked.some((table) => !table)) {
+  // Every table a page marks as ranked must be sortable, whatever the
+  // expectation lists; the expectation fixes how many there are.
+  if (state.ranked.some((table) => !table)) {
     fail(name, 'ranked tables not made sortable ' + JSON.stringify(state.ranked));
+  }
+  if ((perPage || expect.ranked !== undefined) && !same(state.ranked, expect.ranked || [])) {
+    fail(name, 'ranked tables ' + JSON.stringify(state.ranked) + ', expected ' + JSON.stringify(expect.ranked || []));
   }
   // Computed styles of the innermost elements whose whole text is given.
   for (const want of expect.computed || []) {

@@ -103,6 +103,32 @@ TEST(KeyEntityReport, OneNetworkUnderBothIdentifiers)
     }
 }
 
+TEST(KeyEntityReport, NetworkPicturesOnlyAJavaHostDrawsAreLeftOut)
+{
+    // Asked for, the network pictures of one and of two networks would be
+    // headings alone in velk: no page keeps them, and the ranking stays.
+    for (const std::vector<std::string>& networks :
+         {std::vector<std::string>{"net1"}, std::vector<std::string>{"net1", "net2"}}) {
+        KeyEntityRun run;
+        const std::string folder = "pictures-" + std::to_string(networks.size());
+        run.keepInFolderOf(kPagesVariable, folder);
+        run.network("net1.xml", network("net1", {{"a", "b"}, {"b", "c"}}));
+        run.network("net2.xml", network("net2", {{"a", "b"}}));
+        ASSERT_EQ(run.velk(networks, kMeasures,
+                           report("keyentity", "<parameters><createNetworkPictures/></parameters>")),
+                  0)
+            << run.console;
+        EXPECT_TRUE(contains(run.page("key-Agent"), "Key Entities Ranking: Agent - Who")) << folder;
+        for (const std::string& name : run.files()) {
+            if (fs::path(name).extension() != ".html") continue;
+            const std::string page = run.read(name);
+            EXPECT_FALSE(contains(page, "Picture - Network")) << folder << "/" << name;
+            EXPECT_FALSE(contains(page, "This network image")) << folder << "/" << name;
+        }
+        run.checkPages();
+    }
+}
+
 TEST(KeyEntityReport, TwoNetworksCompareThePerformance)
 {
     KeyEntityRun run;

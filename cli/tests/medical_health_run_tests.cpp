@@ -90,8 +90,14 @@ TEST(MedicalHealthRun, OneTwoAndFourNetworks)
             EXPECT_TRUE(contains(html, expected)) << c.name << ": " << expected;
             EXPECT_TRUE(contains(text, expected)) << c.name << ": " << expected;
         }
+        // The unit pictures only a Java host draws: velk leaves out their
+        // titles and the paragraph about them, and prints no answer of a
+        // drawing (0) in their place.
+        EXPECT_FALSE(contains(html, "This figure shows")) << c.name;
+        EXPECT_FALSE(contains(html, "<p>0</p>")) << c.name << "\n" << html;
         if (c.name == "four") {
-            EXPECT_TRUE(contains(html, "Unit South, shift night, date 2021-03-02")) << html;
+            EXPECT_FALSE(contains(html, "Unit South, shift night")) << html;
+            EXPECT_FALSE(contains(html, "Central Graph")) << html;
             EXPECT_FALSE(contains(text, "Central Graph")) << text;
         } else {
             // The staff tables name the markup-bearing nurse, escaped.

@@ -101,31 +101,6 @@ const std::string kSgrunMeasures =
     "<measures><measure id=\"betweennessCentrality\"/><measure id=\"closenessCentrality\"/>"
     "<measure id=\"totalDegreeCentrality\"/><measure id=\"eigenvectorCentrality\"/></measures>";
 
-// Per ranked table of the page, whether the table script can sort it: its
-// body rows have one cell per declared column. The categorical attribute
-// tables declare one column fewer than they print and stay as written.
-std::string sgrunRankedLayout(const std::string& html)
-{
-    const std::regex table("<table class='measures-ranked'>([\\s\\S]*?)</table>");
-    const std::regex col("<col ");
-    const std::regex row("<tr>([\\s\\S]*?)</tr>");
-    const std::regex cell("<t[dh][ >]");
-    std::string list;
-    for (std::sregex_iterator t(html.begin(), html.end(), table), end; t != end; ++t) {
-        const std::string inner = (*t)[1];
-        const std::size_t headEnd = inner.find("</thead>");
-        const std::string body = headEnd == std::string::npos ? inner : inner.substr(headEnd);
-        const auto columns = std::distance(std::sregex_iterator(inner.begin(), inner.end(), col), end);
-        bool sortable = columns > 0;
-        for (std::sregex_iterator r(body.begin(), body.end(), row); r != end; ++r) {
-            const std::string cells = (*r)[1];
-            if (std::distance(std::sregex_iterator(cells.begin(), cells.end(), cell), end) != columns) sortable = false;
-        }
-        list += std::string(list.empty() ? "" : ", ") + (sortable ? "true" : "false");
-    }
-    return "[" + list + "]";
-}
-
 std::string sgrunFind(const ReportRun& run, const std::string& part, const std::string& extension)
 {
     for (const std::string& name : run.files())
@@ -220,6 +195,18 @@ TEST(SubGroupRun, EveryAlgorithmThroughVelk)
                              "out/sg_net1-kcores.html", "out/sg_net1-denseSubgraphs.html"})
         EXPECT_TRUE(run.exists(file)) << file << "\n" << listing;
     run.checkPages();
+    // Only a Java host draws dendrograms: velk leaves their sections out
+    // rather than answering that it could not compute one.
+    bool diagram = false;
+    for (const std::string& name : run.files()) {
+        const std::string extension = fs::path(name).extension().string();
+        if (extension != ".html" && extension != ".txt") continue;
+        const std::string content = run.read(name);
+        diagram = diagram || contains(content, "Hierarchical Clustering Diagram");
+        EXPECT_FALSE(contains(content, "Could not compute the dendrogram.")) << name;
+        EXPECT_FALSE(contains(content, ">Dendrogram<")) << name;
+    }
+    EXPECT_TRUE(diagram) << "no page holds the clustering diagram beside the dendrogram's place";
 
     const char* folder = std::getenv(kSgrunVariable);
     if (folder != nullptr && *folder != '\0') {
@@ -233,7 +220,8 @@ TEST(SubGroupRun, EveryAlgorithmThroughVelk)
             const bool markup = contains(html, "&lt;b&gt;&amp;x");
             shown = shown || markup;
             if (!entries.empty()) entries += ", ";
-            entries += test_support::json("all/" + name) + ": {\"ranked\": " + sgrunRankedLayout(html);
+            entries +=
+                test_support::json("all/" + name) + ": {\"ranked\": " + test_support::rankedTables(html);
             if (markup) entries += ", \"texts\": " + test_support::jsonList({kSgrunMarkupAgent});
             entries += "}";
         }

@@ -19,7 +19,6 @@
 
 #include "report_run_support.h"
 #include "test_support/browser_expect.h"
-#include "test_support/ranked_tables.h"
 #include "velk/measures/measure_script.h"
 
 namespace {
@@ -141,7 +140,7 @@ std::string twrExpectations(const ReportRun& run, const std::string& sub)
         }
         expect += (expect.empty() ? "" : ", ") + test_support::json(sub + "/" + page) +
                   ": {\"texts\": " + test_support::jsonList(texts) +
-                  ", \"ranked\": " + test_support::rankedTablesSortable(content) + ", \"charts\": {" + charts +
+                  ", \"ranked\": " + test_support::rankedTables(content) + ", \"charts\": {" + charts +
                   "}, \"links\": " + test_support::jsonList({kTwrService}) + "}";
     }
     return expect;

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of the expectation files that web/browser_check.js reads: JSON
-// strings and lists, and which ranked tables of a page the table script can
-// make sortable. Shared by the library's page tests and the process runs.
+// strings and lists, and the ranked tables of a page. Shared by the
+// library's page tests and the process runs.
 
 #include <cstdio>
 #include <regex>
@@ -38,27 +38,15 @@ inline std::string jsonList(const std::vector<std::string>& items)
     return out + "]";
 }
 
-// Per ranked table of the page, in order, whether the table script can make
-// it sortable: it can when no body cell spans rows or columns (header rows,
-// such as a comparison's network names, may span) (a JSON list).
+// One entry per ranked table of the page, in order (a JSON list): the
+// browser check demands that every table a page marks as ranked is sortable,
+// so each entry is true and the list fixes how many there are.
 inline std::string rankedTables(const std::string& html)
 {
-    std::vector<std::string> out;
-    const std::regex table("<table[^>]*>[\\s\\S]*?</table>");
-    const std::regex span("(colspan|rowspan)\\s*=\\s*['\"]?([0-9]+)");
-    for (std::sregex_iterator it(html.begin(), html.end(), table), end; it != end; ++it) {
-        std::string text = it->str();
-        const std::string open = text.substr(0, text.find('>'));
-        if (open.find("measures-ranked") == std::string::npos) continue;
-        const std::size_t headEnd = text.find("</thead>");
-        if (headEnd != std::string::npos) text = text.substr(headEnd);
-        bool regular = true;
-        for (std::sregex_iterator s(text.begin(), text.end(), span); s != end; ++s)
-            if (std::stoi((*s)[2]) > 1) regular = false;
-        out.push_back(regular ? "true" : "false");
-    }
+    const std::regex open("<table[^>]*measures-ranked[^>]*>");
     std::string list = "[";
-    for (std::size_t i = 0; i < out.size(); ++i) list += (i ? ", " : "") + out[i];
+    for (std::sregex_iterator it(html.begin(), html.end(), open), end; it != end; ++it)
+        list += std::string(list.size() > 1 ? ", " : "") + "true";
     return list + "]";
 }
 

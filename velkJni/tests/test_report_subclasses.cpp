@@ -29,8 +29,8 @@
 #include "kelvra/netops/topic_group.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "marshal_support.h"
+#include "test_support/browser_expect.h"
 #include "test_support/process_runner.h"
-#include "test_support/ranked_tables.h"
 #include "test_support/xml_text.h"
 #include "velkJni/jni_measure_script.h"
 #include "velkJni/jni_report_drawing.h"
@@ -1171,7 +1171,7 @@ TEST_F(JniReportSubclasses, TwitterRunCountsTheHostsRegions)
     // The tweets link to the service; the page names it but never loads it.
     EXPECT_GT(checkPages(folder, markup, "&lt;b&gt;x&lt;/b&gt;", shown, drawn,
                          [](const std::string& page) {
-                             return ", \"ranked\": " + test_support::rankedTablesSortable(page) +
+                             return ", \"ranked\": " + test_support::rankedTables(page) +
                                     ", \"links\": [\"https://twitter.com/\"]";
                          }),
               0);

@@ -123,6 +123,8 @@ public:
     {
         return ::jni::reports::createReportImage(env, parameters);
     }
+    // The host draws network pictures and dendrograms.
+    bool drawsPictures() const override { return true; }
     bool addOutputGraph(const Network& network, const kvr::GraphID& graph) const override
     {
         return ::jni::addOutputGraph(env, ::jni::currentMetaMatrix(*this), network, graph);

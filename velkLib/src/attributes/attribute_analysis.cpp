@@ -368,8 +368,9 @@ void AttributeAnalysis::printCategorical(const DistributionSource& source, const
     for (const std::string& value : source.values) titles.push_back(reports::capitalize(value));
     titles.push_back("Herfindahl-Hirschman Index");
     {
-        reports::Table table(stream, "10", reports::MEASURES_RANKED);
-        for (std::size_t i = 0; i <= source.values.size(); ++i) stream.addColumn(OutStream::Column("", 10));
+        // One column per title: the group, its size, each value and the index.
+        reports::Table table(stream, "", reports::MEASURES_RANKED);
+        for (std::size_t i = 0; i < titles.size(); ++i) stream.addColumn(OutStream::Column("", 10));
         table.printTitles(titles);
     }
     forListedGroups(groups, minGroupSize, maxGroups, [&](const Group& group) {

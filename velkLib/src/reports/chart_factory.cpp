@@ -89,6 +89,7 @@ bool ChartFactory::createHtmlReportImage(const reports::ReportImageParameters& p
 }
 
 bool ChartFactory::createPicture(const Network&, const reports::ImageBuilderParameters&) { return false; }
+bool ChartFactory::drawsPictures() const { return false; }
 bool ChartFactory::createHistogram(const std::vector<float>&, const reports::HistogramParameters&) { return false; }
 bool ChartFactory::createLineChart(const reports::CategoryDataset&, const reports::LineChartParameters&)
 {

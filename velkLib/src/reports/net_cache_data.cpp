@@ -84,7 +84,8 @@ template <class T>
 void NetCacheDataT<T>::printNetworkPictures(CReportRankedEntity& report, const kvr::NodeSetID& nodeSet,
                                             OutStream& stream)
 {
-    if (caches.size() >= 3) return;
+    // Without a host that draws them the sections would be headings alone.
+    if (caches.size() >= 3 || !report.drawsPictures()) return;
     tellProgress(report, "Computing network pictures...");
     for (const kvr::GraphID& graph : getSquareGraphs(nodeSet)) {
         velk::reports::start_section_without_indent section(

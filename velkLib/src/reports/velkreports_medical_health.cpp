@@ -302,6 +302,8 @@ void CReportMedicalHealth::printPageHead(OutStream& stream)
 void CReportMedicalHealth::printUnitPicture(const Network& network, const std::string& name,
                                             OutStream& stream)
 {
+    // Only a host draws the picture: without one its title would stand alone.
+    if (!drawsPictures()) return;
     stream.printTitle(OutStream::Title(network.id, 1));
     stream << velk::utils::endl;
     stream.printParagraph(PictureParagraph);
@@ -454,7 +456,8 @@ void CReportMedicalHealth::printMultiReport(OutStream& stream)
         }
         stream << velk::utils::endl;
     }
-    if (stream.isHtml()) {
+    // The two titles head pictures that only a host draws.
+    if (stream.isHtml() && drawsPictures()) {
         stream.clearColumns();
         stream.printTitle(
             OutStream::Title("Unit " + unitKey.unit + ", shift " + unitKey.shift + ", date " + unitKey.date));

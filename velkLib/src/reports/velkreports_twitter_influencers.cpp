@@ -211,8 +211,9 @@ void CReportTwitter::printKeyInfluencerAnalyses(NetCachePointerVecT<CNetCache>& 
     std::size_t rows = 0;
     for (const AllKeyInfluencerData& entry : data) rows = std::max(rows, entry.rankedNodes.size());
 
-    velk::reports::Table table(stream, "5 30", velk::reports::MEASURES_RANKED);
-    stream.addColumn(OutStream::Column("", 4, OutStream::JUSTIFY_LEFT));
+    // A row is the rank and two cells per network: declaring more columns
+    // than that would leave the ranked table unsortable.
+    velk::reports::Table table(stream, "5", velk::reports::MEASURES_RANKED);
     for (std::size_t j = 0; j < caches.size(); ++j)
         velk::reports::addColumns(stream, "30 10", j % 2 == 0 ? velk::reports::MULTI_EVEN : velk::reports::MULTI_ODD);
     {

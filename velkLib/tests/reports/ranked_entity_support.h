@@ -36,6 +36,7 @@ public:
         return true;
     }
     using CReportRankedEntity::createHtmlPicture;
+    bool drawsPictures() const override { return true; }
     std::vector<std::string> pictures;
     std::vector<Network> pictureNetworks;
 };

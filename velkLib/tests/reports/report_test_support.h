@@ -316,4 +316,38 @@ using test_support::json;
 using test_support::jsonList;
 using test_support::rankedTables;
 
+// The columns the first ranked table of a page declares, and the cells of
+// each of its rows with their spans (header rows included): the table script
+// sorts the table only when every row fills those columns one to one.
+struct RankedTableShape {
+    int columns = 0;
+    std::vector<int> rowCells;
+};
+
+inline RankedTableShape rankedTableShape(const std::string& html)
+{
+    RankedTableShape shape;
+    const std::regex table("<table[^>]*measures-ranked[^>]*>([\\s\\S]*?)</table>");
+    std::smatch match;
+    if (!std::regex_search(html, match, table)) return shape;
+    const std::string inner = match[1].str();
+    const std::regex column("<col[\\s/>]");
+    shape.columns = static_cast<int>(
+        std::distance(std::sregex_iterator(inner.begin(), inner.end(), column), std::sregex_iterator()));
+    const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
+    const std::regex cell("<t[dh](\\s[^>]*)?>");
+    const std::regex span("colspan\\s*=\\s*['\"]?([0-9]+)");
+    for (std::sregex_iterator r(inner.begin(), inner.end(), row), end; r != end; ++r) {
+        const std::string cells = (*r)[1].str();
+        int count = 0;
+        for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != end; ++c) {
+            const std::string attributes = (*c)[1].str();
+            std::smatch spanned;
+            count += std::regex_search(attributes, spanned, span) ? std::stoi(spanned[1].str()) : 1;
+        }
+        shape.rowCells.push_back(count);
+    }
+    return shape;
+}
+
 }  // namespace report_test

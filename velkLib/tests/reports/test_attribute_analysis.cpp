@@ -161,6 +161,16 @@ TEST_F(AttributeTables, ValueTableColumnsAndConcentration)
     EXPECT_EQ(rows[5][0], "All nodes");
     EXPECT_EQ(rows[5][1], "7");
     EXPECT_EQ(rows[5][2], "71%");  // 5 of 7
+    // On a page the ranked table declares a column per title: the group, its
+    // size, the three values and the index.
+    std::ostringstream html;
+    {
+        velk::utils::OutHtmlStream page(html);
+        analysis.printCategorical(nodes, "fruit", groups, page);
+    }
+    const RankedTableShape shape = rankedTableShape(html.str());
+    EXPECT_EQ(shape.columns, 6) << html.str();
+    EXPECT_EQ(shape.rowCells, std::vector<int>(3, 6)) << html.str();  // titles, A, B
 }
 
 TEST_F(AttributeTables, CrossTableOfTwoGroupings)

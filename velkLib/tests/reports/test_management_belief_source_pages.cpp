@@ -85,41 +85,10 @@ protected:
         return "";
     }
 
-    // Per ranked table whether the table script makes it sortable: a
-    // header, columns, and body rows of exactly one cell per column without
-    // spans (the header may span).
-    static std::string sortableTables(const std::string& html)
-    {
-        std::vector<std::string> out;
-        const std::regex table("<table class='measures-ranked'>[\\s\\S]*?</table>");
-        const std::regex col("<col[ />]");
-        const std::regex row("<tr>([\\s\\S]*?)</tr>");
-        const std::regex cell("<td[ >]");
-        for (std::sregex_iterator it(html.begin(), html.end(), table), end; it != end; ++it) {
-            const std::string text = it->str();
-            const std::size_t head = text.find("</thead>");
-            const auto columns = std::distance(std::sregex_iterator(text.begin(), text.end(), col), end);
-            bool regular = head != std::string::npos && columns > 0;
-            if (regular) {
-                const std::string body = text.substr(head);
-                for (std::sregex_iterator r(body.begin(), body.end(), row); r != end; ++r) {
-                    const std::string cells = (*r)[1];
-                    if (std::distance(std::sregex_iterator(cells.begin(), cells.end(), cell), end) != columns ||
-                        cells.find("span=") != std::string::npos)
-                        regular = false;
-                }
-            }
-            out.push_back(regular ? "true" : "false");
-        }
-        std::string list = "[";
-        for (std::size_t i = 0; i < out.size(); ++i) list += (i ? ", " : "") + out[i];
-        return list + "]";
-    }
-
     static std::string entry(const std::string& name, const std::vector<std::string>& texts, const std::string& html,
                              const std::string& charts = "{}")
     {
-        return json(name) + ": {\"texts\": " + jsonList(texts) + ", \"ranked\": " + sortableTables(html) +
+        return json(name) + ": {\"texts\": " + jsonList(texts) + ", \"ranked\": " + rankedTables(html) +
                ", \"charts\": " + charts + "}";
     }
 
@@ -179,7 +148,7 @@ TEST_F(ManagementBeliefSourcePages, BeliefSourceForTheBrowser)
     EXPECT_NE(main.find("Node level comparison"), std::string::npos) << main;
     EXPECT_NE(main.find("%Difference"), std::string::npos) << main;
     EXPECT_EQ(main.find("<i>x</i>"), std::string::npos);
-    ASSERT_NE(sortableTables(main), "[]") << main;
+    ASSERT_NE(rankedTables(main), "[]") << main;
 
     std::string expect = "{" + entry("bs.html", {"Node level comparison", "Reachability Count", "b<i>x</i>"}, main);
     expect += ", " + entry(description, {"n1"}, written.at(description));

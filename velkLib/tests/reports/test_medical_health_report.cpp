@@ -32,7 +32,11 @@ public:
         CReportMedicalHealth::getInteractionMeasures(measures);
         if (withUnknown) measures.push_back(velk::Measure("mdhNoSuchMeasure", getInteractsGraphId()));
     }
+    // As a host that draws: every picture is made.
+    bool drawsPictures() const override { return drawing; }
+    bool createPicture(const Network&, const velk::reports::ImageBuilderParameters&) override { return drawing; }
     bool withUnknown = false;
+    bool drawing = false;
 };
 
 struct MdhLink {
@@ -96,10 +100,12 @@ protected:
     }
 
     // Through open, append and close; the pages are read into html and text.
-    std::unique_ptr<MdhReport> run(const std::vector<Network>& networks, bool withUnknown = false)
+    std::unique_ptr<MdhReport> run(const std::vector<Network>& networks, bool withUnknown = false,
+                                   bool drawing = false)
     {
         auto report = make({"html", "text"}, static_cast<int>(networks.size()));
         report->withUnknown = withUnknown;
+        report->drawing = drawing;
         report->open();
         for (const Network& network : networks) {
             CNetCache cache(catalogue, network);
@@ -374,9 +380,10 @@ TEST_F(MedicalHealth, SingleNetworkPage)
         EXPECT_EQ(mdhFind(*page, "Quantitative Analysis - Individual Level"), "yes");
         EXPECT_EQ(mdhFind(*page, "Total Degree"), "yes") << *page;
     }
-    // The picture and its legend on HTML only.
+    // The picture and its legend only with a host that draws, and on HTML
+    // only.
     const std::string legend = "This figure shows the patient communication transactions";
-    EXPECT_EQ(mdhFind(html, legend), "yes");
+    EXPECT_EQ(mdhFind(html, legend), "no");
     EXPECT_EQ(mdhFind(text, legend), "no");
     // Nothing follows the end of the document.
     const std::size_t end = html.rfind("</html>");
@@ -384,6 +391,10 @@ TEST_F(MedicalHealth, SingleNetworkPage)
     EXPECT_EQ(html.find_first_not_of(" \r\n", end + 7), std::string::npos) << html.substr(end);
     EXPECT_EQ(test_support::htmlNestingErrors(out("medical.html")), "errors []");
     ASSERT_EQ(report->outputNetworks.size(), 1u);
+    run({network}, false, true);
+    EXPECT_EQ(mdhFind(html, legend), "yes");
+    EXPECT_EQ(mdhFind(html, "<img src="), "yes") << html;
+    EXPECT_EQ(mdhFind(text, legend), "no");
 }
 
 TEST_F(MedicalHealth, TwoNetworkPage)
@@ -398,8 +409,10 @@ TEST_F(MedicalHealth, TwoNetworkPage)
     // The unknown measure's row holds its name and three empty cells.
     EXPECT_EQ(mdhFind(html, "Combined Network"), "yes");
     EXPECT_EQ(mdhFind(flat, "Quantitative Analysis - Individual Level"), "yes");
+    // The unit pictures only a host draws: none here, nor their titles.
     EXPECT_EQ(mdhFind(text, "This figure shows"), "no");
-    EXPECT_EQ(mdhFind(html, "This figure shows"), "yes");
+    EXPECT_EQ(mdhFind(html, "This figure shows"), "no");
+    EXPECT_EQ(mdhFind(html, "<p>0</p>"), "no") << html;
     // The combined network counts as a third network of its unit.
     EXPECT_EQ(report->unitMetrics.at("U1").networkCount, 3);
     EXPECT_EQ(test_support::htmlNestingErrors(out("medical.html")), "errors []");
@@ -431,13 +444,23 @@ TEST_F(MedicalHealth, CentralGraphAndUnitStatistics)
     EXPECT_EQ(mdhFind(flat, "Number of units 2"), "yes") << text;
     EXPECT_EQ(mdhFind(flat, "Average number of networks per unit 1.5"), "yes") << text;
     EXPECT_EQ(mdhFind(flat, "Performance Outcomes (average across units)"), "yes");
-    EXPECT_EQ(mdhFind(html, "Unit U2, shift night, date d3"), "yes");
-    EXPECT_EQ(mdhFind(html, "Central Graph for shift night, date d3"), "yes");
+    // Without a host that draws, the picture titles are left out, and no
+    // answer of a drawing (0) stands where a picture would be.
+    EXPECT_EQ(mdhFind(html, "Unit U2, shift night, date d3"), "no");
+    EXPECT_EQ(mdhFind(html, "Central Graph for shift"), "no");
+    EXPECT_EQ(mdhFind(html, "<p>0</p>"), "no") << html;
     EXPECT_EQ(mdhFind(text, "Unit U2, shift"), "no");
     EXPECT_EQ(mdhFind(text, "Central Graph"), "no");
     EXPECT_EQ(mdhFind(text, "Measures per unit"), "yes");
     // Two units: no correlation section.
     EXPECT_EQ(mdhFind(text, "Pearson Correlations"), "no");
+    // A host that draws gets both pictures under their titles.
+    run({a, b, c}, false, true);
+    EXPECT_EQ(mdhFind(html, "Unit U2, shift night, date d3"), "yes");
+    EXPECT_EQ(mdhFind(html, "Central Graph for shift night, date d3"), "yes");
+    EXPECT_EQ(mdhFind(html, "<img src="), "yes") << html;
+    EXPECT_EQ(mdhFind(html, "<p>1</p>"), "yes") << html;
+    EXPECT_EQ(mdhFind(text, "Central Graph"), "no");
     EXPECT_EQ(test_support::htmlNestingErrors(out("medical.html")), "errors []");
 }
 

@@ -80,8 +80,9 @@ public:
             }
         }
         {
+            // A spanning row: a plain table, as DataTables cannot sort it.
             velk::reports::start_section section("Spanning", stream);
-            velk::reports::Table table(stream, "10 10 10", velk::reports::MEASURES_RANKED);
+            velk::reports::Table table(stream, "10 10 10", velk::reports::NO_STYLE);
             table.printTitles({"Group", "Node", "Value"});
             stream.printLine("A row spanning every column");
             stream.print("x");
@@ -248,7 +249,7 @@ TEST_F(ReportPages, ProbeReportForTheBrowser)
     const std::string h = jsonString(kHostile);
     std::ofstream(folder + "/browser-expect.json")
         << "{\"probe.html\": {\"texts\": [" << jsonString("Ranked " + kHostile) << ", " << h
-        << ", " << jsonString("Bar " + kHostile) << ", \"alpha\"], \"ranked\": [true, false], \"charts\": {\n"
+        << ", " << jsonString("Bar " + kHostile) << ", \"alpha\"], \"ranked\": [true], \"charts\": {\n"
         << "  \"bar-plain\": {\"labels\": [\"a\", " << h << ", \"c\"], \"datasets\": [null], \"legend\": false},\n"
         << "  \"bar-keyed\": {\"labels\": [\"x\", \"y\"], \"datasets\": [\"s1\", " << h << "], \"legend\": true},\n"
         << "  \"line\": {\"labels\": [\"m1\", \"m2\", " << h << "], \"datasets\": [\"net1\", " << h

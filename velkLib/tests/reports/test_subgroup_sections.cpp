@@ -39,10 +39,12 @@ Network sgcNetwork(int nodes, const std::vector<SgrLink>& links, bool undirected
     return network;
 }
 
-// Answers true from the dendrogram hook and keeps what it was given.
+// Answers true from the dendrogram hook and keeps what it was given, as a
+// host that draws.
 class SgcDendrogramReport : public SgrReport {
 public:
     using SgrReport::SgrReport;
+    bool drawsPictures() const override { return true; }
     bool createDendrogramPicture(const Network& network, const std::string& joins,
                                  const std::string& picture) override
     {
@@ -345,11 +347,15 @@ TEST_F(SubGroupSections, PartitionOutputPartsFollowTheParameters)
         ranked_test::Html html;
         report->printPartitionOutput(report->girvanNewman.hierarchicalClusters, partition, html.out);
         const std::string text = html.text();
-        EXPECT_TRUE(sgcHas(text, "Dendrogram"));
-        EXPECT_TRUE(sgcHas(text, "Could not compute the dendrogram."));
+        // Only a host draws dendrograms: without one the section is left out.
+        EXPECT_FALSE(sgcHas(text, "Dendrogram")) << text;
+        EXPECT_FALSE(sgcHas(text, "Could not compute the dendrogram."));
         // The diagram is one preformatted block.
         const std::size_t diagram = text.find("Hierarchical Clustering Diagram");
-        const std::string between = text.substr(diagram, text.find("Dendrogram") - diagram);
+        ASSERT_NE(diagram, std::string::npos) << text;
+        // Up to the next section's heading.
+        const std::size_t next = text.find("<h", text.find("</h", diagram));
+        const std::string between = text.substr(diagram, next == std::string::npos ? next : next - diagram);
         EXPECT_NE(between.find("<pre>"), std::string::npos);
         EXPECT_EQ(between.find("<pre>"), between.rfind("<pre>"));
     }
@@ -368,6 +374,9 @@ TEST_F(SubGroupSections, TheDendrogramHookGetsTheJoinNetwork)
     clusters.permutation = {2, 0, 3, 1};
     ranked_test::Html html;
     report->printDendrogram(clusters, "newman", html.out);
+    const std::string drawn = html.text();
+    EXPECT_TRUE(sgcHas(drawn, "Dendrogram")) << drawn;
+    EXPECT_TRUE(sgcHas(drawn, "-net1-newman-dendrogram.png'")) << drawn;
     const std::string base = report->getReport().fileName;
     // Named by the network ("net1") too, so that networks keep their own pictures.
     EXPECT_EQ(report->joinsFile, base + "-net1-newman-joins.xml");

@@ -311,6 +311,14 @@ TEST_F(TwitterPagesTest, KeyInfluencerTableOverNetworksAndCancellation)
         cells += blank ? ' ' : c;
     }
     EXPECT_TRUE(tptHas(cells, "1 a 100% b[+] 100% 2 b[+] 100% c[*] 100% 3 c[*] 100% a 50% 4 d 50%")) << cells;
+    // On a page every row fills the declared columns, the rank and two per
+    // network: the row of network names (each spanning two), the titles and
+    // the four ranks.
+    const std::string page =
+        html([&](OutHtmlStream& s) { report->printKeyInfluencerAnalyses(caches, data, s); });
+    const RankedTableShape shape = rankedTableShape(page);
+    EXPECT_EQ(shape.columns, 5) << page;
+    EXPECT_EQ(shape.rowCells, std::vector<int>(6, 5)) << page;
     // The agent pages, one per listed agent and network.
     for (const char* page : {"key-influencer-first-a", "key-influencer-second-d"})
         EXPECT_TRUE(std::filesystem::exists(out("tw ") + page + ".txt") ||

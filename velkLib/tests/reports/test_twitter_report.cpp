@@ -1071,10 +1071,9 @@ TEST_F(TwitterReportTest, PagesForTheBrowser)
     expect += json("tw1.html") + ": {\"texts\": " +
               jsonList({kTrpEvilAgent, kTrpEvilHashtag, std::string(kTrpEvilHashtag) + " (2)", "<i>Harbour</i>(1)",
                         "Import Data Statistics", "Key Tweeters"}) +
-              // Both ranked tables hold location tables in their cells, whose
-              // columns the table script counts as the outer table's, so
-              // it leaves them as written.
-              ", \"ranked\": [false, false], \"charts\": {}}";
+              // Both ranked tables hold location tables in their cells; the
+              // table script counts only the outer table's own columns.
+              ", \"ranked\": " + rankedTables(main) + ", \"charts\": {}}";
     EXPECT_EQ(rankedTables(main), "[true, true]");
     expect += ", " + json("tw3.html") + ": {\"texts\": [\"Import Data Statistics\", \"Overall\"], \"ranked\": " +
               rankedTables(multi) + ", \"charts\": {";

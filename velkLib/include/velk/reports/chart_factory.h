@@ -53,6 +53,10 @@ public:
     virtual bool createGisPicture(const Network& network, const reports::GisPictureParameters& parameters) = 0;
     virtual bool createNodeImage(const reports::NodeImageParameters& parameters) = 0;
     virtual bool createReportImage(const reports::ReportImageParameters& parameters) = 0;
+    // Whether network pictures and dendrograms can be drawn at all: only a
+    // front end that hands them to a host draws them. Pages leave out the
+    // sections of pictures that no one can draw.
+    virtual bool drawsPictures() const = 0;
 
 protected:
     // Objects are never destroyed through this type.
@@ -93,6 +97,7 @@ public:
     bool createGisPicture(const Network& network, const reports::GisPictureParameters& parameters) override;
     bool createNodeImage(const reports::NodeImageParameters& parameters) override;
     bool createReportImage(const reports::ReportImageParameters& parameters) override;
+    bool drawsPictures() const override;
 };
 
 }  // namespace velk

@@ -85,7 +85,8 @@ void CReportSubGroup::printHierarchicalClusteringDiagram(const CNodeSet& nodes,
 void CReportSubGroup::printDendrogram(const kvr::graphalgs::HierarchicalClusters& clusters, const std::string& name,
                                       OutStream& stream)
 {
-    if (!stream.isHtml()) return;
+    // Only a host draws dendrograms: without one the section is left out.
+    if (!stream.isHtml() || !drawsPictures()) return;
     // The network's id keeps the pictures of several networks apart.
     const std::string base = getReport().fileName + "-" + velk::sanitizeChartNamePart(std::string(metaMatrix.id.id)) +
                              "-" + velk::sanitizeChartNamePart(name);
