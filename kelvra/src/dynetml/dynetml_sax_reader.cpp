@@ -187,6 +187,30 @@ std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t
                                std::uint64_t& key) const
 {
     const std::uint64_t h = foldedHash(id, length, key);
+    return probe(id, length, h, key, head);
+}
+
+NodeIdTable::Hashed NodeIdTable::hash(const char* nodeId, std::size_t length) const
+{
+    Hashed hashed{0, 0};
+    hashed.hash = foldedHash(nodeId, length, hashed.key);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hashed.hash & mask_]);
+    return hashed;
+}
+
+int NodeIdTable::find(const char* nodeId, std::size_t length, const Hashed& hashed) const
+{
+    if (nodeSet_ == nullptr || slots_.empty()) return -1;
+    std::uint64_t head = 0;
+    const std::uint64_t entry = slots_[probe(nodeId, length, hashed.hash, hashed.key, head)].head;
+    if (entry == 0) return -1;
+    const std::size_t position = static_cast<std::size_t>(entry & kPositionBits) - 1;
+    return position < nodeSet_->nodeIds.size() ? static_cast<int>(position) : -1;
+}
+
+std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t h, std::uint64_t key,
+                               std::uint64_t& head) const
+{
     head = headOf(h, length);
     const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
     for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
@@ -447,6 +471,7 @@ void CDynetmlSaxReaderT<NET>::openMetaMatrixElement(const Element& element)
     sourceIndex_ = -1;
     nodeIds_.clear();
     rowMap_.clear();
+    lastSourceRow_ = -1;
     columnMap_.clear();
     columnsAreRows_ = false;
     caseMerges_.finish();
@@ -518,6 +543,7 @@ void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
 
     if (inNodeSet_ && (source == nodeSet_ || target == nodeSet_)) nodeSetInUse_ = true;
     rowMap_.build(*source);
+    lastSourceRow_ = -1;
     // A network within one node set looks both ends up in one table.
     columnsAreRows_ = source == target;
     if (columnsAreRows_)
@@ -563,24 +589,64 @@ void CDynetmlSaxReaderT<NET>::openGraphEdgeElement(const Element& element)
     // in the element, trimmed but not copied.
     static const std::string sourceName(dn::ATTR_SOURCE), targetName(dn::ATTR_TARGET),
         valueName(dn::ATTR_VALUE);
-    int row = -1;
+    // Links come grouped by their source: a source written as the one
+    // before is that row again.
     const TrimmedId source = trimmedId(element, sourceName);
-    if ((row = rowMap_.find(source.text, source.length)) < 0 || row >= graph_->rows())
-        throw kvr_exception("Invalid source attribute for the link: " + element.getAttribute(sourceName));
+    int row = lastSourceRow_;
+    if (row < 0 || lastSource_.size() != source.length ||
+        std::memcmp(lastSource_.data(), source.text, source.length) != 0) {
+        if ((row = rowMap_.find(source.text, source.length)) < 0 || row >= graph_->rows())
+            throw kvr_exception("Invalid source attribute for the link: " + element.getAttribute(sourceName));
+        lastSource_.assign(source.text, source.length);
+        lastSourceRow_ = row;
+    }
     const TrimmedId target = trimmedId(element, targetName);
-    int column = (columnsAreRows_ ? rowMap_ : columnMap_).find(target.text, target.length);
-    if (column < 0 || column >= graph_->cols())
-        throw kvr_exception("Invalid target attribute for the link: " + element.getAttribute(targetName));
-
+    const dn::NodeIdTable& columns = columnsAreRows_ ? rowMap_ : columnMap_;
+    // The target's slot is far in memory: its read is started before the
+    // value (which cannot fail) is parsed, and looked at after.
+    const dn::NodeIdTable::Hashed targetHash = columns.hash(target.text, target.length);
     double value = dn::DEFAULT_LINK_VALUE;
     const auto valueText = element.attributes.find(valueName);
     if (valueText != element.attributes.end() && !valueText->second.empty())
         value = kvr::util::toDouble(valueText->second);
-    if (value == 0.0) return;
+    pendingLink_ = PendingLink{target.text, target.length, targetHash, row, value};
+    // During a parse the target is looked up once the next tag is scanned
+    // (completeElement), by when its slot has arrived; the element and the
+    // tables are unchanged until then.
+    if (parsing()) {
+        linkPending_ = true;
+        return;
+    }
+    storeLink(element);
+}
 
-    const float cell = static_cast<float>(value);
-    storeEdge(row, column, cell);
-    if (graph_->matrixProperties.symmetric && graph_->unimodal()) storeEdge(column, row, cell);
+template <class NET>
+void CDynetmlSaxReaderT<NET>::storeLink(const Element& element)
+{
+    static const std::string targetName(dn::ATTR_TARGET);
+    const PendingLink link = pendingLink_;
+    const int column = (columnsAreRows_ ? rowMap_ : columnMap_).find(link.target, link.targetLength, link.hash);
+    if (column < 0 || column >= graph_->cols())
+        throw kvr_exception("Invalid target attribute for the link: " + element.getAttribute(targetName));
+    if (link.value == 0.0) return;
+
+    const float cell = static_cast<float>(link.value);
+    storeEdge(link.row, column, cell);
+    if (graph_->matrixProperties.symmetric && graph_->unimodal()) storeEdge(column, link.row, cell);
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::completeElement(const Element& element)
+{
+    if (!linkPending_) return;
+    linkPending_ = false;
+    try {
+        storeLink(element);
+    } catch (kvr_exception& e) {
+        // As openElement tells an error of a link.
+        if (inGraph_) e += "Could not parse an edge of graph: " + graphText(graph_->id);
+        throw;
+    }
 }
 
 template <class NET>

@@ -454,6 +454,35 @@ TEST(DynetmlSaxReader, PropertyTypedByFirstUse)
     EXPECT_DOUBLE_EQ(net.properties[1].data.number, 4);
 }
 
+// A link's target is looked up after the next tag is scanned: an unknown
+// target is still the error told, with the link's context, when the tag
+// after it is broken, and the links before it are kept.
+TEST(DynetmlSaxReader, UnknownTargetComesBeforeTheNextTagsError)
+{
+    const std::string head =
+        "<MetaNetwork id=\"m\"><nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/>"
+        "<node id=\"b\"/></nodeclass></nodes><networks><network sourceType=\"agent\" source=\"agent\" "
+        "targetType=\"agent\" target=\"agent\" id=\"g\" isDirected=\"true\">"
+        "<link source=\"a\" target=\"b\"/><link source=\"b\" target=\"zz\"/>";
+    for (const std::string tail : {std::string("<link source=\"a"), std::string("</network>"), std::string()}) {
+        SparseNet net;
+        CDynetmlSaxReaderT<SparseNet> reader;
+        reader.initialize(net.loadOptions, net);
+        std::istringstream in(head + tail);
+        try {
+            reader.parse(in);
+            ADD_FAILURE() << "no error before " << tail;
+        } catch (const kvr_exception& e) {
+            ASSERT_FALSE(e.context().empty());
+            EXPECT_EQ(e.context().back(), "Invalid target attribute for the link: zz") << tail;
+            EXPECT_THAT(messages(e), ::testing::Contains(std::string("Could not parse an edge of graph: g"))) << tail;
+        }
+        ASSERT_EQ(net.graphs.size(), 1u);
+        EXPECT_TRUE(net.graphs.front().isEdge(0, 1)) << tail;
+        EXPECT_FALSE(net.graphs.front().isEdge(1, 0)) << tail;
+    }
+}
+
 TEST(DynetmlSaxReader, ErrorFixtures)
 {
     const struct {
