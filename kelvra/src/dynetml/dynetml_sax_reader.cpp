@@ -101,16 +101,23 @@ inline std::uint64_t mix(std::uint64_t h)
 
 // A seeded hash of the case-folded bytes, eight at a time, finished with a
 // mix so that the slot (low bits) and the tag (high bits) both depend on
-// every byte. `key` receives the first eight folded bytes.
-std::uint64_t foldedHash(const char* text, std::size_t length, std::uint64_t& key)
+// every byte. `key` receives the first sixteen folded bytes.
+std::uint64_t foldedHash(const char* text, std::size_t length, kvr::dynetml::NodeIdTable::Key& key)
 {
     std::uint64_t h = hashSeed() ^ (length * 0x9e3779b97f4a7c15ULL);
-    key = foldAscii8(loadChunk(text, length, 0));
+    key.first = foldAscii8(loadChunk(text, length, 0));
+    key.second = length > 8 ? foldAscii8(loadChunk(text, length, 8)) : 0;
     constexpr std::uint64_t multiplier = 0x94d049bb133111ebULL;
-    h = mix(h ^ key) * multiplier;
-    for (std::size_t at = 8; at < length; at += 8)
+    h = mix(h ^ key.first) * multiplier;
+    if (length > 8) h = mix(h ^ key.second) * multiplier;
+    for (std::size_t at = 16; at < length; at += 8)
         h = mix(h ^ foldAscii8(loadChunk(text, length, at))) * multiplier;
     return mix(h);
+}
+
+inline bool sameKey(const kvr::dynetml::NodeIdTable::Key& a, const kvr::dynetml::NodeIdTable::Key& b)
+{
+    return a.first == b.first && a.second == b.second;
 }
 
 bool equalFolded(const std::string& a, const char* b, std::size_t length)
@@ -122,7 +129,7 @@ bool equalFolded(const std::string& a, const char* b, std::size_t length)
 }
 
 constexpr std::uint64_t kPositionBits = 0xffffffffULL;
-constexpr std::size_t kInlineKey = 8;  // ids this long or shorter match inside their slot
+constexpr std::size_t kInlineKey = 16;  // ids this long or shorter match inside their slot
 
 // The slot head of an id without its position: 24 bits of hash and the
 // length (capped at 255).
@@ -172,11 +179,12 @@ void NodeIdTable::index(std::size_t size)
 {
     const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
     const std::size_t n = ids.size();
-    std::vector<Slot>(size, Slot{0, 0}).swap(slots_);
+    std::vector<Slot>(size, Slot{0, {0, 0}}).swap(slots_);
     mask_ = size - 1;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& id = ids[i];
-        std::uint64_t head = 0, key = 0;
+        std::uint64_t head = 0;
+    Key key{0, 0};
         const std::size_t slot = probe(id.data(), id.size(), head, key);
         // A repeat keeps the first position.
         if (slots_[slot].head == 0) slots_[slot] = Slot{head | (static_cast<std::uint64_t>(i) + 1), key};
@@ -184,7 +192,7 @@ void NodeIdTable::index(std::size_t size)
 }
 
 std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t& head,
-                               std::uint64_t& key) const
+                               Key& key) const
 {
     const std::uint64_t h = foldedHash(id, length, key);
     return probe(id, length, h, key, head);
@@ -192,9 +200,13 @@ std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t
 
 NodeIdTable::Hashed NodeIdTable::hash(const char* nodeId, std::size_t length) const
 {
-    Hashed hashed{0, 0};
+    Hashed hashed{0, {0, 0}};
     hashed.hash = foldedHash(nodeId, length, hashed.key);
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hashed.hash & mask_]);
+    if (!slots_.empty()) {
+        const char* const slot = reinterpret_cast<const char*>(&slots_[hashed.hash & mask_]);
+        __builtin_prefetch(slot);
+        __builtin_prefetch(slot + sizeof(Slot) - 1);  // a slot may cross a cache line
+    }
     return hashed;
 }
 
@@ -208,7 +220,7 @@ int NodeIdTable::find(const char* nodeId, std::size_t length, const Hashed& hash
     return position < nodeSet_->nodeIds.size() ? static_cast<int>(position) : -1;
 }
 
-std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t h, std::uint64_t key,
+std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t h, const Key& key,
                                std::uint64_t& head) const
 {
     head = headOf(h, length);
@@ -216,7 +228,7 @@ std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t
     for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
         const Slot& entry = slots_[slot];
         if (entry.head == 0) return static_cast<std::size_t>(slot);
-        if ((entry.head & ~kPositionBits) != head || entry.key != key) continue;
+        if ((entry.head & ~kPositionBits) != head || !sameKey(entry.key, key)) continue;
         if (length <= kInlineKey) return static_cast<std::size_t>(slot);
         const std::size_t position = static_cast<std::size_t>(entry.head & kPositionBits) - 1;
         if (position < ids.size() && equalFolded(ids[position], id, length))
@@ -231,7 +243,8 @@ int NodeIdTable::findOrAdd(const std::string& nodeId)
     const std::size_t n = ids.size();
     // At most half full, so that probe runs stay short.
     if (2 * (n + 1) > slots_.size()) index(std::max<std::size_t>(16, 2 * slots_.size()));
-    std::uint64_t head = 0, key = 0;
+    std::uint64_t head = 0;
+    Key key{0, 0};
     const std::size_t slot = probe(nodeId.data(), nodeId.size(), head, key);
     const Slot entry = slots_[slot];
     if (entry.head != 0) {
@@ -255,7 +268,8 @@ int NodeIdTable::find(const std::string& nodeId) const
 int NodeIdTable::find(const char* nodeId, std::size_t length) const
 {
     if (nodeSet_ == nullptr || slots_.empty()) return -1;
-    std::uint64_t head = 0, key = 0;
+    std::uint64_t head = 0;
+    Key key{0, 0};
     const std::size_t slot = probe(nodeId, length, head, key);
     const std::uint64_t entry = slots_[slot].head;
     if (entry == 0) return -1;

@@ -284,12 +284,12 @@ TEST(DynetmlSaxReader, NodeIdTableFindOrAddGrowsWithTheNodeSet)
 
 TEST(DynetmlSaxReader, NodeIdTableComparesWholeIdsIgnoringAsciiCaseOnly)
 {
-    // Ids up to eight bytes are matched inside the table, longer ones against
-    // the node set: both must fold A-Z only and compare every byte.
+    // Ids up to sixteen bytes are matched inside the table, longer ones
+    // against the node set: both must fold A-Z only and compare every byte.
     const std::vector<std::string> ids = {
         "abcdefgh", "abcdefghX", "abcdefghY", "Agent_Number_000123",  "Agent_Number_000124",
         "@[`{",     "\xC3\x84",  "\xC3\xA4",  std::string("a\0b", 3), "a",
-        ""};
+        "",         "abcdefghijklmnop", "abcdefghijklmnopQ"};
     CNodeSet nodes(kvr::NodeSetID(kvr::Agent, "agent"), 0);
     for (const auto& id : ids) nodes.append(kvr::string_lowercase(id));
     kvr::dynetml::NodeIdTable table;
@@ -315,6 +315,11 @@ TEST(DynetmlSaxReader, NodeIdTableComparesWholeIdsIgnoringAsciiCaseOnly)
         {"abcdefghZ", -1},
         {"Agent_Number_000125", -1},
         {std::string("a\0", 2), -1},
+        {"ABCDEFGHIJKLMNOP", 11},
+        {"abcdefghijklmnoq", -1},
+        {"abcdefghijklmnopq", 12},
+        {"abcdefghijklmnopR", -1},
+        {"abcdefghijklmno", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(table.find(c.id), c.position) << c.id;
 }

@@ -31,9 +31,9 @@ namespace dynetml {
 
 // Node id to position in one node set, ids compared ignoring ASCII case; a
 // repeated id keeps its first position. An open-addressing table whose slots
-// hold a hash tag, the position and the id's first eight case-folded bytes:
-// a large network costs two of these lookups per link, and an id of up to
-// eight bytes is matched inside its slot without reading the node set.
+// hold a hash tag, the position and the id's first sixteen case-folded
+// bytes: a large network costs two of these lookups per link, and an id of up
+// to sixteen bytes is matched inside its slot without reading the node set.
 class NodeIdTable {
 public:
     // Indexes the node set's current nodes. The node set must outlive the
@@ -50,9 +50,13 @@ public:
     int findOrAdd(const std::string& nodeId);
     // A lookup in two steps: hash() starts the read of the id's slot, so
     // that other work can overlap it before find() looks.
+    struct Key {
+        std::uint64_t first;   // folded bytes 0-7, zero-padded
+        std::uint64_t second;  // folded bytes 8-15, zero-padded
+    };
     struct Hashed {
         std::uint64_t hash;
-        std::uint64_t key;
+        Key key;
     };
     Hashed hash(const char* nodeId, std::size_t length) const;
     int find(const char* nodeId, std::size_t length, const Hashed& hashed) const;
@@ -62,12 +66,12 @@ public:
 private:
     struct Slot {
         std::uint64_t head;  // hash tag, length byte, position + 1 in the low half; 0 = empty
-        std::uint64_t key;   // the first eight case-folded bytes, zero-padded
+        Key key;             // the first sixteen case-folded bytes
     };
     void index(std::size_t size);
     // The slot of `nodeId` and its hash; the slot is empty when the id is absent.
-    std::size_t probe(const char* id, std::size_t length, std::uint64_t& head, std::uint64_t& key) const;
-    std::size_t probe(const char* id, std::size_t length, std::uint64_t hash, std::uint64_t key,
+    std::size_t probe(const char* id, std::size_t length, std::uint64_t& head, Key& key) const;
+    std::size_t probe(const char* id, std::size_t length, std::uint64_t hash, const Key& key,
                       std::uint64_t& head) const;
 
     std::vector<Slot> slots_;
@@ -195,7 +199,7 @@ private:
         int row;
         double value;
     };
-    PendingLink pendingLink_{"", 0, {0, 0}, -1, 0.0};
+    PendingLink pendingLink_{"", 0, {0, {0, 0}}, -1, 0.0};
     bool linkPending_ = false;  // a link waits for completeElement
     std::string lastSource_;                             // the source id of the link before ...
     int lastSourceRow_ = -1;                             // ... and its row (-1: none)
