@@ -101,16 +101,23 @@ inline std::uint64_t mix(std::uint64_t h)
 
 // A seeded hash of the case-folded bytes, eight at a time, finished with a
 // mix so that the slot (low bits) and the tag (high bits) both depend on
-// every byte. `key` receives the first eight folded bytes.
-std::uint64_t foldedHash(const char* text, std::size_t length, std::uint64_t& key)
+// every byte. `key` receives the first sixteen folded bytes.
+std::uint64_t foldedHash(const char* text, std::size_t length, kvr::dynetml::NodeIdTable::Key& key)
 {
     std::uint64_t h = hashSeed() ^ (length * 0x9e3779b97f4a7c15ULL);
-    key = foldAscii8(loadChunk(text, length, 0));
+    key.first = foldAscii8(loadChunk(text, length, 0));
+    key.second = length > 8 ? foldAscii8(loadChunk(text, length, 8)) : 0;
     constexpr std::uint64_t multiplier = 0x94d049bb133111ebULL;
-    h = mix(h ^ key) * multiplier;
-    for (std::size_t at = 8; at < length; at += 8)
+    h = mix(h ^ key.first) * multiplier;
+    if (length > 8) h = mix(h ^ key.second) * multiplier;
+    for (std::size_t at = 16; at < length; at += 8)
         h = mix(h ^ foldAscii8(loadChunk(text, length, at))) * multiplier;
     return mix(h);
+}
+
+inline bool sameKey(const kvr::dynetml::NodeIdTable::Key& a, const kvr::dynetml::NodeIdTable::Key& b)
+{
+    return a.first == b.first && a.second == b.second;
 }
 
 bool equalFolded(const std::string& a, const char* b, std::size_t length)
@@ -122,7 +129,7 @@ bool equalFolded(const std::string& a, const char* b, std::size_t length)
 }
 
 constexpr std::uint64_t kPositionBits = 0xffffffffULL;
-constexpr std::size_t kInlineKey = 8;  // ids this long or shorter match inside their slot
+constexpr std::size_t kInlineKey = 16;  // ids this long or shorter match inside their slot
 
 // The slot head of an id without its position: 24 bits of hash and the
 // length (capped at 255).
@@ -172,11 +179,12 @@ void NodeIdTable::index(std::size_t size)
 {
     const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
     const std::size_t n = ids.size();
-    std::vector<Slot>(size, Slot{0, 0}).swap(slots_);
+    std::vector<Slot>(size, Slot{0, {0, 0}}).swap(slots_);
     mask_ = size - 1;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& id = ids[i];
-        std::uint64_t head = 0, key = 0;
+        std::uint64_t head = 0;
+    Key key{0, 0};
         const std::size_t slot = probe(id.data(), id.size(), head, key);
         // A repeat keeps the first position.
         if (slots_[slot].head == 0) slots_[slot] = Slot{head | (static_cast<std::uint64_t>(i) + 1), key};
@@ -184,15 +192,43 @@ void NodeIdTable::index(std::size_t size)
 }
 
 std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t& head,
-                               std::uint64_t& key) const
+                               Key& key) const
 {
     const std::uint64_t h = foldedHash(id, length, key);
+    return probe(id, length, h, key, head);
+}
+
+NodeIdTable::Hashed NodeIdTable::hash(const char* nodeId, std::size_t length) const
+{
+    Hashed hashed{0, {0, 0}};
+    hashed.hash = foldedHash(nodeId, length, hashed.key);
+    if (!slots_.empty()) {
+        const char* const slot = reinterpret_cast<const char*>(&slots_[hashed.hash & mask_]);
+        __builtin_prefetch(slot);
+        __builtin_prefetch(slot + sizeof(Slot) - 1);  // a slot may cross a cache line
+    }
+    return hashed;
+}
+
+int NodeIdTable::find(const char* nodeId, std::size_t length, const Hashed& hashed) const
+{
+    if (nodeSet_ == nullptr || slots_.empty()) return -1;
+    std::uint64_t head = 0;
+    const std::uint64_t entry = slots_[probe(nodeId, length, hashed.hash, hashed.key, head)].head;
+    if (entry == 0) return -1;
+    const std::size_t position = static_cast<std::size_t>(entry & kPositionBits) - 1;
+    return position < nodeSet_->nodeIds.size() ? static_cast<int>(position) : -1;
+}
+
+std::size_t NodeIdTable::probe(const char* id, std::size_t length, std::uint64_t h, const Key& key,
+                               std::uint64_t& head) const
+{
     head = headOf(h, length);
     const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
     for (std::uint64_t slot = h & mask_;; slot = (slot + 1) & mask_) {
         const Slot& entry = slots_[slot];
         if (entry.head == 0) return static_cast<std::size_t>(slot);
-        if ((entry.head & ~kPositionBits) != head || entry.key != key) continue;
+        if ((entry.head & ~kPositionBits) != head || !sameKey(entry.key, key)) continue;
         if (length <= kInlineKey) return static_cast<std::size_t>(slot);
         const std::size_t position = static_cast<std::size_t>(entry.head & kPositionBits) - 1;
         if (position < ids.size() && equalFolded(ids[position], id, length))
@@ -207,7 +243,8 @@ int NodeIdTable::findOrAdd(const std::string& nodeId)
     const std::size_t n = ids.size();
     // At most half full, so that probe runs stay short.
     if (2 * (n + 1) > slots_.size()) index(std::max<std::size_t>(16, 2 * slots_.size()));
-    std::uint64_t head = 0, key = 0;
+    std::uint64_t head = 0;
+    Key key{0, 0};
     const std::size_t slot = probe(nodeId.data(), nodeId.size(), head, key);
     const Slot entry = slots_[slot];
     if (entry.head != 0) {
@@ -231,7 +268,8 @@ int NodeIdTable::find(const std::string& nodeId) const
 int NodeIdTable::find(const char* nodeId, std::size_t length) const
 {
     if (nodeSet_ == nullptr || slots_.empty()) return -1;
-    std::uint64_t head = 0, key = 0;
+    std::uint64_t head = 0;
+    Key key{0, 0};
     const std::size_t slot = probe(nodeId, length, head, key);
     const std::uint64_t entry = slots_[slot].head;
     if (entry == 0) return -1;
@@ -447,6 +485,7 @@ void CDynetmlSaxReaderT<NET>::openMetaMatrixElement(const Element& element)
     sourceIndex_ = -1;
     nodeIds_.clear();
     rowMap_.clear();
+    lastSourceRow_ = -1;
     columnMap_.clear();
     columnsAreRows_ = false;
     caseMerges_.finish();
@@ -518,6 +557,7 @@ void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
 
     if (inNodeSet_ && (source == nodeSet_ || target == nodeSet_)) nodeSetInUse_ = true;
     rowMap_.build(*source);
+    lastSourceRow_ = -1;
     // A network within one node set looks both ends up in one table.
     columnsAreRows_ = source == target;
     if (columnsAreRows_)
@@ -563,24 +603,64 @@ void CDynetmlSaxReaderT<NET>::openGraphEdgeElement(const Element& element)
     // in the element, trimmed but not copied.
     static const std::string sourceName(dn::ATTR_SOURCE), targetName(dn::ATTR_TARGET),
         valueName(dn::ATTR_VALUE);
-    int row = -1;
+    // Links come grouped by their source: a source written as the one
+    // before is that row again.
     const TrimmedId source = trimmedId(element, sourceName);
-    if ((row = rowMap_.find(source.text, source.length)) < 0 || row >= graph_->rows())
-        throw kvr_exception("Invalid source attribute for the link: " + element.getAttribute(sourceName));
+    int row = lastSourceRow_;
+    if (row < 0 || lastSource_.size() != source.length ||
+        std::memcmp(lastSource_.data(), source.text, source.length) != 0) {
+        if ((row = rowMap_.find(source.text, source.length)) < 0 || row >= graph_->rows())
+            throw kvr_exception("Invalid source attribute for the link: " + element.getAttribute(sourceName));
+        lastSource_.assign(source.text, source.length);
+        lastSourceRow_ = row;
+    }
     const TrimmedId target = trimmedId(element, targetName);
-    int column = (columnsAreRows_ ? rowMap_ : columnMap_).find(target.text, target.length);
-    if (column < 0 || column >= graph_->cols())
-        throw kvr_exception("Invalid target attribute for the link: " + element.getAttribute(targetName));
-
+    const dn::NodeIdTable& columns = columnsAreRows_ ? rowMap_ : columnMap_;
+    // The target's slot is far in memory: its read is started before the
+    // value (which cannot fail) is parsed, and looked at after.
+    const dn::NodeIdTable::Hashed targetHash = columns.hash(target.text, target.length);
     double value = dn::DEFAULT_LINK_VALUE;
     const auto valueText = element.attributes.find(valueName);
     if (valueText != element.attributes.end() && !valueText->second.empty())
         value = kvr::util::toDouble(valueText->second);
-    if (value == 0.0) return;
+    pendingLink_ = PendingLink{target.text, target.length, targetHash, row, value};
+    // During a parse the target is looked up once the next tag is scanned
+    // (completeElement), by when its slot has arrived; the element and the
+    // tables are unchanged until then.
+    if (parsing()) {
+        linkPending_ = true;
+        return;
+    }
+    storeLink(element);
+}
 
-    const float cell = static_cast<float>(value);
-    storeEdge(row, column, cell);
-    if (graph_->matrixProperties.symmetric && graph_->unimodal()) storeEdge(column, row, cell);
+template <class NET>
+void CDynetmlSaxReaderT<NET>::storeLink(const Element& element)
+{
+    static const std::string targetName(dn::ATTR_TARGET);
+    const PendingLink link = pendingLink_;
+    const int column = (columnsAreRows_ ? rowMap_ : columnMap_).find(link.target, link.targetLength, link.hash);
+    if (column < 0 || column >= graph_->cols())
+        throw kvr_exception("Invalid target attribute for the link: " + element.getAttribute(targetName));
+    if (link.value == 0.0) return;
+
+    const float cell = static_cast<float>(link.value);
+    storeEdge(link.row, column, cell);
+    if (graph_->matrixProperties.symmetric && graph_->unimodal()) storeEdge(column, link.row, cell);
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::completeElement(const Element& element)
+{
+    if (!linkPending_) return;
+    linkPending_ = false;
+    try {
+        storeLink(element);
+    } catch (kvr_exception& e) {
+        // As openElement tells an error of a link.
+        if (inGraph_) e += "Could not parse an edge of graph: " + graphText(graph_->id);
+        throw;
+    }
 }
 
 template <class NET>

@@ -618,6 +618,37 @@ bool reciprocity(const G& graph, std::int64_t& asymmetric, std::int64_t& mutual,
     return true;
 }
 
+template <class G>
+bool allDyadsMutual(const G& graph)
+{
+    if (graph.rows() != graph.cols()) return false;
+    if (graph.matrixProperties.symmetric) return true;
+
+    // Every mutual pair holds one link above the diagonal and one below, so
+    // the ratio is 1 exactly when every link above has its partner and there
+    // are as many links below as above.
+    const auto& m = storeOf(graph);
+    const auto& store = visitors::detail::store(graph);
+    const float epsilon = 1.1920929e-7f;
+    std::int64_t above = 0;
+    std::int64_t below = 0;
+    const int rows = store.rows();
+    for (int i = 0; i < rows; ++i) {
+        for (auto c = visitors::detail::cursor(store, i); !c.atEnd(); c.advance()) {
+            const int j = c.column();
+            if (i == j) continue;
+            if (i > j) {
+                ++below;
+                continue;
+            }
+            ++above;
+            double back = 0;
+            if (!entryAt(m, j, i, back) || !(std::fabs(asDouble(c.iterator().value()) - back) < epsilon)) return false;
+        }
+    }
+    return above == below;
+}
+
 template <class G1, class G2>
 bool isEdgeSubset(const G1& graph1, int row1, const G2& graph2, int row2)
 {
@@ -658,6 +689,7 @@ using DenseUnsigned = CDenseGraphT<unsigned int, unsigned int>;
     template void edgeCount(const G&, std::vector<unsigned int>&);                               \
     template bool reciprocity(const G&, std::int64_t&, std::int64_t&, std::int64_t&, float&);    \
     template bool reciprocity(const G&, std::int64_t&, std::int64_t&, std::int64_t&, double&);   \
+    template bool allDyadsMutual(const G&);                                                      \
     template bool diagonal(const G&, std::vector<float>&);                                       \
     template bool diagonal(const G&, std::vector<double>&);
 

@@ -40,12 +40,7 @@ void TreatAs<G>::setTreatAsSymmetric(G& graph, Value value)
     // set; a square graph between two node sets keeps its cells as they are.
     if (!graph.unimodal()) return;
     if (value == NOT_GIVEN) {
-        std::int64_t asymmetric = 0;
-        std::int64_t mutual = 0;
-        std::int64_t edges = 0;
-        double ratio = 0.0;
-        const bool ok = kvr::graphmeasures::reciprocity(graph, asymmetric, mutual, edges, ratio);
-        graph.matrixProperties.symmetric = ok && ratio == 1.0;
+        graph.matrixProperties.symmetric = kvr::graphmeasures::allDyadsMutual(graph);
     } else if (value == YES) {
         const G copy(graph);
         kvr::graphalgs::symmetrize(copy, graph, kvr::graphalgs::SYMMETRIZE_MAXIMUM);

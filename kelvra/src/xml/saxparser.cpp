@@ -415,6 +415,7 @@ CSaxParser::CSaxParser() = default;
 void CSaxParser::openElement(const Element&) {}
 void CSaxParser::closeElement(const std::string&) {}
 void CSaxParser::textElement(const std::string&) {}
+void CSaxParser::completeElement(const Element&) {}
 
 bool CSaxParser::ignore(const char* token) const
 {
@@ -565,8 +566,33 @@ void CSaxParser::parse(std::istream& in)
 
     std::string openTag;  // text of the last start tag that was not self-closing
     Element element;
+    // An error of a start tag names the element as it was read.
+    auto withContext = [&element](kvr_exception& e) {
+        std::ostringstream printed;
+        printed << element;
+        e += "Could not parse the element: " + printed.str();
+    };
+    bool opened = false;  // a start tag is read whose completeElement is due
+    auto complete = [&]() {
+        if (!opened) return;
+        opened = false;
+        try {
+            completeElement(element);
+        } catch (kvr_exception& e) {
+            withContext(e);
+            throw;
+        }
+    };
     while (!stop_) {
-        const char* tag = scanner.parseNextToken();
+        const char* tag = nullptr;
+        try {
+            tag = scanner.parseNextToken();
+        } catch (...) {
+            // The start tag before comes first, as it did before the scan.
+            complete();
+            throw;
+        }
+        complete();
         if (tag == nullptr) break;
         if (getDebugMode()) {
             std::cout << tag << std::endl;
@@ -585,16 +611,23 @@ void CSaxParser::parse(std::istream& in)
 
         try {
             parseOpenElement(tag, length, element);
+            opened = true;
             openElement(element);
         } catch (kvr_exception& e) {
-            std::ostringstream printed;
-            printed << element;
-            e += "Could not parse the element: " + printed.str();
+            opened = false;
+            withContext(e);
             throw;
         }
-        if (tag[length - 1] == '/')
-            closeElement(element.name);
-        else
+        if (tag[length - 1] == '/') {
+            try {
+                closeElement(element.name);
+            } catch (...) {
+                complete();
+                throw;
+            }
+        } else {
             openTag.assign(tag, length);
+        }
     }
+    complete();
 }

@@ -284,12 +284,12 @@ TEST(DynetmlSaxReader, NodeIdTableFindOrAddGrowsWithTheNodeSet)
 
 TEST(DynetmlSaxReader, NodeIdTableComparesWholeIdsIgnoringAsciiCaseOnly)
 {
-    // Ids up to eight bytes are matched inside the table, longer ones against
-    // the node set: both must fold A-Z only and compare every byte.
+    // Ids up to sixteen bytes are matched inside the table, longer ones
+    // against the node set: both must fold A-Z only and compare every byte.
     const std::vector<std::string> ids = {
         "abcdefgh", "abcdefghX", "abcdefghY", "Agent_Number_000123",  "Agent_Number_000124",
         "@[`{",     "\xC3\x84",  "\xC3\xA4",  std::string("a\0b", 3), "a",
-        ""};
+        "",         "abcdefghijklmnop", "abcdefghijklmnopQ"};
     CNodeSet nodes(kvr::NodeSetID(kvr::Agent, "agent"), 0);
     for (const auto& id : ids) nodes.append(kvr::string_lowercase(id));
     kvr::dynetml::NodeIdTable table;
@@ -315,6 +315,11 @@ TEST(DynetmlSaxReader, NodeIdTableComparesWholeIdsIgnoringAsciiCaseOnly)
         {"abcdefghZ", -1},
         {"Agent_Number_000125", -1},
         {std::string("a\0", 2), -1},
+        {"ABCDEFGHIJKLMNOP", 11},
+        {"abcdefghijklmnoq", -1},
+        {"abcdefghijklmnopq", 12},
+        {"abcdefghijklmnopR", -1},
+        {"abcdefghijklmno", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(table.find(c.id), c.position) << c.id;
 }
@@ -452,6 +457,35 @@ TEST(DynetmlSaxReader, PropertyTypedByFirstUse)
     ASSERT_EQ(net.properties.size(), 2u);
     EXPECT_EQ(net.properties[1].type, AttributeType::NUMBER);
     EXPECT_DOUBLE_EQ(net.properties[1].data.number, 4);
+}
+
+// A link's target is looked up after the next tag is scanned: an unknown
+// target is still the error told, with the link's context, when the tag
+// after it is broken, and the links before it are kept.
+TEST(DynetmlSaxReader, UnknownTargetComesBeforeTheNextTagsError)
+{
+    const std::string head =
+        "<MetaNetwork id=\"m\"><nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/>"
+        "<node id=\"b\"/></nodeclass></nodes><networks><network sourceType=\"agent\" source=\"agent\" "
+        "targetType=\"agent\" target=\"agent\" id=\"g\" isDirected=\"true\">"
+        "<link source=\"a\" target=\"b\"/><link source=\"b\" target=\"zz\"/>";
+    for (const std::string tail : {std::string("<link source=\"a"), std::string("</network>"), std::string()}) {
+        SparseNet net;
+        CDynetmlSaxReaderT<SparseNet> reader;
+        reader.initialize(net.loadOptions, net);
+        std::istringstream in(head + tail);
+        try {
+            reader.parse(in);
+            ADD_FAILURE() << "no error before " << tail;
+        } catch (const kvr_exception& e) {
+            ASSERT_FALSE(e.context().empty());
+            EXPECT_EQ(e.context().back(), "Invalid target attribute for the link: zz") << tail;
+            EXPECT_THAT(messages(e), ::testing::Contains(std::string("Could not parse an edge of graph: g"))) << tail;
+        }
+        ASSERT_EQ(net.graphs.size(), 1u);
+        EXPECT_TRUE(net.graphs.front().isEdge(0, 1)) << tail;
+        EXPECT_FALSE(net.graphs.front().isEdge(1, 0)) << tail;
+    }
 }
 
 TEST(DynetmlSaxReader, ErrorFixtures)

@@ -362,6 +362,41 @@ TEST(Degree, Reciprocity)
     EXPECT_EQ(ratio, 1);
 }
 
+// The early-ending test agrees with reciprocity's ratio on every case: all
+// pairs mutual, a value apart, a link with no partner above or below the
+// diagonal, loops only, no links, a graph stored undirected and a
+// non-square one.
+TEST(Degree, AllDyadsMutualIsReciprocityRatioOne)
+{
+    struct Case {
+        const char* name;
+        int rows, cols;
+        EdgeList edges;
+        bool symmetric;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"mutual", 3, 3, {{0, 1, 2}, {1, 0, 2}, {1, 2, 1}, {2, 1, 1}, {2, 2, 5}}, false, true},
+        {"value apart", 3, 3, {{0, 1, 2}, {1, 0, 3}}, false, false},
+        {"lone link above", 3, 3, {{0, 1, 2}, {1, 0, 2}, {0, 2, 1}}, false, false},
+        {"lone link below", 3, 3, {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}}, false, false},
+        {"loops only", 3, 3, {{1, 1, 4}}, false, true},
+        {"no links", 3, 3, {}, false, true},
+        {"stored undirected", 3, 3, {{0, 1, 2}}, true, true},
+        {"two node sets", 2, 3, {{0, 1, 2}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SparseFloat g(c.rows, c.cols);
+        g.matrixProperties.symmetric = c.symmetric;
+        for (const auto& [r, col, v] : c.edges) g.setEdge(r, col, v);
+        std::int64_t asymmetric = 0, mutual = 0, edges = 0;
+        double ratio = 0;
+        const bool square = gm::reciprocity(g, asymmetric, mutual, edges, ratio);
+        EXPECT_EQ(square && ratio == 1.0, c.expected) << c.name;
+        EXPECT_EQ(gm::allDyadsMutual(g), c.expected) << c.name;
+    }
+}
+
 TEST(Degree, CentralityScaleAndCentralization)
 {
     // Five nodes, directed, no self-loops, largest value 4.

@@ -384,6 +384,42 @@ TEST(SaxParser, StreamBuffersOfEveryGetAreaSizeReadTheSame)
     }
 }
 
+// completeElement comes for each start tag once the next tag is scanned,
+// before anything of that tag is handled; what it throws carries the
+// element's context, and comes before an error in the tag scanned after.
+class Completer : public Recorder {
+public:
+    void completeElement(const Element& element) override
+    {
+        events.push_back("complete " + element.name);
+        if (element.name == failAt) throw kvr_exception("refused " + element.name);
+    }
+    std::string failAt;
+};
+
+TEST(SaxParser, CompleteElementFollowsTheNextScan)
+{
+    Completer completer;
+    std::istringstream in("<a><b x=\"1\"/>t</a><!-- c --><d>");
+    completer.parse(in);
+    EXPECT_EQ(completer.events, (Events{"open a", "complete a", "open b x=[1]", "close b", "complete b", "text t",
+                                        "close a", "open d", "complete d"}));
+
+    for (const std::string xml : {"<a><b x=\"1\"/><c", "<a><b x=\"1\"/></a>"}) {
+        Completer failing;
+        failing.failAt = "b";
+        std::istringstream text(xml);
+        try {
+            failing.parse(text);
+            ADD_FAILURE() << "no error for " << xml;
+        } catch (const kvr_exception& e) {
+            EXPECT_EQ(innerMessage(e), "refused b") << xml;
+            EXPECT_EQ(std::string(e.what()), "Could not parse the element: <b x=\"1\">") << xml;
+        }
+        EXPECT_EQ(failing.events.back(), "complete b") << xml;
+    }
+}
+
 TEST(SaxParser, StopFlagEndsTheParseAndIsResetByTheNext)
 {
     Recorder recorder;

@@ -31,9 +31,9 @@ namespace dynetml {
 
 // Node id to position in one node set, ids compared ignoring ASCII case; a
 // repeated id keeps its first position. An open-addressing table whose slots
-// hold a hash tag, the position and the id's first eight case-folded bytes:
-// a large network costs two of these lookups per link, and an id of up to
-// eight bytes is matched inside its slot without reading the node set.
+// hold a hash tag, the position and the id's first sixteen case-folded
+// bytes: a large network costs two of these lookups per link, and an id of up
+// to sixteen bytes is matched inside its slot without reading the node set.
 class NodeIdTable {
 public:
     // Indexes the node set's current nodes. The node set must outlive the
@@ -48,17 +48,31 @@ public:
     // already holds it; otherwise -1, and the table takes it as the node set's
     // next node, which the caller appends right away.
     int findOrAdd(const std::string& nodeId);
+    // A lookup in two steps: hash() starts the read of the id's slot, so
+    // that other work can overlap it before find() looks.
+    struct Key {
+        std::uint64_t first;   // folded bytes 0-7, zero-padded
+        std::uint64_t second;  // folded bytes 8-15, zero-padded
+    };
+    struct Hashed {
+        std::uint64_t hash;
+        Key key;
+    };
+    Hashed hash(const char* nodeId, std::size_t length) const;
+    int find(const char* nodeId, std::size_t length, const Hashed& hashed) const;
     // Whether the table indexes this node set.
     bool indexes(const CNodeSet& nodeSet) const { return nodeSet_ == &nodeSet; }
 
 private:
     struct Slot {
         std::uint64_t head;  // hash tag, length byte, position + 1 in the low half; 0 = empty
-        std::uint64_t key;   // the first eight case-folded bytes, zero-padded
+        Key key;             // the first sixteen case-folded bytes
     };
     void index(std::size_t size);
     // The slot of `nodeId` and its hash; the slot is empty when the id is absent.
-    std::size_t probe(const char* id, std::size_t length, std::uint64_t& head, std::uint64_t& key) const;
+    std::size_t probe(const char* id, std::size_t length, std::uint64_t& head, Key& key) const;
+    std::size_t probe(const char* id, std::size_t length, std::uint64_t hash, const Key& key,
+                      std::uint64_t& head) const;
 
     std::vector<Slot> slots_;
     std::uint64_t mask_ = 0;
@@ -112,6 +126,7 @@ public:
 
     void openElement(const Element& element) override;
     void closeElement(const std::string& name) override;
+    void completeElement(const Element& element) override;
     // Whether the input held any element: a file without one is no XML.
     bool sawElement() const { return sawElement_; }
 
@@ -153,6 +168,9 @@ private:
     ElementType owner(ElementType container) const;
     NET& network() const;
     void storeEdge(int row, int column, float value);
+    // Looks up the target of `pendingLink_` and stores the link; `element`
+    // is the link's, for the message of an unknown target.
+    void storeLink(const Element& element);
 
     NET* network_ = nullptr;
     std::vector<ElementType> stack_;
@@ -174,6 +192,17 @@ private:
     kvr::dynetml::NodeIdTable rowMap_;                   // source node set of the current graph
     kvr::dynetml::NodeIdTable columnMap_;                // target node set of the current graph ...
     bool columnsAreRows_ = false;                        // ... unless it is the source node set
+    struct PendingLink {
+        const char* target;  // in the link element's attribute
+        std::size_t targetLength;
+        kvr::dynetml::NodeIdTable::Hashed hash;
+        int row;
+        double value;
+    };
+    PendingLink pendingLink_{"", 0, {0, {0, 0}}, -1, 0.0};
+    bool linkPending_ = false;  // a link waits for completeElement
+    std::string lastSource_;                             // the source id of the link before ...
+    int lastSourceRow_ = -1;                             // ... and its row (-1: none)
 
     // Identity scopes: `outer_` for the meta-network level, `inner_` for the
     // nodes of a node set or the links of a network.

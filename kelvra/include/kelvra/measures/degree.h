@@ -206,6 +206,11 @@ bool giniMeansDifference(const G& graph, EDegreeType type, std::vector<T>& out);
 template <class G, class T>
 bool reciprocity(const G& graph, std::int64_t& asymmetric, std::int64_t& mutual, std::int64_t& edges, T& ratio);
 
+// Whether reciprocity gives ratio 1 (a square graph without an asymmetric
+// pair): the same test, ending at the first link that has no mutual partner.
+template <class G>
+bool allDyadsMutual(const G& graph);
+
 // True when every column stored in row1 of graph1 is also stored in row2 of
 // graph2 (an empty row is a subset of anything).
 template <class G1, class G2>

@@ -162,6 +162,12 @@ public:
     virtual void openElement(const Element& element);
     virtual void closeElement(const std::string& name);
     virtual void textElement(const std::string& text);
+    // Called for the last start tag once the next tag has been scanned (or
+    // the input ended, the scan failed or the parse was stopped), before
+    // anything else of the document is handled; `element` is still that
+    // tag's. A callback may leave work to here that waits on memory, so that
+    // the scan overlaps it; what it throws is told as openElement's would be.
+    virtual void completeElement(const Element& element);
 
     // Splits a start tag's text into the element name and its attributes.
     void parseOpenElement(const char* tag, Element& out);
@@ -174,6 +180,10 @@ public:
     // Ends the running parse before its next tag (a callback calls this).
     void setStop(bool stop = true) { stop_ = stop; }
     bool getStop() const { return stop_; }
+
+    // Whether a parse is running (callbacks may then leave work to
+    // completeElement).
+    bool parsing() const { return scanner_ != nullptr; }
 
     // The file being parsed ("" for a stream) and the line of the tag being
     // handled, for messages of subclasses; 0 outside a parse.
