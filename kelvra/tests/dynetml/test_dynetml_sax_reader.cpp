@@ -469,7 +469,7 @@ TEST(DynetmlSaxReader, UnknownTargetComesBeforeTheNextTagsError)
         "<node id=\"b\"/></nodeclass></nodes><networks><network sourceType=\"agent\" source=\"agent\" "
         "targetType=\"agent\" target=\"agent\" id=\"g\" isDirected=\"true\">"
         "<link source=\"a\" target=\"b\"/><link source=\"b\" target=\"zz\"/>";
-    for (const std::string tail : {std::string("<link source=\"a"), std::string("</network>"), std::string()}) {
+    for (const std::string& tail : {std::string("<link source=\"a"), std::string("</network>"), std::string()}) {
         SparseNet net;
         CDynetmlSaxReaderT<SparseNet> reader;
         reader.initialize(net.loadOptions, net);

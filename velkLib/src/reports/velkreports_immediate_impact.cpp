@@ -336,6 +336,8 @@ void CReportImmediateImpact::createPictureNetworks(const Network& input, Network
 
 void CReportImmediateImpact::createPictures(CNetCache& cache, OutStream& stream)
 {
+    // Without a host that draws, the headings would stand over nothing.
+    if (!drawsPictures()) return;
     Network before;
     Network after;
     createPictureNetworks(cache.net(), before, after);

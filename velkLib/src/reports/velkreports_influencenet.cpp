@@ -325,7 +325,7 @@ void CReportInfluenceNet::appendText(CNetCache& cache, OutStream& stream)
 void CReportInfluenceNet::createPictures(const CNetCache& cache, OutStream& stream)
 {
     stream.clearColumns();
-    if (!stream.isHtml()) return;
+    if (!stream.isHtml() || !drawsPictures()) return;
     progress("Computing network picture...", 80);
     stream.printTitle(OutStream::Title("Influence Network", 1));
     // Every built network is called "Influence Network"; with several input

@@ -638,7 +638,8 @@ void CReportPartOfSpeech::printBlockModel(const Measure& measure, OutStream& str
     const int groups = static_cast<int>(partition.groups.size());
     const kvr::NodeSetID groupsId(kvr::NodeSetType("agent"), "groups");
     CNodeSet nodes(groupsId, groups);
-    if (groups <= 1) return;
+    // The block models are pictures only: nothing to show where none is drawn.
+    if (groups <= 1 || !drawsPictures()) return;
     int j = 0;
     for (const auto& group : partition.groups) nodes.setNodeId(j++, group.second.label);
     Network network;

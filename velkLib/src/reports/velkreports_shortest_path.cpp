@@ -251,7 +251,7 @@ void CReportShortestPath::computeDegree(CNetCache& cache, const kvr::NodeSetID& 
 
 void CReportShortestPath::createSphereOfInfluencePictures(const CNetCache& cache, OutStream& stream)
 {
-    if (!stream.isHtml()) return;
+    if (!stream.isHtml() || !drawsPictures()) return;
     progress("Creating sphere of influence pictures...", 75);
     stream.clearColumns();
     const Network& network = cache.net();

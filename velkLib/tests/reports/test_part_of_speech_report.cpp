@@ -98,6 +98,9 @@ public:
         pictures.emplace_back(name, network);
         return CReportPartOfSpeech::createHtmlPicture(network, name, stream);
     }
+    // Stands for a host that draws, unless told otherwise.
+    bool drawsPictures() const override { return drawing; }
+    bool drawing = true;
     std::vector<std::pair<std::string, Network> > pictures;
 };
 
@@ -447,6 +450,16 @@ TEST_F(PartOfSpeech, BlockModelOfTwoTagGroups)
             EXPECT_EQ(model.binarizedDensities.getEdgeValue(r, c), binary[r][c]) << r << c;
         }
 
+    {
+        // The block models are pictures only: where nothing draws, nothing is printed.
+        std::ostringstream none;
+        velk::utils::OutStream plain(none);
+        report->drawing = false;
+        report->printBlockModel(measure, plain);
+        report->drawing = true;
+        EXPECT_EQ(none.str().find("block model"), std::string::npos) << none.str();
+        EXPECT_TRUE(report->pictures.empty());
+    }
     std::ostringstream text;
     velk::utils::OutStream stream(text);
     report->printBlockModel(measure, stream);

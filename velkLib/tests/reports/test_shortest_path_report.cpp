@@ -35,6 +35,9 @@ public:
         stream << std::string("picture " + name);
         return true;
     }
+    // Stands for a host that draws, unless told otherwise.
+    bool drawsPictures() const override { return drawing; }
+    bool drawing = true;
     std::vector<std::pair<std::string, Network> > pictures;
 };
 
@@ -334,6 +337,15 @@ TEST_F(ShortestPathReport, SpheresOfInfluence)
         for (const auto& picture : report->pictures) names.push_back(picture.first);
         EXPECT_EQ(names, (std::vector<std::string>{"shortest-path", "source", "target"}));
         EXPECT_EQ(report->pictures[1].second.id, "n1");
+    }
+    {
+        // Where nothing draws, no sphere heading stands over a missing picture.
+        auto report = make<SptRecordingReport>(sptEgo("source", "agent", "a") + sptEgo("target", "agent", "b&lt;i&gt;x&lt;/i&gt;") +
+                                                   "<nodeset type='agent'/>",
+                                               {"html"});
+        report->drawing = false;
+        const std::string html = run(*report, {net}, "sp.html");
+        EXPECT_EQ(html.find("Sphere of"), std::string::npos) << html;
     }
     {
         auto report = make<SptRecordingReport>(sptEgo("source", "knowledge", "k1") + sptEgo("target", "agent", "a") +
