@@ -511,7 +511,7 @@ TEST_F(LocalPatternsReportTest, ParametersAndFailures)
          }(),
          "Input network is not square."},
         {"<graph id='missing'/>", lprtNetwork("lpnet", 3, {{0, 1}}),
-         "Network lpnet does not contain the graph: "},
+         "Network lpnet does not contain the graph: missing"},
         {"<graph id='g'/>" + egoList({"n1", "zed"}), lprtNetwork("lpnet", 3, {{0, 1}}),
          "Ego does not exist in the entity set: zed"},
     };
@@ -662,6 +662,23 @@ TEST_F(LocalPatternsReportTest, ChartsAndPicturesOnHtml)
         ASSERT_EQ(report->pictures.size(), 2u);
         EXPECT_EQ(report->pictures[0].name, "clique-lpnet-n17");
         EXPECT_EQ(report->pictures[1].name, "checkerboard-lpnet-n17");
+    }
+}
+
+// The text page writes the column titles whole: "Number of hidden links"
+// is longer than its column of 10.
+TEST_F(LocalPatternsReportTest, SizedEgoTitlesAreWhole)
+{
+    auto report = open("<graph id='g'/><patterns><hiddenClique/><star/></patterns><findEgosWithPattern/>");
+    CNetCache cache(catalogue, lprtNetwork("lpnet", kLprtEgoNodes, lprtEgoLinks()));
+    const std::string text = page(*report, cache);
+    const std::string agent = "Agent" + std::string(25, ' ') + " ";
+    for (const std::string& expected :
+         {"      " + agent + "Number of hidden links ", "      " + agent + "Star size  "}) {
+        const std::size_t at = text.find(expected.substr(6 + agent.size()));
+        ASSERT_NE(at, std::string::npos) << expected << "\n" << text;
+        const std::size_t begin = text.rfind('\n', at) + 1;
+        EXPECT_EQ(text.substr(begin, text.find('\n', at) - begin), expected) << text;
     }
 }
 
