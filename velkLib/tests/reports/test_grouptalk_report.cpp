@@ -141,14 +141,15 @@ TEST_F(GroupTalk, TextLabelsAreWhole)
     const std::string text = buffer.str();
     const std::size_t group = text.find("Group 1");
     ASSERT_NE(group, std::string::npos) << text;
-    // Group 1 by hand as above: 3 agents, entropies 1.5 and 1 bits.
+    // Group 1 by hand as above: 3 agents, entropies 1.5 and 1 bits; the
+    // rows sit two indent steps deep (the report body, then the group).
     const struct {
         const char* label;
         std::string line;
     } lines[] = {
-        {"Number of Agent", "   Number of Agent      3          "},
-        {"Entropy of knowledge across agents", "   Entropy of knowledge across agents 1.5        "},
-        {"Entropy of agents across knowledge", "   Entropy of agents across knowledge 1          "},
+        {"Number of Agent", "      Number of Agent      3          "},
+        {"Entropy of knowledge across agents", "      Entropy of knowledge across agents 1.5        "},
+        {"Entropy of agents across knowledge", "      Entropy of agents across knowledge 1          "},
     };
     for (const auto& l : lines) {
         const std::size_t at = text.find(l.label, group);

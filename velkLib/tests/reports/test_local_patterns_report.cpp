@@ -767,10 +767,11 @@ TEST_F(LocalPatternsReportTest, NodeSizeTableShowsEachNameAndSizeOnce)
                     lprtNetwork("lpnet", kLprtEgoNodes, lprtEgoLinks(), {}, {{3, "Twin"}, {4, "Twin"}}));
     const std::string text = flatText(page(*report, cache));
     ASSERT_EQ(report->patterns.hiddenLinkEgos.size(), 2u);
-    // (A text cell keeps the first ten characters of the header.)
-    const std::size_t table = text.find("Agent Number of Twin 1 ");
+    // (The header is longer than its text column and is written whole.)
+    const std::string header = "Agent Number of hidden links Twin 1 ";
+    const std::size_t table = text.find(header);
     ASSERT_NE(table, std::string::npos) << text;
-    EXPECT_EQ(text.find("Twin 1", table + 20), std::string::npos) << text;
+    EXPECT_EQ(text.find("Twin 1", table + header.size()), std::string::npos) << text;
 }
 
 TEST_F(LocalPatternsReportTest, PatternNetworks)

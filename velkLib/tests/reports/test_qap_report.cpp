@@ -846,12 +846,12 @@ TEST_F(QapReport, NothingComputedByDefault)
     run(*report, {n1});
     // Golden: the parameters section two indent steps deep, lines without
     // their trailing blanks (columns 25 and 50, then 10, 30 and 30; a longer
-    // label is cut).
+    // label is written whole and pushes its value right).
     const std::string page = qrtWithoutTrailingBlanks(text());
     const std::string golden =
         "      Dependent meta-network    N1\n"
         "      Dependent data            Network: y\n"
-        "      Number of independent net 1\n"
+        "      Number of independent networks 1\n"
         "      Random seed               0\n"
         "      Number of permutations    120\n"
         "      Diagonal values used      false\n";
@@ -914,10 +914,10 @@ TEST_F(QapReport, CorrelationPages)
     const auto cell = [](const std::string& text, std::size_t width) {
         return text + std::string(width > text.size() ? width - text.size() : 0, ' ') + " ";
     };
-    std::string header = "   " + cell("Variable", 10) + cell("Method", 30);
+    std::string header = "      " + cell("Variable", 10) + cell("Method", 30);
     for (const char* title : {"Observed", "Min", "Max", "Average", "Std.dev"}) header += cell(title, 10);
     header += "Proportion \u2265 Observed Proportion \u2264 Observed ";
-    EXPECT_EQ(line("Variable  "), header) << page;
+    EXPECT_EQ(line("Std.dev    Proportion"), header) << page;
     manager.clear();
 
     // Valued inputs, one independent: Euclidean distance, no matrix.

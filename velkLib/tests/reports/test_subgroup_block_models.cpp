@@ -84,7 +84,7 @@ TEST_F(SubGroupBlockModels, TwoTrianglesTablesAndText)
     ASSERT_NE(binarized, std::string::npos);
     EXPECT_LT(diagram, densities);
     EXPECT_LT(densities, binarized);
-    EXPECT_EQ(out.substr(densities, binarized - densities), "Block Model - Densities \n\n               1      2 \n        1      1 0.1111 \n        2 0.1111      1 \n\n"
+    EXPECT_EQ(out.substr(densities, binarized - densities), "Block Model - Densities \n\n               1      2 \n        1      1 0.111111 \n        2 0.111111      1 \n\n"
               "   Input network density: 0.466666666667 \n\n");
     EXPECT_EQ(out.substr(binarized), "Block Model - Binarized Density \n\n     1 2 \n   1 1 0 \n   2 0 1 \n\n   Network density: 1 \n\n");
     EXPECT_NE(out.find("Input network density: 0.466666666667"), std::string::npos);
