@@ -707,7 +707,7 @@ TEST_F(PartOfSpeech, ComparisonOfTwoNetworksInTextAndTheMultiTableInCsv)
                        posNetwork("net2", {{"a", {"NN"}}, {"d", {"NN"}}, {"e", {"RB"}}}, {{0, 1}, {1, 2}})});
     ASSERT_EQ(report->measures.size(), 4u);
     const std::string text = flatText(readFile(out("pos.txt")));
-    EXPECT_NE(text.find("net1 net2 Percentage Differenc Intersect Union"), std::string::npos) << text;
+    EXPECT_NE(text.find("net1 net2 Percentage Difference Intersect Union"), std::string::npos) << text;
     EXPECT_EQ(text.find("Std Dev"), std::string::npos);
 
     const std::string table = csvOf([&](velk::utils::OutStream& s) { report->printMeasuresComparison(s); });
