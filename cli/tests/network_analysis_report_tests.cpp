@@ -94,8 +94,9 @@ TEST(NetworkAnalysisReport, SingleNetworkOneGraph)
     const char* labels[] = {"Components of 1 node (isolates)", "Components of 2 nodes (dyad isolates)",
                             "Components of 3 nodes (triad isolates)", "Components of 4 or more nodes"};
     for (int i = 0; i < 4; ++i) {
-        // The text table cuts labels to its 30-character column.
-        const std::string label = std::string(labels[i]).substr(0, 30);
+        // A label longer than the text table's 30-character column is
+        // written whole; its value follows it.
+        const std::string label = labels[i];
         const auto at = text.find(label);
         ASSERT_NE(at, std::string::npos) << labels[i] << "\n" << text;
         std::istringstream row(text.substr(at + label.size()));

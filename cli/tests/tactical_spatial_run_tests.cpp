@@ -169,7 +169,7 @@ TEST(TacticalSpatialRun, FirstNetworkWithoutTheGraph)
     const std::string report =
         "<report id=\"tacticalInsight\" filename=\"tin\"><formats><format>text</format></formats></report>";
     EXPECT_EQ(run.velk(names, kTsrMeasures, report, "union"), 8) << run.console;
-    EXPECT_TRUE(contains(run.console, "Network n1 does not contain the graph: ")) << run.console;
+    EXPECT_TRUE(contains(run.console, "Network n1 does not contain the graph: [agent x location]")) << run.console;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kelvra/algorithms/subgraph.h"
 #include "kelvra/index_maps.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/netops/graph_lookup_text.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/netops/meta_network_helpers.h"
@@ -118,7 +119,7 @@ typename N::GraphsIterator getGraph(N& network, const kvr::GraphID& id, bool mus
 {
     const auto it = network.getGraph(id, false);
     if (it == network.graphs.end() && mustExist)
-        throw kvr_exception("Network " + network.id + " does not contain the graph: " + id.toStringWithType());
+        throw kvr_exception("Network " + network.id + " does not contain the graph: " + kvr::graphLookupText(id));
     return it;
 }
 
@@ -127,7 +128,7 @@ typename N::GraphsConstIterator getGraph(const N& network, const kvr::GraphID& i
 {
     const auto it = network.getGraph(id, false);
     if (it == network.graphs.end() && mustExist)
-        throw kvr_exception("Network " + network.id + " does not contain the graph: " + id.toStringWithType());
+        throw kvr_exception("Network " + network.id + " does not contain the graph: " + kvr::graphLookupText(id));
     return it;
 }
 

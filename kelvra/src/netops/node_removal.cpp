@@ -6,6 +6,7 @@
 #include "kelvra/algebra/matrix_algebra.h"
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/netops/graph_lookup_text.h"
 #include "kelvra/model/meta_matrix.h"
 #include "kelvra/model/network.h"
 
@@ -37,7 +38,7 @@ typename Net::GraphsConstIterator findGraph(const Net& network, const kvr::Graph
 {
     const auto graph = network.getGraph(id, false);
     if (graph == network.graphs.end())
-        throw kvr_exception("Network " + network.id + " does not contain the graph: " + id.toStringWithType());
+        throw kvr_exception("Network " + network.id + " does not contain the graph: " + kvr::graphLookupText(id));
     return graph;
 }
 

@@ -142,7 +142,19 @@ void OutHtmlStream::closeTable()
 void OutHtmlStream::printTableCellMarkup(bool header, const std::string& markup, int span, EJustify justify)
 {
     span = std::max(span, 1);
-    if (columnIndex == 0) printOpenElement("tr");
+    if (columnIndex == 0) {
+        // A span set for the row's first cell belongs to that cell, not to
+        // the row.
+        std::map<std::string, std::string> cellSpans;
+        for (const char* name : {"rowspan", "colspan"}) {
+            const auto it = attributes.find(name);
+            if (it == attributes.end()) continue;
+            cellSpans.insert(*it);
+            attributes.erase(it);
+        }
+        printOpenElement("tr");
+        attributes.insert(cellSpans.begin(), cellSpans.end());
+    }
     const bool centred = justify == JUSTIFY_CENTER;
     if (centred) styles["text-align"] = "center";
     if (span > 1) setAttribute("colspan", span);

@@ -8,6 +8,7 @@
 
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/streams/markup_text.h"
 #include "kelvra/streams/sentence_break.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/topic_group_graph_id.h"
@@ -135,32 +136,28 @@ kvr::EFileType OutStream::getFormat() const
 
 std::string OutStream::justifyText(EJustify justify, int width, const std::string& text) const
 {
-    if (width <= 0) return std::string();
+    // A text longer than its column is never cut: it comes back whole, and the
+    // rest of its row moves right by what it overflows.
+    const std::size_t length = text.size();
+    if (width <= 0 || length > static_cast<std::size_t>(width)) return text;
     const std::size_t w = static_cast<std::size_t>(width);
     std::string result(w, ' ');
-    const std::size_t length = text.size();
-    std::size_t n = std::min(w, length);
-    // A cut text never ends inside a UTF-8 character: the cut moves back to
-    // the character's first byte and the freed bytes stay blank.
-    if (length > w)
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    const long gap = static_cast<long>(width) - static_cast<long>(length);
+    const std::size_t gap = w - length;
     std::size_t position;
     switch (justify) {
         case JUSTIFY_LEFT:
             position = 0;
             break;
         case JUSTIFY_RIGHT:
-            position = static_cast<std::size_t>(std::max(gap, 0L));
+            position = gap;
             break;
         case JUSTIFY_CENTER:
-            position =
-                static_cast<std::size_t>(std::max(static_cast<long>(static_cast<double>(gap) * 0.5), 0L));
+            position = gap / 2;
             break;
         default:
             return result;
     }
-    result.replace(position, n, text, 0, n);
+    result.replace(position, length, text);
     return result;
 }
 
@@ -175,7 +172,7 @@ OutStream& OutStream::print(const std::string& text)
 
 OutStream& OutStream::printMarkup(const std::string& markup)
 {
-    return print(markup);
+    return print(markupText(markup));
 }
 
 void OutStream::printColumn(const std::string& text)
@@ -272,7 +269,12 @@ void OutStream::printUnderlines(char character)
 
 void OutStream::printReference(const Reference& reference)
 {
-    printLine(reference.text);
+    // Inside a table the link is one cell of its row, as on a page; the row
+    // ends where the report ends it.
+    if (columnsStarted || !columnList.empty())
+        print(reference.text);
+    else
+        printLine(reference.text);
 }
 
 void OutStream::printAnchor(const Anchor&) {}
@@ -389,6 +391,93 @@ template OutStream& OutStream::printDecimal<float>(float);
 template OutStream& OutStream::printDecimal<double>(double);
 template std::string OutStream::decimalText<float>(float);
 template std::string OutStream::decimalText<double>(double);
+
+// ---------------------------------------------------------------------------
+// Markup as text
+
+namespace {
+
+void appendUtf8(unsigned long code, std::string& out)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character a reference's name stands for; false for a name not known.
+bool referenceText(const std::string& name, std::string& out)
+{
+    static const struct {
+        const char* name;
+        const char* text;
+    } named[] = {{"amp", "&"},          {"lt", "<"},           {"gt", ">"},          {"quot", "\""},
+                 {"apos", "'"},         {"nbsp", " "},         {"ge", "\xE2\x89\xA5"}, {"le", "\xE2\x89\xA4"},
+                 {"ne", "\xE2\x89\xA0"}, {"plusmn", "\xC2\xB1"}, {"times", "\xC3\x97"}};
+    if (name.size() >= 2 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 6) return false;
+        unsigned long code = 0;
+        for (char c : digits) {
+            const int digit = c >= '0' && c <= '9'                ? c - '0'
+                              : hex && c >= 'a' && c <= 'f'       ? c - 'a' + 10
+                              : hex && c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                                                  : -1;
+            if (digit < 0) return false;
+            code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        }
+        if (code == 0 || code > 0x10FFFF) return false;
+        appendUtf8(code, out);
+        return true;
+    }
+    for (const auto& entry : named)
+        if (name == entry.name) {
+            out += entry.text;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+std::string markupText(const std::string& markup)
+{
+    std::string text;
+    text.reserve(markup.size());
+    for (std::size_t i = 0; i < markup.size(); ++i) {
+        const char c = markup[i];
+        if (c == '<') {
+            const std::size_t end = markup.find('>', i + 1);
+            // A lone "<" is text, not the start of a tag.
+            if (end == std::string::npos) {
+                text += c;
+                continue;
+            }
+            i = end;
+        } else if (c == '&') {
+            const std::size_t end = markup.find(';', i + 1);
+            if (end != std::string::npos && end - i <= 10 && referenceText(markup.substr(i + 1, end - i - 1), text))
+                i = end;
+            else
+                text += c;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
 
 // ---------------------------------------------------------------------------
 

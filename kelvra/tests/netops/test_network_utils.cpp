@@ -47,6 +47,11 @@ TEST(NetworkUtils, LookupsFailWithUniformMessages)
     EXPECT_EQ(velk::utils::getNodeset(net, kvr::NodeSetID(kvr::Agent), true), net.nodeSets.begin());
     EXPECT_EQ(messageOf([&] { velk::utils::getGraph(net, kvr::GraphID(kAgents, kAgents, "g"), true); }),
               "Network n does not contain the graph: [agent x agent]g");
+    // A pattern of node classes alone is named by its classes.
+    EXPECT_EQ(messageOf([&] {
+                  velk::utils::getGraph(net, kvr::GraphID(kvr::GraphType(kvr::Agent, kvr::Location), ""), true);
+              }),
+              "Network n does not contain the graph: [agent x location]");
 }
 
 TEST(NetworkUtils, CreateNodesetIdsNamesNodesFromOne)

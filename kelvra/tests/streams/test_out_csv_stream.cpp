@@ -80,8 +80,12 @@ TEST(OutCsvStreamTest, SpansTitlesAndDroppedElements)
     s.out.printDocumentTitle(OutStream::DocumentTitle("D"));
     EXPECT_EQ(s.take(), "T,D,");
     s.out.endOfLine();
+    // In a table a link is a field of its row; the row ends where the
+    // report ends it.
     s.out.printReference(OutStream::Reference("x,y", "t.html", false));
-    EXPECT_EQ(s.take(), "\n\"x,y\",\n");
+    s.out << "z";
+    s.out.endOfLine();
+    EXPECT_EQ(s.take(), "\n\"x,y\",z,\n");
 }
 
 TEST(OutCsvStreamTest, DecimalsAsInTextStream)

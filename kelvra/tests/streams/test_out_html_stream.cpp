@@ -109,6 +109,31 @@ TEST(OutHtmlStreamTest, TableCells)
     EXPECT_EQ(s.take(), "</blockquote>\n</blockquote>\n");
 }
 
+// A row or column span set by the caller goes on the cell only, also on the
+// first cell of a row; other attributes still reach the row.
+TEST(OutHtmlStreamTest, SpansGoOnTheCellNotTheRow)
+{
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"rowspan", "<tr>\n<td rowspan='3'>a</td>\n<td rowspan='3'>b</td>\n</tr>\n"},
+        {"colspan", "<tr>\n<td colspan='3'>a</td>\n<td colspan='3'>b</td>\n</tr>\n"},
+        {"class", "<tr class='3'>\n<td class='3'>a</td>\n<td class='3'>b</td>\n</tr>\n"},
+    };
+    for (const auto& c : cases) {
+        HtmlStream s;
+        s.out.startColumns();
+        s.take();
+        s.out.setAttribute(c.name, 3);
+        s.out << "a"
+              << "b";
+        s.out.endOfLine();
+        EXPECT_EQ(s.take(), c.expected) << c.name;
+        EXPECT_EQ(s.out.attributes.at(c.name), "3") << c.name;
+    }
+}
+
 TEST(OutHtmlStreamTest, PicturesLinksAnchorsAndMarkup)
 {
     HtmlStream s;
@@ -131,12 +156,12 @@ TEST(OutHtmlStreamTest, PicturesLinksAnchorsAndMarkup)
     s.out.endOfLine();
     EXPECT_EQ(s.take(), "<p><pre>x &amp; y</pre></p>\n<table>\n<tr>\n<td><b>b</b></td>\n</tr>\n");
 
-    // The text and CSV streams print markup as text.
+    // The text and CSV streams print the markup's text.
     std::ostringstream text;
     OutStream plain(text);
     plain.useColumns = false;
-    plain.printMarkup("<b>b</b>");
-    EXPECT_EQ(text.str(), "<b>b</b> ");
+    plain.printMarkup("<b>b</b> &amp; c");
+    EXPECT_EQ(text.str(), "b & c ");
 }
 
 TEST(OutHtmlStreamTest, OpenAndClose)

@@ -7,9 +7,11 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kelvra/identifiers.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/streams/markup_text.h"
 #include "kelvra/streams/out_stream.h"
 #include "kelvra/topic_group_graph_id.h"
 
@@ -67,9 +69,10 @@ TEST(OutStreamTest, SpecExampleWithIndentation)
 TEST(OutStreamTest, DefaultColumnAndUnlaidValues)
 {
     TextStream s;
-    // No columns: every value is a 10-wide left cell, long text is cut.
+    // No columns: every value is a 10-wide left cell; a longer text is
+    // written whole.
     s.out << "A long heading";
-    EXPECT_EQ(s.take(), "A long hea ");
+    EXPECT_EQ(s.take(), "A long heading ");
     s.out.endOfLine();
     s.take();
 
@@ -93,14 +96,94 @@ TEST(OutStreamTest, JustifyText)
     TextStream s;
     EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_CENTER, 8, "abc"), "  abc   ");
     EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_RIGHT, 5, "abc"), "  abc");
-    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_RIGHT, 2, "abc"), "ab");
-    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_CENTER, 2, "abc"), "ab");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, 3, "abc"), "abc");
     EXPECT_EQ(s.out.justifyText(static_cast<OutStream::EJustify>(7), 3, "abc"), "   ");
-    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, -4, "abc"), "");
-    // A cut never ends inside a UTF-8 character: "h\xC3\xA9llo" cut at 2
-    // bytes keeps "h" and a blank in place of the half character.
-    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, 2, "h\xC3\xA9llo"), "h ");
-    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, 3, "h\xC3\xA9llo"), "h\xC3\xA9");
+    // A text longer than its width comes back whole, whatever the
+    // justification; so does any text for a width of zero or below.
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_RIGHT, 2, "abc"), "abc");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_CENTER, 2, "abc"), "abc");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, -4, "abc"), "abc");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, 0, ""), "");
+    EXPECT_EQ(s.out.justifyText(OutStream::JUSTIFY_LEFT, 2, "h\xC3\xA9llo"), "h\xC3\xA9llo");
+}
+
+// A cell longer than its column is printed whole and pushes the rest of its
+// row right by its overflow; rows whose cells fit keep their layout.
+TEST(OutStreamTest, LongCellsPushTheirRowRight)
+{
+    const struct {
+        const char* spec;
+        std::vector<std::string> cells;
+        std::string line;
+    } cases[] = {
+        {"10 5r", {"Observations", "12"}, "Observations    12 \n"},
+        {"10 5r", {"Observatio", "12"}, "Observatio    12 \n"},
+        {"10 5r", {"Obs", "12"}, "Obs           12 \n"},
+        {"20 10r", {"Entropy of agents across knowledge", "0.5"}, "Entropy of agents across knowledge        0.5 \n"},
+        {"5c 4", {"Proportion", "x"}, "Proportion x    \n"},
+        {"5c 4", {"abc", "x"}, " abc  x    \n"},
+        // Past the defined columns the default column (10) applies alike.
+        {"3", {"a", "Number of hidden links"}, "a   Number of hidden links \n"},
+    };
+    for (const auto& c : cases) {
+        TextStream s;
+        s.out.columns(c.spec);
+        for (const std::string& cell : c.cells) s.out << cell;
+        s.out.endOfLine();
+        EXPECT_EQ(s.take(), c.line) << c.spec;
+    }
+
+    // A span is never cut either; a title cell is a cell like any other.
+    TextStream s;
+    s.out.columns("5 5");
+    s.out.printSpan(2, "There are no decision nodes.", OutStream::JUSTIFY_CENTER);
+    s.out.endOfLine();
+    s.out.columns("25");
+    s.out.printTitle(OutStream::Title("There are no decision nodes.", 1));
+    s.out.endOfLine();
+    EXPECT_EQ(s.take(), "There are no decision nodes. \nThere are no decision nodes. \n");
+}
+
+// Markup the system built shows as its text: no tags, references replaced.
+TEST(OutStreamTest, MarkupShowsAsText)
+{
+    const struct {
+        const char* markup;
+        const char* text;
+    } cases[] = {
+        {"the row is colored <span style='color:red'>red</span>.", "the row is colored red."},
+        {"in <b><i>bold italics</i></b>", "in bold italics"},
+        {"Proportion &ge; Observed", "Proportion \xE2\x89\xA5 Observed"},
+        {"Proportion &le; Observed", "Proportion \xE2\x89\xA4 Observed"},
+        {"a &amp; b &lt;c&gt; &quot;d&quot; &#39;e&#39; &#x41;", "a & b <c> \"d\" 'e' A"},
+        // What is not a tag or a known reference stays as it is.
+        {"AT&T; 3 < 4 &unknown; &", "AT&T; 3 < 4 &unknown; &"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(velk::utils::markupText(c.markup), c.text) << c.markup;
+
+    // In a column it is a cell like any value.
+    TextStream s;
+    s.out.columns("4 4");
+    s.out.printMarkup("<b>x</b>");
+    s.out << "y";
+    s.out.endOfLine();
+    EXPECT_EQ(s.take(), "x    y    \n");
+}
+
+// A link is a line of its own outside tables and one cell of its row inside
+// one.
+TEST(OutStreamTest, ReferencesInRowsStayInTheRow)
+{
+    TextStream s;
+    s.out.printReference(OutStream::Reference("Return", "x.txt", true));
+    EXPECT_EQ(s.take(), "Return \n");
+    s.out.columns("3 8 4");
+    s.out << 1;
+    s.out.printReference(OutStream::Reference("alice", "a.txt", true));
+    s.out << "25%";
+    s.out.endOfLine();
+    EXPECT_EQ(s.take(), "1   alice    25%  \n");
 }
 
 TEST(OutStreamTest, SpansAndTitles)

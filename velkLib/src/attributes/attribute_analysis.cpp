@@ -11,6 +11,7 @@
 #include "kelvra/measures/value_statistics.h"
 #include "kelvra/netops/network_utils.h"
 #include "kelvra/statistics/statistics.h"
+#include "kelvra/streams/markup_text.h"
 #include "kelvra/string_utils.h"
 #include "velk/attributes/attributes.h"
 #include "velk/measures/dynamic_measures.h"
@@ -320,7 +321,7 @@ void AttributeAnalysis::printDistributionDescription(OutStream& stream) const
     if (stream.isHtml())
         stream.printMarkup(kColoringText);
     else
-        paragraph(stream, kColoringText);
+        paragraph(stream, velk::utils::markupText(kColoringText));
 }
 
 // ---------------------------------------------------------------- categorical tables

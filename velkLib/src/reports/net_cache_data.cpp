@@ -1,6 +1,8 @@
 #include "velk/reports/net_cache_data.h"
 
 #include <algorithm>
+#include <locale>
+#include <sstream>
 
 #include "kelvra/containers.h"
 #include "kelvra/measures/measure_utils.h"
@@ -145,6 +147,15 @@ bool NetCacheDataT<T>::createSpiderDataset(CReportRankedEntity& report,
         const std::size_t bracket = label.find('(');
         if (bracket != std::string::npos) label.erase(bracket);
         if (markInvertedLinks && velk::isGeodesicInverted(measure)) label += "(inverted links)";
+        // A copy limited to a path radius is another axis than the measure
+        // itself: its name says so.
+        const double radius = velk::getGeodesicRadius(measure);
+        if (radius > 0) {
+            std::ostringstream text;
+            text.imbue(std::locale::classic());
+            text << radius;
+            label += "(k-radius " + text.str() + ")";
+        }
         dataset.columnKeys.push_back(label);
         for (std::size_t j = 0; j < dataset.values.size(); ++j) {
             float v = 0;

@@ -15,6 +15,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/measure_utils.h"
+#include "kelvra/streams/markup_text.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
@@ -315,11 +316,10 @@ void printFirstMeasure(CReportRankedEntity& report, const std::string& title, co
                                    " for attribute " + velk::utils::OutHtmlStream::escape(report.criticalAttributeId) +
                                    " and are displayed in <b><i>bold italics</i></b> in the tables.");
         } else {
-            paragraph(stream, legend);
+            paragraph(stream, velk::utils::markupText(legend));
             if (report.hasCriticalAttribute())
                 paragraph(stream, "Critical nodes have value " + report.criticalAttributeValue + " for attribute " +
-                                      report.criticalAttributeId +
-                                      " and are displayed in <b><i>bold italics</b></i> in the tables.");
+                                      report.criticalAttributeId + " and are displayed in bold italics in the tables.");
         }
     }
     stream.endOfLine();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <set>
 
 #include "kelvra/file_types.h"
 #include "kelvra/kvr_exception.h"
@@ -89,10 +91,38 @@ title_section::~title_section()
 
 // ---------------------------------------------------------------- child pages
 
+namespace {
+
+// The child-page streams that already carry their link back: a page carries
+// it once, where the report first prints it, else at the page's end. Only
+// child pages have a parent, and a page leaves this set when it ends.
+std::mutex returnLinksMutex;
+std::set<const utils::OutStream*>& pagesWithReturnLink()
+{
+    static std::set<const utils::OutStream*> pages;
+    return pages;
+}
+
+// True when the page had no link back yet (and now counts as having one).
+bool takeReturnLink(const utils::OutStream& stream)
+{
+    const std::lock_guard<std::mutex> lock(returnLinksMutex);
+    return pagesWithReturnLink().insert(&stream).second;
+}
+
+void forgetReturnLink(const utils::OutStream& stream)
+{
+    const std::lock_guard<std::mutex> lock(returnLinksMutex);
+    pagesWithReturnLink().erase(&stream);
+}
+
+}  // namespace
+
 child_page::child_page(CReport& report_, const IStreamManager::StreamId& id, utils::OutStream& parent)
     : report(report_), parentStream(parent), pageStream(report_.allocateStream(id)), pageStreamId(id)
 {
     pageStream->parent = &parentStream;
+    forgetReturnLink(*pageStream);
 }
 
 child_page::child_page(CReport& report_, const std::string& name, utils::OutStream& parent)
@@ -114,6 +144,7 @@ child_page::~child_page()
     } catch (...) {
         // A destructor must not throw; the stream manager records failed writes.
     }
+    forgetReturnLink(*pageStream);
 }
 
 void child_page::printReferenceInParent(const std::string& text)
@@ -123,7 +154,7 @@ void child_page::printReferenceInParent(const std::string& text)
 
 void printReferenceToParent(CReport& report, utils::OutStream& stream)
 {
-    if (stream.parent == nullptr) return;
+    if (stream.parent == nullptr || !takeReturnLink(stream)) return;
     stream.clearColumns();
     const IStreamManager::StreamId id = report.getStreamId(stream.parent->getFormat(), "");
     stream.printReference(utils::OutStream::Reference("Return to previous page", id.name, true));

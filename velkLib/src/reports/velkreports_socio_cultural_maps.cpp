@@ -13,6 +13,7 @@
 #include "kelvra/netops/network_utils.h"
 #include "kelvra/random_init.h"
 #include "kelvra/statistics/statistics.h"
+#include "kelvra/streams/markup_text.h"
 #include "kelvra/streams/out_csv_stream.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
@@ -448,7 +449,7 @@ void CReportSocioCulturalMaps::printResultsDyads(const scm::Result& result, cons
         if (stream.isHtml())
             stream.printMarkup(legend);
         else
-            scmParagraph(stream, legend);
+            scmParagraph(stream, velk::utils::markupText(legend));
     }
     velk::reports::Table table(stream, "8 20 20 20 20 10", velk::reports::MEASURES_RANKED);
     table.printTitles({"Rank", "Source Nodeset", "Source Node", "Target Nodeset", "Target Node", "Value"});

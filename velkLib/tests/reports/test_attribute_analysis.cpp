@@ -384,9 +384,10 @@ TEST_F(AttributeTables, ColouringParagraphIsMarkupOnPagesOnly)
     }
     for (const std::string& span : spans) EXPECT_NE(html.str().find(span), std::string::npos) << html.str();
     EXPECT_EQ(html.str().find("&lt;span"), std::string::npos);
-    // Text streams wrap the paragraph; the words stay as written.
+    // Text streams wrap the paragraph and show its words without the markup.
     const std::string flat = std::regex_replace(text.str(), std::regex("\\s+"), " ");
-    EXPECT_NE(flat.find("colored <span style='color:red'>red</span>."), std::string::npos) << flat;
+    EXPECT_NE(flat.find("colored red. The row is green"), std::string::npos) << flat;
+    EXPECT_EQ(flat.find('<'), std::string::npos) << flat;
     const Rows none = csv([&](velk::utils::OutStream& s) { analysis.printDistributionDescription(s); });
     EXPECT_TRUE(none.empty());
 }

@@ -128,6 +128,37 @@ protected:
     GroupTalkProgress progress;
 };
 
+// The text page writes its measure labels whole: a label longer than the
+// 20-character column pushes its value right, one that fits keeps the layout.
+TEST_F(GroupTalk, TextLabelsAreWhole)
+{
+    auto report = make();
+    CNetCache cache(catalogue, groupTalkNetwork());
+    report->init(cache);
+    std::ostringstream buffer;
+    velk::utils::OutStream stream(buffer);
+    report->appendText(cache, stream);
+    const std::string text = buffer.str();
+    const std::size_t group = text.find("Group 1");
+    ASSERT_NE(group, std::string::npos) << text;
+    // Group 1 by hand as above: 3 agents, entropies 1.5 and 1 bits; the
+    // rows sit two indent steps deep (the report body, then the group).
+    const struct {
+        const char* label;
+        std::string line;
+    } lines[] = {
+        {"Number of Agent", "      Number of Agent      3          "},
+        {"Entropy of knowledge across agents", "      Entropy of knowledge across agents 1.5        "},
+        {"Entropy of agents across knowledge", "      Entropy of agents across knowledge 1          "},
+    };
+    for (const auto& l : lines) {
+        const std::size_t at = text.find(l.label, group);
+        ASSERT_NE(at, std::string::npos) << l.label << "\n" << text;
+        const std::size_t begin = text.rfind('\n', at) + 1;
+        EXPECT_EQ(text.substr(begin, text.find('\n', at) - begin), l.line) << text;
+    }
+}
+
 TEST_F(GroupTalk, KeptGroupsNumberedWithoutGaps)
 {
     auto report = make();

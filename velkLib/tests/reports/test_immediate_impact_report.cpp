@@ -371,7 +371,7 @@ print(repr(nx.density(G)), repr(1 - sum(len(c) * (len(c) - 1) for c in nx.weakly
     EXPECT_DOUBLE_EQ(count->mean(), 5.0);
     EXPECT_NEAR(frag->mean(), fragmentation, 1e-6);
     EXPECT_NEAR(dens->mean(), density, 1e-6);
-    EXPECT_NE(text.find("Original Value Avg Replicated Percent Change"), std::string::npos) << text;
+    EXPECT_NE(text.find("Original Value Avg Replicated Value Percent Change"), std::string::npos) << text;
     EXPECT_TRUE(iirInOrder(text, {"Avg Replicated", "Overall Node Count", "-37.50%"})) << text;
 
     // Both analyses: the replication rows are there too. A second network

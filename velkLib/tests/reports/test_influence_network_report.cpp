@@ -320,9 +320,19 @@ TEST_F(InfluenceNetwork, UndirectedOrBimodalGraphsHaveNoChains)
         if (bimodal) network = infDigraph(4, {{0, 0}, {2, 0}}, true);
         CNetCache cache(catalogue, network);
         const std::string text = page(*report, cache);
-        EXPECT_NE(text.find("There are no leaf nodes."), std::string::npos) << text;
-        // The text stream cuts the title at its 25-character column.
-        EXPECT_NE(text.find("There are no decision nod"), std::string::npos) << text;
+        // Whole lines in the 25-character column: the leaf title fits and is
+        // padded, the decision title is longer and is written whole.
+        const struct {
+            const char* start;
+            std::string line;
+        } lines[] = {{"There are no leaf", "   There are no leaf nodes.  "},
+                     {"There are no decision", "   There are no decision nodes. "}};
+        for (const auto& l : lines) {
+            const std::size_t at = text.find(l.start);
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::size_t begin = text.rfind('\n', at) + 1;
+            EXPECT_EQ(text.substr(begin, text.find('\n', at) - begin), l.line) << text;
+        }
         EXPECT_NE(text.find("No logic chains were found."), std::string::npos) << text;
     }
 }

@@ -511,7 +511,7 @@ TEST_F(LocalPatternsReportTest, ParametersAndFailures)
          }(),
          "Input network is not square."},
         {"<graph id='missing'/>", lprtNetwork("lpnet", 3, {{0, 1}}),
-         "Network lpnet does not contain the graph: "},
+         "Network lpnet does not contain the graph: missing"},
         {"<graph id='g'/>" + egoList({"n1", "zed"}), lprtNetwork("lpnet", 3, {{0, 1}}),
          "Ego does not exist in the entity set: zed"},
     };
@@ -681,6 +681,23 @@ TEST_F(LocalPatternsReportTest, ChartsAndPicturesOnHtml)
     }
 }
 
+// The text page writes the column titles whole: "Number of hidden links"
+// is longer than its column of 10.
+TEST_F(LocalPatternsReportTest, SizedEgoTitlesAreWhole)
+{
+    auto report = open("<graph id='g'/><patterns><hiddenClique/><star/></patterns><findEgosWithPattern/>");
+    CNetCache cache(catalogue, lprtNetwork("lpnet", kLprtEgoNodes, lprtEgoLinks()));
+    const std::string text = page(*report, cache);
+    const std::string agent = "Agent" + std::string(25, ' ') + " ";
+    for (const std::string& expected :
+         {"      " + agent + "Number of hidden links ", "      " + agent + "Star size  "}) {
+        const std::size_t at = text.find(expected.substr(6 + agent.size()));
+        ASSERT_NE(at, std::string::npos) << expected << "\n" << text;
+        const std::size_t begin = text.rfind('\n', at) + 1;
+        EXPECT_EQ(text.substr(begin, text.find('\n', at) - begin), expected) << text;
+    }
+}
+
 TEST_F(LocalPatternsReportTest, WholeNetworkSectionsWhenNothingIsFound)
 {
     auto report = open("<graph id='g'/>" + allPatterns() + "<findEgosWithPattern/>");
@@ -766,10 +783,11 @@ TEST_F(LocalPatternsReportTest, NodeSizeTableShowsEachNameAndSizeOnce)
                     lprtNetwork("lpnet", kLprtEgoNodes, lprtEgoLinks(), {}, {{3, "Twin"}, {4, "Twin"}}));
     const std::string text = flatText(page(*report, cache));
     ASSERT_EQ(report->patterns.hiddenLinkEgos.size(), 2u);
-    // (A text cell keeps the first ten characters of the header.)
-    const std::size_t table = text.find("Agent Number of Twin 1 ");
+    // (The header is longer than its text column and is written whole.)
+    const std::string header = "Agent Number of hidden links Twin 1 ";
+    const std::size_t table = text.find(header);
     ASSERT_NE(table, std::string::npos) << text;
-    EXPECT_EQ(text.find("Twin 1", table + 20), std::string::npos) << text;
+    EXPECT_EQ(text.find("Twin 1", table + header.size()), std::string::npos) << text;
 }
 
 TEST_F(LocalPatternsReportTest, PatternNetworks)

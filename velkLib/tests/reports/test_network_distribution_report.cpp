@@ -331,6 +331,15 @@ TEST_F(NetworkDistribution, DistancePages)
     run("<computeAllPairsDistances/>", inputs);
     const std::string overall = ndrPageText(out("dist"), "overall-analysis", ".txt");
     EXPECT_TRUE(ndtContains(overall, "Hamming Distance - Union Method")) << overall;
+    // The link back once, under the title; the footer ends the page.
+    const std::string back = "Return to previous page";
+    const std::size_t link = overall.find(back);
+    ASSERT_NE(link, std::string::npos) << overall;
+    EXPECT_EQ(overall.find(back, link + 1), std::string::npos) << overall;
+    EXPECT_LT(link, overall.find("Distance Analyses")) << overall;
+    const std::string footer = "Produced by VELK " + velk::version + " ";
+    ASSERT_GE(overall.size(), footer.size());
+    EXPECT_EQ(overall.substr(overall.size() - footer.size()), footer) << overall;
     const std::string haunt = ndrPageText(out("dist"), "haunt-analysis", ".txt");
     EXPECT_TRUE(ndtContains(haunt, "Hamming Distance - Union Method distances could not be computed for network haunt"))
         << haunt;

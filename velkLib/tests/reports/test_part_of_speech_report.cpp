@@ -684,10 +684,10 @@ TEST_F(PartOfSpeech, SingleNetworkDocumentWithChartAndRankedTables)
          {"The attribute used to determine concept frequency is: frequency",
           "The attribute used to determine concept part of speech is: pos",
           "Given a semantic network output from Lorvane, this analyzes the parts of speech for concepts.",
-          // Text columns are cut to their widths.
-          "Part of Speech Distribution Adjective 1 Noun, singular or ma 3 Verb, base form 1",
+          // Text cells longer than their columns are written whole.
+          "Part of Speech Distribution Adjective 1 Noun, singular or mass 3 Verb, base form 1",
           "Distribution Statistics Minimum 1 Maximum 3 Mean 1.6667 Stddev 0.9428 Entropy 1.3710 "
-          "Herfindahl-Hirshman 0.1600",
+          "Herfindahl-Hirshman Index 0.1600",
           "Most frequent parts of speech",
           "The concepts that appeared the most often in the text are listed according to part of speech.",
           "Total degree centrality for parts of speech", "Betweenness centrality for parts of speech",
@@ -764,7 +764,7 @@ TEST_F(PartOfSpeech, ComparisonOfTwoNetworksInTextAndTheMultiTableInCsv)
                        posNetwork("net2", {{"a", {"NN"}}, {"d", {"NN"}}, {"e", {"RB"}}}, {{0, 1}, {1, 2}})});
     ASSERT_EQ(report->measures.size(), 4u);
     const std::string text = flatText(readFile(out("pos.txt")));
-    EXPECT_NE(text.find("net1 net2 Percentage Differenc Intersect Union"), std::string::npos) << text;
+    EXPECT_NE(text.find("net1 net2 Percentage Difference Intersect Union"), std::string::npos) << text;
     EXPECT_EQ(text.find("Std Dev"), std::string::npos);
 
     const std::string table = csvOf([&](velk::utils::OutStream& s) { report->printMeasuresComparison(s); });

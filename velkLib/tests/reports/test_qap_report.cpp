@@ -846,12 +846,12 @@ TEST_F(QapReport, NothingComputedByDefault)
     run(*report, {n1});
     // Golden: the parameters section two indent steps deep, lines without
     // their trailing blanks (columns 25 and 50, then 10, 30 and 30; a longer
-    // label is cut).
+    // label is written whole and pushes its value right).
     const std::string page = qrtWithoutTrailingBlanks(text());
     const std::string golden =
         "      Dependent meta-network    N1\n"
         "      Dependent data            Network: y\n"
-        "      Number of independent net 1\n"
+        "      Number of independent networks 1\n"
         "      Random seed               0\n"
         "      Number of permutations    120\n"
         "      Diagonal values used      false\n";
@@ -898,15 +898,26 @@ TEST_F(QapReport, CorrelationPages)
     ASSERT_NE(yRow, nullptr);
     EXPECT_EQ(yRow->size(), 6u);
     EXPECT_EQ((*yRow)[1], "1");
-    // The two entity titles stand as they are in the CSV file; the text
-    // page cuts every title to its column of 10, so there both read
-    // "Proportion", and no entity became a character in either file.
+    // The two titles are markup with character references: the CSV file and
+    // the text page show the characters, and the text page writes every
+    // title whole, a longer one pushing the rest of its row right.
     const std::string csvText = readFile(stem + ".csv");
-    EXPECT_NE(csvText.find(",Proportion &ge; Observed,Proportion &le; Observed,"), std::string::npos) << csvText;
+    EXPECT_NE(csvText.find(",Proportion \u2265 Observed,Proportion \u2264 Observed,"), std::string::npos) << csvText;
     const std::string page = readFile(stem + ".txt");
-    EXPECT_NE(page.find("Std.dev    Proportion Proportion"), std::string::npos) << page;
-    for (const std::string& file : {csvText, page})
-        for (const char* character : {"\u2265", "\u2264"}) EXPECT_EQ(file.find(character), std::string::npos);
+    for (const std::string& file : {csvText, page}) EXPECT_EQ(file.find("&ge;"), std::string::npos);
+    const auto line = [&page](const std::string& start) {
+        const std::size_t at = page.find(start);
+        if (at == std::string::npos) return std::string();
+        const std::size_t begin = page.rfind('\n', at) + 1;
+        return page.substr(begin, page.find('\n', at) - begin);
+    };
+    const auto cell = [](const std::string& text, std::size_t width) {
+        return text + std::string(width > text.size() ? width - text.size() : 0, ' ') + " ";
+    };
+    std::string header = "      " + cell("Variable", 10) + cell("Method", 30);
+    for (const char* title : {"Observed", "Min", "Max", "Average", "Std.dev"}) header += cell(title, 10);
+    header += "Proportion \u2265 Observed Proportion \u2264 Observed ";
+    EXPECT_EQ(line("Std.dev    Proportion"), header) << page;
     manager.clear();
 
     // Valued inputs, one independent: Euclidean distance, no matrix.

@@ -499,6 +499,20 @@ TEST_F(RankedBase, SpiderDatasetsAndNetworkPictures)
     ASSERT_TRUE(two.createSpiderDataset(*report, spider, false, dataset));
     EXPECT_EQ(dataset.columnKeys[2], "Betweenness");
 
+    // A measure and its copy limited to a path radius are two axes, named apart.
+    const velk::Measure plain("betweennessCentrality", g);
+    const velk::Measure radius = velk::setGeodesicRadiusParameter(plain, 2);
+    for (const auto& cache : {owned[0].get(), owned[1].get()}) {
+        plant(*cache, plain, {1, 0});
+        plant(*cache, radius, {0, 1});
+    }
+    CReportRankedEntity::MeasureVec copies(in);
+    copies.push_back(plain);
+    copies.push_back(radius);
+    ASSERT_TRUE(two.createSpiderDataset(*report, copies, true, dataset));
+    EXPECT_EQ(dataset.columnKeys, (std::vector<std::string>{"inDegreeCentrality", "betweennessCentrality",
+                                                            "betweennessCentrality(k-radius 2)"}));
+
     // Two spider measures: no chart; three: one chart section.
     CReportRankedEntity::MeasureVec pair(in);
     pair.push_back(outDegree);

@@ -175,6 +175,43 @@ TEST_F(WritersTest, ChildPagesLinkBothWaysAndStayRegistered)
     EXPECT_EQ(test_support::htmlNestingErrors(out("probe.html")), "errors []");
 }
 
+// A child page carries its link back once: where the report prints it
+// itself (the top of the page, say), else at the page's end.
+TEST_F(WritersTest, ChildPagesCarryTheirLinkBackOnce)
+{
+    parseScript(probeXml({"html"}));
+    auto report = makeReport();
+    report->open();
+    const std::string link = "Return to previous page";
+    const struct {
+        const char* name;
+        bool linkAtTop;
+    } cases[] = {{"top", true}, {"end", false}};
+    std::vector<velk::IStreamManager::StreamId> ids;
+    for (const auto& c : cases) {
+        ids.push_back(report->getStreamId(kvr::HTML, c.name));
+        child_page page(*report, ids.back(), report->htmlStream);
+        OutStream& out = page.getStream();
+        out.printLine("Title");
+        if (c.linkAtTop) printReferenceToParent(*report, out);
+        out.printLine("body");
+        out.printLine("footer");
+        // A second explicit call adds nothing either.
+        if (c.linkAtTop) printReferenceToParent(*report, out);
+    }
+    report->close();
+    manager.clear();
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const std::string page = readFile(ids[k].name);
+        const std::size_t at = page.find(link);
+        ASSERT_NE(at, std::string::npos) << page;
+        EXPECT_EQ(page.find(link, at + 1), std::string::npos) << page;
+        EXPECT_EQ(at < page.find("body"), cases[k].linkAtTop) << page;
+        EXPECT_EQ(at > page.find("footer"), !cases[k].linkAtTop) << page;
+        EXPECT_EQ(test_support::htmlNestingErrors(ids[k].name), "errors []");
+    }
+}
+
 TEST_F(WritersTest, CsvStreamsGoThroughTheStreamManager)
 {
     parseScript(probeXml({"csv"}));

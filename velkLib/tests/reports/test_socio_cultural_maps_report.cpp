@@ -12,6 +12,7 @@
 
 #include "../../src/reports/velkreports_socio_cultural_maps_support.h"
 #include "kelvra/progress.h"
+#include "kelvra/streams/markup_text.h"
 #include "kelvra/string_utils.h"
 #include "report_test_support.h"
 #include "test_support/python_runner.h"
@@ -514,12 +515,16 @@ TEST_F(SocioCulturalMapsPages, PairTablesAndDistanceSummary)
     EXPECT_NE(text.find("Highest Inter-Node Distance This shows nodes that are farthest apart"), std::string::npos);
     EXPECT_NE(text.find(highest), std::string::npos) << highest << "\n" << text;
     EXPECT_NE(text.find(lowest), std::string::npos) << lowest << "\n" << text;
-    EXPECT_NE(text.find(flatText(velk::reports::getClassifiedMeasureString(1.0))), std::string::npos);
+    // The legend's words, without its markup, on the text page.
+    EXPECT_NE(text.find(flatText(velk::utils::markupText(velk::reports::getClassifiedMeasureString(1.0)))),
+              std::string::npos);
+    EXPECT_EQ(text.find("<span"), std::string::npos);
 
     // Without value colouring: no legend.
     report->colorValues = false;
     const std::string plain = print([&](velk::utils::OutStream& s) { report->printResultsDyads(result, s); });
-    EXPECT_EQ(plain.find(flatText(velk::reports::getClassifiedMeasureString(1.0))), std::string::npos);
+    EXPECT_EQ(plain.find(flatText(velk::utils::markupText(velk::reports::getClassifiedMeasureString(1.0)))),
+              std::string::npos);
     EXPECT_NE(plain.find(highest), std::string::npos);
 
     // A single node: no summary, both tables with their headers only.

@@ -84,7 +84,7 @@ TEST_F(SubGroupBlockModels, TwoTrianglesTablesAndText)
     ASSERT_NE(binarized, std::string::npos);
     EXPECT_LT(diagram, densities);
     EXPECT_LT(densities, binarized);
-    EXPECT_EQ(out.substr(densities, binarized - densities), "Block Model - Densities \n\n               1      2 \n        1      1 0.1111 \n        2 0.1111      1 \n\n"
+    EXPECT_EQ(out.substr(densities, binarized - densities), "Block Model - Densities \n\n               1      2 \n        1      1 0.111111 \n        2 0.111111      1 \n\n"
               "   Input network density: 0.466666666667 \n\n");
     // The block graph links 2 of its 2 x 2 cells (each block to itself; a
     // block's own cell is a possible link): density 2 / 4.

@@ -138,7 +138,7 @@ TEST_F(TacticalInsightReport, ChecksOfTheSeries)
     auto first = make(kBoth);
     std::vector<Network> later = withoutAt;
     later[2] = tinNetwork("n3", agents, places, {{0, 0}}, {{0, 1}});
-    EXPECT_EQ(caught([&] { generate(*first, later); }).rfind("Network n1 does not contain the graph: ", 0), 0u);
+    EXPECT_EQ(caught([&] { generate(*first, later); }).rfind("Network n1 does not contain the graph: [agent x location]", 0), 0u);
 }
 
 TEST_F(TacticalInsightReport, TopAgentsAgainstNetworkX)

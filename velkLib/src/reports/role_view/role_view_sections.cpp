@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kelvra/netops/sub_network.h"
+#include "kelvra/streams/markup_text.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/string_utils.h"
 #include "velk/attributes/attributes.h"
@@ -51,7 +52,17 @@ void rvsLegend(double threshold, OutStream& stream)
     if (stream.isHtml())
         stream.printMarkup(legend);
     else
-        rvsParagraph(stream, legend);
+        rvsParagraph(stream, velk::utils::markupText(legend));
+}
+
+// The coverage descriptions end with the colouring legend, which is markup;
+// the others are text that holds node-set ids.
+void rvsCoverageDescription(double threshold, const std::string& text, OutStream& stream)
+{
+    if (text == velk::reports::getClassifiedMeasureString(threshold))
+        rvsLegend(threshold, stream);
+    else
+        rvsParagraph(stream, text);
 }
 
 // Text rendered by an inner HTML stream: markup on a page, as text
@@ -456,7 +467,7 @@ void CReportRoleView::coverageAnalysisSection(EgoNetCache& cache, const kvr::net
     const kvr::NodeSetID egoNodeset = rvsEgoNodeset(network, ego);
     velk::reports::start_section section("Coverage Analysis", stream);
     for (const std::string& text : role_view::coverage::getWhoAnalysisDescription(stddevMultiple, egoNodeset, other))
-        rvsParagraph(stream, text);
+        rvsCoverageDescription(stddevMultiple, text, stream);
     std::vector<kvr::GraphID> ids;
     measure_key_completer::getMatchingGraphIds(network, kvr::GraphID(egoNodeset, other, ""), ids);
     Network::NodeSetsConstIterator egoPosition;
@@ -506,7 +517,7 @@ void CReportRoleView::coverageAnalysisSection(EgoNetCaches& caches, const kvr::n
     const kvr::NodeSetID egoNodeset = rvsEgoNodeset(caches.get(0).net(), ego);
     velk::reports::start_section section("Coverage Analysis", stream);
     for (const std::string& text : role_view::coverage::getWhoAnalysisDescription(stddevMultiple, egoNodeset, other))
-        rvsParagraph(stream, text);
+        rvsCoverageDescription(stddevMultiple, text, stream);
     kvr::VectorSet<kvr::GraphID> ids;
     caches.getMatchingGraphs(kvr::GraphID(egoNodeset, other, ""), ids);
     using Results = std::vector<role_view::coverage::AllResults>;
