@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,9 +111,9 @@ TEST(HostileInput, DeepScriptAndCatalogueAreRefusedWithTheirParseStatus)
 TEST(HostileInput, UnwritableMeasureFileFailsTheRunAndTheRestIsWritten)
 {
     ScratchDirectory dir("velk_unwritable_measure");
-    // A node id that a delimited text file cannot carry: it needs quotes and
-    // holds a double quote.
-    dir.write("a.xml", dynetml("a", {{"agent", 3}}, "b,&quot;c"));
+    // A folder stands where the measure file would go, so it cannot be written.
+    dir.write("a.xml", dynetml("a", {{"agent", 3}}));
+    std::filesystem::create_directories(dir.path / "degree.csv");
     dir.write("script.xml",
               "<script><input><metaMatrix id=\"a\" filename=\"a.xml\"/></input><output><measures>"
               "<measure id=\"density\"><output><graphLevel filename=\"density.csv\" format=\"csv\"/></output>"
@@ -124,7 +125,7 @@ TEST(HostileInput, UnwritableMeasureFileFailsTheRunAndTheRestIsWritten)
                                                     dir.path.string());
     EXPECT_EQ(run.status, 8) << describe(run);
     EXPECT_FALSE(contains(run.output, "Successfully terminated.")) << describe(run);
-    EXPECT_FALSE(dir.exists("degree.csv"));
+    EXPECT_FALSE(std::filesystem::is_regular_file(dir.path / "degree.csv"));
     EXPECT_TRUE(dir.exists("density.csv"));
     EXPECT_TRUE(dir.exists("saved_a.xml"));
     const std::string notWritten = "Could not write the measure file: degree.csv";

@@ -638,8 +638,9 @@ void CReportPartOfSpeech::printBlockModel(const Measure& measure, OutStream& str
     const int groups = static_cast<int>(partition.groups.size());
     const kvr::NodeSetID groupsId(kvr::NodeSetType("agent"), "groups");
     CNodeSet nodes(groupsId, groups);
-    // The block models are pictures only: nothing to show where none is drawn.
-    if (groups <= 1 || !drawsPictures()) return;
+    // The block models are pictures only: nothing to show on a text page or
+    // where no host draws them.
+    if (groups <= 1 || !stream.isHtml() || !drawsPictures()) return;
     int j = 0;
     for (const auto& group : partition.groups) nodes.setNodeId(j++, group.second.label);
     Network network;

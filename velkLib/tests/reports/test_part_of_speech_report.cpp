@@ -17,6 +17,7 @@
 
 #include "kelvra/io/graph_parser_text.h"
 #include "kelvra/streams/out_csv_stream.h"
+#include "kelvra/streams/out_html_stream.h"
 #include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/report_factory.h"
@@ -451,17 +452,20 @@ TEST_F(PartOfSpeech, BlockModelOfTwoTagGroups)
         }
 
     {
-        // The block models are pictures only: where nothing draws, nothing is printed.
+        // The block models are pictures only: on a text page, or where
+        // nothing draws, nothing is printed.
         std::ostringstream none;
         velk::utils::OutStream plain(none);
-        report->drawing = false;
         report->printBlockModel(measure, plain);
+        velk::utils::OutHtmlStream page(none);
+        report->drawing = false;
+        report->printBlockModel(measure, page);
         report->drawing = true;
         EXPECT_EQ(none.str().find("block model"), std::string::npos) << none.str();
         EXPECT_TRUE(report->pictures.empty());
     }
     std::ostringstream text;
-    velk::utils::OutStream stream(text);
+    velk::utils::OutHtmlStream stream(text);
     report->printBlockModel(measure, stream);
     EXPECT_NE(text.str().find("Weighted block model - links between parts of speech"), std::string::npos);
     EXPECT_NE(text.str().find("Binary block model - links between parts of speech"), std::string::npos);
@@ -690,9 +694,10 @@ TEST_F(PartOfSpeech, SingleNetworkDocumentWithChartAndRankedTables)
           "Herfindahl-Hirshman Index 0.1600",
           "Most frequent parts of speech",
           "The concepts that appeared the most often in the text are listed according to part of speech.",
-          "Total degree centrality for parts of speech", "Betweenness centrality for parts of speech",
-          "Weighted block model - links between parts of speech"})
+          "Total degree centrality for parts of speech", "Betweenness centrality for parts of speech"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    // The block models are pictures: a text page has none.
+    EXPECT_EQ(text.find("block model"), std::string::npos) << text;
     EXPECT_EQ(text.find("Part of speech distribution"), std::string::npos);
 
     // One chart, on the page only.
@@ -712,8 +717,8 @@ TEST_F(PartOfSpeech, SingleNetworkDocumentWithChartAndRankedTables)
     EXPECT_NE(html.find("Herfindahl-Hirshman Index"), std::string::npos);
     EXPECT_EQ(html.find(markup), std::string::npos);
     EXPECT_NE(html.find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
-    // Both block-model pictures in each of the two documents.
-    EXPECT_EQ(report->pictures.size(), 4u);
+    // Both block-model pictures, on the page only.
+    EXPECT_EQ(report->pictures.size(), 2u);
 
     // Frequencies: at most two concepts per tag; shorter columns padded.
     const std::string table = csvOf(

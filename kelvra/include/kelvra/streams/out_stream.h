@@ -124,11 +124,12 @@ public:
     virtual void changeIndent(int delta);
     virtual OutStream& endOfLine();
     // A finished markup fragment that the system built itself (a chart, a
-    // legend, a preformatted block), placed as `print` places a value. Only
-    // the HTML stream treats it differently from `print`: it is not escaped
-    // there, so callers escape any data they put inside it.
+    // legend, a preformatted block), placed as `print` places a value. The
+    // HTML stream writes it unescaped, so callers escape any data they put
+    // inside it; text and CSV streams print its words without the tags.
     virtual OutStream& printMarkup(const std::string& markup);
 
+    // The text padded to `width`; a longer text is given whole, never cut.
     std::string justifyText(EJustify justify, int width, const std::string& text) const;
 
     template <class T>

@@ -99,8 +99,9 @@ private:
 };
 
 // A page of its own, linked to and from its parent. The report allocates the
-// page's stream; the end prints the link back, closes the page and frees the
-// stream object (the file stays registered with the stream manager).
+// page's stream; the end prints the link back unless the page already carries
+// one, closes the page and frees the stream object (the file stays registered
+// with the stream manager).
 class child_page {
 public:
     child_page(CReport& report, const IStreamManager::StreamId& id, utils::OutStream& parent);
