@@ -50,6 +50,24 @@ std::uint64_t sdistBits(double x)
     return bits;
 }
 
+// The value at the last point asked for: sorted data repeat a value in
+// runs, and a bit-identical point gives the same result.
+struct SdistLastValue {
+    template <class Evaluate>
+    double operator()(double x, Evaluate evaluate) const
+    {
+        const std::uint64_t bits = sdistBits(x);
+        if (has && bits == lastBits) return value;
+        value = evaluate(x);
+        lastBits = bits;
+        has = true;
+        return value;
+    }
+    mutable bool has = false;
+    mutable std::uint64_t lastBits = 0;
+    mutable double value = 0;
+};
+
 // The distribution function of one candidate at many values, bit for bit
 // as Cdf computes it, with the factors that depend on the parameters alone
 // (the shape factors of the incomplete gamma ratio, the beta normaliser)
@@ -70,12 +88,7 @@ public:
     }
     double operator()(double x) const
     {
-        const std::uint64_t bits = sdistBits(x);
-        if (hasLast_ && bits == lastBits_) return last_;
-        last_ = evaluate(x);
-        lastBits_ = bits;
-        hasLast_ = true;
-        return last_;
+        return last_(x, [this](double value) { return evaluate(value); });
     }
 
 private:
@@ -102,9 +115,7 @@ private:
     double rate_ = 0;
     kvr::random::GammaShapeFactors shape_;
     double normaliser_ = 0;
-    mutable bool hasLast_ = false;
-    mutable std::uint64_t lastBits_ = 0;
-    mutable double last_ = 0;
+    SdistLastValue last_;
 };
 
 // The density likewise, with its gamma-function factor taken once.
@@ -123,12 +134,7 @@ public:
     }
     double operator()(double x) const
     {
-        const std::uint64_t bits = sdistBits(x);
-        if (hasLast_ && bits == lastBits_) return last_;
-        last_ = evaluate(x);
-        lastBits_ = bits;
-        hasLast_ = true;
-        return last_;
+        return last_(x, [this](double value) { return evaluate(value); });
     }
 
 private:
@@ -145,9 +151,7 @@ private:
     int dist_;
     const double* p_;
     double factor_ = 0;
-    mutable bool hasLast_ = false;
-    mutable std::uint64_t lastBits_ = 0;
-    mutable double last_ = 0;
+    SdistLastValue last_;
 };
 
 // The fixed point k - offset of the empirical distribution at the k-th
