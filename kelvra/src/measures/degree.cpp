@@ -583,6 +583,15 @@ bool giniMeansDifference(const G& graph, EDegreeType type, std::vector<T>& out)
 
 // ---- dyads and rows --------------------------------------------------------------------
 
+// A link i -> j of `value` is mutual when j -> i exists with the same value
+// (within a float's rounding); reciprocity and the all-mutual test share it.
+template <class M>
+bool hasMutualLink(const M& m, int i, int j, double value)
+{
+    double back = 0;
+    return entryAt(m, j, i, back) && std::fabs(value - back) < 1.1920929e-7f;
+}
+
 template <class G, class T>
 bool reciprocity(const G& graph, std::int64_t& asymmetric, std::int64_t& mutual, std::int64_t& edges, T& ratio)
 {
@@ -599,7 +608,6 @@ bool reciprocity(const G& graph, std::int64_t& asymmetric, std::int64_t& mutual,
     }
 
     const auto& m = storeOf(graph);
-    const float epsilon = 1.1920929e-7f;
     std::int64_t offDiagonal = 0;
     std::int64_t pairs = 0;
     visitors::edges(graph, visitors::EmptyEdgeFilter(), [&](int i, const auto& it) {
@@ -607,8 +615,7 @@ bool reciprocity(const G& graph, std::int64_t& asymmetric, std::int64_t& mutual,
         if (i == j) return;
         ++offDiagonal;
         if (i > j) return;
-        double back = 0;
-        if (entryAt(m, j, i, back) && std::fabs(asDouble(it.value()) - back) < epsilon) ++pairs;
+        if (hasMutualLink(m, i, j, asDouble(it.value()))) ++pairs;
     });
     edges = offDiagonal;
     mutual = pairs;
@@ -629,7 +636,6 @@ bool allDyadsMutual(const G& graph)
     // are as many links below as above.
     const auto& m = storeOf(graph);
     const auto& store = visitors::detail::store(graph);
-    const float epsilon = 1.1920929e-7f;
     std::int64_t above = 0;
     std::int64_t below = 0;
     const int rows = store.rows();
@@ -642,8 +648,7 @@ bool allDyadsMutual(const G& graph)
                 continue;
             }
             ++above;
-            double back = 0;
-            if (!entryAt(m, j, i, back) || !(std::fabs(asDouble(c.iterator().value()) - back) < epsilon)) return false;
+            if (!hasMutualLink(m, i, j, asDouble(c.iterator().value()))) return false;
         }
     }
     return above == below;

@@ -10,6 +10,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/streams/markup_text.h"
 #include "kelvra/streams/sentence_break.h"
+#include "kelvra/xml/saxparser.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/topic_group_graph_id.h"
 
@@ -397,25 +398,6 @@ template std::string OutStream::decimalText<double>(double);
 
 namespace {
 
-void appendUtf8(unsigned long code, std::string& out)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The character a reference's name stands for; false for a name not known.
 bool referenceText(const std::string& name, std::string& out)
 {
@@ -426,20 +408,18 @@ bool referenceText(const std::string& name, std::string& out)
                  {"apos", "'"},         {"nbsp", " "},         {"ge", "\xE2\x89\xA5"}, {"le", "\xE2\x89\xA4"},
                  {"ne", "\xE2\x89\xA0"}, {"plusmn", "\xC2\xB1"}, {"times", "\xC3\x97"}};
     if (name.size() >= 2 && name[0] == '#') {
-        const bool hex = name[1] == 'x' || name[1] == 'X';
-        const std::string digits = name.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 6) return false;
-        unsigned long code = 0;
-        for (char c : digits) {
-            const int digit = c >= '0' && c <= '9'                ? c - '0'
-                              : hex && c >= 'a' && c <= 'f'       ? c - 'a' + 10
-                              : hex && c >= 'A' && c <= 'F'       ? c - 'A' + 10
-                                                                  : -1;
-            if (digit < 0) return false;
-            code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        // Numeric references decode as the XML reader decodes them; one it
+        // would refuse, and "&#0;", stay as written.
+        const std::string reference = "&" + name + ";";
+        char bytes[4];
+        int length = 0;
+        try {
+            kvr::xml::parseEntity(reference.c_str(), bytes, length);
+        } catch (const kvr_exception&) {
+            return false;
         }
-        if (code == 0 || code > 0x10FFFF) return false;
-        appendUtf8(code, out);
+        if (length == 1 && bytes[0] == '\0') return false;
+        out.append(bytes, static_cast<std::size_t>(length));
         return true;
     }
     for (const auto& entry : named)
