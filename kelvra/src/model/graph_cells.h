@@ -14,10 +14,14 @@
 // row, converting the value to the store's type. A boolean target stores
 // only values that are not zero.
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
+#include <ios>
 #include <ostream>
+#include <system_error>
 #include <type_traits>
 
 #include "kelvra/model/attribute_edge.h"
@@ -147,10 +151,35 @@ To convert(const From& v)
 
 // ---- cell text --------------------------------------------------------------
 
+// Whether a finite floating-point value in the stream's default notation
+// may be formatted with std::to_chars: it gives printf's "%.*g" characters,
+// which is what the stream itself writes when no flag, width or locale of
+// its own changes them, and costs a fraction of the stream's conversion
+// (a node-level measure file is one value a line).
+inline bool plainFloatCells(std::ostream& out)
+{
+    constexpr std::ios_base::fmtflags styled = std::ios_base::floatfield | std::ios_base::showpoint |
+                                               std::ios_base::showpos | std::ios_base::uppercase;
+    return (out.flags() & styled) == 0 && out.width() == 0 && out.getloc() == std::locale::classic();
+}
+
 // A value with the stream's formatting for its type; booleans as 1 or 0.
 template <class T>
 void writeValue(std::ostream& out, const T& v)
 {
+    if constexpr (std::is_floating_point_v<T>) {
+        // The stream widens a float to double before formatting it.
+        const double value = static_cast<double>(v);
+        if (std::isfinite(value) && plainFloatCells(out)) {
+            char text[64];
+            const std::to_chars_result result = std::to_chars(
+                text, text + sizeof text, value, std::chars_format::general, static_cast<int>(out.precision()));
+            if (result.ec == std::errc()) {
+                out.write(text, result.ptr - text);
+                return;
+            }
+        }
+    }
     out << v;
 }
 inline void writeValue(std::ostream& out, bool v)

@@ -289,6 +289,44 @@ TEST(GraphParserTextWrite, LabelsTheFileCannotCarryAreRefusedBeforeWriting)
     EXPECT_EQ(readFile(file), "a\"b,0\nc,0\n");
 }
 
+// Cells come out exactly as the stream itself formats the value, whatever
+// its precision and flags: the writer's own conversion must not move a
+// character of a stored file.
+TEST(GraphParserTextWrite, CellsAreTheStreamsOwnFormatting)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    // Nonzero in both types, since a dense graph writes its zero cells as
+    // the value of no edge.
+    const std::vector<double> values = {0.5,    -7.25,    1e-05,    8.00008e-05, 123456.0, 1234567.0,  0.1,
+                                        1.0 / 3, -2.5e-30, 3.4e38,  1.7e308,   1e21,       1e-7,  100.0,
+                                        99999.95, 0.000123456789, 16777217.0, 1e-40, inf, -inf, std::nan("")};
+    struct Format {
+        std::streamsize precision;
+        std::ios_base::fmtflags flags;
+    };
+    const std::vector<Format> formats = {{6, {}}, {0, {}}, {1, {}}, {9, {}}, {17, {}}, {25, {}},
+                                         {4, std::ios_base::fixed}, {3, std::ios_base::scientific},
+                                         {6, std::ios_base::showpoint}, {6, std::ios_base::uppercase}};
+    const auto check = [&](auto graph, auto cast) {
+        for (std::size_t i = 0; i < values.size(); ++i) graph.setEdge(static_cast<int>(i), 0, cast(values[i]));
+        for (const Format& format : formats) {
+            std::ostringstream expected;
+            expected.precision(format.precision);
+            expected.flags(format.flags);
+            for (const double v : values) expected << cast(v) << '\n';
+            std::ostringstream out;
+            out.precision(format.precision);
+            out.flags(format.flags);
+            CGraphParserCSV<decltype(graph)> writer;
+            writer.write(out, graph);
+            EXPECT_EQ(out.str(), expected.str()) << format.precision << " " << format.flags;
+        }
+    };
+    const int n = static_cast<int>(values.size());
+    check(DenseFloat(n, 1), [](double v) { return static_cast<float>(v); });
+    check(CDenseGraphT<double, double>(n, 1), [](double v) { return v; });
+}
+
 TEST(GraphParserTextRead, CsvMatrixMatchesNumpyLoadtxt)
 {
     ScratchDir dir;
