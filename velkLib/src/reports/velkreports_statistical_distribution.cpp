@@ -275,7 +275,7 @@ private:
         std::uint32_t seen = 0;
         for (;;) {
             // A new pass usually follows within microseconds.
-            for (int spin = 0; spin < 200 && published() == seen; ++spin) std::this_thread::yield();
+            for (int spin = 0; spin < 1000 && published() == seen; ++spin) std::this_thread::yield();
             std::unique_lock<std::mutex> lock(mutex_);
             if (published() == seen && !stopping_) {
                 ++sleeping_;
