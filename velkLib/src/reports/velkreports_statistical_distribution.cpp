@@ -1,18 +1,28 @@
 #include "velk/reports/velkreports_statistical_distribution.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
+#include "kelvra/algorithms/worker_algorithm.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/random_init.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
+#include "pellan_utils/threads.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/report_writers.h"
 #include "velk/statistics/distributions.h"
@@ -68,6 +78,20 @@ struct SdistLastValue {
     mutable double value = 0;
 };
 
+// log x and log(1 - x) of each sorted value, as the beta ratio takes them:
+// the same at every candidate, so taken once.
+using SdistBetaLogs = std::vector<kvr::random::BetaPointLogs>;
+
+SdistBetaLogs sdistBetaLogs(const std::vector<double>& sorted)
+{
+    SdistBetaLogs logs(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        logs[i].logX = std::log(sorted[i]);
+        logs[i].logY = std::log(1 - sorted[i]);
+    }
+    return logs;
+}
+
 // The distribution function of one candidate at many values, bit for bit
 // as Cdf computes it, with the factors that depend on the parameters alone
 // (the shape factors of the incomplete gamma ratio, the beta normaliser)
@@ -75,7 +99,8 @@ struct SdistLastValue {
 // values) answered with the value before.
 class SdistCdfAt {
 public:
-    SdistCdfAt(int dist, const double* p) : dist_(dist), p_(p)
+    // `logs`, when given, holds the beta ratio's logarithms of each value.
+    SdistCdfAt(int dist, const double* p, const SdistBetaLogs* logs) : dist_(dist), p_(p), logs_(logs)
     {
         if (dist == SdistReport::GAMMA) {
             rate_ = 1 / p[1];
@@ -86,13 +111,13 @@ public:
             normaliser_ = kvr::random::betaLogNormaliser(p[0], p[1]);
         }
     }
-    double operator()(double x) const
+    // At x, the i-th value.
+    double operator()(double x, std::size_t i) const
     {
-        return last_(x, [this](double value) { return evaluate(value); });
+        return last_(x, [this, i](double value) { return evaluate(value, i); });
     }
-
-private:
-    double evaluate(double x) const
+    // Without the memo: safe to call from several threads at once.
+    double evaluate(double x, std::size_t i) const
     {
         int status = 0;
         double p = 0, q = 0, bound = 0;
@@ -104,14 +129,17 @@ private:
             kvr::random::cdfchi_lower(x, p_[0], &shape_, &p, &q, &status, &bound);
             return sdistTail(status, p);
         case SdistReport::BETA:
-            kvr::random::cdfbet_lower(x, 1 - x, p_[0], p_[1], &normaliser_, &p, &q, &status, &bound);
+            kvr::random::cdfbet_lower(x, 1 - x, p_[0], p_[1], &normaliser_, &p, &q, &status, &bound,
+                                      logs_ != nullptr ? &(*logs_)[i] : nullptr);
             return sdistTail(status, p);
         default: return SdistReport::Cdf(dist_, x, p_);
         }
     }
 
+private:
     int dist_;
     const double* p_;
+    const SdistBetaLogs* logs_;
     double rate_ = 0;
     kvr::random::GammaShapeFactors shape_;
     double normaliser_ = 0;
@@ -136,8 +164,7 @@ public:
     {
         return last_(x, [this](double value) { return evaluate(value); });
     }
-
-private:
+    // Without the memo: safe to call from several threads at once.
     double evaluate(double x) const
     {
         switch (dist_) {
@@ -148,10 +175,219 @@ private:
         }
     }
 
+private:
     int dist_;
     const double* p_;
     double factor_ = 0;
     SdistLastValue last_;
+};
+
+// Threads kept for the passes of one search method. Each pass is cut into
+// chunks that the calling thread and the workers claim in turn, so a
+// worker slow to wake (more threads than free processors) leaves its share
+// to the others; the caller waits for the chunks, not for the workers. A
+// worker that finds no pass waits briefly (passes follow each other
+// closely), then sleeps. A failure in any chunk fails the pass, once every
+// chunk has ended.
+class SdistChunkRunner {
+public:
+    using Job = std::function<void(std::size_t, std::size_t)>;
+
+    // The most values a pass can have (the claims count in 32 bits).
+    static constexpr std::size_t MaxCount = 0x7fffffff;
+
+    explicit SdistChunkRunner(int threads)
+    {
+        try {
+            for (int i = 1; i < threads; ++i) {
+                Worker* worker = workers_.add(new Worker(this));
+                try {
+                    worker->run();
+                } catch (const std::system_error&) {
+                    // A thread the system refuses: the others do its share.
+                    worker->setDone();
+                }
+            }
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    SdistChunkRunner(const SdistChunkRunner&) = delete;
+    SdistChunkRunner& operator=(const SdistChunkRunner&) = delete;
+    ~SdistChunkRunner() { stop(); }
+
+    std::size_t threads() const { return workers_.size() + 1; }
+
+    // job(begin, end) over every chunk of [0, count), count at most
+    // MaxCount; throws the first failure's message once all chunks have
+    // ended.
+    void run(std::size_t count, std::size_t chunk, const Job& job)
+    {
+        std::uint32_t generation = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            count_ = count;
+            chunk_ = std::max<std::size_t>(chunk, 1);
+            ended_.store(0);
+            generation = ++generation_;
+            claims_.store(static_cast<std::uint64_t>(generation) << 32);
+            if (sleeping_ > 0) wake_.notify_all();
+        }
+        claim(generation, job, count, chunk_);
+        for (int spin = 0; ended_.load() < count; ++spin)
+            if (spin > 64) std::this_thread::yield();
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = nullptr;
+        if (failed_) {
+            failed_ = false;
+            const std::string message = std::move(error_);
+            error_.clear();
+            throw kvr_exception(message);
+        }
+    }
+
+private:
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            wake_.notify_all();
+        }
+        for (Worker* worker : workers_) worker->join();
+    }
+
+    class Worker : public PUThread {
+    public:
+        explicit Worker(SdistChunkRunner* owner) : owner_(owner) {}
+        void execute() override { owner_->serve(); }
+
+    private:
+        SdistChunkRunner* owner_;
+    };
+
+    std::uint32_t published() const { return static_cast<std::uint32_t>(claims_.load() >> 32); }
+
+    void serve()
+    {
+        std::uint32_t seen = 0;
+        for (;;) {
+            // A new pass usually follows within microseconds.
+            for (int spin = 0; spin < 1000 && published() == seen; ++spin) std::this_thread::yield();
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (published() == seen && !stopping_) {
+                ++sleeping_;
+                wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+                --sleeping_;
+            }
+            if (stopping_) return;
+            seen = generation_;
+            // The pass of this generation; the claims tell whether it is still
+            // open, so a job of an ended pass is never run.
+            const Job* job = job_;
+            const std::size_t count = count_, chunk = chunk_;
+            lock.unlock();
+            if (job != nullptr) claim(seen, *job, count, chunk);
+        }
+    }
+
+    // Claims chunks of the pass of `generation` until none is left.
+    void claim(std::uint32_t generation, const Job& job, std::size_t count, std::size_t chunk)
+    {
+        for (;;) {
+            std::uint64_t word = claims_.load();
+            std::size_t begin = 0;
+            for (;;) {
+                if (static_cast<std::uint32_t>(word >> 32) != generation) return;
+                begin = static_cast<std::size_t>(word & 0xffffffffu);
+                if (begin >= count) return;
+                if (claims_.compare_exchange_weak(word, word + chunk)) break;
+            }
+            const std::size_t end = std::min(count, begin + chunk);
+            try {
+                job(begin, end);
+            } catch (const std::exception& e) {
+                fail(e.what());
+            } catch (...) {
+                fail("Unknown exception in worker thread");
+            }
+            ended_.fetch_add(end - begin);
+        }
+    }
+
+    void fail(const char* message)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failed_) return;
+        failed_ = true;
+        try {
+            error_ = message;
+        } catch (...) {
+            error_.clear();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    // The generation of the pass (high 32 bits) and its next unclaimed value.
+    std::atomic<std::uint64_t> claims_{0};
+    // Values of the current pass whose chunk has ended.
+    std::atomic<std::size_t> ended_{0};
+    std::uint32_t generation_ = 0;
+    int sleeping_ = 0;
+    bool stopping_ = false;
+    const Job* job_ = nullptr;
+    std::size_t count_ = 0, chunk_ = 1;
+    bool failed_ = false;
+    std::string error_;
+    PUThreadGroup<Worker> workers_;
+};
+
+// The passes of one search method over the sorted values: the terms of a
+// candidate at the values, computed by several threads a stretch at a time,
+// then added up by the caller in the values' order, which gives the same
+// sums, and the same early stops, as one thread. A stretch is a block, then
+// as long as all before it together (a candidate that was not rejected
+// early is mostly one that needs every value), so a pass waits for the
+// threads a few times only.
+class SdistPasses {
+public:
+    SdistPasses(const SdistReport::PassSharing& sharing, std::size_t count)
+        : block_(std::max<std::size_t>(sharing.block, 1))
+    {
+        if (sharing.threads > 1 && count >= 2 * block_ && count <= SdistChunkRunner::MaxCount) {
+            runner_.reset(new SdistChunkRunner(sharing.threads));
+            terms_.resize(count);
+        }
+    }
+
+    // Whether the passes are shared at all (else the caller's own loop).
+    bool shared() const { return runner_ != nullptr; }
+    // The length of the stretch that starts at `from` of `count` values.
+    std::size_t stretch(std::size_t from, std::size_t count) const
+    {
+        return std::min(std::max(block_, from), count - from);
+    }
+
+    // The terms of values from .. from + count - 1, at terms()[from ..]:
+    // fill(i, j, out) writes those of values i .. j - 1 to out[0 ..].
+    template <class Fill>
+    const std::vector<double>& terms(std::size_t from, std::size_t count, const Fill& fill)
+    {
+        const std::size_t chunk =
+            std::max<std::size_t>(1, std::min<std::size_t>(1024, count / (4 * runner_->threads())));
+        runner_->run(count, chunk, [&](std::size_t begin, std::size_t end) {
+            fill(from + begin, from + end, terms_.data() + from + begin);
+        });
+        return terms_;
+    }
+
+private:
+    std::size_t block_;
+    std::unique_ptr<SdistChunkRunner> runner_;
+    std::vector<double> terms_;
 };
 
 // The fixed point k - offset of the empirical distribution at the k-th
@@ -160,13 +396,14 @@ double sdistStep(std::size_t i, int offset, double n) { return (static_cast<doub
 
 // max over k of |F(x_k) - (k - offset)/n| by a pass over every value; not a
 // number when a term is not.
-double sdistKsDistanceAll(int dist, const double* parameters, const std::vector<double>& sorted, int offset)
+double sdistKsDistanceAll(int dist, const double* parameters, const std::vector<double>& sorted,
+                          const SdistBetaLogs* logs, int offset)
 {
     const double n = static_cast<double>(sorted.size());
-    const SdistCdfAt cdf(dist, parameters);
+    const SdistCdfAt cdf(dist, parameters, logs);
     double largest = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const double term = std::fabs(cdf(sorted[i]) - sdistStep(i, offset, n));
+        const double term = std::fabs(cdf(sorted[i], i) - sdistStep(i, offset, n));
         if (std::isnan(term)) return sdistNaN();
         largest = std::max(largest, term);
     }
@@ -200,20 +437,20 @@ bool sdistMonotoneOver(int dist, const double* p, double low, double high)
 // Once a term reaches `beat` the candidate cannot win and that term is
 // returned. `hint` is evaluated first (where the last winner had its
 // largest term) and receives where this maximum lies.
-double sdistKsDistance(int dist, const double* p, const std::vector<double>& sorted, int offset, double beat,
-                       std::size_t* hint)
+double sdistKsDistance(int dist, const double* p, const std::vector<double>& sorted, const SdistBetaLogs* logs,
+                       int offset, double beat, std::size_t* hint)
 {
     if (sorted.empty()) return 0;
     if (!sdistMonotoneOver(dist, p, sorted.front(), sorted.back()))
-        return sdistKsDistanceAll(dist, p, sorted, offset);
+        return sdistKsDistanceAll(dist, p, sorted, logs, offset);
     const double n = static_cast<double>(sorted.size());
     const double slack = 1e-9;
     double largest = 0;
     std::size_t where = 0;
     bool stop = false;
-    const SdistCdfAt cdf(dist, p);
+    const SdistCdfAt cdf(dist, p, logs);
     const auto term = [&](std::size_t i, double& F) {
-        F = cdf(sorted[i]);
+        F = cdf(sorted[i], i);
         const double t = std::fabs(F - sdistStep(i, offset, n));
         if (std::isnan(t)) return false;
         if (t > largest) {
@@ -441,11 +678,21 @@ double sdistLogLikelihoodFromSums(int dist, const double* p, const SdistSums& s,
     }
 }
 
-double sdistLogLikelihoodAll(int dist, const double* parameters, const std::vector<double>& sorted)
+double sdistLogLikelihoodAll(int dist, const double* parameters, const std::vector<double>& sorted,
+                             SdistPasses* passes)
 {
     const SdistPdfAt pdf(dist, parameters);
     double sum = 0;
-    for (const double x : sorted) sum += std::log(pdf(x));
+    if (passes == nullptr || !passes->shared()) {
+        for (const double x : sorted) sum += std::log(pdf(x));
+        return sum;
+    }
+    const auto fill = [&](std::size_t i, std::size_t j, double* out) {
+        SdistLastValue last;
+        for (; i < j; ++i) *out++ = std::log(last(sorted[i], [&](double x) { return pdf.evaluate(x); }));
+    };
+    const std::vector<double>& terms = passes->terms(0, sorted.size(), fill);
+    for (const double term : terms) sum += term;
     return sum;
 }
 
@@ -455,7 +702,7 @@ double sdistLogLikelihoodAll(int dist, const double* parameters, const std::vect
 // pass's own error bounds, n ulps of the sum of the terms' magnitudes, and
 // a few ulps per term).
 double sdistLogLikelihood(int dist, const double* parameters, const std::vector<double>& sorted,
-                          const SdistSums& sums, double beat)
+                          const SdistSums& sums, double beat, SdistPasses* passes)
 {
     if (sums.usable && !std::isnan(beat)) {
         double magnitude = 0;
@@ -466,21 +713,43 @@ double sdistLogLikelihood(int dist, const double* parameters, const std::vector<
         const double tolerance = std::numeric_limits<double>::epsilon() * (sums.n + 16) * (magnitude + sums.n);
         if (!std::isnan(fromSums) && std::isfinite(tolerance) && fromSums + tolerance < beat) return fromSums;
     }
-    return sdistLogLikelihoodAll(dist, parameters, sorted);
+    return sdistLogLikelihoodAll(dist, parameters, sorted, passes);
 }
 
 // The squared error in the order of the values. The terms are not below
 // 0, so once the partial sum reaches `beat` the whole does too and the
 // candidate cannot win: the partial sum is returned.
-double sdistSquaredError(int dist, const double* parameters, const std::vector<double>& sorted, double beat)
+double sdistSquaredError(int dist, const double* parameters, const std::vector<double>& sorted,
+                         const SdistBetaLogs* logs, double beat, SdistPasses* passes)
 {
     const double n = static_cast<double>(sorted.size());
-    const SdistCdfAt cdf(dist, parameters);
+    const SdistCdfAt cdf(dist, parameters, logs);
     double sum = 0;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const double d = cdf(sorted[i]) - static_cast<double>(i + 1) / n;
-        sum += d * d;
-        if (sum >= beat) return sum;
+    if (passes == nullptr || !passes->shared()) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const double d = cdf(sorted[i], i) - static_cast<double>(i + 1) / n;
+            sum += d * d;
+            if (sum >= beat) return sum;
+        }
+        return sum;
+    }
+    // The same terms and the same stop, the terms of a stretch computed
+    // before its sum.
+    const auto fill = [&](std::size_t i, std::size_t j, double* out) {
+        SdistLastValue last;
+        for (; i < j; ++i) {
+            const double F = last(sorted[i], [&](double x) { return cdf.evaluate(x, i); });
+            const double d = F - static_cast<double>(i + 1) / n;
+            *out++ = d * d;
+        }
+    };
+    for (std::size_t from = 0, count = 0; from < sorted.size(); from += count) {
+        count = passes->stretch(from, sorted.size());
+        const std::vector<double>& terms = passes->terms(from, count, fill);
+        for (std::size_t i = from; i < from + count; ++i) {
+            sum += terms[i];
+            if (sum >= beat) return sum;
+        }
     }
     return sum;
 }
@@ -496,8 +765,8 @@ void sdistMomentStart(const SdistReport::DistFitRet& result, int dist, double st
 
 // One search of `method` on `dist` from `start`, stored into the method's
 // parameters; returns the best objective.
-double sdistFit(const std::vector<double>& sorted, const SdistSums* sums, SdistReport::DistFitRet& result,
-                int method, int dist, double start[2])
+double sdistFit(const std::vector<double>& sorted, const SdistSums* sums, const SdistBetaLogs* logs,
+                SdistPasses* passes, SdistReport::DistFitRet& result, int method, int dist, double start[2])
 {
     bool positive[2];
     sdistPositive(dist, positive);
@@ -509,11 +778,17 @@ double sdistFit(const std::vector<double>& sorted, const SdistSums* sums, SdistR
     std::size_t hint = 0;
     if (method == SdistReport::MLE) {
         larger = true;
-        objective = [&](const double* p, double best) { return sdistLogLikelihood(dist, p, sorted, *sums, best); };
+        objective = [&](const double* p, double best) {
+            return sdistLogLikelihood(dist, p, sorted, *sums, best, passes);
+        };
     } else if (method == SdistReport::LSE) {
-        objective = [&](const double* p, double best) { return sdistSquaredError(dist, p, sorted, best); };
+        objective = [&](const double* p, double best) {
+            return sdistSquaredError(dist, p, sorted, logs, best, passes);
+        };
     } else {
-        objective = [&](const double* p, double best) { return sdistKsDistance(dist, p, sorted, 1, best, &hint); };
+        objective = [&](const double* p, double best) {
+            return sdistKsDistance(dist, p, sorted, logs, 1, best, &hint);
+        };
     }
     // Whole degrees of freedom repeat: a candidate seen before gets the
     // value it got then. That value was the objective, or one that did not
@@ -802,37 +1077,62 @@ void CReportStatisticalDistribution::AssignMM(std::vector<double>&, DistFitRet& 
     }
 }
 
+CReportStatisticalDistribution::PassSharing CReportStatisticalDistribution::DefaultSharing()
+{
+    return PassSharing{kvr::parallel::cappedThreadCount(-1), 4096};
+}
+
 void CReportStatisticalDistribution::AssignMLE(std::vector<double>& sorted, DistFitRet& result)
 {
+    AssignMLE(sorted, result, PassSharing{1, 4096});
+}
+
+void CReportStatisticalDistribution::AssignMLE(std::vector<double>& sorted, DistFitRet& result,
+                                               const PassSharing& sharing)
+{
     const SdistSums sums(sorted);
+    SdistPasses passes(sharing, sorted.size());
     for (const int dist : {UNIFORM, NORMAL, EXPONENTIAL, GAMMA, CHI_SQUARE, BETA}) {
         if (!result.applies(dist)) continue;
         double start[2];
         sdistMomentStart(result, dist, start);
-        sdistFit(sorted, &sums, result, MLE, dist, start);
+        sdistFit(sorted, &sums, nullptr, &passes, result, MLE, dist, start);
     }
 }
 
 void CReportStatisticalDistribution::AssignLSE(std::vector<double>& sorted, DistFitRet& result)
 {
+    AssignLSE(sorted, result, PassSharing{1, 4096});
+}
+
+void CReportStatisticalDistribution::AssignLSE(std::vector<double>& sorted, DistFitRet& result,
+                                               const PassSharing& sharing)
+{
+    SdistPasses passes(sharing, sorted.size());
+    const SdistBetaLogs logs = result.applies(BETA) ? sdistBetaLogs(sorted) : SdistBetaLogs();
     for (const int dist : {NORMAL, UNIFORM, EXPONENTIAL, GAMMA, CHI_SQUARE, BETA}) {
         if (!result.applies(dist)) continue;
         double start[2];
         sdistMomentStart(result, dist, start);
-        sdistFit(sorted, nullptr, result, LSE, dist, start);
+        sdistFit(sorted, nullptr, dist == BETA ? &logs : nullptr, &passes, result, LSE, dist, start);
     }
 }
 
 void CReportStatisticalDistribution::AssignLKS(std::vector<double>& sorted, DistFitRet& result)
 {
+    // The beta is searched whatever the values (outside [0, 1] its
+    // distribution function refuses them before a logarithm is read).
+    const SdistBetaLogs logs = sdistBetaLogs(sorted);
     for (const int dist : {UNIFORM, NORMAL, GAMMA, EXPONENTIAL, CHI_SQUARE, BETA}) {
         double start[2] = {result.parameters[LSE][dist][0], result.parameters[LSE][dist][1]};
-        result.statistic[LKS][dist] = sdistFit(sorted, nullptr, result, LKS, dist, start);
+        result.statistic[LKS][dist] =
+            sdistFit(sorted, nullptr, dist == BETA ? &logs : nullptr, nullptr, result, LKS, dist, start);
     }
 }
 
 void CReportStatisticalDistribution::AssignKS(std::vector<double>& sorted, DistFitRet& result)
 {
+    const SdistBetaLogs logs = result.applies(BETA) ? sdistBetaLogs(sorted) : SdistBetaLogs();
     for (const int method : {MOM, MLE, LSE}) {
         for (int dist = 0; dist < DistCount; ++dist) {
             if (sorted.empty()) {
@@ -841,14 +1141,21 @@ void CReportStatisticalDistribution::AssignKS(std::vector<double>& sorted, DistF
                 result.statistic[method][dist] = 1;
             } else {
                 result.statistic[method][dist] =
-                    sdistKsDistance(dist, result.parameters[method][dist].data(), sorted, 0,
-                                    std::numeric_limits<double>::infinity(), nullptr);
+                    sdistKsDistance(dist, result.parameters[method][dist].data(), sorted,
+                                    dist == BETA ? &logs : nullptr, 0, std::numeric_limits<double>::infinity(),
+                                    nullptr);
             }
         }
     }
 }
 
 void CReportStatisticalDistribution::DoDistFit(std::vector<float>& input, DistFitRet& result)
+{
+    DoDistFit(input, result, DefaultSharing());
+}
+
+void CReportStatisticalDistribution::DoDistFit(std::vector<float>& input, DistFitRet& result,
+                                               const PassSharing& sharing)
 {
     std::vector<double> sorted;
     CheckVec(input, sorted, result);
@@ -857,9 +1164,9 @@ void CReportStatisticalDistribution::DoDistFit(std::vector<float>& input, DistFi
     progress("Computing Method of Moments...", 10);
     AssignMM(sorted, result);
     progress("Computing Method of Maximum Likelihood...", 30);
-    AssignMLE(sorted, result);
+    AssignMLE(sorted, result, sharing);
     progress("Computing Method of Least Squared Error...", 50);
-    AssignLSE(sorted, result);
+    AssignLSE(sorted, result, sharing);
     progress("Computing Least Kolmogrov-Smirnov Test...", 70);
     AssignLKS(sorted, result);
     AssignKS(sorted, result);

@@ -201,9 +201,9 @@ double betaFraction(double a, double b, double x)
 
 // I_x(a, b) by the fraction, where it converges fast (x below the mean-like
 // point (a + 1) / (a + b + 2)).
-double betaLowerTail(double a, double b, double x, double y, double logNormaliser)
+double betaLowerTail(double a, double b, double x, double logX, double logY, double logNormaliser)
 {
-    const double logFactor = a * std::log(x) + b * std::log(y) - logNormaliser;
+    const double logFactor = a * logX + b * logY - logNormaliser;
     // Far out in the tail (as for the huge shapes at the end of a search
     // range) the fraction need not be evaluated.
     if (!(logFactor > -750.0)) return 0.0;
@@ -529,7 +529,7 @@ void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1,
 }
 
 void beta_inc_shaped(double a_, double b_, double x_, double y_, const double* logNormaliser, double* w,
-                     double* w1, int* ierr)
+                     double* w1, int* ierr, const BetaPointLogs* logs)
 {
     double *a = &a_, *b = &b_, *x = &x_, *y = &y_;
     *w = *w1 = 0.0;
@@ -579,11 +579,13 @@ void beta_inc_shaped(double a_, double b_, double x_, double y_, const double* l
     // The normaliser is symmetric in the shapes (the sums are exact in
     // either order), so one value serves both tails.
     const double normaliser = logNormaliser != nullptr ? *logNormaliser : betaLogNormaliser(*a, *b);
+    const double logX = logs != nullptr ? logs->logX : std::log(*x);
+    const double logY = logs != nullptr ? logs->logY : std::log(*y);
     if (*x < (*a + 1.0) / (*a + *b + 2.0)) {
-        *w = std::min(1.0, betaLowerTail(*a, *b, *x, *y, normaliser));
+        *w = std::min(1.0, betaLowerTail(*a, *b, *x, logX, logY, normaliser));
         *w1 = 0.5 + (0.5 - *w);
     } else {
-        *w1 = std::min(1.0, betaLowerTail(*b, *a, *y, *x, normaliser));
+        *w1 = std::min(1.0, betaLowerTail(*b, *a, *y, logY, logX, normaliser));
         *w = 0.5 + (0.5 - *w1);
     }
 }
@@ -603,7 +605,7 @@ void cumgamShaped(double x, double a, const GammaShapeFactors* factors, double* 
 }
 
 void cumbetShaped(double x, double y, double a, double b, const double* logNormaliser, double* cum,
-                  double* ccum)
+                  double* ccum, const BetaPointLogs* logs = nullptr)
 {
     if (x <= 0.0) {
         *cum = 0.0;
@@ -616,7 +618,7 @@ void cumbetShaped(double x, double y, double a, double b, const double* logNorma
         return;
     }
     int ierr = 0;
-    beta_inc_shaped(a, b, x, y, logNormaliser, cum, ccum, &ierr);
+    beta_inc_shaped(a, b, x, y, logNormaliser, cum, ccum, &ierr, logs);
 }
 
 }  // namespace
@@ -692,7 +694,7 @@ void cdfgam_lower(double x, double shape, double scale, const GammaShapeFactors*
 }
 
 void cdfbet_lower(double x, double y, double a, double b, const double* logNormaliser, double* p, double* q,
-                  int* status, double* bound)
+                  int* status, double* bound, const BetaPointLogs* logs)
 {
     *status = 0;
     if (x < 0.0 || x > 1.0) {
@@ -716,7 +718,7 @@ void cdfbet_lower(double x, double y, double a, double b, const double* logNorma
         return;
     }
     if (!checkSum(x, y, 4, status, bound)) return;
-    cumbetShaped(x, y, a, b, logNormaliser, p, q);
+    cumbetShaped(x, y, a, b, logNormaliser, p, q, logs);
 }
 
 // ---- chi-square and gamma distributions ------------------------------------------------

@@ -265,10 +265,10 @@ TEST(Distributions, ModeOneEqualsScipy)
     }
 }
 
-// Mode 1 with the shape factors or the beta normaliser taken once gives the
-// call's status, p and q bit for bit: both sides of the series/fraction
-// switches, shapes either side of 10, the ends of the range and refused
-// arguments.
+// Mode 1 with the shape factors or the beta normaliser (and the point's
+// logarithms) taken once gives the call's status, p and q bit for bit: both
+// sides of the series/fraction switches, shapes either side of 10, the ends
+// of the range and refused arguments.
 TEST(Distributions, ModeOneWithGivenFactorsIsTheCallBitForBit)
 {
     const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
@@ -310,6 +310,15 @@ TEST(Distributions, ModeOneWithGivenFactorsIsTheCallBitForBit)
                 cdfbet_lower(x, 1 - x, a, b, &normaliser, &p2, &q2, &status2, &bound);
                 check("beta " + std::to_string(x) + " " + std::to_string(a) + " " + std::to_string(b), status, p, q,
                       status2, p2, q2);
+                // The point's logarithms given as well.
+                BetaPointLogs logs;
+                logs.logX = std::log(x);
+                logs.logY = std::log(1 - x);
+                int status3 = -99;
+                double p3 = -1, q3 = -1;
+                cdfbet_lower(x, 1 - x, a, b, &normaliser, &p3, &q3, &status3, &bound, &logs);
+                check("beta with logarithms " + std::to_string(x) + " " + std::to_string(a) + " " + std::to_string(b),
+                      status, p, q, status3, p3, q3);
             }
 }
 

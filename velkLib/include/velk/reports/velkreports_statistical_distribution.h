@@ -8,6 +8,7 @@
 // search with a shrinking step drawn from the shared generator, accepting a
 // candidate only when its objective improves.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,10 +64,25 @@ public:
 
     // --- Fitting. `values` ascending; an empty list computes nothing.
     void DoDistFit(std::vector<float>& values, DistFitRet& result);
+    // How the passes of the searches over the values are shared among
+    // threads: the values in stretches (two of `block` values, then each as
+    // long as all before it), each stretch's terms computed by `threads`
+    // threads (the calling one included) and then added up in order, so
+    // every fitted value is the same bit for bit whatever the sharing.
+    // Fewer than two blocks of values stay on the calling thread.
+    struct PassSharing {
+        int threads;
+        std::size_t block;
+    };
+    // The sharing DoDistFit uses: the engine's thread count, 4096 values a block.
+    static PassSharing DefaultSharing();
+    void DoDistFit(std::vector<float>& values, DistFitRet& result, const PassSharing& sharing);
     static void CheckVec(const std::vector<float>& values, std::vector<double>& sorted, DistFitRet& result);
     static void AssignMM(std::vector<double>& sorted, DistFitRet& result);
     static void AssignMLE(std::vector<double>& sorted, DistFitRet& result);
     static void AssignLSE(std::vector<double>& sorted, DistFitRet& result);
+    static void AssignMLE(std::vector<double>& sorted, DistFitRet& result, const PassSharing& sharing);
+    static void AssignLSE(std::vector<double>& sorted, DistFitRet& result, const PassSharing& sharing);
     static void AssignLKS(std::vector<double>& sorted, DistFitRet& result);
     static void AssignKS(std::vector<double>& sorted, DistFitRet& result);
 

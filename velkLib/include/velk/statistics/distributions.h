@@ -51,8 +51,14 @@ void cdfchi_lower(double x, double df, const GammaShapeFactors* halfDf, double* 
                   double* bound);
 void cdfgam_lower(double x, double shape, double scale, const GammaShapeFactors* factors, double* p, double* q,
                   int* status, double* bound);
+// log x and log y of a point of the beta ratio, taken once where the ratio
+// is wanted there at many shapes; given, they stand for the logarithms the
+// ratio would take (bit for bit the same result).
+struct BetaPointLogs {
+    double logX = 0, logY = 0;
+};
 void cdfbet_lower(double x, double y, double a, double b, const double* logNormaliser, double* p, double* q,
-                  int* status, double* bound);
+                  int* status, double* bound, const BetaPointLogs* logs = nullptr);
 // Both tails at once, without checks.
 void cumnor(double* arg, double* result, double* ccum);
 void cumchi(double* x, double* df, double* cum, double* ccum);
@@ -84,9 +90,10 @@ void gamma_inc_shaped(double a, double x, const GammaShapeFactors* factors, doub
 // the faulty check (1, 2 a shape negative, 3 both 0, 4 x, 5 y out of [0, 1],
 // 6 x + y not 1, 7 x and a both 0, 8 y and b both 0).
 void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1, int* ierr);
-// The same with the normaliser given (null computes it).
+// The same with the normaliser and the point's logarithms given (null
+// computes them).
 void beta_inc_shaped(double a, double b, double x, double y, const double* logNormaliser, double* w, double* w1,
-                     int* ierr);
+                     int* ierr, const BetaPointLogs* logs = nullptr);
 
 // The polynomial a[0] + a[1] x + ... + a[n-1] x^(n-1).
 double eval_pol(const double a[], int* n, double* x);
