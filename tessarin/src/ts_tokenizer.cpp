@@ -56,7 +56,9 @@ private:
     std::vector<std::uint16_t> _bits;
 };
 
-const CharClassTable& Classes() {
+// Inlined into every character test: the sentence and clause marking test
+// a few characters per element, and a call each cost more than the test.
+__attribute__((always_inline)) inline const CharClassTable& Classes() {
     static const CharClassTable table;
     return table;
 }
