@@ -1,6 +1,7 @@
 #include "tessarin/ts_element.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include <unicode/locid.h>
@@ -86,6 +87,26 @@ void TS_Element::CopyElementVector(std::vector<TS_Element*>& target,
 
 TS_EntryElement::TS_EntryElement(const TS_UString& text) : _text(text) {
     CreateLower();
+}
+
+TS_EntryElement::TS_EntryElement(const char16_t* units, int32_t length) {
+    // The units are copied straight into the string's own buffer (for a
+    // word, the one inside the string), and looked at on the way: text in
+    // ASCII without capitals is its own lower-case form in every locale.
+    char16_t* buffer = _text.getBuffer(length);
+    if (buffer == nullptr) throw std::bad_alloc();
+    bool ownLower = true;
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        buffer[i] = unit;
+        if (unit >= 0x80 || static_cast<char16_t>(unit - u'A') <= u'Z' - u'A') ownLower = false;
+    }
+    _text.releaseBuffer(length);
+    if (ownLower) {
+        _lower = _current;
+    } else {
+        CreateLower();
+    }
 }
 
 TS_EntryElement::TS_EntryElement(const TS_Element& other) : _text(other.OriginalText()) {

@@ -93,21 +93,33 @@ void ElementPoolGiveBack(std::size_t sizeClass) {
     shared.free[sizeClass] = rest;
 }
 
+// Out of line, so that taking a block from a non-empty list stays a few
+// instructions.
+__attribute__((noinline)) void ElementPoolRefillLocal(std::size_t sizeClass) {
+    ElementPoolLocal& local = t_element_pool;
+    local.free[sizeClass] = ElementPoolRefill(sizeClass);
+    local.count[sizeClass] = 0;  // unknown; counted again from here
+}
+
 }  // namespace
 
 void* TS_Element::operator new(std::size_t size) {
     const std::size_t sizeClass = (size + kElementPoolGrain - 1) / kElementPoolGrain - 1;
     if (size == 0 || sizeClass >= kElementPoolSizes) return ::operator new(size);
-    ElementPoolLocal& local = t_element_pool;
-    if (local.free[sizeClass] == nullptr) {
-        local.free[sizeClass] = ElementPoolRefill(sizeClass);
-        local.count[sizeClass] = 0;  // unknown; counted again from here
+    // The thread's lists are located once; through a reference the
+    // compiler reads the thread pointer again after every store.
+    ElementPoolLocal* local = &t_element_pool;
+    ElementPoolBlock* block = local->free[sizeClass];
+    if (block == nullptr) {
+        ElementPoolRefillLocal(sizeClass);
+        block = local->free[sizeClass];
     }
-    ElementPoolBlock* block = local.free[sizeClass];
-    local.free[sizeClass] = block->next;
+    ElementPoolBlock* next = block->next;
+    const std::size_t count = local->count[sizeClass];
+    local->free[sizeClass] = next;
+    if (count > 0) local->count[sizeClass] = count - 1;
     // The next block was freed long ago: start reading it now.
-    if (block->next != nullptr) __builtin_prefetch(block->next, 1);
-    if (local.count[sizeClass] > 0) --local.count[sizeClass];
+    if (next != nullptr) __builtin_prefetch(next, 1);
     return block;
 }
 

@@ -43,6 +43,8 @@ public:
     bool Has(int c, std::uint16_t cls) const {
         return c >= 0 && c <= 0xFFFF && (_bits[static_cast<unsigned>(c)] & cls) != 0;
     }
+    // The class bits of every code unit, indexed by the unit.
+    const std::uint16_t* Bits() const { return _bits.data(); }
 
 private:
     template <typename Set>
@@ -54,7 +56,9 @@ private:
     std::vector<std::uint16_t> _bits;
 };
 
-const CharClassTable& Classes() {
+// Inlined into every character test: the sentence and clause marking test
+// a few characters per element, and a call each cost more than the test.
+__attribute__((always_inline)) inline const CharClassTable& Classes() {
     static const CharClassTable table;
     return table;
 }
@@ -68,6 +72,12 @@ inline bool SingleUnitOf(const TS_UString& text, std::uint16_t cls) {
 
 // Longer than one unit, or one unit that is neither white space nor
 // punctuation ('I', 'a' and '5' are words).
+inline bool IsWordText(const char16_t* units, int32_t length, const std::uint16_t* bits) {
+    if (length > 1) return true;
+    return length == 1 && (bits[units[0]] & (kWhiteSpace | kPunctuation)) == 0;
+}
+
+// IsWordText of the element's current text.
 inline bool IsWord(const TS_Element& element) {
     const TS_UString& text = element.Text();
     const int32_t len = text.length();
@@ -85,12 +95,46 @@ inline int Floor(const TS_TextParser::TS_TextParserState& state) {
 }
 
 // Appends an element made by the tokenizer and keeps the bookkeeping of the
-// sentence scans in step with the list.
-void Append(TS_TextParser::TS_TextParserState& state, TS_Element* element) {
+// sentence scans in step with the list; `word` tells whether it counts as
+// a word (IsWord).
+void Append(TS_TextParser::TS_TextParserState& state, TS_Element* element, bool word) {
     std::vector<TS_Element*>& elements = *state._elements;
     elements.push_back(element);
-    if (IsWord(*element)) state._last_word_index = static_cast<std::int32_t>(elements.size()) - 1;
+    if (word) state._last_word_index = static_cast<std::int32_t>(elements.size()) - 1;
     state._tracked_size = elements.size();
+}
+
+// What MakeConcept does with a word once it is made.
+void AddWord(TS_TextParser::TS_TextParserState& state, TS_Element* element, bool word) {
+    Append(state, element, word);
+    state._last_element_index = static_cast<std::int32_t>(state._elements->size()) - 1;
+    if (state._repeat_count >= 3) element->SetFlag(TS_Element::RepeatedCharactersFlag);
+    TS_TextParser::SetClauseStatus(state, -1);
+}
+
+// The white-space, bracket and punctuation elements of the current
+// character, as MakeWhiteSpace, MakeOptionalSymbol and MakePunctuation make
+// them after closing the word before.
+void AddWhiteSpace(TS_TextParser::TS_TextParserState& state, const std::uint16_t* bits) {
+    const char16_t unit = static_cast<char16_t>(state._cur_char);
+    // Every space character reads as the one shared space; other white space
+    // (tab, line feed, ...) keeps its own character.
+    const int c = state._cur_char;
+    TS_Element* element = c >= 0 && c <= 0xFFFF && (bits[c] & kSpace) != 0
+                              ? static_cast<TS_Element*>(new TS_SpaceElement())
+                              : static_cast<TS_Element*>(new TS_EntryElement(&unit, 1));
+    element->SetFlag(TS_Element::WhiteSpaceFlag);
+    Append(state, element, false);  // white space is never a word
+}
+
+void AddMark(TS_TextParser::TS_TextParserState& state, const std::uint16_t* bits,
+             std::uint32_t flags) {
+    const char16_t unit = static_cast<char16_t>(state._cur_char);
+    TS_Element* element = new TS_EntryElement(&unit, 1);
+    element->SetFlag(flags);
+    Append(state, element, IsWordText(&unit, 1, bits));
+    state._last_element_index = static_cast<std::int32_t>(state._elements->size()) - 1;
+    TS_TextParser::SetClauseStatus(state, -1);
 }
 
 // True when every element since the call began was added through Append, so
@@ -145,30 +189,81 @@ void TS_TextParser::SymbolSeparator(const TS_UString& text, std::vector<TS_Eleme
                                     bool flag1, bool flag2, bool removePossessives,
                                     bool detectSentences) {
     TS_TextParserState state(text, elements, flag1, flag2, removePossessives, detectSentences);
-    const CharClassTable& classes = Classes();
-    for (unsigned i = 0; i < state._length; ++i) {
-        state.SetCurChar(i);
-        const int c = state._cur_char;
-        if (classes.Has(c, kWhiteSpace)) {
-            MakeWhiteSpace(state);
-        } else if (classes.Has(c, kOptionalSymbol)) {
-            MakeOptionalSymbol(state);
-        } else if (KnownPunctuation(state)) {
-            MakePunctuation(state);
-        } else {
-            state._token.append(static_cast<UChar>(c));
+    const std::uint16_t* bits = Classes().Bits();
+    // The units are read in place and a word is the run of units since the
+    // last split, copied once into its element: no per-character append to
+    // a token, and no second copy from the token into the element.
+    const char16_t* units = text.getBuffer();
+    const unsigned length = units != nullptr ? state._length : 0;
+    unsigned wordStart = 0;
+    int32_t wordLength = 0;
+    // The run closes as MakeConcept closes the token. A word holds no white
+    // space, so it is never a space element.
+    auto closeWord = [&]() {
+        if (wordLength > 0) {
+            const char16_t* word = units + wordStart;
+            AddWord(state, new TS_EntryElement(word, wordLength),
+                    IsWordText(word, wordLength, bits));
+            wordLength = 0;
         }
+        state._repeat_count = 0;
+    };
+    // SetCurChar's characters and repeat count, kept in registers while a
+    // word runs on and written to the state before anything reads it there.
+    std::int32_t prev = state._prev_char;
+    std::int32_t cur = state._cur_char;
+    unsigned repeat = state._repeat_count;
+    auto store = [&](unsigned i) {
+        state._prev_char = prev;
+        state._cur_char = cur;
+        state._repeat_count = repeat;
+        state._next_char = i + 1 < length ? units[i + 1] : 0;
+        state._index = i;
+    };
+    for (unsigned i = 0; i < length; ++i) {
+        // SetCurChar, without its bounds check (i < length).
+        if (prev == cur) {
+            ++repeat;
+        } else if (repeat <= 1) {
+            repeat = 0;
+        }
+        prev = cur;
+        cur = units[i];
+        if (prev == cur) ++repeat;
+
+        const std::uint16_t cls = bits[cur];
+        if ((cls & (kWhiteSpace | kOptionalSymbol | kPunctuation)) != 0) {
+            store(i);
+            if ((cls & kWhiteSpace) != 0) {
+                closeWord();
+                AddWhiteSpace(state, bits);
+                repeat = 0;
+                continue;
+            }
+            if ((cls & kOptionalSymbol) != 0) {
+                closeWord();
+                AddMark(state, bits, TS_Element::PunctuationFlag | TS_Element::OptionalSymbolFlag);
+                repeat = 0;
+                continue;
+            }
+            if (KnownPunctuation(state)) {
+                closeWord();
+                AddMark(state, bits, TS_Element::PunctuationFlag);
+                repeat = 0;
+                continue;
+            }
+        }
+        if (wordLength == 0) wordStart = i;
+        ++wordLength;
     }
-    MakeConcept(state);
+    if (length > 0) store(length - 1);
+    closeWord();
 }
 
 void TS_TextParser::MakeConcept(TS_TextParserState& state) {
     if (!state._token.isEmpty()) {
         TS_Element* element = TS_ElementFactory::CreateElement(state._token);
-        Append(state, element);
-        state._last_element_index = static_cast<std::int32_t>(state._elements->size()) - 1;
-        if (state._repeat_count >= 3) element->SetFlag(TS_Element::RepeatedCharactersFlag);
-        SetClauseStatus(state, -1);
+        AddWord(state, element, IsWord(*element));
     }
     state._repeat_count = 0;
     state._token.remove();
@@ -176,36 +271,17 @@ void TS_TextParser::MakeConcept(TS_TextParserState& state) {
 
 void TS_TextParser::MakeWhiteSpace(TS_TextParserState& state) {
     MakeConcept(state);
-    const int c = state._cur_char;
-    // Every space character reads as the one shared space; other white space
-    // (tab, line feed, ...) keeps its own character.
-    TS_Element* element = Is(c, kSpace)
-                              ? static_cast<TS_Element*>(new TS_SpaceElement())
-                              : static_cast<TS_Element*>(
-                                    new TS_EntryElement(TS_UString(icu::UnicodeString(
-                                        static_cast<UChar>(c)))));
-    element->SetFlag(TS_Element::WhiteSpaceFlag);
-    Append(state, element);
+    AddWhiteSpace(state, Classes().Bits());
 }
 
 void TS_TextParser::MakeOptionalSymbol(TS_TextParserState& state) {
     MakeConcept(state);
-    TS_Element* element =
-        new TS_EntryElement(TS_UString(icu::UnicodeString(static_cast<UChar>(state._cur_char))));
-    element->SetFlag(TS_Element::PunctuationFlag | TS_Element::OptionalSymbolFlag);
-    Append(state, element);
-    state._last_element_index = static_cast<std::int32_t>(state._elements->size()) - 1;
-    SetClauseStatus(state, -1);
+    AddMark(state, Classes().Bits(), TS_Element::PunctuationFlag | TS_Element::OptionalSymbolFlag);
 }
 
 void TS_TextParser::MakePunctuation(TS_TextParserState& state) {
     MakeConcept(state);
-    TS_Element* element =
-        new TS_EntryElement(TS_UString(icu::UnicodeString(static_cast<UChar>(state._cur_char))));
-    element->SetFlag(TS_Element::PunctuationFlag);
-    Append(state, element);
-    state._last_element_index = static_cast<std::int32_t>(state._elements->size()) - 1;
-    SetClauseStatus(state, -1);
+    AddMark(state, Classes().Bits(), TS_Element::PunctuationFlag);
 }
 
 // ---- Character tests ----

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "tessarin/ts_element.h"
@@ -46,6 +47,30 @@ TEST(TsElement, LowerCaseFormIsSharedOrOwned) {
     EXPECT_EQ(mixed.LCText(), TS_UString("abc"));
     EXPECT_EQ(mixed.Flags(), TS_Element::OwnsLowerFlag);
     EXPECT_EQ(mixed.Flags(), 0x20u);
+}
+
+// Made from units read out of a larger text, an element is the one made
+// from a string of those units: same text, lower-case form (shared or
+// owned) and flags, for short and long words, capitals and non-ASCII text.
+TEST(TsElement, ElementFromUnitsMatchesElementFromString) {
+    const TS_UString texts[] = {"abc", "Abc", "U.S", "x", "Z", "don't", "3.14", "@name",
+                                "Stra\u00DFe", "\u00C4rger", "\u00E9t\u00E9", "\u03A3\u03C3",
+                                "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop",
+                                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", ""};
+    for (const TS_UString& raw : texts) {
+        const TS_UString text = raw.unescape();
+        SCOPED_TRACE(static_cast<std::string>(text));
+        // The units stand inside a longer text, as the tokenizer reads them.
+        const TS_UString around = TS_UString("(") + text + TS_UString(")");
+        const TS_EntryElement fromUnits(around.getBuffer() + 1, text.length());
+        const TS_EntryElement fromString(text);
+        EXPECT_EQ(fromUnits.Text(), text);
+        EXPECT_EQ(fromUnits.OriginalText(), text);
+        EXPECT_EQ(fromUnits.LCText(), fromString.LCText());
+        EXPECT_EQ(&fromUnits.LCText() == &fromUnits.Text(),
+                  &fromString.LCText() == &fromString.Text());
+        EXPECT_EQ(fromUnits.Flags(), fromString.Flags());
+    }
 }
 
 TEST(TsElement, Comparisons) {

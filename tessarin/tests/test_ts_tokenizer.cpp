@@ -134,6 +134,9 @@ TEST(TSTokenizer, WordsKeepPeriodsApostrophesAndSymbols) {
         {"#tag @name $5 a_b", {"#", "tag", " ", "@name", " ", "$5", " ", "a_b"}},
         {"'quoted' x, y", {"'quoted'", " ", "x", ",", " ", "y"}},
         {"end.", {"end", "."}},
+        // Words longer than a string's inline buffer, and outside ASCII.
+        {"\xC3\x84rger abcdefghijklmnopqrstuvwxyz0123456789.",
+         {"\xC3\x84rger", " ", "abcdefghijklmnopqrstuvwxyz0123456789", "."}},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

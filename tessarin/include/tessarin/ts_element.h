@@ -102,6 +102,8 @@ protected:
 class TS_EntryElement : public TS_Element {
 public:
     explicit TS_EntryElement(const TS_UString& text);
+    // The text is a copy of `length` units read straight from a larger text.
+    TS_EntryElement(const char16_t* units, int32_t length);
     // Flags start at 0. The copy owns its text: when `other` shows its own
     // stored text, the copy shows its own copy of it; a replacement owned
     // elsewhere is shared.

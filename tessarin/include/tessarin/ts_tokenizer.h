@@ -41,7 +41,7 @@ public:
         bool _remove_possessives;
         bool _detect_sentences;
         unsigned _first_index;  // list size when the call began
-        TS_UString _token;      // characters of the current word
+        TS_UString _token;      // the word MakeConcept closes (SymbolSeparator reads its words in place)
         unsigned _repeat_count = 0;
         unsigned _length;
         std::int32_t _cur_char = 0;
