@@ -8,6 +8,7 @@
 #include <random>
 #include <locale.h>
 #include <sstream>
+#include <sys/mman.h>
 
 #include "kelvra/dynetml/dynetml_format.h"
 #include "kelvra/kvr_exception.h"
@@ -82,13 +83,27 @@ inline std::uint64_t foldAscii8(std::uint64_t x)
     return x | (upper >> 2);
 }
 
-// Up to eight bytes of `text` from `at`, zero-padded, in memory order.
+// Up to eight bytes of `text` from `at`, zero-padded, in memory order
+// (little-endian lanes). Short tails are put together from two overlapping
+// loads, which read no byte beyond the text and call no copy routine.
 inline std::uint64_t loadChunk(const char* text, std::size_t length, std::size_t at)
 {
-    std::uint64_t chunk = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text + at);
     const std::size_t n = std::min<std::size_t>(8, length - at);
-    std::memcpy(&chunk, text + at, n);
-    return chunk;
+    if (n == 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        return chunk;
+    }
+    if (n >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        return static_cast<std::uint64_t>(low) | (static_cast<std::uint64_t>(high) << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    return static_cast<std::uint64_t>(p[0]) | (static_cast<std::uint64_t>(p[n / 2]) << (8 * (n / 2))) |
+           (static_cast<std::uint64_t>(p[n - 1]) << (8 * (n - 1)));
 }
 
 inline std::uint64_t mix(std::uint64_t h)
@@ -147,6 +162,23 @@ bool is(const std::string& name, const char (&constant)[N])
     return name.size() == N - 1 && std::memcmp(name.data(), constant, N - 1) == 0;
 }
 
+// A large table is read at random, a link at a time: in pages of 4 KiB
+// nearly every read would also miss the address cache. Asked before the
+// memory is first touched; the system may refuse.
+void adviseHugePages(void* memory, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    if (bytes < 2 * kHuge) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(memory) + 4095) & ~std::uintptr_t(4095);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) & ~std::uintptr_t(4095);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
 std::string graphText(const kvr::GraphID& id)
 {
     std::ostringstream out;
@@ -179,12 +211,20 @@ void NodeIdTable::index(std::size_t size)
 {
     const std::vector<kvr::string_lowercase>& ids = nodeSet_->nodeIds;
     const std::size_t n = ids.size();
-    std::vector<Slot>(size, Slot{0, {0, 0}}).swap(slots_);
+    std::vector<Slot> table;
+    table.reserve(size);
+    adviseHugePages(table.data(), size * sizeof(Slot));
+    table.assign(size, Slot{0, {0, 0}});
+    table.swap(slots_);
     mask_ = size - 1;
+    // Slots are taken at random: the reads of those a few ids on are
+    // started early.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) hash(ids[i + kAhead].data(), ids[i + kAhead].size());
         const std::string& id = ids[i];
         std::uint64_t head = 0;
-    Key key{0, 0};
+        Key key{0, 0};
         const std::size_t slot = probe(id.data(), id.size(), head, key);
         // A repeat keeps the first position.
         if (slots_[slot].head == 0) slots_[slot] = Slot{head | (static_cast<std::uint64_t>(i) + 1), key};
@@ -619,10 +659,12 @@ void CDynetmlSaxReaderT<NET>::openGraphEdgeElement(const Element& element)
     // The target's slot is far in memory: its read is started before the
     // value (which cannot fail) is parsed, and looked at after.
     const dn::NodeIdTable::Hashed targetHash = columns.hash(target.text, target.length);
+    // One link ahead is too close for a read from main memory to arrive.
+    if (parsing()) prefetchTargetsAhead(columns);
     double value = dn::DEFAULT_LINK_VALUE;
-    const auto valueText = element.attributes.find(valueName);
-    if (valueText != element.attributes.end() && !valueText->second.empty())
-        value = kvr::util::toDouble(valueText->second);
+    std::string_view valueText;
+    if (element.findAttribute(valueName, valueText) && !valueText.empty())
+        value = kvr::util::toDouble(std::string(valueText));
     pendingLink_ = PendingLink{target.text, target.length, targetHash, row, value};
     // During a parse the target is looked up once the next tag is scanned
     // (completeElement), by when its slot has arrived; the element and the
@@ -650,6 +692,60 @@ void CDynetmlSaxReaderT<NET>::storeLink(const Element& element)
 }
 
 template <class NET>
+void CDynetmlSaxReaderT<NET>::prefetchTargetsAhead(const dn::NodeIdTable& columns)
+{
+    constexpr int kAhead = 4;
+    static constexpr char kTarget[] = " target=\"";
+    constexpr std::size_t kTargetLength = sizeof(kTarget) - 1;
+    if (aheadCount_ > 0) --aheadCount_;  // the current link was one of them
+    const std::string_view input = bufferedInput();
+    const char* const start = input.data();
+    const char* const end = start + input.size();
+    // Within one filling of the buffer its start only moves on.
+    if (start == nullptr || start < aheadStart_ || aheadCursor_ < start || aheadCursor_ > end) {
+        aheadCursor_ = start;
+        aheadCount_ = 0;
+    }
+    aheadStart_ = start;
+    if (start == nullptr) return;
+    while (aheadCount_ < kAhead) {
+        // The name is found from its "=", the one byte of it that is rare.
+        const char* found = nullptr;
+        const std::ptrdiff_t before = static_cast<std::ptrdiff_t>(kTargetLength - 2);  // bytes before "="
+        for (const char* from = end - aheadCursor_ > before ? aheadCursor_ + before : end; from < end;) {
+            const char* equals =
+                static_cast<const char*>(std::memchr(from, '=', static_cast<std::size_t>(end - from)));
+            if (equals == nullptr) break;
+            const char* name = equals - before;
+            if (equals + 1 < end && equals[1] == '"' && std::memcmp(name, kTarget, static_cast<std::size_t>(before)) == 0) {
+                found = name;
+                break;
+            }
+            from = equals + 1;
+        }
+        if (found == nullptr) {
+            // A name cut off by the end of the buffer is looked for again.
+            aheadCursor_ = std::max(aheadCursor_, end - std::min<std::ptrdiff_t>(end - aheadCursor_, kTargetLength));
+            return;
+        }
+        const char* id = found + kTargetLength;
+        const void* close = std::memchr(id, '"', static_cast<std::size_t>(end - id));
+        if (close == nullptr) {
+            aheadCursor_ = static_cast<const char*>(found);
+            return;
+        }
+        const char* last = static_cast<const char*>(close);
+        aheadCursor_ = last + 1;
+        ++aheadCount_;
+        while (id < last && static_cast<unsigned char>(*id) <= 32) ++id;
+        while (last > id && static_cast<unsigned char>(last[-1]) <= 32) --last;
+        const std::size_t length = static_cast<std::size_t>(last - id);
+        // A reference would be decoded first: no guess at its slot.
+        if (length > 0 && std::memchr(id, '&', length) == nullptr) columns.hash(id, length);
+    }
+}
+
+template <class NET>
 void CDynetmlSaxReaderT<NET>::completeElement(const Element& element)
 {
     if (!linkPending_) return;
@@ -668,10 +764,9 @@ typename CDynetmlSaxReaderT<NET>::TrimmedId CDynetmlSaxReaderT<NET>::trimmedId(
     const Element& element, const std::string& attribute) const
 {
     TrimmedId id{"", 0};
-    const auto found = element.attributes.find(attribute);
-    if (found != element.attributes.end()) {
+    std::string_view text;
+    if (element.findAttribute(attribute, text)) {
         // Bytes up to 32 are blanks at either end, as in parseNodeId.
-        const std::string& text = found->second;
         std::size_t first = 0, last = text.size();
         while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
         while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;

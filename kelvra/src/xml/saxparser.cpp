@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "kelvra/file_types.h"
@@ -168,24 +170,53 @@ bool convertEntities(char* text, int length) { return decodeEntities(text, lengt
 // ---------------------------------------------------------------------------
 // Element
 
-const std::string& CSaxParser::Element::getAttribute(const std::string& attribute) const
+const CSaxParser::Element::Attributes::Map& CSaxParser::Element::Attributes::map() const
 {
-    const auto found = attributes.find(attribute);
+    if (built_) return map_;
+    map_.clear();
+    for (const Entry& entry : entries_)
+        map_[std::string(text_.data() + entry.name, entry.nameLength)].assign(text_.data() + entry.value,
+                                                                               entry.valueLength);
+    peak_ = std::max(peak_, map_.size());
+    built_ = true;
+    return map_;
+}
+
+bool CSaxParser::Element::findAttribute(std::string_view attribute, std::string_view& value) const
+{
+    const std::vector<Attributes::Entry>& entries = attributes.entries_;
+    const char* const text = attributes.text_.data();
+    // A repeated name: the last value holds.
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const Attributes::Entry& entry = entries[i];
+        if (entry.nameLength != attribute.size()) continue;
+        const char* const name = text + entry.name;
+        if (attribute.empty() || (name[0] == attribute[0] && std::memcmp(name, attribute.data(), attribute.size()) == 0)) {
+            value = std::string_view(text + entry.value, entry.valueLength);
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::string& CSaxParser::Element::getAttribute(std::string_view attribute) const
+{
+    const auto found = attributes.find(std::string(attribute));
     if (found == attributes.end())
-        throw kvr_exception("Element <" + name + "> does not contain an attribute: " + attribute);
+        throw kvr_exception("Element <" + name + "> does not contain an attribute: " + std::string(attribute));
     return found->second;
 }
 
-bool CSaxParser::Element::getAttribute(const std::string& attribute, std::string& value, bool required) const
+bool CSaxParser::Element::getAttribute(std::string_view attribute, std::string& value, bool required) const
 {
-    const auto found = attributes.find(attribute);
-    if (found != attributes.end()) value = found->second;
+    std::string_view found;
+    if (findAttribute(attribute, found)) value.assign(found.data(), found.size());
     if (value.empty() && required)
-        throw kvr_exception("Element <" + name + "> does not contain an attribute: " + attribute);
+        throw kvr_exception("Element <" + name + "> does not contain an attribute: " + std::string(attribute));
     return !value.empty();
 }
 
-bool CSaxParser::Element::getBinaryAttribute(const std::string& attribute, bool& value, bool required) const
+bool CSaxParser::Element::getBinaryAttribute(std::string_view attribute, bool& value, bool required) const
 {
     std::string text;
     if (!getAttribute(attribute, text, required)) return false;
@@ -231,39 +262,68 @@ struct GetArea : std::streambuf {
     static void advance(std::streambuf* buffer, int n) { (buffer->*&GetArea::gbump)(n); }
 };
 
-// Bytes the scanner looks at one by one: line ends, quotes, references and
-// the marks of skipped tags. Any other byte (but the delimiter) only goes
-// into the run.
-struct SpecialBytes {
+// The bytes the scanner must look at one by one in each state of a run;
+// any other byte only goes into the run, so that a byte costs one look-up.
+// Outside quotes: line ends, quotes, references, the marks of skipped tags
+// and the run's delimiter. In a quoted stretch: its quote and line ends. In
+// a skipped tag (comment, declaration, processing instruction): its end and
+// line ends.
+struct StopBytes {
     bool is[256] = {};
-    SpecialBytes()
+    StopBytes(std::initializer_list<unsigned char> bytes, char delimiter)
     {
-        for (const unsigned char c : {'\n', '"', '\'', '&', ';', '!', '?'}) is[c] = true;
+        for (const unsigned char c : bytes) is[c] = true;
+        if (delimiter != 0) is[static_cast<unsigned char>(delimiter)] = true;
     }
 };
-const SpecialBytes specialBytes;
+const std::initializer_list<unsigned char> kOutside = {'\n', '"', '\'', '&', ';', '!', '?'};
+const StopBytes textBytes(kOutside, '<');
+const StopBytes tagBytes(kOutside, '>');
+const StopBytes doubleQuoted({'\n', '"'}, 0);
+const StopBytes singleQuoted({'\n', '\''}, 0);
+const StopBytes skippedTag({'\n'}, '>');
 
 }  // namespace
 
+std::string_view CSaxParser::TokenStream::buffered() const
+{
+    const char* const next = GetArea::next(buffer_);
+    const char* const end = GetArea::end(buffer_);
+    return next != nullptr && end > next ? std::string_view(next, static_cast<std::size_t>(end - next))
+                                         : std::string_view();
+}
+
+void CSaxParser::TokenStream::commit(const char* start, const char* next, std::size_t consumed, int line)
+{
+    if (next != start) GetArea::advance(buffer_, static_cast<int>(next - start));
+    consumed_ = consumed;
+    line_ = line;
+}
+
+void CSaxParser::TokenStream::failReference(char* buffer, std::size_t ampersand, std::size_t out, int line) const
+{
+    buffer[out] = '\0';
+    try {
+        kvr::xml::malformed(buffer + ampersand);
+    } catch (const kvr_exception& e) {
+        fail(e.what(), line);
+    }
+}
+
 bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
 {
-    // The position and line are kept in locals while scanning: every byte is
-    // stored through a char pointer, which the compiler must otherwise assume
-    // may change the members, reloading and storing them per byte.
+    // The position and line are kept in locals while scanning (their
+    // addresses never taken): every byte is stored through a char pointer,
+    // which the compiler must otherwise assume may change the members,
+    // reloading and storing them per byte.
     std::streambuf* const source = buffer_;
     std::size_t consumed = consumed_;
     int line = line_;
     // The bytes of the get area not yet taken; what was taken is handed back
-    // to the stream buffer on every way out.
+    // to the stream buffer (commit) on every way out.
     const char* start = GetArea::next(source);
     const char* next = start;
     const char* end = GetArea::end(source);
-    auto sync = [&]() {
-        if (next != start) GetArea::advance(source, static_cast<int>(next - start));
-        start = next;
-        consumed_ = consumed;
-        line_ = line;
-    };
     const int startLine = line;
     std::size_t out = 0;         // bytes stored (after decoding)
     std::size_t taken = 0;       // characters taken from the stream for this run
@@ -273,19 +333,10 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
     char quote = 0;
     bool plain = false;
     delimiterFound_ = false;
-
-    // A pending "&#" that cannot end in ";" is a malformed reference.
-    auto checkPendingNumeric = [&]() {
-        if (pending && ampersand + 1 < out && buffer[ampersand + 1] == '#') {
-            buffer[out] = '\0';
-            try {
-                kvr::xml::malformed(buffer + ampersand);
-            } catch (const kvr_exception& e) {
-                sync();
-                fail(e.what(), line);
-            }
-        }
-    };
+    std::optional<StopBytes> other;  // for a run up to another delimiter
+    if (delimiter != '<' && delimiter != '>') other.emplace(kOutside, delimiter);
+    const bool* const outside = delimiter == '<' ? textBytes.is : delimiter == '>' ? tagBytes.is : other->is;
+    const bool* stops = outside;
 
     for (;;) {
         if (next != end) {
@@ -296,8 +347,7 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             const char* const limit = next + std::min(room, available);
             const char* stop = next;
             char* to = buffer + out;
-            while (stop != limit && *stop != delimiter && !specialBytes.is[static_cast<unsigned char>(*stop)])
-                *to++ = *stop++;
+            while (stop != limit && !stops[static_cast<unsigned char>(*stop)]) *to++ = *stop++;
             const std::size_t n = static_cast<std::size_t>(stop - next);
             out += n;
             taken += n;
@@ -308,7 +358,8 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
         if (next != end) {
             c = *next++;
         } else {
-            sync();
+            commit(start, next, consumed, line);
+            start = next;
             // Refills the get area, or tells the end of the input.
             const int peeked = source->sgetc();
             if (peeked == std::char_traits<char>::eof()) break;
@@ -328,7 +379,7 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             break;
         }
         if (taken >= MAX_RUN - 1) {
-            sync();
+            commit(start, next, consumed, line);
             fail(delimiter == '>' ? "XML tag of 100,000 characters or more"
                                   : "XML text of 100,000 characters or more",
                  startLine);
@@ -339,19 +390,33 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
         // Comments, declarations and processing instructions are skipped and
         // end at their first ">": quotes in them (an apostrophe in a comment)
         // must not carry the tag on over the elements that follow.
-        if (out == 1 && delimiter == '>' && (c == '!' || c == '?')) plain = true;
+        if (out == 1 && delimiter == '>' && (c == '!' || c == '?')) {
+            plain = true;
+            stops = skippedTag.is;
+        }
         if (plain) continue;
         if (quote != 0) {
-            if (c == quote) quote = 0;
+            if (c == quote) {
+                quote = 0;
+                stops = outside;
+            }
             continue;
         }
         if (c == '"' || c == '\'') {
-            checkPendingNumeric();
+            // A pending "&#" that cannot end in ";" is a malformed reference.
+            if (pending && ampersand + 1 < out && buffer[ampersand + 1] == '#') {
+                commit(start, next, consumed, line);
+                failReference(buffer, ampersand, out, line);
+            }
             pending = false;
             quote = c;
             quoteLine = line;
+            stops = c == '"' ? doubleQuoted.is : singleQuoted.is;
         } else if (c == '&') {
-            checkPendingNumeric();
+            if (pending && ampersand + 1 < out && buffer[ampersand + 1] == '#') {
+                commit(start, next, consumed, line);
+                failReference(buffer, ampersand, out, line);
+            }
             pending = true;
             ampersand = out - 1;
         } else if (c == ';' && pending) {
@@ -362,7 +427,7 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             try {
                 recognised = kvr::xml::parseEntity(buffer + ampersand, bytes, decoded);
             } catch (const kvr_exception& e) {
-                sync();
+                commit(start, next, consumed, line);
                 fail(e.what(), line);
             }
             if (recognised) {
@@ -372,8 +437,8 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             pending = false;
         }
     }
-    sync();
-    checkPendingNumeric();
+    commit(start, next, consumed, line);
+    if (pending && ampersand + 1 < out && buffer[ampersand + 1] == '#') failReference(buffer, ampersand, out, line);
     if (quote != 0 && !delimiterFound_) {
         // The rest of the input went into one quoted stretch: report it rather
         // than end as if the document were complete.
@@ -480,14 +545,6 @@ private:
     std::size_t position_ = 0;
 };
 
-// Most tags repeat the attribute names of the one before: an equal text is
-// left as it stands.
-void assignBytes(std::string& target, const char* bytes, std::size_t length)
-{
-    if (target.size() == length && std::memcmp(target.data(), bytes, length) == 0) return;
-    target.assign(bytes, length);
-}
-
 }  // namespace
 
 void CSaxParser::parseOpenElement(const char* tag, Element& out)
@@ -498,42 +555,46 @@ void CSaxParser::parseOpenElement(const char* tag, Element& out)
 
 void CSaxParser::parseOpenElement(const char* tag, std::size_t length, Element& out)
 {
-    out.name.clear();
-    while (!out.attributes.empty()) spareAttributes_.push_back(out.attributes.extract(out.attributes.begin()));
-    if (tagCopy_.size() < length + 1) tagCopy_.resize(length + 1);
-    std::memcpy(tagCopy_.data(), tag, length);
-    tagCopy_[length] = '\0';
-    TagTokens tokens(tagCopy_.data(), length, tag);
-    std::size_t tokenLength = 0;
-    const char* token = tokens.next(tokenLength);
-    if (token == nullptr) throw kvr_exception("Could not parse the element: " + std::string(tag, length));
-    out.name.assign(token, tokenLength);
-    while ((token = tokens.next(tokenLength)) != nullptr) {
-        const char* name = token;
-        const std::size_t nameLength = tokenLength;
-        char* value = tokens.next(tokenLength);
-        if (value == nullptr)
-            throw kvr_exception("Could not parse attribute value for: " + std::string(name, nameLength));
-        const int decoded = kvr::xml::decodeEntities(value, static_cast<int>(tokenLength));
-        std::size_t first = 0;
-        std::size_t last = static_cast<std::size_t>(decoded);
-        while (first < last && value[first] == ' ') ++first;
-        while (last > first && value[last - 1] == ' ') --last;
-        if (spareAttributes_.empty()) {
-            out.attributes[std::string(name, nameLength)].assign(value + first, last - first);
-            continue;
+    Element::Attributes& attributes = out.attributes;
+    attributes.clear();
+    std::vector<char>& text = attributes.text_;
+    if (text.size() < length + 1) text.resize(length + 1);
+    char* const base = text.data();
+    std::memcpy(base, tag, length);
+    base[length] = '\0';
+    auto offset = [base](const char* at) { return static_cast<std::size_t>(at - base); };
+    try {
+        TagTokens tokens(base, length, tag);
+        std::size_t tokenLength = 0;
+        const char* token = tokens.next(tokenLength);
+        if (token == nullptr) {
+            out.name.clear();
+            throw kvr_exception("Could not parse the element: " + std::string(tag, length));
         }
-        auto entry = std::move(spareAttributes_.back());
-        spareAttributes_.pop_back();
-        assignBytes(entry.key(), name, nameLength);
-        assignBytes(entry.mapped(), value + first, last - first);
-        auto inserted = out.attributes.insert(std::move(entry));
-        if (!inserted.inserted) {
-            // A repeated attribute: the later value holds.
-            inserted.position->second.swap(inserted.node.mapped());
-            spareAttributes_.push_back(std::move(inserted.node));
+        // Most tags repeat the name of the one before.
+        if (out.name.size() != tokenLength || std::memcmp(out.name.data(), token, tokenLength) != 0)
+            out.name.assign(token, tokenLength);
+        while ((token = tokens.next(tokenLength)) != nullptr) {
+            const char* name = token;
+            const std::size_t nameLength = tokenLength;
+            char* value = tokens.next(tokenLength);
+            if (value == nullptr)
+                throw kvr_exception("Could not parse attribute value for: " + std::string(name, nameLength));
+            const int decoded = kvr::xml::decodeEntities(value, static_cast<int>(tokenLength));
+            std::size_t first = 0;
+            std::size_t last = static_cast<std::size_t>(decoded);
+            while (first < last && value[first] == ' ') ++first;
+            while (last > first && value[last - 1] == ' ') --last;
+            value[last] = '\0';  // a trimmed blank, or the value's own end
+            attributes.entries_.push_back(
+                Element::Attributes::Entry{offset(name), nameLength, offset(value + first), last - first});
         }
+    } catch (...) {
+        // What was read before the error stays, as for a complete tag.
+        if (attributes.entries_.size() > attributes.peak_) attributes.map();
+        throw;
     }
+    if (attributes.entries_.size() > attributes.peak_) attributes.map();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "../streams/stream_test_support.h"
@@ -483,6 +485,110 @@ TEST(SaxParser, ElementAttributeAccessAndPrinting)
     std::ostringstream printed;
     printed << one;
     EXPECT_EQ(printed.str(), "<e k=\"a&b\">");  // as stored, not re-escaped
+}
+
+TEST(SaxParser, FindAttributeReadsTheSplitTag)
+{
+    CSaxParser parser;
+    CSaxParser::Element element;
+    parser.parseOpenElement("link source=\" n1 \" target='a&amp;b' value=\"1\" target=\"last\" empty=\"\"/", element);
+    const struct {
+        const char* attribute;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"source", true, "n1"},     // trimmed of blanks
+        {"target", true, "last"},   // a repeat: the last value
+        {"value", true, "1"},
+        {"empty", true, ""},
+        {"Source", false, ""},      // exact case
+        {"sourc", false, ""},
+        {"missing", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string_view value = "unchanged";
+        EXPECT_EQ(element.findAttribute(c.attribute, value), c.found) << c.attribute;
+        if (!c.found) continue;
+        EXPECT_EQ(value, c.value) << c.attribute;
+        EXPECT_EQ(value.data()[value.size()], '\0') << c.attribute;  // zero-terminated
+    }
+    // The map form agrees with it.
+    ASSERT_EQ(element.attributes.size(), 4u);
+    EXPECT_EQ(element.getAttribute("target"), "last");
+    EXPECT_EQ(element.attributes.find("source")->second, "n1");
+
+    // A value decoding to an embedded NUL keeps its full length.
+    parser.parseOpenElement("e v=\"a&#0;b\"", element);
+    std::string_view value;
+    ASSERT_TRUE(element.findAttribute("v", value));
+    EXPECT_EQ(value, std::string_view("a\0b", 3));
+    EXPECT_EQ(element.attributes.size(), 1u);
+}
+
+TEST(SaxParser, BufferedInputIsWhatFollowsTheTagBeingHandled)
+{
+    struct Peek : CSaxParser {
+        std::vector<std::string> seen;
+        void openElement(const Element&) override { seen.emplace_back(bufferedInput()); }
+    } peek;
+    EXPECT_TRUE(peek.bufferedInput().empty());  // no parse running
+    std::istringstream in("<a x=\"1\">\n<b/>tail");
+    peek.parse(in);
+    EXPECT_EQ(peek.seen, (std::vector<std::string>{"\n<b/>tail", "tail"}));
+    EXPECT_TRUE(peek.bufferedInput().empty());
+}
+
+// The printed element of an error context lists the attributes in the
+// order of a std::unordered_map that received every element's attributes
+// in turn (cleared between elements, so its buckets only grow): the
+// reference below builds that map alongside.
+TEST(SaxParser, PrintedElementsKeepTheAttributeMapsOrder)
+{
+    std::vector<std::vector<std::pair<std::string, std::string> > > elements;
+    std::mt19937 random(7);
+    for (int e = 0; e < 60; ++e) {
+        std::vector<std::pair<std::string, std::string> > attributes;
+        const int count = static_cast<int>(random() % (e % 10 == 9 ? 40 : 6));
+        for (int a = 0; a < count; ++a) {
+            // Some names repeat within an element.
+            const std::string name = "a" + std::to_string(random() % static_cast<unsigned>(count + 3));
+            attributes.emplace_back(name, std::to_string(random() % 1000));
+        }
+        elements.push_back(attributes);
+    }
+    std::string xml = "<r>";
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        xml += "<e" + std::to_string(e);
+        for (const auto& a : elements[e]) xml += " " + a.first + "=\"" + a.second + "\"";
+        xml += "/>";
+    }
+    xml += "</r>";
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        // The parse fails at element e; the map has seen elements 0 .. e.
+        std::unordered_map<std::string, std::string> model;
+        for (std::size_t k = 0; k <= e; ++k) {
+            model.clear();
+            for (const auto& a : elements[k]) model[a.first] = a.second;
+        }
+        std::string expected = "Could not parse the element: <e" + std::to_string(e);
+        for (const auto& a : model) expected += " " + a.first + "=\"" + a.second + "\"";
+        expected += ">";
+        struct Failing : CSaxParser {
+            std::string at;
+            void openElement(const Element& element) override
+            {
+                if (element.name == at) throw kvr_exception("refused");
+            }
+        } failing;
+        failing.at = "e" + std::to_string(e);
+        std::istringstream in(xml);
+        try {
+            failing.parse(in);
+            ADD_FAILURE() << "no error";
+        } catch (const kvr_exception& error) {
+            EXPECT_EQ(std::string(error.what()), expected) << e;
+        }
+    }
 }
 
 TEST(SaxParser, StartTagSplitting)

@@ -171,6 +171,9 @@ private:
     // Looks up the target of `pendingLink_` and stores the link; `element`
     // is the link's, for the message of an unknown target.
     void storeLink(const Element& element);
+    // Starts the reads of the slots of the next few links' targets, found
+    // in the input buffered beyond the current link (a hint only).
+    void prefetchTargetsAhead(const kvr::dynetml::NodeIdTable& columns);
 
     NET* network_ = nullptr;
     std::vector<ElementType> stack_;
@@ -203,6 +206,13 @@ private:
     bool linkPending_ = false;  // a link waits for completeElement
     std::string lastSource_;                             // the source id of the link before ...
     int lastSourceRow_ = -1;                             // ... and its row (-1: none)
+    // The look-ahead of prefetchTargetsAhead: where its search goes on in
+    // the buffered input, that input's start when last seen (a refill of
+    // the buffer starts it afresh), and how many targets ahead of the
+    // current link it has prefetched.
+    const char* aheadCursor_ = nullptr;
+    const char* aheadStart_ = nullptr;
+    int aheadCount_ = 0;
 
     // Identity scopes: `outer_` for the meta-network level, `inner_` for the
     // nodes of a node set or the links of a network.

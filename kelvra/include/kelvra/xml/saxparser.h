@@ -24,6 +24,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -63,8 +64,50 @@ public:
     // One start tag: its name and its attributes (exact-case names).
     class Element {
     public:
+        // The attributes by name, a repeated name with its last value. The
+        // tag is kept split, in its order; the map is built from it when it
+        // is first used, so that an element whose few attributes are asked
+        // for by name (findAttribute, getAttribute with a value) builds none.
+        class Attributes {
+        public:
+            using Map = std::unordered_map<std::string, std::string>;
+            Map::const_iterator begin() const { return map().begin(); }
+            Map::const_iterator end() const { return map().end(); }
+            Map::const_iterator find(const std::string& attribute) const { return map().find(attribute); }
+            std::size_t size() const { return map().size(); }
+            bool empty() const { return entries_.empty(); }
+
+        private:
+            friend class CSaxParser;
+            friend class Element;
+            // Offsets into `text_` of a name and its value, each
+            // zero-terminated there.
+            struct Entry {
+                std::size_t name;
+                std::size_t nameLength;
+                std::size_t value;
+                std::size_t valueLength;
+            };
+            const Map& map() const;
+            void clear()
+            {
+                entries_.clear();
+                built_ = false;
+            }
+
+            std::vector<char> text_;       // the start tag, split in place
+            std::vector<Entry> entries_;   // in the tag's order, repeats included
+            mutable Map map_;
+            mutable bool built_ = false;   // map_ holds entries_
+            // The most names map_ has held. The map's order follows its bucket
+            // count, which grows with the most it held: a tag with more names
+            // than this builds the map at once, so that a later map has the
+            // buckets that building every element's map would have given it.
+            mutable std::size_t peak_ = 0;
+        };
+
         std::string name;
-        std::unordered_map<std::string, std::string> attributes;
+        Attributes attributes;
 
         void clear()
         {
@@ -72,17 +115,21 @@ public:
             attributes.clear();
         }
 
+        // The value of the attribute (a repeated name: the last), or false
+        // when the element has none. The value is zero-terminated and stays
+        // valid until the element is cleared or filled again.
+        bool findAttribute(std::string_view attribute, std::string_view& value) const;
         // Throws "Element <name> does not contain an attribute: <attribute>"
         // when absent.
-        const std::string& getAttribute(const std::string& attribute) const;
+        const std::string& getAttribute(std::string_view attribute) const;
         // `value` receives the attribute when present (else left as it was);
         // returns whether `value` is non-empty afterwards. Empty and required
         // throws as the form above.
-        bool getAttribute(const std::string& attribute, std::string& value, bool required) const;
+        bool getAttribute(std::string_view attribute, std::string& value, bool required) const;
         // When the attribute gives a non-empty value, `value` becomes its
         // yes/no reading and the result is true; otherwise `value` is left
         // unchanged and the result is false.
-        bool getBinaryAttribute(const std::string& attribute, bool& value, bool required) const;
+        bool getBinaryAttribute(std::string_view attribute, bool& value, bool required) const;
     };
 
     // The scanner for tags and texts over one input stream (not owned). It
@@ -125,9 +172,17 @@ public:
         int tagLine() const { return tagLine_; }
         // Bytes consumed from the stream by this scanner.
         std::size_t position() const { return consumed_; }
+        // What the stream buffer holds beyond the read position (may be
+        // empty): bytes read from the stream but not yet scanned.
+        std::string_view buffered() const;
 
     private:
         [[noreturn]] void fail(const std::string& what, int line) const;
+        // Hands the bytes taken from the get area back to the stream buffer
+        // and stores the position and line.
+        void commit(const char* start, const char* next, std::size_t consumed, int line);
+        // The malformed reference at `ampersand` of the run's first `out` bytes.
+        [[noreturn]] void failReference(char* buffer, std::size_t ampersand, std::size_t out, int line) const;
 
         std::istream& in_;
         std::streambuf* buffer_;
@@ -189,14 +244,18 @@ public:
     // handled, for messages of subclasses; 0 outside a parse.
     const std::string& getFileName() const { return fileName_; }
     int getLineNumber() const { return scanner_ != nullptr ? scanner_->tagLine() : 0; }
+    // During a parse, the input already in the stream buffer beyond the tag
+    // being handled (empty outside a parse). A callback may look ahead in it
+    // to start reads of memory it will soon need; what it finds there is
+    // only a hint, the tags still come through the callbacks.
+    std::string_view bufferedInput() const
+    {
+        return scanner_ != nullptr ? scanner_->buffered() : std::string_view();
+    }
 
 private:
     bool stop_ = false;
     bool debug_ = false;
-    std::vector<char> tagCopy_;  // the start tag being split, reused from tag to tag
-    // Entries of the previous element's attribute map, kept with their
-    // strings' room for the next element instead of freed and allocated anew.
-    std::vector<std::unordered_map<std::string, std::string>::node_type> spareAttributes_;
     std::string fileName_;
     TokenStream* scanner_ = nullptr;
 };
