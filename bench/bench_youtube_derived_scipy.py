@@ -57,11 +57,13 @@ CS = matrix(cs, CHANNELS, SITES)
 
 
 def nodiag(x):
-    """x without its diagonal entries."""
+    """x without its diagonal entries (built straight as CSR: no COO sort)."""
     x = x.tocsr()
     rows = np.repeat(np.arange(x.shape[0]), np.diff(x.indptr))
     keep = x.indices != rows
-    return sp.csr_matrix((x.data[keep], (rows[keep], x.indices[keep])), shape=x.shape)
+    indptr = np.zeros(x.shape[0] + 1, dtype=x.indptr.dtype)
+    np.cumsum(np.bincount(rows[keep], minlength=x.shape[0]), out=indptr[1:])
+    return sp.csr_matrix((x.data[keep], x.indices[keep], indptr), shape=x.shape)
 
 
 def derive():
