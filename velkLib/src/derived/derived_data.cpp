@@ -1,12 +1,14 @@
 #include "velk/derived/derived_data.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
+#include <limits>
+#include <vector>
 
-#include "kelvra/algebra/eigen_operations.h"
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/kvr_exception.h"
-#include "kelvra/model/sparse_matrix_eigen.h"
 #include "velk/netcache/net_cache.h"
 
 namespace velk {
@@ -70,29 +72,257 @@ namespace {
 
 enum class Product { AB, AtB, ABt };
 
-bool product(Product kind, const Graph& a, const Graph& b, Graph& out)
+using Store = SparseMatrixT<float>;
+
+// One stored row of an operand: its columns ascending, with their values.
+struct RowView {
+    const int* cols;
+    const float* values;
+    std::size_t size;
+    int col(std::size_t p) const { return cols[p]; }
+    float value(std::size_t p) const { return values[p]; }
+};
+
+// A graph's rows as they are stored.
+struct StoredRows {
+    const Store& m;
+    RowView operator()(int r) const
+    {
+        const auto& row = m.edges.row(r);
+        return {row.indexPtr(), row.valuePtr(), row.size()};
+    }
+};
+
+struct Entry {
+    int col;
+    float value;
+};
+
+// One row of a BlockRows.
+struct EntryView {
+    const Entry* entries;
+    std::size_t size;
+    int col(std::size_t p) const { return entries[p].col; }
+    float value(std::size_t p) const { return entries[p].value; }
+};
+
+// A graph's rows, or its transpose's, in one block: the right-hand operand
+// of a product is read row by row in the order of the left one's columns,
+// which jumps across the whole graph; one compact block (32-bit offsets,
+// column and value side by side) keeps those reads few and close.
+struct BlockRows {
+    enum Kind { Same, Transposed };
+
+    BlockRows(const Store& m, Kind kind)
+    {
+        const int rows = m.rows();
+        const std::size_t total = m.edges.nonZeros();
+        if (total > std::numeric_limits<std::uint32_t>::max())
+            throw kvr_exception("Too many entries for a sparse product.");
+        entries.resize(total);
+        if (kind == Same) {
+            start.reserve(static_cast<std::size_t>(rows) + 1);
+            start.push_back(0);
+            Entry* out = entries.data();
+            for (int r = 0; r < rows; ++r) {
+                const auto& row = m.edges.row(r);
+                for (std::size_t p = 0; p < row.size(); ++p) *out++ = {row.index(p), row.value(p)};
+                start.push_back(static_cast<std::uint32_t>(out - entries.data()));
+            }
+            return;
+        }
+        // Row c lists the stored entries of column c, their row numbers ascending.
+        start.assign(static_cast<std::size_t>(m.cols()) + 1, 0);
+        for (int r = 0; r < rows; ++r) {
+            const auto& row = m.edges.row(r);
+            for (std::size_t p = 0; p < row.size(); ++p) ++start[static_cast<std::size_t>(row.index(p)) + 1];
+        }
+        for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (int r = 0; r < rows; ++r) {
+            const auto& row = m.edges.row(r);
+            for (std::size_t p = 0; p < row.size(); ++p)
+                entries[next[static_cast<std::size_t>(row.index(p))]++] = {r, row.value(p)};
+        }
+    }
+    EntryView operator()(int r) const
+    {
+        const std::uint32_t first = start[static_cast<std::size_t>(r)];
+        return {entries.data() + first, start[static_cast<std::size_t>(r) + 1] - first};
+    }
+    std::vector<std::uint32_t> start;
+    std::vector<Entry> entries;
+};
+
+// The products gather one output row at a time: row i of L picks rows of
+// R, whose products add up in a dense accumulator. Each value is the sum
+// over the shared index in ascending order, its first product assigned
+// rather than added to zero (so -0 stays -0), and every product that lands
+// on a cell stores it, zeros included: the sums, and the stored entries, of
+// the sparse algebra routines.
+class Accumulator {
+public:
+    explicit Accumulator(int width)
+        : sums_(static_cast<std::size_t>(width)),
+          lastRow_(static_cast<std::size_t>(width), -1),
+          touched_(static_cast<std::size_t>(width))
+    {
+    }
+
+    // Row i of L·R; its columns in the order first reached.
+    template <class Left, class Right>
+    std::size_t gather(const Left& left, const Right& right, int i)
+    {
+        float* const sums = sums_.data();
+        int* const lastRow = lastRow_.data();
+        int* const touched = touched_.data();
+        std::size_t n = 0;
+        const auto l = left(i);
+        for (std::size_t p = 0; p < l.size; ++p) {
+            const float x = l.value(p);
+            const auto r = right(l.col(p));
+            for (std::size_t q = 0; q < r.size; ++q) {
+                const int j = r.col(q);
+                const float term = x * r.value(q);
+                if (lastRow[j] != i) {
+                    lastRow[j] = i;
+                    sums[j] = term;
+                    touched[n++] = j;
+                } else {
+                    sums[j] += term;
+                }
+            }
+        }
+        return n;
+    }
+
+    // The first n gathered columns of row i, ascending.
+    void sortColumns(int i, std::size_t n)
+    {
+        int* const touched = touched_.data();
+        const int width = static_cast<int>(sums_.size());
+        if (n * 16 < sums_.size()) {
+            // Few columns out of many: sort them; otherwise a pass over the
+            // marks finds them in order.
+            std::sort(touched, touched + n);
+            return;
+        }
+        std::size_t k = 0;
+        for (int j = 0; j < width; ++j)
+            if (lastRow_[static_cast<std::size_t>(j)] == i) touched[k++] = j;
+    }
+
+    int column(std::size_t k) const { return touched_[k]; }
+    float sum(int j) const { return sums_[static_cast<std::size_t>(j)]; }
+
+private:
+    std::vector<float> sums_;
+    std::vector<int> lastRow_;
+    std::vector<int> touched_;
+};
+
+// out := L·R, `rows` x `cols`.
+template <class Left, class Right>
+void rowProduct(const Left& left, const Right& right, int rows, int cols, Store& out)
 {
-    using sparse_matrix::EigenSparse;
-    EigenSparse<float> ea;
-    EigenSparse<float> eb;
-    EigenSparse<float> ec;
-    sparse_matrix::toEigen(a, ea);
-    // A square product of a graph with itself converts it once.
-    const EigenSparse<float>& rhs = (&a == &b) ? ea : (sparse_matrix::toEigen(b, eb), eb);
-    bool ok = false;
+    out.edges.resize(rows, cols);
+    Accumulator gathered(cols);
+    for (int i = 0; i < rows; ++i) {
+        const std::size_t n = gathered.gather(left, right, i);
+        if (n == 0) continue;
+        gathered.sortColumns(i, n);
+        auto& row = out.edges.row(i);
+        row.reserve(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const int j = gathered.column(k);
+            row.append(j, gathered.sum(j));
+        }
+    }
+}
+
+// out := Aᵀ·B, `rows` (A's columns) x `cols` (B's columns), through its
+// transpose Bᵀ·A: row j of that walks the rows k of B holding column j,
+// ascending, and reads A's row k, so the sums are the same ones; written
+// column by column into out's rows it leaves them in ascending order with
+// no sorting, and the rows read at random are those of A.
+void transpose1Product(const Store& a, const Store& b, int rows, int cols, Store& out)
+{
+    const BlockRows left(b, BlockRows::Transposed);
+    const BlockRows right(a, BlockRows::Same);
+    Accumulator gathered(rows);
+    std::vector<std::size_t> start(static_cast<std::size_t>(cols) + 1, 0);
+    std::vector<int> at;
+    std::vector<float> values;
+    std::vector<std::size_t> perRow(static_cast<std::size_t>(rows), 0);
+    for (int j = 0; j < cols; ++j) {
+        const std::size_t n = gathered.gather(left, right, j);
+        for (std::size_t k = 0; k < n; ++k) {
+            const int i = gathered.column(k);
+            at.push_back(i);
+            values.push_back(gathered.sum(i));
+            ++perRow[static_cast<std::size_t>(i)];
+        }
+        start[static_cast<std::size_t>(j) + 1] = at.size();
+    }
+    out.edges.resize(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        if (perRow[static_cast<std::size_t>(i)] != 0) out.edges.row(i).reserve(perRow[static_cast<std::size_t>(i)]);
+    for (int j = 0; j < cols; ++j)
+        for (std::size_t p = start[static_cast<std::size_t>(j)]; p < start[static_cast<std::size_t>(j) + 1]; ++p)
+            out.edges.row(at[p]).append(j, values[p]);
+}
+
+// The product's rows and columns; false when the operands do not fit.
+bool productShape(Product kind, const Graph& a, const Graph& b, int& rows, int& cols)
+{
+    if (a.rows() == 0 || a.cols() == 0 || b.cols() == 0) return false;
     switch (kind) {
         case Product::AB:
-            ok = matrix::eigen_multiply(1.0f, ea, rhs, ec);
+            rows = a.rows();
+            cols = b.cols();
+            return a.cols() == b.rows();
+        case Product::AtB:
+            rows = a.cols();
+            cols = b.cols();
+            return a.rows() == b.rows();
+        case Product::ABt:
+            rows = a.rows();
+            cols = b.rows();
+            return a.cols() == b.cols();
+    }
+    return false;
+}
+
+// Fills `out` (neither operand) with the product of a fitting shape. Rows
+// already of that shape keep their room, so a graph just added with room in
+// every row fills most rows without allocating again.
+void fillProduct(Product kind, const Graph& a, const Graph& b, int rows, int cols, Store& out)
+{
+    switch (kind) {
+        case Product::AB:
+            rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Same), rows, cols, out);
             break;
         case Product::AtB:
-            ok = matrix::eigen_multiply_transpose1(ea, rhs, ec);
+            transpose1Product(a, b, rows, cols, out);
             break;
         case Product::ABt:
-            ok = matrix::eigen_multiply_transpose2(ea, rhs, ec);
+            rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Transposed), rows, cols, out);
             break;
     }
-    if (!ok) return false;
-    sparse_matrix::fromEigen(ec, static_cast<SparseMatrixT<float>&>(out));
+}
+
+bool product(Product kind, const Graph& a, const Graph& b, Graph& out)
+{
+    int rows = 0;
+    int cols = 0;
+    if (!productShape(kind, a, b, rows, cols)) return false;
+    if (&out != &a && &out != &b) {
+        fillProduct(kind, a, b, rows, cols, out);
+        return true;
+    }
+    Store scratch;  // the result replaces an operand
+    fillProduct(kind, a, b, rows, cols, scratch);
+    static_cast<Store&>(out).edges = std::move(scratch.edges);
     return true;
 }
 
@@ -100,11 +330,11 @@ bool product(Product kind, const Graph& a, const Graph& b, Graph& out)
 // shape differs from the graph's, which its node sets fix.
 bool productIntoDerived(Product kind, const Graph& a, const Graph& b, Graph& derived)
 {
-    Graph scratch;
-    if (!product(kind, a, b, scratch)) return false;
-    if (scratch.rows() != derived.rows() || scratch.cols() != derived.cols()) return false;
-    static_cast<SparseMatrixT<float>&>(derived).edges = std::move(scratch.edges);
-    return true;
+    int rows = 0;
+    int cols = 0;
+    if (!productShape(kind, a, b, rows, cols)) return false;
+    if (rows != derived.rows() || cols != derived.cols()) return false;
+    return product(kind, a, b, derived);
 }
 
 template <class Net>

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "derived_test_support.h"
+#include "kelvra/algebra/eigen_operations.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/model/sparse_matrix_eigen.h"
 #include "velk/netcache/net_cache.h"
 
 using namespace derived_test;
@@ -192,6 +197,94 @@ TEST(DerivedData, MultiplyAndTranspose1)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->cols(), 3);
     EXPECT_TRUE(cellsOf(*w).empty());
+}
+
+namespace {
+
+// A random rows x cols graph, about a third of its cells stored, with
+// values whose sums round differently in another order (1e7 beside 0.1),
+// signed zeros and stored zeros.
+Graph randomGraph(std::mt19937& rng, int rows, int cols)
+{
+    static const float values[] = {0.1f, -0.7f, 3.3f, 1e7f, -1e-3f, 0.0f, -0.0f, 2.5f, -1e7f, 0.3f};
+    std::uniform_int_distribution<int> pick(0, 9), keep(0, 2);
+    Graph g;
+    g.edges.resize(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (keep(rng) == 0) g.edges.row(r).append(c, values[pick(rng)]);
+    return g;
+}
+
+// Every stored entry with its column and the bits of its value, row by row.
+std::vector<std::vector<std::pair<int, std::uint32_t>>> storedBits(const Graph& g)
+{
+    std::vector<std::vector<std::pair<int, std::uint32_t>>> rows(static_cast<std::size_t>(g.rows()));
+    for (int r = 0; r < g.rows(); ++r) {
+        const auto& row = g.edges.row(r);
+        for (std::size_t p = 0; p < row.size(); ++p) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &row.value(p), sizeof bits);
+            rows[static_cast<std::size_t>(r)].emplace_back(row.index(p), bits);
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The products keep the sums of the sparse algebra routines bit for bit:
+// the same stored entries (zeros included) and each value summed in the
+// same order, checked against those routines on random operands.
+TEST(DerivedData, ProductsMatchTheSparseAlgebraBitForBit)
+{
+    using sparse_matrix::EigenSparse;
+    std::mt19937 rng(7);
+    const Graph a = randomGraph(rng, 40, 30);   // 40 x 30
+    const Graph b = randomGraph(rng, 30, 35);   // 30 x 35: A·B
+    const Graph c = randomGraph(rng, 40, 25);   // 40 x 25: Aᵀ·C
+    const Graph d = randomGraph(rng, 20, 30);   // 20 x 30: A·Dᵀ
+    EigenSparse<float> ea, eb, ec, ed;
+    sparse_matrix::toEigen(a, ea);
+    sparse_matrix::toEigen(b, eb);
+    sparse_matrix::toEigen(c, ec);
+    sparse_matrix::toEigen(d, ed);
+    struct Case {
+        const char* name;
+        bool (*ours)(const Graph&, const Graph&, Graph&);
+        const Graph& left;
+        const Graph& right;
+        bool (*reference)(const EigenSparse<float>&, const EigenSparse<float>&, EigenSparse<float>&);
+        const EigenSparse<float>& eLeft;
+        const EigenSparse<float>& eRight;
+    };
+    const auto ab = [](const EigenSparse<float>& x, const EigenSparse<float>& y, EigenSparse<float>& z) {
+        return matrix::eigen_multiply(1.0f, x, y, z);
+    };
+    const std::vector<Case> cases = {
+        {"A·B", multiplyGraphs, a, b, ab, ea, eb},
+        {"Aᵀ·C", multiplyTranspose1Graphs, a, c, matrix::eigen_multiply_transpose1, ea, ec},
+        {"Aᵀ·A", multiplyTranspose1Graphs, a, a, matrix::eigen_multiply_transpose1, ea, ea},
+        {"A·Dᵀ", multiplyTranspose2Graphs, a, d, matrix::eigen_multiply_transpose2, ea, ed},
+        {"A·Aᵀ", multiplyTranspose2Graphs, a, a, matrix::eigen_multiply_transpose2, ea, ea},
+    };
+    for (const Case& t : cases) {
+        Graph ours;
+        ASSERT_TRUE(t.ours(t.left, t.right, ours)) << t.name;
+        EigenSparse<float> product;
+        ASSERT_TRUE(t.reference(t.eLeft, t.eRight, product)) << t.name;
+        Graph expected;
+        sparse_matrix::fromEigen(product, expected);
+        EXPECT_EQ(ours.rows(), expected.rows()) << t.name;
+        EXPECT_EQ(ours.cols(), expected.cols()) << t.name;
+        EXPECT_EQ(storedBits(ours), storedBits(expected)) << t.name;
+    }
+    // Operands that do not fit are refused and leave the result as it was.
+    Graph untouched = b;
+    EXPECT_FALSE(multiplyGraphs(a, c, untouched));            // 30 columns against 40 rows
+    EXPECT_FALSE(multiplyTranspose1Graphs(a, b, untouched));  // 40 rows against 30
+    EXPECT_FALSE(multiplyTranspose2Graphs(a, c, untouched));  // 30 columns against 25
+    EXPECT_EQ(storedBits(untouched), storedBits(b));
 }
 
 TEST(DerivedData, RequestCreatesMissingNodeSets)
