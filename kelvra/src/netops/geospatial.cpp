@@ -164,15 +164,46 @@ double DistanceCalculator::computed(std::size_t i, std::size_t j) const
                          centralAngle(a.latitude, a.longitude, a.cosLatitude, b.latitude, b.longitude, b.cosLatitude));
 }
 
+void DistanceCalculator::distances(int i, int first, int last, double* out) const
+{
+    const std::size_t a = static_cast<std::size_t>(i);
+    if (i < 0 || first < 0 || last < 0 || a >= coordinates.size() || static_cast<std::size_t>(last) > coordinates.size())
+        throw std::out_of_range("DistanceCalculator::distances: node out of range");
+    if (!table_.empty()) {
+        const double* row = table_.data() + a * coordinates.size();
+        for (int j = first; j < last; ++j) out[j - first] = row[j];
+        return;
+    }
+    if (!coordinates[a].valid) {
+        std::fill(out, out + std::max(last - first, 0), -1.0);
+        return;
+    }
+    // computed(a, b) written out, so that the pairs' computations overlap.
+    const Prepared& p = prepared_[a];
+    for (int j = first; j < last; ++j) {
+        const std::size_t b = static_cast<std::size_t>(j);
+        const Prepared& q = prepared_[b];
+        out[j - first] = coordinates[b].valid
+                             ? lengthOfAngle(kStatuteMilesPerNauticalMile,
+                                             centralAngle(p.latitude, p.longitude, p.cosLatitude, q.latitude,
+                                                          q.longitude, q.cosLatitude))
+                             : -1.0;
+    }
+}
+
 void DistanceCalculator::tabulate()
 {
     const std::size_t n = coordinates.size();
     table_.assign(n * n, -1.0);
+    // Each unordered pair once, on and above the diagonal (a pair's distance
+    // is the same both ways), then copied below it.
     for (std::size_t i = 0; i < n; ++i) {
         if (!coordinates[i].valid) continue;
-        for (std::size_t j = 0; j < n; ++j)
-            if (coordinates[j].valid) table_[i * n + j] = computed(i, j);
+        double* row = table_.data() + i * n;
+        for (std::size_t j = i; j < n; ++j)
+            if (coordinates[j].valid) row[j] = computed(i, j);
     }
+    mirrorUpperTriangle(table_.data(), n);
 }
 
 bool DistanceCalculator::get(int i, int j, double& d) const

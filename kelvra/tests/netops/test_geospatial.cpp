@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -182,19 +183,32 @@ TEST(Geospatial, SetBoundsMapsPointsIntoTheRectangle)
 // The location calculator's distances, worked out per pair or read from its
 // table, are those of the two-point haversine as first written (kept here),
 // bit for bit; a location without a coordinate or out of range has none.
+namespace {
+
+// The two-point haversine in statute miles as first written.
+double geoHaversineMiles(double latitude1, double longitude1, double latitude2, double longitude2)
+{
+    const double pi = 3.141592653589793;
+    const double lat1 = latitude1 * pi / 180.0;
+    const double lat2 = latitude2 * pi / 180.0;
+    const double dLat = std::sin((lat1 - lat2) / 2.0);
+    const double dLon = std::sin((longitude1 * pi / 180.0 - longitude2 * pi / 180.0) / 2.0);
+    const double h = std::min(1.0, dLat * dLat + std::cos(lat1) * std::cos(lat2) * dLon * dLon);
+    const double angle = 2.0 * std::asin(std::sqrt(h));
+    const double factor = 1.150779448;
+    return factor * 60.0 * angle * 180.0 / pi;
+}
+
+bool geoSameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
 TEST(Geospatial, CalculatorAndItsTableGiveTheTwoPointDistance)
 {
-    const auto haversineMiles = [](double latitude1, double longitude1, double latitude2, double longitude2) {
-        const double pi = 3.141592653589793;
-        const double lat1 = latitude1 * pi / 180.0;
-        const double lat2 = latitude2 * pi / 180.0;
-        const double dLat = std::sin((lat1 - lat2) / 2.0);
-        const double dLon = std::sin((longitude1 * pi / 180.0 - longitude2 * pi / 180.0) / 2.0);
-        const double h = std::min(1.0, dLat * dLat + std::cos(lat1) * std::cos(lat2) * dLon * dLon);
-        const double angle = 2.0 * std::asin(std::sqrt(h));
-        const double factor = 1.150779448;
-        return factor * 60.0 * angle * 180.0 / pi;
-    };
+    const auto haversineMiles = geoHaversineMiles;
     Net net;
     const int count = 14;
     std::vector<std::string> names;
@@ -241,4 +255,92 @@ TEST(Geospatial, CalculatorAndItsTableGiveTheTwoPointDistance)
     ASSERT_TRUE(tabled.get(10, 11, d));
     EXPECT_EQ(d, 0.0);
     EXPECT_THROW(tabled.get(0, count, d), std::out_of_range);
+}
+
+// The table computes each unordered pair once and copies it to the other
+// order: on the places of the distance benchmark (the same generator and
+// texts), with places repeated, the poles, both ends of the longitudes, a
+// signed zero and places without a coordinate added, every ordered pair in
+// the table and in a row of distances is the two-point haversine of that
+// order as first written, bit for bit.
+TEST(Geospatial, DistancesOfBothOrdersAreTheTwoPointDistance)
+{
+    std::vector<std::pair<std::string, std::string> > texts;
+    std::mt19937 random(92);
+    std::uniform_real_distribution<double> latitude(-60.0, 70.0), longitude(-180.0, 180.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double a = latitude(random), b = longitude(random);
+        std::ostringstream lat, lon;
+        lat.precision(17);
+        lon.precision(17);
+        lat << a;
+        lon << b;
+        texts.emplace_back(lat.str(), lon.str());
+    }
+    const std::vector<std::pair<std::string, std::string> > special = {
+        texts[3], texts[1999], texts[3], {"90", "180"}, {"-90", "-180"}, {"0", "-0"}, {"-0", "0"},
+        {"12.5", "179.99"}, {"12.5", "-179.99"}, {"95", "10"}, {"", ""}, {"-33.9", "151.2"}};
+    texts.insert(texts.end(), special.begin(), special.end());
+    const int count = static_cast<int>(texts.size());
+    Net net;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("p" + std::to_string(i));
+    auto places = addNodes(net, nodeset(kvr::Location, "Location"), names);
+    for (int i = 0; i < count; ++i) {
+        if (texts[static_cast<std::size_t>(i)].first.empty()) continue;
+        places->addNodeAttribute(
+            i, CAttribute("latitude", AttributeType::TEXT, true, CData(texts[static_cast<std::size_t>(i)].first)));
+        places->addNodeAttribute(
+            i, CAttribute("longitude", AttributeType::TEXT, true, CData(texts[static_cast<std::size_t>(i)].second)));
+    }
+    std::vector<geo::Coordinate> coordinates(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        geo::Coordinate& c = coordinates[static_cast<std::size_t>(i)];
+        c.valid = geo::computeCoordinate(*places, i, c) && geo::isInRange(c);
+    }
+    const geo::DistanceCalculator plain(*places);
+    geo::DistanceCalculator tabled(*places);
+    tabled.tabulate();
+    std::vector<double> row(static_cast<std::size_t>(count)), tabledRow(static_cast<std::size_t>(count));
+    int mismatches = 0;
+    for (int i = 0; i < count; ++i) {
+        plain.distances(i, 0, count, row.data());
+        tabled.distances(i, 0, count, tabledRow.data());
+        const geo::Coordinate& a = coordinates[static_cast<std::size_t>(i)];
+        for (int j = 0; j < count; ++j) {
+            const geo::Coordinate& b = coordinates[static_cast<std::size_t>(j)];
+            const double expected =
+                a.valid && b.valid ? geoHaversineMiles(a.latitude, a.longitude, b.latitude, b.longitude) : -1.0;
+            double fromTable = -2;
+            tabled.get(i, j, fromTable);
+            const bool same = geoSameBits(fromTable, expected) &&
+                              geoSameBits(row[static_cast<std::size_t>(j)], expected) &&
+                              geoSameBits(tabledRow[static_cast<std::size_t>(j)], expected);
+            if (!same && ++mismatches <= 10) ADD_FAILURE() << i << " " << j << " " << fromTable << " " << expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The diagonal is 0, a repeated place is at 0 from its first, an
+    // excluded place has no distance.
+    double d = -2;
+    ASSERT_TRUE(tabled.get(5, 5, d));
+    EXPECT_TRUE(geoSameBits(d, 0.0));
+    ASSERT_TRUE(tabled.get(2002, 3, d));
+    EXPECT_TRUE(geoSameBits(d, 0.0));
+    EXPECT_FALSE(tabled.get(2009, 0, d));
+    EXPECT_FALSE(plain.get(0, 2010, d));
+
+    // A part of a row; a node or an end outside the node set.
+    std::vector<double> part(3, -2);
+    plain.distances(7, 10, 13, part.data());
+    for (int k = 0; k < 3; ++k) {
+        double value = -2;
+        plain.get(7, 10 + k, value);
+        EXPECT_TRUE(geoSameBits(part[static_cast<std::size_t>(k)], value)) << k;
+    }
+    plain.distances(7, 13, 13, nullptr);
+    EXPECT_THROW(plain.distances(count, 0, 1, part.data()), std::out_of_range);
+    EXPECT_THROW(plain.distances(-1, 0, 1, part.data()), std::out_of_range);
+    EXPECT_THROW(plain.distances(0, 0, count + 1, part.data()), std::out_of_range);
+    EXPECT_THROW(plain.distances(0, -1, 1, part.data()), std::out_of_range);
 }

@@ -1,5 +1,6 @@
 #include "velk/belief_propagation/friedkin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -70,6 +71,9 @@ namespace algorithms {
 
 namespace {
 
+const char* const kFriedkinNoBeliefGraph =
+    "Could not compute the initial beliefs of the nodes because there is no Agent/Organization x Belief network.";
+
 using FriedkinSparseGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 using FriedkinDenseGraph = CDenseGraphT<float, float>;
 
@@ -82,6 +86,17 @@ void friedkinResize(G& graph, int rows, int cols)
         graph.edges.resize(rows, cols);
     else
         graph.resize(rows, cols);
+}
+
+// A row read a few rows ahead (kFriedkinAhead) of the one being walked:
+// the rows' arrays lie apart in memory, one allocation each, and the walk
+// would otherwise wait for each of them in turn.
+constexpr int kFriedkinAhead = 8;
+
+void friedkinPrefetchRow(const sparse_matrix::CompressedRowT<float>& row)
+{
+    __builtin_prefetch(row.indexPtr());
+    __builtin_prefetch(row.valuePtr());
 }
 
 // Every cell gone; the shape stays.
@@ -147,6 +162,7 @@ struct FriedkinRows {
         columns.reserve(total);
         values.reserve(total);
         starts.push_back(0);
+        width = graph.cols();
         for (int r = 0; r < n; ++r) {
             const auto& row = graph.edges.row(r);
             columns.insert(columns.end(), row.indexPtr(), row.indexPtr() + row.size());
@@ -155,36 +171,35 @@ struct FriedkinRows {
         }
     }
 
-    // The rows of the graph's transpose (every stored entry, each row in
-    // ascending column order, as matrix::transpose gives them), packed.
-    static FriedkinRows transposed(const FriedkinSparseGraph& graph)
+    // The rows of the transpose (every stored entry, each row in ascending
+    // column order, as matrix::transpose gives them), packed; `width` is the
+    // number of columns of these rows.
+    FriedkinRows transposed() const
     {
         FriedkinRows out;
-        const int n = graph.rows();
-        const std::size_t width = static_cast<std::size_t>(graph.cols());
-        out.starts.assign(width + 1, 0);
-        for (int r = 0; r < n; ++r) {
-            const auto& row = graph.edges.row(r);
-            for (std::size_t k = 0; k < row.size(); ++k) ++out.starts[static_cast<std::size_t>(row.index(k)) + 1];
-        }
-        for (std::size_t c = 0; c < width; ++c) out.starts[c + 1] += out.starts[c];
-        out.columns.resize(out.starts[width]);
-        out.values.resize(out.starts[width]);
+        const std::size_t n = starts.empty() ? 0 : starts.size() - 1;
+        out.width = static_cast<int>(n);
+        const std::size_t count = static_cast<std::size_t>(width);
+        out.starts.assign(count + 1, 0);
+        for (const int column : columns) ++out.starts[static_cast<std::size_t>(column) + 1];
+        for (std::size_t c = 0; c < count; ++c) out.starts[c + 1] += out.starts[c];
+        out.columns.resize(out.starts[count]);
+        out.values.resize(out.starts[count]);
         std::vector<std::size_t> next(out.starts.begin(), out.starts.end() - 1);
-        for (int r = 0; r < n; ++r) {
-            const auto& row = graph.edges.row(r);
-            for (std::size_t k = 0; k < row.size(); ++k) {
-                const std::size_t at = next[static_cast<std::size_t>(row.index(k))]++;
-                out.columns[at] = r;
-                out.values[at] = row.value(k);
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t k = starts[r]; k < starts[r + 1]; ++k) {
+                const std::size_t at = next[static_cast<std::size_t>(columns[k])]++;
+                out.columns[at] = static_cast<int>(r);
+                out.values[at] = values[k];
             }
-        }
         return out;
     }
 
     std::vector<std::size_t> starts;
     std::vector<int> columns;
     std::vector<float> values;
+    // Every stored column is below it.
+    int width = 0;
 };
 
 // next[i] := the sum over row i's stored entries, in column order, of value
@@ -192,14 +207,24 @@ struct FriedkinRows {
 void friedkinProduct(const FriedkinRows& rows, const std::vector<float>& current, std::vector<float>& next)
 {
     const std::size_t n = rows.starts.empty() ? 0 : rows.starts.size() - 1;
-    next.assign(n, 0.0f);
+    next.resize(n);
     const float* const x = current.data();
     const std::size_t size = current.size();
+    const std::size_t* const starts = rows.starts.data();
     const int* const columns = rows.columns.data();
     const float* const values = rows.values.data();
+    if (static_cast<std::size_t>(rows.width) <= size) {
+        // No column can lie past the vector.
+        for (std::size_t i = 0; i < n; ++i) {
+            float sum = 0;
+            for (std::size_t k = starts[i], end = starts[i + 1]; k < end; ++k) sum += values[k] * x[columns[k]];
+            next[i] = sum;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         float sum = 0;
-        for (std::size_t k = rows.starts[i], end = rows.starts[i + 1]; k < end; ++k) {
+        for (std::size_t k = starts[i], end = starts[i + 1]; k < end; ++k) {
             const std::size_t column = static_cast<std::size_t>(columns[k]);
             if (column < size) sum += values[k] * x[column];
         }
@@ -243,6 +268,51 @@ typename Net::GraphsConstIterator friedkinGraphOfType(const Net& network, const 
                                                       const kvr::NodeSetID& target)
 {
     return network.getGraph(kvr::GraphID(kvr::GraphType(source, target), ""), false);
+}
+
+// createNodesets: the interaction node sets the network holds go into
+// `out` in list order (entries it lacks leave the list for good) and the
+// positions are set. Without `withNodes` only each node set's id goes in,
+// which makes the same checks and failures when adding, and the sizes are
+// read from the network: the runs need the positions alone.
+template <class Net, class Positions>
+void friedkinPlaceNodesets(const Net& network, std::vector<kvr::NodeSetID>& list, Positions& positions,
+                           bool withNodes, Net& out)
+{
+    out.clear();
+    if (list.empty()) throw kvr_exception("At least one nodeset must be specified.");
+    std::vector<int> sizes;
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->id.empty()) throw kvr_exception("Nodesets must be fully specified.");
+        auto nodeset = network.getNodeSet(*it, false);
+        if (nodeset == network.nodeSets.end()) {
+            it = list.erase(it);
+            continue;
+        }
+        if (withNodes)
+            out.addNodeSet(*nodeset);
+        else
+            out.addNodeSet(CNodeSet(nodeset->id, 0));
+        sizes.push_back(static_cast<int>(nodeset->nodeIds.size()));
+        ++it;
+    }
+    if (list.empty()) throw kvr_exception("At least one nodeset must be specified.");
+    positions.offsets.clear();
+    int offset = 0;
+    std::size_t k = 0;
+    for (const CNodeSet& nodeset : out.nodeSets) {
+        positions.offsets[nodeset.id] = offset;
+        offset += sizes[k++];
+    }
+    positions.total = offset;
+}
+
+// The positions of the interaction node sets, as createNodesets sets them.
+template <class Engine, class Net>
+void friedkinPositions(Engine& engine, const Net& network)
+{
+    Net ids;
+    friedkinPlaceNodesets(network, engine.interactionNodesets, engine.nodesetPositions, false, ids);
 }
 
 }  // namespace
@@ -300,26 +370,7 @@ std::string Friedkin<Net>::getAlgorithmName() const
 template <class Net>
 void Friedkin<Net>::createNodesets(const Net& network, Net& out)
 {
-    out.clear();
-    if (interactionNodesets.empty()) throw kvr_exception("At least one nodeset must be specified.");
-    for (auto it = interactionNodesets.begin(); it != interactionNodesets.end();) {
-        if (it->id.empty()) throw kvr_exception("Nodesets must be fully specified.");
-        auto nodeset = network.getNodeSet(*it, false);
-        if (nodeset == network.nodeSets.end()) {
-            it = interactionNodesets.erase(it);
-            continue;
-        }
-        out.addNodeSet(*nodeset);
-        ++it;
-    }
-    if (interactionNodesets.empty()) throw kvr_exception("At least one nodeset must be specified.");
-    nodesetPositions.offsets.clear();
-    int offset = 0;
-    for (const CNodeSet& nodeset : out.nodeSets) {
-        nodesetPositions.offsets[nodeset.id] = offset;
-        offset += static_cast<int>(nodeset.nodeIds.size());
-    }
-    nodesetPositions.total = offset;
+    friedkinPlaceNodesets(network, interactionNodesets, nodesetPositions, true, out);
 }
 
 template <class Net>
@@ -330,27 +381,45 @@ bool Friedkin<Net>::isNodesetId(const kvr::NodeSetID& id) const
     return false;
 }
 
+namespace {
+
+// Whether some graph of the network joins two interaction node sets that
+// have positions: the social term exists.
 template <class Net>
-bool Friedkin<Net>::computeSocialW(const Net& network, Graph& S)
+bool friedkinHasSocialGraph(const Friedkin<Net>& engine, const Net& network)
 {
-    Net nodesets;
-    createNodesets(network, nodesets);
-    const int n = nodesetPositions.total;
+    const auto& offsets = engine.nodesetPositions.offsets;
+    for (const auto& graph : network.graphs)
+        if (engine.isNodesetId(graph.id.type.source) && engine.isNodesetId(graph.id.type.target) &&
+            offsets.find(graph.id.type.source) != offsets.end() && offsets.find(graph.id.type.target) != offsets.end())
+            return true;
+    return false;
+}
+
+// S := n x n without cells, then every interaction graph added at its node
+// sets' offsets, in network order (positions already set).
+template <class Net>
+void friedkinFillSocial(const Friedkin<Net>& engine, const Net& network, typename Net::Graph& S)
+{
+    using Graph = typename Net::Graph;
+    const auto& offsets = engine.nodesetPositions.offsets;
+    const int n = engine.nodesetPositions.total;
     friedkinResize(S, n, n);
-    bool any = false;
-    // The sum of every interaction graph placed at its node sets' offsets.
     for (const Graph& graph : network.graphs) {
-        if (!isNodesetId(graph.id.type.source) || !isNodesetId(graph.id.type.target)) continue;
-        const auto source = nodesetPositions.offsets.find(graph.id.type.source);
-        const auto target = nodesetPositions.offsets.find(graph.id.type.target);
-        if (source == nodesetPositions.offsets.end() || target == nodesetPositions.offsets.end()) continue;
-        any = true;
+        if (!engine.isNodesetId(graph.id.type.source) || !engine.isNodesetId(graph.id.type.target)) continue;
+        const auto source = offsets.find(graph.id.type.source);
+        const auto target = offsets.find(graph.id.type.target);
+        if (source == offsets.end() || target == offsets.end()) continue;
         for (int r = 0; r < graph.rows(); ++r) {
             const int row = r + source->second;
             if (row >= n) break;
             if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
                 // Straight into the row (its number and columns are in range),
                 // room made once.
+                if (r + kFriedkinAhead < graph.rows() && row + kFriedkinAhead < n) {
+                    friedkinPrefetchRow(graph.edges.row(r + kFriedkinAhead));
+                    friedkinPrefetchRow(S.edges.row(row + kFriedkinAhead));
+                }
                 const auto& from = graph.edges.row(r);
                 auto& into = S.edges.row(row);
                 into.reserve(from.size());
@@ -368,33 +437,132 @@ bool Friedkin<Net>::computeSocialW(const Net& network, Graph& S)
             }
         }
     }
-    return any;
 }
+
+}  // namespace
+
+template <class Net>
+bool Friedkin<Net>::computeSocialW(const Net& network, Graph& S)
+{
+    friedkinPositions(*this, network);
+    friedkinFillSocial(*this, network, S);
+    return friedkinHasSocialGraph(*this, network);
+}
+
+namespace {
+
+// computeW of the sparse W. The social term is built in W's own rows, which
+// keep their room from run to run, instead of in a graph of its own that W
+// then copies: the cells are those add() gives (a W that had rows takes each
+// cell as 0 + value, as adding to its empty cells does). With `packed`, W's
+// rows are also packed there as they are normalised.
+template <class Net>
+void friedkinSparseW(Friedkin<Net>& engine, const Net& network, typename Friedkin<Net>::WGraph& w,
+                     FriedkinRows* packed)
+{
+    using Graph = typename Net::Graph;
+    w.clearTerms();
+    friedkinPositions(engine, network);
+    if (!friedkinHasSocialGraph(engine, network)) return;
+    const int rowsBefore = w.rows();
+    const int n = engine.nodesetPositions.total;
+    if (rowsBefore != 0 && (rowsBefore != n || w.cols() != n))
+        throw kvr_exception("Could not add the network to W because of incompatible dimensions");
+    friedkinFillSocial(engine, network, static_cast<Graph&>(w));
+    if (packed != nullptr) {
+        const std::size_t total = w.edges.nonZeros();
+        packed->starts.assign(1, 0);
+        packed->starts.reserve(static_cast<std::size_t>(n) + 1);
+        packed->columns.resize(total);
+        packed->values.resize(total);
+        packed->width = n;
+    }
+    // supNormalizeRows row by row (absoluteRowSum, then rowNormalize).
+    std::size_t at = 0;
+    for (int r = 0; r < n; ++r) {
+        if (r + kFriedkinAhead < n) friedkinPrefetchRow(w.edges.row(r + kFriedkinAhead));
+        auto& row = w.edges.row(r);
+        float* const values = row.valuePtr();
+        const std::size_t size = row.size();
+        float sum = 0;
+        for (std::size_t k = 0; k < size; ++k) sum += std::fabs(values[k]);
+        if (sum != 0)
+            for (std::size_t k = 0; k < size; ++k) values[k] /= sum;
+        if (rowsBefore != 0)
+            for (std::size_t k = 0; k < size; ++k) values[k] = 0.0f + values[k];
+        if (packed != nullptr) {
+            std::copy(row.indexPtr(), row.indexPtr() + size, packed->columns.data() + at);
+            std::copy(values, values + size, packed->values.data() + at);
+            at += size;
+            packed->starts.push_back(at);
+        }
+    }
+    ++w.termCount;
+}
+
+}  // namespace
 
 template <class Net>
 void Friedkin<Net>::computeW(const Net& network, WGraph& w)
 {
-    w.clearTerms();
-    Graph S;
-    if (computeSocialW(network, S)) w.add(S);
+    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
+        friedkinSparseW(*this, network, w, nullptr);
+    } else {
+        w.clearTerms();
+        Graph S;
+        if (computeSocialW(network, S)) w.add(S);
+    }
 }
 
 template <class Net>
 void Friedkin<Net>::computeInitialBeliefsGraph(const Net& network, const kvr::NodeSetID& beliefs, Graph& B0)
 {
-    Net nodesets;
-    createNodesets(network, nodesets);
+    friedkinPositions(*this, network);
     if (!deriveInitialBeliefs) {
         if (!computeInitialBeliefs(network, beliefs, nodesetPositions, B0))
-            throw kvr_exception(
-                "Could not compute the initial beliefs of the nodes because there is no Agent/Organization x Belief "
-                "network.");
+            throw kvr_exception(kFriedkinNoBeliefGraph);
     } else if (!computeDerivedInitialBeliefs(network, beliefs, nodesetPositions, B0)) {
         throw kvr_exception(
             "Could not compute the initial beliefs of the nodes because there is no Agent/Organization x Knowledge "
             "network, or there is not a Knowledge x Belief network.");
     }
 }
+
+namespace {
+
+// Column `index` of the B0 that computeInitialBeliefs builds (positions
+// already set), as getInitialBeliefs reads it: every belief graph's cell in
+// that column added, in network order, to a start of 0 (the sum B0's cells
+// receive). False, as computeInitialBeliefs, when B0 would have no rows.
+template <class Net>
+bool friedkinInitialBeliefColumn(const Friedkin<Net>& engine, const Net& network, const kvr::NodeSetID& beliefs,
+                                 int index, std::vector<float>& out)
+{
+    const int m = static_cast<int>(velk::utils::getNodeset(network, beliefs, true)->nodeIds.size());
+    const int n = engine.nodesetPositions.total;
+    out.assign(static_cast<std::size_t>(n), 0.0f);
+    bool any = false;
+    for (const auto& graph : network.graphs) {
+        if (!engine.isNodesetId(graph.id.type.source) || !kvr::util::equalsNoCase(graph.id.type.target.id, beliefs.id))
+            continue;
+        const auto offset = engine.nodesetPositions.offsets.find(graph.id.type.source);
+        if (offset == engine.nodesetPositions.offsets.end()) continue;
+        any = true;
+        if (index < 0 || index >= m) continue;
+        for (int r = 0; r < graph.rows(); ++r) {
+            const int row = r + offset->second;
+            if (row < 0 || row >= n) continue;
+            const auto& cells = graph.edges.row(r);
+            if (cells.empty()) continue;
+            const std::ptrdiff_t at = cells.find(index);
+            if (at >= 0) out[static_cast<std::size_t>(row)] += cells.value(static_cast<std::size_t>(at));
+        }
+    }
+    if (!any || n == 0) out.clear();
+    return any && n > 0;
+}
+
+}  // namespace
 
 template <class Net>
 bool Friedkin<Net>::computeInitialBeliefs(const Net& network, const kvr::NodeSetID& beliefs,
@@ -526,21 +694,39 @@ void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
     if (belief.nodeset.id.empty() || belief.node.empty())
         throw kvr_exception("Belief nodeset and node name must both be specified.");
     const int g = friedkinEgoIndex(network, belief);
-    Graph B0;
-    computeInitialBeliefsGraph(network, belief.nodeset, B0);
     std::vector<float> x0;
-    getInitialBeliefs(B0, g, x0);
-    const int n = B0.rows();
+    int n = 0;
+    bool columnOnly = false;
+    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
+        if (!deriveInitialBeliefs) {
+            // Only column g of B0 is needed: it is summed straight from the
+            // belief graphs instead of building B0's rows.
+            friedkinPositions(*this, network);
+            if (!friedkinInitialBeliefColumn(*this, network, belief.nodeset, g, x0))
+                throw kvr_exception(kFriedkinNoBeliefGraph);
+            n = static_cast<int>(x0.size());
+            columnOnly = true;
+        }
+    }
+    if (!columnOnly) {
+        Graph B0;
+        computeInitialBeliefsGraph(network, belief.nodeset, B0);
+        getInitialBeliefs(B0, g, x0);
+        n = B0.rows();
+    }
     initializeAlpha(network, n, g);
-    computeW(network, W);
+    // The sparse product walks the rows of W's transpose once per
+    // iteration: W's rows are packed as W is made, and transposed once.
+    FriedkinRows packed;
+    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>)
+        friedkinSparseW(*this, network, W, &packed);
+    else
+        computeW(network, W);
     if (W.termCount < 1)
         throw kvr_exception("Friedkin's algorithm could not be run because there is no interaction network.");
-    // The sparse product walks the rows of W's transpose once per
-    // iteration: they are packed once, straight from W.
     Graph Wt;
-    FriedkinRows packed;
     if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
-        packed = FriedkinRows::transposed(W);
+        packed = packed.transposed();
     } else {
         friedkinResize(Wt, W.cols(), W.rows());
         for (int r = 0; r < W.rows(); ++r)
@@ -548,20 +734,37 @@ void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
     }
     std::vector<float> x = x0;
     std::vector<float> next;
+    // Alpha per node as friedkinMix reads it.
+    std::vector<float> alphas(static_cast<std::size_t>(std::max(W.cols(), 0)));
+    for (std::size_t i = 0; i < alphas.size(); ++i)
+        alphas[i] = static_cast<int>(i) < alphaMatrix.rows() && alphaMatrix.cols() > 0 ? alphaMatrix(static_cast<int>(i), 0)
+                                                                                       : 0.0f;
     const float tol = static_cast<float>(tolerance);
     for (int t = 0; t < maxIterations; ++t) {
+        float norm = 0;
         if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
             friedkinProduct(packed, x, next);
-            friedkinMix(alphaMatrix, x0, next);
+            // friedkinMix and the norm in one pass (the listeners see
+            // both vectors read-only).
+            const std::size_t common = std::min(x.size(), next.size());
+            for (std::size_t i = 0; i < next.size(); ++i) {
+                const float alpha = i < alphas.size() ? alphas[i] : 0.0f;
+                const float initial = i < x0.size() ? x0[i] : 0.0f;
+                const float mixed = (1 - alpha) * initial + alpha * next[i];
+                next[i] = mixed;
+                if (i < common) {
+                    const float difference = std::fabs(x[i] - mixed);
+                    if (difference > norm) norm = difference;
+                }
+            }
         } else {
             updateBeliefs(Wt, x0, x, next);
+            for (std::size_t i = 0; i < x.size() && i < next.size(); ++i) {
+                const float difference = std::fabs(x[i] - next[i]);
+                if (difference > norm) norm = difference;
+            }
         }
         for (EventListener<Net>* listener : this->listeners) listener->iterationResult(belief, x, W, next);
-        float norm = 0;
-        for (std::size_t i = 0; i < x.size() && i < next.size(); ++i) {
-            const float difference = std::fabs(x[i] - next[i]);
-            if (difference > norm) norm = difference;
-        }
         if (norm < tol) break;
         x.swap(next);
     }

@@ -278,17 +278,29 @@ bool CReportGeospatialAssessment::computeDistanceNetwork(const CNodeSet& locatio
     const kvr::geospatial::DistanceCalculator calculator(locations);
     outOfRangeLocations = geoOutOfRange(locations);
     if (n <= 1) return true;
-    for (int i = 0; i < n; ++i) {
+    // Each pair once (a distance is the same both ways), into column i below
+    // the diagonal, whose cells lie one after another; then copied above it.
+    // An unknown distance stops the computation there.
+    const std::size_t size = static_cast<std::size_t>(n);
+    float* const cells = locationDistances.edges.data();
+    std::vector<double> row(size);
+    bool known = true;
+    for (int i = 0; i < n && known; ++i) {
+        calculator.distances(i, i + 1, n, row.data());
+        float* const column = cells + static_cast<std::size_t>(i) * size;
         for (int j = i + 1; j < n; ++j) {
-            double d = 0;
-            if (!calculator.get(i, j, d)) return false;
+            const double d = row[static_cast<std::size_t>(j - i - 1)];
+            if (!(d >= 0.0)) {
+                known = false;
+                break;
+            }
             const float distance = static_cast<float>(d);
-            locationDistances(i, j) = distance;
-            locationDistances(j, i) = distance;
+            column[j] = distance;
             if (distance == 0) coincidentLocations.emplace_back(i, j);
         }
     }
-    return true;
+    kvr::geospatial::mirrorUpperTriangle(cells, size);
+    return known;
 }
 
 void CReportGeospatialAssessment::compute(const kvr::GraphID& id)

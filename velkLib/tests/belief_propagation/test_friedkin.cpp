@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -292,6 +294,131 @@ TEST(FriedkinEngine, SparseUpdateIsTheWalkedSum)
     const std::vector<float> x0 = recorder.calls.front().before;
     for (const auto& call : recorder.calls)
         EXPECT_TRUE(sameBits(call.after, walked(transposed, x0, call.before, run.alphaMatrix(0, 0))));
+}
+
+// The basic run sums x0 straight from the belief graphs and builds the
+// social term in W's own rows. Its beliefs and W are those of the former
+// set-up (kept here: B0 and its column, the block matrix added cell by cell,
+// WGraph::add, the transpose walked), bit for bit, over two runs of one
+// engine (the second adds into a W that has rows, which makes a -0 cell 0)
+// with two interaction node sets, two belief graphs of one node set, stored
+// zeros and a cell that normalises to -0; a network of another size then
+// fails on W's dimensions either way.
+TEST(FriedkinEngine, BasicRunIsTheFormerSetUp)
+{
+    using Graph = FkSparseNet::Graph;
+    using Engine = belief_propagation::algorithms::Friedkin<FkSparseNet>;
+    std::mt19937 random(1191);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    FkSparseNet network;
+    network.addNodeSet(CNodeSet(fkAgents, 60));
+    network.addNodeSet(CNodeSet(fkOrgs, 25));
+    CNodeSet beliefs(fkBeliefs, 3);
+    for (int i = 0; i < 3; ++i) beliefs.setNodeId(i, "b" + std::to_string(i + 1));
+    network.addNodeSet(beliefs);
+    const auto fill = [&](const kvr::NodeSetID& source, const kvr::NodeSetID& target, const std::string& id,
+                          int links) {
+        const int rows = static_cast<int>(network.getNodeSet(source, true)->nodeIds.size());
+        const int cols = static_cast<int>(network.getNodeSet(target, true)->nodeIds.size());
+        auto graph = network.addGraph(kvr::GraphID(source, target, id), rows, cols);
+        std::uniform_int_distribution<int> row(0, rows - 1), col(0, cols - 1);
+        for (int k = 0; k < links; ++k) graph->setEdge(row(random), col(random), k % 9 == 0 ? 0.0f : value(random));
+        return graph;
+    };
+    auto aa = fill(fkAgents, fkAgents, "aa", 500);
+    fill(fkAgents, fkOrgs, "ao", 200);
+    fill(fkOrgs, fkAgents, "oa", 150);
+    fill(fkOrgs, fkOrgs, "oo", 80);
+    fill(fkAgents, fkBeliefs, "ab", 90);
+    fill(fkOrgs, fkBeliefs, "ob", 30);
+    fill(fkAgents, fkBeliefs, "ab2", 40);
+    aa->setEdge(5, 0, -std::numeric_limits<float>::denorm_min());
+    aa->setEdge(5, 1, 10.0f);
+
+    const auto formerRun = [&network](Engine& engine, Engine::WGraph& w, const std::string& node) {
+        Graph B0;
+        engine.computeInitialBeliefsGraph(network, fkBeliefs, B0);
+        std::vector<float> x0;
+        const int g = network.getNodeSet(fkBeliefs, true)->nodeIndex(node);
+        engine.getInitialBeliefs(B0, g, x0);
+        const int n = engine.nodesetPositions.total;
+        engine.initializeAlpha(network, n, g);
+        Graph S(n, n);
+        for (const Graph& graph : network.graphs) {
+            if (!engine.isNodesetId(graph.id.type.source) || !engine.isNodesetId(graph.id.type.target)) continue;
+            const int rowOffset = engine.nodesetPositions.offsets.at(graph.id.type.source);
+            const int colOffset = engine.nodesetPositions.offsets.at(graph.id.type.target);
+            for (int r = 0; r < graph.rows(); ++r)
+                for (auto it = graph.edgesBegin(r), end = graph.edgesEnd(r); it != end; ++it)
+                    S.atWithInsertion(r + rowOffset, it.alter() + colOffset, 0.0f) += it.value();
+        }
+        w.clearTerms();
+        w.add(S);
+        Graph Wt;
+        matrix::transpose(w, Wt);
+        std::vector<std::vector<float> > afters;
+        std::vector<float> x = x0;
+        for (int t = 0; t < engine.maxIterations; ++t) {
+            std::vector<float> next;
+            for (int i = 0; i < Wt.rows(); ++i) {
+                float sum = 0;
+                for (auto it = Wt.edgesBegin(i), end = Wt.edgesEnd(i); it != end; ++it)
+                    sum += it.value() * x[static_cast<std::size_t>(it.alter())];
+                const float alpha = engine.alphaMatrix(i, 0);
+                next.push_back((1 - alpha) * x0[static_cast<std::size_t>(i)] + alpha * sum);
+            }
+            afters.push_back(next);
+            x = next;
+        }
+        return afters;
+    };
+    const auto sameGraph = [](const Graph& a, const Graph& b) {
+        if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
+        for (int r = 0; r < a.rows(); ++r) {
+            const auto& x = a.edges.row(r);
+            const auto& y = b.edges.row(r);
+            if (x.size() != y.size()) return false;
+            for (std::size_t k = 0; k < x.size(); ++k)
+                if (x.index(k) != y.index(k) || std::memcmp(&x.value(k), &y.value(k), sizeof(float)) != 0) return false;
+        }
+        return true;
+    };
+
+    Engine engine;
+    engine.interactionNodesets = {fkAgents, fkOrgs};
+    engine.alphaScalar = 0.7;
+    engine.maxIterations = 6;
+    engine.tolerance = 0;
+    FkRecorder<FkSparseNet> recorder;
+    engine.listeners.push_back(&recorder);
+    Engine formerEngine = engine;
+    formerEngine.listeners.clear();
+    Engine::WGraph formerW;
+    for (const std::string node : {"b1", "b3"}) {
+        recorder.calls.clear();
+        engine.run(network, BeliefNode(fkBeliefs, node));
+        const auto afters = formerRun(formerEngine, formerW, node);
+        ASSERT_EQ(recorder.calls.size(), afters.size()) << node;
+        for (std::size_t t = 0; t < afters.size(); ++t)
+            EXPECT_EQ(std::memcmp(recorder.calls[t].after.data(), afters[t].data(), afters[t].size() * sizeof(float)),
+                      0)
+                << node << " " << t;
+        EXPECT_TRUE(sameGraph(engine.W, formerW)) << node;
+        EXPECT_EQ(engine.W.termCount, 1);
+        // The cell that normalises to -0 keeps its sign in the first run only.
+        EXPECT_EQ(std::signbit(engine.W(5, 0)), node == "b1") << node;
+    }
+    const std::string dimensions = "Could not add the network to W because of incompatible dimensions";
+    std::string message = "(no exception)";
+    try {
+        engine.run(fkNetwork<FkSparseNet>(), BeliefNode(fkBeliefs, "b1"));
+    } catch (const kvr_exception& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, dimensions);
+    EXPECT_EQ(engine.W.rows(), 85);
+    EXPECT_EQ(engine.W.edges.nonZeros(), 0u);
+    EXPECT_EQ(engine.W.termCount, 0);
 }
 
 TEST(FriedkinEngine, ExtendedModelMatchesNumPy)

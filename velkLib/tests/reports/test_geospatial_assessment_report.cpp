@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -292,6 +293,74 @@ TEST_F(GeospatialReport, DistancesAgainstNumPyHaversine)
     EXPECT_TRUE(one->hasLocationDistances);
     ASSERT_EQ(one->locationDistances.rows(), 1);
     EXPECT_EQ(one->locationDistances(0, 0), 1.0f);
+}
+
+// The distance matrix computes each pair once and copies it to the other
+// order; the matrix, the coincident pairs and the answer are those of the
+// fill asking the calculator for every pair i < j in order and writing both
+// cells (kept here), bit for bit: on places of the distance benchmark's kind
+// with repeated places, poles and both ends of the longitudes, and with an
+// unknown coordinate first or further on (the fill stops at its first pair).
+TEST_F(GeospatialReport, DistanceMatrixIsThePairwiseFill)
+{
+    const auto formerFill = [](const CNodeSet& locations, GsaReport::DistanceGraph& matrix,
+                               std::vector<std::pair<int, int> >& coincident) {
+        const int n = static_cast<int>(locations.nodeIds.size());
+        matrix.resize(n, n);
+        coincident.clear();
+        const kvr::geospatial::DistanceCalculator calculator(locations);
+        if (n <= 1) return true;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                double d = 0;
+                if (!calculator.get(i, j, d)) return false;
+                const float distance = static_cast<float>(d);
+                matrix(i, j) = distance;
+                matrix(j, i) = distance;
+                if (distance == 0) coincident.emplace_back(i, j);
+            }
+        return true;
+    };
+    std::mt19937 random(92);
+    std::uniform_real_distribution<double> latitude(-60.0, 70.0), longitude(-180.0, 180.0);
+    std::vector<GsaPlace> places;
+    for (int i = 0; i < 300; ++i) {
+        std::ostringstream lat, lon;
+        lat.precision(17);
+        lon.precision(17);
+        lat << latitude(random);
+        lon << longitude(random);
+        places.push_back({"p" + std::to_string(i), lat.str(), lon.str()});
+    }
+    for (const GsaPlace& extra : std::vector<GsaPlace>{places[4], {"", "90", "180"}, {"", "-90", "-180"},
+                                                      places[4], {"", "12.5", "179.99"}, {"", "12.5", "-179.99"},
+                                                      {"", "0", "-0"}, {"", "-0", "0"}, places[299]})
+        places.push_back({"q" + std::to_string(places.size()), extra.latitude, extra.longitude});
+    std::vector<GsaPlace> lateUnknown = places, firstUnknown = places;
+    lateUnknown[37].latitude.clear();
+    firstUnknown[0].latitude = "95";
+    auto report = open(params("basedAt"));
+    for (const auto& set : {places, lateUnknown, firstUnknown, std::vector<GsaPlace>(places.begin(), places.begin() + 1),
+                            std::vector<GsaPlace>{{"a", places[4].latitude, places[4].longitude},
+                                                  {"b", places[4].latitude, places[4].longitude}}}) {
+        const Network network = gsaNetwork(set, 1);
+        const CNodeSet& locations = network.nodeSets.front();
+        GsaReport::DistanceGraph expected;
+        std::vector<std::pair<int, int> > coincident;
+        const bool known = formerFill(locations, expected, coincident);
+        EXPECT_EQ(report->computeDistanceNetwork(locations), known) << set.size();
+        const std::size_t cells = set.size() * set.size();
+        ASSERT_EQ(report->locationDistances.rows(), expected.rows());
+        ASSERT_EQ(report->locationDistances.cols(), expected.cols());
+        EXPECT_EQ(std::memcmp(report->locationDistances.edges.data(), expected.edges.data(), cells * sizeof(float)), 0)
+            << set.size() << " places, known " << known;
+        EXPECT_EQ(report->coincidentLocations, coincident) << set.size();
+    }
+    // The repeated places are the coincident pairs of the full set.
+    const Network network = gsaNetwork(places, 1);
+    ASSERT_TRUE(report->computeDistanceNetwork(network.nodeSets.front()));
+    EXPECT_EQ(report->coincidentLocations,
+              (std::vector<std::pair<int, int> >{{4, 300}, {4, 303}, {299, 308}, {300, 303}, {306, 307}}));
 }
 
 TEST_F(GeospatialReport, DistanceFailuresAndUnknownCoordinates)

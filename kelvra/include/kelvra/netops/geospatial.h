@@ -5,6 +5,7 @@
 // from agent and organization coordinates. Also the two-dimensional point
 // layout that multidimensional scaling fills.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -83,10 +84,20 @@ bool isInRange(const Coordinate& c);
 // (the same values the two-point distance computes each time), and
 // tabulate() can keep every pair's distance: a report asking the same pairs
 // many times then reads them from the table.
+//
+// The distance of (i, j) is that of (j, i) bit for bit: the sine is odd
+// exactly, a difference and its negation give opposite sines, their squares
+// and the product of the two cosines do not depend on the order. Whoever
+// needs both may compute one and copy it.
 class DistanceCalculator : public DyadFunction {
 public:
     explicit DistanceCalculator(const CNodeSet& nodeset);
     bool get(int i, int j, double& d) const override;
+    // out[k] = the distance get(i, first + k) gives, -1 where it gives none,
+    // for first + k below `last` (first at or past last writes nothing).
+    // Throws std::out_of_range for i outside the nodes, a negative first or
+    // last, or last past the nodes.
+    void distances(int i, int first, int last, double* out) const;
     // Computes and keeps the distance of every ordered pair (n x n doubles);
     // get() reads them from then on.
     void tabulate();
@@ -107,6 +118,23 @@ private:
     // Row-major n x n, -1 where a coordinate is missing; empty until tabulate().
     std::vector<double> table_;
 };
+
+// cells[j * n + i] = cells[i * n + j] for every j > i: an n x n table
+// stored one line after another (rows, or columns of a column-major
+// matrix) takes below its diagonal what lies above it. Walked in square
+// blocks, so that the strided side stays in the cache.
+template <class T>
+void mirrorUpperTriangle(T* cells, std::size_t n)
+{
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t i0 = 0; i0 < n; i0 += kBlock)
+        for (std::size_t j0 = i0; j0 < n; j0 += kBlock) {
+            const std::size_t iEnd = std::min(n, i0 + kBlock);
+            const std::size_t jEnd = std::min(n, j0 + kBlock);
+            for (std::size_t i = i0; i < iEnd; ++i)
+                for (std::size_t j = std::max(j0, i + 1); j < jEnd; ++j) cells[j * n + i] = cells[i * n + j];
+        }
+}
 
 // Distances given by a location x location graph; a 0 (or negative) value
 // is no distance. Holds a reference to the graph. Instance:
