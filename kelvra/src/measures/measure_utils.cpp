@@ -87,11 +87,14 @@ void divideRows(const std::vector<T>& factors, DenseMatrixT<T>& matrix)
     checkFactorCount(factors.size(), matrix.rows());
     const std::size_t n = static_cast<std::size_t>(matrix.rows());
     T* cell = matrix.edges.data();
-    // A zero cell stays the same zero (the factors are not negative), so
-    // it is not written.
+    // A zero divided by a positive factor is the same zero, so it is not
+    // written (most cells of a network-sized matrix are zero).
     for (int c = 0; c < matrix.cols(); ++c)
-        for (std::size_t r = 0; r < n; ++r, ++cell)
-            if (factors[r] != 0 && *cell != 0) *cell /= factors[r];
+        for (std::size_t r = 0; r < n; ++r, ++cell) {
+            const T factor = factors[r];
+            if (factor == 0 || (*cell == 0 && factor > 0)) continue;
+            *cell /= factor;
+        }
 }
 
 template <class M>

@@ -94,10 +94,17 @@ TEST(MeasureUtils, RescaleMatrices)
     EXPECT_EQ(mixed(2, 0), 0);
     EXPECT_EQ(mixed(2, 1), 1);
     EXPECT_TRUE(mixed(2, 2) == 0 && std::signbit(mixed(2, 2)));
-    std::vector<float> factors = {2, 0, 4};
+    // Given factors: a negative one flips the sign of the row's zeros too, a
+    // NaN makes every cell NaN, a zero leaves the row alone.
+    std::vector<float> factors = {2, 0, -4};
     u::normalize(factors, mixed);
     EXPECT_EQ(mixed(0, 1), -0.5f);
-    EXPECT_EQ(mixed(2, 1), 0.25f);
+    EXPECT_TRUE(mixed(1, 0) == 0 && std::signbit(mixed(1, 0)));
+    EXPECT_TRUE(mixed(2, 0) == 0 && std::signbit(mixed(2, 0)));
+    EXPECT_EQ(mixed(2, 1), -0.25f);
+    EXPECT_TRUE(mixed(2, 2) == 0 && !std::signbit(mixed(2, 2)));
+    u::normalize(std::vector<float>{1, std::nanf(""), 1}, mixed);
+    EXPECT_TRUE(std::isnan(mixed(1, 0)) && std::isnan(mixed(1, 1)));
     expectThrows([&] { u::normalize(std::vector<float>{1}, mixed); },
                  "Vector size and number of graph rows are different.");
 
