@@ -38,14 +38,6 @@ T largestMagnitudeInRow(const SparseMatrixT<T>& matrix, int r)
 }
 
 template <class T>
-T largestMagnitudeInRow(const DenseMatrixT<T>& matrix, int r)
-{
-    T largest = 0;
-    for (int c = 0; c < matrix.cols(); ++c) largest = std::max(largest, std::fabs(matrix(r, c)));
-    return largest;
-}
-
-template <class T>
 void divideRow(SparseMatrixT<T>& matrix, int r, T factor)
 {
     auto& row = matrix.edges.row(r);
@@ -65,6 +57,20 @@ void rowNorms(const M& matrix, std::vector<T>& out)
     for (int r = 0; r < matrix.rows(); ++r) out[static_cast<std::size_t>(r)] = largestMagnitudeInRow(matrix, r);
 }
 
+// The dense cells lie column by column: walking them row by row reads one
+// cell per column stretch, which on a network-sized matrix costs a cache
+// miss per cell. Column order gives the same maxima (a NaN is skipped in
+// either order) and the same quotients.
+template <class T>
+void rowNorms(const DenseMatrixT<T>& matrix, std::vector<T>& out)
+{
+    const std::size_t n = static_cast<std::size_t>(matrix.rows());
+    out.assign(n, T(0));
+    const T* cell = matrix.edges.data();
+    for (int c = 0; c < matrix.cols(); ++c)
+        for (std::size_t r = 0; r < n; ++r, ++cell) out[r] = std::max(out[r], static_cast<T>(std::fabs(*cell)));
+}
+
 template <class M, class T>
 void divideRows(const std::vector<T>& factors, M& matrix)
 {
@@ -73,6 +79,22 @@ void divideRows(const std::vector<T>& factors, M& matrix)
         const T factor = factors[static_cast<std::size_t>(r)];
         if (factor != 0) divideRow(matrix, r, factor);
     }
+}
+
+template <class T>
+void divideRows(const std::vector<T>& factors, DenseMatrixT<T>& matrix)
+{
+    checkFactorCount(factors.size(), matrix.rows());
+    const std::size_t n = static_cast<std::size_t>(matrix.rows());
+    T* cell = matrix.edges.data();
+    // A zero divided by a positive factor is the same zero, so it is not
+    // written (most cells of a network-sized matrix are zero).
+    for (int c = 0; c < matrix.cols(); ++c)
+        for (std::size_t r = 0; r < n; ++r, ++cell) {
+            const T factor = factors[r];
+            if (factor == 0 || (*cell == 0 && factor > 0)) continue;
+            *cell /= factor;
+        }
 }
 
 template <class M>

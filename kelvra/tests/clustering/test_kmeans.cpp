@@ -478,28 +478,48 @@ int nearest(const KDense& km, int row, double& farthest)
     return chosen;
 }
 
-// A random dense matrix, about a third of its cells zero, some of them -0.
-DD randomDense(int n, int m, unsigned seed)
+// A random dense matrix, about a third of its cells zero, some of them -0;
+// with `mostlyZero` five in six of its cells are zero (some -0) and a few
+// NaN.
+DD randomDense(int n, int m, unsigned seed, bool mostlyZero = false)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> value(-3.0, 3.0);
-    std::uniform_int_distribution<int> kind(0, 5);
+    std::uniform_int_distribution<int> kind(0, mostlyZero ? 17 : 5);
     DD g(n, m);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < m; ++c) {
             const int t = kind(rng);
-            g(r, c) = t == 0 ? 0.0 : t == 1 ? -0.0 : value(rng);
+            if (mostlyZero)
+                g(r, c) = t < 10 ? 0.0 : t < 15 ? -0.0 : t == 15 ? std::nan("") : value(rng);
+            else
+                g(r, c) = t == 0 ? 0.0 : t == 1 ? -0.0 : value(rng);
         }
     return g;
 }
 
+// The new centres of a pass: the sum of each group's rows, row by row.
+DenseMatrixT<double> groupSums(const KDense& km)
+{
+    DenseMatrixT<double> sums(km.k, km.data.cols());
+    for (int r = 0; r < km.data.rows(); ++r)
+        for (auto it = km.data.edgesBegin(r), end = km.data.edgesEnd(r); it != end; ++it)
+            sums(km.partition.groupOf[static_cast<std::size_t>(r)], it.alter()) += it.value();
+    return sums;
+}
+
 }  // namespace rowwalk
 
+// A matrix more than half non-zero is read in place, a sparser one through
+// a list of each row's cells: both give the row walks' results.
 TEST(KMeans, DenseLoopsMatchRowWalks)
 {
-    const DD matrix = rowwalk::randomDense(60, 23, 5);
     const CRandomInit seeded;  // the first construction seeds; later reseeds win
+    for (const bool mostlyZero : {false, true})
     for (const bool normalize : {false, true}) {
+        SCOPED_TRACE(std::string(mostlyZero ? "mostly zero" : "mostly non-zero") +
+                     (normalize ? ", normalized" : ""));
+        const DD matrix = rowwalk::randomDense(60, 23, 5, mostlyZero);
         KDense km;
         km.k = 5;
         km.normalize = normalize;
@@ -530,6 +550,17 @@ TEST(KMeans, DenseLoopsMatchRowWalks)
             km.farthestDistance = 0;
             EXPECT_EQ(km.getNearestCentroidEuclidean(r), expected) << "row " << r;
             EXPECT_TRUE(rowwalk::sameBits(km.farthestDistance, farthest)) << "row " << r;
+        }
+
+        // The centre update sums the same cells in the same order.
+        for (int r = 0; r < km.data.rows(); ++r) km.partition.groupOf[static_cast<std::size_t>(r)] = r % km.k;
+        const DenseMatrixT<double> sums = rowwalk::groupSums(km);
+        km.computeMaxChange();
+        for (int i = 0; i < km.k; ++i) {
+            const double size = static_cast<double>((km.data.rows() - i + km.k - 1) / km.k);
+            for (int c = 0; c < km.data.cols(); ++c)
+                EXPECT_TRUE(rowwalk::sameBits(km.newCenters(i, c), sums(i, c) / size))
+                    << "centre " << i << " column " << c;
         }
     }
 

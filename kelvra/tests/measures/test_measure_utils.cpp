@@ -1,5 +1,6 @@
 // Vector and matrix rescaling: hand-worked values.
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,41 @@ TEST(MeasureUtils, RescaleMatrices)
     EXPECT_EQ(dense(0, 0), 0.25);
     EXPECT_EQ(dense(0, 1), -1);
     EXPECT_EQ(dense(1, 0), 0);
+
+    // Each row by its largest magnitude: a NaN is passed over (and stays
+    // NaN), a -0 stays -0, a row of zeros is left alone.
+    DenseMatrixT<float> mixed(3, 3);
+    mixed(0, 0) = std::nanf("");
+    mixed(0, 1) = -4;
+    mixed(0, 2) = 2;
+    mixed(1, 0) = -0.0f;
+    mixed(2, 1) = 0.5f;
+    mixed(2, 2) = -0.0f;
+    std::vector<float> largest;
+    u::oneNormByRow(mixed, largest);
+    EXPECT_EQ(largest, (std::vector<float>{4, 0, 0.5f}));
+    u::oneNormalizeByRow(mixed);
+    EXPECT_TRUE(std::isnan(mixed(0, 0)));
+    EXPECT_EQ(mixed(0, 1), -1);
+    EXPECT_EQ(mixed(0, 2), 0.5f);
+    EXPECT_TRUE(mixed(1, 0) == 0 && std::signbit(mixed(1, 0)));
+    EXPECT_TRUE(mixed(1, 1) == 0 && !std::signbit(mixed(1, 1)));
+    EXPECT_EQ(mixed(2, 0), 0);
+    EXPECT_EQ(mixed(2, 1), 1);
+    EXPECT_TRUE(mixed(2, 2) == 0 && std::signbit(mixed(2, 2)));
+    // Given factors: a negative one flips the sign of the row's zeros too, a
+    // NaN makes every cell NaN, a zero leaves the row alone.
+    std::vector<float> factors = {2, 0, -4};
+    u::normalize(factors, mixed);
+    EXPECT_EQ(mixed(0, 1), -0.5f);
+    EXPECT_TRUE(mixed(1, 0) == 0 && std::signbit(mixed(1, 0)));
+    EXPECT_TRUE(mixed(2, 0) == 0 && std::signbit(mixed(2, 0)));
+    EXPECT_EQ(mixed(2, 1), -0.25f);
+    EXPECT_TRUE(mixed(2, 2) == 0 && !std::signbit(mixed(2, 2)));
+    u::normalize(std::vector<float>{1, std::nanf(""), 1}, mixed);
+    EXPECT_TRUE(std::isnan(mixed(1, 0)) && std::isnan(mixed(1, 1)));
+    expectThrows([&] { u::normalize(std::vector<float>{1}, mixed); },
+                 "Vector size and number of graph rows are different.");
 
     SparseMatrixT<float> sparse;
     sparse.resize(3, 3, 0);

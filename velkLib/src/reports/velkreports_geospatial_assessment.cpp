@@ -342,25 +342,41 @@ void CReportGeospatialAssessment::computeShortestDistanceGraph(const kvr::NodeSe
     distances->resize(count, count, 0);
     distances->matrixProperties.symmetric = true;
     const int places = locationDistances.rows();
-    for (int a = 0; a < count; ++a) {
+    // The closest the nodes a < b come, or 0 when they share a location
+    // or either has none.
+    const auto closest = [&](int a, int b) {
         const auto& rowA = m.edges.row(a);
-        if (rowA.empty()) continue;
-        for (int b = a + 1; b < count; ++b) {
-            const auto& rowB = m.edges.row(b);
-            if (rowB.empty() || matrix::binary_dot_prod(m, a, m, b)) continue;
-            float d = FLT_MAX;
-            for (std::size_t i = 0; i < rowA.size(); ++i)
-                for (std::size_t j = 0; j < rowB.size(); ++j) {
-                    const int l = rowA.index(i);
-                    const int k = rowB.index(j);
-                    if (l < places && k < places) d = std::min(d, locationDistances(l, k));
-                }
-            // An unknown distance (0) is the minimum and leaves the pair out.
-            if (d > 0 && d < FLT_MAX) {
-                distances->setEdge(a, b, d);
-                distances->setEdge(b, a, d);
+        const auto& rowB = m.edges.row(b);
+        if (rowA.empty() || rowB.empty() || matrix::binary_dot_prod(m, a, m, b)) return 0.0f;
+        float d = FLT_MAX;
+        for (std::size_t i = 0; i < rowA.size(); ++i)
+            for (std::size_t j = 0; j < rowB.size(); ++j) {
+                const int l = rowA.index(i);
+                const int k = rowB.index(j);
+                if (l < places && k < places) d = std::min(d, locationDistances(l, k));
             }
+        // An unknown distance (0) is the minimum and leaves the pair out.
+        return d > 0 && d < FLT_MAX ? d : 0.0f;
+    };
+    // Each row is filled on its own, in column order (its links to lower
+    // nodes are the pairs taken lower node first, as their rows have them):
+    // writing each link's mirror at once would append to another row per
+    // pair, a cache miss each on a graph of nearly every pair.
+    std::vector<int> columns;
+    std::vector<float> values;
+    for (int a = 0; a < count; ++a) {
+        if (m.edges.row(a).empty()) continue;
+        columns.clear();
+        values.clear();
+        for (int b = 0; b < count; ++b) {
+            if (b == a) continue;
+            const float d = b < a ? closest(b, a) : closest(a, b);
+            if (d == 0) continue;
+            columns.push_back(b);
+            values.push_back(d);
         }
+        distances->reserveEdges(a, columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) distances->setEdge(a, columns[i], values[i]);
     }
 }
 

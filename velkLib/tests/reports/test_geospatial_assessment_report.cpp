@@ -441,8 +441,14 @@ TEST_F(GeospatialReport, GroupingWithGivenDistances)
         EXPECT_EQ(distances.isEdge(0, 1), !grouped) << near;
         if (!grouped) {
             EXPECT_EQ(distances.getEdgeValue(0, 1), 10.0f);
+            EXPECT_EQ(distances.getEdgeValue(1, 0), 10.0f);
         }
         EXPECT_EQ(distances.getEdgeValue(0, 2), 50.0f) << near;
+        // The given graph holds each pair one way only: a pair's link, both
+        // ways, is the distance from its lower node's places to the other's.
+        EXPECT_EQ(distances.getEdgeValue(2, 0), 50.0f) << near;
+        EXPECT_EQ(distances.getEdgeValue(2, 1), 50.0f) << near;
+        EXPECT_EQ(distances.edges.row(2).size(), 2u) << near;
     }
 
     // Two places at the same coordinates are one place with a grouping

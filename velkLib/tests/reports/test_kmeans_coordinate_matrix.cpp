@@ -159,14 +159,16 @@ namespace {
 TEST(KMeansCoordinateMatrix, PrintWritesEveryCellAsPrintDecimal)
 {
     // Runs of zeros of either sign at the start, inside and at the end of a
-    // row; a second matrix of more rows than are gathered at once.
+    // row; a second matrix of more rows than are gathered at once (two full
+    // blocks and part of a third), with NaN cells.
     std::vector<std::vector<std::vector<float> > > matrices{
         {{0.0f, -0.0f, 0.25f, 1e-9f}, {3.0f, 0.0f, -0.0f, -2.5f}}};
     std::vector<std::vector<float> > tall;
-    for (int r = 0; r < 130; ++r) {
+    for (int r = 0; r < 2100; ++r) {
         std::vector<float> row(4, 0.0f);
         if (r % 3 == 0) row[static_cast<std::size_t>(r % 4)] = 0.5f * static_cast<float>(r);
         if (r % 7 == 0) row[3] = -0.0f;
+        if (r % 101 == 0) row[1] = std::nanf("");
         tall.push_back(row);
     }
     matrices.push_back(tall);

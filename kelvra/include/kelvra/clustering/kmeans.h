@@ -14,6 +14,7 @@
 // All random draws come from the process-wide generator under its lock, so
 // a run after reseeding repeats exactly.
 
+#include <cstddef>
 #include <vector>
 
 #include "kelvra/clustering/partition.h"
@@ -97,9 +98,31 @@ private:
     void runPasses(int kind);
     // Squared Euclidean distance of two data rows.
     double squaredRowDistance(int a, int b) const;
+    // addRow of data row `row` to the target row; a dense store is read
+    // through its row view.
+    void addDataRow(int row, DenseMatrixT<E>& target, int targetRow) const;
+    // The row view of a dense `data` (see below), built by prepareData;
+    // ensureRowView builds it when missing or of another row count.
+    void buildRowView();
+    void ensureRowView();
+    // k-means++'s squared distances of the sample space's rows to `row`,
+    // through the row view.
+    template <class Space>
+    void plusPlusDistances(int row, const Space& space, std::vector<double>& distances) const;
 
     // Scratch of getNearestCentroidEuclidean: the columns and values of the
     // row's edges, kept to spare an allocation per row.
     std::vector<int> rowColumns_;
     std::vector<E> rowValues_;
+    // A dense store keeps its cells column by column, so each row read in
+    // place costs a cache miss per cell; its non-zero cells (NaN included)
+    // are listed once, row by row in ascending column order: row r's are
+    // at viewStart_[r] ... viewStart_[r + 1]. Cells of `data` changed in
+    // place after initializeGraph are not seen: initialize again.
+    // No view (viewStart_ empty) for a matrix whose cells are more than
+    // half non-zero; viewRows_ is the row count it was built for.
+    std::vector<std::size_t> viewStart_;
+    std::vector<int> viewColumns_;
+    std::vector<E> viewValues_;
+    int viewRows_ = -1;
 };

@@ -164,6 +164,73 @@ void CClusterKMeansT<M>::prepareData()
     // drawing would fail first with a less telling message.
     if (initialNodes.empty() && k <= n) kvr::util::randomSubsetIndexed(n, k, initialNodes);
     if (normalize) kvr::graphmeasures::utils::oneNormalizeByRow(static_cast<typename M::Store&>(data));
+    buildRowView();
+}
+
+template <class M>
+void CClusterKMeansT<M>::buildRowView()
+{
+    using kvr::graphalgs::kmeans_detail::at;
+    viewStart_.clear();
+    viewColumns_.clear();
+    viewValues_.clear();
+    viewRows_ = data.rows();
+    if constexpr (kvr::graphalgs::kmeans_detail::IsDenseStore<typename M::Store>::value) {
+        // A sweep down the columns counts each row's cells; when they fill
+        // at most half the matrix (the view then takes no more room than
+        // the matrix), a second sweep places them, each row's in ascending
+        // column order. Fuller matrices are read in place.
+        const typename M::Store& store = data;
+        const std::size_t n = at(store.rows());
+        const std::size_t m = at(store.cols());
+        const auto* cells = store.edges.data();
+        std::vector<std::size_t> start(n + 1, 0);
+        for (std::size_t c = 0; c < m; ++c)
+            for (std::size_t r = 0; r < n; ++r)
+                if (kvr::graphalgs::kmeans_detail::isEdgeValue(cells[c * n + r])) ++start[r + 1];
+        for (std::size_t r = 0; r < n; ++r) start[r + 1] += start[r];
+        if (start[n] > n * m / 2) return;
+        viewColumns_.resize(start[n]);
+        viewValues_.resize(start[n]);
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t c = 0; c < m; ++c)
+            for (std::size_t r = 0; r < n; ++r) {
+                const auto v = cells[c * n + r];
+                if (!kvr::graphalgs::kmeans_detail::isEdgeValue(v)) continue;
+                viewColumns_[next[r]] = static_cast<int>(c);
+                viewValues_[next[r]] = static_cast<E>(v);
+                ++next[r];
+            }
+        viewStart_ = std::move(start);
+    }
+}
+
+template <class M>
+void CClusterKMeansT<M>::ensureRowView()
+{
+    if constexpr (kvr::graphalgs::kmeans_detail::IsDenseStore<typename M::Store>::value)
+        if (viewRows_ != data.rows()) buildRowView();
+}
+
+template <class M>
+void CClusterKMeansT<M>::addDataRow(int row, DenseMatrixT<E>& target, int targetRow) const
+{
+    using kvr::graphalgs::kmeans_detail::at;
+    if constexpr (kvr::graphalgs::kmeans_detail::IsDenseStore<typename M::Store>::value) {
+        // addRow's checks and cells, read through the row view.
+        const typename M::Store& store = data;
+        if (store.cols() != target.cols())
+            throw kvr_exception("Cannot copy rows of matrices that have a different number of columns.");
+        if (viewStart_.empty()) {
+            addRow(store, row, target, targetRow);
+            return;
+        }
+        (void)store.edgesEnd(row);  // the row walk's range check and message
+        for (std::size_t j = viewStart_[at(row)]; j < viewStart_[at(row) + 1]; ++j)
+            target(targetRow, viewColumns_[j]) += viewValues_[j];
+    } else {
+        addRow(static_cast<const typename M::Store&>(data), row, target, targetRow);
+    }
 }
 
 template <class M>
@@ -200,8 +267,9 @@ void CClusterKMeansT<M>::initDeterminateClusters(const std::vector<int>& rows)
     for (int i = 0; i < k; ++i)
         if (rows[at(i)] < 0 || rows[at(i)] >= data.rows())
             throw kvr_exception("KMeans Clustering Error: initialization node out of range.");
+    ensureRowView();
     for (int i = 0; i < k; ++i) {
-        addRow(static_cast<const typename M::Store&>(data), rows[at(i)], centers, i);
+        addDataRow(rows[at(i)], centers, i);
         addRow(attributeData, rows[at(i)], attributeCenters, i);
     }
 }
@@ -219,11 +287,12 @@ void CClusterKMeansT<M>::initRandomClusters()
 {
     using kvr::graphalgs::kmeans_detail::at;
     const int n = data.rows();
+    ensureRowView();
     for (int r = 0; r < n; ++r) {
         const int c = CRandomInit::RandomInt(0, k - 1);
         partition.groupOf[at(r)] = c;
         clusterSize[at(c)] += 1;
-        addRow(static_cast<const typename M::Store&>(data), r, centers, c);
+        addDataRow(r, centers, c);
         addRow(attributeData, r, attributeCenters, c);
     }
     kvr::graphmeasures::utils::normalize(clusterSize, centers);
@@ -245,9 +314,47 @@ double CClusterKMeansT<M>::squaredRowDistance(int a, int b) const
 }
 
 template <class M>
+template <class Space>
+void CClusterKMeansT<M>::plusPlusDistances(int row, const Space& space, std::vector<double>& distances) const
+{
+    using kvr::graphalgs::kmeans_detail::at;
+    // Through the row view: each sum runs over the columns where either row
+    // has a cell, in column order, as squaredRowDistance does over all; a
+    // column where both are zero adds +0, which leaves a sum of squares
+    // unchanged, and a zero cell beside a value gives the same difference
+    // as a zero read in place.
+    const std::size_t count = space.elements.size();
+    distances.assign(count, 0.0);
+    const std::size_t chosenBegin = viewStart_[at(row)];
+    const std::size_t chosenEnd = viewStart_[at(row) + 1];
+    for (std::size_t p = 0; p < count; ++p) {
+        const int other = space.elements[p].element;
+        std::size_t i = viewStart_[at(other)];
+        const std::size_t iEnd = viewStart_[at(other) + 1];
+        std::size_t j = chosenBegin;
+        double sum = 0;
+        while (i < iEnd || j < chosenEnd) {
+            const int ci = i < iEnd ? viewColumns_[i] : std::numeric_limits<int>::max();
+            const int cj = j < chosenEnd ? viewColumns_[j] : std::numeric_limits<int>::max();
+            double d = 0;
+            if (ci == cj) {
+                d = static_cast<double>(viewValues_[i++]) - static_cast<double>(viewValues_[j++]);
+            } else if (ci < cj) {
+                d = static_cast<double>(viewValues_[i++]);
+            } else {
+                d = 0.0 - static_cast<double>(viewValues_[j++]);
+            }
+            sum += d * d;
+        }
+        distances[p] = sum;
+    }
+}
+
+template <class M>
 void CClusterKMeansT<M>::initPlusPlusClusters()
 {
     using kvr::graphalgs::kmeans_detail::at;
+    ensureRowView();
     CSampleSpace<int, double> space;
     space.populateAsZeroBasedIndices(data.rows());
     std::vector<int> chosen;
@@ -261,22 +368,27 @@ void CClusterKMeansT<M>::initPlusPlusClusters()
         space.elements[at(position)] = space.elements.back();
         space.elements.pop_back();
         if constexpr (kvr::graphalgs::kmeans_detail::IsDenseStore<typename M::Store>::value) {
-            // Column by column over the contiguous columns; each row's sum
-            // still runs over its cells in column order, as in
-            // squaredRowDistance.
-            const typename M::Store& store = data;
-            const std::size_t n = at(store.rows());
-            const std::size_t count = space.elements.size();
-            distances.assign(count, 0.0);
-            for (int c = 0; c < store.cols(); ++c) {
-                const auto* column = store.edges.data() + at(c) * n;
-                const double chosenValue = static_cast<double>(column[at(row)]);
-                for (std::size_t p = 0; p < count; ++p) {
-                    const double d = static_cast<double>(column[at(space.elements[p].element)]) - chosenValue;
-                    distances[p] += d * d;
+            if (viewStart_.empty()) {
+                // Column by column over the contiguous columns; each row's
+                // sum still runs over its cells in column order, as in
+                // squaredRowDistance.
+                const typename M::Store& store = data;
+                const std::size_t n = at(store.rows());
+                const std::size_t count = space.elements.size();
+                distances.assign(count, 0.0);
+                for (int c = 0; c < store.cols(); ++c) {
+                    const auto* column = store.edges.data() + at(c) * n;
+                    const double chosenValue = static_cast<double>(column[at(row)]);
+                    for (std::size_t p = 0; p < count; ++p) {
+                        const double d =
+                            static_cast<double>(column[at(space.elements[p].element)]) - chosenValue;
+                        distances[p] += d * d;
+                    }
                 }
+            } else {
+                plusPlusDistances(row, space, distances);
             }
-            for (std::size_t p = 0; p < count; ++p) {
+            for (std::size_t p = 0; p < space.elements.size(); ++p) {
                 const double before = space.elements[p].weight;
                 const double d = distances[p];
                 space.setWeight(static_cast<int>(p), before == 0 ? d : std::min(d, before));
@@ -336,17 +448,30 @@ int CClusterKMeansT<M>::getNearestCentroidEuclidean(int row)
     const double w = attributeWeight;
     double best = static_cast<double>(std::numeric_limits<E>::max());
     int chosen = 0;
-    // The row's edges, gathered once for all centres.
+    // The row's edges, gathered once for all centres (a dense store's from
+    // its row view).
+    const int* columns = nullptr;
+    const E* values = nullptr;
+    std::size_t edgeCount = 0;
     rowColumns_.clear();
     rowValues_.clear();
+    bool viewed = false;
     if constexpr (kvr::graphalgs::kmeans_detail::IsDenseStore<typename M::Store>::value) {
+        ensureRowView();
         const typename M::Store& store = data;
         (void)store.edgesEnd(row);  // the row walk's range check and message
-        for (int c = 0; c < store.cols(); ++c) {
-            const E x = store(row, c);
-            if (!kvr::graphalgs::kmeans_detail::isEdgeValue(x)) continue;
-            rowColumns_.push_back(c);
-            rowValues_.push_back(x);
+        if (!viewStart_.empty()) {
+            columns = viewColumns_.data() + viewStart_[at(row)];
+            values = viewValues_.data() + viewStart_[at(row)];
+            edgeCount = viewStart_[at(row) + 1] - viewStart_[at(row)];
+            viewed = true;
+        } else {
+            for (int c = 0; c < store.cols(); ++c) {
+                const E x = store(row, c);
+                if (!kvr::graphalgs::kmeans_detail::isEdgeValue(x)) continue;
+                rowColumns_.push_back(c);
+                rowValues_.push_back(x);
+            }
         }
     } else {
         for (auto it = data.edgesBegin(row), end = data.edgesEnd(row); it != end; ++it) {
@@ -354,12 +479,16 @@ int CClusterKMeansT<M>::getNearestCentroidEuclidean(int row)
             rowValues_.push_back(static_cast<E>(it.value()));
         }
     }
-    const std::size_t edgeCount = rowColumns_.size();
+    if (!viewed) {
+        columns = rowColumns_.data();
+        values = rowValues_.data();
+        edgeCount = rowColumns_.size();
+    }
     for (int i = 0; i < k; ++i) {
         E dataPart = centerNormSquared[at(i)];
         for (std::size_t j = 0; j < edgeCount; ++j) {
-            const E c = centers(i, rowColumns_[j]);
-            const E x = rowValues_[j];
+            const E c = centers(i, columns[j]);
+            const E x = values[j];
             dataPart += (c - x) * (c - x) - c * c;
         }
         const E attributePart =
@@ -504,13 +633,14 @@ double CClusterKMeansT<M>::computeMaxChange()
 {
     using kvr::graphalgs::kmeans_detail::at;
     const int n = data.rows();
+    ensureRowView();
     clusterSize.assign(at(k), E(0));
     newCenters.resize(k, data.cols());
     newAttributeCenters.resize(k, attributeData.cols());
     for (int r = 0; r < n; ++r) {
         const int g = partition.groupOf[at(r)];
         clusterSize[at(g)] += 1;
-        addRow(static_cast<const typename M::Store&>(data), r, newCenters, g);
+        addDataRow(r, newCenters, g);
         addRow(attributeData, r, newAttributeCenters, g);
     }
     bool emptyMet = false;
@@ -521,7 +651,7 @@ double CClusterKMeansT<M>::computeMaxChange()
             kvr::graphmeasures::utils::normalize(size, i, newAttributeCenters);
         } else if (!emptyMet) {
             emptyMet = true;
-            addRow(static_cast<const typename M::Store&>(data), farthestRow, newCenters, i);
+            addDataRow(farthestRow, newCenters, i);
             addRow(attributeData, farthestRow, newAttributeCenters, i);
         } else {
             for (int j = 0; j < newCenters.cols(); ++j) newCenters(i, j) = 2;

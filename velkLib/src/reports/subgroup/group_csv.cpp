@@ -49,36 +49,41 @@ void KMeansCoordinateMatrix::print(OutStream& stream) const
     std::string zeroRun;
     if (stream.isCsv() && zero.find_first_of("\",\r\n") == std::string::npos)
         for (int i = 0; i < cols(); ++i) zeroRun += zeroField;
-    // The cells lie column by column: a block of rows is gathered first, so
-    // that each column is read in one stretch rather than a cell per row.
-    const int blockRows = 64;
+    // The cells lie column by column: for a block of rows, each column is
+    // read in one stretch and the columns of the block's non-zero cells (a
+    // NaN is one) noted row by row; the rows then go out as those cells and
+    // the runs of zeros between them. A block's stretch of a column is a
+    // page (4 KiB), so that the reads stream rather than wait on each
+    // column in turn.
+    const std::size_t blockRows = 1024;
     const std::size_t n = static_cast<std::size_t>(rows());
     const std::size_t m = static_cast<std::size_t>(cols());
-    std::vector<float> block;
+    std::vector<std::vector<int> > nonZero(std::min(blockRows, n));
+    const auto printZeros = [&](std::size_t count) {
+        if (count == 0) return;
+        if (zeroRun.empty()) {
+            for (std::size_t i = 0; i < count; ++i) stream.print(zero);
+            return;
+        }
+        stream.printDirect(zeroRun.substr(0, count * zeroField.size() - 1));
+    };
     for (std::size_t first = 0; first < n; first += blockRows) {
         const std::size_t count = std::min<std::size_t>(blockRows, n - first);
-        block.resize(count * m);
+        for (std::size_t r = 0; r < count; ++r) nonZero[r].clear();
         for (std::size_t col = 0; col < m; ++col) {
             const float* column = edges.data() + col * n + first;
-            for (std::size_t r = 0; r < count; ++r) block[r * m + col] = column[r];
+            for (std::size_t r = 0; r < count; ++r)
+                if (column[r] != 0.0f) nonZero[r].push_back(static_cast<int>(col));
         }
         for (std::size_t r = 0; r < count; ++r) {
-            const float* row = block.data() + r * m;
-            for (std::size_t col = 0; col < m;) {
-                if (row[col] != 0.0f) {
-                    stream.printDecimal(row[col]);
-                    ++col;
-                    continue;
-                }
-                std::size_t end = col + 1;
-                while (end < m && row[end] == 0.0f) ++end;
-                if (zeroRun.empty()) {
-                    for (; col < end; ++col) stream.print(zero);
-                    continue;
-                }
-                stream.printDirect(zeroRun.substr(0, (end - col) * zeroField.size() - 1));
-                col = end;
+            std::size_t col = 0;
+            for (const int index : nonZero[r]) {
+                const std::size_t cell = static_cast<std::size_t>(index);
+                printZeros(cell - col);
+                stream.printDecimal(edges.data()[cell * n + first + r]);
+                col = cell + 1;
             }
+            printZeros(m - col);
             stream.endOfLine();
         }
     }
