@@ -145,7 +145,8 @@ SIZES = {
 REPS_CAP = {
     "full": {"louvain": 1, "distfit": 0, "subgroup": 0, "georeport": 0},
 }
-# The goals of the rows without a peer: seconds, or MiB where the name says so.
+# The goals of the rows without a peer: seconds, or MiB where the name says
+# so. They hold at the full size; a quick row shows the same goal for scale.
 GOALS = {"distfit": 2.0, "subgroup": 10.0, "subgroup_mib": 300.0, "georeport": 60.0, "georeport_mib": 4096.0}
 COMPARISONS = ["load", "betweenness", "wbetweenness", "closeness", "eigenvector", "pagerank", "process", "tokenizer",
                "newman", "louvain", "cliques", "cliquepath", "measurefile", "youtube", "closure", "geodist",
@@ -551,8 +552,11 @@ def max_rel_diff(ours, theirs, scale_to_max=False):
     if len(ours) != len(theirs) or not ours:
         return float("inf")
     if scale_to_max:
-        ours = [v / max(ours) for v in ours] if max(ours) > 0 else ours
-        theirs = [v / max(theirs) for v in theirs] if max(theirs) > 0 else theirs
+        # The largest value taken once: inside the comprehension it made the
+        # check quadratic (hours on 10^5 nodes).
+        top, peer_top = max(ours), max(theirs)
+        ours = [v / top for v in ours] if top > 0 else ours
+        theirs = [v / peer_top for v in theirs] if peer_top > 0 else theirs
     floor = 1e-6 * max(max(abs(v) for v in ours), max(abs(v) for v in theirs))
     worst = 0.0
     for a, b in zip(ours, theirs):
@@ -568,12 +572,15 @@ class Table:
     def __init__(self):
         self.rows = []
         self.note = ""  # appended to every check (a row's own number of runs)
+        self.last_load = "-"
 
     def add(self, mode, comparison, size, ours, peer_name, peer, check, agree=True):
         """`check` says what was compared and how it came out; `agree` False
         withholds the ratio."""
         ratio = ours / peer if peer > 0 else float("inf")
-        load = "%.1f-%.1f" % (min(LOADS), max(LOADS)) if LOADS else "-"
+        # A second row of the same runs (e.g. their peak memory) shows their load too.
+        load = "%.1f-%.1f" % (min(LOADS), max(LOADS)) if LOADS else self.last_load
+        self.last_load = load
         del LOADS[:]
         row = (mode, comparison, size, ours, peer_name, peer, ratio if agree else None, load, check + self.note)
         self.rows.append(row)
@@ -582,7 +589,7 @@ class Table:
     @staticmethod
     def format(row):
         mode, comparison, size, ours, peer_name, peer, ratio, load, check = row
-        return "| %-5s | %-34s | %-14s | %9.3f | %-28s | %9.3f | %9s | %-9s | %s |" % (
+        return "| %-5s | %-34s | %-22s | %9.3f | %-28s | %9.3f | %9s | %-9s | %s |" % (
             mode, comparison, size, ours, peer_name, peer, "%.2f" % ratio if ratio is not None else "n/a", load,
             check)
 
@@ -591,9 +598,9 @@ class Table:
         print("velk against its peers: %s sizes, warm-up + minimum of %d runs, %d of %d cores usable, "
               "load average now %s" % (" and ".join(modes), reps, usable_cores(), os.cpu_count(),
                                        " ".join("%.1f" % x for x in os.getloadavg())))
-        print("| %-5s | %-34s | %-14s | %9s | %-28s | %9s | %9s | %-9s | %s |" % (
+        print("| %-5s | %-34s | %-22s | %9s | %-28s | %9s | %9s | %-9s | %s |" % (
             "size", "comparison", "nodes/links", "ours (s)", "peer", "peer (s)", "ours/peer", "load 1m", "check"))
-        print("|%s|%s|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 7, "-" * 36, "-" * 16, "-" * 11, "-" * 30, "-" * 11, "-" * 11,
+        print("|%s|%s|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 7, "-" * 36, "-" * 24, "-" * 11, "-" * 30, "-" * 11, "-" * 11,
                                                 "-" * 11, "-" * 40))
         for row in self.rows:
             print(self.format(row))
@@ -1048,7 +1055,8 @@ def compare_distfit(args, table, mode, count):
     mine, methods = read_lines(out)
     fitted = [float(v) for line in methods for v in line.split()]
     finite = all(v == v and abs(v) != float("inf") for v in fitted)
-    table.add(mode, "distribution fitting (DoDistFit)", "%g values" % count, mine, "goal", GOALS["distfit"],
+    table.add(mode, "distribution fitting (DoDistFit)", "%g values" % count, mine, "goal at 10^5 values",
+              GOALS["distfit"],
               "a goal; %d parameters fitted%s" % (len(fitted), "" if finite else ", NOT ALL FINITE"), finite)
 
 
@@ -1074,9 +1082,10 @@ def compare_subgroup(args, table, mode, agents, links):
     wall_s, cpu_s, rss = min(r[0] for r in runs), min(r[1] for r in runs), min(r[2] for r in runs)
     files = sum(1 for _, _, names in os.walk(os.path.join(directory, "velk_out")) for f in names if f.endswith(".csv"))
     size = size_text((agents, links))
-    table.add(mode, "velk sub-group report (wall)", size, wall_s, "goal", GOALS["subgroup"],
+    table.add(mode, "velk sub-group report (wall)", size, wall_s, "goal at 10^4/5*10^4", GOALS["subgroup"],
               "a goal; whole process, cpu %.2f s, %d CSV files" % (cpu_s, files), files > 0)
-    table.add(mode, "velk sub-group report: peak MiB", size, rss, "goal (MiB)", GOALS["subgroup_mib"],
+    table.add(mode, "velk sub-group report: peak MiB", size, rss, "goal (MiB) at 10^4/5*10^4",
+              GOALS["subgroup_mib"],
               "a goal; peak resident memory of the process (MiB, not s)", files > 0)
 
 
@@ -1086,9 +1095,10 @@ def compare_georeport(args, table, mode, agents, places):
     run([args.runner, "--runs", str(args.reps), "georeport", str(agents), str(places), out])
     mine, (links, peak) = read_lines(out)
     size = "%g agents/%g places" % (agents, places)
-    table.add(mode, "geospatial report (whole)", size, mine, "goal", GOALS["georeport"],
+    table.add(mode, "geospatial report (whole)", size, mine, "goal at 10^4 agents", GOALS["georeport"],
               "a goal; %.3g agent distance links" % float(links), float(links) > 0)
-    table.add(mode, "geospatial report: peak MiB", size, int(peak) / 1024.0, "goal (MiB)", GOALS["georeport_mib"],
+    table.add(mode, "geospatial report: peak MiB", size, int(peak) / 1024.0, "goal (MiB) at 10^4 agents",
+              GOALS["georeport_mib"],
               "a goal; peak resident memory of the process (MiB, not s)", float(links) > 0)
 
 

@@ -401,7 +401,8 @@ int youtube(const std::string& dir, const char* output)
         auto& graph = *input.addGraph(g.id, g.rows, g.cols);
         for (const auto& p : pairs) graph.setEdge(p.first, p.second, 1);
     }
-    std::unique_ptr<velk::DerivedDataNetwork> net;
+    // A fresh copy of the imported graphs before every call (untimed).
+    std::unique_ptr<velk::DerivedDataNetwork> net(new velk::DerivedDataNetwork(input));
     double seconds = 0;
     ytb::DeriveNetData derive;
     const auto ids = derive.getDerivedGraphIds();
