@@ -93,11 +93,16 @@ import velk_vs_igraph as whole  # noqa: E402  (the whole-process comparison)
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph and python3-networkx
 
-# (nodes, links) per comparison.
+# (nodes, links) per comparison, or the sizes its comment names. Timings of
+# the last run (2 of 15 cores, load 10-15) estimate a --sizes quick,full
+# --reps 3 run at about 8 minutes for quick and 24 for full; the largest
+# full rows are weighted betweenness (igraph about 110 s a call, capped),
+# Louvain (igraph 60-115 s a call, capped), unweighted betweenness and
+# closeness (about 40 s and 30 s a call of igraph's).
 SIZES = {
     "quick": {
         "load": (20000, 200000),
-        "betweenness": (10000, 50000),
+        "betweenness": (5000, 25000),
         "wbetweenness": (3000, 30000),
         "closeness": (10000, 50000),
         "eigenvector": (100000, 1000000),
@@ -119,12 +124,12 @@ SIZES = {
     },
     "full": {
         "load": (100000, 1000000),
-        "betweenness": (100000, 1000000),
+        "betweenness": (7000, 35000),
         "wbetweenness": (10000, 100000),
-        "closeness": (100000, 1000000),
+        "closeness": (15000, 75000),
         "eigenvector": (100000, 1000000),
         "pagerank": (100000, 1000000),
-        "process": (20000, 100000),
+        "process": (10000, 50000),
         "newman": (50000, 250000),
         "louvain": (100000, 1000000),
         "cliques": (50000, 250000),
@@ -134,7 +139,7 @@ SIZES = {
         "closure": (10000, 100000),
         "geodist": (4000,),
         "friedkin": (100000, 1000000),
-        "spatial": (4000, 400),
+        "spatial": (3000, 300),
         "distfit": (100000,),
         "subgroup": (10000, 50000),
         "georeport": (10000, 2000),
@@ -143,7 +148,7 @@ SIZES = {
 # Rows whose calls take minutes: at most this many timed runs after the
 # warm-up (0: one call without a warm-up), said in the check column.
 REPS_CAP = {
-    "full": {"louvain": 1, "distfit": 0, "subgroup": 0, "georeport": 0},
+    "full": {"wbetweenness": 1, "louvain": 1, "distfit": 0, "subgroup": 0, "georeport": 0},
 }
 # The goals of the rows without a peer: seconds, or MiB where the name says
 # so. They hold at the full size; a quick row shows the same goal for scale.
