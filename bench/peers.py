@@ -95,10 +95,10 @@ PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph and python3-network
 
 # (nodes, links) per comparison, or the sizes its comment names. Timings of
 # the last run (2 of 15 cores, load 10-15) estimate a --sizes quick,full
-# --reps 3 run at about 8 minutes for quick and 24 for full; the largest
-# full rows are weighted betweenness (igraph about 110 s a call, capped),
-# Louvain (igraph 60-115 s a call, capped), unweighted betweenness and
-# closeness (about 40 s and 30 s a call of igraph's).
+# --reps 3 run at about 6 minutes for quick and 25 for full; the largest
+# full rows are weighted betweenness (igraph more than 4.5 minutes a call on
+# a busy machine: one call), Louvain (igraph 60-115 s a call: one timed
+# run), closeness and unweighted betweenness.
 SIZES = {
     "quick": {
         "load": (20000, 200000),
@@ -148,7 +148,7 @@ SIZES = {
 # Rows whose calls take minutes: at most this many timed runs after the
 # warm-up (0: one call without a warm-up), said in the check column.
 REPS_CAP = {
-    "full": {"wbetweenness": 1, "louvain": 1, "distfit": 0, "subgroup": 0, "georeport": 0},
+    "full": {"wbetweenness": 0, "louvain": 1, "distfit": 0, "subgroup": 0, "georeport": 0},
 }
 # The goals of the rows without a peer: seconds, or MiB where the name says
 # so. They hold at the full size; a quick row shows the same goal for scale.
@@ -177,10 +177,14 @@ TOLERANCE = {"betweenness": 1e-4, "wbetweenness": 1e-4, "closeness": 1e-5, "eige
 MODULARITY_TOLERANCE = 0.01
 
 # Shared by every peer script: one untimed call, then the least of `runs`
-# timed ones (as peers_runner does).
+# timed ones (as peers_runner does); with `runs` 0 one timed call alone.
 PEER_TIMING = r'''
 import time
 def time_best(call, runs):
+    if runs < 1:
+        start = time.perf_counter()
+        result = call()
+        return time.perf_counter() - start, result
     result = call()
     best = float("inf")
     for _ in range(runs):
