@@ -95,7 +95,7 @@ PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph and python3-network
 
 # (nodes, links) per comparison, or the sizes its comment names. Timings of
 # the last run (2 of 15 cores, load 10-15) estimate a --sizes quick,full
-# --reps 3 run at about 6 minutes for quick and 25 for full; the largest
+# --reps 3 run at about 6 minutes for quick and 26 for full; the largest
 # full rows are weighted betweenness (igraph more than 4.5 minutes a call on
 # a busy machine: one call), Louvain (igraph 60-115 s a call: one timed
 # run), closeness and unweighted betweenness.
@@ -126,7 +126,7 @@ SIZES = {
         "load": (100000, 1000000),
         "betweenness": (7000, 35000),
         "wbetweenness": (10000, 100000),
-        "closeness": (15000, 75000),
+        "closeness": (12000, 60000),
         "eigenvector": (100000, 1000000),
         "pagerank": (100000, 1000000),
         "process": (10000, 50000),
