@@ -97,8 +97,8 @@ PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph and python3-network
 # the last run (2 of 15 cores, load 10-15) estimate a --sizes quick,full
 # --reps 3 run at about 6 minutes for quick and 26 for full; the largest
 # full rows are weighted betweenness (igraph more than 4.5 minutes a call on
-# a busy machine: one call), Louvain (igraph 60-115 s a call: one timed
-# run), closeness and unweighted betweenness.
+# a busy machine) and Louvain (igraph more than 3 minutes a call there): one
+# call each; then closeness and unweighted betweenness.
 SIZES = {
     "quick": {
         "load": (20000, 200000),
@@ -148,7 +148,7 @@ SIZES = {
 # Rows whose calls take minutes: at most this many timed runs after the
 # warm-up (0: one call without a warm-up), said in the check column.
 REPS_CAP = {
-    "full": {"wbetweenness": 0, "louvain": 1, "distfit": 0, "subgroup": 0, "georeport": 0},
+    "full": {"wbetweenness": 0, "louvain": 0, "distfit": 0, "subgroup": 0, "georeport": 0},
 }
 # The goals of the rows without a peer: seconds, or MiB where the name says
 # so. They hold at the full size; a quick row shows the same goal for scale.
