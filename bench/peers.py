@@ -95,7 +95,7 @@ PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph and python3-network
 
 # (nodes, links) per comparison, or the sizes its comment names. Timings of
 # the last run (2 of 15 cores, load 10-15) estimate a --sizes quick,full
-# --reps 3 run at about 6 minutes for quick and 26 for full; the largest
+# --reps 3 run at about 6 minutes for quick and 28 for full; the largest
 # full rows are weighted betweenness (igraph more than 4.5 minutes a call on
 # a busy machine) and Louvain (igraph more than 3 minutes a call there): one
 # call each; then closeness and unweighted betweenness.
