@@ -31,6 +31,37 @@ sampled around its runs, so that a row measured on a busy machine shows.
   cliquepath        random graph and on a path (same count and total size)
   measure file      velk writing total degree centrality to a node-level CSV against the same
                     run writing only density (graph level): the cost of the node-level file path
+  youtube           peers_runner youtube: the eleven video-service derived graphs (DeriveNetData, in
+                    build order; "Commenter x Word" is Comment x Commenter transposed times Comment x
+                    Word) against the same scipy.sparse products on the same imported graphs; per
+                    graph the links, the sum of the values and a cell-position-weighted sum must be
+                    equal (whole numbers)
+  closure           peers_runner closure: the missing-links report's balance closure
+                    (heidarianBalancePrediction) against (A @ A) less the diagonal and A's cells in
+                    SciPy; the closure's links and cells must be equal
+  geodist           peers_runner geodist: the geospatial report's distance matrix
+                    (computeDistanceNetwork) against NumPy's vectorised haversine in statute miles;
+                    every cell within 1e-5 of the largest distance
+  friedkin          peers_runner friedkin: the basic Friedkin model, 100 iterations (tolerance 0),
+                    against SciPy's sparse iteration x = (1 - alpha) x0 + alpha W^T x on the same
+                    distinct weighted links (no repeated pair, so neither side sums or overwrites);
+                    the final beliefs within 1e-4 of the largest
+  spatial           peers_runner spatial: the whole spatial patterns report on three attributes
+                    (distances, Moran's I, Geary's C, local values, variogram and the text page)
+                    against NumPy computing the same statistics; the last attribute's values
+                    within 1e-3 of the largest of each kind
+  distfit           peers_runner distfit: DoDistFit (all six distributions) on sorted gamma draws
+                    in (0, 1), against its goal of 2 s for 10^5 values (no peer)
+  subgroup          the whole velk process with the sub-group report of bench/velk_subgroup_run.py
+                    (Louvain, components, k-cores, k-means, dense sub-graphs, group membership),
+                    wall time and peak resident memory, against the goals 10 s and 300 MiB at
+                    10^4 agents / 5*10^4 links (no peer)
+  georeport         peers_runner georeport: the whole geospatial assessment report in-process
+                    (bench_geospatial's BM_GeoWholeReport), seconds and peak resident memory,
+                    against the goals 60 s and 4 GB at 10^4 agents (no peer)
+
+Rows whose calls take minutes at the full size run fewer times (REPS_CAP;
+the check column says so). Every row's sizes are in SIZES.
 
 python3-igraph's C core is built with OpenMP (PRPACK, the PageRank solver,
 runs its loops in parallel): left alone it starts one thread per processor
@@ -38,11 +69,11 @@ it may use and, on a machine busy with other work, waits at every barrier of
 every iteration for threads that are not running. The peer runs with
 OMP_NUM_THREADS=1 (--peer-threads), as our single-thread rows do.
 
-Needs the Release benchmark tree (cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
--DVELK_BUILD_BENCH=ON, then build peers_runner, velk and bench_tokenizer).
+Needs the Release benchmark tree (cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+-DVELK_BUILD_BENCH=ON, then build peers_runner, velk and bench_tokenizer; --build names another).
 
   bench/peers.py                       # quick sizes: a few minutes
-  bench/peers.py --sizes quick,full    # both sizes in one table (igraph's betweenness takes hours)
+  bench/peers.py --sizes quick,full    # both sizes in one table (about 30 minutes)
   bench/peers.py --only load,eigenvector --reps 5
 """
 
@@ -62,11 +93,16 @@ import velk_vs_igraph as whole  # noqa: E402  (the whole-process comparison)
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = "/usr/bin/python3"  # Debian's, with python3-igraph and python3-networkx
 
-# (nodes, links) per comparison.
+# (nodes, links) per comparison, or the sizes its comment names. Timings of
+# the last run (2 of 15 cores, load 10-15) estimate a --sizes quick,full
+# --reps 3 run at about 6 minutes for quick and 28 for full; the largest
+# full rows are weighted betweenness (igraph more than 4.5 minutes a call on
+# a busy machine) and Louvain (igraph more than 3 minutes a call there): one
+# call each; then closeness and unweighted betweenness.
 SIZES = {
     "quick": {
         "load": (20000, 200000),
-        "betweenness": (10000, 50000),
+        "betweenness": (5000, 25000),
         "wbetweenness": (3000, 30000),
         "closeness": (10000, 50000),
         "eigenvector": (100000, 1000000),
@@ -77,26 +113,51 @@ SIZES = {
         "cliques": (10000, 50000),
         "cliquepath": (20000, 19999),
         "measurefile": (100000, 1000000),
+        "youtube": (20000,),  # comments (the other node sets in bench_youtube_derived's proportions)
+        "closure": (2000, 20000),
+        "geodist": (2000,),  # places
+        "friedkin": (20000, 200000),
+        "spatial": (2000, 200),  # agents, places
+        "distfit": (10000,),  # values
+        "subgroup": (2000, 10000),
+        "georeport": (2000, 2000),  # agents, places
     },
     "full": {
         "load": (100000, 1000000),
-        "betweenness": (100000, 1000000),
+        "betweenness": (7000, 35000),
         "wbetweenness": (10000, 100000),
-        "closeness": (100000, 1000000),
+        "closeness": (12000, 60000),
         "eigenvector": (100000, 1000000),
         "pagerank": (100000, 1000000),
-        "process": (20000, 100000),
+        "process": (10000, 50000),
         "newman": (50000, 250000),
         "louvain": (100000, 1000000),
         "cliques": (50000, 250000),
         "cliquepath": (200000, 199999),
         "measurefile": (100000, 1000000),
+        "youtube": (100000,),
+        "closure": (10000, 100000),
+        "geodist": (4000,),
+        "friedkin": (100000, 1000000),
+        "spatial": (3000, 300),
+        "distfit": (100000,),
+        "subgroup": (10000, 50000),
+        "georeport": (10000, 2000),
     },
 }
+# Rows whose calls take minutes: at most this many timed runs after the
+# warm-up (0: one call without a warm-up), said in the check column.
+REPS_CAP = {
+    "full": {"wbetweenness": 0, "louvain": 0, "distfit": 0, "subgroup": 0, "georeport": 0},
+}
+# The goals of the rows without a peer: seconds, or MiB where the name says
+# so. They hold at the full size; a quick row shows the same goal for scale.
+GOALS = {"distfit": 2.0, "subgroup": 10.0, "subgroup_mib": 300.0, "georeport": 60.0, "georeport_mib": 4096.0}
 COMPARISONS = ["load", "betweenness", "wbetweenness", "closeness", "eigenvector", "pagerank", "process", "tokenizer",
-               "newman", "louvain", "cliques", "cliquepath", "measurefile"]
+               "newman", "louvain", "cliques", "cliquepath", "measurefile", "youtube", "closure", "geodist",
+               "friedkin", "spatial", "distfit", "subgroup", "georeport"]
 # The program each comparison needs from the benchmark tree (peers_runner otherwise).
-NEEDS = {"process": "velk", "tokenizer": "tokenizer", "measurefile": "velk"}
+NEEDS = {"process": "velk", "tokenizer": "tokenizer", "measurefile": "velk", "subgroup": "velk"}
 # tessarin on the fortune corpora (bench_tessarin.py --fortunes): no installed
 # peer turns text into meta-networks, so its rows set the writing against
 # velk's DyNetML writer on the same networks, the building against its 10 s
@@ -108,16 +169,22 @@ TESSARIN_MANY = {"quick": 100, "full": 300}
 # a millionth of the largest value for entries near 0) that still counts as
 # the same vector: ours are floats from iterations stopped at their own
 # tolerances, igraph's doubles.
-TOLERANCE = {"betweenness": 1e-4, "wbetweenness": 1e-4, "closeness": 1e-5, "eigenvector": 1e-3, "pagerank": 1e-3}
+TOLERANCE = {"betweenness": 1e-4, "wbetweenness": 1e-4, "closeness": 1e-5, "eigenvector": 1e-3, "pagerank": 1e-3,
+             # Against the largest value of the vector or matrix (ours in floats):
+             "geodist": 1e-5, "friedkin": 1e-4, "spatial": 1e-3}
 # Ours may trail the peer's modularity by this fraction and still count as
 # the same quality.
 MODULARITY_TOLERANCE = 0.01
 
 # Shared by every peer script: one untimed call, then the least of `runs`
-# timed ones (as peers_runner does).
+# timed ones (as peers_runner does); with `runs` 0 one timed call alone.
 PEER_TIMING = r'''
 import time
 def time_best(call, runs):
+    if runs < 1:
+        start = time.perf_counter()
+        result = call()
+        return time.perf_counter() - start, result
     result = call()
     best = float("inf")
     for _ in range(runs):
@@ -219,6 +286,183 @@ with open(output, "w") as out:
     out.write("%r\n%d\n%d\n" % (seconds, len(kept), sum(len(c) for c in kept)))
 '''
 
+# The eleven video-service derived graphs with scipy.sparse, in our build
+# order ("Commenter x Word" is Comment x Commenter transposed times Comment x
+# Word: the words of each commenter's own comments). Writes the seconds, then
+# per graph "rows cols links sum hash" as peers_runner does.
+SCIPY_YOUTUBE = PEER_TIMING + r"""
+import sys
+import numpy as np
+import scipy.sparse as sp
+directory, output, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+videos, channels, categories, comments, commenters, words, sites = (
+    int(x) for x in open(directory + "/sizes.txt").read().split())
+def graph(name, rows, cols):
+    pairs = np.loadtxt("%s/%s.txt" % (directory, name), dtype=np.int64, ndmin=2).reshape(-1, 2)
+    m = sp.csr_matrix((np.ones(len(pairs), dtype=np.float32), (pairs[:, 0], pairs[:, 1])), shape=(rows, cols))
+    m.data[:] = 1.0  # a repeated link counts once, as in ours
+    return m
+VC, VG = graph("vc", videos, channels), graph("vg", videos, categories)
+CV, CC = graph("cv", comments, videos), graph("cc", comments, commenters)
+CW, CS = graph("cw", comments, words), graph("cs", channels, sites)
+def derive():
+    cvt = CV.T.tocsr()
+    cct = CC.T.tocsr()
+    cmv = cct @ CV
+    cmch = cmv @ VC
+    cms = cmch @ CS
+    b = (cmv != 0).astype(np.float32)
+    shared = b @ b.T.tocsr()
+    shared = shared - sp.diags(shared.diagonal())
+    shared.eliminate_zeros()
+    return [VC @ CS, cvt @ CW, cmv, cct @ CW, cmch, cms, shared, cmv @ VG, CV @ VG, CV @ VC, CC @ cms]
+seconds, graphs = time_best(derive, runs)
+with open(output, "w") as out:
+    out.write("%r\n" % seconds)
+    for m in graphs:
+        m = m.tocoo()
+        keep = m.data != 0
+        data, rows, cols = m.data[keep].astype(np.int64), m.row[keep].astype(np.int64), m.col[keep].astype(np.int64)
+        out.write("%d %d %d %d %d\n" % (m.shape[0], m.shape[1], data.size, data.sum(),
+                                       (data * ((rows * 7919 + cols) % 1000003)).sum()))
+"""
+
+# Balance closure as a SciPy sparse product: the cells (i, o), i != o, with
+# (A A)(i, o) > 0 and A(i, o) = 0. Writes the seconds, the closure's links
+# and the sum of row * nodes + column over them.
+SCIPY_CLOSURE = PEER_TIMING + r"""
+import sys
+import numpy as np
+import scipy.sparse as sp
+path, n, output, runs = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+pairs = np.loadtxt(path, dtype=np.int64, ndmin=2).reshape(-1, 2)
+A = sp.csr_matrix((np.ones(len(pairs)), (pairs[:, 0], pairs[:, 1])), shape=(n, n))
+def closure():
+    P = (A @ A).tocsr()
+    P = P - sp.diags(P.diagonal())
+    P.eliminate_zeros()
+    C = P - P.multiply(A)
+    C.eliminate_zeros()
+    return C
+seconds, C = time_best(closure, runs)
+C = C.tocoo()
+with open(output, "w") as out:
+    out.write("%r\n%d\n%d\n" % (seconds, C.nnz, (C.row.astype(np.int64) * n + C.col).sum()))
+"""
+
+# NumPy's vectorised haversine (statute miles) between all places; writes
+# the seconds and the largest difference from our matrix, divided by the
+# largest distance.
+NUMPY_GEODIST = PEER_TIMING + r"""
+import sys
+import numpy as np
+path, ours, output, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+places = np.loadtxt(path, ndmin=2).reshape(-1, 2)
+def haversine():
+    lat = np.radians(places[:, 0])
+    lon = np.radians(places[:, 1])
+    dlat = np.sin((lat[:, None] - lat[None, :]) / 2)
+    dlon = np.sin((lon[:, None] - lon[None, :]) / 2)
+    h = np.minimum(1.0, dlat ** 2 + np.cos(lat)[:, None] * np.cos(lat)[None, :] * dlon ** 2)
+    return (2 * np.arcsin(np.sqrt(h)) * 60 * 180 / np.pi * 1.150779448).astype(np.float32)
+seconds, distances = time_best(haversine, runs)
+mine = np.fromfile(ours, dtype=np.float32)
+if mine.size != distances.size:
+    diff = float("inf")
+else:
+    diff = float(np.abs(mine.reshape(distances.shape).astype(np.float64) - distances).max() / distances.max())
+with open(output, "w") as out:
+    out.write("%r\n%r\n" % (seconds, diff))
+"""
+
+# The basic Friedkin model with SciPy: W normalised by its absolute row sums,
+# transposed once, then 100 times x = (1 - alpha) x0 + alpha (W^T x) in
+# float32. Writes the seconds, then the final beliefs.
+SCIPY_FRIEDKIN = PEER_TIMING + r"""
+import sys
+import numpy as np
+import scipy.sparse as sp
+path, n, beliefs, output, runs = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+links = np.loadtxt(path, ndmin=2).reshape(-1, 3)
+W = sp.csr_matrix((links[:, 2].astype(np.float32), (links[:, 0].astype(np.int64), links[:, 1].astype(np.int64))),
+                  shape=(n, n), dtype=np.float32)
+held = np.loadtxt(beliefs, ndmin=2).reshape(-1, 2)
+x0 = np.zeros(n, dtype=np.float32)
+x0[held[:, 0].astype(np.int64)] = held[:, 1].astype(np.float32)
+alpha = np.float32(0.7)
+def friedkin():
+    sums = np.asarray(abs(W).sum(axis=1)).ravel().astype(np.float32)
+    sums[sums == 0] = 1
+    Wt = (sp.diags(1 / sums) @ W).T.tocsr()
+    x = x0.copy()
+    for _ in range(100):
+        x = ((1 - alpha) * x0 + alpha * (Wt @ x)).astype(np.float32)
+    return x
+seconds, x = time_best(friedkin, runs)
+with open(output, "w") as out:
+    out.write("%r\n" % seconds)
+    out.write("".join("%r\n" % float(v) for v in x))
+"""
+
+# The spatial statistics with NumPy on the same data: place distances
+# (haversine, statute miles), agent distances as averages over their place
+# pairs, weights 1 / d, then per attribute Moran's I, Geary's C, the local
+# values and the 10-bin covariance variogram. Writes the seconds, then for
+# the last attribute the values in peers_runner's order.
+NUMPY_SPATIAL = PEER_TIMING + r"""
+import sys
+import numpy as np
+path, output, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+with open(path) as f:
+    lines = f.read().split("\n")
+split = lines.index("agents")
+places = np.array([[float(v) for v in line.split()] for line in lines[1:split] if line.strip()])
+placesOf, values = [], []
+for line in lines[split + 1:]:
+    if not line.strip():
+        continue
+    parts = line.split()
+    k = int(parts[0])
+    placesOf.append([int(p) for p in parts[1:1 + k]])
+    values.append([float(v) for v in parts[1 + k:]])
+values = np.array(values)
+n = len(placesOf)
+def statistics():
+    lat = np.radians(places[:, 0])
+    lon = np.radians(places[:, 1])
+    dlat = np.sin((lat[:, None] - lat[None, :]) / 2)
+    dlon = np.sin((lon[:, None] - lon[None, :]) / 2)
+    h = np.minimum(1.0, dlat ** 2 + np.cos(lat)[:, None] * np.cos(lat)[None, :] * dlon ** 2)
+    L = np.degrees(2 * np.arcsin(np.sqrt(h))) * 60 * 1.150779448
+    A = np.zeros((n, len(places)))
+    for i, ps in enumerate(placesOf):
+        A[i, ps] = 1.0 / len(ps)
+    D = A @ L @ A.T
+    off = ~np.eye(n, dtype=bool)
+    W = np.where(off & (D > 0), 1.0 / np.where(D > 0, D, 1), 0.0)
+    S = W.sum()
+    width = (D[off].max() + 1) / 10
+    bins = np.minimum((D / width).astype(int), 9)
+    out = []
+    for x in values.T:
+        z = x - x.mean()
+        var = x.var()
+        M = z @ W @ z
+        G = (W * (x[:, None] - x[None, :]) ** 2).sum()
+        local = z * (W @ z) / var
+        zz = np.outer(z, z)[off]
+        b = bins[off]
+        variogram = np.bincount(b, zz, 10) / np.maximum(np.bincount(b, None, 10), 1) / var
+        out.append((M / (S * var), (n - 1) * G / (2 * n * S * var), local, variogram))
+    return out
+seconds, result = time_best(statistics, runs)
+moran, geary, local, variogram = result[-1]
+with open(output, "w") as out:
+    out.write("%r\n%r\n%r\n" % (seconds, float(moran), float(geary)))
+    out.write("".join("%r\n" % float(v) for v in variogram))
+    out.write("".join("%r\n" % float(v) for v in local))
+"""
+
 # One-minute load averages sampled before and after every run since the
 # last row was added.
 LOADS = []
@@ -317,8 +561,11 @@ def max_rel_diff(ours, theirs, scale_to_max=False):
     if len(ours) != len(theirs) or not ours:
         return float("inf")
     if scale_to_max:
-        ours = [v / max(ours) for v in ours] if max(ours) > 0 else ours
-        theirs = [v / max(theirs) for v in theirs] if max(theirs) > 0 else theirs
+        # The largest value taken once: inside the comprehension it made the
+        # check quadratic (hours on 10^5 nodes).
+        top, peer_top = max(ours), max(theirs)
+        ours = [v / top for v in ours] if top > 0 else ours
+        theirs = [v / peer_top for v in theirs] if peer_top > 0 else theirs
     floor = 1e-6 * max(max(abs(v) for v in ours), max(abs(v) for v in theirs))
     worst = 0.0
     for a, b in zip(ours, theirs):
@@ -333,21 +580,25 @@ class Table:
 
     def __init__(self):
         self.rows = []
+        self.note = ""  # appended to every check (a row's own number of runs)
+        self.last_load = "-"
 
     def add(self, mode, comparison, size, ours, peer_name, peer, check, agree=True):
         """`check` says what was compared and how it came out; `agree` False
         withholds the ratio."""
         ratio = ours / peer if peer > 0 else float("inf")
-        load = "%.1f-%.1f" % (min(LOADS), max(LOADS)) if LOADS else "-"
+        # A second row of the same runs (e.g. their peak memory) shows their load too.
+        load = "%.1f-%.1f" % (min(LOADS), max(LOADS)) if LOADS else self.last_load
+        self.last_load = load
         del LOADS[:]
-        row = (mode, comparison, size, ours, peer_name, peer, ratio if agree else None, load, check)
+        row = (mode, comparison, size, ours, peer_name, peer, ratio if agree else None, load, check + self.note)
         self.rows.append(row)
         print("  " + self.format(row), flush=True)
 
     @staticmethod
     def format(row):
         mode, comparison, size, ours, peer_name, peer, ratio, load, check = row
-        return "| %-5s | %-34s | %-14s | %9.3f | %-28s | %9.3f | %9s | %-9s | %s |" % (
+        return "| %-5s | %-34s | %-22s | %9.3f | %-28s | %9.3f | %9s | %-9s | %s |" % (
             mode, comparison, size, ours, peer_name, peer, "%.2f" % ratio if ratio is not None else "n/a", load,
             check)
 
@@ -356,16 +607,16 @@ class Table:
         print("velk against its peers: %s sizes, warm-up + minimum of %d runs, %d of %d cores usable, "
               "load average now %s" % (" and ".join(modes), reps, usable_cores(), os.cpu_count(),
                                        " ".join("%.1f" % x for x in os.getloadavg())))
-        print("| %-5s | %-34s | %-14s | %9s | %-28s | %9s | %9s | %-9s | %s |" % (
+        print("| %-5s | %-34s | %-22s | %9s | %-28s | %9s | %9s | %-9s | %s |" % (
             "size", "comparison", "nodes/links", "ours (s)", "peer", "peer (s)", "ours/peer", "load 1m", "check"))
-        print("|%s|%s|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 7, "-" * 36, "-" * 16, "-" * 11, "-" * 30, "-" * 11, "-" * 11,
+        print("|%s|%s|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 7, "-" * 36, "-" * 24, "-" * 11, "-" * 30, "-" * 11, "-" * 11,
                                                 "-" * 11, "-" * 40))
         for row in self.rows:
             print(self.format(row))
 
 
 def size_text(size):
-    return "%g/%g" % size
+    return "/".join("%g" % x for x in size)
 
 
 def compare_load(args, table, mode, nodes, links):
@@ -648,6 +899,218 @@ def compare_measure_file(args, table, mode, nodes, links):
                                                    "the same in every run" if same else "FILES DIFFER"), same)
 
 
+def youtube_sizes(comments):
+    """(videos, channels, categories, comments, commenters, words, sites): the
+    proportions of bench_youtube_derived (10^5 comments)."""
+    return (comments // 20, comments // 200, 20, comments, comments // 5, 3 * comments // 10, 10)
+
+
+def compare_youtube(args, table, mode, comments):
+    """The eleven video-service derived graphs against scipy.sparse products
+    on the same imported graphs: per graph the links, the sum of the values
+    and a position-weighted sum must be equal."""
+    directory = os.path.join(args.workdir, "youtube")
+    os.makedirs(directory, exist_ok=True)
+    videos, channels, categories, comments, commenters, words, sites = sizes = youtube_sizes(comments)
+    rnd = random.Random(args.seed)
+    rows = {name: [] for name in ("vc", "vg", "cv", "cc", "cw", "cs")}
+    for v in range(videos):
+        rows["vc"].append((v, rnd.randrange(channels)))
+        rows["vg"].append((v, rnd.randrange(categories)))
+    for c in range(comments):
+        rows["cv"].append((c, rnd.randrange(videos)))
+        rows["cc"].append((c, rnd.randrange(commenters)))
+        # 1 to 8 distinct words a comment, 0 to 2 distinct sites a channel.
+        rows["cw"].extend((c, w) for w in sorted(rnd.sample(range(words), rnd.randint(1, 8))))
+    for ch in range(channels):
+        rows["cs"].extend((ch, t) for t in sorted(rnd.sample(range(sites), rnd.randint(0, 2))))
+    with open(os.path.join(directory, "sizes.txt"), "w") as out:
+        out.write(" ".join(str(x) for x in sizes) + "\n")
+    for name, pairs in rows.items():
+        with open(os.path.join(directory, name + ".txt"), "w") as out:
+            out.write("".join("%d %d\n" % p for p in pairs))
+    ours_out = os.path.join(directory, "ours.out")
+    peer_out = os.path.join(directory, "scipy.out")
+    run([args.runner, "--runs", str(args.reps), "youtube", directory, ours_out])
+    run([PYTHON, script(args, "scipy_youtube.py", SCIPY_YOUTUBE), directory, peer_out, str(args.reps)],
+        env=peer_env(args))
+    mine, mine_graphs = read_lines(ours_out)
+    peer, peer_graphs = read_lines(peer_out)
+    differ = [i + 1 for i, (a, b) in enumerate(zip(mine_graphs, peer_graphs)) if a != b]
+    agree = len(mine_graphs) == 11 and len(peer_graphs) == 11 and not differ
+    links = sum(int(line.split()[2]) for line in mine_graphs)
+    table.add(mode, "video-service derived graphs (11)", "%g comments" % comments, mine, "scipy.sparse products",
+              peer, "11 graphs, %d links: links, sums and cell-weighted sums %s" % (
+                  links, "equal" if agree else "DIFFER in graphs %s" % differ), agree)
+
+
+def read_lines(path):
+    """(seconds, the other lines) of an output file."""
+    with open(path) as f:
+        lines = [line.strip() for line in f if line.strip()]
+    return float(lines[0]), lines[1:]
+
+
+def compare_closure(args, table, mode, nodes, links):
+    """The missing-links balance closure against a SciPy sparse product of the same directed graph."""
+    directory = args.workdir
+    edges = os.path.join(directory, "closure_edges.txt")
+    with open(edges, "w") as out:
+        out.write("".join("%d %d\n" % p for p in random_pairs(nodes, links, args.seed, True)))
+    ours_out = os.path.join(directory, "closure_ours.out")
+    peer_out = os.path.join(directory, "closure_scipy.out")
+    run([args.runner, "--runs", str(args.reps), "closure", edges, str(nodes), ours_out])
+    run([PYTHON, script(args, "scipy_closure.py", SCIPY_CLOSURE), edges, str(nodes), peer_out, str(args.reps)],
+        env=peer_env(args))
+    mine, ours = read_lines(ours_out)
+    peer, theirs = read_lines(peer_out)
+    agree = ours == theirs
+    table.add(mode, "balance closure (missing links)", size_text((nodes, links)), mine, "SciPy sparse A @ A", peer,
+              "closure links %s / %s, cells %s" % (ours[0], theirs[0], "the same" if agree else "DIFFER"), agree)
+
+
+def compare_geodist(args, table, mode, places):
+    """The geospatial report's distance matrix against NumPy's vectorised haversine."""
+    directory = args.workdir
+    path = os.path.join(directory, "geodist_places.txt")
+    rnd = random.Random(args.seed)
+    with open(path, "w") as out:
+        out.write("".join("%r %r\n" % (rnd.uniform(-60.0, 70.0), rnd.uniform(-180.0, 180.0)) for _ in range(places)))
+    ours_out = os.path.join(directory, "geodist_ours.out")
+    matrix = os.path.join(directory, "geodist_ours.f32")
+    peer_out = os.path.join(directory, "geodist_numpy.out")
+    run([args.runner, "--runs", str(args.reps), "geodist", path, ours_out, matrix])
+    run([PYTHON, script(args, "numpy_geodist.py", NUMPY_GEODIST), path, matrix, peer_out, str(args.reps)],
+        env=peer_env(args))
+    mine, _ = read_lines(ours_out)
+    os.remove(matrix)  # up to a few hundred MB
+    peer, (diff,) = read_lines(peer_out)
+    diff = float(diff)
+    agree = diff <= TOLERANCE["geodist"]
+    table.add(mode, "geospatial distance matrix", "%g places" % places, mine, "NumPy vectorised haversine", peer,
+              "max diff / max distance %.1e %s %.0e%s" % (diff, "<=" if agree else ">", TOLERANCE["geodist"],
+                                                          "" if agree else " DIFFER"), agree)
+
+
+def max_diff_scaled(ours, theirs):
+    """The largest |a - b| divided by the largest |b|: for values near 0 among larger ones."""
+    if len(ours) != len(theirs) or not ours:
+        return float("inf")
+    top = max(abs(v) for v in theirs) or 1.0
+    return max(abs(a - b) for a, b in zip(ours, theirs)) / top
+
+
+def compare_friedkin(args, table, mode, agents, links):
+    """The basic Friedkin model (100 iterations) against SciPy's sparse iteration, on
+    distinct weighted links (so that neither side sums or overwrites repeats)."""
+    directory = args.workdir
+    rnd = random.Random(args.seed + 2)
+    edges = os.path.join(directory, "friedkin_edges.txt")
+    with open(edges, "w") as out:
+        out.write("".join("%d %d %r\n" % (u, v, rnd.uniform(-1.0, 1.0))
+                          for u, v in random_pairs(agents, links, args.seed, True)))
+    beliefs = os.path.join(directory, "friedkin_beliefs.txt")
+    with open(beliefs, "w") as out:
+        # A quarter of the agents hold an initial belief in [-1, 1].
+        out.write("".join("%d %r\n" % (a, rnd.uniform(-1.0, 1.0)) for a in range(agents) if rnd.random() < 0.25))
+    ours_out = os.path.join(directory, "friedkin_ours.out")
+    peer_out = os.path.join(directory, "friedkin_scipy.out")
+    run([args.runner, "--runs", str(args.reps), "friedkin", edges, str(agents), beliefs, ours_out])
+    run([PYTHON, script(args, "scipy_friedkin.py", SCIPY_FRIEDKIN), edges, str(agents), beliefs, peer_out,
+         str(args.reps)], env=peer_env(args))
+    mine, ours = read_values(ours_out)
+    peer, theirs = read_values(peer_out)
+    diff = max_diff_scaled(ours, theirs)
+    agree = diff <= TOLERANCE["friedkin"]
+    table.add(mode, "Friedkin basic model (100 iter.)", size_text((agents, links)), mine, "SciPy sparse iteration",
+              peer, "max diff / max belief %.1e %s %.0e%s" % (diff, "<=" if agree else ">", TOLERANCE["friedkin"],
+                                                              "" if agree else " DIFFER"), agree)
+
+
+def compare_spatial(args, table, mode, agents, places):
+    """The spatial patterns report (three attributes) against the same statistics in NumPy."""
+    directory = args.workdir
+    rnd = random.Random(args.seed + 3)
+    data = os.path.join(directory, "spatial.txt")
+    with open(data, "w") as out:
+        out.write("places\n")
+        out.write("".join("%r %r\n" % (rnd.uniform(-60.0, 70.0), rnd.uniform(-180.0, 180.0)) for _ in range(places)))
+        out.write("agents\n")
+        for _ in range(agents):
+            mine = sorted(rnd.sample(range(places), rnd.randint(1, 3)))
+            out.write("%d %s %s\n" % (len(mine), " ".join(map(str, mine)),
+                                      " ".join(repr(rnd.uniform(0.0, 100.0)) for _ in range(3))))
+    ours_out = os.path.join(directory, "spatial_ours.out")
+    peer_out = os.path.join(directory, "spatial_numpy.out")
+    run([args.runner, "--runs", str(args.reps), "spatial", data, ours_out])
+    run([PYTHON, script(args, "numpy_spatial.py", NUMPY_SPATIAL), data, peer_out, str(args.reps)],
+        env=peer_env(args))
+    mine, ours = read_values(ours_out)
+    peer, theirs = read_values(peer_out)
+    parts = [("Moran", 0, 1), ("Geary", 1, 2), ("variogram", 2, 12), ("local", 12, None)]
+    diffs = [(name, max_diff_scaled(ours[a:b], theirs[a:b]) if len(ours) == len(theirs) else float("inf"))
+             for name, a, b in parts]
+    agree = all(d <= TOLERANCE["spatial"] for _, d in diffs)
+    table.add(mode, "spatial patterns (report, 3 attr.)", "%g agents/%g places" % (agents, places), mine,
+              "NumPy statistics", peer, "x2: max diff / max %s %s %.0e; NumPy times the statistics only, ours the "
+              "whole report%s" % (", ".join("%s %.1e" % d for d in diffs), "<=" if agree else ">",
+                                  TOLERANCE["spatial"], "" if agree else " DIFFER"), agree)
+
+
+def compare_distfit(args, table, mode, count):
+    """Distribution fitting (all six distributions) against its goal."""
+    out = os.path.join(args.workdir, "distfit_ours.out")
+    run([args.runner, "--runs", str(args.reps), "distfit", str(count), out])
+    mine, methods = read_lines(out)
+    fitted = [float(v) for line in methods for v in line.split()]
+    finite = all(v == v and abs(v) != float("inf") for v in fitted)
+    table.add(mode, "distribution fitting (DoDistFit)", "%g values" % count, mine, "goal at 10^5 values",
+              GOALS["distfit"],
+              "a goal; %d parameters fitted%s" % (len(fitted), "" if finite else ", NOT ALL FINITE"), finite)
+
+
+def compare_subgroup(args, table, mode, agents, links):
+    """The whole velk process with the sub-group report against its goals (seconds and peak MiB)."""
+    import velk_subgroup_run as subgroup
+    directory = os.path.join(args.workdir, "subgroup")
+    os.makedirs(os.path.join(directory, "velk_out"), exist_ok=True)
+    subgroup.generate(agents, links, args.seed, directory)
+    subgroup.write_script(directory)
+    command = [os.path.abspath(args.velk), "-m", os.path.abspath(args.catalogue), "-s", "bench_script.xml",
+               "-l", "velk_out/velk_log.txt"]
+
+    def once():
+        sample_load()
+        result = whole.measure(command, directory, os.path.join(directory, "velk_console.txt"))
+        sample_load()
+        return result
+
+    if args.reps > 0:
+        once()  # warm-up
+    runs = [once() for _ in range(max(args.reps, 1))]
+    wall_s, cpu_s, rss = min(r[0] for r in runs), min(r[1] for r in runs), min(r[2] for r in runs)
+    files = sum(1 for _, _, names in os.walk(os.path.join(directory, "velk_out")) for f in names if f.endswith(".csv"))
+    size = size_text((agents, links))
+    table.add(mode, "velk sub-group report (wall)", size, wall_s, "goal at 10^4/5*10^4", GOALS["subgroup"],
+              "a goal; whole process, cpu %.2f s, %d CSV files" % (cpu_s, files), files > 0)
+    table.add(mode, "velk sub-group report: peak MiB", size, rss, "goal (MiB) at 10^4/5*10^4",
+              GOALS["subgroup_mib"],
+              "a goal; peak resident memory of the process (MiB, not s)", files > 0)
+
+
+def compare_georeport(args, table, mode, agents, places):
+    """The whole geospatial assessment report in-process against its goals (seconds and peak memory)."""
+    out = os.path.join(args.workdir, "georeport_ours.out")
+    run([args.runner, "--runs", str(args.reps), "georeport", str(agents), str(places), out])
+    mine, (links, peak) = read_lines(out)
+    size = "%g agents/%g places" % (agents, places)
+    table.add(mode, "geospatial report (whole)", size, mine, "goal at 10^4 agents", GOALS["georeport"],
+              "a goal; %.3g agent distance links" % float(links), float(links) > 0)
+    table.add(mode, "geospatial report: peak MiB", size, int(peak) / 1024.0, "goal (MiB) at 10^4 agents",
+              GOALS["georeport_mib"],
+              "a goal; peak resident memory of the process (MiB, not s)", float(links) > 0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sizes", default="quick", help="comma-separated: quick, full (all in one table)")
@@ -659,11 +1122,11 @@ def main():
                         help="OMP_NUM_THREADS of the igraph processes (0: igraph's own choice)")
     parser.add_argument("--louvain-increase", type=float, default=1e-9,
                         help="also run our Louvain with this minimum increase of a pass (0: not)")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="the Release benchmark tree")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"), help="the Release benchmark tree")
     parser.add_argument("--catalogue", default=os.path.join(ROOT, "velkLib", "data", "velk_xml_measures.xml"))
     parser.add_argument("--workdir", help="keep the generated files here (default: a temporary directory)")
     for name in SIZES["quick"]:
-        parser.add_argument("--" + name, metavar="NODES,LINKS", help="size of the %s comparison (every size)" % name)
+        parser.add_argument("--" + name, metavar="N[,M]", help="size of the %s comparison, as in SIZES (every size)" % name)
     args = parser.parse_args()
 
     modes = ["full"] if args.full else args.sizes.split(",")
@@ -695,19 +1158,36 @@ def main():
         "cliquepath": lambda *a: compare_cliques(a[0], a[1], a[2], "cliquepath", *a[3:]),
         "measurefile": compare_measure_file,
         "tessarin": compare_tessarin,
+        "youtube": compare_youtube,
+        "closure": compare_closure,
+        "geodist": compare_geodist,
+        "friedkin": compare_friedkin,
+        "spatial": compare_spatial,
+        "distfit": compare_distfit,
+        "subgroup": compare_subgroup,
+        "georeport": compare_georeport,
     }
     table = Table()
     for mode in modes:
         sizes = dict(SIZES[mode])
         for name in SIZES["quick"]:
-            if getattr(args, name):
+            if getattr(args, name, None):
                 sizes[name] = tuple(int(x) for x in getattr(args, name).split(","))
         args.workdir = os.path.join(top, mode)
         os.makedirs(args.workdir, exist_ok=True)
         for name in chosen:
             del LOADS[:]
             call = compare.get(name, lambda *a, name=name: compare_measure(a[0], a[1], a[2], name, *a[3:]))
-            call(args, table, mode, *sizes.get(name, ()))
+            reps = args.reps
+            cap = REPS_CAP.get(mode, {}).get(name)
+            if cap is not None and cap < reps:
+                args.reps = cap
+                table.note = "; warm-up + minimum of %d" % cap if cap > 0 else "; one run, no warm-up"
+            try:
+                call(args, table, mode, *sizes.get(name, ()))
+            finally:
+                args.reps = reps
+                table.note = ""
     table.show(modes, args.reps)
 
 
