@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "kelvra/random_init.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 void fitValues(benchmark::State& state, const CReportStatisticalDistribution::PassSharing& sharing)
 {
-    std::mt19937 rng(2026);
-    std::gamma_distribution<float> gamma(2.0f, 0.1f);
-    std::vector<float> values;
-    for (int i = 0; i < state.range(0); ++i) values.push_back(std::min(gamma(rng), 0.999f));
-    std::sort(values.begin(), values.end());
+    std::vector<float> values = gammaBenchValues(state.range(0));
     std::ostringstream logText;
     velk::utils::OutStream log(logText);
     CMeasureScript catalogue;

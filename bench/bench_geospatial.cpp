@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_inputs.h"
 #include "bench_report_script.h"
 #include "bench_support.h"
 #include "kelvra/model/attribute.h"
@@ -42,36 +43,12 @@ int geoBenchAgents()
 
 Network geoBenchNetwork(int agents)
 {
-    const kvr::NodeSetID places(kvr::NodeSetType("location"), "location");
-    const kvr::NodeSetID people(kvr::NodeSetType("agent"), "agent");
     Network network;
-    network.id = "places";
-    CNodeSet locations(places, kGeoPlaces);
-    std::mt19937 random(92);
-    std::uniform_real_distribution<double> latitude(-60.0, 70.0), longitude(-180.0, 180.0);
+    std::vector<std::pair<std::string, std::string> > coordinates;
+    addGeoBenchInput(network, agents, kGeoPlaces, &coordinates);
     const char* path = std::getenv("VELK_BENCH_GEO_PLACES");
     std::ofstream file(path != nullptr && *path != '\0' ? path : "/tmp/velk_bench_geo_places.txt");
-    file.precision(17);
-    for (int i = 0; i < kGeoPlaces; ++i) {
-        locations.setNodeId(i, "p" + std::to_string(i));
-        const double a = latitude(random), b = longitude(random);
-        std::ostringstream lat, lon;
-        lat.precision(17);
-        lon.precision(17);
-        lat << a;
-        lon << b;
-        locations.addNodeAttribute(i, CAttribute("latitude", AttributeType::TEXT, true, CData(lat.str())));
-        locations.addNodeAttribute(i, CAttribute("longitude", AttributeType::TEXT, true, CData(lon.str())));
-        file << lat.str() << ' ' << lon.str() << '\n';
-    }
-    network.addNodeSet(locations);
-    CNodeSet persons(people, agents);
-    for (int i = 0; i < agents; ++i) persons.setNodeId(i, "a" + std::to_string(i));
-    network.addNodeSet(persons);
-    auto at = network.addGraph(kvr::GraphID(people, places, "at"), agents, kGeoPlaces);
-    std::uniform_int_distribution<int> count(1, 3), place(0, kGeoPlaces - 1);
-    for (int i = 0; i < agents; ++i)
-        for (int k = count(random); k > 0; --k) at->setEdge(i, place(random), 1);
+    for (const auto& place : coordinates) file << place.first << ' ' << place.second << '\n';
     return network;
 }
 

@@ -86,6 +86,7 @@
 #include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/random_init.h"
+#include "bench_inputs.h"
 #include "bench_report_script.h"
 #include "velk/belief_propagation/friedkin.h"
 #include "velk/derived/data_schema_youtube.h"
@@ -485,14 +486,6 @@ void addCoordinates(CNodeSet& locations, int i, const std::string& latitude, con
     locations.addNodeAttribute(i, CAttribute("longitude", AttributeType::TEXT, true, CData(longitude)));
 }
 
-std::string fullDigits(double value)
-{
-    std::ostringstream text;
-    text.precision(17);
-    text << value;
-    return text.str();
-}
-
 const char* const kGeoReport =
     "<report id='geospatialAssessment' filename='%s'><formats><format>text</format></formats>"
     "<parameters><locationNodeset type='location' id='location'/><graphs><graph id='at'/></graphs>"
@@ -694,12 +687,7 @@ int spatial(const char* dataFile, const char* output)
 
 int distfit(int count, const char* output)
 {
-    // As bench_distribution_fitting: sorted gamma(2, 0.1) draws below 1.
-    std::mt19937 rng(2026);
-    std::gamma_distribution<float> gamma(2.0f, 0.1f);
-    std::vector<float> values;
-    for (int i = 0; i < count; ++i) values.push_back(std::min(gamma(rng), 0.999f));
-    std::sort(values.begin(), values.end());
+    std::vector<float> values = gammaBenchValues(count);
     std::ostringstream logText;
     velk::utils::OutStream log(logText);
     CMeasureScript catalogue;
@@ -732,26 +720,8 @@ int distfit(int count, const char* output)
 int georeport(int agents, int placeCount, const char* output)
 {
     // As bench_geospatial's whole report.
-    const kvr::NodeSetID placesId(kvr::NodeSetType("location"), "location");
-    const kvr::NodeSetID peopleId(kvr::NodeSetType("agent"), "agent");
     Net network;
-    network.id = "places";
-    CNodeSet locations(placesId, placeCount);
-    std::mt19937 random(92);
-    std::uniform_real_distribution<double> latitude(-60.0, 70.0), longitude(-180.0, 180.0);
-    for (int i = 0; i < placeCount; ++i) {
-        locations.setNodeId(i, "p" + std::to_string(i));
-        const double a = latitude(random), b = longitude(random);
-        addCoordinates(locations, i, fullDigits(a), fullDigits(b));
-    }
-    network.addNodeSet(locations);
-    CNodeSet persons(peopleId, agents);
-    for (int i = 0; i < agents; ++i) persons.setNodeId(i, "a" + std::to_string(i));
-    network.addNodeSet(persons);
-    auto at = network.addGraph(kvr::GraphID(peopleId, placesId, "at"), agents, placeCount);
-    std::uniform_int_distribution<int> count(1, 3), place(0, placeCount - 1);
-    for (int i = 0; i < agents; ++i)
-        for (int k = count(random); k > 0; --k) at->setEdge(i, place(random), 1);
+    addGeoBenchInput(network, agents, placeCount);
     BenchReportScript files(reportXml(kGeoReport, std::string(output) + "_report"));
     double seconds = 0, links = 0;
     const bool ok = timeBest(
