@@ -10,13 +10,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "distribution_fit_checks.h"
 #include "kelvra/random_init.h"
 #include "report_test_support.h"
 #include "test_support/python_runner.h"
@@ -495,19 +495,7 @@ TEST_F(DistributionFitting, QuickObjectivesKeepEveryFittedValue)
         CRandomInit::RandomReseed(5);
         SdfFit fit;
         report->DoDistFit(c.values, fit);
-        for (int method = 0; method < SdfReport::MethodCount; ++method)
-            for (int dist = 0; dist < SdfReport::DistCount; ++dist) {
-                for (int j = 0; j < 2; ++j)
-                    EXPECT_EQ(std::memcmp(&fit.parameters[method][dist][j], &expected.parameters[method][dist][j],
-                                          sizeof(double)),
-                              0)
-                        << c.name << " " << method << " " << dist << " " << j << ": "
-                        << fit.parameters[method][dist][j] << " vs " << expected.parameters[method][dist][j];
-                EXPECT_EQ(std::memcmp(&fit.statistic[method][dist], &expected.statistic[method][dist], sizeof(double)),
-                          0)
-                    << c.name << " " << method << " " << dist << ": " << fit.statistic[method][dist] << " vs "
-                    << expected.statistic[method][dist];
-            }
+        expectSameFitBits(fit, expected, c.name);
     }
 }
 
@@ -522,13 +510,7 @@ TEST_F(DistributionFitting, ReseedingRepeatsEveryParameter)
     };
     const SdfFit first = run();
     const SdfFit second = run();
-    for (int method = 0; method < SdfReport::MethodCount; ++method)
-        for (int dist = 0; dist < SdfReport::DistCount; ++dist) {
-            EXPECT_EQ(std::memcmp(first.parameters[method][dist].data(), second.parameters[method][dist].data(),
-                                  2 * sizeof(double)),
-                      0);
-            EXPECT_EQ(std::memcmp(&first.statistic[method][dist], &second.statistic[method][dist], sizeof(double)), 0);
-        }
+    expectSameFitBits(second, first, "the same seed again");
     // Another seed moves the searched parameters.
     CRandomInit::RandomReseed(100);
     std::vector<float> values = sdfUnitValues();

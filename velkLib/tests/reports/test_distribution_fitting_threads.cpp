@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "distribution_fit_checks.h"
 #include "kelvra/random_init.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 
@@ -77,19 +77,7 @@ TEST(DistributionFittingThreads, SharedPassesKeepEveryFittedValue)
             for (float& v : values) v /= values.back();
         const SdtFit expected = sdtFit(values, SdtReport::PassSharing{1, block});
         const SdtFit fit = sdtFit(values, SdtReport::PassSharing{c.threads, block});
-        for (int method = 0; method < SdtReport::MethodCount; ++method)
-            for (int dist = 0; dist < SdtReport::DistCount; ++dist) {
-                for (int j = 0; j < 2; ++j)
-                    EXPECT_EQ(std::memcmp(&fit.parameters[method][dist][j], &expected.parameters[method][dist][j],
-                                          sizeof(double)),
-                              0)
-                        << c.name << " " << method << " " << dist << " " << j << ": "
-                        << fit.parameters[method][dist][j] << " vs " << expected.parameters[method][dist][j];
-                EXPECT_EQ(std::memcmp(&fit.statistic[method][dist], &expected.statistic[method][dist], sizeof(double)),
-                          0)
-                    << c.name << " " << method << " " << dist << ": " << fit.statistic[method][dist] << " vs "
-                    << expected.statistic[method][dist];
-            }
+        expectSameFitBits(fit, expected, c.name);
         // The searches moved away from their starts, so the comparison
         // covers searched values.
         EXPECT_NE(fit.parameters[SdtReport::LSE][SdtReport::NORMAL][0],
