@@ -69,7 +69,7 @@ it may use and, on a machine busy with other work, waits at every barrier of
 every iteration for threads that are not running. The peer runs with
 OMP_NUM_THREADS=1 (--peer-threads), as our single-thread rows do.
 
-Needs the Release benchmark tree (cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+Needs the Release benchmark tree (cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
 -DVELK_BUILD_BENCH=ON, then build peers_runner, velk and bench_tokenizer; --build names another).
 
   bench/peers.py                       # quick sizes: a few minutes
@@ -1122,7 +1122,7 @@ def main():
                         help="OMP_NUM_THREADS of the igraph processes (0: igraph's own choice)")
     parser.add_argument("--louvain-increase", type=float, default=1e-9,
                         help="also run our Louvain with this minimum increase of a pass (0: not)")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"), help="the Release benchmark tree")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="the Release benchmark tree")
     parser.add_argument("--catalogue", default=os.path.join(ROOT, "velkLib", "data", "velk_xml_measures.xml"))
     parser.add_argument("--workdir", help="keep the generated files here (default: a temporary directory)")
     for name in SIZES["quick"]:
