@@ -22,7 +22,7 @@
 #include "kelvra/string_utils.h"
 
 using kvr::graph_cells::Cells;
-using kvr::graph_cells::writeValue;
+using kvr::graph_cells::CellText;
 using kvr::graphparse::TokenStream;
 using kvr::union_network::node_and_edge_count_cumulative::UnionEdgeData;
 
@@ -980,11 +980,12 @@ void CGraphParserDL<G>::writeFullMatrix(const G& graph, std::ostream& out) const
     const Store& matrix = graph;
     const int rows = matrix.rows();
     const int cols = matrix.cols();
+    const CellText cells(out);
     for (int r = 0; r < rows; ++r) {
         int next = 0;
         Cells<Store>::forEachEdge(matrix, r, [&](int c, const auto& value) {
             for (; next < c; ++next) out << "0 ";
-            writeValue(out, value);
+            cells.write(value);
             out << ' ';
             next = c + 1;
         });
@@ -1012,10 +1013,11 @@ void CGraphParserDL<G>::writeEdgeList(const G& graph, std::ostream& out) const
     using Store = typename G::Store;
     const Store& matrix = graph;
     const int rows = matrix.rows();
+    const CellText cells(out);
     for (int r = 0; r < rows; ++r) {
         Cells<Store>::forEachEdge(matrix, r, [&](int c, const auto& value) {
             out << (r + 1) << ' ' << (c + 1) << ' ';
-            writeValue(out, value);
+            cells.write(value);
             out << std::endl;
         });
     }

@@ -15,7 +15,7 @@
 #include "kelvra/kvr_exception.h"
 
 using kvr::graph_cells::Cells;
-using kvr::graph_cells::writeValue;
+using kvr::graph_cells::CellText;
 using kvr::io_support::isNumberToken;
 using kvr::io_support::strtodC;
 
@@ -276,6 +276,7 @@ void CGraphParserT<G>::writeRows(std::ostream& out, const G& graph) const
         out << '\n';
     }
 
+    const CellText cells(out);
     for (int r = 0; r < rows; ++r) {
         if (!rowTexts.empty()) out << rowTexts[static_cast<std::size_t>(r)] << delimiter;
         // The row's edges are walked in column order alongside the columns,
@@ -284,13 +285,13 @@ void CGraphParserT<G>::writeRows(std::ostream& out, const G& graph) const
         auto writeMissingUpTo = [&](int end) {
             for (; next < end; ++next) {
                 if (next > 0) out << delimiter;
-                writeValue(out, noEdgeValue);
+                cells.write(noEdgeValue);
             }
         };
         Cells<Store>::forEachEdge(matrix, r, [&](int c, const auto& value) {
             writeMissingUpTo(c);
             if (c > 0) out << delimiter;
-            writeValue(out, value);
+            cells.write(value);
             next = c + 1;
         });
         writeMissingUpTo(cols);

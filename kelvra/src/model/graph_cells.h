@@ -163,29 +163,38 @@ inline bool plainFloatCells(std::ostream& out)
     return (out.flags() & styled) == 0 && out.width() == 0 && out.getloc() == std::locale::classic();
 }
 
-// A value with the stream's formatting for its type; booleans as 1 or 0.
-template <class T>
-void writeValue(std::ostream& out, const T& v)
-{
-    if constexpr (std::is_floating_point_v<T>) {
-        // The stream widens a float to double before formatting it.
-        const double value = static_cast<double>(v);
-        if (std::isfinite(value) && plainFloatCells(out)) {
-            char text[64];
-            const std::to_chars_result result = std::to_chars(
-                text, text + sizeof text, value, std::chars_format::general, static_cast<int>(out.precision()));
-            if (result.ec == std::errc()) {
-                out.write(text, result.ptr - text);
-                return;
+// Cell values written to one stream with the stream's formatting for their
+// type, booleans as 1 or 0. Whether std::to_chars may stand in for the
+// stream is decided once, when the writer is made: the flags and locale of
+// the stream do not change while a graph is written.
+class CellText {
+public:
+    explicit CellText(std::ostream& out) : out_(out), plain_(plainFloatCells(out)) {}
+
+    template <class T>
+    void write(const T& v) const
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            // The stream widens a float to double before formatting it.
+            const double value = static_cast<double>(v);
+            if (plain_ && std::isfinite(value)) {
+                char text[64];
+                const std::to_chars_result result = std::to_chars(
+                    text, text + sizeof text, value, std::chars_format::general, static_cast<int>(out_.precision()));
+                if (result.ec == std::errc()) {
+                    out_.write(text, result.ptr - text);
+                    return;
+                }
             }
         }
+        out_ << v;
     }
-    out << v;
-}
-inline void writeValue(std::ostream& out, bool v)
-{
-    out << (v ? '1' : '0');
-}
+    void write(bool v) const { out_ << (v ? '1' : '0'); }
+
+private:
+    std::ostream& out_;
+    bool plain_;
+};
 
 // ---- stores -------------------------------------------------------------------
 
