@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,10 +51,18 @@ inline std::string readFile(const std::string& name)
     return text.str();
 }
 
+// A write that fails (a full disk) throws, naming the file and the system's
+// reason: a short file would otherwise surface later as a wrong result.
 inline void writeFile(const std::string& name, const std::string& text)
 {
+    errno = 0;
     std::ofstream out(name, std::ios::binary);
     out << text;
+    out.close();
+    if (!out) {
+        const int error = errno;
+        throw std::runtime_error("cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+    }
 }
 
 // Runs /usr/bin/python3 on the script with the arguments; gives its standard

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -774,6 +775,19 @@ std::string randomDocument(unsigned seed)
     };
     element(0);
     return doc;
+}
+
+TEST(SaxParser, AFullDiskFailsTheComparisonByName)
+{
+    // The comparison's documents and Python script are files: on a full disk
+    // the write says so, instead of leaving Python an empty script whose
+    // silence reads as a disagreement.
+    try {
+        writeFile("/dev/full", std::string(100000, 'x'));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write /dev/full: No space left on device");
+    }
 }
 
 TEST(SaxParser, AgreesWithPythonSaxOnWellFormedDocuments)
