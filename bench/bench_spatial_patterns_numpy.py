@@ -4,31 +4,35 @@
 # /tmp/velk_bench_spatial.txt): the place distances (haversine, statute
 # miles), the agent distances as averages over their place pairs, weights
 # 1 / d, then per attribute Moran's I, Geary's C, the local values and the
-# 10-bin covariance variogram. Loading is not timed.
+# 10-bin covariance variogram. Loading is not timed. bench/peers.py imports
+# load() and statistics() for its NumPy row.
 import os
 import sys
 import time
 
 import numpy as np
 
-path = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("VELK_BENCH_SPATIAL_DATA", "/tmp/velk_bench_spatial.txt")
-with open(path) as f:
-    lines = f.read().split("\n")
-split = lines.index("agents")
-places = np.array([[float(v) for v in line.split()] for line in lines[1:split] if line.strip()])
-placesOf, values = [], []
-for line in lines[split + 1:]:
-    if not line.strip():
-        continue
-    parts = line.split()
-    k = int(parts[0])
-    placesOf.append([int(p) for p in parts[1:1 + k]])
-    values.append([float(v) for v in parts[1 + k:]])
-values = np.array(values)
-n = len(placesOf)
+
+def load(path):
+    """The places (latitude, longitude), each agent's places and its attribute values."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    split = lines.index("agents")
+    places = np.array([[float(v) for v in line.split()] for line in lines[1:split] if line.strip()])
+    placesOf, values = [], []
+    for line in lines[split + 1:]:
+        if not line.strip():
+            continue
+        parts = line.split()
+        k = int(parts[0])
+        placesOf.append([int(p) for p in parts[1:1 + k]])
+        values.append([float(v) for v in parts[1 + k:]])
+    return places, placesOf, np.array(values)
 
 
-def run():
+def statistics(places, placesOf, values):
+    """Per attribute: Moran's I, Geary's C, the local values and the variogram."""
+    n = len(placesOf)
     lat = np.radians(places[:, 0])
     lon = np.radians(places[:, 1])
     dlat = np.sin((lat[:, None] - lat[None, :]) / 2)
@@ -59,10 +63,13 @@ def run():
     return out
 
 
-times = []
-for _ in range(3):
-    start = time.perf_counter()
-    run()
-    times.append(time.perf_counter() - start)
-print("numpy spatial statistics, %d agents, %d places, %d attributes: %.1f ms (best of 3)"
-      % (n, len(places), values.shape[1], min(times) * 1000))
+if __name__ == "__main__":
+    path = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("VELK_BENCH_SPATIAL_DATA", "/tmp/velk_bench_spatial.txt")
+    places, placesOf, values = load(path)
+    times = []
+    for _ in range(3):
+        start = time.perf_counter()
+        statistics(places, placesOf, values)
+        times.append(time.perf_counter() - start)
+    print("numpy spatial statistics, %d agents, %d places, %d attributes: %.1f ms (best of 3)"
+          % (len(placesOf), len(places), values.shape[1], min(times) * 1000))

@@ -404,58 +404,18 @@ with open(output, "w") as out:
     out.write("".join("%r\n" % float(v) for v in x))
 """
 
-# The spatial statistics with NumPy on the same data: place distances
-# (haversine, statute miles), agent distances as averages over their place
-# pairs, weights 1 / d, then per attribute Moran's I, Geary's C, the local
-# values and the 10-bin covariance variogram. Writes the seconds, then for
-# the last attribute the values in peers_runner's order.
+# The spatial statistics with NumPy on the same data, as
+# bench_spatial_patterns_numpy.py computes them (its folder is the fourth
+# argument). Writes the seconds, then for the last attribute the values in
+# peers_runner's order.
 NUMPY_SPATIAL = PEER_TIMING + r"""
 import sys
-import numpy as np
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[4])
+from bench_spatial_patterns_numpy import load, statistics
 path, output, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-with open(path) as f:
-    lines = f.read().split("\n")
-split = lines.index("agents")
-places = np.array([[float(v) for v in line.split()] for line in lines[1:split] if line.strip()])
-placesOf, values = [], []
-for line in lines[split + 1:]:
-    if not line.strip():
-        continue
-    parts = line.split()
-    k = int(parts[0])
-    placesOf.append([int(p) for p in parts[1:1 + k]])
-    values.append([float(v) for v in parts[1 + k:]])
-values = np.array(values)
-n = len(placesOf)
-def statistics():
-    lat = np.radians(places[:, 0])
-    lon = np.radians(places[:, 1])
-    dlat = np.sin((lat[:, None] - lat[None, :]) / 2)
-    dlon = np.sin((lon[:, None] - lon[None, :]) / 2)
-    h = np.minimum(1.0, dlat ** 2 + np.cos(lat)[:, None] * np.cos(lat)[None, :] * dlon ** 2)
-    L = np.degrees(2 * np.arcsin(np.sqrt(h))) * 60 * 1.150779448
-    A = np.zeros((n, len(places)))
-    for i, ps in enumerate(placesOf):
-        A[i, ps] = 1.0 / len(ps)
-    D = A @ L @ A.T
-    off = ~np.eye(n, dtype=bool)
-    W = np.where(off & (D > 0), 1.0 / np.where(D > 0, D, 1), 0.0)
-    S = W.sum()
-    width = (D[off].max() + 1) / 10
-    bins = np.minimum((D / width).astype(int), 9)
-    out = []
-    for x in values.T:
-        z = x - x.mean()
-        var = x.var()
-        M = z @ W @ z
-        G = (W * (x[:, None] - x[None, :]) ** 2).sum()
-        local = z * (W @ z) / var
-        zz = np.outer(z, z)[off]
-        b = bins[off]
-        variogram = np.bincount(b, zz, 10) / np.maximum(np.bincount(b, None, 10), 1) / var
-        out.append((M / (S * var), (n - 1) * G / (2 * n * S * var), local, variogram))
-    return out
-seconds, result = time_best(statistics, runs)
+places, placesOf, values = load(path)
+seconds, result = time_best(lambda: statistics(places, placesOf, values), runs)
 moran, geary, local, variogram = result[-1]
 with open(output, "w") as out:
     out.write("%r\n%r\n%r\n" % (seconds, float(moran), float(geary)))
@@ -1043,8 +1003,8 @@ def compare_spatial(args, table, mode, agents, places):
     ours_out = os.path.join(directory, "spatial_ours.out")
     peer_out = os.path.join(directory, "spatial_numpy.out")
     run([args.runner, "--runs", str(args.reps), "spatial", data, ours_out])
-    run([PYTHON, script(args, "numpy_spatial.py", NUMPY_SPATIAL), data, peer_out, str(args.reps)],
-        env=peer_env(args))
+    run([PYTHON, script(args, "numpy_spatial.py", NUMPY_SPATIAL), data, peer_out, str(args.reps),
+         os.path.dirname(os.path.abspath(__file__))], env=peer_env(args))
     mine, ours = read_values(ours_out)
     peer, theirs = read_values(peer_out)
     parts = [("Moran", 0, 1), ("Geary", 1, 2), ("variogram", 2, 12), ("local", 12, None)]
