@@ -11,19 +11,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "test_support/whole_file.h"
+
 namespace test_support {
 
 struct ProcessRun {
     int status = -1;       // the exit status; -1 when the child did not exit normally
     std::string output;    // everything written to standard output
-    std::string errors;    // everything written to standard error
+    std::string errors;    // everything written to standard error, and the signal that ended the child
 
     // Standard output split into lines (without their line breaks).
     std::vector<std::string> lines() const
@@ -77,9 +81,11 @@ inline Started start(const ProcessSpec& spec)
 {
     Started started;
     const int outputFd = makeCaptureFile(started.outputFile);
+    const int captureError = errno;
     const int errorFd = makeCaptureFile(started.errorFile);
     if (outputFd < 0 || errorFd < 0) {
-        ADD_FAILURE() << "mkstemp failed";
+        ADD_FAILURE() << "cannot make a capture file under " << ::testing::TempDir() << ": "
+                      << std::strerror(outputFd < 0 ? captureError : errno);
         if (outputFd >= 0) close(outputFd);
         if (errorFd >= 0) close(errorFd);
         return started;
@@ -92,6 +98,7 @@ inline Started start(const ProcessSpec& spec)
     argv.push_back(nullptr);
 
     const pid_t child = fork();
+    const int forkError = errno;
     if (child == 0) {
         // Only async-signal-safe calls between fork and exec.
         const int input = open("/dev/null", O_RDONLY);
@@ -104,7 +111,7 @@ inline Started start(const ProcessSpec& spec)
     }
     close(outputFd);
     close(errorFd);
-    if (child < 0) ADD_FAILURE() << "fork failed";
+    if (child < 0) ADD_FAILURE() << "cannot start " << spec.program << ": " << std::strerror(forkError);
     started.pid = child;
     return started;
 }
@@ -115,6 +122,11 @@ inline ProcessRun collect(const Started& started, int status)
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = readWhole(started.outputFile);
     run.errors = readWhole(started.errorFile);
+    // A child killed (out of memory, a crash) says nothing of it itself.
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        run.errors += "[ended by signal " + std::to_string(signal) + ": " + strsignal(signal) + "]\n";
+    }
     std::remove(started.outputFile.c_str());
     std::remove(started.errorFile.c_str());
     return run;
@@ -189,10 +201,7 @@ public:
 
     std::string file(const std::string& name) const { return (path / name).string(); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
+    void write(const std::string& name, const std::string& text) const { writeWholeFile(file(name), text); }
     std::string read(const std::string& name) const
     {
         std::ifstream in(path / name, std::ios::binary);

@@ -6,12 +6,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_support/whole_file.h"
 
 namespace test_support {
 
@@ -40,6 +44,7 @@ inline std::string pythonCommand(const std::string& scriptPath, const std::vecto
 
 struct CommandRun {
     bool started = false;  // popen succeeded
+    int startError = 0;    // errno when popen failed
     int status = -1;       // pclose() status, -1 when not started
     std::string output;    // everything the command wrote to stdout
 };
@@ -50,7 +55,10 @@ inline CommandRun runCommand(const std::string& command)
 {
     CommandRun run;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
+    if (pipe == nullptr) {
+        run.startError = errno;
+        return run;
+    }
     run.started = true;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
@@ -62,9 +70,11 @@ inline CommandRun runCommand(const std::string& command)
 inline CommandRun runPythonScript(const std::string& script, const std::vector<std::string>& args = {})
 {
     const std::string path = tempPath(".py", "velk_py");
-    {
-        std::ofstream out(path);
-        out << script;
+    try {
+        writeWholeFile(path, script);
+    } catch (...) {
+        std::remove(path.c_str());
+        throw;
     }
     CommandRun run = runCommand(pythonCommand(path, args));
     std::remove(path.c_str());
@@ -75,7 +85,7 @@ inline CommandRun runPythonScript(const std::string& script, const std::vector<s
 inline std::string runPython(const std::string& script, const std::vector<std::string>& args = {})
 {
     CommandRun run = runPythonScript(script, args);
-    EXPECT_TRUE(run.started) << "cannot run /usr/bin/python3";
+    EXPECT_TRUE(run.started) << "cannot run /usr/bin/python3: " << std::strerror(run.startError);
     EXPECT_EQ(run.status, 0) << "the Python script failed:\n" << script;
     return run.output;
 }

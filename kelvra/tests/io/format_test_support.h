@@ -49,11 +49,7 @@ private:
     std::string path_;
 };
 
-inline void writeFile(const std::string& name, const std::string& bytes)
-{
-    std::ofstream out(name, std::ios::binary);
-    out << bytes;
-}
+inline void writeFile(const std::string& name, const std::string& bytes) { test_support::writeWholeFile(name, bytes); }
 
 inline std::string readFile(const std::string& name)
 {

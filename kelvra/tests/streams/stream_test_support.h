@@ -4,10 +4,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,19 +49,7 @@ inline std::string readFile(const std::string& name)
     return text.str();
 }
 
-// A write that fails (a full disk) throws, naming the file and the system's
-// reason: a short file would otherwise surface later as a wrong result.
-inline void writeFile(const std::string& name, const std::string& text)
-{
-    errno = 0;
-    std::ofstream out(name, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        const int error = errno;
-        throw std::runtime_error("cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
-    }
-}
+inline void writeFile(const std::string& name, const std::string& text) { test_support::writeWholeFile(name, text); }
 
 // Runs /usr/bin/python3 on the script with the arguments; gives its standard
 // output and exit status.
