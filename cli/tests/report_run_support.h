@@ -26,13 +26,7 @@ namespace fs = std::filesystem;
 
 inline std::string catalogue() { return std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml"; }
 
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string readFile(const fs::path& path) { return test_support::readWholeFile(path.string()); }
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

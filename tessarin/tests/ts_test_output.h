@@ -17,20 +17,14 @@
 #include "tessarin/ts_output_file_manager.h"
 #include "tessarin/ts_settings.h"
 #include "test_support/process_runner.h"
+#include "test_support/whole_file.h"
 
 namespace halvorn {
 namespace test {
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string ReadFile(const std::string& path) { return test_support::readWholeFile(path); }
 
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+inline void WriteFile(const std::string& path, const std::string& text) { test_support::writeWholeFile(path, text); }
 
 // Restores the output settings of the run and empties the registries.
 class OutputSettingsGuard {

@@ -53,14 +53,6 @@ struct ProcessSpec {
 
 namespace process_detail {
 
-inline std::string readWhole(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A temp file for one output stream of a child; -1 on failure.
 inline int makeCaptureFile(std::string& path)
 {
@@ -120,8 +112,8 @@ inline ProcessRun collect(const Started& started, int status)
 {
     ProcessRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = readWhole(started.outputFile);
-    run.errors = readWhole(started.errorFile);
+    run.output = readWholeFile(started.outputFile);
+    run.errors = readWholeFile(started.errorFile);
     // A child killed (out of memory, a crash) says nothing of it itself.
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
@@ -202,13 +194,7 @@ public:
     std::string file(const std::string& name) const { return (path / name).string(); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
     void write(const std::string& name, const std::string& text) const { writeWholeFile(file(name), text); }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(path / name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) const { return readWholeFile(file(name)); }
     // Copies the files of `directory` (not its subdirectories) here.
     void copyFrom(const std::string& directory) const
     {

@@ -1,14 +1,24 @@
 #pragma once
-// Writing a test's files whole, shared by the test helpers that write
-// fixtures, scratch files and Python scripts.
+// Reading and writing a test's files whole, shared by the test helpers that
+// read outputs and write fixtures, scratch files and Python scripts.
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace test_support {
+
+// The bytes of the file; "" when it cannot be read.
+inline std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Writes `text` to `path`, or throws "cannot write <path>: <reason>". A write
 // that fails (a full disk) must not pass unnoticed: a short fixture reads as

@@ -20,6 +20,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/network.h"
 #include "kelvra/string_utils.h"
+#include "test_support/whole_file.h"
 
 namespace dynetml_test {
 
@@ -57,13 +58,7 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string readFile(const std::string& name) { return test_support::readWholeFile(name); }
 
 inline std::string messageOf(const std::function<void()>& action)
 {

@@ -18,6 +18,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/network.h"
 #include "kelvra/random_init.h"
+#include "test_support/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -78,13 +79,7 @@ private:
     fs::path path_;
 };
 
-std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readFile(const std::string& name) { return test_support::readWholeFile(name); }
 
 // ---- parse -----------------------------------------------------------------------------
 

@@ -51,11 +51,7 @@ private:
 
 inline void writeFile(const std::string& name, const std::string& bytes) { test_support::writeWholeFile(name, bytes); }
 
-inline std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string readFile(const std::string& name) { return test_support::readWholeFile(name); }
 
 inline bool exists(const std::string& name)
 {

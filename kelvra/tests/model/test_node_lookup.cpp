@@ -14,6 +14,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/network.h"
 #include "kelvra/model/node_lookup.h"
+#include "test_support/whole_file.h"
 
 namespace {
 
@@ -97,11 +98,7 @@ protected:
     void SetUp() override { path_ = ::testing::TempDir() + "kelvra_find_nodes_" + std::to_string(::getpid()); }
     void TearDown() override { std::remove(path_.c_str()); }
 
-    void write(const std::string& text)
-    {
-        std::ofstream out(path_, std::ios::binary);
-        out << text;
-    }
+    void write(const std::string& text) { test_support::writeWholeFile(path_, text); }
 
     std::string path_;
 };

@@ -18,6 +18,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/model/sparse_graph.h"
+#include "test_support/whole_file.h"
 
 using FloatGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 using DoubleGraph = CSparseGraphT<double, double, SparseMatrixT<double> >;
@@ -93,13 +94,7 @@ std::string errorOf(const std::function<void()>& f)
     return "<no exception>";
 }
 
-std::string readFile(const std::string& name)
-{
-    std::ifstream in(name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const std::string& name) { return test_support::readWholeFile(name); }
 
 // A 3 x 3 graph over one node set with (0, 1) = 2.5 and (2, 0) = 1.
 FloatGraph unimodalSample()

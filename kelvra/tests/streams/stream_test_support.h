@@ -41,13 +41,7 @@ private:
     std::string path_;
 };
 
-inline std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string readFile(const std::string& name) { return test_support::readWholeFile(name); }
 
 inline void writeFile(const std::string& name, const std::string& text) { test_support::writeWholeFile(name, text); }
 

@@ -18,6 +18,7 @@
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/script/velk_script.h"
+#include "test_support/whole_file.h"
 
 using namespace driver_test;
 using velk::driver::createLabel;
@@ -95,13 +96,7 @@ kvr::GraphID nodeLevelId(const std::string& measureId)
     return kvr::GraphID(agents(), kvr::NodeSetID(kvr::NodeSetType("network"), "network"), measureId);
 }
 
-std::string readFile(const std::string& file)
-{
-    std::ifstream in(file, std::ios_base::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readFile(const std::string& file) { return test_support::readWholeFile(file); }
 
 }  // namespace
 

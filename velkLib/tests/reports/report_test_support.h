@@ -31,11 +31,7 @@ namespace report_test {
 namespace fs = std::filesystem;
 using Network = CReport::Network;
 
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string readFile(const std::string& path) { return test_support::readWholeFile(path); }
 
 // The message of what the action throws, or "(no exception)".
 // The text with every run of blanks and line breaks as one blank, so that
