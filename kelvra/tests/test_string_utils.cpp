@@ -28,19 +28,7 @@ using kvr::util::compareNoCase;
 // Runs a Python script with Debian's interpreter and returns its output lines.
 std::vector<std::string> runPython(const std::string& script)
 {
-    const std::string text = test_support::runPython(script);
-    // Only complete lines count: a trailing piece without a newline is dropped.
-    std::vector<std::string> lines;
-    std::string current;
-    for (char c : text) {
-        if (c == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    return lines;
+    return test_support::outputLines(test_support::runPython(script));
 }
 
 int sign(int v)

@@ -90,6 +90,23 @@ inline std::string runPython(const std::string& script, const std::vector<std::s
     return run.output;
 }
 
+// The complete lines of a script's output; a trailing piece without a
+// newline (a script cut off mid-line) is dropped.
+inline std::vector<std::string> outputLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    return lines;
+}
+
 // Lines "<key> <v1> <v2> ..." as a map from key to values.
 inline std::map<std::string, std::vector<double>> parseKeyedNumbers(const std::string& text)
 {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -182,15 +181,9 @@ C = N @ N.T
 for row in C: print('c', *[repr(float(v)) for v in row])
 )";
     const std::string path = test_support::tempPath(".txt", "concor");
-    {
-        std::ofstream out(path);
-        out << cells.str();
-    }
+    test_support::writeWholeFile(path, cells.str());
     const std::string scriptPath = test_support::tempPath(".py", "concor");
-    {
-        std::ofstream out(scriptPath);
-        out << script;
-    }
+    test_support::writeWholeFile(scriptPath, script);
     const test_support::CommandRun run = test_support::runCommand(test_support::pythonCommand(scriptPath) +
                                                                   " < " + test_support::quoted(path));
     std::remove(path.c_str());

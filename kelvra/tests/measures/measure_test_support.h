@@ -3,17 +3,15 @@
 // reference scripts (Debian's /usr/bin/python3 with python3-networkx).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kelvra/model/sparse_graph.h"
+#include "test_support/python_runner.h"
 
 namespace measuretest {
 
@@ -59,29 +57,7 @@ inline SF makeWeightedGraph(int n, const std::vector<WeightedEdge>& edges, bool 
 // Runs the Python script and returns its standard output split into lines.
 inline std::vector<std::string> runPython(const std::string& script)
 {
-    std::string path = "/tmp/velk_measure_ref_XXXXXX.py";
-    const int fd = mkstemps(path.data(), 3);
-    EXPECT_GE(fd, 0);
-    if (fd < 0) return {};
-    close(fd);
-    std::ofstream(path) << script;
-    std::vector<std::string> lines;
-    FILE* pipe = popen(("/usr/bin/python3 '" + path + "'").c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (pipe != nullptr) {
-        std::string current;
-        for (int c; (c = std::fgetc(pipe)) != EOF;) {
-            if (c == '\n') {
-                lines.push_back(current);
-                current.clear();
-            } else {
-                current.push_back(static_cast<char>(c));
-            }
-        }
-        EXPECT_EQ(pclose(pipe), 0) << "reference script failed";
-    }
-    std::remove(path.c_str());
-    return lines;
+    return test_support::outputLines(test_support::runPython(script));
 }
 
 inline std::vector<double> numbers(const std::string& line)

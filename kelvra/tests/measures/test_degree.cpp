@@ -4,8 +4,6 @@
 // with /usr/bin/python3 on fixtures whose graphs have the self-loop flag
 // cleared (the Python side drops the self-loops the fixtures hold).
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "kelvra/measures/degree.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/model/sparse_graph.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -65,9 +64,10 @@ Fixture readFixture(const std::string& path)
 
 void writeFixture(const std::string& path, const Fixture& f)
 {
-    std::ofstream out(path);
+    std::ostringstream out;
     out << f.n << "\n";
     for (const auto& [r, c, v] : f.edges) out << r << " " << c << " " << v << "\n";
+    test_support::writeWholeFile(path, out.str());
 }
 
 template <class G>
@@ -145,43 +145,19 @@ for path, mode in zip(args[0::2], args[1::2]):
             show(G.degree(weight=weight))
 )PY";
 
-std::string writeTemp(const std::string& suffix, const std::string& content)
-{
-    std::string path = testing::TempDir() + "degree_ref_XXXXXX" + suffix;
-    const int fd = mkstemps(path.data(), static_cast<int>(suffix.size()));
-    EXPECT_GE(fd, 0);
-    if (fd >= 0) close(fd);
-    std::ofstream(path) << content;
-    return path;
-}
-
 std::vector<std::string> runReference(const std::vector<std::pair<Fixture, std::string> >& fixtures)
 {
-    const std::string script = writeTemp(".py", kReferenceScript);
-    std::string command = "/usr/bin/python3 '" + script + "'";
     std::vector<std::string> files;
+    std::vector<std::string> args;
     for (const auto& [fixture, mode] : fixtures) {
-        files.push_back(writeTemp(".txt", ""));
+        files.push_back(test_support::tempPath(".txt", "degree_ref"));
         writeFixture(files.back(), fixture);
-        command += " '" + files.back() + "' " + mode;
+        args.push_back(files.back());
+        args.push_back(mode);
     }
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::vector<std::string> lines;
-    if (pipe == nullptr) return lines;
-    std::string current;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) {
-        if (c == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(c));
-        }
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    std::remove(script.c_str());
+    const std::string output = test_support::runPython(kReferenceScript, args);
     for (const std::string& file : files) std::remove(file.c_str());
-    return lines;
+    return test_support::outputLines(output);
 }
 
 std::vector<double> numbers(const std::string& line)

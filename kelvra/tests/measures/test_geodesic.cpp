@@ -9,12 +9,9 @@
 // betweenness_centrality(weight="weight", normalized=False), and with
 // inverted values against the same with weight 1/value.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -26,6 +23,7 @@
 
 #include "kelvra/measures/geodesic.h"
 #include "kelvra/model/sparse_graph.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -386,23 +384,8 @@ struct Reference {
 
 std::map<std::string, Reference> runNetworkX()
 {
-    std::string script = testing::TempDir() + "geodesic_ref_XXXXXX.py";
-    const int fd = mkstemps(script.data(), 3);
-    EXPECT_GE(fd, 0);
-    if (fd >= 0) close(fd);
-    std::ofstream(script) << kReferenceScript;
-    FILE* pipe = popen(("/usr/bin/python3 '" + script + "'").c_str(), "r");
     std::map<std::string, Reference> out;
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run python3";
-        return out;
-    }
-    std::string text;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0);
-    std::remove(script.c_str());
-
+    const std::string text = test_support::runPython(kReferenceScript);
     std::istringstream lines(text);
     Reference* current = nullptr;
     for (std::string line; std::getline(lines, line);) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <tuple>
 #include <sstream>
@@ -492,17 +491,18 @@ TEST_F(NetworkDistribution, MultiNetworkTablesAndCharts)
     const auto parameters = ndrCsv([&](velk::utils::OutStream& s) { report->printParameters(s); });
     EXPECT_EQ(ndtRow(parameters, "Lossy percentage"), (std::vector<std::string>{"Lossy percentage", "50% (2 networks)"}));
     EXPECT_EQ(ndtRow(parameters, "Anchor network").at(1), "No anchor network was specified.");
-    const auto specialty = ndrCsv([&](velk::utils::OutStream& s) { report->printSpecialtyNodeCountTable(s); });
-    EXPECT_EQ(ndtRow(specialty, "Overall meta-network"), (std::vector<std::string>{"Overall meta-network", "6", "4", "1", "4"}));
+    const auto specialty =
+        ndrCsv([&](velk::utils::OutStream& s) { report->printSpecialtyNodeCountTable(s); });
+    EXPECT_EQ(ndtRow(specialty, "Overall meta-network"),
+              (std::vector<std::string>{"Overall meta-network", "6", "4", "1", "4"}));
 
     // Statistics rows against NumPy, a missing node set counting 0.
     const auto statistics = ndrCsv([&](velk::utils::OutStream& s) { report->printNodeCountTable(s); });
-    const std::string script = test_support::tempPath(".py", "ndr_stats");
-    std::ofstream(script) << "import numpy as np\n"
-                             "for s in ([6,3,3,1],[4,3,2,1],[2,0,1,0]):\n"
-                             "    a=np.array(s,dtype=float)\n"
-                             "    print(a.min(),a.max(),a.mean(),a.std(ddof=0))\n";
-    const auto numpy = test_support::runCommand(test_support::pythonCommand(script));
+    const auto numpy = test_support::runPythonScript(
+        "import numpy as np\n"
+        "for s in ([6,3,3,1],[4,3,2,1],[2,0,1,0]):\n"
+        "    a=np.array(s,dtype=float)\n"
+        "    print(a.min(),a.max(),a.mean(),a.std(ddof=0))\n");
     ASSERT_EQ(numpy.status, 0);
     std::istringstream lines(numpy.output);
     for (const char* label : {"Overall meta-network", "agent", "task"}) {
