@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -147,8 +146,9 @@ TEST(TsConstants, PunctuationIsExactlyThePublishedRanges) {
 TEST(TsConstants, PunctuationMembersArePoOrListedAdditions) {
     const std::string path = ::testing::TempDir() + "ts_punctuation_members.txt";
     {
-        std::ofstream out(path);
+        std::ostringstream out;
         for (int c : g_uchar_punctuation) out << c << "\n";
+        test_support::writeWholeFile(path, out.str());
     }
     const test_support::CommandRun run = test_support::runPythonScript(
         "import sys,unicodedata;"

@@ -73,10 +73,7 @@ print('href', [v for v in c.attrs if v.endswith('.html')])
 inline std::string checkHtmlPage(const std::string& page, const std::string& hostile = "<no hostile text>")
 {
     const std::string hostileFile = tempPath(".txt", "velk_hostile");
-    {
-        std::ofstream out(hostileFile, std::ios::binary);
-        out << hostile;
-    }
+    writeWholeFile(hostileFile, hostile);
     const CommandRun run = runPythonScript(htmlCheckerScript(), {page, hostileFile});
     std::remove(hostileFile.c_str());
     EXPECT_TRUE(run.started) << "cannot run /usr/bin/python3";

@@ -78,8 +78,14 @@ inline Started start(const ProcessSpec& spec)
     if (outputFd < 0 || errorFd < 0) {
         ADD_FAILURE() << "cannot make a capture file under " << ::testing::TempDir() << ": "
                       << std::strerror(outputFd < 0 ? captureError : errno);
-        if (outputFd >= 0) close(outputFd);
-        if (errorFd >= 0) close(errorFd);
+        if (outputFd >= 0) {
+            close(outputFd);
+            std::remove(started.outputFile.c_str());
+        }
+        if (errorFd >= 0) {
+            close(errorFd);
+            std::remove(started.errorFile.c_str());
+        }
         return started;
     }
     std::vector<std::string> words;
@@ -103,7 +109,11 @@ inline Started start(const ProcessSpec& spec)
     }
     close(outputFd);
     close(errorFd);
-    if (child < 0) ADD_FAILURE() << "cannot start " << spec.program << ": " << std::strerror(forkError);
+    if (child < 0) {
+        ADD_FAILURE() << "cannot start " << spec.program << ": " << std::strerror(forkError);
+        std::remove(started.outputFile.c_str());
+        std::remove(started.errorFile.c_str());
+    }
     started.pid = child;
     return started;
 }

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <complex>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -201,11 +200,12 @@ TEST(EigenOperations, AgreesWithNumpyLinalg)
 
     const std::string input = algebra_test::tempPath(".txt");
     {
-        std::ofstream out(input);
+        std::ostringstream out;
         algebra_test::writeMatrix(out, "M", m);
         algebra_test::writeMatrix(out, "S", s);
         algebra_test::writeMatrix(out, "P", p);
         algebra_test::writeMatrix(out, "Q", q);
+        test_support::writeWholeFile(input, out.str());
     }
     const auto ref = algebra_test::runReference(kScript, input);
     std::remove(input.c_str());

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,12 +146,13 @@ protected:
 
         const std::string input = algebra_test::tempPath(".txt");
         {
-            std::ofstream out(input);
+            std::ostringstream out;
             algebra_test::writeMatrix(out, "A", *a_);
             algebra_test::writeMatrix(out, "B", *b_);
             algebra_test::writeMatrix(out, "C", *c_);
             algebra_test::writeMatrix(out, "D", *d_);
             algebra_test::writeMatrix(out, "X", *x_);
+            test_support::writeWholeFile(input, out.str());
         }
         ref_ = new std::map<std::string, std::vector<double>>(algebra_test::runReference(kScript, input));
         std::remove(input.c_str());

@@ -83,10 +83,11 @@ inline Results runNetworkX(const std::string& script, const std::vector<Graph>& 
     std::vector<std::string> graphPaths;
     for (const Graph& g : graphs) {
         graphPaths.push_back(tempFile(".txt"));
-        std::ofstream out(graphPaths.back());
+        std::ostringstream out;
         out << g.n << ' ' << (g.directed ? 1 : 0) << '\n';
         out.precision(9);
         for (const Edge& e : g.edges) out << e.u << ' ' << e.v << ' ' << e.weight << '\n';
+        test_support::writeWholeFile(graphPaths.back(), out.str());
     }
     const Results results = test_support::parseKeyedNumbers(test_support::runPython(preamble() + script, graphPaths));
     for (const std::string& path : graphPaths) std::remove(path.c_str());

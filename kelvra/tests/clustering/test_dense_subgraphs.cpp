@@ -248,10 +248,7 @@ TEST(DenseSubgraphs, AgainstNumpyAndNetworkx)
         for (auto it = g.edgesBegin(r); it != g.edgesEnd(r); ++it)
             if (it.alter() < r) edges << r << ' ' << it.alter() << '\n';
     const std::string edgeFile = test_support::tempPath(".txt");
-    {
-        std::ofstream out(edgeFile);
-        out << edges.str();
-    }
+    test_support::writeWholeFile(edgeFile, edges.str());
     const std::string script = R"(
 import sys
 import numpy as np

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -61,8 +60,7 @@ std::string edgeLines(const SF& g, bool lowerOnly)
 std::string writeTemp(const std::string& text)
 {
     const std::string path = test_support::tempPath(".txt");
-    std::ofstream out(path);
-    out << text;
+    test_support::writeWholeFile(path, text);
     return path;
 }
 

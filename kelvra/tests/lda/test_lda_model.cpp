@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -315,7 +314,7 @@ TEST(LdaModel, LikelihoodMatchesNumPy)
     // The model's tables and corpus for an independent computation.
     const std::string path = test_support::tempPath(".txt", "lda_llhw");
     {
-        std::ofstream out(path);
+        std::ostringstream out;
         out.precision(17);
         out << m->alpha << " " << m->beta << " " << m->num_topics << " " << m->num_words << "\n";
         for (const auto& row : m->n_wk) {
@@ -332,6 +331,7 @@ TEST(LdaModel, LikelihoodMatchesNumPy)
             for (unsigned int w : docs[d]) out << " " << w;
             out << "\n";
         }
+        test_support::writeWholeFile(path, out.str());
     }
     // Per-word log-likelihood: for every token log sum_k (n_wk + b)(n_dk + a/K)/(n_k + Vb),
     // minus N log(a + N) per document, over the token count.

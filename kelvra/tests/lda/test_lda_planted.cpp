@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "lda_test_helpers.h"
@@ -65,7 +64,7 @@ TEST(LdaPlantedTopics, EverySamplerRecoversThePlantedTopics)
     }
     ASSERT_EQ(docs.size(), 40u);
     const std::string corpusPath = test_support::tempPath(".txt", "lda_planted");
-    std::ofstream(corpusPath) << corpusText;
+    test_support::writeWholeFile(corpusPath, corpusText);
 
     for (const char* method : {"simpleLDA", "unifLDA", "sparseLDA"}) {
         SCOPED_TRACE(method);
@@ -96,7 +95,7 @@ TEST(LdaPlantedTopics, EverySamplerRecoversThePlantedTopics)
         }
         results << "\n";
         const std::string resultPath = test_support::tempPath(".txt", "lda_found");
-        std::ofstream(resultPath) << results.str();
+        test_support::writeWholeFile(resultPath, results.str());
         const auto reference = test_support::parseKeyedNumbers(
             test_support::runPython(kCompareScript, {corpusPath, resultPath}));
         std::remove(resultPath.c_str());

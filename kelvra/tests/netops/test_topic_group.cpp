@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -613,9 +612,7 @@ TEST(TopicGroupAttributes, CohesionMatchesNetworkXAndIgraph)
         in << "\n";
     }
     const std::string data = test_support::tempPath(".txt");
-    {
-        std::ofstream(data) << in.str();
-    }
+    test_support::writeWholeFile(data, in.str());
     const std::string out = test_support::runPython(R"(
 import sys
 import networkx as nx

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -157,11 +156,12 @@ std::map<std::string, std::vector<double> > numpySvd(const Data& data)
 {
     const std::string path = test_support::tempPath(".txt", "lsa_freq");
     {
-        std::ofstream out(path);
+        std::ostringstream out;
         for (int c = 0; c < data.matrix.rows(); ++c) {
             for (int d = 0; d < data.matrix.cols(); ++d) out << data.matrix.getEdgeValue(c, d) << " ";
             out << "\n";
         }
+        test_support::writeWholeFile(path, out.str());
     }
     auto result = test_support::parseKeyedNumbers(test_support::runPython(kSvdScript, {path}));
     std::remove(path.c_str());

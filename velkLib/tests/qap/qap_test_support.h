@@ -183,7 +183,7 @@ inline std::map<std::string, std::vector<double> > numpyReference(const Problem&
 {
     const std::string path = test_support::tempPath(".json", "velk_qap");
     {
-        std::ofstream out(path);
+        std::ostringstream out;
         out << "{\"rows\":" << problem.rows << ",\"cols\":" << problem.cols
             << ",\"bimodal\":" << (problem.traits.bimodal ? "true" : "false")
             << ",\"diagonal\":" << (problem.traits.diagonal ? "true" : "false")
@@ -197,6 +197,7 @@ inline std::map<std::string, std::vector<double> > numpyReference(const Problem&
         for (std::size_t p = 0; p < pairs.size(); ++p)
             out << (p ? "," : "") << "[" << pairs[p].first << "," << pairs[p].second << "]";
         out << "]}";
+        test_support::writeWholeFile(path, out.str());
     }
     // The observation cells: every cell of a two-mode problem; otherwise the
     // off-diagonal cells, the diagonal when valid, the lower triangle only

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -340,7 +341,7 @@ TEST_F(NetworkAnalysis, DyadsMatchNetworkXOnARandomDirectedGraph)
 
     // NetworkX's hop distances of every reachable ordered pair.
     const std::string edgeFile = test_support::tempPath(".txt");
-    std::ofstream(edgeFile) << edges.str();
+    test_support::writeWholeFile(edgeFile, edges.str());
     const std::string reference = test_support::runPython(
         "import sys, networkx as nx\n"
         "g = nx.DiGraph(); g.add_nodes_from(range(30))\n"
@@ -352,6 +353,7 @@ TEST_F(NetworkAnalysis, DyadsMatchNetworkXOnARandomDirectedGraph)
         "        if s != t: out.append((s, t, v))\n"
         "for s, t, v in sorted(out): print(s, t, v)\n",
         {edgeFile});
+    std::remove(edgeFile.c_str());
     std::vector<std::tuple<int, int, float> > expected;
     std::istringstream lines(reference);
     int s, t;
@@ -509,13 +511,14 @@ TEST_F(NetworkAnalysis, NodeLevelRowsMatchNumPy)
     values << (position->second.nodeLevelScale != 0 ? position->second.nodeLevelScale : 1.0f);
     for (float v : position->second.nodeLevel) values << " " << v;
     const std::string file = test_support::tempPath(".txt");
-    std::ofstream(file) << values.str() << "\n";
+    test_support::writeWholeFile(file, values.str() + "\n");
     const std::string reference = test_support::runPython(
         "import sys, numpy as np\n"
         "v = [float(x) for x in open(sys.argv[1]).read().split()]\n"
         "a = (np.array(v[1:], dtype=np.float32) / np.float32(v[0])).astype(np.float64)\n"
         "print('%.8f %.8f %.8f %.8f' % (a.min(), a.mean(), a.max(), a.std()))\n",
         {file});
+    std::remove(file.c_str());
     std::istringstream expectedText(reference);
     std::vector<double> expected{std::istream_iterator<double>(expectedText), {}};
     ASSERT_EQ(expected.size(), 4u);
@@ -650,7 +653,7 @@ TEST_F(KCentrality, StatisticsRowsMatchNumPy)
         rows << "\n";
     }
     const std::string file = test_support::tempPath(".txt");
-    std::ofstream(file) << rows.str();
+    test_support::writeWholeFile(file, rows.str());
     const std::string reference = test_support::runPython(
         "import sys, numpy as np\n"
         "for line in open(sys.argv[1]):\n"
@@ -659,6 +662,7 @@ TEST_F(KCentrality, StatisticsRowsMatchNumPy)
         "    a = a.astype(np.float64)\n"
         "    print('%.8f %.8f %.8f %.8f' % (a.min(), a.max(), a.mean(), a.std()))\n",
         {file});
+    std::remove(file.c_str());
     std::vector<std::vector<double> > expected;  // per radius: min max avg std
     std::istringstream lines(reference);
     std::string line;

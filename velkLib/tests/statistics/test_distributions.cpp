@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -46,10 +45,7 @@ std::vector<std::vector<double>> scipyRows(const std::string& body, const std::v
         "    r = (lambda a: " + body + ")(a)\n"
         "    print(k, *[repr(float(v)) for v in r])\n";
     const std::string path = test_support::tempPath(".txt", "velk_dist");
-    {
-        std::ofstream out(path);
-        out << input.str();
-    }
+    test_support::writeWholeFile(path, input.str());
     const auto parsed = test_support::parseKeyedNumbers(test_support::runPython(script, {path}));
     std::remove(path.c_str());
     std::vector<std::vector<double>> out(rows.size());
