@@ -304,21 +304,19 @@ TEST(DynetmlWriter, ElementTreeReadsTheSameEdges)
 
     // Independent reading: Python's ElementTree, adding the mirror of every
     // link of a compressed graph.
-    const std::string script = dir.file("edges.py");
-    test_support::writeWholeFile(script,
-                                 "import sys, xml.etree.ElementTree as ET\n"
-                                 "root = ET.parse(sys.argv[1]).getroot()\n"
-                                 "edges = set()\n"
-                                 "for net in root.iter('network'):\n"
-                                 "    mirror = net.get('dynetmlUndirectedCompressed') == 'true'\n"
-                                 "    for link in net.findall('link'):\n"
-                                 "        value = float(link.get('value', '1'))\n"
-                                 "        s, t = link.get('source'), link.get('target')\n"
-                                 "        edges.add((net.get('id'), s, t, '%g' % value))\n"
-                                 "        if mirror: edges.add((net.get('id'), t, s, '%g' % value))\n"
-                                 "for e in sorted(edges): print('\\t'.join(e))\n");
-    const test_support::CommandRun run =
-        test_support::runCommand(test_support::pythonCommand(script, {file}));
+    const test_support::CommandRun run = test_support::runPythonScript(
+        "import sys, xml.etree.ElementTree as ET\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "edges = set()\n"
+        "for net in root.iter('network'):\n"
+        "    mirror = net.get('dynetmlUndirectedCompressed') == 'true'\n"
+        "    for link in net.findall('link'):\n"
+        "        value = float(link.get('value', '1'))\n"
+        "        s, t = link.get('source'), link.get('target')\n"
+        "        edges.add((net.get('id'), s, t, '%g' % value))\n"
+        "        if mirror: edges.add((net.get('id'), t, s, '%g' % value))\n"
+        "for e in sorted(edges): print('\\t'.join(e))\n",
+        {file});
     ASSERT_EQ(run.status, 0);
 
     std::vector<std::string> expected;

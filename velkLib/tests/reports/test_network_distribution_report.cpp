@@ -491,10 +491,8 @@ TEST_F(NetworkDistribution, MultiNetworkTablesAndCharts)
     const auto parameters = ndrCsv([&](velk::utils::OutStream& s) { report->printParameters(s); });
     EXPECT_EQ(ndtRow(parameters, "Lossy percentage"), (std::vector<std::string>{"Lossy percentage", "50% (2 networks)"}));
     EXPECT_EQ(ndtRow(parameters, "Anchor network").at(1), "No anchor network was specified.");
-    const auto specialty =
-        ndrCsv([&](velk::utils::OutStream& s) { report->printSpecialtyNodeCountTable(s); });
-    EXPECT_EQ(ndtRow(specialty, "Overall meta-network"),
-              (std::vector<std::string>{"Overall meta-network", "6", "4", "1", "4"}));
+    const auto specialty = ndrCsv([&](velk::utils::OutStream& s) { report->printSpecialtyNodeCountTable(s); });
+    EXPECT_EQ(ndtRow(specialty, "Overall meta-network"), (std::vector<std::string>{"Overall meta-network", "6", "4", "1", "4"}));
 
     // Statistics rows against NumPy, a missing node set counting 0.
     const auto statistics = ndrCsv([&](velk::utils::OutStream& s) { report->printNodeCountTable(s); });
