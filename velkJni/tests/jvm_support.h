@@ -85,9 +85,9 @@ inline JavaVM*& theVm()
     return vm;
 }
 
-// The calling thread's environment; starts the VM with `classPath` when there
-// is none yet (a later class path is ignored).
-inline JNIEnv* startJvm(const std::string& classPath)
+// The calling thread's environment; starts the VM with `classPath` and the
+// `-D` options in `properties` when there is none yet (later ones are ignored).
+inline JNIEnv* startJvm(const std::string& classPath, const std::vector<std::string>& properties = {})
 {
     JNIEnv* env = nullptr;
     if (theVm() != nullptr) {
@@ -101,6 +101,10 @@ inline JNIEnv* startJvm(const std::string& classPath)
     options[1].optionString = const_cast<char*>("-Xcheck:jni");
     options[2].optionString = const_cast<char*>("vfprintf");
     options[2].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
+    for (const std::string& property : properties) {
+        options.emplace_back();
+        options.back().optionString = const_cast<char*>(property.c_str());
+    }
     JavaVMInitArgs arguments{};
     arguments.version = JNI_VERSION_1_8;
     arguments.nOptions = static_cast<jint>(options.size());
@@ -266,7 +270,7 @@ class JvmTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        env = startJvm(classPath());
+        env = startJvm(classPath(), properties());
         takeVmOutput();
         ASSERT_EQ(env->PushLocalFrame(64), 0);
         resetCalls(env);
@@ -282,6 +286,7 @@ protected:
     }
 
     virtual std::string classPath() const { return defaultClassPath(); }
+    virtual std::vector<std::string> properties() const { return {}; }
 
     JNIEnv* env = nullptr;
 };
@@ -293,6 +298,15 @@ template <const char* Variant>
 class VariantJvmTest : public JvmTest {
 protected:
     std::string classPath() const override { return variantClassPath(Variant); }
+};
+
+// A JVM test whose host builder fails as `Fault` chooses (-Dhost.fault, see
+// MetaMatrixBuilder). Like a variant test, it is DISABLED_ and runs only in a
+// child process of its own.
+template <const char* Fault>
+class HostFaultJvmTest : public JvmTest {
+protected:
+    std::vector<std::string> properties() const override { return {std::string("-Dhost.fault=") + Fault}; }
 };
 
 inline void expectDisabledTestPassesInChild(const std::string& fullName)

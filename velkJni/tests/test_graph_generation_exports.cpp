@@ -339,11 +339,11 @@ TEST_F(JniGeneration, SparsifyRefusalsLeaveTheHostGraphAsItWas)
 }
 
 namespace {
-constexpr char FAILING_AFTER_REMOVE[] = "builder_failing_after_remove";
+constexpr char FAILING_AFTER_REMOVE[] = "fail-after-remove";
 }
-using FailingBuilderSparsify = jvm_test::VariantJvmTest<FAILING_AFTER_REMOVE>;
+using FailingBuilderSparsify = jvm_test::HostFaultJvmTest<FAILING_AFTER_REMOVE>;
 
-// Runs only in a child process: this class path's builder fails the first createEdges after the first removeGraph.
+// Runs only in a child process: this VM's builder fails the first createEdges after the first removeGraph.
 TEST_F(FailingBuilderSparsify, DISABLED_AFailedWriteLeavesTheOriginalGraph)
 {
     jobject metaMatrix = marshal_test::callStatic(env, FIXTURES, "undirected", (std::string("(I[I)") + META).c_str(),

@@ -142,11 +142,11 @@ TEST_F(JniTransforms, NoExportThrowsIntoJavaWhenTheReaderFails)
 }
 
 namespace {
-constexpr char FAILING_AFTER_CLEAR[] = "builder_failing_after_clear";
+constexpr char FAILING_AFTER_CLEAR[] = "fail-after-clear";
 }
-using FailingBuilderTransforms = jvm_test::VariantJvmTest<FAILING_AFTER_CLEAR>;
+using FailingBuilderTransforms = jvm_test::HostFaultJvmTest<FAILING_AFTER_CLEAR>;
 
-// Runs only in a child process: this class path's builder fails its second createEdges after the first clear.
+// Runs only in a child process: this VM's builder fails its second createEdges after the first clear.
 TEST_F(FailingBuilderTransforms, DISABLED_AFailedWriteBackRestoresTheHostMetaMatrix)
 {
     jobject metaMatrix = fixture(env, "transform");

@@ -19,8 +19,17 @@ import velkjni.standin.Source;
  * one that already held nodes); a test makes a method answer another code with
  * Calls.answerCode("MetaMatrixBuilder.method", code), and its error message is
  * "<method> failed".
+ *
+ * A test's VM may choose one failure with -Dhost.fault, read once:
+ * "fail-after-clear" fails the second createEdges after the first clear,
+ * "fail-after-remove" the first createEdges after the first removeGraph; each
+ * fails once in the VM's life.
  */
 public class MetaMatrixBuilder {
+    private static final String FAULT = System.getProperty("host.fault", "");
+    private static int faultCauses;
+    private static int edgesAfterCause;
+
     private int returnCode;
     private String errorMessage;
 
@@ -58,6 +67,7 @@ public class MetaMatrixBuilder {
     public int clear(MetaMatrix metaMatrix) {
         Calls.enter("MetaMatrixBuilder.clear", name(metaMatrix));
         metaMatrix.clear();
+        if (FAULT.equals("fail-after-clear")) ++faultCauses;
         return finish("clear", 0, false);
     }
 
@@ -70,6 +80,7 @@ public class MetaMatrixBuilder {
 
     public int removeGraph(MetaMatrix metaMatrix, String id) {
         Calls.enter("MetaMatrixBuilder.removeGraph", name(metaMatrix), id);
+        if (FAULT.equals("fail-after-remove")) ++faultCauses;
         Graph graph = metaMatrix.findGraph(id);
         if (graph != null) metaMatrix.graphList().remove(graph);
         return finish("removeGraph", 0, graph == null);
@@ -213,6 +224,8 @@ public class MetaMatrixBuilder {
 
     public int createEdges(Graph graph, int row, int[] columns, float[] values) {
         Calls.enter("MetaMatrixBuilder.createEdges", name(graph), row, columns.length);
+        if (faultCauses == 1 && ++edgesAfterCause == (FAULT.equals("fail-after-clear") ? 2 : 1))
+            return finish("createEdges", 0, true);
         for (int i = 0; i < columns.length; ++i) graph.putEdge(row, columns[i], values[i]);
         return finish("createEdges", 0, false);
     }
