@@ -71,12 +71,15 @@ public class MetaMatrixBuilder {
         return finish("clear", 0, false);
     }
 
+    // A test's copy of this class lacks clearGraph, which the bridge looks up though it never calls it.
+    // drop-begin
     public int clearGraph(MetaMatrix metaMatrix, String id) {
         Calls.enter("MetaMatrixBuilder.clearGraph", name(metaMatrix), id);
         Graph graph = metaMatrix.findGraph(id);
         if (graph != null) graph.clearEdges();
         return finish("clearGraph", 0, graph == null);
     }
+    // drop-end
 
     public int removeGraph(MetaMatrix metaMatrix, String id) {
         Calls.enter("MetaMatrixBuilder.removeGraph", name(metaMatrix), id);

@@ -46,10 +46,13 @@ public class MetaMatrix extends MetaMatrixPropertyElement implements IPropertyId
         return dirty;
     }
 
+    // A test's copy of this class lacks clearDirtyBit, which the bridge looks up when it attaches.
+    // drop-begin
     public void clearDirtyBit() {
         Calls.enter("MetaMatrix.clearDirtyBit");
         dirty = false;
     }
+    // drop-end
 
     public void clear() {
         Calls.enter("MetaMatrix.clear");

@@ -18,9 +18,12 @@ public class WorkQueue {
         Calls.enter("WorkQueue.setProgress", message, value);
     }
 
+    // A test's copy of this class lacks setIndeterminate, which the bridge's monitor looks up.
+    // drop-begin
     public void setIndeterminate(String message, boolean flag) {
         Calls.enter("WorkQueue.setIndeterminate", message, flag);
     }
+    // drop-end
 
     public boolean isCancelled() {
         Calls.enter("WorkQueue.isCancelled");
