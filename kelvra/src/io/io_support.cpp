@@ -53,8 +53,7 @@ void cellBounds(const char* cell, const char*& begin, const char*& end)
 {
     begin = cell;
     end = cell + std::strlen(cell);
-    if (end > begin && end[-1] == '\r') --end;
-    while (end > begin && isBlank(end[-1])) --end;
+    while (end > begin && (isBlank(end[-1]) || end[-1] == '\r')) --end;
     while (begin < end && isBlank(*begin)) ++begin;
 }
 
