@@ -36,6 +36,13 @@ bool is(const char* token, const char* keyword)
     return kvr::util::equalsNoCase(token, keyword);
 }
 
+// The word after "labels", "row labels" and "col labels": Gephi's DL
+// export and other writers put a colon after it.
+bool isEmbedded(const char* token)
+{
+    return is(token, "embedded") || is(token, "embedded:");
+}
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -436,7 +443,7 @@ bool CGraphParserDL<G>::parseHeader(TokenStream& in)
             }
         } else if (is(token, "labels")) {
             const char* value = argument(in, token);
-            if (!is(value, "embedded"))
+            if (!isEmbedded(value))
                 throw kvr_exception(std::string("LABELS keyword followed by unrecognized token: ") + value);
             header.rowLabelsEmbedded = true;
             header.colLabelsEmbedded = true;
@@ -488,7 +495,7 @@ void CGraphParserDL<G>::parseRowToken(TokenStream& in)
         for (int i = 0; i < header.rowCount; ++i) header.rowLabels.push_back(readLabel(in));
     } else if (is(token, "labels")) {
         const char* value = argument(in, "ROW LABELS");
-        if (!is(value, "embedded"))
+        if (!isEmbedded(value))
             throw kvr_exception(std::string("ROW LABELS keyword followed by unrecognized token: ") + value);
         header.rowLabelsEmbedded = true;
     } else {
@@ -505,7 +512,7 @@ void CGraphParserDL<G>::parseColToken(TokenStream& in)
         readColLabels(in, true);
     } else if (is(token, "labels")) {
         const char* value = argument(in, "COL LABELS");
-        if (!is(value, "embedded"))
+        if (!isEmbedded(value))
             throw kvr_exception(std::string("COL LABELS followed by unrecognized token: ") + value);
         header.colLabelsEmbedded = true;
     } else {

@@ -17,7 +17,6 @@
 using kvr::graph_cells::Cells;
 using kvr::graph_cells::CellText;
 using kvr::io_support::isNumberToken;
-using kvr::io_support::strtodC;
 
 namespace {
 
@@ -81,22 +80,23 @@ template <class G>
 void CGraphParserT<G>::read(const std::string& name, G& graph)
 {
     kvr::graphparse::TokenFileStream in(name);
-    read(in, graph);
+    read(in, graph, name);
 }
 
 template <class G>
-void CGraphParserT<G>::read(std::istream& stream, G& graph)
+void CGraphParserT<G>::read(std::istream& stream, G& graph, const std::string& name)
 {
     kvr::graphparse::TokenStream in(stream);
-    read(in, graph);
+    read(in, graph, name);
 }
 
 template <class G>
-void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph)
+void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const std::string& name)
 {
     rowLabels.clear();
     columnLabels.clear();
     in.delimiters.assign(1, delimiter);
+    sourceName_ = name;
 
     Rows rows;
     try {
@@ -125,15 +125,16 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Rows& row
 
     std::vector<Cell> cells;
     if (rowLabelMode != 1 && isNumberToken(first)) {
-        rows.columns = readLineEdges(first, in, cells);
+        rows.columns = readLineEdges(first, in, cells, 0);
         appendGraphRow(cells, rows);
         return;
     }
     std::string label(first);
+    const long long labelFields = in.skippedDelimiters + 1;
     char* second = in.parseNextToken();
     if (second != nullptr && columnLabelMode != 1 && isNumberToken(second)) {
         rowLabels.push_back(std::move(label));
-        rows.columns = readLineEdges(second, in, cells);
+        rows.columns = readLineEdges(second, in, cells, labelFields);
         appendGraphRow(cells, rows);
         return;
     }
@@ -149,12 +150,14 @@ template <class G>
 void CGraphParserT<G>::readLine(char* token, kvr::graphparse::TokenStream& in, Rows& rows)
 {
     if (verbose) std::cout << "line " << rows.cells.size() + 1 << std::endl;
+    long long labelFields = 0;
     if (rowLabelMode == 1 || !isNumberToken(token)) {
         rowLabels.emplace_back(token);
+        labelFields = in.skippedDelimiters + 1;
         token = in.parseNextToken();
     }
     std::vector<Cell> cells;
-    const int m = readLineEdges(token, in, cells);
+    const int m = readLineEdges(token, in, cells, labelFields);
     const int n = rows.columns;
     if (m != n && !cells.empty() && cells.back().first >= n)
         throw kvr_exception("Parsed an inconsistent number of columns: row " +
@@ -164,15 +167,23 @@ void CGraphParserT<G>::readLine(char* token, kvr::graphparse::TokenStream& in, R
 }
 
 template <class G>
-int CGraphParserT<G>::readLineEdges(char* token, kvr::graphparse::TokenStream& in, std::vector<Cell>& cells)
+int CGraphParserT<G>::readLineEdges(char* token, kvr::graphparse::TokenStream& in, std::vector<Cell>& cells,
+                                    long long labelFields)
 {
     cells.clear();
     long long column = 0;
     while (token != nullptr) {
         column += in.skippedDelimiters;
         if (column >= INT_MAX) throw kvr_exception("Too many columns in a delimited text file.");
+        double number = 0.0;
+        // A word read as 0 would turn an edge list or a misaligned row into
+        // a wrong matrix without a word; the file's own column is named.
+        if (!kvr::io_support::cellNumber(token, number))
+            throw kvr_exception("Encountered a non-numeric value in " + sourceName_ + ", line " +
+                                decimal(in.lineNumber()) + ", column " + decimal(labelFields + column + 1) + ": " +
+                                kvr::io_support::trimmedCell(token));
         Edge value{};
-        if (isEdge(token, value)) cells.emplace_back(static_cast<int>(column), std::move(value));
+        if (storedEdge(number, value)) cells.emplace_back(static_cast<int>(column), std::move(value));
         token = in.parseNextToken();
         ++column;
     }
@@ -215,7 +226,16 @@ template <class G>
 bool CGraphParserT<G>::isEdge(const char* token, Edge& edge) const
 {
     if (token == nullptr) return false;
-    edge = kvr::io_support::EdgeFromNumber<Edge>::of(strtodC(token, nullptr));
+    double number = 0.0;
+    if (!kvr::io_support::cellNumber(token, number))
+        throw kvr_exception("Encountered a non-numeric value: " + kvr::io_support::trimmedCell(token));
+    return storedEdge(number, edge);
+}
+
+template <class G>
+bool CGraphParserT<G>::storedEdge(double number, Edge& edge) const
+{
+    edge = kvr::io_support::EdgeFromNumber<Edge>::of(number);
     return differs(edge, noEdgeValue);
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale>
 
@@ -37,6 +38,49 @@ bool isNumberToken(const char* token)
     char* end = nullptr;
     strtodC(token, &end);
     return end != token && *end == '\0';
+}
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The bounds of the cell without its surrounding blanks and trailing
+// carriage return.
+void cellBounds(const char* cell, const char*& begin, const char*& end)
+{
+    begin = cell;
+    end = cell + std::strlen(cell);
+    while (end > begin && (isBlank(end[-1]) || end[-1] == '\r')) --end;
+    while (begin < end && isBlank(*begin)) ++begin;
+}
+
+}  // namespace
+
+bool cellNumber(const char* cell, double& value)
+{
+    value = 0.0;
+    if (cell == nullptr) return true;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    cellBounds(cell, begin, end);
+    if (begin == end) return true;
+    // strtod stops at the blank or carriage return after the number, so it
+    // converts the whole cell exactly when it stops at `end`.
+    char* stop = nullptr;
+    value = strtodC(begin, &stop);
+    return stop == end;
+}
+
+std::string trimmedCell(const char* cell)
+{
+    if (cell == nullptr) return std::string();
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    cellBounds(cell, begin, end);
+    return std::string(begin, end);
 }
 
 std::int64_t atoi64(const char* text)

@@ -24,6 +24,13 @@ namespace io_support {
 double strtodC(const char* text, char** end);
 // True when strtod converts the whole token (leading white space allowed).
 bool isNumberToken(const char* token);
+// The number of a delimited-text cell: surrounding blanks and tabs and a
+// trailing carriage return (of a CRLF file) are dropped, an empty cell is
+// 0, and otherwise strtod ("C" locale) must convert all of it. False for a
+// cell that is no number.
+bool cellNumber(const char* cell, double& value);
+// The cell as cellNumber looks at it, for messages.
+std::string trimmedCell(const char* cell);
 // C's atoi without its undefined overflow: leading white space, a sign and
 // the digits that follow, clamped to the 64-bit range; 0 without digits.
 std::int64_t atoi64(const char* text);

@@ -62,6 +62,15 @@ std::string fileNamePart(const std::string& id)
     return part;
 }
 
+// A file of one matrix without a matrix label holds the graph the caller
+// asked for: it takes the requested id, as a delimited-text graph does.
+// Matrix labels still name the graphs of a file that has them.
+template <class Graphs>
+void nameSingleGraph(Graphs& graphs, const kvr::GraphID& id)
+{
+    if (graphs.size() == 1 && graphs.front().id.id.empty()) graphs.front().id.id = id.id;
+}
+
 template <class NET>
 const CNodeSet& nodeSetOf(const NET& network, const kvr::NodeSetID& id)
 {
@@ -165,20 +174,48 @@ typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::Gra
                                                     const std::string& file) const
 {
     kvr::graphparse::utf8ifstream_pointer in(file, true);
-    return read(network, id, *in.get());
+    return read(network, id, *in.get(), file);
 }
 
+namespace {
+
+// Whether the first line of a delimited file names the two columns of an
+// edge table (Gephi's "Source,Target,...", for one).
+bool namesSourceAndTarget(const std::vector<std::string>& firstLine)
+{
+    bool source = false;
+    bool target = false;
+    for (const std::string& label : firstLine) {
+        const std::string word = kvr::io_support::trimmedCell(label.c_str());
+        source = source || kvr::util::compareNoCase(word, "source") == 0;
+        target = target || kvr::util::compareNoCase(word, "target") == 0;
+    }
+    return source && target;
+}
+
+}  // namespace
+
 template <class NET>
-typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::GraphID& id, std::istream& in) const
+typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::GraphID& id, std::istream& in,
+                                                    const std::string& name) const
 {
     CGraphParserT<Graph> parser(delimiter);
     parser.verbose = verbose;
     parser.rowLabelMode = rowLabelMode;
     parser.columnLabelMode = columnLabelMode;
-    parser.read(in, parser.parsedGraph);
-    kvr::netparse::createNodeset(network, id.type.source, parser.rowLabels);
-    kvr::netparse::createNodeset(network, id.type.target, parser.columnLabels);
-    return network.addGraph(id, parser.parsedGraph);
+    try {
+        parser.read(in, parser.parsedGraph, name);
+        kvr::netparse::createNodeset(network, id.type.source, parser.rowLabels);
+        kvr::netparse::createNodeset(network, id.type.target, parser.columnLabels);
+        return network.addGraph(id, parser.parsedGraph);
+    } catch (kvr_exception& e) {
+        // An edge table read as a matrix fails somewhere in its rows; the
+        // user learns what the reader expects instead.
+        if (namesSourceAndTarget(parser.columnLabels))
+            e += name + " looks like an edge list; a CSV graph is read as an adjacency matrix (labels in the first "
+                        "row and column)";
+        throw;
+    }
 }
 
 template <class NET>
@@ -200,6 +237,7 @@ typename NET::GraphsIterator CNetParserDL<NET>::read(NET& network, const kvr::Gr
 {
     Parser parser;
     parser.read(file, id);
+    nameSingleGraph(parser.graphs, id);
     return kvr::netparse::create(network, parser);
 }
 
@@ -275,6 +313,7 @@ typename NET::GraphsIterator CNetParserUcinet<NET>::read(NET& network, const kvr
 {
     Parser parser;
     parser.read(file, id);
+    nameSingleGraph(parser.graphs, id);
     return kvr::netparse::create(network, parser);
 }
 

@@ -27,6 +27,7 @@ void TokenStream::initialize()
 {
     skippedDelimiters = 0;
     started_ = false;
+    lineNumber_ = 0;
 }
 
 void TokenStream::initialize(const char* text)
@@ -52,10 +53,15 @@ void TokenStream::initialize(std::istream& in)
 
 bool TokenStream::getLine()
 {
-    if (stream_ == nullptr) return !started_;
+    if (stream_ == nullptr) {
+        if (started_) return false;
+        lineNumber_ = 1;
+        return true;
+    }
     // std::getline grows the buffer as needed and reuses its capacity.
     if (!std::getline(*stream_, line_)) return false;
     overwritten_.clear();
+    ++lineNumber_;
     return true;
 }
 

@@ -20,6 +20,14 @@ void tagFile(Iterator first, Iterator last, const std::string& file)
     for (; first != last; ++first) first->properties.add(kvr::string_lowercase("file"), CData(file));
 }
 
+// VNA is a format networks are saved in, never read; the engine's own
+// "Invalid file type." / "Unknown file type." says only that the type is
+// wrong, so the script's reader learns why and which file.
+void explainVna(kvr_exception& e, kvr::EFileType type, const std::string& file)
+{
+    if (type == kvr::VNA) e += "VNA files can be written but not read: " + file;
+}
+
 }  // namespace
 
 template <class G>
@@ -120,10 +128,16 @@ void CNetworkT<G>::create(const NetScript& script)
     clear();
     if (remaining.hasMetaSource) {
         const NetScript::Source& source = remaining.metaSource;
-        if (source.fileType == kvr::DYNETML)
+        if (source.fileType == kvr::DYNETML) {
             loadDynetml(source.fileName, *this);
-        else
-            load(source.fileName, source.fileType);
+        } else {
+            try {
+                load(source.fileName, source.fileType);
+            } catch (kvr_exception& e) {
+                explainVna(e, source.fileType, source.fileName);
+                throw;
+            }
+        }
         for (G& graph : graphs) {
             graph.matrixProperties.binary = source.properties.binary;
             graph.matrixProperties.diagonal = source.properties.diagonal;
@@ -156,6 +170,7 @@ void CNetworkT<G>::create(const NetScript& script)
                 try {
                     added = addGraph(entry->first, entry->second.fileName, entry->second.fileType);
                 } catch (kvr_exception& e) {
+                    explainVna(e, entry->second.fileType, entry->second.fileName);
                     e += "Could not add the graph to the network: " + entry->first.toString();
                     throw;
                 }

@@ -62,6 +62,13 @@ std::string errorOf(const std::function<void()>& f)
     return "no exception";
 }
 
+std::string labelList(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? "|" : "") + items[i];
+    return text;
+}
+
 // The edges of a graph as the edge-list writer prints them.
 template <class G>
 std::string edgesOf(const G& graph)
@@ -304,6 +311,47 @@ TEST(GraphParserDLRead, HeaderKeywordsAndLabels)
     EXPECT_TRUE(dl.graphs.empty());
 }
 
+// "embedded:" with a colon, as other writers put it, counts as "embedded"
+// after "labels", "row labels" and "col labels"; anything else after them
+// is still refused.
+TEST(GraphParserDLRead, EmbeddedWithAColon)
+{
+    struct Case {
+        const char* text;
+        bool rows;
+        bool cols;
+        const char* rowLabels;
+        const char* colLabels;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DL N=2 LABELS EMBEDDED: DATA: a b a 0 1 b 0 0", true, true, "a|b", "a|b", "no exception"},
+        {"DL N=2 labels embedded DATA: a b a 0 1 b 0 0", true, true, "a|b", "a|b", "no exception"},
+        {"DL NR=2 NC=3 ROW LABELS EMBEDDED: COL LABELS EMBEDDED: DATA: x y z r1 0 1 0 r2 2 0 0", true, true,
+         "r1|r2", "x|y|z", "no exception"},
+        {"DL NR=2 NC=3 row labels embedded: DATA: r1 0 1 0 r2 2 0 0", true, false, "r1|r2", "", "no exception"},
+        {"DL NR=2 NC=3 column labels Embedded: DATA: x y z 0 1 0 2 0 0", false, true, "", "x|y|z",
+         "no exception"},
+        {"DL N=2 LABELS embedded::", false, false, "", "", "LABELS keyword followed by unrecognized token: embedded::"},
+        {"DL NR=2 ROW LABELS :embedded", false, false, "", "",
+         "ROW LABELS keyword followed by unrecognized token: :embedded"},
+        {"DL NC=2 COL LABELS embedding:", false, false, "", "", "COL LABELS followed by unrecognized token: embedding:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DL dl;
+        EXPECT_EQ(errorOf([&] { readText(dl, c.text); }), c.message);
+        if (std::string(c.message) != "no exception") continue;
+        EXPECT_EQ(dl.header.rowLabelsEmbedded, c.rows);
+        EXPECT_EQ(dl.header.colLabelsEmbedded, c.cols);
+        EXPECT_EQ(labelList(dl.header.rowLabels), c.rowLabels);
+        EXPECT_EQ(labelList(dl.header.colLabels), c.colLabels);
+        ASSERT_EQ(dl.graphs.size(), 1u);
+        // Hand-worked: the cells after the labels.
+        EXPECT_EQ(edgesOf(dl.graphs[0]), dl.header.colCount == 3 ? "1 2 1\n2 1 2\n" : "1 2 1\n");
+    }
+}
+
 TEST(GraphParserDLRead, HeaderErrors)
 {
     struct Case {
@@ -429,9 +477,20 @@ TEST(GraphParserDLRead, AgreesWithIgraphOnTheFormsItReads)
     if (std::system("/usr/bin/python3 -c 'import igraph' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3-igraph is not installed";
     using Edge = std::tuple<std::string, std::string, double>;
-    const std::vector<std::string> names = {"igraph_edgelist_weights.dl", "igraph_edgelist_labels.dl",
-                                            "igraph_fullmatrix.dl",       "igraph_fullmatrix_labels.dl",
-                                            "igraph_nodelist_labels.dl",  "igraph_nodelist_embedded.dl"};
+    // The last four carry "labels embedded:" with its colon: in the header
+    // forms of igraph's own DL test files (a full matrix; a label list then
+    // labelled edges) and of Gephi's DL export ("dl n = 4", an edge list or
+    // a full matrix).
+    const std::vector<std::string> names = {"igraph_edgelist_weights.dl",
+                                            "igraph_edgelist_labels.dl",
+                                            "igraph_fullmatrix.dl",
+                                            "igraph_fullmatrix_labels.dl",
+                                            "igraph_nodelist_labels.dl",
+                                            "igraph_nodelist_embedded.dl",
+                                            "igraph_fullmatrix_embedded_colon.dl",
+                                            "igraph_edgelist_embedded_colon.dl",
+                                            "gephi_edgelist.dl",
+                                            "gephi_fullmatrix.dl"};
     std::vector<std::multiset<Edge> > theirs(names.size());
     std::vector<std::string> fixtures;
     for (const std::string& name : names) fixtures.push_back(fixture(name));

@@ -77,8 +77,26 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"numeric row label is a cell", ',', "a,b\n123,1\ninf,2\n", 2, 2,
          "0,0=123;0,1=1;1,0=inf;1,1=2;", "", "a|b", ""},
         {"label alone", ',', "a,b\nr1\nr2,1\n", 2, 2, "1,0=1;", "r1|r2", "a|b", ""},
-        {"word reads as 0", ',', "a,b\n3abc,word\n", 1, 2, "", "3abc", "a|b", ""},
-        {"prefix of a later cell", ',', "1,2\n1,3abc\n", 2, 2, "0,0=1;0,1=2;1,0=1;1,1=3;", "", "", ""},
+        // A cell is a number only when strtod converts all of it (after
+        // surrounding blanks and a trailing carriage return); anything else
+        // fails the read at the file's own line and column.
+        {"word in a cell fails", ',', "a,b\n3abc,word\n", 0, 2, "", "3abc", "a|b",
+         "Encountered a non-numeric value in the input, line 2, column 2: word"},
+        {"number with trailing letters fails", ',', "1,2\n1,3abc\n", 1, 2, "0,0=1;0,1=2;", "", "",
+         "Encountered a non-numeric value in the input, line 2, column 2: 3abc"},
+        {"column counts label and empty cells", ',', "a,b,c\nr,1,,q\n", 0, 3, "", "r", "a|b|c",
+         "Encountered a non-numeric value in the input, line 2, column 4: q"},
+        {"line counts empty lines", ',', "a,b\n\nr,1,x y\n", 0, 2, "", "r", "a|b",
+         "Encountered a non-numeric value in the input, line 3, column 3: x y"},
+        {"crlf and blanks dropped in message", ',', "a,b\r\nr,1, x \r\n", 0, 2, "", "r", "a|b\r",
+         "Encountered a non-numeric value in the input, line 2, column 3: x"},
+        {"blank form word", ' ', "1 2\n3 x\n", 1, 2, "0,0=1;0,1=2;", "", "",
+         "Encountered a non-numeric value in the input, line 2, column 2: x"},
+        {"blanks, tabs and carriage return around numbers", ',', "a,b,c\nr, 2 ,\t3\t,1e-5 \r\n", 1, 3,
+         "0,0=2;0,1=3;0,2=1e-05;", "r", "a|b|c", ""},
+        {"number forms of strtod", ',', "a,b,c,d,e\nr,0.5,-inf,nan,0x10,1E2\n", 1, 5,
+         "0,0=0.5;0,1=-inf;0,2=nan;0,3=16;0,4=100;", "r", "a|b|c|d|e", ""},
+        {"empty, blank and quoted empty cells are 0", ',', "a,b,c\nr,, ,\"\"\n", 1, 3, "", "r", "a|b|c", ""},
         {"labels only", ',', "a,b,c\n", 0, 3, "", "", "a|b|c", ""},
         {"excess zero accepted", ',', "a,b,c\n1,2,3,0\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c", ""},
         {"excess value refused", ',', "a,b,c\n1,2,3,0\n1,2,3,7\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c",
@@ -399,4 +417,8 @@ TEST(GraphFiles, TextAndCsvSaveAndLoadKeepValues)
     SparseFloat missing;
     EXPECT_EQ(errorOf([&] { missing.load(dir.file("none.csv"), kvr::CSV); }),
               "Could not open the file: " + dir.file("none.csv"));
+    // A cell that is no number names the file it stands in.
+    writeFile(dir.file("word.csv"), "a,b\nr,1,two\n");
+    EXPECT_EQ(errorOf([&] { missing.load(dir.file("word.csv"), kvr::CSV); }),
+              "Encountered a non-numeric value in " + dir.file("word.csv") + ", line 2, column 3: two");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +129,51 @@ TEST(NetParse, DelimitedTextReading)
     EXPECT_EQ(idsOf(square.nodeSets.front()), "a|b");
 }
 
+// A delimited file is an adjacency matrix; a failed read whose first line
+// names a Source and a Target column (any case) says that it looks like an
+// edge list. Other failures, and files that read, get no such line.
+TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
+{
+    const std::string hint =
+        "edges.csv looks like an edge list; a CSV graph is read as an adjacency matrix (labels in the first row and "
+        "column)";
+    struct Case {
+        const char* name;
+        const char* text;
+        bool square;
+        const char* message;
+        const char* context;
+    };
+    const Case cases[] = {
+        {"gephi edges table, two-mode", "Source,Target,Type,Id,Label,timeset,Weight\na,b,Directed,0,,,1.0\n", false,
+         "Encountered a non-numeric value in edges.csv, line 2, column 2: b", hint.c_str()},
+        {"gephi edges table, one-mode", "Source,Target,Type,Id,Label,timeset,Weight\r\na,b,Directed,0,,,1.0\r\n",
+         true, "Encountered a non-numeric value in edges.csv, line 2, column 2: b", hint.c_str()},
+        {"quoted, any case", "\"source\",\"TARGET\",weight\n1,2,3\n4,5,6\n", true,
+         "Could not add the graph g because it has 2 row nodes, whereas it should have 3.", hint.c_str()},
+        {"no source column", "from,to\na,b\n", true, "Encountered a non-numeric value in edges.csv, line 2, column 2: b",
+         ""},
+        {"a matrix with such labels reads", ",Source,Target\nSource,0,1\nTarget,1,0\n", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Net net;
+        std::istringstream in(c.text);
+        const kvr::GraphID id(agents(), c.square ? agents() : tasks(), "g");
+        // The message and its context lines, outermost first.
+        std::string stack;
+        try {
+            CNetParserT<Net>().read(net, id, in, "edges.csv");
+        } catch (const kvr_exception& e) {
+            stack = e.what();
+            for (const std::string& line : e.context()) stack += "\n" + line;
+        }
+        EXPECT_EQ(stack, *c.context == '\0' ? std::string(c.message) : std::string(c.context) + "\n" + c.message);
+        // A refused file adds no graph.
+        EXPECT_EQ(net.graphs.size(), *c.message == '\0' ? 1u : 0u);
+    }
+}
+
 TEST(NetParse, DelimitedTextRoundTripKeepsNodeIdsAndValues)
 {
     ScratchDir dir;
@@ -247,6 +293,74 @@ TEST(NetParse, DlWritingChoosesOneLayoutThatKeepsEveryValue)
               "Could not add the graph because a graph with the same id exists: agent x agent");
     ASSERT_EQ(twice.graphs.size(), 1u);
     EXPECT_EQ(twice.graphs.front().id.id, "agent x agent");
+}
+
+// A DL or UCINET file of one matrix without a matrix label holds the graph
+// the script asked for, so it takes the requested id (as a delimited-text
+// graph does); matrix labels still name the graphs of a file that has
+// them, and several unlabelled matrices are named by their type as before.
+TEST(NetParse, OneUnlabelledDlOrUcinetMatrixTakesTheRequestedId)
+{
+    ScratchDir dir;
+    const std::string dl = dir.file("g.dl");
+    const std::string ucinet = dir.file("g.##h");
+    const auto writeDl = [&](const std::string& text) { return [&, text] { writeFile(dl, text); }; };
+    // A UCINET file of one matrix never carries a matrix label; a stack does.
+    const auto writeUcinet = [&](std::vector<std::string> labels) {
+        return [&, labels] {
+            SparseFloat graph(2, 2);
+            graph.setEdge(0, 1, 2.0f);
+            if (labels.empty()) {
+                CGraphParserUcinet<SparseFloat>().write(ucinet, graph);
+                return;
+            }
+            Net net;
+            for (const std::string& label : labels) {
+                addGraph(net, agents(), 2, agents(), 2, label.c_str());
+                net.graphs.back().setEdge(0, 1, 2.0f);
+            }
+            CNetParserUcinet<Net>().write(net, kvr::GraphID(agents(), agents(), ""), ucinet);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool isDl;
+        const char* requested;
+        const char* ids;
+        const char* error;
+    };
+    const char* const twoUnlabelled = "DL N=2 NM=2\nFORMAT = FULLMATRIX\nDATA:\n0 1\n0 0\n0 0\n1 0\n";
+    const Case cases[] = {
+        {"dl, one matrix, no label", writeDl("DL N=2\nDATA:\n0 1\n0 0\n"), true, "g", "g", ""},
+        {"dl, no requested id", writeDl("DL N=2\nDATA:\n0 1\n0 0\n"), true, "", "agent x agent", ""},
+        {"dl, matrix label", writeDl("DL N=2\nMATRIX LABELS: m1\nDATA:\n0 1\n0 0\n"), true, "g", "m1", ""},
+        {"dl, two labelled", writeDl("DL N=2 NM=2\nMATRIX LABELS: a b\nDATA:\n0 1 0 0 0 0 1 0\n"), true, "g",
+         "a|b", ""},
+        {"dl, two unlabelled", writeDl(twoUnlabelled), true, "g", "agent x agent",
+         "Could not add the graph because a graph with the same id exists: agent x agent"},
+        {"dl, no matrix", writeDl("DL N=2 NM=0\nDATA:\n"), true, "g", "", ""},
+        {"ucinet, one matrix", writeUcinet({}), false, "g", "g", ""},
+        {"ucinet, labelled stack", writeUcinet({"m1", "m2"}), false, "g", "m1|m2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        Net net;
+        const kvr::GraphID id(agents(), agents(), c.requested);
+        EXPECT_EQ(errorOf([&] {
+                      const auto first = c.isDl ? CNetParserDL<Net>().read(net, id, dl)
+                                                : CNetParserUcinet<Net>().read(net, id, ucinet);
+                      EXPECT_EQ(first == net.graphs.end(), net.graphs.empty());
+                  }),
+                  c.error);
+        std::string ids;
+        for (const auto& g : net.graphs) ids += (ids.empty() ? "" : "|") + std::string(g.id.id);
+        EXPECT_EQ(ids, c.ids);
+        if (!net.graphs.empty()) {
+            EXPECT_EQ(cellsOf(net.graphs.front()), c.isDl ? "0,1=1;" : "0,1=2;");
+        }
+    }
 }
 
 TEST(NetParse, PajekAdapterNamesNodesFromVertexLabels)

@@ -113,7 +113,7 @@ public:
     // throws "Invalid format token: <token>".
     EFormat parseFormat(const char* token) const;
     // What follows "row" / "col": "labels:" and the labels, or "labels"
-    // "embedded".
+    // "embedded" ("embedded:" as well, here and after "labels").
     void parseRowToken(kvr::graphparse::TokenStream& in);
     void parseColToken(kvr::graphparse::TokenStream& in);
     // The next token as a label; throws "Could not read a label." at the end.

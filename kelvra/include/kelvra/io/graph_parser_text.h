@@ -10,8 +10,10 @@
 // further line is a data line, led by a row label when its first token is
 // no number (or always, with rowLabelMode 1). Consecutive delimiters leave
 // empty cells, so a cell's column is its position on the line. A cell is
-// stored when its value differs from `noEdgeValue`; a cell that is no
-// number reads by its numeric prefix ("C" locale), 0 when it has none.
+// stored when its value differs from `noEdgeValue`. A cell is a number
+// when strtod ("C" locale) converts all of it once surrounding blanks and
+// tabs and a trailing carriage return are dropped; an empty cell is 0, and
+// any other cell fails the read.
 // The matrix has one row per data line and as many columns as the column
 // labels or, without them, as the first data line has cells.
 //
@@ -49,21 +51,25 @@ public:
 
     // Reads the file (UTF-8; another byte-order mark is refused) into
     // `graph`, replacing its matrix; identity, attributes and measures stay.
-    // Fills rowLabels and columnLabels. Throws "Parsed an inconsistent
-    // number of columns: row <r> has <m> columns rather than <n>" for a data
-    // line with a stored cell beyond the matrix, then, after the last line,
+    // Fills rowLabels and columnLabels. Throws "Encountered a non-numeric
+    // value in <name>, line <l>, column <c>: <cell>" for a cell that is no
+    // number (line and column of the file, from 1, the row label's column
+    // counted), "Parsed an inconsistent number of columns: row <r> has <m>
+    // columns rather than <n>" for a data line with a stored cell beyond
+    // the matrix, then, after the last line,
     // "Incorrect number of column labels." / "Incorrect number of row
     // labels." when a label list does not fit the matrix. After an error
     // the graph holds the rows read before it. An input without any token
     // gives a 0 x 0 matrix.
+    // `name` is what the messages call the input.
     void read(const std::string& name, G& graph);
-    void read(std::istream& in, G& graph);
+    void read(std::istream& in, G& graph, const std::string& name = "the input");
     // Replaces the stream's delimiters by `delimiter`.
-    void read(kvr::graphparse::TokenStream& in, G& graph);
+    void read(kvr::graphparse::TokenStream& in, G& graph, const std::string& name = "the input");
 
-    // The cell value of a token (its numeric prefix converted to the edge
-    // type) and whether it is stored (differs from noEdgeValue); false for a
-    // null token.
+    // The cell value of a token converted to the edge type and whether it is
+    // stored (differs from noEdgeValue); false for a null token. Throws
+    // "Encountered a non-numeric value: <cell>" for a token that is no number.
     bool isEdge(const char* token, Edge& edge) const;
 
     // Writes the column-label line when there are column labels (after one
@@ -104,13 +110,20 @@ private:
 
     void readFirstLine(kvr::graphparse::TokenStream& in, Rows& rows);
     void readLine(char* token, kvr::graphparse::TokenStream& in, Rows& rows);
-    int readLineEdges(char* token, kvr::graphparse::TokenStream& in, std::vector<Cell>& cells);
+    // `labelFields`: the fields of the line before its first cell (the row
+    // label and the delimiters skipped before it), for messages.
+    int readLineEdges(char* token, kvr::graphparse::TokenStream& in, std::vector<Cell>& cells,
+                      long long labelFields);
+    bool storedEdge(double number, Edge& edge) const;
     void appendGraphRow(std::vector<Cell>& cells, Rows& rows);
     static void storeRows(Rows& rows, G& graph);
     // The label as it goes into the file (quoted when needed); throws when
     // the file cannot carry it.
     std::string labelText(const std::string& label) const;
     void writeRows(std::ostream& out, const G& graph) const;
+
+    // The input's name during a read.
+    std::string sourceName_;
 };
 
 template <class G>

@@ -8,7 +8,10 @@
 // and target node sets are created from the file's row and column labels
 // where the network lacks them (repeated labels made unique: x, y, x, x
 // give x, y, x2, x3), and every graph of the file is added under its own
-// id. Node sets and graphs added before a refused graph stay.
+// id. A DL or UCINET file of exactly one matrix without a matrix label
+// gives that graph the requested id; unlabelled graphs of a file of
+// several are named by their graph type. Node sets and graphs added before
+// a refused graph stay.
 //
 // Writing: a request that selects no graph writes nothing and raises
 // nothing. Every file is written beside its final name and renamed into
@@ -91,7 +94,13 @@ public:
     typename NET::GraphsIterator read(NET& network, const kvr::GraphID& id, const std::string& file) const;
     // One graph of the requested id; its row labels name the source node
     // set, its column labels the target node set, where they are new.
-    typename NET::GraphsIterator read(NET& network, const kvr::GraphID& id, std::istream& in) const;
+    // `name` is what the messages call the input. When the read fails and
+    // the first line names a Source and a Target column (any case), the
+    // failure gets the context line "<name> looks like an edge list; a CSV
+    // graph is read as an adjacency matrix (labels in the first row and
+    // column)".
+    typename NET::GraphsIterator read(NET& network, const kvr::GraphID& id, std::istream& in,
+                                      const std::string& name = "the input") const;
     // The first graph matching `id`, with the node ids of its node sets as
     // labels; nothing when none matches.
     void write(const NET& network, const kvr::GraphID& id, const std::string& file) const;

@@ -59,6 +59,10 @@ public:
     std::string delimiters;
     // Delimiter characters skipped right before the token last returned.
     int skippedDelimiters = 0;
+    // The number of the line being scanned, counting from 1 (0 before the
+    // first line is read); lines without tokens count too, so that messages
+    // name the line as an editor shows it.
+    long long lineNumber() const { return lineNumber_; }
 
 private:
     void restartScan();
@@ -68,6 +72,7 @@ private:
 
     std::istream* stream_ = nullptr;
     bool started_ = false;
+    long long lineNumber_ = 0;
     std::size_t position_ = 0;
     std::string line_;
     std::size_t lineLength_ = 0;
