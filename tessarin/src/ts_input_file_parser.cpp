@@ -36,7 +36,7 @@ void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     HV_LogLine log;
     try {
         std::unique_ptr<TS_UString> text(new TS_UString());
-        TS_UFileLoader::Load(file->Path(), *text, false);
+        TS_UFileLoader::LoadInput(file->Path(), *text, false);
         std::unique_ptr<TS_Document> document(new TS_Document(*file));
         std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));
         strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
@@ -248,7 +248,7 @@ void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fi
 }
 
 void TS_CSVParser::ReadRecordLine(TS_UString& line) {
-    TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound);
+    TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset);
     StripLineEnd(line);
 }
 
@@ -265,6 +265,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
         } else {
             log << "CSV Parser create UFile: " << file->Path() << std::endl;
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _charset = TS_UFileLoader::InputCharset(file->Path());
             if (_document == nullptr) {
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
@@ -348,7 +349,7 @@ void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     HV_LogLine log;
     ValidateProfile();
     TS_UString content;
-    TS_UFileLoader::Load(file->Path(), content, false);
+    TS_UFileLoader::LoadInput(file->Path(), content, true);
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     bool carried = false;
     const int32_t length = content.length();

@@ -246,6 +246,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         if (_file == nullptr) {
             log << "JSON Parser create UFile: " << file->Path() << std::endl;
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _charset = TS_UFileLoader::InputCharset(file->Path());
             if (_document == nullptr) {
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
@@ -272,7 +273,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
     }
     TS_UString line;
     try {
-        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound);
+        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset);
     } catch (const TS_LineTooLongException& e) {
         // Not the end of the file: the file fails, naming it.
         log << "Exception JSONParser::LoadNextIndex :" << e;
@@ -310,7 +311,7 @@ void TS_JSONParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strin
         ForgetDocument();
         _document = new TS_Document(*file);
         TS_UString text;
-        TS_UFileLoader::Load(file->Path(), text, false);
+        TS_UFileLoader::LoadInput(file->Path(), text, true);
         ParseObjects(text, strings);
         _output = nullptr;
     } catch (const TS_Exception& e) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hv_utils/hv_string.h"
 #include "tessarin/ts_base.h"
 #include "tessarin/ts_ufile_loader.h"
 #include "tessarin/ts_ustring.h"
@@ -89,6 +90,7 @@ public:
     std::vector<TS_UString> _containers;
     // The longest line read; tests lower it.
     std::uint64_t _line_bound = TS_UFileLoader::kMaxBytes;
+    HV_String _charset;  // empty: UTF-8
 
 private:
     void ReadRecordLine(TS_UString& line);

@@ -51,6 +51,7 @@ public:
     bool _at_end = false;
     // The longest line read; tests lower it.
     std::uint64_t _line_bound = TS_UFileLoader::kMaxBytes;
+    HV_String _charset;  // empty: UTF-8
 
 private:
     void ForgetDocument();
