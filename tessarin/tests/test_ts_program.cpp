@@ -27,6 +27,11 @@ namespace {
 const char* const kKey = "00112233445566778899AABBCCDDEEFF";
 const char* const kIV = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
 
+// Default settings that only turn language detection off.
+const char* const kPlainDefaults =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><LanguageDetection>"
+    "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n";
+
 // The key settings for the child processes, removed afterwards.
 class KeyEnvironment {
 public:
@@ -121,8 +126,7 @@ TEST_F(Program, AnInputWithoutAnOutputIsRefused) {
 }
 
 TEST_F(Program, CsvOptionsOverEncryptedDefaultsLogTheirLinesThenRun) {
-    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><LanguageDetection>"
-             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    Defaults(kPlainDefaults);
     _dir.write("data.csv", "body,author\nMara met Jonas at the harbour.,mara\nJonas left early.,jonas\n");
     const ProcessRun run = Run({"-ift", "csv", "-text_field", "body", "-if", "data.csv", "-csv"});
     ASSERT_EQ(run.status, 1) << run.output;
@@ -305,6 +309,63 @@ TEST_F(Unprivileged, AFileThatCannotBeOpenedSaysWhy) {
     EXPECT_EQ(run.status, 255) << run.output;
     ExpectEnding(run, "Exited with errors in 1 input file(s)");
     EXPECT_EQ(run.errors, "<TESSARIN ERROR>: secret.txt cannot be opened: Permission denied\n");
+}
+
+// JSON Lines keys inside objects are named in an input-profile file, which a
+// settings file reaches through its input-file set (the README's example):
+// the origins reach the indexed-sentiment table.
+TEST_F(Program, NestedJsonKeysThroughAnInputProfile) {
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory></Output>"
+               "<InputFileSettingsPath>files.xml</InputFileSettingsPath><Settings>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n");
+    _dir.write("files.xml", "<InputFiles><InputFile><Path>posts.jsonl</Path><ProfilePath>profile.xml</ProfilePath>"
+                            "</InputFile></InputFiles>\n");
+    _dir.write("profile.xml",
+               "<Profile><Format>json</Format>\n"
+               "  <TextFields><TextField><TextFieldName>text</TextFieldName>\n"
+               "    <TextFieldParents><TextFieldParent>post</TextFieldParent></TextFieldParents></TextField>"
+               "</TextFields>\n"
+               "  <OriginField><OriginIdentifier>screen_name</OriginIdentifier>\n"
+               "    <OriginParents><OriginParent>user</OriginParent></OriginParents></OriginField></Profile>\n");
+    _dir.write("posts.jsonl",
+               "{\"post\":{\"text\":\"Mara met Jonas at the harbour.\"},\"user\":{\"screen_name\":\"mara\"}}\n"
+               "{\"user\":{\"screen_name\":\"jonas\"},\"post\":{\"text\":\"Jonas left the harbour early.\"}}\n");
+    const ProcessRun run = Run({"settings.xml"});
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.errors, "");
+    std::string table;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path / "out"))
+        if (entry.path().filename() == "posts.jsonl.indexed_sentiment.tsv")
+            table = _dir.read(fs::relative(entry.path(), _dir.path).string());
+    std::vector<std::string> origins;
+    std::istringstream rows(table);
+    for (std::string row; std::getline(rows, row);)
+        if (!row.empty() && row[0] != '\t') origins.push_back(row.substr(0, row.find('\t')));
+    EXPECT_EQ(origins, (std::vector<std::string>{"mara", "jonas"})) << table;
+}
+
+// A JSON text field that no record holds fails the input file, saying so; an
+// index field that matches nothing is warned of and the tables are written.
+TEST_F(Program, JsonFieldsThatMatchNothingAreTold) {
+    Defaults(kPlainDefaults);
+    _dir.write("posts.jsonl", "{\"body\":\"Mara met Jonas.\",\"user\":{\"screen_name\":\"mara\"}}\n");
+    const ProcessRun wrong = Run({"-ift", "json", "-text_field", "text", "-if", "posts.jsonl", "-csv"});
+    EXPECT_EQ(wrong.status, 255) << wrong.output;
+    EXPECT_EQ(wrong.errors, "<TESSARIN ERROR>: No record of posts.jsonl holds the text field text: the file gives no "
+                            "text\n");
+    ExpectEnding(wrong, "Exited with errors in 1 input file(s)");
+
+    const ProcessRun nested =
+        Run({"-ift", "json", "-text_field", "body", "-index_field", "user.screen_name", "-if", "posts.jsonl", "-csv"});
+    EXPECT_EQ(nested.status, 1) << nested.output;
+    EXPECT_EQ(nested.errors, "Warning: no record of posts.jsonl holds the index field user.screen_name: its texts "
+                             "have no origin\n");
+    bool table = false;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
+        table = table || entry.path().filename() == "posts.jsonl.indexed_sentiment.tsv";
+    EXPECT_TRUE(table);
 }
 
 }  // namespace
