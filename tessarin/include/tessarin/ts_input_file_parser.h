@@ -96,8 +96,8 @@ public:
     // A record whose quoted field is still open after this many bytes ends
     // there; tests lower it.
     std::uint64_t _quoted_bound = kQuotedFieldBytes;
-    HV_String _charset;                 // empty: UTF-8
-    std::uint64_t _line_number = 0;     // physical lines read so far
+    HV_String _charset;              // empty: UTF-8
+    std::uint64_t _line_number = 0;  // physical lines read so far
 
     static constexpr std::uint64_t kQuotedFieldBytes = 1024 * 1024;
 

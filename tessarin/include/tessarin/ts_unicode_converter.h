@@ -28,7 +28,7 @@ public:
     std::uint64_t _invalid = 0;
 
 private:
-    unsigned _need = 0;     // continuation bytes still expected
+    unsigned _need = 0;  // continuation bytes still expected
     unsigned char _low = 0x80;
     unsigned char _high = 0xBF;  // bounds of the next continuation byte
 };
