@@ -1,6 +1,10 @@
 #include "tessarin/ts_args.h"
 
+#include <dirent.h>
+
+#include <cerrno>
 #include <ostream>
+#include <system_error>
 #include <vector>
 
 #include "hv_utils/hv_file.h"
@@ -109,6 +113,14 @@ void TS_Args::ValidateFields(const TS_FileType::TS_FileType_e& type) const {
 }
 
 void TS_Args::AddFiles(TS_IFProfile& profile, const HV_String& path) const {
+    // A folder that cannot be listed lists as empty: say why instead.
+    if (DIR* folder = ::opendir(path.c_str())) {
+        ::closedir(folder);
+    } else {
+        const std::string reason = std::error_code(errno, std::generic_category()).message();
+        TS_InputFileManager::TellUser("<TESSARIN ERROR>: The input folder " + path + " cannot be read: " + reason);
+        throw TS_Exception(__LINE__, __FILE__, "Input directory cannot be read");
+    }
     unsigned added = 0;
     for (const HV_String& name : HV_FileUtils::AllFilesInDirectory(path)) {
         if (Is(name, ".") || Is(name, "..")) continue;

@@ -1,7 +1,14 @@
 #include "tessarin/ts_input_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
+#include <mutex>
 #include <ostream>
+#include <system_error>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
@@ -39,6 +46,29 @@ TS_InputFile::~TS_InputFile() {
     delete _parser;
     _parser = nullptr;
     _output_files.clear();
+}
+
+void TS_InputFile::CheckReadable() {
+    if (_checked) return;
+    _checked = true;
+    // Non-blocking, so that a named pipe does not hold the engine here.
+    const int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        TS_InputFileManager::TellUser("<TESSARIN ERROR>: " + _path + " cannot be opened: " +
+                                      std::error_code(error, std::generic_category()).message());
+        return;
+    }
+    struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    if (known && S_ISDIR(status.st_mode)) {
+        // Read as a file, a folder gives no byte and no error.
+        const std::string reason = std::error_code(EISDIR, std::generic_category()).message();
+        TS_InputFileManager::TellUser("<TESSARIN ERROR>: " + _path + " cannot be opened: " + reason);
+        throw TS_Exception(__LINE__, __FILE__, "%s cannot be opened: %s", _path.c_str(), reason.c_str());
+    }
+    if (known && S_ISREG(status.st_mode) && status.st_size == 0) TS_InputFileManager::TellUser(_path + " is empty");
 }
 
 void TS_InputFile::CreateParser() {
@@ -97,6 +127,7 @@ unsigned TS_InputFile::AddInputText(const std::vector<TS_InputString*>& strings)
 
 TS_InputText* TS_InputFile::NextIndex() {
     try {
+        CheckReadable();
         CreateParser();
         DeleteTexts();
         std::vector<TS_InputString*> strings;
@@ -233,6 +264,13 @@ void TS_InputFileManager::CreateInputFileLanguages(const std::vector<HV_String>&
         languages.push_back(TS_Language::StringToLang(lower));
     }
     if (languageNames.empty() && !TS_Settings::_detect_languages) languages.push_back(TS_Language::TL_ENGLISH);
+}
+
+void TS_InputFileManager::TellUser(const HV_String& line) {
+    HV_LogLine() << line << std::endl;
+    std::lock_guard<HV_Mutex> guard(HV_Logger::_mtx);
+    if (HV_Logger::_error_stream == nullptr) return;
+    *HV_Logger::_error_stream << line << std::endl;
 }
 
 void TS_InputFileManager::PrintInputFilePaths(std::ostream& out) {

@@ -11,6 +11,7 @@
 #include "tessarin/ts_input_file.h"
 #include "tessarin/ts_input_text.h"
 #include "tessarin/ts_origin.h"
+#include "tessarin/ts_unicode_converter.h"
 
 namespace halvorn {
 
@@ -36,7 +37,7 @@ void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     HV_LogLine log;
     try {
         std::unique_ptr<TS_UString> text(new TS_UString());
-        TS_UFileLoader::Load(file->Path(), *text, false);
+        TS_UFileLoader::LoadInput(file->Path(), *text, false);
         std::unique_ptr<TS_Document> document(new TS_Document(*file));
         std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));
         strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
@@ -195,61 +196,118 @@ void TS_CSVParser::CheckColumn(int index, std::size_t width) const {
                            index, width);
 }
 
+namespace {
+
+// Where a record scan stands after a character.
+enum class QuoteState { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+}  // namespace
+
 void TS_CSVParser::SplitRecord(const TS_UString& line, const TS_UString& delimiter, const TS_UString& container,
                                std::vector<TS_UString>& fields) {
     fields.clear();
     const int32_t len = line.length();
     const int32_t dlen = delimiter.length();
     const int32_t clen = container.length();
-    const auto delimiterAt = [&](int32_t p) {
-        return dlen > 0 && p + dlen <= len && line.compare(p, dlen, delimiter) == 0;
+    const auto at = [&](int32_t p, const TS_UString& what, int32_t n) {
+        return n > 0 && p + n <= len && line.compare(p, n, what) == 0;
     };
-    const auto containerAt = [&](int32_t p) {
-        return clen > 0 && p + clen <= len && line.compare(p, clen, container) == 0;
-    };
+    QuoteState state = QuoteState::kFieldStart;
+    TS_UString field;
     int32_t p = 0;
-    for (;;) {
-        TS_UString field;
-        if (containerAt(p)) {
-            int32_t q = p + clen;
-            bool closed = false;
-            while (q < len) {
-                if (containerAt(q)) {
-                    if (containerAt(q + clen)) {  // a doubled container stands for one
-                        field.append(container);
-                        q += 2 * clen;
-                        continue;
-                    }
-                    if (q + clen == len || delimiterAt(q + clen)) {
-                        q += clen;
-                        closed = true;
-                        break;
-                    }
-                }
-                field.append(line.charAt(q));
-                ++q;
-            }
-            (void)closed;
-            p = q;
-        } else {
-            int32_t q = dlen > 0 ? line.indexOf(delimiter, p) : -1;
-            if (q < 0) q = len;
-            field.setTo(line, p, q - p);
-            p = q;
+    while (p < len) {
+        if (state != QuoteState::kQuoted && at(p, delimiter, dlen)) {
+            fields.push_back(field);
+            field.remove();
+            state = QuoteState::kFieldStart;
+            p += dlen;
+            continue;
         }
-        fields.push_back(std::move(field));
-        if (!delimiterAt(p)) break;
-        p += dlen;
+        if (at(p, container, clen)) {
+            if (state == QuoteState::kFieldStart) {
+                state = QuoteState::kQuoted;
+            } else if (state == QuoteState::kQuoted) {
+                state = QuoteState::kQuoteInQuoted;
+            } else if (state == QuoteState::kQuoteInQuoted) {
+                field.append(container);  // a doubled container stands for one
+                state = QuoteState::kQuoted;
+            } else {
+                field.append(container);  // inside an unquoted field it is text
+            }
+            p += clen;
+            continue;
+        }
+        // After the closing container the field goes on unquoted.
+        if (state != QuoteState::kQuoted) state = QuoteState::kUnquoted;
+        field.append(line.charAt(p));
+        ++p;
     }
+    fields.push_back(std::move(field));
+}
+
+bool TS_CSVParser::QuoteOpenAfter(const TS_UString& text, int32_t from, bool open) const {
+    const TS_UString& delimiter = _profile->_field_delimiter;
+    if (_containers.empty()) return false;
+    const TS_UString& container = _containers.front();
+    const int32_t len = text.length();
+    const int32_t dlen = delimiter.length();
+    const int32_t clen = container.length();
+    const auto at = [&](int32_t p, const TS_UString& what, int32_t n) {
+        return n > 0 && p + n <= len && text.compare(p, n, what) == 0;
+    };
+    QuoteState state = open ? QuoteState::kQuoted : QuoteState::kFieldStart;
+    for (int32_t p = from; p < len;) {
+        if (state != QuoteState::kQuoted && at(p, delimiter, dlen)) {
+            state = QuoteState::kFieldStart;
+            p += dlen;
+        } else if (at(p, container, clen)) {
+            if (state == QuoteState::kFieldStart || state == QuoteState::kQuoteInQuoted)
+                state = QuoteState::kQuoted;
+            else if (state == QuoteState::kQuoted)
+                state = QuoteState::kQuoteInQuoted;
+            p += clen;
+        } else {
+            if (state != QuoteState::kQuoted) state = QuoteState::kUnquoted;
+            ++p;
+        }
+    }
+    return state == QuoteState::kQuoted;
 }
 
 void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fields) const {
     SplitRecord(line, _profile->_field_delimiter, _containers.empty() ? TS_UString() : _containers.front(), fields);
 }
 
-void TS_CSVParser::ReadRecordLine(TS_UString& line) {
-    TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound);
-    StripLineEnd(line);
+void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
+    // The end of the file throws here, as the parser expects.
+    std::uint64_t used = TS_UFileLoader::LoadLine(in, record, 0, _line_bound, _charset) + 1;
+    const std::uint64_t first = ++_line_number;
+    // A quoted field may hold line ends: the record goes on over the
+    // following lines until it closes, but never past the quoted bound, so
+    // that a stray quote cannot take the rest of the file.
+    bool open = QuoteOpenAfter(record, 0, false);
+    std::string bytes;
+    TS_UString next;
+    while (open) {
+        bool cut = used >= _quoted_bound;
+        if (!cut) {
+            if (!TS_UFileLoader::ReadLineBytes(in, bytes, _quoted_bound - used, true, &cut)) break;
+            ++_line_number;
+            used += bytes.size() + 1;
+            TS_UnicodeConverter::ConvertToUnicode(next, bytes.data(), static_cast<unsigned>(bytes.size()), in.Path(),
+                                                  _charset);
+            const int32_t from = record.length();
+            record.append(u'\n').append(next);
+            open = QuoteOpenAfter(record, from, true);
+        }
+        if (cut) {
+            HV_LogLine() << "<TESSARIN ERROR>: " << in.Path() << ": the quoted field that opens on line " << first
+                         << " is still open after " << _quoted_bound << " bytes; its record ends on line "
+                         << _line_number << " and reading goes on at line " << _line_number + 1 << std::endl;
+            break;
+        }
+    }
+    StripLineEnd(record);
 }
 
 bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
@@ -265,12 +323,14 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
         } else {
             log << "CSV Parser create UFile: " << file->Path() << std::endl;
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _charset = TS_UFileLoader::InputCharset(file->Path());
+            _line_number = 0;
             if (_document == nullptr) {
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
             }
             TS_UString first;
-            ReadRecordLine(first);
+            ReadRecordLine(*_file, first);
             SplitInto(first, _tokens);
             _text_columns.clear();
             MapHeader(_tokens);
@@ -278,11 +338,12 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
                 // The first line is a record too: read it again.
                 _file->Stream().clear();
                 _file->Stream().seekg(0);
+                _line_number = 0;
             }
         }
         TS_UString line;
         try {
-            ReadRecordLine(line);
+            ReadRecordLine(*_file, line);
         } catch (const TS_LineTooLongException&) {
             throw;
         } catch (const TS_Exception&) {
@@ -347,21 +408,27 @@ void TS_CSVParser::ParseLine(const std::vector<TS_UString>& tokens, std::vector<
 void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
     HV_LogLine log;
     ValidateProfile();
-    TS_UString content;
-    TS_UFileLoader::Load(file->Path(), content, false);
+    HV_File in(file->Path(), HV_File::HV_READ, true);
+    if (in.Size() == 0) {
+        log << file->Path() << " is empty" << std::endl;
+        return;
+    }
+    _charset = TS_UFileLoader::InputCharset(file->Path());
+    _line_number = 0;
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     bool carried = false;
-    const int32_t length = content.length();
-    int32_t start = 0;
     bool header = true;
     unsigned count = 0;
     std::vector<TS_UString> fields;
-    while (start < length) {
-        int32_t end = content.indexOf(char16_t(u'\n'), start);
-        if (end < 0) end = length - 1;
-        TS_UString line(icu::UnicodeString(content, start, end - start + 1));
-        start = end + 1;
-        StripLineEnd(line);
+    for (;;) {
+        TS_UString line;
+        try {
+            ReadRecordLine(in, line);
+        } catch (const TS_LineTooLongException&) {
+            throw;
+        } catch (const TS_Exception&) {
+            break;  // the end of the file
+        }
         if (header) {
             header = false;
             SplitInto(line, _tokens);

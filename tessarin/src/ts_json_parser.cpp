@@ -3,10 +3,12 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <locale>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
@@ -47,6 +49,13 @@ public:
     virtual bool Key(const char16_t* str, rapidjson::SizeType length, bool) {
         _value.remove();
         _current_key = Cut(str, length);
+        // A key that is there counts as matched, whatever its value.
+        const TS_IFProfile& profile = *_parser->_profile;
+        if (_parser->_text_key_seen && (_parser->_origin_key_seen || profile._origin_fields.empty())) return true;
+        TS_InputFileField field;
+        BuildField(field);
+        if (profile._text_fields.count(field) != 0) _parser->_text_key_seen = true;
+        if (profile._origin_fields.count(field) != 0) _parser->_origin_key_seen = true;
         return true;
     }
     virtual bool EndObject(rapidjson::SizeType) {
@@ -166,6 +175,46 @@ void TS_JSONParser::ResetIndexLoader() {
     ResetFile();
     _output = nullptr;
     _at_end = false;
+    ForgetMatches();
+}
+
+void TS_JSONParser::ForgetMatches() {
+    _records = 0;
+    _text_key_seen = false;
+    _origin_key_seen = false;
+}
+
+namespace {
+
+// "user.screen_name" for the key screen_name under user; several joined.
+HV_String FieldNames(const TS_InputFileFieldSet& fields) {
+    std::vector<std::string> names;
+    for (const TS_InputFileField& field : fields) {
+        std::string name;
+        for (const HV_String& parent : field._parents) name += parent + ".";
+        names.push_back(name + field._name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+}  // namespace
+
+void TS_JSONParser::CheckMatches(const HV_String& path) const {
+    // An empty file, or one of blank lines only, is no mistake of the fields.
+    if (_records == 0) return;
+    if (!_text_key_seen) {
+        const HV_String names = FieldNames(_profile->_text_fields);
+        const HV_String message =
+            "No record of " + path + " holds the text field " + names + ": the file gives no text";
+        TS_InputFileManager::TellUser("<TESSARIN ERROR>: " + message);
+        throw TS_Exception(__LINE__, __FILE__, "%s", message.c_str());
+    }
+    if (!_profile->_origin_fields.empty() && !_origin_key_seen)
+        TS_InputFileManager::TellUser("Warning: no record of " + path + " holds the index field " +
+                                      FieldNames(_profile->_origin_fields) + ": its texts have no origin");
 }
 
 bool TS_JSONParser::ParseNextJSON(const TS_UString& text, unsigned start, unsigned& next, TS_UString& piece) {
@@ -195,6 +244,7 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
         handler.Reset();
         piece.trim();
         if (!piece.isEmpty()) {
+            ++_records;
             rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
             // Iterative, so that deep nesting cannot exhaust the thread's stack.
             const rapidjson::ParseResult result =
@@ -246,6 +296,8 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         if (_file == nullptr) {
             log << "JSON Parser create UFile: " << file->Path() << std::endl;
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _charset = TS_UFileLoader::InputCharset(file->Path());
+            ForgetMatches();
             if (_document == nullptr) {
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
@@ -272,7 +324,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
     }
     TS_UString line;
     try {
-        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound);
+        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset);
     } catch (const TS_LineTooLongException& e) {
         // Not the end of the file: the file fails, naming it.
         log << "Exception JSONParser::LoadNextIndex :" << e;
@@ -281,8 +333,10 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         _output = nullptr;
         throw;
     } catch (const TS_Exception&) {
+        // The end of the file.
         _at_end = true;
         _output = nullptr;
+        CheckMatches(file->Path());
         return false;
     }
     line.append(u'\n');
@@ -310,9 +364,11 @@ void TS_JSONParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strin
         ForgetDocument();
         _document = new TS_Document(*file);
         TS_UString text;
-        TS_UFileLoader::Load(file->Path(), text, false);
+        TS_UFileLoader::LoadInput(file->Path(), text, true);
+        ForgetMatches();
         ParseObjects(text, strings);
         _output = nullptr;
+        CheckMatches(file->Path());
     } catch (const TS_Exception& e) {
         _output = nullptr;
         log << "Exception JSONParser::Load :" << e;

@@ -27,18 +27,90 @@ bool WideSignature(const char* name) {
     return std::strncmp(name, "UTF-16", 6) == 0 || std::strncmp(name, "UTF-32", 6) == 0;
 }
 
+// The single-byte charsets a detector's answer is taken for.
+bool SingleByte(const char* name) {
+    if (std::strncmp(name, "ISO-8859-", 9) == 0) return name[9] >= '1' && name[9] <= '9';
+    return std::strncmp(name, "windows-125", 11) == 0 && name[11] >= '0' && name[11] <= '8' && name[12] == '\0';
+}
+
 }  // namespace
 
-void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const char* bytes, unsigned length,
-                                           const HV_String& source) {
+void TS_Utf8Tally::Feed(const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (_need > 0) {
+            if (b >= _low && b <= _high) {
+                _low = 0x80;
+                _high = 0xBF;
+                if (--_need == 0) ++_multibyte;
+                continue;
+            }
+            // The sequence so far is one bad subpart; b starts afresh.
+            ++_invalid;
+            _need = 0;
+            _low = 0x80;
+            _high = 0xBF;
+        }
+        if (b < 0x80) continue;
+        if (b >= 0xC2 && b <= 0xDF) {
+            _need = 1;
+        } else if (b == 0xE0) {
+            _need = 2;
+            _low = 0xA0;
+        } else if (b == 0xED) {
+            _need = 2;
+            _high = 0x9F;  // no surrogates
+        } else if (b >= 0xE1 && b <= 0xEF) {
+            _need = 2;
+        } else if (b == 0xF0) {
+            _need = 3;
+            _low = 0x90;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            _need = 3;
+        } else if (b == 0xF4) {
+            _need = 3;
+            _high = 0x8F;  // nothing past U+10FFFF
+        } else {
+            ++_invalid;  // a lone continuation byte, C0, C1 or F5 to FF
+        }
+    }
+}
+
+void TS_Utf8Tally::Finish() {
+    if (_need == 0) return;
+    ++_invalid;
+    _need = 0;
+    _low = 0x80;
+    _high = 0xBF;
+}
+
+HV_String TS_UnicodeConverter::SingleByteCharset(const char* bytes, unsigned length) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(g_encoding.c_str(), &status));
+    std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
+    if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
+    const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector.get(), &status) : nullptr;
+    if (U_SUCCESS(status) && match != nullptr) {
+        const char* name = ucsdet_getName(match, &status);
+        const int32_t confidence = ucsdet_getConfidence(match, &status);
+        if (U_SUCCESS(status) && name != nullptr && SingleByte(name) && confidence >= kMinConfidence)
+            return HV_String(name);
+    }
+    return HV_String("windows-1252");
+}
+
+void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const char* bytes, unsigned length,
+                                           const HV_String& source, const HV_String& charset) {
+    const bool utf8 = charset.empty();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(
+        ucnv_open(utf8 ? g_encoding.c_str() : charset.c_str(), &status));
     if (U_FAILURE(status) || !converter)
         throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
 
-    // Only the mark is needed here; the detector's charset name is never used.
+    // A byte-order mark is looked for only in UTF-8 text: bytes read in a
+    // single-byte charset were chosen for having none.
     int32_t skip = 0;
-    if (length > 0) {
+    if (length > 0 && utf8) {
         UErrorCode sigStatus = U_ZERO_ERROR;
         const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(length), &skip, &sigStatus);
         if (U_FAILURE(sigStatus) || mark == nullptr || skip < 0) skip = 0;
@@ -56,7 +128,8 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
     }
     target.remove();
     if (n == 0) return;
-    // UTF-8 never gives more UTF-16 units than it has bytes.
+    // Neither UTF-8 nor a single-byte charset gives more UTF-16 units than
+    // it has bytes.
     const int32_t capacity = static_cast<int32_t>(n);
     char16_t* out = target.getBuffer(capacity);
     if (out == nullptr) throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");

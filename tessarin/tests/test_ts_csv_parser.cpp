@@ -11,10 +11,13 @@
 #include "tessarin/ts_input_text.h"
 #include "tessarin/ts_origin.h"
 #include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
 
 using namespace halvorn;
+using halvorn::test::Hex;
 using halvorn::test::LogCapture;
 using halvorn::test::MessageOf;
 using test_support::ScratchDirectory;
@@ -134,6 +137,8 @@ TEST(TSCSVParser, Splitting) {
         {"\"open,never closed", {"open,never closed"}},
         {"a,,b,", {"a", "", "b", ""}},
         {"x\"y,z", {"x\"y", "z"}},
+        {"\"quoted\"tail,z", {"quotedtail", "z"}},
+        {"\"two\nlines\",z", {"two\nlines", "z"}},
         {"", {""}},
     };
     for (const Case& c : cases) {
@@ -142,6 +147,94 @@ TEST(TSCSVParser, Splitting) {
         std::vector<std::string> got;
         for (const TS_UString& f : fields) got.push_back(static_cast<std::string>(f));
         EXPECT_EQ(got, c.fields) << c.line;
+    }
+}
+
+// Records as Python's csv module reads them (the file opened with
+// newline=""): quoted fields holding line feeds and CR LF pairs, doubled
+// quotes, text after a closing quote, and CR LF record ends.
+TEST(TSCSVParser, RecordsAsPythonsCsvModuleReadsThem) {
+    ScratchDirectory dir("ts_csv");
+    const std::string content =
+        "id,body,note\r\n"
+        "1,\"first line\nsecond line\",a\r\n"
+        "2,\"crlf\r\ninside, with \"\"quotes\"\"\",b\r\n"
+        "3,plain,c\r\n"
+        "4,\"quoted\"tail,d\r\n"
+        "5,\"\",e\r\n"
+        "6,\"ends with a line feed\n\",f\r\n"
+        "7,x\"y,g\r\n"
+        "8,\"three\n\nlines, \"\"\"\"\",h\n"
+        "9,\"no end";
+    dir.write("in.csv", content);
+    const std::string python = test_support::runPython(
+        "import csv, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+        "    for row in list(csv.reader(f))[1:]:\n"
+        "        print(row[0].encode().hex(), row[1].encode().hex())\n",
+        {dir.file("in.csv")});
+    std::vector<std::string> expected = test_support::outputLines(python);
+    ASSERT_EQ(expected.size(), 9u) << python;
+    std::vector<std::string> got;
+    for (const Record& r : Read(content, CsvProfile({Column("body")}, {Column("id")}))) {
+        ASSERT_EQ(r.text.back(), '\n');
+        got.push_back(Hex(r.origin) + " " + Hex(r.text.substr(0, r.text.size() - 1)));
+    }
+    EXPECT_EQ(got, expected);
+}
+
+// A quoted field still open after the bound ends its record at that point,
+// naming the file and the lines; reading goes on at the next physical line,
+// so one stray quote cannot take the rest of the file.
+TEST(TSCSVParser, AStrayQuoteEndsItsRecordAtTheBound) {
+    struct Case {
+        std::uint64_t bound;
+        std::string content;
+        std::vector<Record> expected;
+        std::string logged;
+    };
+    // Lines of 26, 10 and 12 bytes after the header: a bound of 39 bytes
+    // falls after the first byte of the third.
+    const std::string stray = "body,id\n\"stray quote starts here,1\nline two,2\nline three,3\nafter,5\n";
+    // At the real bound of 1 MiB: 20,000 lines of 79 bytes after the quote.
+    std::string big = "body,id\n\"open,1\n";
+    for (int i = 0; i < 20000; ++i) big += std::string(78, 'w') + "\n";
+    big += "after,5\n";
+    const Case cases[] = {
+        {39, stray, {{"stray quote starts here,1\nline two,2\nl\n", ""}, {"after\n", "5"}},
+         ": the quoted field that opens on line 2 is still open after 39 bytes; its record ends on line 4 and "
+         "reading goes on at line 5\n"},
+        {1000, stray, {{"stray quote starts here,1\nline two,2\nline three,3\nafter,5\n", ""}}, ""},
+        {TS_CSVParser::kQuotedFieldBytes, big, {}, ": the quoted field that opens on line 2 is still open after "
+         "1048576 bytes; its record ends on line 13276 and reading goes on at line 13277\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir("ts_csv");
+        dir.write("in.csv", c.content);
+        LogCapture log;
+        TS_InputFile file(CsvProfile({Column("body")}, {Column("id")}), dir.file("in.csv"), "in.csv", {});
+        file.CreateParser();
+        auto* parser = dynamic_cast<TS_CSVParser*>(file.Parser());
+        ASSERT_NE(parser, nullptr);
+        parser->_quoted_bound = c.bound;
+        const std::vector<Record> got = Drain(file);
+        if (c.expected.empty()) {
+            // The record's first MiB, less its opening quote, and the line
+            // feed every record ends with; each line after the cut is a
+            // record of its own, as the physical lines they are.
+            ASSERT_EQ(got.size(), 2u + (20000u - 13274u));
+            EXPECT_EQ(got[0].text.size(), TS_CSVParser::kQuotedFieldBytes);
+            EXPECT_EQ(got[0].text.substr(0, 8), "open,1\nw");
+            EXPECT_EQ(got[1], (Record{std::string(78, 'w') + "\n", ""}));
+            EXPECT_EQ(got.back(), (Record{"after\n", "5"}));
+        } else {
+            EXPECT_EQ(got, c.expected);
+        }
+        if (c.logged.empty())
+            EXPECT_EQ(log.Text().find("is still open after"), std::string::npos);
+        else
+            EXPECT_NE(log.Text().find("<TESSARIN ERROR>: " + dir.file("in.csv") + c.logged), std::string::npos)
+                << log.Text().substr(0, 2000);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,11 +21,16 @@
 #include "tessarin/ts_net_parser.h"
 #include "tessarin/ts_origin.h"
 #include "tessarin/ts_settings.h"
+#include "tessarin/ts_ufile_loader.h"
 #include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
 
 using namespace halvorn;
+using halvorn::test::ErrorCapture;
+using halvorn::test::FromHex;
 using halvorn::test::LogCapture;
 using halvorn::test::MessageOf;
 using halvorn::test::Occurrences;
@@ -379,6 +386,184 @@ TEST(TSInputFile, MissingTextFileFailsNamingIt) {
     TS_InputFile file(TS_IFProfile(), dir.file("gone.txt"), "gone.txt", {});
     EXPECT_NE(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex"), std::string::npos);
     EXPECT_NE(log.Text().find("gone.txt"), std::string::npos);
+}
+
+// The texts of every unit of the file, one after the other, with what the
+// user was told on standard error and what failed ("" for nothing).
+struct Reading {
+    std::string text;
+    std::string errors;
+    std::string failure;
+};
+
+Reading ReadAll(const TS_IFProfile& profile, const std::string& path) {
+    Reading r;
+    LogCapture log;
+    ErrorCapture told;
+    TS_InputFile file(profile, path, "in", {});
+    std::set<TS_Document*> documents;
+    r.failure = MessageOf([&] {
+        while (TS_InputText* text = file.NextIndex()) {
+            for (TS_InputString* s : text->_strings) {
+                r.text += static_cast<std::string>(*s->_text);
+                documents.insert(s->_document);
+            }
+            ReleaseText(text);
+        }
+    });
+    for (TS_Document* d : documents) delete d;
+    r.errors = told.Text();
+    return r;
+}
+
+TS_IFProfile RecordProfile(TS_FileType::TS_FileType_e type) {
+    LogCapture quiet;
+    TS_IFProfile p;
+    p._type = type;
+    p.AddTextField(Field(type == TS_FileType::CSV ? "body" : "text"));
+    if (type == TS_FileType::CSV) {
+        p._field_delimiter = TS_UString(",");
+        p._field_container_char = TS_UString("\"");
+    }
+    return p;
+}
+
+// Latin-1 and Windows-1252 texts in German and French, as text, CSV and JSON
+// inputs, give the text Python's codecs decode (no U+FFFD), and the user is
+// told which charset each was read in.
+TEST(TSInputCharset, LatinAndWindowsTextsReadAsPythonDecodesThem) {
+    ScratchDirectory dir("ts_charset");
+    // Python writes each sample in its charset and prints, as hex, what each
+    // text of the file decodes to: the whole file, or each record's text.
+    const std::string python = test_support::runPython(R"PY(
+import csv, io, json, os, sys
+de = ("\u00dcber die Br\u00fccke gehen wir t\u00e4glich zur Arbeit. Die Stra\u00dfe ist sch\u00f6n, "
+      "und die Gr\u00f6\u00dfe der H\u00e4user \u00fcberrascht jeden Besucher. "
+      "Gr\u00fc\u00dfe aus M\u00fcnchen und K\u00f6ln!\n")
+fr = ("Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e pr\u00e8s de la fen\u00eatre. O\u00f9 est le "
+      "th\u00e9\u00e2tre ? Tr\u00e8s \u00e9l\u00e9gant, na\u00efve et d\u00e9j\u00e0 c\u00e9l\u00e8bre "
+      "\u00e0 No\u00ebl.\n")
+de1252 = de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n"
+fr1252 = fr + "\u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 c\u2019est \u00e7a, une \u0153uvre.\n"
+samples = [("de-latin1.txt", "latin-1", de), ("fr-latin1.txt", "latin-1", fr),
+           ("de-1252.txt", "cp1252", de1252), ("fr-1252.txt", "cp1252", fr1252),
+           ("fr-1252.csv", "cp1252", "body\n\"" + fr1252.replace("\n", " ") + "\"\n"),
+           ("de-latin1.json", "latin-1", json.dumps({"text": de.strip()}, ensure_ascii=False) + "\n")]
+for name, codec, text in samples:
+    path = os.path.join(sys.argv[1], name)
+    with open(path, "wb") as f:
+        f.write(text.encode(codec))
+    with open(path, "rb") as f:
+        decoded = f.read().decode(codec)
+    if name.endswith(".csv"):
+        decoded = "".join(row[0] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
+    elif name.endswith(".json"):
+        decoded = "".join(json.loads(line)["text"] for line in decoded.splitlines())
+    print(name, codec, decoded.encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 6u) << python;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string codec = line.substr(name.size() + 1, line.find(' ', name.size() + 1) - name.size() - 1);
+        const std::string expected = FromHex(line.substr(name.size() + codec.size() + 2));
+        const std::string path = dir.file(name);
+        const TS_FileType::TS_FileType_e type = name.find(".csv") != std::string::npos    ? TS_FileType::CSV
+                                                : name.find(".json") != std::string::npos ? TS_FileType::JSON
+                                                                                          : TS_FileType::TEXT;
+        TS_IFProfile profile = type == TS_FileType::TEXT ? TS_IFProfile() : RecordProfile(type);
+        if (type == TS_FileType::TEXT) profile._type = TS_FileType::TEXT;
+        const Reading r = ReadAll(profile, path);
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_EQ(r.text, expected) << name;
+        EXPECT_EQ(r.text.find("\xEF\xBF\xBD"), std::string::npos) << name;
+        // Windows-1252 bytes (the quotes, dashes, euro) allow no other charset.
+        const std::string told = path + " is not UTF-8 text: it is read as ";
+        if (codec == "cp1252") {
+            EXPECT_EQ(r.errors, told + "windows-1252\n") << name;
+        } else {
+            EXPECT_TRUE(r.errors == told + "ISO-8859-1\n" || r.errors == told + "windows-1252\n") << name << r.errors;
+        }
+    }
+}
+
+// UTF-8 is read exactly as before: valid, with its mark, or with one stray
+// byte among good multi-byte sequences (one U+FFFD, as Python's "replace"
+// decoding gives); nothing is told.
+TEST(TSInputCharset, Utf8StaysUtf8) {
+    ScratchDirectory dir("ts_charset");
+    const std::string utf8 = "d\xC3\xA9j\xC3\xA0 vu, gr\xC3\xBC\xC3\x9F""e aus M\xC3\xBCnchen\n";
+    const std::string stray = "d\xC3\xA9j\xC3\xA0 vu, gr\xC3\xBC\xC3\x9F""e \xFF aus M\xC3\xBCnchen\n";
+    dir.write("plain.txt", utf8);
+    dir.write("bom.txt", "\xEF\xBB\xBF" + utf8);
+    dir.write("stray.txt", stray);
+    const std::string python = test_support::runPython(
+        "import sys\nprint(open(sys.argv[1], 'rb').read().decode('utf-8', 'replace').encode().hex())\n",
+        {dir.file("stray.txt")});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 1u);
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    EXPECT_EQ(ReadAll(text, dir.file("plain.txt")).text, utf8);
+    EXPECT_EQ(ReadAll(text, dir.file("bom.txt")).text, utf8);
+    const Reading r = ReadAll(text, dir.file("stray.txt"));
+    EXPECT_EQ(r.text, FromHex(lines[0]));
+    EXPECT_EQ(Occurrences(r.text, "\xEF\xBF\xBD"), 1u);
+    EXPECT_EQ(r.errors, "");
+    dir.write("stray.csv", "body\n\"" + stray.substr(0, stray.size() - 1) + "\"\n");
+    EXPECT_EQ(ReadAll(RecordProfile(TS_FileType::CSV), dir.file("stray.csv")).text, r.text);
+}
+
+// A record file is checked whole, though the detector sees only its first
+// 64 KiB: a Latin-1 byte far down a long CSV still makes it Latin-1 text.
+TEST(TSInputCharset, RecordFilesAreCheckedWhole) {
+    ScratchDirectory dir("ts_charset");
+    std::string content = "body\n";
+    for (int i = 0; i < 2000; ++i) content += "plain ascii row number " + std::to_string(i) + " of the file\n";
+    ASSERT_GT(content.size(), TS_UFileLoader::kRecordSampleBytes);
+    dir.write("long.csv", content + "caf\xE9 cr\xE8me\n");
+    const Reading r = ReadAll(RecordProfile(TS_FileType::CSV), dir.file("long.csv"));
+    EXPECT_EQ(r.text.substr(r.text.size() - 13), "caf\xC3\xA9 cr\xC3\xA8me\n");
+    EXPECT_NE(r.errors.find(dir.file("long.csv") + " is not UTF-8 text: it is read as "), std::string::npos)
+        << r.errors;
+}
+
+// Bad input reaches the user: one line on standard error naming the file.
+TEST(TSInputFile, BadInputIsToldOnStandardError) {
+    ScratchDirectory dir("ts_input");
+    std::string elf("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0", 20);
+    elf += std::string(200, 'x');
+    dir.write("program.txt", elf);
+    dir.write("late.txt", std::string(5000, 'a') + std::string(1, '\0') + "b");
+    dir.write("empty.txt", "");
+    std::filesystem::create_directories(dir.path / "folder.txt");
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* told;  // after the path; "" for nothing
+        bool fails;
+    };
+    const Case cases[] = {
+        {"program.txt", "\x7F" "ELF\x02\x01\x01",
+         " holds a zero byte at offset 7, so it may not be text: its text ends there\n", false},
+        {"late.txt", nullptr, "", false},
+        {"empty.txt", "", " is empty\n", false},
+        {"folder.txt", "", " cannot be opened: Is a directory\n", true},
+        {"missing.txt", "", " cannot be opened: No such file or directory\n", true},
+    };
+    for (const Case& c : cases) {
+        const Reading r = ReadAll(text, dir.file(c.name));
+        if (c.text != nullptr) {
+            EXPECT_EQ(r.text, c.text) << c.name;
+        }
+        EXPECT_EQ(r.failure.empty(), !c.fails) << c.name << r.failure;
+        const std::string prefix = c.fails ? "<TESSARIN ERROR>: " : "";
+        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : prefix + dir.file(c.name) + c.told) << c.name;
+    }
+    EXPECT_EQ(ReadAll(text, dir.file("late.txt")).text, std::string(5000, 'a'));
 }
 
 TEST(TSInputText, RootWithSeveralGroups) {

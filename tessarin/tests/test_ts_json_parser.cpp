@@ -15,6 +15,7 @@
 #include "ts_test_message.h"
 
 using namespace halvorn;
+using halvorn::test::ErrorCapture;
 using halvorn::test::LogCapture;
 using halvorn::test::MessageOf;
 using halvorn::test::Occurrences;
@@ -46,34 +47,57 @@ TS_IFProfile JsonProfile(const std::vector<TS_InputFileField>& text, const std::
     return p;
 }
 
-// One entry per NextIndex call that answered with a text.
+// One entry per NextIndex call that answered with a text. A failure is
+// passed on once the documents the strings carried are deleted.
 std::vector<std::vector<Record>> Drain(TS_InputFile& file) {
     std::vector<std::vector<Record>> out;
     std::set<TS_Document*> documents;
-    while (TS_InputText* text = file.NextIndex()) {
-        out.emplace_back();
-        for (TS_InputString* s : text->_strings) {
-            out.back().push_back({static_cast<std::string>(*s->_text),
-                                  s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>"});
-            delete s->_origin;
-            s->_origin = nullptr;
-            documents.insert(s->_document);
+    const auto release = [&] {
+        EXPECT_LE(documents.size(), 1u);
+        for (TS_Document* d : documents) delete d;
+    };
+    try {
+        while (TS_InputText* text = file.NextIndex()) {
+            out.emplace_back();
+            for (TS_InputString* s : text->_strings) {
+                out.back().push_back({static_cast<std::string>(*s->_text),
+                                      s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name())
+                                                            : "<none>"});
+                delete s->_origin;
+                s->_origin = nullptr;
+                documents.insert(s->_document);
+            }
         }
+    } catch (...) {
+        release();
+        throw;
     }
-    EXPECT_LE(documents.size(), 1u);
-    for (TS_Document* d : documents) delete d;
+    release();
     return out;
 }
 
-// The strings of every line, flattened.
-std::vector<Record> Read(const std::string& content, const TS_IFProfile& profile, std::string* logText = nullptr) {
+// The strings of every line, flattened. A file that fails gives none, and
+// the failure's text when the caller asks for it (an unexpected one fails
+// the test); `errors` gets what standard error was told.
+std::vector<Record> Read(const std::string& content, const TS_IFProfile& profile, std::string* logText = nullptr,
+                         std::string* failure = nullptr, std::string* errors = nullptr,
+                         std::string* path = nullptr) {
     ScratchDirectory dir("ts_json");
     dir.write("in.json", content);
+    if (path != nullptr) *path = dir.file("in.json");
     LogCapture log;
+    ErrorCapture told;
     TS_InputFile file(profile, dir.file("in.json"), "in.json", {});
     std::vector<Record> flat;
-    for (const std::vector<Record>& line : Drain(file)) flat.insert(flat.end(), line.begin(), line.end());
+    const std::string message = MessageOf([&] {
+        for (const std::vector<Record>& line : Drain(file)) flat.insert(flat.end(), line.begin(), line.end());
+    });
+    if (failure != nullptr)
+        *failure = message;
+    else
+        EXPECT_EQ(message, "") << content;
     if (logText != nullptr) *logText = log.Text();
+    if (errors != nullptr) *errors = told.Text();
     return flat;
 }
 
@@ -83,6 +107,8 @@ TEST(TSJSONParser, NestedOriginAndRootRecords) {
         const char* line;
         std::vector<Record> expected;
     };
+    // A file whose one record holds no text field fails (NoTextFieldFailsTheFile);
+    // the cases that give no string hold the key with an empty value after it.
     const Case cases[] = {
         {R"({"text":"hello","user":{"screen_name":"amy"}})", {{"hello", "amy"}}},
         {R"({"user":{"screen_name":"amy"},"text":"hi"})", {{"hi", "amy"}}},
@@ -90,8 +116,8 @@ TEST(TSJSONParser, NestedOriginAndRootRecords) {
         {R"({"replies":[{"text":"x"}],"text":"hi"})", {{"hi", "<none>"}}},
         {R"({"text":"a","text":"b"})", {{"a", "<none>"}}},
         {R"({"text":"whole"} trailing words)", {{"whole", "<none>"}}},
-        {R"([1,2,3])", {}},
-        {R"({"user":{"screen_name":"amy"}})", {}},
+        {"[1,2,3]\n{\"text\":\"\"}", {}},
+        {"{\"user\":{\"screen_name\":\"amy\"}}\n{\"text\":\"\"}", {}},
         {R"({"text":"cut\u0000here"})", {{"cut", "<none>"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(std::string(c.line) + "\n", p), c.expected) << c.line;
@@ -181,8 +207,60 @@ TEST(TSJSONParser, TwitterVariantReadsAlike) {
 
 TEST(TSJSONParser, NoRecordsLeavesNothingBehind) {
     // The document no string carried is the parser's to delete (the leak
-    // checker of the sanitizer build sees it otherwise).
-    EXPECT_TRUE(Read("{\"other\":1}\n[]\n", JsonProfile({Key("text")}, {})).empty());
+    // checker of the sanitizer build sees it otherwise), whether the file
+    // fails for want of its text field or only holds it empty.
+    std::string log, failure;
+    EXPECT_TRUE(Read("{\"other\":1}\n[]\n", JsonProfile({Key("text")}, {}), &log, &failure).empty());
+    EXPECT_NE(failure.find("TS_InputFile::NextIndex"), std::string::npos) << failure;
+    EXPECT_NE(log.find("holds the text field text"), std::string::npos) << log;
+    EXPECT_TRUE(Read("{\"other\":1}\n{\"text\":\"\"}\n", JsonProfile({Key("text")}, {})).empty());
+}
+
+// The file fails only when not one record holds the key of a text field; a
+// key with an empty (or null) value, an empty file and a file of blank lines
+// do not fail. An origin field no record holds is warned of.
+TEST(TSJSONParser, NoTextFieldFailsTheFile) {
+    struct Case {
+        std::string content;
+        std::vector<TS_InputFileField> text;
+        std::vector<TS_InputFileField> origin;
+        std::vector<Record> expected;
+        std::string failure;  // "" when the file reads
+        std::string told;     // a line standard error gets, "" for none
+    };
+    const Case cases[] = {
+        {"{\"body\":\"hi\"}\n{\"body\":\"yo\"}\n", {Key("text")}, {}, {}, "holds the text field text",
+         "<TESSARIN ERROR>: No record of @ holds the text field text: the file gives no text\n"},
+        {"{\"user\":{\"text\":\"hi\"}}\n", {Key("text"), Key("body")}, {}, {}, "holds the text field body, text",
+         "No record of @ holds the text field body, text"},
+        {"bareword\n", {Key("text")}, {}, {}, "holds the text field text", "holds the text field text"},
+        {"{\"text\":\"\"}\n{\"text\":null}\n", {Key("text")}, {}, {}, "", ""},
+        {"", {Key("text")}, {}, {}, "", "@ is empty\n"},
+        {"\n  \n", {Key("text")}, {}, {}, "", ""},
+        {"{\"text\":\"hi\",\"user\":{\"name\":\"amy\"}}\n", {Key("text")}, {Key("user.screen_name")},
+         {{"hi", "<none>"}}, "",
+         "Warning: no record of @ holds the index field user.screen_name: its texts have no origin\n"},
+        // An empty origin value gives no origin, but the key is there.
+        {"{\"text\":\"hi\",\"user\":{\"screen_name\":\"\"}}\n", {Key("text")}, {Key("screen_name", {"user"})},
+         {{"hi", "<none>"}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string log, failure, errors, path;
+        const std::vector<Record> got = Read(c.content, JsonProfile(c.text, c.origin), &log, &failure, &errors, &path);
+        EXPECT_EQ(got, c.expected) << c.content;
+        if (c.failure.empty()) {
+            EXPECT_EQ(failure, "") << c.content;
+        } else {
+            EXPECT_NE(failure.find("TS_InputFile::NextIndex"), std::string::npos) << c.content << "\n" << failure;
+            EXPECT_NE(log.find(c.failure + ": the file gives no text"), std::string::npos) << c.content << "\n" << log;
+        }
+        std::string told = c.told;
+        if (told.find('@') != std::string::npos) told.replace(told.find('@'), 1, path);
+        if (told.empty())
+            EXPECT_EQ(errors, "") << c.content;
+        else
+            EXPECT_NE(errors.find(told), std::string::npos) << c.content << "\n" << errors;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // file, and a run in which one input file fails. The statuses hold in the
 // sanitizer build, whose leak check would change them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +26,11 @@ namespace {
 
 const char* const kKey = "00112233445566778899AABBCCDDEEFF";
 const char* const kIV = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+
+// Default settings that only turn language detection off.
+const char* const kPlainDefaults =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><LanguageDetection>"
+    "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n";
 
 // The key settings for the child processes, removed afterwards.
 class KeyEnvironment {
@@ -119,8 +126,7 @@ TEST_F(Program, AnInputWithoutAnOutputIsRefused) {
 }
 
 TEST_F(Program, CsvOptionsOverEncryptedDefaultsLogTheirLinesThenRun) {
-    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><LanguageDetection>"
-             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    Defaults(kPlainDefaults);
     _dir.write("data.csv", "body,author\nMara met Jonas at the harbour.,mara\nJonas left early.,jonas\n");
     const ProcessRun run = Run({"-ift", "csv", "-text_field", "body", "-if", "data.csv", "-csv"});
     ASSERT_EQ(run.status, 1) << run.output;
@@ -232,6 +238,134 @@ TEST_F(Program, ANetworkWhoseLastWriteFailsFailsTheRun) {
     EXPECT_FALSE(limited.hasLine("Exited normally"));
     EXPECT_FALSE(fs::exists(network)) << "a half-written network under its final name";
     EXPECT_FALSE(fs::exists(network.string() + ".tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// Bad input reaches the user: each input that is not what it should be
+// gives one line on standard error naming it, among a run that otherwise
+// completes; an input that cannot be opened fails the run.
+TEST_F(Program, BadInputIsToldOnStandardError) {
+    _dir.write("a.txt", "Mara met Jonas at the harbour.\n");
+    _dir.write("program.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0", 20) + "code");
+    _dir.write("empty.txt", "");
+    _dir.write("latin1.txt", "Die Stra\xDF" "e ist sch\xF6n, und die Br\xFC" "cke \xFC" "ber den Fluss ist gro\xDF.\n");
+    const ProcessRun run = Run({Settings({"a.txt", "program.bin", "empty.txt", "latin1.txt", "missing.txt"})});
+    EXPECT_EQ(run.status, 255) << run.output;
+    ExpectEnding(run, "Exited with errors in 1 input file(s)");
+    const std::vector<std::string> expected = {
+        "program.bin holds a zero byte at offset 7, so it may not be text: its text ends there",
+        "empty.txt is empty",
+        "<TESSARIN ERROR>: missing.txt cannot be opened: No such file or directory",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_NE(run.errors.find(line + "\n"), std::string::npos) << line << "\n" << run.errors;
+        EXPECT_TRUE(run.hasLine(line)) << line;  // and in the log
+    }
+    EXPECT_TRUE(run.errors.find("latin1.txt is not UTF-8 text: it is read as ISO-8859-1\n") != std::string::npos ||
+                run.errors.find("latin1.txt is not UTF-8 text: it is read as windows-1252\n") != std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("a.txt"), std::string::npos) << run.errors;
+}
+
+// The program as an unprivileged user: root reads whatever the permissions
+// say, so as root the run is made as nobody (setpriv), or skipped.
+class Unprivileged : public Program {
+protected:
+    void SetUp() override {
+        if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root without setpriv";
+        // nobody writes the outputs here.
+        fs::permissions(_dir.path, fs::perms::all);
+    }
+    ProcessRun RunAsUser(const std::vector<std::string>& arguments) {
+        if (::geteuid() != 0) return Run(arguments);
+        std::vector<std::string> words = {"--reuid", "65534", "--regid", "65534", "--clear-groups", TESSARIN_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return test_support::runProcess("/usr/bin/setpriv", words, _dir.path.string());
+    }
+};
+
+TEST_F(Unprivileged, AFolderThatCannotBeReadSaysWhy) {
+    fs::create_directories(_dir.path / "locked");
+    _dir.write("locked/a.txt", "Mara met Jonas.\n");
+    fs::permissions(_dir.path / "locked", fs::perms::none);
+    const ProcessRun run = RunAsUser({"-if", "locked", "-csv"});
+    fs::permissions(_dir.path / "locked", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 255) << run.output;
+    const std::string line = "<TESSARIN ERROR>: The input folder locked cannot be read: Permission denied";
+    EXPECT_EQ(run.errors, line + "\n");
+    EXPECT_TRUE(run.hasLine(line));
+    EXPECT_EQ(run.output.find("Input directory was empty"), std::string::npos);
+    EXPECT_NE(run.output.find("Input directory cannot be read"), std::string::npos);
+}
+
+TEST_F(Unprivileged, AFileThatCannotBeOpenedSaysWhy) {
+    _dir.write("a.txt", "Mara met Jonas at the harbour.\n");
+    _dir.write("secret.txt", "Jonas wrote the valley report.\n");
+    fs::permissions(_dir.path / "secret.txt", fs::perms::none);
+    const ProcessRun run = RunAsUser({Settings({"a.txt", "secret.txt"})});
+    EXPECT_EQ(run.status, 255) << run.output;
+    ExpectEnding(run, "Exited with errors in 1 input file(s)");
+    EXPECT_EQ(run.errors, "<TESSARIN ERROR>: secret.txt cannot be opened: Permission denied\n");
+}
+
+// JSON Lines keys inside objects are named in an input-profile file, which a
+// settings file reaches through its input-file set (the README's example):
+// the origins reach the indexed-sentiment table.
+TEST_F(Program, NestedJsonKeysThroughAnInputProfile) {
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory></Output>"
+               "<InputFileSettingsPath>files.xml</InputFileSettingsPath><Settings>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n");
+    _dir.write("files.xml", "<InputFiles><InputFile><Path>posts.jsonl</Path><ProfilePath>profile.xml</ProfilePath>"
+                            "</InputFile></InputFiles>\n");
+    _dir.write("profile.xml",
+               "<Profile><Format>json</Format>\n"
+               "  <TextFields><TextField><TextFieldName>text</TextFieldName>\n"
+               "    <TextFieldParents><TextFieldParent>post</TextFieldParent></TextFieldParents></TextField>"
+               "</TextFields>\n"
+               "  <OriginField><OriginIdentifier>screen_name</OriginIdentifier>\n"
+               "    <OriginParents><OriginParent>user</OriginParent></OriginParents></OriginField></Profile>\n");
+    _dir.write("posts.jsonl",
+               "{\"post\":{\"text\":\"Mara met Jonas at the harbour.\"},\"user\":{\"screen_name\":\"mara\"}}\n"
+               "{\"user\":{\"screen_name\":\"jonas\"},\"post\":{\"text\":\"Jonas left the harbour early.\"}}\n");
+    const ProcessRun run = Run({"settings.xml"});
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.errors, "");
+    std::string table;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path / "out"))
+        if (entry.path().filename() == "posts.jsonl.indexed_sentiment.tsv")
+            table = _dir.read(fs::relative(entry.path(), _dir.path).string());
+    std::vector<std::string> origins;
+    std::istringstream rows(table);
+    for (std::string row; std::getline(rows, row);)
+        if (!row.empty() && row[0] != '\t') origins.push_back(row.substr(0, row.find('\t')));
+    EXPECT_EQ(origins, (std::vector<std::string>{"mara", "jonas"})) << table;
+}
+
+// A JSON text field that no record holds fails the input file, saying so; an
+// index field that matches nothing is warned of and the tables are written.
+TEST_F(Program, JsonFieldsThatMatchNothingAreTold) {
+    Defaults(kPlainDefaults);
+    _dir.write("posts.jsonl", "{\"body\":\"Mara met Jonas.\",\"user\":{\"screen_name\":\"mara\"}}\n");
+    const ProcessRun wrong = Run({"-ift", "json", "-text_field", "text", "-if", "posts.jsonl", "-csv"});
+    EXPECT_EQ(wrong.status, 255) << wrong.output;
+    EXPECT_EQ(wrong.errors, "<TESSARIN ERROR>: No record of posts.jsonl holds the text field text: the file gives no "
+                            "text\n");
+    ExpectEnding(wrong, "Exited with errors in 1 input file(s)");
+
+    const ProcessRun nested =
+        Run({"-ift", "json", "-text_field", "body", "-index_field", "user.screen_name", "-if", "posts.jsonl", "-csv"});
+    EXPECT_EQ(nested.status, 1) << nested.output;
+    EXPECT_EQ(nested.errors, "Warning: no record of posts.jsonl holds the index field user.screen_name: its texts "
+                             "have no origin\n");
+    bool table = false;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
+        table = table || entry.path().filename() == "posts.jsonl.indexed_sentiment.tsv";
+    EXPECT_TRUE(table);
 }
 
 }  // namespace

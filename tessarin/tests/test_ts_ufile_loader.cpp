@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "encryptor/ts_encryptor.h"
 #include "hv_utils/hv_file.h"
@@ -12,10 +15,14 @@
 #include "tessarin/ts_ufile_loader.h"
 #include "tessarin/ts_unicode_converter.h"
 #include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
 
 using namespace halvorn;
+using halvorn::test::FromHex;
+using halvorn::test::Hex;
 using halvorn::test::LogCapture;
 using halvorn::test::MessageOf;
 using test_support::ScratchDirectory;
@@ -239,6 +246,65 @@ TEST(TSUnicodeConverter, DetectCharacterSetReportsTheMark) {
     const std::string plain = "hello world";
     TS_UnicodeConverter::DetectCharacterSet(plain.data(), static_cast<unsigned>(plain.size()), sig);
     EXPECT_EQ(sig, 0);
+}
+
+// The bad sequences are counted as Python's "replace" decoding counts the
+// U+FFFD it puts in their place; good multi-byte sequences apart.
+TEST(TSUnicodeConverter, Utf8TallyCountsAsADecoderReplaces) {
+    const struct Case {
+        std::string bytes;
+        std::uint64_t multibyte;
+    } cases[] = {
+        {"abc", 0},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", 3},
+        {"caf\xE9", 0},
+        {"\xE2\x82", 0},
+        {"\xE2\x82x\xC3", 0},
+        {"\xED\xA0\x80", 0},
+        {"\xC0\x80\xC1\xBF", 0},
+        {"\xF4\x90\x80\x80\xF5", 0},
+        {"\xE0\x9F\x80 \xE0\xA0\x80", 1},
+        {"\x80\xBF\xFE\xFF", 0},
+    };
+    std::string script = "import sys\nfor h in sys.argv[1:]:\n"
+                         "    print(bytes.fromhex(h).decode('utf-8', 'replace').count('\\ufffd'))\n";
+    std::vector<std::string> args;
+    for (const Case& c : cases) args.push_back(Hex(c.bytes));
+    const std::vector<std::string> counts = test_support::outputLines(test_support::runPython(script, args));
+    ASSERT_EQ(counts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TS_Utf8Tally whole;
+        whole.Feed(cases[i].bytes.data(), cases[i].bytes.size());
+        whole.Finish();
+        EXPECT_EQ(whole._invalid, std::stoull(counts[i])) << args[i];
+        EXPECT_EQ(whole._multibyte, cases[i].multibyte) << args[i];
+        // Fed one byte at a time, the same.
+        TS_Utf8Tally pieces;
+        for (const char b : cases[i].bytes) pieces.Feed(&b, 1);
+        pieces.Finish();
+        EXPECT_EQ(pieces._invalid, whole._invalid) << args[i];
+        EXPECT_EQ(pieces._multibyte, whole._multibyte) << args[i];
+    }
+}
+
+// Japanese text in Shift_JIS, which the detector names, is read as
+// windows-1252: a CJK (or wide) answer is never taken for bytes without a
+// mark. A long Latin-1 text gets the detector's own answer.
+TEST(TSUnicodeConverter, SingleByteCharsetRefusesCjkAnswers) {
+    const std::string python = test_support::runPython(
+        "text = '\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3067\u3059\u3002\u6771\u4eac\u306f\u5927\u304d\u3044"
+        "\u90fd\u5e02\u3067\u3059\u3002' * 20\n"
+        "print(text.encode('shift_jis').hex())\n"
+        "print(('Die Stra\u00dfe ist sch\u00f6n und die Br\u00fccke \u00fcber den Fluss ist gro\u00df. ' * 20)"
+        ".encode('latin-1').hex())\n");
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> samples = {FromHex(lines[0]), FromHex(lines[1])};
+    int sig = 0;
+    const auto size = [](const std::string& b) { return static_cast<unsigned>(b.size()); };
+    EXPECT_EQ(TS_UnicodeConverter::DetectCharacterSet(samples[0].data(), size(samples[0]), sig), "Shift_JIS");
+    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[0].data(), size(samples[0])), "windows-1252");
+    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[1].data(), size(samples[1])), "ISO-8859-1");
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ public:
     // The next text, or null when the file has no more. The text stays the
     // file's and lives until the next call or the file's end.
     TS_InputText* NextIndex();
+    // Tells the user, once, of an input that cannot be opened (a folder
+    // fails the file here; the parser fails on the others) or is empty.
+    void CheckReadable();
     // Makes the parser once (deciding the type from the path first for the
     // types auto and default).
     void CreateParser();
@@ -80,6 +83,7 @@ public:
         _output_files;
     // The outputs that a text of this file has begun.
     std::set<HV_String> _started_outputs;
+    bool _checked = false;  // CheckReadable has run
 };
 
 class TS_InputFileManager {
@@ -96,6 +100,9 @@ public:
     static void CreateInputFileLanguages(const std::vector<HV_String>& languageNames,
                                          std::vector<TS_Language::TS_Language_e>& languages);
     static void PrintInputFilePaths(std::ostream& out);
+    // Writes one line about bad input to the log and to standard error, so
+    // that it does not pass unseen among the progress lines.
+    static void TellUser(const HV_String& line);
 
     static std::vector<TS_InputFile> _paths;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hv_utils/hv_string.h"
 #include "tessarin/ts_base.h"
 #include "tessarin/ts_ufile_loader.h"
 #include "tessarin/ts_ustring.h"
@@ -71,10 +72,13 @@ public:
                            TS_Document* document);
     void ResetFile();
 
-    // Splits one record (its line end already removed) at `delimiter`. A field
-    // opening with `container` runs to the container that the delimiter or
-    // the end of the line follows, a doubled container standing for one; a
-    // field never closed keeps everything after its opening container.
+    // Splits one record (its line end already removed) at `delimiter`, as
+    // RFC 4180 reads it: a field opening with `container` is quoted, a
+    // doubled container in it stands for one, and it holds delimiters and
+    // line ends up to its closing container; text after that closing
+    // container joins the field unquoted. A field never closed keeps
+    // everything after its opening container. Inside an unquoted field the
+    // container is text.
     static void SplitRecord(const TS_UString& line, const TS_UString& delimiter, const TS_UString& container,
                             std::vector<TS_UString>& fields);
 
@@ -89,9 +93,21 @@ public:
     std::vector<TS_UString> _containers;
     // The longest line read; tests lower it.
     std::uint64_t _line_bound = TS_UFileLoader::kMaxBytes;
+    // A record whose quoted field is still open after this many bytes ends
+    // there; tests lower it.
+    std::uint64_t _quoted_bound = kQuotedFieldBytes;
+    HV_String _charset;              // empty: UTF-8
+    std::uint64_t _line_number = 0;  // physical lines read so far
+
+    static constexpr std::uint64_t kQuotedFieldBytes = 1024 * 1024;
 
 private:
-    void ReadRecordLine(TS_UString& line);
+    // One record from `in`: a physical line and, while a quoted field is
+    // open, the lines after it; its line end removed.
+    void ReadRecordLine(HV_File& in, TS_UString& record);
+    // Whether a quoted field is open at the end of `text`, scanning from
+    // `from` with a quoted field open there or at the start of a record.
+    bool QuoteOpenAfter(const TS_UString& text, int32_t from, bool open) const;
     void SplitInto(const TS_UString& line, std::vector<TS_UString>& fields) const;
     // A column by number must lie inside the file's first line.
     void CheckColumn(int index, std::size_t width) const;

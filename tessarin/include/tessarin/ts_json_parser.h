@@ -51,8 +51,19 @@ public:
     bool _at_end = false;
     // The longest line read; tests lower it.
     std::uint64_t _line_bound = TS_UFileLoader::kMaxBytes;
+    HV_String _charset;  // empty: UTF-8
+    // What the lines read so far held: non-blank lines, and whether any
+    // record had the key of a text field and of an origin field.
+    std::uint64_t _records = 0;
+    bool _text_key_seen = false;
+    bool _origin_key_seen = false;
 
 private:
+    // After the last line: a file whose records all lack every text field
+    // fails, naming the fields and the file; an origin field that no record
+    // holds is warned of. Both also go to standard error.
+    void CheckMatches(const HV_String& path) const;
+    void ForgetMatches();
     void ForgetDocument();
     bool _document_handed_out = false;
 };
