@@ -103,6 +103,16 @@ void CVelkDriver::recordNotWritten(const std::string& line)
     getStreamManager().recordWriteFailure(line);
 }
 
+bool CVelkDriver::hasWrittenMeasureFile(const std::string& fileName) const
+{
+    return measureFilesWritten.count(fileName) != 0;
+}
+
+void CVelkDriver::measureFileWritten(const std::string& fileName)
+{
+    measureFilesWritten.insert(fileName);
+}
+
 // ---------------------------------------------------------------------------
 // Services
 
@@ -347,6 +357,7 @@ int CVelkDriver::runVelk()
     getReportFactory().setMeasureScript(measureScript);
     getReportFactory().setVelkScript(velkScript);
 
+    measureFilesWritten.clear();
     const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
 
     // Files written behind the run's back (a stream closed in a destructor)

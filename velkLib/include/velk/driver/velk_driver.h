@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ public:
     void printException(const kvr_exception& exception) override;
     // Kept with the stream write failures, which end the run with status 8.
     void recordNotWritten(const std::string& line) override;
+    bool hasWrittenMeasureFile(const std::string& fileName) const override;
+    void measureFileWritten(const std::string& fileName) override;
 
     // --- Services; each throws "Attempt to dereference a null pointer of
     // type ..." when unset.
@@ -180,4 +183,6 @@ protected:
     // Set when a report could not compute some of its measures, recorded a
     // failure it caught, or could not be closed.
     bool reportsFailed = false;
+    // The measure files the run has written.
+    std::set<std::string> measureFilesWritten;
 };
