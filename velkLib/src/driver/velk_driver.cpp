@@ -52,6 +52,16 @@ kvr_exception asEngineException(const std::exception& error)
     return kvr_exception(error.what());
 }
 
+// TinyXML's description of why a document did not load, after the file,
+// line and column where it found the fault (a file it could not open has no
+// position, and keeps the bare description).
+std::string xmlErrorText(const TiXmlDocument& document, const std::string& fileName)
+{
+    if (document.ErrorRow() <= 0) return document.ErrorDesc();
+    return fileName + ", line " + std::to_string(document.ErrorRow()) + ", column " +
+           std::to_string(document.ErrorCol()) + ": " + document.ErrorDesc();
+}
+
 // Points the driver at the loader of a run and unsets it however the run ends.
 class LoaderBinding {
 public:
@@ -288,7 +298,7 @@ int CVelkDriver::parseMeasureScript(const std::string& fileName)
     }
     if (!loaded) {
         println("Could not load the measures file: " + fileName);
-        println(document.ErrorDesc());
+        println(xmlErrorText(document, fileName));
         println("Exiting.");
         return 4;
     }
@@ -329,7 +339,7 @@ int CVelkDriver::parseVelkScript(const std::string& fileName)
     }
     if (!loaded) {
         println("Could not load the script file: " + name);
-        println(scriptDocument.ErrorDesc());
+        println(xmlErrorText(scriptDocument, name));
         println("Exiting.");
         return 6;
     }
