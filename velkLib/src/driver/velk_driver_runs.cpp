@@ -67,6 +67,18 @@ std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
     return keys;
 }
 
+// The files an output meta-network goes to, each with its format word.
+std::string outputFilesText(const NetScript& script)
+{
+    std::string text;
+    const auto add = [&text](const NetScript::Source& source) {
+        text += (text.empty() ? "" : ", ") + source.fileName + " (" + velk::driver::formatWord(source.fileType) + ")";
+    };
+    if (script.hasMetaSource) add(script.metaSource);
+    for (const auto& entry : script.graphSources) add(entry.second);
+    return text.empty() ? std::string("no file") : text;
+}
+
 bool hasConformOperation(const CTransformParameters& parameters)
 {
     const auto& operations = parameters.operations;
@@ -396,7 +408,8 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
             "Could not save an output meta-network.", failure);
         if (!saved) {
             printException(failure);
-            recordNotWritten("Could not write the output meta-network: " + output.netScript.id);
+            recordNotWritten("Could not write the output meta-network: " + output.netScript.id + " to " +
+                             outputFilesText(output.netScript));
         }
     }
 }
@@ -445,7 +458,9 @@ bool CVelkDriver::runVelkLargeScale()
             kvr_exception failure("");
             if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure)) {
                 printException(failure);
-                recordNotWritten("Could not write the output meta-network: " + operation->getOutput().netScript.id);
+                const NetScript& script = operation->getOutput().netScript;
+                recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
+                                 outputFilesText(script));
             }
         }
         operations.clear();
@@ -495,8 +510,9 @@ bool CVelkDriver::runVelkLargeScale()
                     if (!runWithContext([&] { operation->append(*cache); },
                                         "Could not save an output meta-network.", appendFailure)) {
                         printException(appendFailure);
-                        recordNotWritten("Could not write the output meta-network: " +
-                                         operation->getOutput().netScript.id + " (network " + cache->net().id + ")");
+                        const NetScript& script = operation->getOutput().netScript;
+                        recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
+                                         outputFilesText(script) + " (network " + cache->net().id + ")");
                     }
                 }
                 saveOutputNetwork(*cache);
