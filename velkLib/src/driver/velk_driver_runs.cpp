@@ -262,6 +262,7 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
     getProgressMonitor().total(static_cast<int>(reports.size()));
     for (const auto& entry : reports) {
         const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
+        reportsGivenNetworks.insert(entry.second);
         try {
             entry.second->append(cache);
         } catch (kvr_exception& error) {
@@ -420,6 +421,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
 bool CVelkDriver::runVelkLargeScale()
 {
     reportsFailed = false;
+    reportsGivenNetworks.clear();
     std::map<std::string, CReport*> reports;
     std::vector<CNetworkOperation*> operations;
     velk::CProgress& progress = getProgressMonitor();
@@ -435,6 +437,18 @@ bool CVelkDriver::runVelkLargeScale()
         for (auto& entry : reports) {
             std::unique_ptr<CReport> report(entry.second);
             entry.second = nullptr;
+            // A report that the failed run left before its first network has
+            // no content: closing it would write empty pages, over an earlier
+            // run's among others. It is left unwritten, and said so.
+            if (!reportProgress && reportsGivenNetworks.count(report.get()) == 0) {
+                CVelkScript::Reports::const_iterator scriptReport;
+                const std::string fileName =
+                    velkScript.getReport(entry.first, scriptReport) ? scriptReport->fileName : std::string();
+                recordNotWritten("Could not write the report: " + entry.first + " (" + fileName +
+                                 "): the run failed before its first network");
+                printReportFailures(entry.first, *report);
+                continue;
+            }
             kvr_exception failure("");
             const bool closed = runWithContext(
                 [&] {

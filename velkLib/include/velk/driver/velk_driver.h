@@ -185,4 +185,6 @@ protected:
     bool reportsFailed = false;
     // The measure files the run has written.
     std::set<std::string> measureFilesWritten;
+    // The open reports of a large-scale run that were handed a network.
+    std::set<const CReport*> reportsGivenNetworks;
 };
