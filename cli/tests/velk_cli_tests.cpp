@@ -449,8 +449,19 @@ TEST_F(VelkProcess, UnionConformedRunWritesMeasureFilesAndOutputNetworks)
 TEST_F(VelkProcess, UnconformedRunReportsMissingValuesAndSavesTheDifference)
 {
     const RunRecord& run = get("unconformed");
-    // Missing values are reported, not failed.
-    ASSERT_EQ(run.result.status, 0) << describe(run.result);
+    // Missing values are reported; the files that no network gave a value to
+    // and the output meta-network that could not be read were not made, so
+    // the run fails, naming them.
+    ASSERT_EQ(run.result.status, 8) << describe(run.result);
+    EXPECT_FALSE(run.result.hasLine("Successfully terminated."));
+    const std::vector<std::string> notMade = {
+        "The run could not write all of its output:",
+        "The script's output meta-networks could not all be read: The difference meta-network names no input "
+        "meta-network: e",
+        "The measure congruenceAgentKnowledgeNeeds has no value in any network of the run: its file congruence.csv "
+        "was not written",
+        "The measure edgeCount (graph nosuch) fits no network of the run: its file edge_count.csv was not written"};
+    for (const std::string& line : notMade) EXPECT_TRUE(run.result.hasLine(line)) << line << "\n" << run.result.output;
     const std::vector<std::string> log = run.logLines();
     for (const std::string network : {"a", "b"}) {
         const std::string noInput =

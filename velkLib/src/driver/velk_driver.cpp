@@ -367,8 +367,15 @@ int CVelkDriver::runVelk()
     getReportFactory().setMeasureScript(measureScript);
     getReportFactory().setVelkScript(velkScript);
 
+    measureOutcomes.clear();
+    everyNetworkMeasured = false;
     measureFilesWritten.clear();
     const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
+
+    // What the script asked for and the parse dropped, and the measure
+    // files that no network gave anything to, were not done either.
+    for (const std::string& dropped : velkScript.getDroppedRequests()) recordNotWritten(dropped);
+    if (everyNetworkMeasured) recordUnwrittenMeasureFiles();
 
     // Files written behind the run's back (a stream closed in a destructor)
     // and requested outputs the run went on without are listed here; a run

@@ -67,6 +67,26 @@ std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
     return keys;
 }
 
+// The graphs and node sets a script measure asks for, as the script names
+// them: a graph by its id, or by the node-set types of its pattern.
+std::string requestedInputText(const velk::Measure::Input& input)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    for (const kvr::GraphID& graph : input.graphs) {
+        if (!graph.id.empty()) {
+            add("graph " + std::string(graph.id));
+            continue;
+        }
+        const std::string source = graph.type.source.toString();
+        const std::string target = graph.type.target.toString();
+        add("graph " + (source.empty() ? std::string("any") : source) + " x " +
+            (target.empty() ? std::string("any") : target));
+    }
+    for (const kvr::NodeSetID& nodeSet : input.nodesets) add("node set " + nodeSet.toString());
+    return text;
+}
+
 // The files an output meta-network goes to, each with its format word.
 std::string outputFilesText(const NetScript& script)
 {
@@ -200,6 +220,12 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
     std::vector<MeasureKey> completed;
     for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
         cache.completeKeys({MeasureKey(static_cast<const velk::Measure&>(measure))}, completed);
+        MeasureOutcome& outcome = measureOutcomes[&measure];
+        ++outcome.networks;
+        if (!completed.empty()) ++outcome.fitting;
+        if (std::any_of(completed.begin(), completed.end(),
+                        [&](const MeasureKey& key) { return cache.isCachedMeasure(key); }))
+            ++outcome.withValue;
         if (completed.empty()) {
             // No graph or node set of the network fits the measure.
             println("No value for the measure: " + velk::createMeasureIdentifierString(measure, true) +
@@ -215,6 +241,25 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
         }
     }
     return missing;
+}
+
+void CVelkDriver::recordUnwrittenMeasureFiles()
+{
+    for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
+        const auto found = measureOutcomes.find(&measure);
+        const MeasureOutcome outcome = found == measureOutcomes.end() ? MeasureOutcome() : found->second;
+        // A file written for some networks holds what there was: the
+        // networks without a value were each reported.
+        if (outcome.withValue > 0) continue;
+        const std::string input = requestedInputText(measure.input);
+        const std::string named = "The measure " + measure.id + (input.empty() ? "" : " (" + input + ")");
+        const std::string reason =
+            outcome.fitting == 0 ? " fits no network of the run" : " has no value in any network of the run";
+        for (const CVelkScript::Measure::Output& output : measure.outputs) {
+            if (hasWrittenMeasureFile(output.fileName)) continue;
+            recordNotWritten(named + reason + ": its file " + output.fileName + " was not written");
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -337,6 +382,7 @@ void CVelkDriver::computeSmallScaleMeasures(NetCacheVec& caches)
         }
         progress.nextOrg();
     }
+    everyNetworkMeasured = !measuresFailed && !progress.isCancelled();
 }
 
 void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
@@ -531,6 +577,7 @@ bool CVelkDriver::runVelkLargeScale()
                 }
                 saveOutputNetwork(*cache);
             }
+            everyNetworkMeasured = !progress.isCancelled();
         },
         "", failure);
 

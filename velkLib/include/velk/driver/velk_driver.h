@@ -136,8 +136,13 @@ public:
     // requested measure without a value is reported.
     void computeMeasures(CNetCache& cache, bool showProgress, velk::CProgress& progress);
     // Prints each script measure that has no value in the cache for a key
-    // it asked for; answers how many were reported.
+    // it asked for; answers how many were reported. What it finds is kept
+    // for the end of the run (recordUnwrittenMeasureFiles).
     int reportMissingMeasures(CNetCache& cache);
+    // After every network was measured: records as not written each measure
+    // file that the run never wrote because no network fits its measure or
+    // gave it a value.
+    void recordUnwrittenMeasureFiles();
 
     // A new report for the script report id, owned by the caller.
     CReport* allocateReport(const std::string& id);
@@ -183,6 +188,17 @@ protected:
     // Set when a report could not compute some of its measures, recorded a
     // failure it caught, or could not be closed.
     bool reportsFailed = false;
+
+    // What the networks of the run gave each script measure.
+    struct MeasureOutcome {
+        int networks = 0;    // networks whose values were looked for
+        int fitting = 0;     // of those, networks with an input that fits
+        int withValue = 0;   // of those, networks with a value for some key
+    };
+    std::map<const CVelkScript::Measure*, MeasureOutcome> measureOutcomes;
+    // Set when every network of the run was measured (none failed, none
+    // was left out by a cancel).
+    bool everyNetworkMeasured = false;
     // The measure files the run has written.
     std::set<std::string> measureFilesWritten;
     // The open reports of a large-scale run that were handed a network.
