@@ -221,7 +221,6 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
     for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
         cache.completeKeys({MeasureKey(static_cast<const velk::Measure&>(measure))}, completed);
         MeasureOutcome& outcome = measureOutcomes[&measure];
-        ++outcome.networks;
         if (!completed.empty()) ++outcome.fitting;
         if (std::any_of(completed.begin(), completed.end(),
                         [&](const MeasureKey& key) { return cache.isCachedMeasure(key); }))

@@ -191,9 +191,8 @@ protected:
 
     // What the networks of the run gave each script measure.
     struct MeasureOutcome {
-        int networks = 0;    // networks whose values were looked for
-        int fitting = 0;     // of those, networks with an input that fits
-        int withValue = 0;   // of those, networks with a value for some key
+        int fitting = 0;    // networks with an input that fits the measure
+        int withValue = 0;  // networks with a value for one of its keys
     };
     std::map<const CVelkScript::Measure*, MeasureOutcome> measureOutcomes;
     // Set when every network of the run was measured (none failed, none
