@@ -211,16 +211,14 @@ void CReport::progress(const std::string& message, double done, double total)
 void CReport::init()
 {
     const CVelkScript::Report& entry = getReport();
-    std::string folder;
-    std::string base;
-    std::string extension;
-    kvr::filename::getFilenameParts(entry.fileName, folder, base, extension);
-
-    for (kvr::EFileType format : entry.formats) {
-        if (format != kvr::HTML) continue;
+    const bool html = std::find(entry.formats.begin(), entry.formats.end(), kvr::HTML) != entry.formats.end();
+    if (html) {
+        std::string folder;
+        std::string base;
+        std::string extension;
+        kvr::filename::getFilenameParts(entry.fileName, folder, base, extension);
         htmlStream.styleSheet = base + "-style-sheet.css";
         if (entry.hasChartsScript) chartScriptName = entry.chartsScriptFileName;
-        break;
     }
     parseParameters();
 }
@@ -228,24 +226,20 @@ void CReport::init()
 void CReport::copyAssets()
 {
     const CVelkScript::Report& entry = getReport();
+    if (std::find(entry.formats.begin(), entry.formats.end(), kvr::HTML) == entry.formats.end()) return;
     std::string folder;
     std::string base;
     std::string extension;
     kvr::filename::getFilenameParts(entry.fileName, folder, base, extension);
-
-    for (kvr::EFileType format : entry.formats) {
-        if (format != kvr::HTML) continue;
-        // The shipped scripts come first so that the entry's own files
-        // replace them.
-        if (!reportAssetFolder.empty()) velk::reports::copyTree(reportAssetFolder, folder);
-        // A page whose outermost stream was never told a sheet links this one.
-        const std::string defaultSheet = "velk_report_styles.css";
-        velk::reports::writeCascadingStyleSheet(folder + htmlStream.styleSheet);
-        if (defaultSheet != htmlStream.styleSheet) velk::reports::writeCascadingStyleSheet(folder + defaultSheet);
-        if (entry.hasChartsScript) velk::reports::copyFile(entry.chartsScriptFileName, folder);
-        velk::reports::copyFile(entry.rankedTablesScriptFileName, folder);
-        break;
-    }
+    // The shipped scripts come first so that the entry's own files replace
+    // them.
+    if (!reportAssetFolder.empty()) velk::reports::copyTree(reportAssetFolder, folder);
+    // A page whose outermost stream was never told a sheet links this one.
+    const std::string defaultSheet = "velk_report_styles.css";
+    velk::reports::writeCascadingStyleSheet(folder + htmlStream.styleSheet);
+    if (defaultSheet != htmlStream.styleSheet) velk::reports::writeCascadingStyleSheet(folder + defaultSheet);
+    if (entry.hasChartsScript) velk::reports::copyFile(entry.chartsScriptFileName, folder);
+    velk::reports::copyFile(entry.rankedTablesScriptFileName, folder);
 }
 
 void CReport::open()
