@@ -674,6 +674,19 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
           "Could not write the report: blog (out/blog): the run failed before its first network"},
          {"out/keep.txt"},
          kBlogPageFiles},
+        // A union of no network is not saved over an earlier run's.
+        {"missing-input-union",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"missing.xml\"/>\n",
+                        "    <metaMatrices><metaMatrix id=\"u\" filename=\"union.xml\"><union/></metaMatrix>"
+                        "</metaMatrices>\n"),
+         {{"union.xml", "<earlier/>\n"}},
+         {},
+         8,
+         {"Could not open the file: missing.xml", "The run could not write all of its output:",
+          "Could not write the output meta-network: u to union.xml (dynetml): the run failed before its first "
+          "network"},
+         {"union.xml"},
+         {}},
         // A report whose parameters fail as it opens copies no assets either.
         {"report-parameters-fail",
          analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",

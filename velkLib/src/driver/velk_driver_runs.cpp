@@ -469,6 +469,7 @@ bool CVelkDriver::runVelkLargeScale()
     reportsGivenNetworks.clear();
     std::map<std::string, CReport*> reports;
     std::vector<CNetworkOperation*> operations;
+    bool operationsGivenNetwork = false;
     velk::CProgress& progress = getProgressMonitor();
 
     // Closes and deletes what is open, each in its own handler, so that one
@@ -514,6 +515,15 @@ bool CVelkDriver::runVelkLargeScale()
         for (CNetworkOperation*& owned : operations) {
             std::unique_ptr<CNetworkOperation> operation(owned);
             owned = nullptr;
+            // As a report: a union, intersection or difference of no network
+            // would replace an earlier run's file with an empty network.
+            if (!reportProgress && !operationsGivenNetwork &&
+                operation->getOutput().operation != CVelkScript::OutputMetaMatrix::NONE) {
+                const NetScript& script = operation->getOutput().netScript;
+                recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
+                                 outputFilesText(script) + ": the run failed before its first network");
+                continue;
+            }
             kvr_exception failure("");
             if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure)) {
                 printException(failure);
@@ -564,6 +574,7 @@ bool CVelkDriver::runVelkLargeScale()
                 if (progress.isCancelled()) break;
                 createReports(reports, *cache);
                 velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), *cache);
+                operationsGivenNetwork = true;
                 for (CNetworkOperation* operation : operations) {
                     kvr_exception appendFailure("");
                     if (!runWithContext([&] { operation->append(*cache); },
