@@ -172,7 +172,8 @@ TEST(VelkEndToEnd, SecondRunAppendsColumns)
     ASSERT_EQ(run.runVelk("script.xml"), 0) << run.console();
     ASSERT_EQ(run.runVelk("script.xml"), 0) << run.console();
     const Table density = run.table("density.csv");
-    EXPECT_EQ(density.columns, (std::vector<std::string>{"[net1]", "[net1]"}));
+    // The second run's column takes the label the reader gives a repeat.
+    EXPECT_EQ(density.columns, (std::vector<std::string>{"[net1]", "[net1]2"}));
     ASSERT_EQ(density.cells.size(), 1u);
     EXPECT_EQ(density.cells[0], (std::vector<double>{0.25, 0.25}));
 }

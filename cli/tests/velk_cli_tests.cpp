@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
 #include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -449,8 +453,19 @@ TEST_F(VelkProcess, UnionConformedRunWritesMeasureFilesAndOutputNetworks)
 TEST_F(VelkProcess, UnconformedRunReportsMissingValuesAndSavesTheDifference)
 {
     const RunRecord& run = get("unconformed");
-    // Missing values are reported, not failed.
-    ASSERT_EQ(run.result.status, 0) << describe(run.result);
+    // Missing values are reported; the files that no network gave a value to
+    // and the output meta-network that could not be read were not made, so
+    // the run fails, naming them.
+    ASSERT_EQ(run.result.status, 8) << describe(run.result);
+    EXPECT_FALSE(run.result.hasLine("Successfully terminated."));
+    const std::vector<std::string> notMade = {
+        "The run could not write all of its output:",
+        "The script's output meta-networks could not all be read: The difference meta-network names no input "
+        "meta-network: e",
+        "The measure congruenceAgentKnowledgeNeeds has no value in any network of the run: its file congruence.csv "
+        "was not written",
+        "The measure edgeCount (graph nosuch) fits no network of the run: its file edge_count.csv was not written"};
+    for (const std::string& line : notMade) EXPECT_TRUE(run.result.hasLine(line)) << line << "\n" << run.result.output;
     const std::vector<std::string> log = run.logLines();
     for (const std::string network : {"a", "b"}) {
         const std::string noInput =
@@ -477,4 +492,396 @@ TEST_F(VelkProcess, UnconformedRunReportsMissingValuesAndSavesTheDifference)
     // The difference without inputs is reported on the console and not saved.
     EXPECT_TRUE(run.result.hasLine("The difference meta-network names no input meta-network: e"));
     EXPECT_FALSE(run.dir->exists("empty_difference.xml"));
+}
+
+// ---------------------------------------------------------------------------
+// Runs that say what they did: work that was not done ends the run with
+// status 8 and a line naming it; files the run could not make stay as they
+// were; messages name the file.
+
+namespace {
+
+// What a run does, set up in a fresh folder holding the fixtures and the
+// `before` files, and what must hold afterwards.
+struct OutcomeCase {
+    std::string name;
+    std::string script;                               // written as run.xml unless empty
+    std::map<std::string, std::string> before;        // files written before the run
+    std::vector<std::string> arguments;               // empty: -s run.xml
+    int status;
+    std::vector<std::string> console;                 // each must appear, in this order
+    std::vector<std::string> present;                 // files that must exist afterwards
+    std::vector<std::string> absent;                  // files and folders that must not
+};
+
+// An analysis script over the fixtures' networks with the given input and
+// output sections.
+std::string analysisScript(const std::string& input, const std::string& output)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<script>\n  <input>\n" + input + "  </input>\n  <output>\n" +
+           output + "  </output>\n</script>\n";
+}
+
+const std::string kInputAB =
+    "    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n    <metaMatrix id=\"b\" filename=\"b.xml\"/>\n";
+
+std::string graphLevelMeasure(const std::string& id, const std::string& input, const std::string& file)
+{
+    return "      <measure id=\"" + id + "\">" + input + "<output><graphLevel filename=\"" + file +
+           "\" format=\"csv\"/></output></measure>\n";
+}
+
+// A network c whose only graph is h (no g).
+const std::string kNetworkC =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<DynamicNetwork><MetaNetwork id=\"c\"><nodes>"
+    "<nodeclass type=\"agent\" id=\"agent\"><node id=\"n1\"/><node id=\"n2\"/></nodeclass></nodes><networks>"
+    "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" id=\"h\">"
+    "<link source=\"n1\" target=\"n2\" value=\"1\"/></network></networks></MetaNetwork></DynamicNetwork>\n";
+
+const std::string kBlogReport =
+    "    <reports><report id=\"blog\"><filename>out/blog</filename><formats><format>html</format></formats>"
+    "</report></reports>\n";
+const std::string kEarlierPage = "<html><body>A page an earlier run wrote.</body></html>\n";
+// Everything a blog page brings beside it.
+const std::vector<std::string> kBlogPageFiles = {"out/blog.html",           "out/lib",
+                                                 "out/Chart.js",            "out/RankedTables.js",
+                                                 "out/blog-style-sheet.css", "out/velk_report_styles.css"};
+
+// The table as Python's csv module reads it: the header row, and each cell
+// by row label and column label.
+struct PythonCsv {
+    std::vector<std::string> header;
+    std::map<std::string, std::map<std::string, double> > cells;
+
+    // NaN for a cell the file lacks, which no comparison accepts.
+    double at(const std::string& row, const std::string& column) const
+    {
+        const auto r = cells.find(row);
+        if (r == cells.end()) return std::nan("");
+        const auto c = r->second.find(column);
+        return c == r->second.end() ? std::nan("") : c->second;
+    }
+};
+
+PythonCsv readWithPythonCsv(const std::string& file)
+{
+    const std::string script = R"(import csv, sys
+with open(sys.argv[1], newline='') as f:
+    rows = list(csv.reader(f))
+print('\t'.join(rows[0]))
+for row in rows[1:]:
+    for label, cell in zip(rows[0][1:], row[1:]):
+        print(row[0] + '\t' + label + '\t' + cell)
+)";
+    PythonCsv table;
+    const std::vector<std::string> lines = test_support::outputLines(test_support::runPython(script, {file}));
+    if (lines.empty()) return table;
+    std::istringstream header(lines[0]);
+    for (std::string label; std::getline(header, label, '\t');) table.header.push_back(label);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::istringstream fields(lines[i]);
+        std::string row, column, value;
+        std::getline(fields, row, '\t');
+        std::getline(fields, column, '\t');
+        std::getline(fields, value, '\t');
+        table.cells[row][column] = std::stod(value);
+    }
+    return table;
+}
+
+bool hasRepeatedLabel(const std::vector<std::string>& header)
+{
+    std::vector<std::string> labels(header.begin() + (header.empty() ? 0 : 1), header.end());
+    std::sort(labels.begin(), labels.end());
+    return std::adjacent_find(labels.begin(), labels.end()) != labels.end();
+}
+
+}  // namespace
+
+TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
+{
+    const std::string measures = "    <measures>\n";
+    const std::string end = "    </measures>\n";
+    const std::vector<OutcomeCase> cases = {
+        // A misspelt measure id: dropped, said on the console as in the log.
+        {"misspelt-measure",
+         analysisScript(kInputAB,
+                        measures +
+                            "      <measure id=\"betweenessCentrality\"><output><nodeLevel filename=\"btw.csv\" "
+                            "format=\"csv\"/></output></measure>\n" +
+                            graphLevelMeasure("density", "", "density.csv") + end),
+         {},
+         {},
+         8,
+         {"script contains unrecognized measure: betweenessCentrality", "Parsed script file.",
+          "The run could not write all of its output:",
+          "The catalogue has no measure betweenessCentrality: it was not computed; not written: \"btw.csv\""},
+         {"density.csv"},
+         {"btw.csv"}},
+        // A graph id that no network has, and a graph-type pattern no network
+        // has: their files are never written.
+        {"unmatched-graph",
+         analysisScript(kInputAB, measures +
+                                      graphLevelMeasure("density", "<input><matrix id=\"comunication\"/></input>",
+                                                        "comunication.csv") +
+                                      graphLevelMeasure("edgeCount",
+                                                        "<input><matrix sourceType=\"agent\" "
+                                                        "targetType=\"organization\"/></input>",
+                                                        "edges.csv") +
+                                      graphLevelMeasure("density", "<input><matrix id=\"g\"/></input>", "g.csv") +
+                                      end),
+         {},
+         {},
+         8,
+         {"No value for the measure: density-graph-comunication in network: a (no input of the network fits it)",
+          "The run could not write all of its output:",
+          "The measure density (graph comunication) fits no network of the run: its file comunication.csv was not "
+          "written",
+          "The measure edgeCount (graph agent x organization) fits no network of the run: its file edges.csv was not "
+          "written"},
+         {"g.csv"},
+         {"comunication.csv", "edges.csv"}},
+        // A file written for one network and not for the other stays a
+        // success: the missing value is reported.
+        {"some-networks",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n    <metaMatrix id=\"c\" filename=\"c.xml\"/>\n",
+                        measures + graphLevelMeasure("density", "<input><matrix id=\"g\"/></input>", "g.csv") + end),
+         {{"c.xml", kNetworkC}},
+         {},
+         0,
+         {"No value for the measure: density-graph-g in network: c (no input of the network fits it)",
+          "Successfully terminated."},
+         {"g.csv"},
+         {}},
+        // A missing input file: the report opened for it writes nothing, so
+        // an earlier page stays and no assets are copied.
+        {"missing-input-earlier-page",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"missing.xml\"/>\n", kBlogReport),
+         {{"out/blog.html", kEarlierPage}},
+         {},
+         8,
+         {"Could not load the network with id: a", "Could not open the file: missing.xml",
+          "The run could not write all of its output:",
+          "Could not write the report: blog (out/blog): the run failed before its first network"},
+         {"out/blog.html"},
+         {"out/lib", "out/Chart.js", "out/RankedTables.js", "out/blog-style-sheet.css", "out/velk_report_styles.css"}},
+        {"missing-input-no-page",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"missing.xml\"/>\n", kBlogReport),
+         {{"out/keep.txt", "kept\n"}},
+         {},
+         8,
+         {"Could not open the file: missing.xml",
+          "Could not write the report: blog (out/blog): the run failed before its first network"},
+         {"out/keep.txt"},
+         kBlogPageFiles},
+        // A union of no network is not saved over an earlier run's.
+        {"missing-input-union",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"missing.xml\"/>\n",
+                        "    <metaMatrices><metaMatrix id=\"u\" filename=\"union.xml\"><union/></metaMatrix>"
+                        "</metaMatrices>\n"),
+         {{"union.xml", "<earlier/>\n"}},
+         {},
+         8,
+         {"Could not open the file: missing.xml", "The run could not write all of its output:",
+          "Could not write the output meta-network: u to union.xml (dynetml): the run failed before its first "
+          "network"},
+         {"union.xml"},
+         {}},
+        // A report whose parameters fail as it opens copies no assets either.
+        {"report-parameters-fail",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+                        "    <reports><report id=\"criticalSets\"><filename>out/blog</filename><formats>"
+                        "<format>html</format></formats></report></reports>\n"),
+         {{"out/blog.html", kEarlierPage}},
+         {},
+         8,
+         {"Could not create report: criticalSets", "<parameters> has no <graph> child"},
+         {"out/blog.html"},
+         {"out/lib", "out/Chart.js", "out/RankedTables.js", "out/blog-style-sheet.css", "out/velk_report_styles.css"}},
+        // A report that had its first network keeps its pages when a later
+        // input is missing.
+        {"missing-second-input",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n    <metaMatrix id=\"m\" "
+                        "filename=\"missing.xml\"/>\n",
+                        kBlogReport),
+         {{"out/keep.txt", "kept\n"}},
+         {},
+         8,
+         {"Could not parse the meta-matrix: m", "Could not open the file: missing.xml"},
+         kBlogPageFiles,
+         {}},
+        // Not well-formed XML: the file, line and column of the fault (the
+        // "</output>" that closes while <measures> is open: line 8, column 3).
+        {"malformed-script",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n", "    <measures>\n"),
+         {},
+         {},
+         6,
+         {"Could not load the script file: run.xml", "run.xml, line 8, column 3: Error reading end tag.", "Exiting."},
+         {},
+         {}},
+        // The catalogue alike: "</measures>" on line 3 closes <measure>;
+        // TinyXML stops at the "s" that "</measure>" lacks, column 12.
+        {"malformed-catalogue",
+         "",
+         {{"bad_catalogue.xml", "<catalogue>\n  <measures><measure id=\"density\">\n  </measures>\n</catalogue>\n"}},
+         {"-m", "bad_catalogue.xml", "-s", "union_run.xml"},
+         4,
+         {"Could not load the measures file: bad_catalogue.xml",
+          "bad_catalogue.xml, line 3, column 12: Error reading end tag.", "Exiting."},
+         {},
+         {}},
+        // A whole meta-network in a format for one graph: the engine's
+        // message, the formats that are possible, and the file and format.
+        {"meta-network-as-pajek",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+                        "    <metaMatrices><metaMatrix id=\"a\"><filename>a.net</filename><format>pajek</format>"
+                        "</metaMatrix></metaMatrices>\n"),
+         {},
+         {},
+         8,
+         {"Could not save an output meta-network.",
+          "A meta-network can be saved as DyNetML, DL, UCINET or VNA (format dynetml, dl, ucinet or vna), not as "
+          "pajek: a.net",
+          "Invalid file format.", "The run could not write all of its output:",
+          "Could not write the output meta-network: a to a.net (pajek) (network a)"},
+         {},
+         {"a.net"}},
+        {"output-network-unwritable",
+         analysisScript(kInputAB, "    <metaMatrices><metaMatrix id=\"u\"><filename>nodir/u.xml</filename>"
+                                  "<format>dynetml</format><union/></metaMatrix></metaMatrices>\n"),
+         {},
+         {},
+         8,
+         {"Could not open the file: nodir/u.xml", "The run could not write all of its output:",
+          "Could not write the output meta-network: u to nodir/u.xml (dynetml)"},
+         {},
+         {"nodir"}},
+        // A report entry the parse drops (no format) is work not done.
+        {"report-not-read",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+                        "    <reports><report id=\"blog\"><filename>out/blog</filename></report></reports>\n"),
+         {{"out/keep.txt", "kept\n"}},
+         {},
+         8,
+         {"Could not parse the report: blog", "The run could not write all of its output:",
+          "The script's reports could not all be read: Could not parse the report: blog"},
+         {},
+         kBlogPageFiles},
+    };
+
+    std::vector<std::unique_ptr<ScratchDirectory> > dirs;
+    std::vector<test_support::ProcessSpec> specs;
+    for (const OutcomeCase& c : cases) {
+        dirs.push_back(std::make_unique<ScratchDirectory>("velk_outcome_" + c.name));
+        const ScratchDirectory& dir = *dirs.back();
+        dir.copyFrom(kFixtures);
+        for (const auto& [name, text] : c.before) {
+            std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+            dir.write(name, text);
+        }
+        if (!c.script.empty()) dir.write("run.xml", c.script);
+        const std::vector<std::string> arguments =
+            c.arguments.empty() ? std::vector<std::string>{"-s", "run.xml"} : c.arguments;
+        specs.push_back({VELK_EXECUTABLE, arguments, dir.path.string()});
+    }
+    const std::vector<ProcessRun> results = test_support::runProcesses(specs, 6);
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const OutcomeCase& c = cases[i];
+        const ProcessRun& run = results[i];
+        const ScratchDirectory& dir = *dirs[i];
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << describe(run);
+        if (c.status != 0) {
+            EXPECT_FALSE(run.hasLine("Successfully terminated.")) << c.name;
+        }
+        const std::vector<std::string> lines = run.lines();
+        int at = 0;
+        for (const std::string& line : c.console) {
+            const int found = findLine(lines, line, at);
+            EXPECT_GE(found, 0) << c.name << ": " << line << "\n" << run.output;
+            if (found >= 0) at = found + 1;
+        }
+        for (const std::string& file : c.present) EXPECT_TRUE(dir.exists(file)) << c.name << ": " << file;
+        for (const std::string& file : c.absent) EXPECT_FALSE(dir.exists(file)) << c.name << ": " << file;
+        for (const auto& [name, text] : c.before)
+            EXPECT_EQ(dir.read(name), text) << c.name << ": " << name << " changed";
+    }
+
+    const auto folderOf = [&](const std::string& name) -> const ScratchDirectory& {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].name == name) return *dirs[i];
+        throw std::logic_error("no case " + name);
+    };
+    // The dropped measure's console line is the line the log gets.
+    const std::string logText = folderOf("misspelt-measure").read("velk_log.txt");
+    EXPECT_GE(findLine(test_support::outputLines(logText),
+                       "      script contains unrecognized measure: betweenessCentrality"),
+              0)
+        << logText;
+    // The file written for a and not for c holds a's column alone: a has 2
+    // of its 6 possible directed edges.
+    const PythonCsv some = readWithPythonCsv(folderOf("some-networks").file("g.csv"));
+    EXPECT_EQ(some.header, (std::vector<std::string>{"", "[a]"}));
+    EXPECT_NEAR(some.at("density", "[a]"), 2.0 / 6, 1e-5);
+    // The page kept after the missing second input is a whole page.
+    const std::string page = folderOf("missing-second-input").read("out/blog.html");
+    EXPECT_NE(page.find("</html>"), std::string::npos) << page;
+    EXPECT_GT(page.size(), 1000u);
+}
+
+// Measure files grow by network and by run, and no two columns share a
+// label: a column whose label the file has gets the reader's next name for
+// it ([a]2, [a]3, ...), also for two input networks of one run that share
+// an id. Read back with Python's csv module.
+TEST(VelkRunOutcomes, MeasureFileColumnsKeepDistinctLabelsAcrossRuns)
+{
+    ScratchDirectory dir("velk_outcome_repeat");
+    dir.copyFrom(kFixtures);
+    std::vector<ProcessRun> runs;
+    for (int i = 0; i < 3; ++i) runs.push_back(test_support::runProcess(VELK_EXECUTABLE, {"-s", "union_run.xml"}, dir.path));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(runs[i].status, 0) << "run " << i + 1 << "\n" << describe(runs[i]);
+        // Only the runs after the first extend files an earlier run wrote.
+        for (const char* file : {"graph_measures.csv", "total_degree.csv"})
+            EXPECT_EQ(runs[i].hasLine(std::string("Appended to the measure file of an earlier run: ") + file), i > 0)
+                << "run " << i + 1 << ": " << file << "\n" << runs[i].output;
+    }
+    const std::vector<std::string> header = {"", "[a]", "[b]", "[a]2", "[b]2", "[a]3", "[b]3"};
+
+    // Densities after the union conform (see the union run above): a 2/12, b 3/12.
+    const PythonCsv graph = readWithPythonCsv(dir.file("graph_measures.csv"));
+    EXPECT_EQ(graph.header, header) << dir.read("graph_measures.csv");
+    EXPECT_FALSE(hasRepeatedLabel(graph.header));
+    for (const char* column : {"[a]", "[a]2", "[a]3"}) EXPECT_NEAR(graph.at("density", column), 2.0 / 12, 1e-5);
+    for (const char* column : {"[b]", "[b]2", "[b]3"}) EXPECT_NEAR(graph.at("density", column), 3.0 / 12, 1e-5);
+
+    // Total degree (in + out) / 6, as above; b spells n3 "N3".
+    const PythonCsv nodes = readWithPythonCsv(dir.file("total_degree.csv"));
+    EXPECT_EQ(nodes.header, header) << dir.read("total_degree.csv");
+    const std::map<std::string, std::pair<double, double> > degrees = {
+        {"[n1]", {1, 0}}, {"[n2]", {2, 2}}, {"[n3]", {1, 2}}, {"[n4]", {0, 2}}};
+    for (const auto& [row, values] : degrees) {
+        const std::string label = nodes.cells.count(row) != 0 ? row : "[N3]";
+        ASSERT_EQ(nodes.cells.count(label), 1u) << row << "\n" << dir.read("total_degree.csv");
+        for (int run = 1; run <= 3; ++run) {
+            const std::string suffix = run == 1 ? "" : std::to_string(run);
+            EXPECT_NEAR(nodes.at(label, "[a]" + suffix), values.first / 6, 1e-5) << row << " run " << run;
+            EXPECT_NEAR(nodes.at(label, "[b]" + suffix), values.second / 6, 1e-5) << row << " run " << run;
+        }
+    }
+
+    // Two input networks of one run under one id: a's density 2/6, b's 3/6.
+    dir.write("shared_id.xml",
+              analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n    <metaMatrix id=\"a\" "
+                             "filename=\"b.xml\"/>\n",
+                             "    <measures>\n" + graphLevelMeasure("density", "", "shared.csv") +
+                                 "    </measures>\n"));
+    const ProcessRun shared = test_support::runProcess(VELK_EXECUTABLE, {"-s", "shared_id.xml"}, dir.path);
+    EXPECT_EQ(shared.status, 0) << describe(shared);
+    EXPECT_FALSE(hasLineStarting(shared.lines(), "Appended to the measure file of an earlier run:"));
+    const PythonCsv sharedTable = readWithPythonCsv(dir.file("shared.csv"));
+    EXPECT_EQ(sharedTable.header, (std::vector<std::string>{"", "[a]", "[a]2"})) << dir.read("shared.csv");
+    EXPECT_NEAR(sharedTable.at("density", "[a]"), 2.0 / 6, 1e-5);
+    EXPECT_NEAR(sharedTable.at("density", "[a]2"), 3.0 / 6, 1e-5);
 }

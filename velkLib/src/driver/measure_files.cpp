@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
@@ -73,6 +74,23 @@ std::string notWrittenLine(const std::string& fileName, const MeasureKey& key)
     const std::string inputs = inputText(key);
     return "Could not write the measure file: " + fileName + " (measure " + key.id +
            (inputs.empty() ? std::string() : " on " + inputs) + ")";
+}
+
+// The label itself when no column but `column` has it, else the first of
+// label2, label3, ... that none has: the names the reader gives a label that
+// repeats, so that a file read back keeps its columns apart. Labels compare
+// ignoring case, as node ids do.
+std::string freeColumnLabel(const CNodeSet& columns, int column, const std::string& label)
+{
+    std::unordered_set<std::string> taken;
+    taken.reserve(columns.nodeIds.size());
+    for (int c = 0; c < static_cast<int>(columns.nodeIds.size()); ++c)
+        if (c != column) taken.insert(kvr::util::toLower(columns.nodeIds[c]));
+    if (taken.count(kvr::util::toLower(label)) == 0) return label;
+    for (int k = 2;; ++k) {
+        const std::string candidate = label + std::to_string(k);
+        if (taken.count(kvr::util::toLower(candidate)) == 0) return candidate;
+    }
 }
 
 bool hasLevel(const MeasureValue& value, int level)
@@ -164,18 +182,34 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
     for (std::size_t i = 0; i < measure.outputs.size(); ++i) {
         const CVelkScript::Measure::Output& output = measure.outputs[i];
         try {
+            // A graph- or node-level file that stands before the run's first
+            // write to it is one an earlier run wrote: the run extends it.
+            const bool extendsEarlierFile = output.level != velk::Measure::DYAD_LEVEL &&
+                                            !out.hasWrittenMeasureFile(output.fileName) && canOpen(output.fileName);
+            bool written = false;
             switch (output.level) {
                 case velk::Measure::NODE_LEVEL:
-                    if (value.isNodeLevel) saveMeasureNodeLevel(out, network, output, position);
+                    if (value.isNodeLevel) written = saveMeasureNodeLevel(out, network, output, position);
                     break;
                 case velk::Measure::GRAPH_LEVEL:
-                    if (!graphLevelKeys.empty()) saveMeasureGraphLevel(network, output, graphLevelKeys);
+                    if (!graphLevelKeys.empty()) {
+                        saveMeasureGraphLevel(network, output, graphLevelKeys);
+                        written = true;
+                    }
                     break;
                 case velk::Measure::DYAD_LEVEL:
-                    if (value.isDyadLevel) saveMeasureDyadLevel(network, output, position);
+                    if (value.isDyadLevel) {
+                        saveMeasureDyadLevel(network, output, position);
+                        written = true;
+                    }
                     break;
                 default:
                     break;
+            }
+            if (written) {
+                out.measureFileWritten(output.fileName);
+                if (extendsEarlierFile)
+                    out.println("Appended to the measure file of an earlier run: " + output.fileName);
             }
         } catch (const kvr_exception&) {
             // This output and the measure's later ones stay unwritten.
@@ -230,7 +264,7 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
     const DenseNetwork::NodeSetsIterator rows = table.getNodeSet(graph->id.type.source, true);
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
-    columns->setNodeId(column, createLabel(network.id, "value", column));
+    columns->setNodeId(column, freeColumnLabel(*columns, column, createLabel(network.id, "value", column)));
     for (std::size_t k = 0; k < positions.size(); ++k) {
         int row = 0;
         if (labelled) {
@@ -248,7 +282,7 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
     table.save(graph->id, output.fileName, output.fileType);
 }
 
-void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
+bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
                           StorePosition position)
 {
     const MeasureKey& key = position->first;
@@ -288,7 +322,7 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
         if (graph->rows() != n) {
             out.println(refused);
             out.recordNotWritten(advice);
-            return;
+            return false;
         }
         // Rows are found by label ignoring case: conformed networks hold the
         // same nodes in different orders. A file that does not hold every
@@ -304,7 +338,7 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
             if (found == rowByLabel.end() || taken[found->second]) {
                 out.println(refused);
                 out.recordNotWritten(advice);
-                return;
+                return false;
             }
             taken[found->second] = 1;
             rowOf[i] = found->second;
@@ -313,9 +347,10 @@ void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
     }
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
-    columns->setNodeId(column, createLabel(network.id, "value", column));
+    columns->setNodeId(column, freeColumnLabel(*columns, column, createLabel(network.id, "value", column)));
     for (int i = 0; i < n; ++i) (*graph)(rowOf[i], column) = scaled(value.nodeLevel[i], value.nodeLevelScale);
     table.save(graph->id, output.fileName, output.fileType);
+    return true;
 }
 
 void saveMeasureDyadLevel(const Network& network, const CVelkScript::Measure::Output& output,

@@ -15,6 +15,40 @@
 namespace velk {
 namespace driver {
 
+std::string formatWord(kvr::EFileType type)
+{
+    switch (type) {
+        case kvr::TEXT: return "text";
+        case kvr::CSV: return "csv";
+        case kvr::JSON: return "json";
+        case kvr::DL: return "dl";
+        case kvr::UCINET: return "ucinet";
+        case kvr::DYNETML: return "dynetml";
+        case kvr::XML: return "xml";
+        case kvr::HTML: return "html";
+        case kvr::VNA: return "vna";
+        case kvr::PAJEK: return "pajek";
+    }
+    return "format " + std::to_string(static_cast<int>(type));
+}
+
+void saveOutputNetwork(const INetCache::Network& network, const NetScript& script)
+{
+    try {
+        network.save(script);
+    } catch (kvr_exception& error) {
+        // The engine's message says only that the format is wrong; the user
+        // needs the formats a whole meta-network can take.
+        const kvr::EFileType type = script.metaSource.fileType;
+        if (script.hasMetaSource && type != kvr::DYNETML && type != kvr::DL && type != kvr::UCINET &&
+            type != kvr::VNA)
+            error += "A meta-network can be saved as DyNetML, DL, UCINET or VNA (format dynetml, dl, ucinet or vna), "
+                     "not as " +
+                     formatWord(type) + ": " + script.metaSource.fileName;
+        throw;
+    }
+}
+
 bool hasAutoCreatedTransposes(const INetCache::Network& network)
 {
     for (const auto& graph : network.graphs)
@@ -73,7 +107,7 @@ void CNetworkOperation::append(const Network& network)
 
     switch (output.operation) {
         case CVelkScript::OutputMetaMatrix::NONE:
-            input.save(output.netScript);
+            velk::driver::saveOutputNetwork(input, output.netScript);
             log << (std::string("Saved network: ") + network.id) << velk::utils::endl;
             break;
         case CVelkScript::OutputMetaMatrix::UNION: {
@@ -116,16 +150,16 @@ void CNetworkOperation::close()
             difference.onlyEdges = false;
             difference.compute(first, second, result);
             result.id = output.netScript.id;
-            result.save(output.netScript);
+            velk::driver::saveOutputNetwork(result, output.netScript);
             log << (std::string("Saved the difference network: ") + result.id) << velk::utils::endl;
             break;
         }
         case CVelkScript::OutputMetaMatrix::INTERSECT:
-            result.save(output.netScript);
+            velk::driver::saveOutputNetwork(result, output.netScript);
             log << (std::string("Saved the intersect network: ") + result.id) << velk::utils::endl;
             break;
         case CVelkScript::OutputMetaMatrix::UNION:
-            result.save(output.netScript);
+            velk::driver::saveOutputNetwork(result, output.netScript);
             log << (std::string("Saved the union network: ") + result.id) << velk::utils::endl;
             break;
         default:

@@ -52,6 +52,16 @@ kvr_exception asEngineException(const std::exception& error)
     return kvr_exception(error.what());
 }
 
+// TinyXML's description of why a document did not load, after the file,
+// line and column where it found the fault (a file it could not open has no
+// position, and keeps the bare description).
+std::string xmlErrorText(const TiXmlDocument& document, const std::string& fileName)
+{
+    if (document.ErrorRow() <= 0) return document.ErrorDesc();
+    return fileName + ", line " + std::to_string(document.ErrorRow()) + ", column " +
+           std::to_string(document.ErrorCol()) + ": " + document.ErrorDesc();
+}
+
 // Points the driver at the loader of a run and unsets it however the run ends.
 class LoaderBinding {
 public:
@@ -101,6 +111,16 @@ void CVelkDriver::printException(const kvr_exception& exception)
 void CVelkDriver::recordNotWritten(const std::string& line)
 {
     getStreamManager().recordWriteFailure(line);
+}
+
+bool CVelkDriver::hasWrittenMeasureFile(const std::string& fileName) const
+{
+    return measureFilesWritten.count(fileName) != 0;
+}
+
+void CVelkDriver::measureFileWritten(const std::string& fileName)
+{
+    measureFilesWritten.insert(fileName);
 }
 
 // ---------------------------------------------------------------------------
@@ -278,7 +298,7 @@ int CVelkDriver::parseMeasureScript(const std::string& fileName)
     }
     if (!loaded) {
         println("Could not load the measures file: " + fileName);
-        println(document.ErrorDesc());
+        println(xmlErrorText(document, fileName));
         println("Exiting.");
         return 4;
     }
@@ -319,7 +339,7 @@ int CVelkDriver::parseVelkScript(const std::string& fileName)
     }
     if (!loaded) {
         println("Could not load the script file: " + name);
-        println(scriptDocument.ErrorDesc());
+        println(xmlErrorText(scriptDocument, name));
         println("Exiting.");
         return 6;
     }
@@ -347,7 +367,15 @@ int CVelkDriver::runVelk()
     getReportFactory().setMeasureScript(measureScript);
     getReportFactory().setVelkScript(velkScript);
 
+    measureOutcomes.clear();
+    everyNetworkMeasured = false;
+    measureFilesWritten.clear();
     const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
+
+    // What the script asked for and the parse dropped, and the measure
+    // files that no network gave anything to, were not done either.
+    for (const std::string& dropped : velkScript.getDroppedRequests()) recordNotWritten(dropped);
+    if (everyNetworkMeasured) recordUnwrittenMeasureFiles();
 
     // Files written behind the run's back (a stream closed in a destructor)
     // and requested outputs the run went on without are listed here; a run

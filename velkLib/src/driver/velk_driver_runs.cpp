@@ -67,6 +67,38 @@ std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
     return keys;
 }
 
+// The graphs and node sets a script measure asks for, as the script names
+// them: a graph by its id, or by the node-set types of its pattern.
+std::string requestedInputText(const velk::Measure::Input& input)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    for (const kvr::GraphID& graph : input.graphs) {
+        if (!graph.id.empty()) {
+            add("graph " + std::string(graph.id));
+            continue;
+        }
+        const std::string source = graph.type.source.toString();
+        const std::string target = graph.type.target.toString();
+        add("graph " + (source.empty() ? std::string("any") : source) + " x " +
+            (target.empty() ? std::string("any") : target));
+    }
+    for (const kvr::NodeSetID& nodeSet : input.nodesets) add("node set " + nodeSet.toString());
+    return text;
+}
+
+// The files an output meta-network goes to, each with its format word.
+std::string outputFilesText(const NetScript& script)
+{
+    std::string text;
+    const auto add = [&text](const NetScript::Source& source) {
+        text += (text.empty() ? "" : ", ") + source.fileName + " (" + velk::driver::formatWord(source.fileType) + ")";
+    };
+    if (script.hasMetaSource) add(script.metaSource);
+    for (const auto& entry : script.graphSources) add(entry.second);
+    return text.empty() ? std::string("no file") : text;
+}
+
 bool hasConformOperation(const CTransformParameters& parameters)
 {
     const auto& operations = parameters.operations;
@@ -188,6 +220,11 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
     std::vector<MeasureKey> completed;
     for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
         cache.completeKeys({MeasureKey(static_cast<const velk::Measure&>(measure))}, completed);
+        MeasureOutcome& outcome = measureOutcomes[&measure];
+        if (!completed.empty()) ++outcome.fitting;
+        if (std::any_of(completed.begin(), completed.end(),
+                        [&](const MeasureKey& key) { return cache.isCachedMeasure(key); }))
+            ++outcome.withValue;
         if (completed.empty()) {
             // No graph or node set of the network fits the measure.
             println("No value for the measure: " + velk::createMeasureIdentifierString(measure, true) +
@@ -203,6 +240,25 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
         }
     }
     return missing;
+}
+
+void CVelkDriver::recordUnwrittenMeasureFiles()
+{
+    for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
+        const auto found = measureOutcomes.find(&measure);
+        const MeasureOutcome outcome = found == measureOutcomes.end() ? MeasureOutcome() : found->second;
+        // A file written for some networks holds what there was: the
+        // networks without a value were each reported.
+        if (outcome.withValue > 0) continue;
+        const std::string input = requestedInputText(measure.input);
+        const std::string named = "The measure " + measure.id + (input.empty() ? "" : " (" + input + ")");
+        const std::string reason =
+            outcome.fitting == 0 ? " fits no network of the run" : " has no value in any network of the run";
+        for (const CVelkScript::Measure::Output& output : measure.outputs) {
+            if (hasWrittenMeasureFile(output.fileName)) continue;
+            recordNotWritten(named + reason + ": its file " + output.fileName + " was not written");
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -250,6 +306,7 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
     getProgressMonitor().total(static_cast<int>(reports.size()));
     for (const auto& entry : reports) {
         const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
+        reportsGivenNetworks.insert(entry.second);
         try {
             entry.second->append(cache);
         } catch (kvr_exception& error) {
@@ -324,6 +381,7 @@ void CVelkDriver::computeSmallScaleMeasures(NetCacheVec& caches)
         }
         progress.nextOrg();
     }
+    everyNetworkMeasured = !measuresFailed && !progress.isCancelled();
 }
 
 void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
@@ -396,7 +454,8 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
             "Could not save an output meta-network.", failure);
         if (!saved) {
             printException(failure);
-            recordNotWritten("Could not write the output meta-network: " + output.netScript.id);
+            recordNotWritten("Could not write the output meta-network: " + output.netScript.id + " to " +
+                             outputFilesText(output.netScript));
         }
     }
 }
@@ -407,8 +466,10 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
 bool CVelkDriver::runVelkLargeScale()
 {
     reportsFailed = false;
+    reportsGivenNetworks.clear();
     std::map<std::string, CReport*> reports;
     std::vector<CNetworkOperation*> operations;
+    bool operationsGivenNetwork = false;
     velk::CProgress& progress = getProgressMonitor();
 
     // Closes and deletes what is open, each in its own handler, so that one
@@ -422,6 +483,18 @@ bool CVelkDriver::runVelkLargeScale()
         for (auto& entry : reports) {
             std::unique_ptr<CReport> report(entry.second);
             entry.second = nullptr;
+            // A report that the failed run left before its first network has
+            // no content: closing it would write empty pages, over an earlier
+            // run's among others. It is left unwritten, and said so.
+            if (!reportProgress && reportsGivenNetworks.count(report.get()) == 0) {
+                CVelkScript::Reports::const_iterator scriptReport;
+                const std::string fileName =
+                    velkScript.getReport(entry.first, scriptReport) ? scriptReport->fileName : std::string();
+                recordNotWritten("Could not write the report: " + entry.first + " (" + fileName +
+                                 "): the run failed before its first network");
+                printReportFailures(entry.first, *report);
+                continue;
+            }
             kvr_exception failure("");
             const bool closed = runWithContext(
                 [&] {
@@ -442,10 +515,21 @@ bool CVelkDriver::runVelkLargeScale()
         for (CNetworkOperation*& owned : operations) {
             std::unique_ptr<CNetworkOperation> operation(owned);
             owned = nullptr;
+            // As a report: a union, intersection or difference of no network
+            // would replace an earlier run's file with an empty network.
+            if (!reportProgress && !operationsGivenNetwork &&
+                operation->getOutput().operation != CVelkScript::OutputMetaMatrix::NONE) {
+                const NetScript& script = operation->getOutput().netScript;
+                recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
+                                 outputFilesText(script) + ": the run failed before its first network");
+                continue;
+            }
             kvr_exception failure("");
             if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure)) {
                 printException(failure);
-                recordNotWritten("Could not write the output meta-network: " + operation->getOutput().netScript.id);
+                const NetScript& script = operation->getOutput().netScript;
+                recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
+                                 outputFilesText(script));
             }
         }
         operations.clear();
@@ -490,17 +574,20 @@ bool CVelkDriver::runVelkLargeScale()
                 if (progress.isCancelled()) break;
                 createReports(reports, *cache);
                 velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), *cache);
+                operationsGivenNetwork = true;
                 for (CNetworkOperation* operation : operations) {
                     kvr_exception appendFailure("");
                     if (!runWithContext([&] { operation->append(*cache); },
                                         "Could not save an output meta-network.", appendFailure)) {
                         printException(appendFailure);
-                        recordNotWritten("Could not write the output meta-network: " +
-                                         operation->getOutput().netScript.id + " (network " + cache->net().id + ")");
+                        const NetScript& script = operation->getOutput().netScript;
+                        recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
+                                         outputFilesText(script) + " (network " + cache->net().id + ")");
                     }
                 }
                 saveOutputNetwork(*cache);
             }
+            everyNetworkMeasured = !progress.isCancelled();
         },
         "", failure);
 

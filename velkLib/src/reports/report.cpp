@@ -46,6 +46,67 @@ bool isUnsafeNameCharacter(char c)
 
 }  // namespace
 
+namespace velk {
+namespace reports {
+
+// A report page that exists in memory until the report's content begins,
+// then writes through to the stream the manager creates for it. Writes go
+// straight to that stream's buffer, and a short write marks that stream
+// failed, so that the manager finds it when it closes the file.
+class DeferredPage : private std::streambuf {
+public:
+    explicit DeferredPage(const IStreamManager::StreamId& id_) : id(id_), stream(this) {}
+    DeferredPage(const DeferredPage&) = delete;
+    DeferredPage& operator=(const DeferredPage&) = delete;
+    ~DeferredPage() override = default;
+
+    // What the report writes to; formatted as the manager formats its streams.
+    std::ostream& front() { return stream; }
+
+    void attach(std::ostream& managed)
+    {
+        target = &managed;
+        if (!pending.empty()) xsputn(pending.data(), static_cast<std::streamsize>(pending.size()));
+        std::string().swap(pending);
+    }
+
+    const IStreamManager::StreamId id;
+
+private:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        if (target == nullptr) {
+            pending.append(text, static_cast<std::size_t>(count));
+            return count;
+        }
+        std::streambuf* buffer = target->rdbuf();
+        const std::streamsize written = buffer == nullptr ? 0 : buffer->sputn(text, count);
+        if (written != count) target->setstate(std::ios::badbit);
+        return written;
+    }
+
+    int sync() override
+    {
+        if (target == nullptr) return 0;
+        target->flush();
+        return target->fail() ? -1 : 0;
+    }
+
+    std::string pending;
+    std::ostream* target = nullptr;
+    std::ostream stream;
+};
+
+}  // namespace reports
+}  // namespace velk
+
 CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)
     : measureScript(measureScript_),
       velkScript(velkScript_),
@@ -150,29 +211,35 @@ void CReport::progress(const std::string& message, double done, double total)
 void CReport::init()
 {
     const CVelkScript::Report& entry = getReport();
+    const bool html = std::find(entry.formats.begin(), entry.formats.end(), kvr::HTML) != entry.formats.end();
+    if (html) {
+        std::string folder;
+        std::string base;
+        std::string extension;
+        kvr::filename::getFilenameParts(entry.fileName, folder, base, extension);
+        htmlStream.styleSheet = base + "-style-sheet.css";
+        if (entry.hasChartsScript) chartScriptName = entry.chartsScriptFileName;
+    }
+    parseParameters();
+}
+
+void CReport::copyAssets()
+{
+    const CVelkScript::Report& entry = getReport();
+    if (std::find(entry.formats.begin(), entry.formats.end(), kvr::HTML) == entry.formats.end()) return;
     std::string folder;
     std::string base;
     std::string extension;
     kvr::filename::getFilenameParts(entry.fileName, folder, base, extension);
-
-    for (kvr::EFileType format : entry.formats) {
-        if (format != kvr::HTML) continue;
-        // The shipped scripts come first so that the entry's own files
-        // replace them.
-        if (!reportAssetFolder.empty()) velk::reports::copyTree(reportAssetFolder, folder);
-        // A page whose outermost stream was never told a sheet links this one.
-        const std::string defaultSheet = "velk_report_styles.css";
-        htmlStream.styleSheet = base + "-style-sheet.css";
-        velk::reports::writeCascadingStyleSheet(folder + htmlStream.styleSheet);
-        if (defaultSheet != htmlStream.styleSheet) velk::reports::writeCascadingStyleSheet(folder + defaultSheet);
-        if (entry.hasChartsScript) {
-            chartScriptName = entry.chartsScriptFileName;
-            velk::reports::copyFile(entry.chartsScriptFileName, folder);
-        }
-        velk::reports::copyFile(entry.rankedTablesScriptFileName, folder);
-        break;
-    }
-    parseParameters();
+    // The shipped scripts come first so that the entry's own files replace
+    // them.
+    if (!reportAssetFolder.empty()) velk::reports::copyTree(reportAssetFolder, folder);
+    // A page whose outermost stream was never told a sheet links this one.
+    const std::string defaultSheet = "velk_report_styles.css";
+    velk::reports::writeCascadingStyleSheet(folder + htmlStream.styleSheet);
+    if (defaultSheet != htmlStream.styleSheet) velk::reports::writeCascadingStyleSheet(folder + defaultSheet);
+    if (entry.hasChartsScript) velk::reports::copyFile(entry.chartsScriptFileName, folder);
+    velk::reports::copyFile(entry.rankedTablesScriptFileName, folder);
 }
 
 void CReport::open()
@@ -183,17 +250,27 @@ void CReport::open()
     manager.setDecimalPrecision(entry.decimalPrecision);
     manager.setDecimalFormat(entry.decimalFormat);
 
+    // The pages are bound now and created when the content begins
+    // (openPages), so that what is written in between is kept.
+    deferredPages.clear();
+    pagesOpened = false;
+    const auto defer = [&](kvr::EFileType format) -> std::ostream& {
+        deferredPages.push_back(std::make_unique<velk::reports::DeferredPage>(getStreamId(format, std::string())));
+        std::ostream& page = deferredPages.back()->front();
+        manager.formatStream(format, page);
+        return page;
+    };
     for (kvr::EFileType format : entry.formats) {
         switch (format) {
         case kvr::TEXT:
-            textStream.setStream(*manager.createStream(getStreamId(format, std::string())));
+            textStream.setStream(defer(format));
             break;
         case kvr::XML:
-            xmlWriter.setStream(*manager.createStream(getStreamId(format, std::string())));
+            xmlWriter.setStream(defer(format));
             xmlWriter.openElement(getReportName() + "Reports");
             break;
         case kvr::HTML:
-            htmlStream.setStream(*manager.createStream(getStreamId(format, std::string())));
+            htmlStream.setStream(defer(format));
             htmlStream.open();
             break;
         default:
@@ -202,10 +279,20 @@ void CReport::open()
     }
 }
 
+void CReport::openPages()
+{
+    if (pagesOpened || deferredPages.empty()) return;
+    pagesOpened = true;
+    copyAssets();
+    velk::IStreamManager& manager = getStreamManager();
+    for (const auto& page : deferredPages) page->attach(*manager.createStream(page->id));
+}
+
 void CReport::append(CNetCache& cache)
 {
     init(cache);
     computeMeasures(cache);
+    openPages();
     for (kvr::EFileType format : getReport().formats) {
         switch (format) {
         case kvr::TEXT: appendText(cache, textStream); break;
@@ -223,6 +310,7 @@ void CReport::appendCompare(NetCacheVec& caches, CNetCache& first, CNetCache& se
 {
     if (!hasComparisonReport()) return;
     init(first, second);
+    openPages();
     for (kvr::EFileType format : getReport().formats) {
         switch (format) {
         case kvr::TEXT: appendCompareText(caches, first, second, textStream); break;
@@ -240,6 +328,7 @@ void CReport::appendMulti(NetCacheVec& caches)
 {
     if (!hasMultiReport()) return;
     init(caches);
+    openPages();
     for (kvr::EFileType format : getReport().formats) {
         switch (format) {
         case kvr::TEXT: appendMultiText(caches, textStream); break;
@@ -268,6 +357,8 @@ void CReport::generate(NetCacheVec& caches)
 
 void CReport::close()
 {
+    // A report closed without a network still writes its pages.
+    openPages();
     // Subclasses may reach the base close more than once; the root element
     // and the document end are written once.
     if (closed) return;

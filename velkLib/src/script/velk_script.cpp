@@ -289,23 +289,26 @@ void CVelkScript::parseOutput(TiXmlDocument& document)
 }
 
 // A failed output step ends that step only; what it dropped is told on the
-// console as well as in the log, so a run never loses a request silently.
+// console as well as in the log and kept, so that the run does not end in
+// success for requests it never read.
 template <class F>
-static void runOutputStep(velk::utils::OutStream& log, F step)
+static void runOutputStep(velk::utils::OutStream& log, std::vector<std::string>& dropped, const char* step,
+                          F action)
 {
     try {
-        step();
+        action();
     } catch (const kvr_exception& error) {
         for (const std::string& line : messageLines(error)) {
             log.printLine(line);
             std::cout << line << std::endl;
         }
+        dropped.push_back(std::string("The script's ") + step + " could not all be read: " + error.what());
     }
 }
 
 void CVelkScript::parseOutputMeasures(const TiXmlElement* output)
 {
-    runOutputStep(log, [&] {
+    runOutputStep(log, droppedRequests, "measures", [&] {
         parseMeasures(output, measures);
         for (const TiXmlElement* child = output->FirstChildElement("measures"); child != nullptr;
              child = child->NextSiblingElement("measures"))
@@ -396,7 +399,14 @@ void CVelkScript::checkMeasures(Measures& target)
             renamed.id = CognitiveDemand;
             target.Measures::Base::insert(renamed);
         } else {
-            log.printLine("script contains unrecognized measure: " + measure.id);
+            // Dropped, and told on the console too: the run cannot do what
+            // was asked and does not end in success.
+            const std::string line = "script contains unrecognized measure: " + measure.id;
+            log.printLine(line);
+            std::cout << line << std::endl;
+            std::string dropped = "The catalogue has no measure " + measure.id + ": it was not computed";
+            if (!measure.outputs.empty()) dropped += "; not written: " + velkScriptOutputNames(measure.outputs);
+            droppedRequests.push_back(dropped);
         }
     }
     log.decrementIndent(1);
@@ -404,7 +414,7 @@ void CVelkScript::checkMeasures(Measures& target)
 
 void CVelkScript::parseOutputReports(const TiXmlElement* output)
 {
-    runOutputStep(log, [&] {
+    runOutputStep(log, droppedRequests, "reports", [&] {
         parseReports(output, reports);
         if (const TiXmlElement* container = kvr::xml::FirstChildElement(output, "reports", false))
             parseReports(container, reports);
@@ -432,7 +442,7 @@ void CVelkScript::parseReports(const TiXmlElement* container, Reports& target)
 
 void CVelkScript::parseOutputMetaMatrices(const TiXmlElement* output)
 {
-    runOutputStep(log, [&] {
+    runOutputStep(log, droppedRequests, "output meta-networks", [&] {
         const TiXmlElement* container = kvr::xml::FirstChildElement(output, "metaMatrices", false);
         if (container == nullptr) return;
         for (const TiXmlElement* child = kvr::xml::FirstChildElement(container, "metaMatrix", true);

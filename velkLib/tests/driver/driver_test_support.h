@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -44,12 +45,21 @@ public:
         exceptions.push_back(text);
     }
     void recordNotWritten(const std::string& line) override { notWritten.push_back(line); }
+    bool hasWrittenMeasureFile(const std::string& fileName) const override
+    {
+        return std::find(written.begin(), written.end(), fileName) != written.end();
+    }
+    void measureFileWritten(const std::string& fileName) override
+    {
+        if (!hasWrittenMeasureFile(fileName)) written.push_back(fileName);
+    }
 
     std::ostringstream logText;
     velk::utils::OutStream log;
     std::vector<std::string> console;
     std::vector<std::string> exceptions;
     std::vector<std::string> notWritten;
+    std::vector<std::string> written;  // the measure files written, in order
 };
 
 inline kvr::NodeSetID agents() { return kvr::NodeSetID(kvr::NodeSetType("agent"), "agent"); }

@@ -169,18 +169,64 @@ TEST(MeasureFiles, TwoNetworksGrowColumnsAndMatchRowsById)
     EXPECT_FLOAT_EQ(graph["degree"]["[a]"], 0.5f);
     EXPECT_FLOAT_EQ(graph["degree"]["[b]"], 7.0f);
 
-    // A second run appends its columns to the first run's.
-    saveMeasures(out, measures, a);
-    saveMeasures(out, measures, b);
-    // (Reading back renames a repeated label, so only the count is checked.)
+    // The first run made both files: nothing was appended to an earlier one.
+    EXPECT_TRUE(out.console.empty()) << out.console.front();
+    EXPECT_EQ(out.written, (std::vector<std::string>{graphFile, nodeFile}));
+
+    // A second run appends its columns to the first run's, says so once per
+    // file, and labels them apart: the first free one of [a]2, [a]3, ...
+    RecordingOutput second;
+    saveMeasures(second, measures, a);
+    saveMeasures(second, measures, b);
+    EXPECT_EQ(second.console, (std::vector<std::string>{"Appended to the measure file of an earlier run: " + graphFile,
+                                                        "Appended to the measure file of an earlier run: " + nodeFile}));
+    for (const std::string& file : {nodeFile, graphFile}) {
+        const std::string text = readFile(file);
+        EXPECT_EQ(text.substr(0, text.find('\n')), ",[a],[b],[a]2,[b]2") << file;
+    }
     readTable(nodeFile, nodeLevelId("degree"), &columns);
-    EXPECT_EQ(columns.size(), 4u);
-    readTable(graphFile, graphLevelId(), &columns);
-    EXPECT_EQ(columns.size(), 4u);
+    EXPECT_EQ(columns, (std::vector<std::string>{"[a]", "[b]", "[a]2", "[b]2"}));
+    graph = readTable(graphFile, graphLevelId(), &columns);
+    EXPECT_EQ(columns, (std::vector<std::string>{"[a]", "[b]", "[a]2", "[b]2"}));
+    EXPECT_FLOAT_EQ(graph["degree"]["[a]2"], 0.5f);
+    EXPECT_FLOAT_EQ(graph["degree"]["[b]2"], 7.0f);
     // Files were replaced, never left beside temporaries.
     auto names = dir.entries();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"degree_graph.csv", "degree_nodes.csv"}));
+}
+
+// A label is taken when a column has it in any letter case, as node ids
+// compare; the next free name skips the ones taken too.
+TEST(MeasureFiles, ANewColumnTakesTheFirstFreeLabel)
+{
+    struct Case {
+        std::string header;    // the earlier file's first line
+        std::string expected;  // after network a's column
+    };
+    const std::vector<Case> cases = {
+        {",[b]", ",[b],[a]"},
+        {",[A]", ",[A],[a]2"},
+        {",[a],[a]2", ",[a],[a]2,[a]3"},
+        {",[a],[a]3", ",[a],[a]3,[a]2"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string file = dir.file("density.csv");
+        std::string values;
+        for (std::size_t i = 1; i < c.header.size(); ++i)
+            if (c.header[i] == ',') values += ",1";
+        test_support::writeWholeFile(file, c.header + "\ndensity,1" + values + "\n");
+        CVelkScript::Measures measures;
+        measures.insert(makeMeasure("density", {makeOutput(velk::Measure::GRAPH_LEVEL, file)}));
+        CNetCache cache(catalogue(), makeNetwork("a", {"x"}));
+        cache.cache(MeasureKey("density", agentGraph("g")), graphValue(0.25f, 0));
+        RecordingOutput out;
+        saveMeasures(out, measures, cache);
+        const std::string text = readFile(file);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.expected) << c.header;
+        EXPECT_EQ(out.console, std::vector<std::string>{"Appended to the measure file of an earlier run: " + file});
+    }
 }
 
 TEST(MeasureFiles, UnnamedNetworkAndNodeGetIndexLabels)

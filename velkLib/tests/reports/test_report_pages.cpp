@@ -367,8 +367,11 @@ TEST_F(ReportPages, MissingAssetFolderFailsTheReport)
     parseScript(probeXml({"html"}));
     auto report = makeReport();
     report->reportAssetFolder = dir.file("no-such-assets");
+    // The assets are copied when the pages are made, as the content begins
+    // (here the close): opening touches no file.
+    report->open();
     try {
-        report->open();
+        report->close();
         FAIL() << "no exception";
     } catch (const kvr_exception& e) {
         EXPECT_EQ(std::string(e.what()), "Could not open the file: " + dir.file("no-such-assets"));

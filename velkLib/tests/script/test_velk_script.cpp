@@ -336,6 +336,21 @@ TEST(VelkScript, MeasuresWithInputsParametersAndOutputs)
     EXPECT_NE(parsed.log().find("script contains deprecated measure: cognitiveLoad - use 'cognitiveDemand' instead."),
               std::string::npos);
     EXPECT_NE(parsed.log().find("   script contains unrecognized measure: Degree"), std::string::npos) << parsed.log();
+    // The dropped measure is told on the console too, and kept as work the
+    // run will not do; the renamed one is not.
+    EXPECT_EQ(parsed.console.str(), "script contains unrecognized measure: Degree\n");
+    EXPECT_EQ(parsed.script.getDroppedRequests(),
+              std::vector<std::string>{"The catalogue has no measure Degree: it was not computed"});
+}
+
+TEST(VelkScript, AnUnknownMeasureWithOutputsNamesTheFilesItLeavesUnwritten)
+{
+    Parsed parsed(withOutput("", "<measure id='betweeness'><output><graphLevel filename='g.csv' format='csv'/>"
+                                 "<nodeLevel filename='n.csv' format='csv'/></output></measure>"));
+    EXPECT_TRUE(parsed.script.getScriptMeasures().empty());
+    EXPECT_EQ(parsed.script.getDroppedRequests(),
+              std::vector<std::string>{
+                  "The catalogue has no measure betweeness: it was not computed; not written: \"g.csv\", \"n.csv\""});
 }
 
 TEST(VelkScript, AFailedMeasuresStepKeepsWhatWasReadUnchecked)
@@ -352,6 +367,9 @@ TEST(VelkScript, AFailedMeasuresStepKeepsWhatWasReadUnchecked)
     EXPECT_NE(parsed.console.str().find("Format not recognized: "), std::string::npos);
     EXPECT_EQ(parsed.script.reportCount(), 1u);  // the later steps still run
     EXPECT_FALSE(velk::script::hasDyadLevelMeasureOutput(parsed.script));
+    // What the failed step left unread is work the run will not do.
+    EXPECT_EQ(parsed.script.getDroppedRequests(),
+              std::vector<std::string>{"The script's measures could not all be read: Format not recognized: "});
 }
 
 TEST(VelkScript, ScriptMeasureQueriesAndTheKeyFilter)
@@ -451,6 +469,9 @@ TEST(VelkScript, AFailedReportDropsItAndTheReportsAfterIt)
         Parsed parsed(withOutput("", c.reports));
         EXPECT_EQ(parsed.script.reportCount(), c.count) << c.reports;
         EXPECT_EQ(parsed.console.str(), c.expected);
+        const std::string first = std::string(c.expected).substr(0, std::string(c.expected).find('\n'));
+        EXPECT_EQ(parsed.script.getDroppedRequests(),
+                  std::vector<std::string>{"The script's reports could not all be read: " + first});
         std::istringstream lines(c.expected);
         for (std::string line; std::getline(lines, line);)
             EXPECT_NE(parsed.log().find(line), std::string::npos) << parsed.log();
@@ -531,6 +552,7 @@ TEST(VelkScript, OutputMetaNetworksWithUnionIntersectAndDifference)
     EXPECT_EQ(position, outputs.begin() + 2);
     EXPECT_FALSE(parsed.script.getOutputMetaMatrix("D", position));
     EXPECT_TRUE(parsed.console.str().empty());
+    EXPECT_TRUE(parsed.script.getDroppedRequests().empty());
 }
 
 TEST(VelkScript, OutputMetaNetworkFailuresAreLoggedAndEndTheStep)
@@ -555,6 +577,9 @@ TEST(VelkScript, OutputMetaNetworkFailuresAreLoggedAndEndTheStep)
         EXPECT_EQ(parsed.script.getOutputMetaMatrices().size(), c.kept) << c.metaMatrices;
         EXPECT_EQ(parsed.console.str(), std::string(c.expected) + "\n");
         EXPECT_NE(parsed.log().find(c.expected), std::string::npos);
+        EXPECT_EQ(parsed.script.getDroppedRequests(),
+                  std::vector<std::string>{"The script's output meta-networks could not all be read: " +
+                                           std::string(c.expected)});
     }
 }
 

@@ -44,6 +44,10 @@ public:
     // A requested output that the run could not write (one line naming it):
     // the run goes on and ends in failure, listing these lines.
     virtual void recordNotWritten(const std::string& line) = 0;
+    // The measure files of the run: whether the run has written the file
+    // already, and that it has written it now.
+    virtual bool hasWrittenMeasureFile(const std::string& fileName) const = 0;
+    virtual void measureFileWritten(const std::string& fileName) = 0;
 };
 
 using Network = INetCache::Network;
@@ -66,7 +70,10 @@ std::string createLabel(const std::string& id, const std::string& prefix, int in
 void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache);
 
 // Writes the outputs of one script measure from the cached value at
-// `position`; an output whose level has no value is passed over.
+// `position`; an output whose level has no value is passed over. Each file
+// written is told to `out`; the first write of the run to a graph- or
+// node-level file that an earlier run wrote prints "Appended to the measure
+// file of an earlier run: <file>".
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
                  StorePosition position);
 // The same, the graph-level outputs written with a row per key of
@@ -75,7 +82,9 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
                  StorePosition position, const std::vector<StorePosition>& graphLevelKeys);
 
 // Appends the network's column (its graph-level value) to the graph-level
-// file of the output, creating the file when there is none.
+// file of the output, creating the file when there is none. A new column
+// whose label another column of the file has is labelled with the first
+// free one of label2, label3, ... (node level alike).
 void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
                            StorePosition position);
 // Several keys of one request: a row each, labelled "<measure id> (<input>)",
@@ -87,8 +96,9 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
 // to the node-level file of the output, creating the file when there is none.
 // A file whose rows do not hold exactly the value's nodes is left unchanged,
 // "Could not append measure <id> to file: <file>" is printed and the file is
-// recorded as not written, naming the key's node set.
-void saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
+// recorded as not written, naming the key's node set; answers whether the
+// file was written.
+bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
                           StorePosition position);
 
 // Replaces the dyad-level file of the output by the value's result graph

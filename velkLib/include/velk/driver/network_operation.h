@@ -6,6 +6,10 @@
 // Graphs that key completion created (transposes marked
 // "auto-create-transpose") never reach an output.
 
+#include <string>
+
+#include "kelvra/file_types.h"
+#include "kelvra/model/net_script.h"
 #include "kelvra/model/network.h"
 #include "velk/netcache/measure_computer.h"
 #include "velk/script/velk_script.h"
@@ -54,6 +58,11 @@ private:
 namespace velk {
 namespace driver {
 
+// The script's word for a file format ("dynetml", "pajek", ...).
+std::string formatWord(kvr::EFileType type);
+// Saves the network as the script says; a whole meta-network refused for its
+// format gets the context line that names the formats it can be saved in.
+void saveOutputNetwork(const INetCache::Network& network, const NetScript& script);
 // A copy of the network without the graphs that key completion created.
 INetCache::Network copyWithoutAutoCreatedTransposes(const INetCache::Network& network);
 // Whether the network holds any graph that key completion created.

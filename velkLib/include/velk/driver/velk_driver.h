@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ public:
     void printException(const kvr_exception& exception) override;
     // Kept with the stream write failures, which end the run with status 8.
     void recordNotWritten(const std::string& line) override;
+    bool hasWrittenMeasureFile(const std::string& fileName) const override;
+    void measureFileWritten(const std::string& fileName) override;
 
     // --- Services; each throws "Attempt to dereference a null pointer of
     // type ..." when unset.
@@ -133,8 +136,13 @@ public:
     // requested measure without a value is reported.
     void computeMeasures(CNetCache& cache, bool showProgress, velk::CProgress& progress);
     // Prints each script measure that has no value in the cache for a key
-    // it asked for; answers how many were reported.
+    // it asked for; answers how many were reported. What it finds is kept
+    // for the end of the run (recordUnwrittenMeasureFiles).
     int reportMissingMeasures(CNetCache& cache);
+    // After every network was measured: records as not written each measure
+    // file that the run never wrote because no network fits its measure or
+    // gave it a value.
+    void recordUnwrittenMeasureFiles();
 
     // A new report for the script report id, owned by the caller.
     CReport* allocateReport(const std::string& id);
@@ -180,4 +188,18 @@ protected:
     // Set when a report could not compute some of its measures, recorded a
     // failure it caught, or could not be closed.
     bool reportsFailed = false;
+
+    // What the networks of the run gave each script measure.
+    struct MeasureOutcome {
+        int fitting = 0;    // networks with an input that fits the measure
+        int withValue = 0;  // networks with a value for one of its keys
+    };
+    std::map<const CVelkScript::Measure*, MeasureOutcome> measureOutcomes;
+    // Set when every network of the run was measured (none failed, none
+    // was left out by a cancel).
+    bool everyNetworkMeasured = false;
+    // The measure files the run has written.
+    std::set<std::string> measureFilesWritten;
+    // The open reports of a large-scale run that were handed a network.
+    std::set<const CReport*> reportsGivenNetworks;
 };

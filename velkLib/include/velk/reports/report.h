@@ -12,6 +12,7 @@
 // as virtual per-stream forms of the same name; a subclass that overrides
 // one form should add `using CReport::<name>;` to keep the others visible.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,10 @@ class CVelkScriptLoader;
 
 namespace velk {
 class CProgress;
+namespace reports {
+class DeferredPage;
 }
+}  // namespace velk
 
 class TiXmlElement;
 
@@ -89,7 +93,11 @@ public:
     // The name that keys the report's catalogue entry; one per class.
     virtual std::string getReportName() const = 0;
 
-    // --- Life cycle.
+    // --- Life cycle. `open` binds the text, XML and HTML outputs to pages
+    // that are created, with the HTML assets beside them, only when the
+    // report's content begins (its first network, or its close): a report
+    // that fails or is left before that leaves no file behind, and an
+    // earlier run's pages stay as they were.
     virtual void open();
     virtual void append(CNetCache& cache);
     virtual void close();
@@ -216,10 +224,8 @@ public:
                                              velk::reports::ImageBuilderParameters& parameters);
 
 protected:
-    // Fetches the script entry; with HTML output copies the asset folder's
-    // tree beside the output, writes the style sheet the page links (and the
-    // default sheet name's copy for pages never told one), copies the
-    // entry's script files beside the output; then runs parseParameters.
+    // Fetches the script entry, names the style sheet an HTML page links,
+    // then runs parseParameters.
     virtual void init();
     virtual void init(CNetCache& cache);
     virtual void init(CNetCache& first, CNetCache& second);
@@ -307,8 +313,18 @@ private:
     template <class Write>
     void writeDynamicMeasures(kvr::EFileType type, Write write);
 
+    // Creates the pages `open` bound, writes what they hold so far and lets
+    // them write through from now on; with HTML output first copies the
+    // asset folder's tree beside the output, writes the style sheet the page
+    // links (and the default sheet name's copy for pages never told one) and
+    // copies the entry's script files beside the output. Once per open.
+    void openPages();
+    void copyAssets();
+
     std::string reportId;
     std::vector<MeasureFailure> measureFailures;
     std::vector<std::string> failures;
     bool closed = false;
+    std::vector<std::unique_ptr<velk::reports::DeferredPage> > deferredPages;
+    bool pagesOpened = false;
 };

@@ -166,7 +166,8 @@ public:
     // Inserts into the set, telling the earlier entry it replaces.
     void insertMeasure(const Measure& measure, Measures& measures);
     // Keeps catalogue measures, renames "cognitiveLoad" and drops the rest,
-    // each with a log line.
+    // each with a log line; a dropped measure is told on the console too and
+    // kept with the dropped requests.
     void checkMeasures(Measures& measures);
     void parseOutputReports(const TiXmlElement* output);
     void parseReports(const TiXmlElement* container, Reports& reports);
@@ -200,6 +201,11 @@ public:
     // The run's log (the report pages' notes go there too).
     velk::utils::OutStream& getLog() const { return log; }
 
+    // What the parse dropped of the requests (a measure the catalogue lacks,
+    // an output step that failed), one line each: the run goes on without
+    // them and does not end in success.
+    const std::vector<std::string>& getDroppedRequests() const { return droppedRequests; }
+
 private:
     void tellDropped(const std::string& line);
 
@@ -212,6 +218,7 @@ private:
     MetaMatrices metaMatrices;
     std::vector<MetaMatrixDirectory> metaMatrixDirectories;
     OutputMetaMatrices outputMetaMatrices;
+    std::vector<std::string> droppedRequests;
 };
 
 namespace velk {
