@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace halvorn {
 
@@ -113,7 +115,8 @@ std::u16string GlyphText(const std::string& glyph) {
                 if (value >= 0xD800 && value <= 0xDFFF) break;
                 text.push_back(static_cast<char16_t>(value));
             }
-        } else if (part.size() >= 5 && part.size() <= 7 && part[0] == 'u' && HexDigits(part, 1, part.size() - 1, value)) {
+        } else if (part.size() >= 5 && part.size() <= 7 && part[0] == 'u' &&
+                   HexDigits(part, 1, part.size() - 1, value)) {
             if (value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) AppendCodePoint(value, text);
         } else if (const char16_t known =
                        FromLibrary(PoDoFo::PdfDifferenceEncoding::NameToUnicodeID(PoDoFo::PdfName(part)));
@@ -156,6 +159,45 @@ private:
     std::size_t _limit;
 };
 
+// The standard 14 fonts made from the tables the library carries (never
+// from a file), once for the process, for their metrics; engines read them
+// without a lock afterwards.
+class StandardFonts {
+public:
+    StandardFonts() {
+        _objects.SetAutoDelete(true);
+        static const char* const kNames[] = {
+            "Courier",      "Courier-Bold",     "Courier-Oblique",       "Courier-BoldOblique",
+            "Helvetica",    "Helvetica-Bold",   "Helvetica-Oblique",     "Helvetica-BoldOblique",
+            "Times-Roman",  "Times-Bold",       "Times-Italic",          "Times-BoldItalic",
+            "Symbol",       "ZapfDingbats"};
+        for (const char* name : kNames) {
+            std::unique_ptr<PoDoFo::PdfFont> font;
+            try {
+                font.reset(PoDoFo::PdfFontFactory::CreateBase14Font(
+                    name, PoDoFo::ePdfFont_Normal, PoDoFo::PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
+                    &_objects));
+            } catch (const PoDoFo::PdfError&) {
+            }
+            _fonts.emplace_back(name, std::move(font));
+        }
+    }
+
+    const PoDoFo::PdfFontMetrics* Metrics(const std::string& name) const {
+        for (const auto& [standard, font] : _fonts)
+            if (standard == name) return font != nullptr ? font->GetFontMetrics() : nullptr;
+        return nullptr;
+    }
+
+private:
+    PoDoFo::PdfVecObjects _objects;  // where the fonts write their dictionaries
+    std::vector<std::pair<std::string, std::unique_ptr<PoDoFo::PdfFont>>> _fonts;
+};
+
+const PoDoFo::PdfFontMetrics* StandardMetrics(const std::string& name) {
+    static const StandardFonts fonts;
+    return fonts.Metrics(name);
+}
 
 // The bytes of the clear-text part of a Type 1 font program read for its
 // encoding: the part before the encrypted glyphs, a few KB in practice.
@@ -185,8 +227,7 @@ std::string TS_PDFFont::ErrorText(const PoDoFo::PdfError& error) {
     return message;
 }
 
-TS_PDFFont::TS_PDFFont(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfFont* library, std::size_t& mappingBudget)
-    : _library(library) {
+TS_PDFFont::TS_PDFFont(const PoDoFo::PdfObject& dictionary, std::size_t& mappingBudget) {
     using pdffont::Key;
     PoDoFo::PdfVecObjects* owner = dictionary.GetOwner();
     // Objects load when first read: a broken one raises the library's error
@@ -224,13 +265,13 @@ TS_PDFFont::TS_PDFFont(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfFont* lib
     }
 }
 
-bool TS_PDFFont::ReadCMap(const PoDoFo::PdfObject& stream, const char* what, TS_PDFCMap& into, std::size_t& mappingBudget) {
+bool TS_PDFFont::ReadCMap(const PoDoFo::PdfObject& stream, const char* what, TS_PDFCMap& into,
+                          std::size_t& mappingBudget) {
     pdffont::BoundedOutput output(kMaxCMapBytes);
     try {
         stream.GetStream()->GetFilteredCopy(&output);
     } catch (const PoDoFo::PdfError& error) {
-        _problems.push_back(std::string(what) + " could not be decoded (" +
-                            ErrorText(error) + ")");
+        _problems.push_back(std::string(what) + " could not be decoded (" + ErrorText(error) + ")");
         if (output.data.empty()) return false;
     }
     if (output.truncated)
@@ -251,10 +292,13 @@ void TS_PDFFont::ReadEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVe
         differences = pdffont::Key(encoding, "Differences", owner);
     }
     // A Type 1 font without an /Encoding entry keeps the encoding of its
-    // own program (pdfTeX writes Computer Modern so); without one there, and
-    // for other fonts, StandardEncoding stands in.
+    // own program (pdfTeX writes Computer Modern so), and the symbol fonts
+    // theirs; for other fonts StandardEncoding stands in.
     if (encoding == nullptr && ReadBuiltInEncoding(dictionary, owner)) return;
     const PoDoFo::PdfEncoding* table = pdffont::NamedEncoding(base);
+    if (encoding == nullptr && _name == "Symbol") table = PoDoFo::PdfEncodingFactory::GlobalSymbolEncodingInstance();
+    if (encoding == nullptr && _name == "ZapfDingbats")
+        table = PoDoFo::PdfEncodingFactory::GlobalZapfDingbatsEncodingInstance();
     if (table == nullptr) {
         if (!base.empty()) _problems.push_back("an unknown encoding " + base + ", read as StandardEncoding");
         table = PoDoFo::PdfEncodingFactory::GlobalStandardEncodingInstance();
@@ -269,7 +313,8 @@ void TS_PDFFont::ReadEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVe
             code = number;
         } else if (item != nullptr && item->IsName()) {
             // Names past code 255, or before any code, have no place.
-            if (code >= 0 && code <= 255) SetEncoding(static_cast<unsigned char>(code), pdffont::GlyphText(pdffont::NameOf(item)));
+            if (code >= 0 && code <= 255)
+                SetEncoding(static_cast<unsigned char>(code), pdffont::GlyphText(pdffont::NameOf(item)));
             if (code >= 0) ++code;
         } else {
             code = -1;
@@ -285,8 +330,7 @@ bool TS_PDFFont::ReadBuiltInEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo
     try {
         program->GetStream()->GetFilteredCopy(&output);
     } catch (const PoDoFo::PdfError& error) {
-        _problems.push_back(std::string("its font program could not be decoded (") +
-                            ErrorText(error) + ")");
+        _problems.push_back(std::string("its font program could not be decoded (") + ErrorText(error) + ")");
         return false;
     }
     std::string_view text(output.data);
@@ -354,20 +398,26 @@ void TS_PDFFont::ReadSimpleWidths(const PoDoFo::PdfObject& dictionary, PoDoFo::P
     }
     _simple_widths.fill(_default_width);
     // Fonts without widths are the standard fonts of older files; the
-    // library carries their metrics.
-    if (_library == nullptr || _library->GetFontMetrics() == nullptr) return;
-    const PoDoFo::PdfFontMetrics* metrics = _library->GetFontMetrics();
+    // library carries their metrics, looked up by each code's text (the
+    // symbol fonts' by code, in their own encodings).
+    const PoDoFo::PdfFontMetrics* metrics = pdffont::StandardMetrics(_name);
+    if (metrics == nullptr) return;
     const double size = metrics->GetFontSize();
     if (!(size > 0)) return;
+    const bool symbolic = _name == "Symbol" || _name == "ZapfDingbats";
     for (int code = 0; code < 256; ++code) {
-        const double width = metrics->CharWidth(static_cast<unsigned char>(code)) / size;
+        if (!symbolic && _encoding[code] == 0) continue;
+        const double width = (symbolic ? metrics->CharWidth(static_cast<unsigned char>(code))
+                                       : metrics->UnicodeCharWidth(_encoding[code])) /
+                             size;
         if (std::isfinite(width) && width > 0 && width <= pdffont::kMaxWidth) _simple_widths[code] = width;
     }
 }
 
 void TS_PDFFont::ReadCompositeWidths(const PoDoFo::PdfObject& descendant, PoDoFo::PdfVecObjects* owner) {
     double width = 1000;
-    if (pdffont::NumberOf(pdffont::Key(&descendant, "DW", owner), width) && std::fabs(width * _scale) <= pdffont::kMaxWidth)
+    if (pdffont::NumberOf(pdffont::Key(&descendant, "DW", owner), width) &&
+        std::fabs(width * _scale) <= pdffont::kMaxWidth)
         _default_width = width * _scale;
     else
         _default_width = 1.0;
@@ -440,8 +490,9 @@ double TS_PDFFont::Width(const Code& code) const {
     if (!_composite) return code.value < 256 ? _simple_widths[code.value] : _default_width;
     // The code is taken as its CID, which holds for the Identity CMaps that
     // nearly every embedded composite font uses.
-    const auto after = std::upper_bound(_cid_widths.begin(), _cid_widths.end(), code.value,
-                                        [](std::uint32_t value, const WidthRange& range) { return value < range.first; });
+    const auto after =
+        std::upper_bound(_cid_widths.begin(), _cid_widths.end(), code.value,
+                         [](std::uint32_t value, const WidthRange& range) { return value < range.first; });
     if (after != _cid_widths.begin() && std::prev(after)->last >= code.value) return std::prev(after)->width;
     return _default_width;
 }

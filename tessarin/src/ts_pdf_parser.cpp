@@ -155,8 +155,6 @@ public:
         bool reported = false;  // its lack of text has been logged
     };
 
-    explicit FontCache(PoDoFo::PdfMemDocument& document) : _document(document) {}
-
     // The font of a resource, read on its first use; null when no more
     // fonts are read.
     Entry* Get(PoDoFo::PdfObject& resource, const std::string& name, int page) {
@@ -168,14 +166,8 @@ public:
             _full = true;
             return nullptr;
         }
-        PoDoFo::PdfFont* library = nullptr;
-        try {
-            library = _document.GetFont(&resource);
-        } catch (const PoDoFo::PdfError& e) {
-            log << "Font could not be created: " << TS_PDFFont::ErrorText(e) << std::endl;
-        }
         Entry& entry = _fonts[&resource];
-        entry.font.reset(new TS_PDFFont(resource, library, _mappings));
+        entry.font.reset(new TS_PDFFont(resource, _mappings));
         entry.resource = name;
         for (const std::string& problem : entry.font->Problems())
             log << "Font " << name << " (" << entry.font->Name() << ") on page " << page << ": " << problem
@@ -184,7 +176,6 @@ public:
     }
 
 private:
-    PoDoFo::PdfMemDocument& _document;
     std::map<const PoDoFo::PdfObject*, Entry> _fonts;
     std::size_t _mappings = kDocumentMappings;
     bool _full = false;
@@ -344,19 +335,14 @@ private:
         const TS_PDFFont& font = *entry->font;
         const std::string bytes = BytesOf(string);
         const std::vector<TS_PDFFont::Code> codes = font.Codes(bytes);
-        TS_UString shown;
-        if (font.Library() != nullptr) {
-            TS_PDFParser::AppendText(*font.Library(), string, shown);
-        } else {
-            std::u16string units;
-            for (const TS_PDFFont::Code& code : codes) font.AppendText(code, units);
-            shown = icu::UnicodeString(units.data(), static_cast<int32_t>(units.size()));
-            if (units.empty() && !codes.empty() && !entry->reported) {
-                HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " ("
-                             << font.Name() << ") on page " << _number
-                             << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
-                entry->reported = true;
-            }
+        std::u16string units;
+        for (const TS_PDFFont::Code& code : codes) font.AppendText(code, units);
+        const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+        if (units.empty() && !codes.empty() && !entry->reported) {
+            HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
+                         << ") on page " << _number
+                         << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
+            entry->reported = true;
         }
         const Matrix start = Times(_matrix, _state.ctm);
         for (const TS_PDFFont::Code& code : codes) {
@@ -420,22 +406,16 @@ bool TS_PDFParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
     return true;
 }
 
-int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page, TS_UString& text,
+// The page reaches the document's fonts through its own resources.
+int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& /*document*/, PoDoFo::PdfPage& page, TS_UString& text,
                             int pageNumber, FontCache* fonts) {
     if (fonts == nullptr) {
-        FontCache own(document);
+        FontCache own;
         PageWalker(page, text, pageNumber, own).Run();
     } else {
         PageWalker(page, text, pageNumber, *fonts).Run();
     }
     return text.length();
-}
-
-void TS_PDFParser::AppendText(PoDoFo::PdfFont& font, const PoDoFo::PdfString& string, TS_UString& text) {
-    const PoDoFo::PdfEncoding* encoding = font.GetEncoding();
-    if (encoding == nullptr) return;
-    const PoDoFo::PdfString unicode = encoding->ConvertToUnicode(string, &font);
-    text.append(TS_UString(unicode.GetStringUtf8()));
 }
 
 void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
@@ -453,7 +433,7 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
             PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(file->Path()));
             document.Load(file->Path().c_str());
         }
-        FontCache fonts(document);
+        FontCache fonts;
         const int pages = document.GetPageCount();
         for (int i = 0; i < pages; ++i) {
             PoDoFo::PdfPage* page = document.GetPage(i);

@@ -191,10 +191,10 @@ const char* const kFontProgram =
     "0 1 255 {1 index exch /.notdef put} for\ndup 65 /Gamma put\ndup 66 /f_f_i put\n"
     "dup 300 /A put\ndup 67 /ff put\nreadonly def\ncurrentfile eexec\n";
 
-// Fonts the PDF library cannot make (a Type 1 font that names no encoding,
-// composite fonts without their programs) are read here: through their
-// ToUnicode map, else the program's own encoding, else StandardEncoding.
-TEST(TSPDFParser, FontsTheLibraryCannotMakeAreDecodedHere) {
+// Fonts the PDF library could not make (a Type 1 font that names no
+// encoding, composite fonts without their programs) give their text: through
+// their ToUnicode map, else the program's own encoding, else StandardEncoding.
+TEST(TSPDFParser, FontsAreReadThroughTheirMapsAndEncodings) {
     const std::vector<std::string> extras = {
         // 4: one-byte codes: bfchar, a counted bfrange, a bfrange of an array.
         Stream(ToUnicode("<00> <FF>", "2 beginbfchar\n<01> <0041>\n<02> <00660069>\nendbfchar\n"
@@ -289,6 +289,29 @@ TEST(TSPDFParser, BrokenFontDictionariesAreSkippedWithALogLine) {
         << log;
 }
 
+// Composite fonts that made the PDF library's font factory crash (a
+// descendant that is no object, a /W of one number) or try to allocate
+// gigabytes (a /W range of two billion codes) are read like any other.
+TEST(TSPDFParser, FontsThatBrokeTheLibrarysFontFactoryAreRead) {
+    const std::vector<std::string> extras = {
+        Stream(ToUnicode("<0000> <FFFF>", "1 beginbfchar\n<0041> <0041>\nendbfchar")),
+        "<< /Type /FontDescriptor /FontName /Foo /FontBBox [0 0 1 1] /Flags 4 >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /FontDescriptor 5 0 R /W [1] >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /FontDescriptor 5 0 R /W [0 2000000000 500] >>",
+    };
+    const std::string common = "/Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /ToUnicode 4 0 R";
+    const std::vector<std::string> fonts = {
+        "<< " + common + " /DescendantFonts [99 0 R] >>",
+        "<< " + common + " /DescendantFonts [6 0 R] >>",
+        "<< " + common + " /DescendantFonts [7 0 R] >>",
+    };
+    // The half-em codes of the last font end where the next string starts.
+    EXPECT_EQ(ReadPdf({"BT /F2 10 Tf 72 700 Td <0041> Tj /F3 10 Tf 20 0 Td <0041> Tj /F4 10 Tf 20 0 Td <0041> Tj "
+                       "5 0 Td <0041> Tj ET"},
+                      nullptr, fonts, extras),
+              "A A AA");
+}
+
 // Ligature characters, from a ToUnicode map here, come out as their letters.
 TEST(TSPDFParser, LigaturesBecomeTheirLetters) {
     const std::vector<std::string> extras = {
@@ -357,7 +380,11 @@ TEST(TSPDFCMap, EntriesOfAToUnicodeMap) {
 // Hostile maps: each is read as far as it goes, within its bounds.
 TEST(TSPDFCMap, BrokenMapsAreReadWithinBounds) {
     std::string many;
-    for (int i = 0; i < 20; ++i) many += "<" + std::string(1, "0123456789ABCDEF"[i / 16]) + "0123456789ABCDEF"[i % 16] + "> <0041>\n";
+    for (int i = 0; i < 20; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "<%02X> <0041>\n", i);
+        many += code;
+    }
     std::string longText = "beginbfchar <01> <";
     for (std::size_t i = 0; i <= TS_PDFCMap::kMaxTextUnits; ++i) longText += "0041";
     longText += "> endbfchar";
@@ -403,8 +430,7 @@ TEST(TSPDFCMap, BrokenMapsAreReadWithinBounds) {
     }
 }
 
-// The font dictionaries of a document made by MakePdf, read with no font of
-// the PDF library behind them, as for a font it cannot make.
+// The font dictionaries of a document made by MakePdf, read one by one.
 class FontDictionaries {
 public:
     FontDictionaries(const std::vector<std::string>& fonts, const std::vector<std::string>& extras)
@@ -414,7 +440,7 @@ public:
     std::unique_ptr<TS_PDFFont> Font(int i) {
         std::size_t budget = TS_PDFCMap::kMaxMappings;
         PoDoFo::PdfObject* object = _document.GetObjects().GetObject(PoDoFo::PdfReference(_first + i, 0));
-        return std::unique_ptr<TS_PDFFont>(new TS_PDFFont(*object, nullptr, budget));
+        return std::unique_ptr<TS_PDFFont>(new TS_PDFFont(*object, budget));
     }
 
 private:

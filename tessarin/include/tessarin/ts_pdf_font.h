@@ -1,10 +1,13 @@
 // What text extraction needs of one PDF font, read from its dictionary:
 // how a shown string splits into codes, how far each code moves the text
-// position (/Widths with /FirstChar, or the descendant font's /W and /DW),
-// and, for fonts the PDF library cannot make, the text of each code: its
-// /ToUnicode map first, then the encoding the dictionary names (or, for a
-// Type 1 font that names none, the encoding of its embedded program), then
-// StandardEncoding. A broken dictionary is read as far as it goes; the
+// position (/Widths with /FirstChar, the descendant font's /W and /DW, or
+// the standard fonts' metrics the PDF library carries), and the text of each
+// code: its /ToUnicode map first, then the encoding the dictionary names
+// (or, for a font that names none, the encoding of its embedded Type 1
+// program or of the standard Symbol and ZapfDingbats fonts), then
+// StandardEncoding. The PDF library's own font objects are never made from
+// a file: its font factory crashes or exhausts memory on broken font
+// dictionaries. A broken dictionary is read here as far as it goes; the
 // rest is left out and told in Problems().
 #ifndef TESSARIN_TS_PDF_FONT_H
 #define TESSARIN_TS_PDF_FONT_H
@@ -22,7 +25,6 @@
 
 namespace PoDoFo {
 class PdfError;
-class PdfFont;
 class PdfObject;
 class PdfVecObjects;
 }  // namespace PoDoFo
@@ -40,25 +42,21 @@ public:
         unsigned length;  // in bytes
     };
 
-    // `library` is the PDF library's font for the same dictionary, or null
-    // when it could not make one; `mappingBudget` is what the document may
-    // still map through CMaps, and is lowered by what this font maps.
-    TS_PDFFont(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfFont* library, std::size_t& mappingBudget);
+    // `mappingBudget` is what the document may still map through CMaps, and
+    // is lowered by what this font maps.
+    TS_PDFFont(const PoDoFo::PdfObject& dictionary, std::size_t& mappingBudget);
 
     // The codes of a shown string, in order.
     std::vector<Code> Codes(std::string_view bytes) const;
     // How far a code moves the text position, in text space units for a
     // font size of 1 (a glyph width of 500 in the font's units is 0.5).
     double Width(const Code& code) const;
-    // Appends the text of a code through the font's own decoding; false when
-    // it gives none.
+    // Appends the text of a code; false when the font gives none.
     bool AppendText(const Code& code, std::u16string& text) const;
 
     // The library's message for an error; it has none for some codes.
     static std::string ErrorText(const PoDoFo::PdfError& error);
 
-    PoDoFo::PdfFont* Library() const { return _library; }
-    bool Composite() const { return _composite; }
     bool HasToUnicode() const { return _to_unicode.Mappings() > 0; }
     // The /BaseFont name, for log lines.
     const std::string& Name() const { return _name; }
@@ -79,7 +77,6 @@ private:
     void SetEncoding(unsigned char code, const std::u16string& text);
     bool ReadCMap(const PoDoFo::PdfObject& stream, const char* what, TS_PDFCMap& into, std::size_t& mappingBudget);
 
-    PoDoFo::PdfFont* _library;
     std::string _name;
     bool _composite = false;
     bool _two_byte = true;  // composite fonts without code space ranges

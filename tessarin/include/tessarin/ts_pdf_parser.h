@@ -12,10 +12,8 @@
 #include "tessarin/ts_ustring.h"
 
 namespace PoDoFo {
-class PdfFont;
 class PdfMemDocument;
 class PdfPage;
-class PdfString;
 }  // namespace PoDoFo
 
 namespace halvorn {
@@ -37,8 +35,6 @@ public:
     // fonts from page to page (a page of its own when null).
     static int ParseText(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page, TS_UString& text,
                          int pageNumber = 1, FontCache* fonts = nullptr);
-    // Decodes one shown string through the font's encoding and appends it.
-    static void AppendText(PoDoFo::PdfFont& font, const PoDoFo::PdfString& string, TS_UString& text);
 
     bool _loaded = false;
 };
