@@ -389,7 +389,7 @@ void TS_PDFFont::ReadSimpleWidths(const PoDoFo::PdfObject& dictionary, PoDoFo::P
         const PoDoFo::PdfArray& array = widths->GetArray();
         for (std::size_t i = 0; i < array.size() && first + static_cast<std::int64_t>(i) <= 255; ++i) {
             double width = 0;
-            if (!pdffont::NumberOf(pdffont::Resolve((&array[i]), owner), width) ||
+            if (!pdffont::NumberOf(pdffont::Resolve(&array[i], owner), width) ||
                 std::fabs(width * _scale) > pdffont::kMaxWidth)
                 width = _default_width / _scale;
             _simple_widths[static_cast<std::size_t>(first) + i] = width * _scale;
@@ -429,16 +429,16 @@ void TS_PDFFont::ReadCompositeWidths(const PoDoFo::PdfObject& descendant, PoDoFo
     std::size_t i = 0;
     while (i + 1 < array.size() && _cid_widths.size() < pdffont::kMaxWidthEntries) {
         std::int64_t first = 0;
-        if (!pdffont::IntegerOf(pdffont::Resolve((&array[i]), owner), 0, kMaxCid, first))
+        if (!pdffont::IntegerOf(pdffont::Resolve(&array[i], owner), 0, kMaxCid, first))
             break;
-        const PoDoFo::PdfObject* next = pdffont::Resolve((&array[i + 1]), owner);
+        const PoDoFo::PdfObject* next = pdffont::Resolve(&array[i + 1], owner);
         if (next != nullptr && next->IsArray()) {
             const PoDoFo::PdfArray& list = next->GetArray();
             for (std::size_t k = 0; k < list.size() && first + static_cast<std::int64_t>(k) <= kMaxCid &&
                                     _cid_widths.size() < pdffont::kMaxWidthEntries;
                  ++k) {
                 double w = 0;
-                if (!pdffont::NumberOf(pdffont::Resolve((&list[k]), owner), w) ||
+                if (!pdffont::NumberOf(pdffont::Resolve(&list[k], owner), w) ||
                     std::fabs(w * _scale) > pdffont::kMaxWidth)
                     continue;
                 const auto cid = static_cast<std::uint32_t>(first + static_cast<std::int64_t>(k));
@@ -450,7 +450,7 @@ void TS_PDFFont::ReadCompositeWidths(const PoDoFo::PdfObject& descendant, PoDoFo
         std::int64_t last = 0;
         double w = 0;
         if (i + 2 >= array.size() || !pdffont::IntegerOf(next, first, kMaxCid, last) ||
-            !pdffont::NumberOf(pdffont::Resolve((&array[i + 2]), owner), w))
+            !pdffont::NumberOf(pdffont::Resolve(&array[i + 2], owner), w))
             break;
         if (std::fabs(w * _scale) <= pdffont::kMaxWidth)
             _cid_widths.push_back(

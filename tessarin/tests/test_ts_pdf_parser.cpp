@@ -125,16 +125,18 @@ TEST(TSPDFParser, ShownStringsAndLineChanges) {
     for (const Case& c : cases) EXPECT_EQ(ReadPdf(c.pages), c.text) << (c.pages.empty() ? "" : c.pages[0]);
 }
 
+// A page's content stream and the text it gives.
+struct ContentCase {
+    const char* content;
+    const char* text;
+};
+
 // Where the text position moves forward past the end of the last string by
 // more than 0.15 em, a blank parts the words. The ends are worked out by hand
 // from Helvetica's widths in thousandths of an em (i 222, n 556, f 278,
 // o 556, e 556, a 556, b 556, blank 278, t 278, w 722) times the font size.
 TEST(TSPDFParser, ABlankWhereTheTextMovesPastTheLastString) {
-    struct Case {
-        const char* content;
-        const char* text;
-    };
-    const Case cases[] = {
+    const ContentCase cases[] = {
         // TJ numbers: 0.1 em stays within a word, 0.2 em parts it.
         {"BT /F1 12 Tf 72 700 Td [(Hel) -100 (lo)] TJ ET", "Hello"},
         {"BT /F1 12 Tf 72 700 Td [(Hello) -200 (World)] TJ ET", "Hello World"},
@@ -167,7 +169,7 @@ TEST(TSPDFParser, ABlankWhereTheTextMovesPastTheLastString) {
         // Q without q.
         {"Q Q BT /F1 12 Tf 72 700 Td (a) Tj ET", "a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadPdf({c.content}), c.text) << c.content;
+    for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}), c.text) << c.content;
     // q nested deeper than the states kept, and more Q than q.
     std::string deep;
     for (int i = 0; i < 100; ++i) deep += "q ";
@@ -221,11 +223,7 @@ TEST(TSPDFParser, FontsAreReadThroughTheirMapsAndEncodings) {
         "/FontDescriptor 7 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /EEEEEE+Plain /FirstChar 32 /LastChar 127 >>",
     };
-    struct Case {
-        const char* content;
-        const char* text;
-    };
-    const Case cases[] = {
+    const ContentCase cases[] = {
         {"BT /F2 10 Tf 72 700 Td (\\001\\002\\003\\004\\005\\020\\021\\022) Tj ET", "AfiabcXYZ"},
         // Codes 1 and 2 are 0.5 and 0.6 em wide, 4 and 5 0.25 em: the second
         // string starts at the end of the first (11 points on), the third 5
@@ -237,7 +235,8 @@ TEST(TSPDFParser, FontsAreReadThroughTheirMapsAndEncodings) {
         // StandardEncoding: 0x27 is a right quotation mark.
         {"BT /F6 10 Tf 72 700 Td (It\\047s) Tj ET", "It\xE2\x80\x99s"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
+    for (const ContentCase& c : cases)
+        EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
 
     // A composite font without a ToUnicode map gives no text, said once for
     // the font, not for each string.
