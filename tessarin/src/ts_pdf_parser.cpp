@@ -4,19 +4,24 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_input_file.h"
 #include "tessarin/ts_input_text.h"
 #include "tessarin/ts_origin.h"
+#include "tessarin/ts_pdf_font.h"
 
 namespace halvorn {
 
@@ -53,19 +58,146 @@ std::mutex& LoadMutex() {
     return mutex;
 }
 
-// The text line matrix, as far as line changes need it.
-struct LineMatrix {
+// Fonts read per document: past this many, a file is hostile, and the text
+// of further fonts is skipped rather than holding their tables.
+constexpr std::size_t kMaxFonts = 4096;
+// Codes the document may map through all its ToUnicode and encoding CMaps:
+// eight full two-byte maps.
+constexpr std::size_t kDocumentMappings = std::size_t(1) << 19;
+// Nested q operators whose state is kept; deeper ones are counted only.
+constexpr std::size_t kMaxStateDepth = 64;
+
+// A forward move on the same line wider than this share of the font size
+// is a word space. Justified text keeps at least about 0.22 em between words
+// (a TeX interword space of 0.333 em shrunk as far as it goes), while kerns
+// and the rounding of glyph positions stay a few hundredths of an em; and
+// pdftotext draws its line between 0.1 and 0.2 em. On the test corpus of
+// pdfTeX, ghostscript and Chromium files every share from 0.05 to 0.2 gives
+// the same words, 0.02 splits words at kerns and 0.25 joins words across
+// shrunk spaces: 0.15 keeps clear of both.
+constexpr double kWordGap = 0.15;
+// A baseline moved by more than this share of the font size is another line.
+constexpr double kLineShift = 0.01;
+
+// An affine matrix [a b c d e f] as PDF writes one, points as row vectors.
+struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    void Translate(double tx, double ty) {
-        e += tx * a + ty * c;
-        f += tx * b + ty * d;
+};
+
+// `left` applied first, then `right`.
+Matrix Times(const Matrix& left, const Matrix& right) {
+    return Matrix{left.a * right.a + left.b * right.c,          left.a * right.b + left.b * right.d,
+                  left.c * right.a + left.d * right.c,          left.c * right.b + left.d * right.d,
+                  left.e * right.a + left.f * right.c + right.e, left.e * right.b + left.f * right.d + right.f};
+}
+
+Matrix Translated(const Matrix& m, double tx, double ty) {
+    Matrix out = m;
+    out.e += tx * m.a + ty * m.c;
+    out.f += tx * m.b + ty * m.d;
+    return out;
+}
+
+// The point (x, y) in the coordinates of `m`; false when `m` cannot be inverted.
+bool Within(const Matrix& m, double x, double y, double& u, double& v) {
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0 || !std::isfinite(det)) return false;
+    const double dx = x - m.e;
+    const double dy = y - m.f;
+    u = (dx * m.d - dy * m.c) / det;
+    v = (dy * m.a - dx * m.b) / det;
+    return std::isfinite(u) && std::isfinite(v);
+}
+
+// A lenient number: text-state and matrix operands the page reader never
+// used to check; a wrong one leaves the state as it was.
+bool NumberAt(const PdfVariant& v, double& value) {
+    if (v.IsReal())
+        value = v.GetReal();
+    else if (v.IsNumber())
+        value = static_cast<double>(v.GetNumber());
+    else
+        return false;
+    return true;
+}
+
+std::string BytesOf(const PoDoFo::PdfString& string) {
+    if (!string.IsValid() || string.GetString() == nullptr || string.GetLength() <= 0) return {};
+    std::string bytes(string.GetString(), static_cast<std::size_t>(string.GetLength()));
+    // The library keeps a string that starts with a UTF-16 byte order mark
+    // without it; in a shown string those are two codes like any other.
+    if (string.IsUnicode()) bytes.insert(0, "\xFE\xFF");
+    return bytes;
+}
+
+// The letters of the Latin ligature characters U+FB00 to U+FB06 (their
+// compatibility decompositions), so "oﬃce" and "office" are one word.
+TS_UString WithoutLigatures(const TS_UString& text) {
+    static const char16_t* const kLetters[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl", u"\u017Ft", u"st"};
+    TS_UString out;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const char16_t unit = text.charAt(i);
+        if (unit >= 0xFB00 && unit <= 0xFB06)
+            out.append(icu::UnicodeString(kLetters[unit - 0xFB00]));
+        else
+            out.append(unit);
     }
+    return out;
+}
+
+}  // namespace
+
+class TS_PDFParser::FontCache {
+public:
+    struct Entry {
+        std::unique_ptr<TS_PDFFont> font;
+        std::string resource;
+        bool reported = false;  // its lack of text has been logged
+    };
+
+    // The font of a resource, read on its first use; null when no more
+    // fonts are read.
+    Entry* Get(PoDoFo::PdfObject& resource, const std::string& name, int page) {
+        const auto found = _fonts.find(&resource);
+        if (found != _fonts.end()) return &found->second;
+        HV_LogLine log;
+        if (_fonts.size() >= kMaxFonts) {
+            if (!_full) log << "More than " << kMaxFonts << " fonts: the text of the others is skipped" << std::endl;
+            _full = true;
+            return nullptr;
+        }
+        Entry& entry = _fonts[&resource];
+        entry.font.reset(new TS_PDFFont(resource, _mappings));
+        entry.resource = name;
+        for (const std::string& problem : entry.font->Problems())
+            log << "Font " << name << " (" << entry.font->Name() << ") on page " << page << ": " << problem
+                << std::endl;
+        return &entry;
+    }
+
+private:
+    std::map<const PoDoFo::PdfObject*, Entry> _fonts;
+    std::size_t _mappings = kDocumentMappings;
+    bool _full = false;
+};
+
+namespace {
+
+// The text state and the transformation matrix, saved by q and restored by Q.
+struct GraphicsState {
+    Matrix ctm;
+    double char_spacing = 0;
+    double word_spacing = 0;
+    double scaling = 1;
+    double leading = 0;
+    double size = 0;
+    TS_PDFParser::FontCache::Entry* font = nullptr;
 };
 
 class PageWalker {
 public:
-    PageWalker(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page, TS_UString& text, int number)
-        : _document(document), _page(page), _text(text), _number(number) {}
+    PageWalker(PoDoFo::PdfPage& page, TS_UString& text, int number, TS_PDFParser::FontCache& fonts)
+        : _page(page), _text(text), _number(number), _fonts(fonts) {}
 
     void Run() {
         PoDoFo::PdfContentsTokenizer tokens(&_page);
@@ -90,6 +222,9 @@ private:
         return false;
     }
 
+    // The n-th operand from the top (0 the last).
+    const PdfVariant& Operand(std::size_t n) const { return _stack[_stack.size() - 1 - n]; }
+
     void Operator(const std::string& op) {
         HV_LogLine log;
         if (op == "l" || op == "m") {
@@ -98,90 +233,168 @@ private:
             Number(_stack[_stack.size() - 2]);
         } else if (op == "BT") {
             _in_text = true;
-            _matrix = LineMatrix();
+            _line = _matrix = Matrix();
         } else if (op == "ET") {
             if (!_in_text) log << "WARNING: Found ET without BT!" << std::endl;
+        } else if (op == "q") {
+            if (_saved.size() < kMaxStateDepth)
+                _saved.push_back(_state);
+            else
+                ++_unsaved;
+        } else if (op == "Q") {
+            if (_unsaved > 0) {
+                --_unsaved;
+            } else if (!_saved.empty()) {
+                _state = _saved.back();
+                _saved.pop_back();
+            }
+        } else if (op == "cm") {
+            if (!Need(6, op.c_str())) return;
+            Matrix m;
+            if (NumberAt(Operand(5), m.a) && NumberAt(Operand(4), m.b) && NumberAt(Operand(3), m.c) &&
+                NumberAt(Operand(2), m.d) && NumberAt(Operand(1), m.e) && NumberAt(Operand(0), m.f))
+                _state.ctm = Times(m, _state.ctm);
         } else if (op == "Td" || op == "TD") {
             if (!Need(2, op.c_str())) return;
             const double ty = Number(_stack.back());
             const double tx = Number(_stack[_stack.size() - 2]);
-            if (op == "TD") _leading = -ty;
-            _matrix.Translate(tx, ty);
+            if (op == "TD") _state.leading = -ty;
+            _line = _matrix = Translated(_line, tx, ty);
         } else if (op == "Tm") {
             if (!Need(6, op.c_str())) return;
-            const std::size_t n = _stack.size();
-            _matrix.a = Number(_stack[n - 6]);
-            _matrix.b = Number(_stack[n - 5]);
-            _matrix.c = Number(_stack[n - 4]);
-            _matrix.d = Number(_stack[n - 3]);
-            _matrix.e = Number(_stack[n - 2]);
-            _matrix.f = Number(_stack[n - 1]);
+            Matrix m;
+            m.a = Number(Operand(5));
+            m.b = Number(Operand(4));
+            m.c = Number(Operand(3));
+            m.d = Number(Operand(2));
+            m.e = Number(Operand(1));
+            m.f = Number(Operand(0));
+            _line = _matrix = m;
         } else if (op == "TL") {
             if (!Need(1, op.c_str())) return;
-            _leading = Number(_stack.back());
+            _state.leading = Number(_stack.back());
         } else if (op == "T*") {
             NextLine();
+        } else if (op == "Tc" || op == "Tw" || op == "Tz") {
+            if (!Need(1, op.c_str())) return;
+            double value = 0;
+            if (!NumberAt(Operand(0), value)) return;
+            if (op == "Tc") _state.char_spacing = value;
+            if (op == "Tw") _state.word_spacing = value;
+            if (op == "Tz") _state.scaling = value / 100;
         } else if (!_in_text) {
             return;
         } else if (op == "Tf") {
             if (!Need(2, op.c_str())) return;
             const PdfVariant& name = _stack[_stack.size() - 2];
             if (!name.IsName()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
-            _font = nullptr;
+            double size = 0;
+            _state.size = NumberAt(Operand(0), size) ? size : 0;
+            _state.font = nullptr;
             PoDoFo::PdfObject* resource = _page.GetFromResources(PoDoFo::PdfName("Font"), name.GetName());
-            if (resource == nullptr)
+            if (resource == nullptr) {
                 log << "Null font?" << std::endl;
-            else
-                _font = _document.GetFont(resource);
-            if (_font == nullptr) log << "Font could not be created" << std::endl;
+                log << "Font could not be created" << std::endl;
+            } else {
+                _state.font = _fonts.Get(*resource, name.GetName().GetName(), _number);
+            }
         } else if (op == "Tj" || op == "'" || op == "\"") {
             const std::size_t need = op == "\"" ? 3 : 1;
             if (!Need(need, op.c_str())) return;
             if (!IsText(_stack.back())) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
+            if (op == "\"") {
+                NumberAt(Operand(2), _state.word_spacing);
+                NumberAt(Operand(1), _state.char_spacing);
+            }
             if (op != "Tj") NextLine();
-            TS_UString shown;
-            if (_font != nullptr) TS_PDFParser::AppendText(*_font, _stack.back().GetString(), shown);
-            Show(shown);
+            Show(_stack.back().GetString());
         } else if (op == "TJ") {
             if (!Need(1, op.c_str())) return;
             if (!_stack.back().IsArray()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
-            TS_UString shown;
-            if (_font != nullptr)
-                for (const PoDoFo::PdfObject& element : _stack.back().GetArray())
-                    if (IsText(element)) TS_PDFParser::AppendText(*_font, element.GetString(), shown);
-            Show(shown);
+            for (const PoDoFo::PdfObject& element : _stack.back().GetArray()) {
+                double adjustment = 0;
+                if (IsText(element))
+                    Show(element.GetString());
+                else if (NumberAt(element, adjustment))
+                    // In thousandths of the font size, against the writing direction.
+                    _matrix = Translated(_matrix, -adjustment / 1000 * _state.size * _state.scaling, 0);
+            }
         }
     }
 
     void NextLine() {
-        _matrix.Translate(0, -_leading);
+        _line = _matrix = Translated(_line, 0, -_state.leading);
         _line_moved = true;
     }
 
-    // Appends a shown string; one blank marks a change of line since the last one.
-    void Show(const TS_UString& shown) {
+    // Decodes one shown string, moves the text position past it, and
+    // appends its text.
+    void Show(const PoDoFo::PdfString& string) {
+        TS_PDFParser::FontCache::Entry* entry = _state.font;
+        if (entry == nullptr) return;
+        const TS_PDFFont& font = *entry->font;
+        const std::string bytes = BytesOf(string);
+        const std::vector<TS_PDFFont::Code> codes = font.Codes(bytes);
+        std::u16string units;
+        for (const TS_PDFFont::Code& code : codes) font.AppendText(code, units);
+        const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+        if (units.empty() && !codes.empty() && !entry->reported) {
+            HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
+                         << ") on page " << _number
+                         << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
+            entry->reported = true;
+        }
+        const Matrix start = Times(_matrix, _state.ctm);
+        for (const TS_PDFFont::Code& code : codes) {
+            double advance = font.Width(code) * _state.size + _state.char_spacing;
+            // Word spacing applies to the single-byte code 32 only.
+            if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
+            _matrix = Translated(_matrix, advance * _state.scaling, 0);
+        }
+        Append(WithoutLigatures(shown), start);
+    }
+
+    // Whether a string that starts at `start` begins a new word: the line
+    // changed, or the text moved forward past the end of the last string.
+    bool Apart(const Matrix& start) const {
+        if (_line_moved) return true;
+        double u = 0;
+        double v = 0;
+        if (!Within(_last_end, start.e, start.f, u, v)) return start.e != _last_end.e || start.f != _last_end.f;
+        if (std::fabs(v) > kLineShift * std::fabs(_last_size)) return true;
+        return u > kWordGap * std::fabs(_last_size * _last_scaling);
+    }
+
+    void Append(const TS_UString& shown, const Matrix& start) {
         if (shown.isEmpty()) return;
-        if (_shown_any && (_line_moved || _matrix.f != _last_f) && !_text.isEmpty() &&
-            !u_isUWhiteSpace(_text.char32At(_text.length() - 1)) && !u_isUWhiteSpace(shown.char32At(0)))
+        if (_shown_any && Apart(start) && !_text.isEmpty() && !u_isUWhiteSpace(_text.char32At(_text.length() - 1)) &&
+            !u_isUWhiteSpace(shown.char32At(0)))
             _text.append(u' ');
         _text.append(shown);
         _shown_any = true;
         _line_moved = false;
-        _last_f = _matrix.f;
+        _last_end = Times(_matrix, _state.ctm);
+        _last_size = _state.size;
+        _last_scaling = _state.scaling;
     }
 
-    PoDoFo::PdfMemDocument& _document;
     PoDoFo::PdfPage& _page;
     TS_UString& _text;
     int _number;
+    TS_PDFParser::FontCache& _fonts;
     std::deque<PdfVariant> _stack;
     bool _in_text = false;
-    PoDoFo::PdfFont* _font = nullptr;
-    LineMatrix _matrix;
-    double _leading = 0;
+    GraphicsState _state;
+    std::vector<GraphicsState> _saved;
+    std::size_t _unsaved = 0;
+    Matrix _line;    // the text line matrix
+    Matrix _matrix;  // the text matrix
     bool _line_moved = false;
     bool _shown_any = false;
-    double _last_f = 0;
+    // Where the last string with text ended, and its font size and scaling.
+    Matrix _last_end;
+    double _last_size = 0;
+    double _last_scaling = 1;
 };
 
 }  // namespace
@@ -193,17 +406,16 @@ bool TS_PDFParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
     return true;
 }
 
-int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page, TS_UString& text,
-                            int pageNumber) {
-    PageWalker(document, page, text, pageNumber).Run();
+// The page reaches the document's fonts through its own resources.
+int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& /*document*/, PoDoFo::PdfPage& page, TS_UString& text,
+                            int pageNumber, FontCache* fonts) {
+    if (fonts == nullptr) {
+        FontCache own;
+        PageWalker(page, text, pageNumber, own).Run();
+    } else {
+        PageWalker(page, text, pageNumber, *fonts).Run();
+    }
     return text.length();
-}
-
-void TS_PDFParser::AppendText(PoDoFo::PdfFont& font, const PoDoFo::PdfString& string, TS_UString& text) {
-    const PoDoFo::PdfEncoding* encoding = font.GetEncoding();
-    if (encoding == nullptr) return;
-    const PoDoFo::PdfString unicode = encoding->ConvertToUnicode(string, &font);
-    text.append(TS_UString(unicode.GetStringUtf8()));
 }
 
 void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
@@ -221,16 +433,17 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
             PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(file->Path()));
             document.Load(file->Path().c_str());
         }
+        FontCache fonts;
         const int pages = document.GetPageCount();
         for (int i = 0; i < pages; ++i) {
             PoDoFo::PdfPage* page = document.GetPage(i);
             if (page == nullptr) continue;
             if (i > 0) text->append(u'\n');
-            ParseText(document, *page, *text, i + 1);
+            ParseText(document, *page, *text, i + 1, &fonts);
         }
     } catch (const PoDoFo::PdfError& e) {
         throw TS_Exception(__LINE__, __FILE__, "Failed to load PDF file %s: %s", file->Path().c_str(),
-                           PoDoFo::PdfError::ErrorMessage(e.GetError()));
+                           TS_PDFFont::ErrorText(e).c_str());
     }
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));

@@ -1,6 +1,8 @@
 // PDF input: the text shown on every page, in content-stream order, as one
 // string. Pages are separated by a line feed, and shown strings by one blank
-// where the text moved to another line.
+// where the text moved to another line or jumped forward on its line past
+// the end of the last string (the gap a space makes). Ligature characters
+// come out as their letters.
 #ifndef TESSARIN_TS_PDF_PARSER_H
 #define TESSARIN_TS_PDF_PARSER_H
 
@@ -10,10 +12,8 @@
 #include "tessarin/ts_ustring.h"
 
 namespace PoDoFo {
-class PdfFont;
 class PdfMemDocument;
 class PdfPage;
-class PdfString;
 }  // namespace PoDoFo
 
 namespace halvorn {
@@ -27,12 +27,14 @@ public:
     bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
     void ResetIndexLoader() override { _loaded = false; }
 
+    // The fonts of one document, each read once.
+    class FontCache;
+
     // Appends the page's text; the text's length afterwards. `pageNumber`
-    // (from 1) names the page in log lines.
+    // (from 1) names the page in log lines; `fonts` carries the document's
+    // fonts from page to page (a page of its own when null).
     static int ParseText(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page, TS_UString& text,
-                         int pageNumber = 1);
-    // Decodes one shown string through the font's encoding and appends it.
-    static void AppendText(PoDoFo::PdfFont& font, const PoDoFo::PdfString& string, TS_UString& text);
+                         int pageNumber = 1, FontCache* fonts = nullptr);
 
     bool _loaded = false;
 };

@@ -1,0 +1,118 @@
+// The PDF corpus of testdata/tessarin/pdf (pdfTeX, ghostscript, Chromium,
+// two columns, an encrypted file; see its make-fixtures script) against
+// poppler's pdftotext, run here: tessarin maps each PDF and the text
+// pdftotext extracts from it, with the same settings, and the PDF's concepts
+// must hold at least 90 % of the text's, none of them with a ligature
+// character.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support/process_runner.h"
+
+using test_support::ProcessRun;
+using test_support::ScratchDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFixtures[] = {
+    "pdftex-cm",         "pdftex-cm-no-tounicode", "pdftex-lmodern", "pdftex-two-column", "ghostscript",
+    "chromium-en",       "chromium-de",            "chromium-ru",    "qpdf-encrypted",
+};
+
+std::string FindOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path candidate = fs::path(folder) / program;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return "";
+}
+
+// The concepts of a reduced concept table (a header line, then a concept and
+// its counts per line).
+std::set<std::string> Concepts(const std::string& table) {
+    std::set<std::string> concepts;
+    std::istringstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+        if (!line.empty()) concepts.insert(line.substr(0, line.find('\t')));
+    return concepts;
+}
+
+bool HoldsLigature(const std::string& utf8) {
+    // U+FB00 to U+FB06 are EF AC 80 to EF AC 86 in UTF-8.
+    for (std::size_t i = 0; i + 2 < utf8.size(); ++i)
+        if (utf8[i] == '\xEF' && utf8[i + 1] == '\xAC' && static_cast<unsigned char>(utf8[i + 2]) >= 0x80 &&
+            static_cast<unsigned char>(utf8[i + 2]) <= 0x86)
+            return true;
+    return false;
+}
+
+TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
+    const std::string pdftotext = FindOnPath("pdftotext");
+    if (pdftotext.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ScratchDirectory dir("ts_pdf_corpus");
+    const fs::path corpus = fs::path(VELK_TESTDATA_DIR) / "tessarin" / "pdf";
+    std::string inputs;
+    for (const std::string stem : kFixtures) {
+        fs::copy_file(corpus / (stem + ".pdf"), dir.path / (stem + ".pdf"));
+        const ProcessRun extracted =
+            test_support::runProcess(pdftotext, {"-enc", "UTF-8", stem + ".pdf", stem + ".txt"}, dir.path.string());
+        ASSERT_EQ(extracted.status, 0) << stem << ": " << extracted.errors;
+        inputs += "<InputFile>" + stem + ".pdf</InputFile><InputFile>" + stem + ".txt</InputFile>";
+    }
+    dir.write("settings.xml",
+              "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>" + inputs +
+                  "</InputFiles></Output><Settings><GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
+                  "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+                  "</Tessarin>\n");
+    const ProcessRun run = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
+    // A completed run ends with status 1.
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    ASSERT_TRUE(run.hasLine("Exited normally")) << run.output;
+
+    std::map<std::string, std::set<std::string>> tables;  // input file name -> its concepts
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "out")) {
+        const std::string name = entry.path().filename().string();
+        const std::string suffix = ".rtsf.tsv";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            tables[name.substr(0, name.size() - suffix.size())] =
+                Concepts(dir.read(fs::relative(entry.path(), dir.path).string()));
+    }
+    for (const std::string stem : kFixtures) {
+        SCOPED_TRACE(stem);
+        ASSERT_EQ(tables.count(stem + ".pdf"), 1u);
+        ASSERT_EQ(tables.count(stem + ".txt"), 1u);
+        std::set<std::string> pdf = tables[stem + ".pdf"];
+        std::set<std::string> text = tables[stem + ".txt"];
+        // Each table also names its own input file, which differs between
+        // the two.
+        pdf.erase(stem + ".pdf");
+        text.erase(stem + ".txt");
+        ASSERT_GE(text.size(), 100u) << "pdftotext found too little text to compare";
+        std::size_t covered = 0;
+        std::string missing;
+        for (const std::string& concept : text) {
+            if (pdf.count(concept) != 0)
+                ++covered;
+            else
+                missing += " " + concept;
+        }
+        EXPECT_GE(static_cast<double>(covered), 0.9 * static_cast<double>(text.size()))
+            << covered << " of " << text.size() << " concepts; missing:" << missing;
+        for (const std::string& concept : pdf) EXPECT_FALSE(HoldsLigature(concept)) << concept;
+    }
+}
+
+}  // namespace
