@@ -757,6 +757,37 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
           "Could not write the output meta-network: u to nodir/u.xml (dynetml)"},
          {},
          {"nodir"}},
+        // A graph saved as UCINET by its id alone: the writer takes graphs by
+        // their node sets and writes nothing; the meta-network is written.
+        {"output-ucinet-graph-by-id",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+                        "    <metaMatrices><metaMatrix id=\"a\"><format>dynetml</format><filename>saved.xml</filename>"
+                        "<matrix id=\"g\"><filename>g.##h</filename><format>ucinet</format></matrix>"
+                        "</metaMatrix></metaMatrices>\n"),
+         {},
+         {},
+         8,
+         {"The run could not write all of its output:",
+          "Could not write the output meta-network: a to g.##h (ucinet): its <matrix> g names no sourceType and "
+          "targetType, by which a ucinet file chooses its graphs"},
+         {"saved.xml"},
+         {"g.##h", "g.##d"}},
+        // A graph id the network lacks: nothing written for it, the other
+        // graph is.
+        {"output-graph-missing",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+                        "    <metaMatrices><metaMatrix id=\"a\">"
+                        "<matrix id=\"comunication\"><filename>comunication.csv</filename><format>csv</format></matrix>"
+                        "<matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\"><filename>g.##h</filename>"
+                        "<format>ucinet</format></matrix></metaMatrix></metaMatrices>\n"),
+         {},
+         {},
+         8,
+         {"The run could not write all of its output:",
+          "Could not write the output meta-network: a to comunication.csv (csv): the network a has no graph "
+          "comunication"},
+         {"g.##h", "g.##d"},
+         {"comunication.csv"}},
         // A report entry the parse drops (no format) is work not done.
         {"report-not-read",
          analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",

@@ -446,7 +446,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
         kvr_exception failure("");
         const bool saved = runWithContext(
             [&] {
-                CNetworkOperation operation(log, output);
+                CNetworkOperation operation(*this, output);
                 operation.open();
                 for (const CNetCache& cache : caches) operation.append(cache);
                 operation.close();
@@ -550,7 +550,7 @@ bool CVelkDriver::runVelkLargeScale()
                     "Could not create report: " + scriptReport.id);
             }
             for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
-                std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(log, output));
+                std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(*this, output));
                 operation->open();
                 operations.push_back(operation.release());
             }
