@@ -788,6 +788,22 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
           "comunication"},
          {"g.##h", "g.##d"},
          {"comunication.csv"}},
+        // A node-level file of a graph-level measure: no value of the run
+        // has node values, so the file is never written.
+        {"node-level-of-graph-measure",
+         analysisScript(kInputAB, measures +
+                                      "      <measure id=\"density\"><output><nodeLevel filename=\"density_nodes.csv\" "
+                                      "format=\"csv\"/><graphLevel filename=\"density.csv\" format=\"csv\"/>"
+                                      "</output></measure>\n" +
+                                      end),
+         {},
+         {},
+         8,
+         {"The run could not write all of its output:",
+          "The measure density has no node-level value in any network of the run: its file density_nodes.csv was "
+          "not written"},
+         {"density.csv"},
+         {"density_nodes.csv"}},
         // A report entry the parse drops (no format) is work not done.
         {"report-not-read",
          analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
