@@ -757,6 +757,53 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
           "Could not write the output meta-network: u to nodir/u.xml (dynetml)"},
          {},
          {"nodir"}},
+        // A graph saved as UCINET by its id alone: the writer takes graphs by
+        // their node sets and writes nothing; the meta-network is written.
+        {"output-ucinet-graph-by-id",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+                        "    <metaMatrices><metaMatrix id=\"a\"><format>dynetml</format><filename>saved.xml</filename>"
+                        "<matrix id=\"g\"><filename>g.##h</filename><format>ucinet</format></matrix>"
+                        "</metaMatrix></metaMatrices>\n"),
+         {},
+         {},
+         8,
+         {"The run could not write all of its output:",
+          "Could not write the output meta-network: a to g.##h (ucinet): its <matrix> g names no sourceType and "
+          "targetType, by which a ucinet file chooses its graphs"},
+         {"saved.xml"},
+         {"g.##h", "g.##d"}},
+        // A graph id the network lacks: nothing written for it, the other
+        // graph is.
+        {"output-graph-missing",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+                        "    <metaMatrices><metaMatrix id=\"a\">"
+                        "<matrix id=\"comunication\"><filename>comunication.csv</filename><format>csv</format></matrix>"
+                        "<matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\"><filename>g.##h</filename>"
+                        "<format>ucinet</format></matrix></metaMatrix></metaMatrices>\n"),
+         {},
+         {},
+         8,
+         {"The run could not write all of its output:",
+          "Could not write the output meta-network: a to comunication.csv (csv): the network a has no graph "
+          "comunication"},
+         {"g.##h", "g.##d"},
+         {"comunication.csv"}},
+        // A node-level file of a graph-level measure: no value of the run
+        // has node values, so the file is never written.
+        {"node-level-of-graph-measure",
+         analysisScript(kInputAB, measures +
+                                      "      <measure id=\"density\"><output><nodeLevel filename=\"density_nodes.csv\" "
+                                      "format=\"csv\"/><graphLevel filename=\"density.csv\" format=\"csv\"/>"
+                                      "</output></measure>\n" +
+                                      end),
+         {},
+         {},
+         8,
+         {"The run could not write all of its output:",
+          "The measure density has no node-level value in any network of the run: its file density_nodes.csv was "
+          "not written"},
+         {"density.csv"},
+         {"density_nodes.csv"}},
         // A report entry the parse drops (no format) is work not done.
         {"report-not-read",
          analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",

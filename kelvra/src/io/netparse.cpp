@@ -219,14 +219,15 @@ typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::Gra
 }
 
 template <class NET>
-void CNetParserT<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
+bool CNetParserT<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
 {
     const auto graph = network.getGraph(id, false);
-    if (graph == network.graphs.end()) return;
+    if (graph == network.graphs.end()) return false;
     CGraphParserT<Graph> parser(delimiter);
     kvr::netparse::getLabels(nodeSetOf(network, graph->id.type.source), parser.rowLabels);
     kvr::netparse::getLabels(nodeSetOf(network, graph->id.type.target), parser.columnLabels);
     parser.write(file, *graph);
+    return true;
 }
 
 // ---- DL --------------------------------------------------------------------------
@@ -290,10 +291,10 @@ bool CNetParserDL<NET>::getHeader(const NET& network, const kvr::GraphType& type
 }
 
 template <class NET>
-void CNetParserDL<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
+bool CNetParserDL<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
 {
     std::vector<typename NET::GraphsConstIterator> graphs;
-    if (!getGraphs(network, id, graphs)) return;
+    if (!getGraphs(network, id, graphs)) return false;
     typename Parser::Header header;
     header.clear();
     getHeader(network, id.type, graphs, header);
@@ -303,6 +304,7 @@ void CNetParserDL<NET>::write(const NET& network, const kvr::GraphID& id, const 
         parser.write(*graphs.front(), header.format, out);
         for (std::size_t i = 1; i < graphs.size(); ++i) parser.writeMore(*graphs[i], header.format, out);
     });
+    return true;
 }
 
 // ---- UCINET ----------------------------------------------------------------------
@@ -370,15 +372,16 @@ bool CNetParserUcinet<NET>::getHeader(typename Parser::Header& header, const NET
 }
 
 template <class NET>
-void CNetParserUcinet<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
+bool CNetParserUcinet<NET>::write(const NET& network, const kvr::GraphID& id, const std::string& file) const
 {
     typename Parser::Header header;
-    if (!getHeader(header, network, id)) return;
+    if (!getHeader(header, network, id)) return false;
     std::vector<const Graph*> stack;
     for (const Graph& graph : network.graphs)
         if (selects(graph, id)) stack.push_back(&graph);
     Parser parser;
     parser.writeStack(file, header, stack);
+    return true;
 }
 
 // ---- Pajek -----------------------------------------------------------------------
@@ -410,14 +413,14 @@ template void kvr::netparse::getLabels<Labels>(const CNodeSet&, Labels&);
         const CNetParserDL<CNetworkT<G> >&, const CNetworkT<G>&, const std::string&, kvr::EFileType);        \
     template void kvr::netparse::writeGraphs<CNetParserUcinet<CNetworkT<G> >, CNetworkT<G> >(                \
         const CNetParserUcinet<CNetworkT<G> >&, const CNetworkT<G>&, const std::string&, kvr::EFileType);    \
-    template void CNetParserDL<CNetworkT<G> >::write(const CNetworkT<G>&, const kvr::GraphID&,               \
+    template bool CNetParserDL<CNetworkT<G> >::write(const CNetworkT<G>&, const kvr::GraphID&,               \
                                                      const std::string&) const;                              \
     template bool CNetParserDL<CNetworkT<G> >::getGraphs(                                                    \
         const CNetworkT<G>&, const kvr::GraphID&, std::vector<CNetworkT<G>::GraphsConstIterator>&) const;    \
     template bool CNetParserDL<CNetworkT<G> >::getHeader(                                                    \
         const CNetworkT<G>&, const kvr::GraphType&, const std::vector<CNetworkT<G>::GraphsConstIterator>&,   \
         CNetParserDL<CNetworkT<G> >::Parser::Header&) const;                                                 \
-    template void CNetParserUcinet<CNetworkT<G> >::write(const CNetworkT<G>&, const kvr::GraphID&,           \
+    template bool CNetParserUcinet<CNetworkT<G> >::write(const CNetworkT<G>&, const kvr::GraphID&,           \
                                                          const std::string&) const;                          \
     template bool CNetParserUcinet<CNetworkT<G> >::getHeader(CNetParserUcinet<CNetworkT<G> >::Parser::Header&, \
                                                              const CNetworkT<G>&, const kvr::GraphID&) const;

@@ -2,6 +2,7 @@
 // saved to or added from a file, and networks built or saved by a script.
 
 #include <string>
+#include <vector>
 
 #include "kelvra/io/netparse.h"
 #include "kelvra/kvr_exception.h"
@@ -42,25 +43,22 @@ CNetworkT<G>::CNetworkT(const NetScript& script) : CNetworkT()
 }
 
 template <class G>
-void CNetworkT<G>::save(const kvr::GraphID& id, const std::string& file, kvr::EFileType type) const
+bool CNetworkT<G>::save(const kvr::GraphID& id, const std::string& file, kvr::EFileType type) const
 {
     switch (type) {
         case kvr::CSV: {
             // Writing uses the comma whatever the text options say.
             CNetParserT<CNetworkT> writer;
             writer.delimiter = ',';
-            writer.write(*this, id, file);
-            return;
+            return writer.write(*this, id, file);
         }
         case kvr::DL:
-            CNetParserDL<CNetworkT>().write(*this, id, file);
-            return;
+            return CNetParserDL<CNetworkT>().write(*this, id, file);
         case kvr::UCINET:
-            CNetParserUcinet<CNetworkT>().write(*this, id, file);
-            return;
+            return CNetParserUcinet<CNetworkT>().write(*this, id, file);
         case kvr::DYNETML: {
             const GraphsConstIterator graph = getGraph(id, false);
-            if (graph == graphs.end()) return;
+            if (graph == graphs.end()) return false;
             CNetworkT single;
             const NodeSetsConstIterator source = getNodeSet(graph->id.type.source, true);
             const NodeSetsConstIterator target = getNodeSet(graph->id.type.target, true);
@@ -68,13 +66,13 @@ void CNetworkT<G>::save(const kvr::GraphID& id, const std::string& file, kvr::EF
             if (kvr::util::compareNoCase(source->id.id, target->id.id) != 0) single.addNodeSet(*target);
             single.template addGraph<G>(graph->id, *graph);
             single.save(file, kvr::DYNETML);
-            return;
+            return true;
         }
         default: {
             const GraphsConstIterator graph = getGraph(id, false);
-            if (graph == graphs.end()) return;
+            if (graph == graphs.end()) return false;
             graph->save(file, type);
-            return;
+            return true;
         }
     }
 }
@@ -187,20 +185,25 @@ void CNetworkT<G>::create(const NetScript& script)
 }
 
 template <class G>
-void CNetworkT<G>::save(const NetScript& script) const
+std::vector<kvr::GraphID> CNetworkT<G>::save(const NetScript& script) const
 {
     if (script.hasMetaSource) save(script.metaSource.fileName, script.metaSource.fileType);
-    for (const auto& entry : script.graphSources) save(entry.first, entry.second.fileName, entry.second.fileType);
+    // An entry that selects no graph is no error here; the caller learns
+    // which, so that a run does not pass it over in silence.
+    std::vector<kvr::GraphID> unwritten;
+    for (const auto& entry : script.graphSources)
+        if (!save(entry.first, entry.second.fileName, entry.second.fileType)) unwritten.push_back(entry.first);
+    return unwritten;
 }
 
 // The float networks, whose readers and writers exist for every format.
 #define KVR_NETWORK_FILES(G)                                                                                  \
     template CNetworkT<G>::CNetworkT(const NetScript&);                                                      \
-    template void CNetworkT<G>::save(const kvr::GraphID&, const std::string&, kvr::EFileType) const;         \
+    template bool CNetworkT<G>::save(const kvr::GraphID&, const std::string&, kvr::EFileType) const;         \
     template CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&, const std::string&,    \
                                                                  kvr::EFileType);                            \
     template void CNetworkT<G>::create(const NetScript&);                                                    \
-    template void CNetworkT<G>::save(const NetScript&) const;
+    template std::vector<kvr::GraphID> CNetworkT<G>::save(const NetScript&) const;
 
 using SparseFloatGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 using DenseFloatGraph = CDenseGraphT<float, float>;

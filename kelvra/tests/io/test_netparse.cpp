@@ -189,7 +189,7 @@ TEST(NetParse, DelimitedTextRoundTripKeepsNodeIdsAndValues)
     graph->setEdge(2, 0, -4.0f);
     CNetParserT<Net> csv;
     const std::string file = dir.file("assign.csv");
-    csv.write(net, kvr::GraphID(agents(), tasks(), "assign"), file);
+    EXPECT_TRUE(csv.write(net, kvr::GraphID(agents(), tasks(), "assign"), file));
     EXPECT_EQ(readFile(file), ",1,2\n\"Lee, Ann\",0,0.125\nBob Smith,0,0\n3,-4,0\n");
 
     // Numeric node ids read back as labels with label mode 1.
@@ -202,8 +202,8 @@ TEST(NetParse, DelimitedTextRoundTripKeepsNodeIdsAndValues)
     EXPECT_EQ(idsOf(*back.getNodeSet(tasks(), true)), "1|2");
     EXPECT_EQ(cellsOf(*read), cellsOf(*graph));
 
-    // No matching graph: no file.
-    csv.write(net, kvr::GraphID(agents(), tasks(), "none"), dir.file("none.csv"));
+    // No matching graph: no file, and the write says so.
+    EXPECT_FALSE(csv.write(net, kvr::GraphID(agents(), tasks(), "none"), dir.file("none.csv")));
     EXPECT_FALSE(exists(dir.file("none.csv")));
 }
 
@@ -231,11 +231,11 @@ TEST(NetParse, UcinetStacksRoundTrip)
     // An id without a graph type selects nothing: no file.
     const kvr::GraphID untyped(kvr::NodeSetType(), kvr::NodeSetType(), "g1");
     EXPECT_FALSE(ucinet.getHeader(header, net, untyped));
-    ucinet.write(net, untyped, dir.file("none"));
+    EXPECT_FALSE(ucinet.write(net, untyped, dir.file("none")));
     EXPECT_FALSE(exists(dir.file("none.##h")));
 
     const std::string file = dir.file("stack.##h");
-    ucinet.write(net, kvr::GraphID(agents(), tasks(), ""), file);
+    EXPECT_TRUE(ucinet.write(net, kvr::GraphID(agents(), tasks(), ""), file));
     Net back;
     const auto first = ucinet.read(back, kvr::GraphID(agents(), tasks(), ""), file);
     ASSERT_EQ(back.graphs.size(), 3u);
@@ -265,7 +265,7 @@ TEST(NetParse, DlWritingChoosesOneLayoutThatKeepsEveryValue)
     const std::string file = dir.file("pair.dl");
     const kvr::GraphID pair(net.graphs.front().id.type, "");
     // Binary first, valued second: an edge list, so 2.5 survives.
-    dl.write(net, pair, file);
+    EXPECT_TRUE(dl.write(net, pair, file));
     EXPECT_NE(readFile(file).find("FORMAT = EDGELIST1"), std::string::npos) << readFile(file);
     Net back;
     const auto first = dl.read(back, pair, file);
@@ -276,6 +276,9 @@ TEST(NetParse, DlWritingChoosesOneLayoutThatKeepsEveryValue)
     g2->matrixProperties.binary = true;
     dl.write(net, pair, file);
     EXPECT_NE(readFile(file).find("FORMAT = NODELIST1"), std::string::npos);
+    // No matching graph: no file, and the write says so.
+    EXPECT_FALSE(dl.write(net, kvr::GraphID(agents(), agents(), "none"), dir.file("none.dl")));
+    EXPECT_FALSE(exists(dir.file("none.dl")));
 
     // A boolean network always writes node lists.
     BoolNet bools;

@@ -199,7 +199,7 @@ TEST(NetworkFiles, SingleGraphRoundTrip)
     for (kvr::EFileType type : {kvr::CSV, kvr::DL, kvr::UCINET, kvr::DYNETML}) {
         SCOPED_TRACE(type);
         const std::string file = dir + "member" + std::to_string(type) + (type == kvr::UCINET ? ".##h" : ".txt");
-        net.save(member, file, type);
+        EXPECT_TRUE(net.save(member, file, type));
         Net back;
         back.textOptions.rowLabels = 1;  // node names "1", "2", ... are labels, not cells
         back.textOptions.columnLabels = 1;
@@ -211,10 +211,13 @@ TEST(NetworkFiles, SingleGraphRoundTrip)
         EXPECT_EQ(fileProperty(*added), file);
         EXPECT_EQ(back.getNodeSet(orgs, true)->nodeIds, net.getNodeSet(orgs, true)->nodeIds);
     }
-    // A missing graph writes nothing.
+    // A missing graph writes nothing, and the save says so; so does a UCINET
+    // save of an id without node sets, which selects no graph.
     const kvr::GraphID absent(agents, orgs, "absent");
     for (kvr::EFileType type : {kvr::CSV, kvr::DL, kvr::UCINET, kvr::DYNETML, kvr::TEXT})
-        net.save(absent, dir + "absent" + std::to_string(type), type);
+        EXPECT_FALSE(net.save(absent, dir + "absent" + std::to_string(type), type)) << type;
+    EXPECT_FALSE(net.save(kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), "member"),
+                          dir + "absent-untyped.##h", kvr::UCINET));
     for (const std::string& name : filesIn(dir)) EXPECT_EQ(name.find("absent"), std::string::npos) << name;
 }
 
@@ -363,8 +366,28 @@ TEST(NetworkFiles, ScriptSaveBuildAndErrors)
     talksSource.fileType = kvr::DL;
     script.graphSources.emplace(kvr::GraphID(agents, orgs, "member"), dl);
     script.graphSources.emplace(kvr::GraphID(agents, agents, "talks"), talksSource);
-    net.save(script);
+    EXPECT_TRUE(net.save(script).empty());
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"member.dl", "talks.dl"}));
+
+    // Entries that write nothing are answered in graph-id order; the others
+    // are written.
+    const std::string skipDir = freshDir("script_entries_skipped");
+    NetScript skipping;
+    NetScript::Source csv;
+    csv.fileName = skipDir + "absent.csv";
+    csv.fileType = kvr::CSV;
+    NetScript::Source ucinet;
+    ucinet.fileName = skipDir + "talks.##h";
+    ucinet.fileType = kvr::UCINET;
+    skipping.graphSources.emplace(kvr::GraphID(agents, agents, "absent"), csv);
+    skipping.graphSources.emplace(kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), "talks"), ucinet);
+    dl.fileName = skipDir + "member.dl";
+    skipping.graphSources.emplace(kvr::GraphID(agents, orgs, "member"), dl);
+    const std::vector<kvr::GraphID> skipped = net.save(skipping);
+    ASSERT_EQ(skipped.size(), 2u);
+    EXPECT_EQ(skipped[0].id, "absent");
+    EXPECT_EQ(skipped[1].id, "talks");
+    EXPECT_EQ(filesIn(skipDir), (std::vector<std::string>{"member.dl"}));
 
     const Net built(script);
     EXPECT_EQ(built.id, "entries");

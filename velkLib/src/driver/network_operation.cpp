@@ -4,12 +4,14 @@
 #include "velk/driver/network_operation.h"
 
 #include <string>
+#include <vector>
 
 #include "kelvra/algorithms/graph_union.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/netops/union_network.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/completion/measure_key_completer.h"
+#include "velk/driver/measure_files.h"
 #include "velk/netcache/net_cache.h"
 
 namespace velk {
@@ -32,10 +34,35 @@ std::string formatWord(kvr::EFileType type)
     return "format " + std::to_string(static_cast<int>(type));
 }
 
-void saveOutputNetwork(const INetCache::Network& network, const NetScript& script)
+namespace {
+
+// The line for a graph entry of an output that the engine wrote nothing for;
+// the engine passes such an entry over without an error.
+std::string unwrittenGraphLine(const INetCache::Network& network, const NetScript& script,
+                               const kvr::GraphID& id)
 {
+    const NetScript::Source& source = script.graphSources.at(id);
+    const std::string line = "Could not write the output meta-network: " + script.id + " to " +
+                             source.fileName + " (" + formatWord(source.fileType) + "): ";
+    const std::string graph = id.toString();
+    if (network.getGraph(id, false) == network.graphs.end())
+        return line + "the network " + network.id + " has no graph " + graph;
+    // The graph is there by its id, but the writer (UCINET's) takes the
+    // graphs between two named node sets.
+    if (id.type.source.id.empty() || id.type.target.id.empty())
+        return line + "its <matrix> " + graph + " names no sourceType and targetType, by which a " +
+               formatWord(source.fileType) + " file chooses its graphs";
+    return line + "the network " + network.id + " has no graph " + graph + " from " +
+           id.type.source.toString() + " to " + id.type.target.toString();
+}
+
+}  // namespace
+
+void saveOutputNetwork(IDriverOutput& out, const INetCache::Network& network, const NetScript& script)
+{
+    std::vector<kvr::GraphID> unwritten;
     try {
-        network.save(script);
+        unwritten = network.save(script);
     } catch (kvr_exception& error) {
         // The engine's message says only that the format is wrong; the user
         // needs the formats a whole meta-network can take.
@@ -47,6 +74,7 @@ void saveOutputNetwork(const INetCache::Network& network, const NetScript& scrip
                      formatWord(type) + ": " + script.metaSource.fileName;
         throw;
     }
+    for (const kvr::GraphID& id : unwritten) out.recordNotWritten(unwrittenGraphLine(network, script, id));
 }
 
 bool hasAutoCreatedTransposes(const INetCache::Network& network)
@@ -77,8 +105,9 @@ INetCache::Network copyWithoutAutoCreatedTransposes(const INetCache::Network& ne
 }  // namespace driver
 }  // namespace velk
 
-CNetworkOperation::CNetworkOperation(velk::utils::OutStream& log, const CVelkScript::OutputMetaMatrix& output)
-    : log(log), output(output)
+CNetworkOperation::CNetworkOperation(velk::driver::IDriverOutput& out,
+                                     const CVelkScript::OutputMetaMatrix& output)
+    : out(out), log(out.getLog()), output(output)
 {
     // Without input ids nothing tells the first operand from the second.
     if (output.operation == CVelkScript::OutputMetaMatrix::DIFFERENCE && output.inputIds.empty())
@@ -107,7 +136,7 @@ void CNetworkOperation::append(const Network& network)
 
     switch (output.operation) {
         case CVelkScript::OutputMetaMatrix::NONE:
-            velk::driver::saveOutputNetwork(input, output.netScript);
+            velk::driver::saveOutputNetwork(out, input, output.netScript);
             log << (std::string("Saved network: ") + network.id) << velk::utils::endl;
             break;
         case CVelkScript::OutputMetaMatrix::UNION: {
@@ -150,16 +179,16 @@ void CNetworkOperation::close()
             difference.onlyEdges = false;
             difference.compute(first, second, result);
             result.id = output.netScript.id;
-            velk::driver::saveOutputNetwork(result, output.netScript);
+            velk::driver::saveOutputNetwork(out, result, output.netScript);
             log << (std::string("Saved the difference network: ") + result.id) << velk::utils::endl;
             break;
         }
         case CVelkScript::OutputMetaMatrix::INTERSECT:
-            velk::driver::saveOutputNetwork(result, output.netScript);
+            velk::driver::saveOutputNetwork(out, result, output.netScript);
             log << (std::string("Saved the intersect network: ") + result.id) << velk::utils::endl;
             break;
         case CVelkScript::OutputMetaMatrix::UNION:
-            velk::driver::saveOutputNetwork(result, output.netScript);
+            velk::driver::saveOutputNetwork(out, result, output.netScript);
             log << (std::string("Saved the union network: ") + result.id) << velk::utils::endl;
             break;
         default:

@@ -87,6 +87,21 @@ std::string requestedInputText(const velk::Measure::Input& input)
     return text;
 }
 
+// An output level as the lines on files not written name it.
+std::string levelWord(int level)
+{
+    switch (level) {
+        case velk::Measure::NODE_LEVEL:
+            return "node-level";
+        case velk::Measure::GRAPH_LEVEL:
+            return "graph-level";
+        case velk::Measure::DYAD_LEVEL:
+            return "dyad-level";
+        default:
+            return "level " + std::to_string(level);
+    }
+}
+
 // The files an output meta-network goes to, each with its format word.
 std::string outputFilesText(const NetScript& script)
 {
@@ -233,7 +248,14 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
             continue;
         }
         for (const MeasureKey& key : completed) {
-            if (cache.isCachedMeasure(key)) continue;
+            MeasureStore::const_iterator position;
+            if (cache.get(key, position)) {
+                const MeasureValue& value = position->second;
+                if (value.isNodeLevel) outcome.levels.insert(velk::Measure::NODE_LEVEL);
+                if (value.isGraphLevel) outcome.levels.insert(velk::Measure::GRAPH_LEVEL);
+                if (value.isDyadLevel) outcome.levels.insert(velk::Measure::DYAD_LEVEL);
+                continue;
+            }
             println("No value for the measure: " + velk::createMeasureIdentifierString(key, true) +
                     " in network: " + network);
             ++missing;
@@ -247,11 +269,23 @@ void CVelkDriver::recordUnwrittenMeasureFiles()
     for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
         const auto found = measureOutcomes.find(&measure);
         const MeasureOutcome outcome = found == measureOutcomes.end() ? MeasureOutcome() : found->second;
-        // A file written for some networks holds what there was: the
-        // networks without a value were each reported.
-        if (outcome.withValue > 0) continue;
         const std::string input = requestedInputText(measure.input);
         const std::string named = "The measure " + measure.id + (input.empty() ? "" : " (" + input + ")");
+        // A file written for some networks holds what there was: the
+        // networks without a value were each reported. A level that no value
+        // had (node values of a graph-level measure) leaves its file unwritten
+        // with nothing else said of it; other files not written were recorded
+        // when they failed.
+        if (outcome.withValue > 0) {
+            for (const CVelkScript::Measure::Output& output : measure.outputs) {
+                if (hasWrittenMeasureFile(output.fileName) || outcome.levels.count(output.level) != 0)
+                    continue;
+                recordNotWritten(named + " has no " + levelWord(output.level) +
+                                 " value in any network of the run: its file " + output.fileName +
+                                 " was not written");
+            }
+            continue;
+        }
         const std::string reason =
             outcome.fitting == 0 ? " fits no network of the run" : " has no value in any network of the run";
         for (const CVelkScript::Measure::Output& output : measure.outputs) {
@@ -446,7 +480,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
         kvr_exception failure("");
         const bool saved = runWithContext(
             [&] {
-                CNetworkOperation operation(log, output);
+                CNetworkOperation operation(*this, output);
                 operation.open();
                 for (const CNetCache& cache : caches) operation.append(cache);
                 operation.close();
@@ -550,7 +584,7 @@ bool CVelkDriver::runVelkLargeScale()
                     "Could not create report: " + scriptReport.id);
             }
             for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
-                std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(log, output));
+                std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(*this, output));
                 operation->open();
                 operations.push_back(operation.release());
             }

@@ -104,7 +104,7 @@ TEST(NetworkOperation, UnionIsSavedOnceWithoutCompletionTransposes)
     ScratchDir dir;
     RecordingOutput out;
     const auto output = makeOutput("u", CVelkScript::OutputMetaMatrix::UNION, dir.file("u.xml"), {});
-    CNetworkOperation operation(out.log, output);
+    CNetworkOperation operation(out, output);
     run(operation, {networkA(), networkB(), networkC()});
 
     const Network saved = load(dir.file("u.xml"));
@@ -124,7 +124,7 @@ TEST(NetworkOperation, IntersectCopiesTheFirstNetworkThenNarrows)
     ScratchDir dir;
     RecordingOutput out;
     const auto output = makeOutput("i", CVelkScript::OutputMetaMatrix::INTERSECT, dir.file("i.xml"), {"a", "b"});
-    CNetworkOperation operation(out.log, output);
+    CNetworkOperation operation(out, output);
     // Only a: the result is a itself (not an intersection with nothing).
     run(operation, {networkA()});
     EXPECT_EQ(nodeIds(load(dir.file("i.xml"))), (std::set<std::string>{"x", "y"}));
@@ -143,7 +143,7 @@ TEST(NetworkOperation, DifferenceIsFirstMinusSecondWhateverTheOrder)
     RecordingOutput out;
     const auto output =
         makeOutput("d", CVelkScript::OutputMetaMatrix::DIFFERENCE, dir.file("d.xml"), {"a", "b"});
-    CNetworkOperation operation(out.log, output);
+    CNetworkOperation operation(out, output);
     run(operation, {networkB(), networkC(), networkA()});
     const Network saved = load(dir.file("d.xml"));
     EXPECT_EQ(saved.id, "d");
@@ -156,7 +156,7 @@ TEST(NetworkOperation, DifferenceWithoutInputIdsIsAnError)
     RecordingOutput out;
     const auto output = makeOutput("d", CVelkScript::OutputMetaMatrix::DIFFERENCE, "unused.xml", {});
     try {
-        CNetworkOperation operation(out.log, output);
+        CNetworkOperation operation(out, output);
         FAIL() << "no error";
     } catch (const kvr_exception& e) {
         EXPECT_EQ(std::string(e.what()), "The difference meta-network names no input meta-network: d");
@@ -168,7 +168,7 @@ TEST(NetworkOperation, PlainSaveWritesOnlyItsOwnNetwork)
     ScratchDir dir;
     RecordingOutput out;
     const auto output = makeOutput("b", CVelkScript::OutputMetaMatrix::NONE, dir.file("b.xml"), {"b"});
-    CNetworkOperation operation(out.log, output);
+    CNetworkOperation operation(out, output);
     run(operation, {networkA()});
     EXPECT_TRUE(dir.entries().empty());
     EXPECT_TRUE(out.logText.str().empty());
@@ -179,4 +179,48 @@ TEST(NetworkOperation, PlainSaveWritesOnlyItsOwnNetwork)
     EXPECT_EQ(graphIds(saved), (std::vector<std::string>{"g"}));
     EXPECT_EQ(weight(saved, "y", "z"), 2);
     EXPECT_NE(out.logText.str().find("Saved network: b"), std::string::npos);
+}
+
+// A graph entry that the save writes nothing for is recorded as not
+// written, naming the output, the file, its format and why; the whole
+// meta-network is still written. Each case: the entry's graph id, format
+// and file, and the reason its line gives.
+TEST(NetworkOperation, GraphEntriesThatWriteNothingAreRecorded)
+{
+    struct Case {
+        kvr::GraphID id;
+        kvr::EFileType type;
+        std::string file;
+        std::string reason;
+    };
+    const kvr::NodeSetID orgs(kvr::NodeSetType("organization"), "organization");
+    const std::vector<Case> cases = {
+        {kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), "g"), kvr::UCINET, "untyped.##h",
+         "its <matrix> g names no sourceType and targetType, by which a ucinet file chooses its graphs"},
+        {kvr::GraphID(agents(), orgs, "g"), kvr::UCINET, "other-sets.##h",
+         "the network u has no graph g from agent to organization"},
+        {agentGraph("nosuch"), kvr::CSV, "nosuch.csv", "the network u has no graph nosuch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchDir dir;
+        RecordingOutput out;
+        CVelkScript::OutputMetaMatrix output;
+        output.netScript.id = "u";
+        output.netScript.hasMetaSource = true;
+        output.netScript.metaSource.fileName = dir.file("u.xml");
+        output.netScript.metaSource.fileType = kvr::DYNETML;
+        NetScript::Source entry;
+        entry.fileName = dir.file(c.file);
+        entry.fileType = c.type;
+        output.netScript.graphSources.emplace(c.id, entry);
+        output.operation = CVelkScript::OutputMetaMatrix::UNION;
+        CNetworkOperation operation(out, output);
+        run(operation, {networkA()});
+        EXPECT_EQ(
+            out.notWritten,
+            (std::vector<std::string>{"Could not write the output meta-network: u to " + dir.file(c.file) +
+                                      " (" + velk::driver::formatWord(c.type) + "): " + c.reason}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"u.xml"}));
+    }
 }

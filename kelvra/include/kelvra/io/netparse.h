@@ -102,8 +102,8 @@ public:
     typename NET::GraphsIterator read(NET& network, const kvr::GraphID& id, std::istream& in,
                                       const std::string& name = "the input") const;
     // The first graph matching `id`, with the node ids of its node sets as
-    // labels; nothing when none matches.
-    void write(const NET& network, const kvr::GraphID& id, const std::string& file) const;
+    // labels; nothing when none matches. True when the file was written.
+    bool write(const NET& network, const kvr::GraphID& id, const std::string& file) const;
 };
 
 // DL.
@@ -115,8 +115,9 @@ public:
 
     typename NET::GraphsIterator read(NET& network, const kvr::GraphID& id, const std::string& file) const;
     // Every graph matching `id` (kvr::GraphID::isA) into one file, in list
-    // order, each in the layout chosen for the first (getHeader).
-    void write(const NET& network, const kvr::GraphID& id, const std::string& file) const;
+    // order, each in the layout chosen for the first (getHeader); nothing
+    // when none matches. True when the file was written.
+    bool write(const NET& network, const kvr::GraphID& id, const std::string& file) const;
     // The graphs matching `id`, in list order; true when there is one.
     bool getGraphs(const NET& network, const kvr::GraphID& id,
                    std::vector<typename NET::GraphsConstIterator>& graphs) const;
@@ -141,8 +142,9 @@ public:
     typename NET::GraphsIterator read(NET& network, const kvr::GraphID& id, const std::string& file) const;
     // Every graph between the id's two node sets (node-set ids compared
     // ignoring case) whose id equals the id's, or every such graph when the
-    // id's text is empty, as one stack.
-    void write(const NET& network, const kvr::GraphID& id, const std::string& file) const;
+    // id's text is empty, as one stack; nothing when none is selected (an id
+    // without node sets selects none). True when the files were written.
+    bool write(const NET& network, const kvr::GraphID& id, const std::string& file) const;
     // The header of that stack; false when no graph is selected. Throws
     // for node sets or stacks beyond the format's 32767.
     bool getHeader(typename Parser::Header& header, const NET& network, const kvr::GraphID& id) const;

@@ -216,8 +216,9 @@ public:
     // Writes the graph `id`: CSV, DL and UCINET through the network writers
     // (with node ids as labels), DYNETML as a network of the graph and its
     // node sets, other types through the graph's own save. A missing graph
-    // writes nothing.
-    void save(const kvr::GraphID& id, const std::string& file, kvr::EFileType type) const;
+    // writes nothing and is no error (UCINET takes only the graphs between
+    // the id's two node sets); the answer tells whether a file was written.
+    bool save(const kvr::GraphID& id, const std::string& file, kvr::EFileType type) const;
     // Reads a graph from `file` into this network (never clears): CSV, DL,
     // UCINET and PAJEK through the network readers, which create missing node
     // sets from the labels; DYNETML copies every graph of the file whose id
@@ -230,8 +231,9 @@ public:
     // by several entries is read once). The id and date become the script's.
     // A failure leaves what was added so far.
     void create(const NetScript& script);
-    // Saves the script's meta-network file, then each per-graph entry.
-    void save(const NetScript& script) const;
+    // Saves the script's meta-network file, then each per-graph entry;
+    // answers the ids of the entries that wrote nothing, in graph-id order.
+    std::vector<kvr::GraphID> save(const NetScript& script) const;
 
 private:
     void leaveEmpty() noexcept

@@ -70,10 +70,11 @@ std::string createLabel(const std::string& id, const std::string& prefix, int in
 void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache);
 
 // Writes the outputs of one script measure from the cached value at
-// `position`; an output whose level has no value is passed over. Each file
-// written is told to `out`; the first write of the run to a graph- or
-// node-level file that an earlier run wrote prints "Appended to the measure
-// file of an earlier run: <file>".
+// `position`; an output whose level has no value is passed over (the batch
+// driver lists its file as not written when no value of the run had that
+// level). Each file written is told to `out`; the first write of the run to
+// a graph- or node-level file that an earlier run wrote prints "Appended to
+// the measure file of an earlier run: <file>".
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
                  StorePosition position);
 // The same, the graph-level outputs written with a row per key of

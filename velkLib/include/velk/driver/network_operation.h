@@ -17,6 +17,9 @@
 class CNetCache;
 
 namespace velk {
+namespace driver {
+class IDriverOutput;
+}
 namespace utils {
 class OutStream;
 }
@@ -27,8 +30,9 @@ public:
     using Network = INetCache::Network;
 
     // Three empty networks. A difference output without input ids has no
-    // first operand and throws.
-    CNetworkOperation(velk::utils::OutStream& log, const CVelkScript::OutputMetaMatrix& output);
+    // first operand and throws. Saves are logged on `out`'s log, and a
+    // graph of the output that a save could not write is recorded there.
+    CNetworkOperation(velk::driver::IDriverOutput& out, const CVelkScript::OutputMetaMatrix& output);
 
     CNetworkOperation(const CNetworkOperation&) = delete;
     CNetworkOperation& operator=(const CNetworkOperation&) = delete;
@@ -48,6 +52,7 @@ public:
     const CVelkScript::OutputMetaMatrix& getOutput() const { return output; }
 
 private:
+    velk::driver::IDriverOutput& out;
     velk::utils::OutStream& log;
     const CVelkScript::OutputMetaMatrix& output;
     Network first;
@@ -62,7 +67,10 @@ namespace driver {
 std::string formatWord(kvr::EFileType type);
 // Saves the network as the script says; a whole meta-network refused for its
 // format gets the context line that names the formats it can be saved in.
-void saveOutputNetwork(const INetCache::Network& network, const NetScript& script);
+// Each graph entry that the save wrote nothing for is recorded on `out` as
+// not written, naming its file and why: the network has no such graph, or
+// the format chooses graphs by node sets the entry does not name.
+void saveOutputNetwork(IDriverOutput& out, const INetCache::Network& network, const NetScript& script);
 // A copy of the network without the graphs that key completion created.
 INetCache::Network copyWithoutAutoCreatedTransposes(const INetCache::Network& network);
 // Whether the network holds any graph that key completion created.

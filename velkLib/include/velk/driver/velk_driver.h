@@ -141,7 +141,8 @@ public:
     int reportMissingMeasures(CNetCache& cache);
     // After every network was measured: records as not written each measure
     // file that the run never wrote because no network fits its measure or
-    // gave it a value.
+    // gave it a value, or because no value had the file's level (a node-level
+    // file of a graph-level measure).
     void recordUnwrittenMeasureFiles();
 
     // A new report for the script report id, owned by the caller.
@@ -191,8 +192,9 @@ protected:
 
     // What the networks of the run gave each script measure.
     struct MeasureOutcome {
-        int fitting = 0;    // networks with an input that fits the measure
-        int withValue = 0;  // networks with a value for one of its keys
+        int fitting = 0;       // networks with an input that fits the measure
+        int withValue = 0;     // networks with a value for one of its keys
+        std::set<int> levels;  // the output levels those values had
     };
     std::map<const CVelkScript::Measure*, MeasureOutcome> measureOutcomes;
     // Set when every network of the run was measured (none failed, none
