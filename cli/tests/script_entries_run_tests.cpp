@@ -24,7 +24,8 @@ TEST(ScriptEntries, ASecondReportOfTheSameIdIsNamedAndTheFirstRuns)
     const std::string reports =
         "<report id=\"keyentity\" filename=\"first\"><formats><format>html</format></formats></report>"
         "<report id=\"keyentity\" filename=\"second\"><formats><format>html</format></formats></report>";
-    ASSERT_EQ(run.velk({"net"}, "", reports), 0) << run.console;
+    // The second page was asked for and is not written: the run fails.
+    ASSERT_EQ(run.velk({"net"}, "", reports), 8) << run.console;
     EXPECT_TRUE(run.exists("first.html")) << run.console;
     EXPECT_FALSE(run.exists("second.html")) << run.console;
     const std::string line =
@@ -37,7 +38,7 @@ TEST(ScriptEntries, ASecondReportOfTheSameIdIsNamedAndTheFirstRuns)
 
 // Two requests of the density with the same input: the script keeps the
 // later one, so only its file is written, and the earlier one's file is named
-// as not written.
+// as not written; the run that lost a file fails.
 TEST(ScriptEntries, ARepeatedMeasureEntryNamesTheOutputsNotWritten)
 {
     ReportRun run("velk_script_entries");
@@ -47,7 +48,7 @@ TEST(ScriptEntries, ARepeatedMeasureEntryNamesTheOutputsNotWritten)
                "\" format=\"csv\"/></output></measure>";
     };
     const std::string measures = "<measures>" + measure("early.csv") + measure("late.csv") + "</measures>";
-    ASSERT_EQ(run.velk({"net"}, measures, ""), 0) << run.console;
+    ASSERT_EQ(run.velk({"net"}, measures, ""), 8) << run.console;
     EXPECT_TRUE(run.exists("late.csv")) << run.console;
     EXPECT_FALSE(run.exists("early.csv")) << run.console;
     const std::string line = "Dropped the measure entry density: a later entry repeats it, and that one runs "

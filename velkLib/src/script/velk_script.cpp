@@ -358,6 +358,8 @@ void CVelkScript::insertMeasure(const Measure& measure, Measures& target)
         line += measure.outputs.empty() ? " (no outputs)" : " (outputs " + velkScriptOutputNames(measure.outputs) + ")";
         line += lost.empty() ? "." : "; not written: " + velkScriptOutputNames(lost) + ".";
         tellDropped(line);
+        // Files the script asked for and the run will not write fail it.
+        if (!lost.empty()) droppedRequests.push_back(line);
         break;
     }
     target.insert(measure);
@@ -429,10 +431,14 @@ void CVelkScript::parseReports(const TiXmlElement* container, Reports& target)
         try {
             const Report report(child);
             const auto inserted = target.insert(report);  // a repeated id keeps the first
-            if (!inserted.second)
-                tellDropped("Dropped the report entry " + report.id + " (filename \"" + report.fileName +
-                            "\"): the earlier entry " + inserted.first->id + " (filename \"" +
-                            inserted.first->fileName + "\") runs.");
+            if (!inserted.second) {
+                const std::string line = "Dropped the report entry " + report.id + " (filename \"" +
+                                         report.fileName + "\"): the earlier entry " + inserted.first->id +
+                                         " (filename \"" + inserted.first->fileName + "\") runs.";
+                tellDropped(line);
+                // A report asked for under another file name is not written: the run fails.
+                if (report.fileName != inserted.first->fileName) droppedRequests.push_back(line);
+            }
         } catch (kvr_exception& error) {
             error += "Could not parse the report: " + kvr::xml::Attribute(child, "id", false);
             throw;
