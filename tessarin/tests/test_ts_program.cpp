@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,11 +51,12 @@ protected:
                                                         _dir.path.string());
         ASSERT_EQ(run.status, 0) << run.errors;
     }
-    // A settings file over `inputs` writing semantic networks into ./out.
-    std::string Settings(const std::vector<std::string>& inputs) {
+    // A settings file over `inputs` writing semantic networks into ./out,
+    // with `more` settings elements.
+    std::string Settings(const std::vector<std::string>& inputs, const std::string& more = "") {
         std::string xml = "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>";
         for (const std::string& input : inputs) xml += "<InputFile>" + input + "</InputFile>";
-        xml += "</InputFiles></Output><Settings><GenerateNetworkType>semantic</GenerateNetworkType>"
+        xml += "</InputFiles></Output><Settings><GenerateNetworkType>semantic</GenerateNetworkType>" + more +
                "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
                "</Tessarin>\n";
         _dir.write("settings.xml", xml);
@@ -190,6 +192,56 @@ TEST_F(Program, AnUnreadablePdfFailsTheRunAndTheOtherFilesComplete) {
         ASSERT_TRUE(fs::is_regular_file(network)) << row[0];
         const std::string text = _dir.read(fs::relative(network, _dir.path).string());
         EXPECT_NE(text.find("</DynamicMetaNetwork>"), std::string::npos) << row[0];
+    }
+}
+
+// The links of a DyNetML file, as "source-target".
+std::set<std::string> Links(const std::string& xml) {
+    std::set<std::string> links;
+    const std::regex link("<link source=\"([^\"]*)\" target=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), link); it != std::sregex_iterator(); ++it)
+        links.insert((*it)[1].str() + "-" + (*it)[2].str());
+    return links;
+}
+
+TEST_F(Program, APlainTextsConceptsAreLinkedByTheirWindowAlone) {
+    // Worked by hand. The concepts, in order: Mara met Jonas | Jonas met Lena
+    // at the harbour (7 distinct). Word windows of width 2 link each concept
+    // to the next two: Mara-met, Mara-Jonas; met-Jonas (twice); Jonas-Jonas,
+    // Jonas-met (kept as met-Jonas); Jonas-met, Jonas-Lena; met-Lena, met-at;
+    // Lena-at, Lena-the; at-the, at-harbour; the-harbour: 12 links. Sentence
+    // windows of width 1 link each concept to the later ones of its
+    // sentence: 3 in the first, 15 in the second, met-Jonas in both: 17.
+    // Every two concepts of the text would be 21 links and two self-loops.
+    // Besides, the placeholder origin and the document link to each concept.
+    _dir.write("a.txt", "Mara met Jonas. Jonas met Lena at the harbour.\n");
+    const std::vector<std::string> concepts = {"Mara", "met", "Jonas", "Lena", "at", "the", "harbour"};
+    struct Case {
+        std::string settings;
+        std::set<std::string> window;
+    };
+    const Case cases[] = {
+        {"",
+         {"Mara-met", "Mara-Jonas", "met-Jonas", "Jonas-Jonas", "Jonas-Lena", "met-Lena", "met-at", "Lena-at",
+          "Lena-the", "at-the", "at-harbour", "the-harbour"}},
+        {"<SearchType>sentence</SearchType><SearchWidth>1</SearchWidth>",
+         {"Mara-met", "Mara-Jonas", "met-Jonas", "Jonas-Lena", "Jonas-at", "Jonas-the", "Jonas-harbour", "met-Lena",
+          "met-at", "met-the", "met-harbour", "Lena-at", "Lena-the", "Lena-harbour", "at-the", "at-harbour",
+          "the-harbour"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(_dir.path / "out");
+        const ProcessRun run = Run({Settings({"a.txt"}, c.settings)});
+        ASSERT_EQ(run.status, 1) << run.output;
+        const auto rows = FileMap();
+        ASSERT_EQ(rows.size(), 1u);
+        std::set<std::string> expected = c.window;
+        for (const std::string& concept : concepts) {
+            expected.insert("Default Text-" + concept);
+            expected.insert("a.txt-" + concept);
+        }
+        EXPECT_EQ(Links(_dir.read(fs::relative(_dir.path / rows[0][1], _dir.path).string())), expected)
+            << c.settings;
     }
 }
 
