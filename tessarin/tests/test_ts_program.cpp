@@ -159,6 +159,30 @@ TEST_F(Program, CsvOptionsOverEncryptedDefaultsLogTheirLinesThenRun) {
     EXPECT_TRUE(_dir.exists("file_map.csv"));
 }
 
+TEST_F(Program, ACsvAskedForNetworksSaysOnceThatItGivesTheTablesOnly) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    _dir.write("data.csv", "body,author\nMara met Jonas at the harbour.,mara\nJonas left early.,jonas\n");
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun run = Run({"-ift", "csv", "-text_field", "body", "-index_field", "author", "-if", "data.csv",
+                                "-semantic", "-dynetml", "-csv", "-od", "out"});
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    // The index field adds the indexed semantic network to the requests.
+    const std::string told = "data.csv: record files (CSV, JSON) give the tables only; not written: semantic network, "
+                             "indexed semantic network, meta network";
+    const std::vector<std::string> lines = run.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << run.output;
+    std::istringstream errors(run.errors);
+    std::vector<std::string> errorLines;
+    for (std::string line; std::getline(errors, line);) errorLines.push_back(line);
+    EXPECT_EQ(std::count(errorLines.begin(), errorLines.end(), "tessarin: " + told), 1) << run.errors;
+    EXPECT_FALSE(run.hasLine("No dynetml files specified"));
+    ExpectEnding(run, "Exited normally");
+    const auto rows = FileMap();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"data.csv", "", "", "", "", ""}));
+}
+
 TEST_F(Program, ASettingsFileAsTheOnlyArgument) {
     _dir.write("a.txt", "Mara met Jonas at the harbour. They spoke.\n");
     const ProcessRun run = Run({Settings({"a.txt"})});

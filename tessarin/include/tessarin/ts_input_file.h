@@ -80,6 +80,8 @@ public:
         _output_files;
     // The outputs that a text of this file has begun.
     std::set<HV_String> _started_outputs;
+    // Whether the run has said that this record file gets no networks.
+    bool _told_tables_only = false;
 };
 
 class TS_InputFileManager {
