@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "encryptor/ts_encryptor.h"
 #include "test_support/process_runner.h"
@@ -308,6 +317,148 @@ TEST_F(Program, ANetworkWhoseLastWriteFailsFailsTheRun) {
     EXPECT_FALSE(limited.hasLine("Exited normally"));
     EXPECT_FALSE(fs::exists(network)) << "a half-written network under its final name";
     EXPECT_FALSE(fs::exists(network.string() + ".tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// A text of `words` words drawn from 2,000 made-up ones (a fixed sequence),
+// long enough that its outputs take a while to write.
+std::string LongText(std::size_t words) {
+    static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo", "ze", "pa"};
+    std::string text;
+    std::uint32_t state = 20261217u;
+    for (std::size_t i = 0; i < words; ++i) {
+        state = state * 1664525u + 1013904223u;
+        std::uint32_t word = (state >> 8) % 2000u;
+        std::string made;
+        for (int k = 0; k < 4; ++k, word /= 10) made += syllables[word % 10];
+        text += made;
+        text += (i % 12 == 11) ? ".\n" : " ";
+    }
+    return text;
+}
+
+// The temporary files under `folder` now (files may come and go meanwhile).
+std::vector<fs::path> Temporaries(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        if (it->path().extension() == ".tmp") found.push_back(it->path());
+    return found;
+}
+
+// tessarin running in the background in `folder`, its output thrown away.
+class Background {
+public:
+    Background(const std::vector<std::string>& arguments, const fs::path& folder) {
+        std::vector<std::string> words = {TESSARIN_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        const std::string where = folder.string();
+        _pid = fork();
+        if (_pid == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            if (chdir(where.c_str()) != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Background() {
+        if (_pid > 0 && !_ended) {
+            kill(_pid, SIGKILL);
+            Wait();
+        }
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    // Stops the run at a moment when it has a temporary file under `folder`
+    // and answers that file; empty when the run ended first.
+    fs::path StopWhileWriting(const fs::path& folder) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < limit) {
+            int status = 0;
+            if (waitpid(_pid, &status, WNOHANG) == _pid) {
+                _ended = true;
+                _status = status;
+                return {};
+            }
+            for (const fs::path& temporary : Temporaries(folder)) {
+                kill(_pid, SIGSTOP);
+                waitpid(_pid, &status, WUNTRACED);
+                if (fs::exists(temporary)) return temporary;
+                kill(_pid, SIGCONT);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return {};
+    }
+    void Signal(int signal) { kill(_pid, signal); }
+    // The status waitpid gives at the run's end.
+    int Wait() {
+        if (!_ended) {
+            while (waitpid(_pid, &_status, 0) < 0 && errno == EINTR) {
+            }
+            _ended = true;
+        }
+        return _status;
+    }
+
+private:
+    pid_t _pid = -1;
+    bool _ended = false;
+    int _status = 0;
+};
+
+// Stopped while it writes, sent the signal and let go: the run ends by the
+// signal, as a run that does not catch it would, and leaves no temporary file.
+TEST_F(Program, ARunEndedBySignalRemovesTheTemporaryFilesItWasWriting) {
+    _dir.write("long.txt", LongText(8000));
+    const std::string settings = Settings({"long.txt"}, "<GenerateNetworkType>meta</GenerateNetworkType>");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        fs::remove_all(_dir.path / "out");
+        fs::create_directories(_dir.path / "out");
+        Background run({settings}, _dir.path);
+        const fs::path writing = run.StopWhileWriting(_dir.path / "out");
+        ASSERT_FALSE(writing.empty()) << "the run ended before it was seen writing a temporary file";
+        run.Signal(signal);
+        run.Signal(SIGCONT);
+        const int status = run.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << ": status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(Temporaries(_dir.path / "out"), std::vector<fs::path>{}) << strsignal(signal);
+    }
+}
+
+// A run killed outright leaves its temporary file; the next run that writes
+// the same output (outputs in the output folder itself) replaces it and
+// leaves none.
+TEST_F(Program, ATemporaryFileLeftByAKilledRunIsReplacedByTheNextRun) {
+    _dir.write("long.txt", LongText(8000));
+    const std::string settings = Settings({"long.txt"}, "<Mode>StandAlone</Mode>");
+    fs::create_directories(_dir.path / "out");
+    {
+        Background run({settings}, _dir.path);
+        const fs::path writing = run.StopWhileWriting(_dir.path / "out");
+        ASSERT_FALSE(writing.empty()) << "the run ended before it was seen writing a temporary file";
+        run.Signal(SIGKILL);
+        run.Wait();
+        ASSERT_EQ(Temporaries(_dir.path / "out"), std::vector<fs::path>{writing});
+        // Left as a read-only file: the next run does not need to open it.
+        fs::permissions(writing, fs::perms::owner_read);
+    }
+    const ProcessRun again = Run({settings});
+    ASSERT_EQ(again.status, 1) << again.output;
+    EXPECT_EQ(Temporaries(_dir.path / "out"), std::vector<fs::path>{});
+    EXPECT_NE(_dir.read("out/long.txt.semantic.xml").find("</DynamicMetaNetwork>"), std::string::npos);
 }
 
 }  // namespace
