@@ -24,15 +24,38 @@ Generated" and "Networks Written" lines, whole seconds each), the bytes
 written, the peak resident memory, and links built and written per second
 per engine thread over the whole run. When the build folder has
 bench/bench_dynetml_rewrite, velk's own DyNetML writer is timed on the long
-run's networks (loaded, then written), the yardstick for the writing. The links grow with the square of a text's concepts,
-since every two concepts of one origin are linked, so links, not input
-bytes, measure the work. --save-outputs DIR writes the SHA-256 of each
+run's networks (loaded, then written), the yardstick for the writing. A
+document's concepts are linked by their window, so its links grow with its
+length; the concepts of one named origin (a CSV or JSON record's author) are
+all linked to one another. --save-outputs DIR writes the SHA-256 of each
 run's output files to DIR/<corpus>-<engines>.json, and --compare A B tells
 whether two such tables (or output folders) are the same, byte for byte.
+
+With --long, one long plain text per size of --sizes (in MB of 10^6 bytes;
+1 and 10 by default) is mapped with one engine, once with -semantic and once
+with -csv alone (--options chooses among the two). The text is English-like:
+sentences drawn word by word, each word either a new, made-up one with
+probability 0.03 or a repeat of a word drawn from those written so far,
+starting from the words of the fortunes, so that common words stay common
+and the vocabulary keeps growing with the text as a real one does (about
+9,000 words in 1 MB, 55,000 in 10 MB). Each run reports its wall and
+processor seconds, the seconds it spent building and writing networks, its
+peak resident memory, the bytes it wrote and its links; then, per size, the
+ratios of -semantic to -csv alone, and, per option, the growth of the
+output from one size to the next against the growth of the text. The goal:
+-semantic takes at most 1.5 times the time and the peak memory of -csv
+alone, and its output grows linearly with the text.
+
+With --corpus, the bundled corpus is mapped as scripts/tessarin-demo maps
+it (one engine, the demo's inputs and options), and the run's links, the
+bytes of its DyNetML networks and of all its outputs, its seconds and its
+peak memory are reported.
 
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
                          [--save-outputs DIR] [--keep]
+       bench_tessarin.py BUILD_FOLDER --long [--sizes 1,10] [--options semantic,csv] [--keep]
+       bench_tessarin.py BUILD_FOLDER --corpus [--keep]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data (a Release build, e.g. build/demo after
 scripts/tessarin-demo).
@@ -210,21 +233,21 @@ def run(tessarin, folder, threads, encrypt):
 def run_texts(tessarin, folder, encrypt, corpus, threads, save):
     """One run over a folder of plain texts: wall s, build s, write s, links, output bytes, peak MiB."""
     defaults_with_threads(folder, encrypt, threads)
-    out = os.path.join(folder, "out")
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    arguments = [tessarin, "-if", corpus, "-dynetml", "-semantic", "-csv", "-truth", "-od", "out"]
-    log_path = os.path.join(folder, "tessarin_log_%s_%d.txt" % (os.path.basename(corpus), threads))
-    with open(log_path, "wb") as log:
-        start = time.perf_counter()
-        child = subprocess.Popen(arguments, cwd=folder, stdout=log, stderr=subprocess.STDOUT)
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 1:
-        sys.exit("bench_tessarin: tessarin ended with status %d (log in %s)" % (code, log_path))
+    log_name = "tessarin_log_%s_%d.txt" % (os.path.basename(corpus), threads)
+    wall, cpu, peak, links, written, out = run_once(tessarin, folder,
+                                                    ["-if", corpus, "-dynetml", "-semantic", "-csv", "-truth"],
+                                                    log_name)
+    build, write = network_seconds(os.path.join(folder, log_name))
+    if save:
+        # The digests of the files, not copies: the many-text outputs take gigabytes.
+        with open(os.path.join(save, "%s-%d.json" % (os.path.basename(corpus), threads)), "w") as f:
+            json.dump(output_digests(out), f, indent=0, sort_keys=True)
+    return wall, cpu, build, write, links, written, peak
+
+
+def network_seconds(log_path):
+    """The seconds the engines spent building and writing networks, from their log lines (whole seconds each)."""
     build = write = 0.0
-    links = None
     with open(log_path, "rb") as log:
         for line in log:
             figure = re.search(rb"Networks Generated ?([0-9.]+) seconds", line)
@@ -233,6 +256,65 @@ def run_texts(tessarin, folder, encrypt, corpus, threads, save):
             figure = re.search(rb"Networks Written ?([0-9.]+) seconds", line)
             if figure:
                 write += float(figure.group(1))
+    return build, write
+
+
+SYLLABLES = ("ba", "ce", "di", "fo", "gu", "ha", "ke", "li", "mo", "nu", "pa", "re", "si", "to", "vu", "wa",
+             "xe", "yo", "za", "bre", "cla", "dro", "fli", "gra", "ple", "stu", "tri", "vo", "lan", "mer")
+
+
+def long_text(size, seed=20261219):
+    """An English-like text of about `size` bytes whose vocabulary grows with its length."""
+    rng = random.Random(seed)
+    prose = ""
+    for path in fortune_files():
+        with open(path, encoding="utf-8") as f:
+            prose += f.read()
+    written = [w.lower() for w in re.findall(r"[A-Za-z][A-Za-z'-]*", prose)]
+    known = set(written)
+
+    def new_word():
+        while True:
+            word = "".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 4)))
+            if word not in known:
+                known.add(word)
+                return word
+
+    parts, length = [], 0
+    while length < size:
+        words = []
+        for _ in range(rng.randint(5, 24)):
+            word = new_word() if rng.random() < 0.03 else rng.choice(written)
+            written.append(word)
+            words.append(word)
+        words[0] = words[0][:1].upper() + words[0][1:]
+        if len(words) > 8 and rng.random() < 0.4:
+            words[len(words) // 2] += ","
+        sentence = " ".join(words) + rng.choice([".", ".", ".", "?", "!"])
+        sentence += "\n\n" if rng.random() < 0.2 else " "
+        parts.append(sentence)
+        length += len(sentence)
+    return "".join(parts)
+
+
+def run_once(tessarin, folder, arguments, log_name):
+    """One tessarin run in `folder` into a fresh out/: wall s, cpu s, peak MiB, links, bytes written, out folder."""
+    out = os.path.join(folder, "out")
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    log_path = os.path.join(folder, log_name)
+    with open(log_path, "wb") as log:
+        start = time.perf_counter()
+        child = subprocess.Popen([tessarin] + arguments + ["-od", "out"], cwd=folder, stdout=log,
+                                 stderr=subprocess.STDOUT)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code != 1:
+        sys.exit("bench_tessarin: tessarin ended with status %d (log in %s)" % (code, log_path))
+    links = None
+    with open(log_path, "rb") as log:
+        for line in log:
             figure = re.match(rb"NEdges +(\d+)", line)
             if figure:
                 links = int(figure.group(1))
@@ -241,12 +323,68 @@ def run_texts(tessarin, folder, encrypt, corpus, threads, save):
     written = 0
     for base, _, names in os.walk(out):
         written += sum(os.path.getsize(os.path.join(base, name)) for name in names)
-    if save:
-        # The digests of the files, not copies: the many-text outputs take gigabytes.
-        with open(os.path.join(save, "%s-%d.json" % (os.path.basename(corpus), threads)), "w") as f:
-            json.dump(output_digests(out), f, indent=0, sort_keys=True)
-    cpu = usage.ru_utime + usage.ru_stime
-    return wall, cpu, build, write, links, written, usage.ru_maxrss / 1024.0
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, links, written, out
+
+
+OPTIONS = {"semantic": ["-semantic"], "csv": ["-csv"]}
+
+
+def main_long(args, tessarin, encrypt, folder):
+    sizes = [float(size) for size in args.sizes.split(",")]
+    options = args.options.split(",")
+    for option in options:
+        if option not in OPTIONS:
+            sys.exit("bench_tessarin: unknown option set %s (semantic, csv)" % option)
+    defaults_with_threads(folder, encrypt, 1)
+    texts = os.path.join(folder, "bench", "long")
+    os.makedirs(texts)
+    print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((os.cpu_count() or 1,) + os.getloadavg()))
+    print("%-8s %9s %-9s %8s %8s %10s %9s %11s %10s" % ("text MB", "words", "options", "wall s", "cpu s",
+                                                        "networks s", "peak MiB", "links", "output MB"))
+    results = {}
+    for size in sizes:
+        text = long_text(int(size * 1e6))
+        name = "long-%gMB.txt" % size
+        with open(os.path.join(texts, name), "w", encoding="utf-8") as f:
+            f.write(text)
+        vocabulary = len(set(w.lower() for w in re.findall(r"[A-Za-z][A-Za-z'-]*", text)))
+        for option in options:
+            log_name = "tessarin_log_%s_%s.txt" % (name, option)
+            wall, cpu, peak, links, written, _ = run_once(tessarin, folder,
+                                                          ["-if", os.path.join("bench", "long", name)]
+                                                          + OPTIONS[option], log_name)
+            networks = sum(network_seconds(os.path.join(folder, log_name)))
+            results[(size, option)] = (wall, peak, written)
+            print("%-8g %9d %-9s %8.2f %8.2f %10.0f %9.1f %11d %10.1f" % (size, vocabulary, option, wall, cpu,
+                                                                          networks, peak, links, written / 1e6),
+                  flush=True)
+    if "semantic" in options and "csv" in options:
+        for size in sizes:
+            semantic, csv = results[(size, "semantic")], results[(size, "csv")]
+            print("%g MB: -semantic takes %.2fx the time and %.2fx the peak memory of -csv alone (goal: 1.5x at most)"
+                  % (size, semantic[0] / csv[0], semantic[1] / csv[1]))
+    for option in options:
+        for before, after in zip(sizes, sizes[1:]):
+            grown = results[(after, option)][2] / max(results[(before, option)][2], 1)
+            print("%s: output %.2fx from %g MB to %g MB, the text %.2fx" % (option, grown, before, after, after / before))
+    print("words: the distinct words of the text; networks s: building and writing the networks (the whole "
+          "seconds the engine logs); load average %.2f %.2f %.2f at end" % os.getloadavg())
+
+
+def main_corpus(tessarin, encrypt, folder):
+    """The bundled corpus, mapped as scripts/tessarin-demo maps it."""
+    defaults_with_threads(folder, encrypt, 1)
+    arguments = ["-if", "corpus/texts", "-ift", "csv", "-text_field", "body", "-index_field", "author",
+                 "-if", "corpus/posts.csv", "-ift", "json", "-text_field", "text", "-index_field", "author",
+                 "-if", "corpus/posts.jsonl", "-dynetml", "-semantic", "-csv", "-truth"]
+    print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((os.cpu_count() or 1,) + os.getloadavg()))
+    wall, cpu, peak, links, written, out = run_once(tessarin, folder, arguments, "tessarin_log_corpus.txt")
+    networks = 0
+    for base, _, names in os.walk(out):
+        networks += sum(os.path.getsize(os.path.join(base, name)) for name in names if name.endswith(".xml"))
+    print("%8s %8s %9s %9s %14s %12s" % ("wall s", "cpu s", "peak MiB", "links", "networks KB", "output KB"))
+    print("%8.2f %8.2f %9.1f %9d %14.1f %12.1f" % (wall, cpu, peak, links, networks / 1e3, written / 1e3))
+    print("load average %.2f %.2f %.2f at end" % os.getloadavg())
 
 
 def velk_writer_seconds(rewrite, folder):
@@ -340,6 +478,10 @@ def main():
     parser.add_argument("--many", type=int, default=300, help="texts of the many-text fortune corpus")
     parser.add_argument("--only", help="fortune corpora to run, among long, short, many")
     parser.add_argument("--save-outputs", help="copy each fortune run's outputs under this folder")
+    parser.add_argument("--long", action="store_true", help="one long plain text per size, -semantic and -csv")
+    parser.add_argument("--sizes", default="1,10", help="sizes of the long texts in MB (10^6 bytes)")
+    parser.add_argument("--options", default="semantic,csv", help="option sets of the long texts: semantic, csv")
+    parser.add_argument("--corpus", action="store_true", help="the bundled corpus as scripts/tessarin-demo maps it")
     parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
                         help="only compare two saved output folders of one run, byte for byte")
     args = parser.parse_args()
@@ -365,6 +507,12 @@ def main():
         args.rewrite = os.path.join(build, "bench", "bench_dynetml_rewrite")
         if not os.access(args.rewrite, os.X_OK):
             args.rewrite = None
+        if args.long:
+            main_long(args, tessarin, encrypt, folder)
+            return
+        if args.corpus:
+            main_corpus(tessarin, encrypt, folder)
+            return
         if args.fortunes:
             if args.save_outputs:
                 args.save_outputs = os.path.abspath(args.save_outputs)

@@ -73,7 +73,16 @@ TEST(DemoNetworks, EveryNetworkPassesXmllintAndLoadsInVelk) {
     const std::string density = work.read("velk/density.csv");
     ASSERT_NE(density.find("density,"), std::string::npos) << density;
     EXPECT_NE(density.find("[en-valley-report.txt.semantic]"), std::string::npos) << density;
-    EXPECT_NE(work.read("velk/totalDegree.csv").find("[en-valley-report.txt.meta]"), std::string::npos);
+    // A meta network has a knowledge x knowledge matrix only where a window
+    // links two knowledge concepts. The harbour meeting's does: "the ferry
+    // schedule is still a problem" gives ferry_schedule, still, problem once
+    // "is" and "a" are deleted, so ferry_schedule-problem is within two. The
+    // valley report's does not: each of its knowledge concepts (terrible,
+    // goose, mouse, excellent, angry, ferry_schedule) has two other concepts
+    // after it before the next.
+    const std::string degree = work.read("velk/totalDegree.csv");
+    EXPECT_NE(degree.find("[en-harbour-meeting.txt.meta]"), std::string::npos) << degree.substr(0, 2000);
+    EXPECT_EQ(degree.find("[en-valley-report.txt.meta]"), std::string::npos) << degree.substr(0, 2000);
 }
 
 }  // namespace

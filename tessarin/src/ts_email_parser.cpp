@@ -398,7 +398,7 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
         throw TS_Exception(__LINE__, __FILE__, "Failed to read e-mail file %s: %s", file->Path().c_str(), e.what());
     }
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
-    std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));
+    std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
     strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
     text.release();
     origin.release();

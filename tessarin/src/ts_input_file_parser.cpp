@@ -39,7 +39,7 @@ void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
         std::unique_ptr<TS_UString> text(new TS_UString());
         TS_UFileLoader::LoadInput(file->Path(), *text, false);
         std::unique_ptr<TS_Document> document(new TS_Document(*file));
-        std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));
+        std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
         strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
         text.release();
         origin.release();

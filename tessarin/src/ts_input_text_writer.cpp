@@ -61,7 +61,10 @@ void TS_InputTextWriter::WriteEntries(TS_UFile& file, std::vector<TS_TextEntry*>
 }
 
 void TS_InputTextWriter::Replace(const HV_String& path, std::vector<TS_TextEntry*>& entries) const {
+    // Known to the registry, so that a run ended by a signal removes it.
+    TS_TemporaryFile temporary(TS_OutputFile::TemporaryPath(path));
     TS_UFile file(TS_OutputFile::TemporaryPath(path), TS_UFile::TS_WRITE);
+    temporary.Created();
     try {
         WriteEntries(file, entries);
         file.Rename(path);

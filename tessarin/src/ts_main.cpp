@@ -1,11 +1,15 @@
 // The text program: reads the command line or a settings file, loads the
 // support files, maps every input file through the engine pool, prints the
 // settings and the run statistics, and exits with the run's status.
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "encryptor/ts_encryptor.h"
 #include "hv_utils/hv_exception.h"
@@ -13,6 +17,7 @@
 #include "tessarin/tessarin.h"
 #include "tessarin/ts_args.h"
 #include "tessarin/ts_exception.h"
+#include "tessarin/ts_output_file.h"
 #include "tessarin/ts_settings.h"
 #include "tessarin/ts_settings_builder.h"
 #include "tessarin/ts_settings_constants.h"
@@ -21,12 +26,49 @@ namespace {
 
 std::int64_t WallSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+// The signals that end a run from outside (a user's interrupt, a time limit,
+// a closed terminal).
+sigset_t EndingSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    return signals;
+}
+
+// Every thread of the run starts with the ending signals blocked; one thread
+// of their own waits for them, so removing the temporary files is ordinary
+// code rather than a signal handler. It then ends the process by the same
+// signal, with the status the signal gives by default.
+void RemoveTemporaryFilesOnEndingSignals() {
+    const sigset_t signals = EndingSignals();
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+    try {
+        std::thread([signals] {
+            int signal = 0;
+            if (sigwait(&signals, &signal) != 0) return;  // only for a set it cannot wait on
+            halvorn::TS_TemporaryFile::RemoveAll();
+            std::signal(signal, SIG_DFL);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, signal);
+            pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+            std::raise(signal);
+        }).detach();
+    } catch (const std::exception&) {
+        // Without the waiting thread the signals keep their default effect.
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace halvorn;
     HV_LogLine log;
     const std::int64_t start = WallSeconds();
+    RemoveTemporaryFilesOnEndingSignals();
     if (argc == 1) {
         PrintHelp();
         return -1;

@@ -186,15 +186,23 @@ void TS_NetBuilder::FindOriginEdges(TS_Engine& engine) {
             HV_LogLine() << "Origin:" << *origin << " had no node" << std::endl;
             throw TS_Exception(__LINE__, __FILE__, "Origin had no node!");
         }
-        // The origin links to each of its entries' nodes and every two of
-        // them to each other, the pairs in the order of the entries (the
-        // first report of a pair decides its direction). Only the first
-        // report of a pair adds anything, so each node is paired from its
-        // first position only: a repeated node would report again pairs
-        // already reported, in one direction or the other. A node's link
-        // to itself is first reported at its second position, and is added
-        // there in the same order.
         const std::vector<TS_TextEntry*>& own = origin->_entries;
+        if (origin->_placeholder) {
+            // A document's placeholder origin links to its concepts only
+            // (a repeated link adds nothing); the window links them to one
+            // another.
+            for (const TS_TextEntry* entry : own)
+                if (const TS_Node* found = FindNode(*entry)) _edge_set.AddEdge(engine, *node, *found);
+            continue;
+        }
+        // An origin the input names links to each of its entries' nodes and
+        // every two of them to each other, the pairs in the order of the
+        // entries (the first report of a pair decides its direction). Only
+        // the first report of a pair adds anything, so each node is paired
+        // from its first position only: a repeated node would report again
+        // pairs already reported, in one direction or the other. A node's
+        // link to itself is first reported at its second position, and is
+        // added there in the same order.
         std::vector<const TS_Node*> distinct;
         std::vector<std::size_t> firstAt;
         std::vector<std::size_t> secondAt;

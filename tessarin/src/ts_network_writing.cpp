@@ -1,9 +1,13 @@
 // The writing driver: every requested output of one text, named, opened,
 // written and closed. Tables are written at once; the DyNetML networks are
 // collected and written after all requests have been seen.
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_dynet_writer.h"
@@ -36,6 +40,35 @@ const char* LogText(TS_OutputFile::TS_OutputType_e type) {
         case TS_OutputFile::INDEXED_SENTIMENT: return "Indexed Sentiment network file=";
         default: return "";
     }
+}
+
+const char* NetworkName(TS_OutputFile::TS_OutputType_e type) {
+    switch (type) {
+        case TS_OutputFile::SEMANTIC: return "semantic network";
+        case TS_OutputFile::INDEXED_SEMANTIC: return "indexed semantic network";
+        default: return "meta network";
+    }
+}
+
+// Record files (CSV, JSON) give one origin per record and no networks. A
+// user who asked for networks is told so once per input file, in the log and
+// on standard error, instead of finding only "No dynetml files specified".
+void TellTablesOnly(TS_InputFile& input, const std::vector<TS_OutputFile::TS_OutputType_e>& refused) {
+    if (input._told_tables_only) return;
+    input._told_tables_only = true;
+    std::string text = static_cast<const std::string&>(input.Path()) +
+                       ": record files (CSV, JSON) give the tables only; not written:";
+    bool first = true;
+    for (const TS_OutputFile::TS_OutputType_e type :
+         {TS_OutputFile::SEMANTIC, TS_OutputFile::INDEXED_SEMANTIC, TS_OutputFile::META}) {
+        if (std::find(refused.begin(), refused.end(), type) == refused.end()) continue;
+        text += first ? " " : ", ";
+        text += NetworkName(type);
+        first = false;
+    }
+    HV_LogLine() << text << std::endl;
+    std::lock_guard<HV_Mutex> guard(HV_Logger::_mtx);
+    *HV_Logger::_error_stream << "tessarin: " << text << std::endl;
 }
 
 // One DyNetML network of the text: its holder and its writer.
@@ -120,13 +153,17 @@ void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& 
     for (const TS_OutputNetwork& request : requests) ++requestsPerType[request._type];
 
     std::vector<DynetOutput> networks;
+    std::vector<TS_OutputFile::TS_OutputType_e> refused;
     for (const TS_OutputNetwork& request : requests) {
         const TS_OutputFile::TS_OutputType_e type = request._type;
         switch (type) {
             case TS_OutputFile::SEMANTIC:
             case TS_OutputFile::INDEXED_SEMANTIC:
             case TS_OutputFile::META: {
-                if (records) break;
+                if (records) {
+                    refused.push_back(type);
+                    break;
+                }
                 HV_String path;
                 TS_OutputFileManager::GenerateOutputFileName(engine, type, request._concept_type,
                                                              requestsPerType[type] > 1, path);
@@ -155,8 +192,9 @@ void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& 
         }
     }
 
+    if (!refused.empty()) TellTablesOnly(input, refused);
     if (networks.empty()) {
-        log << "No dynetml files specified" << std::endl;
+        if (refused.empty()) log << "No dynetml files specified" << std::endl;
         return;
     }
     for (DynetOutput& network : networks) {

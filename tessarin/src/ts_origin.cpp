@@ -8,6 +8,7 @@ namespace halvorn {
 
 namespace {
 const TS_UString kDocumentId("Document");
+const TS_UString kPlaceholderName("Default Text");
 }
 
 TS_Sentence::~TS_Sentence() {
@@ -27,6 +28,12 @@ TS_Origin::TS_Origin(const TS_UString& name, const TS_Ontology& ontology, const 
     : _name_element(name), _ontology(ontology), _origin_entry(_name_element, _ontology), _type(type) {
     _origin_entry.SetFlag(TS_TextEntry::OriginEntryFlag);
     _unique_concepts.max_load_factor(1.0f);
+}
+
+TS_Origin* TS_Origin::NewPlaceholder() {
+    TS_Origin* origin = new TS_Origin(kPlaceholderName, TS_Ontology(TS_Ontology::UNKNOWN));
+    origin->_placeholder = true;
+    return origin;
 }
 
 TS_Origin::~TS_Origin() {

@@ -446,7 +446,7 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
                            TS_PDFFont::ErrorText(e).c_str());
     }
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
-    std::unique_ptr<TS_Origin> origin(new TS_Origin(TS_UString("Default Text"), TS_Ontology(TS_Ontology::UNKNOWN)));
+    std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
     const int length = text->length();
     strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
     text.release();

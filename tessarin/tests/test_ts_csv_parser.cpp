@@ -329,6 +329,7 @@ TEST(TSCSVParser, WholeFileLoad) {
     ASSERT_EQ(strings.size(), 2u);
     EXPECT_EQ(static_cast<std::string>(*strings[1]->_text), "there\n");
     EXPECT_EQ(static_cast<std::string>(strings[1]->_origin->Name()), "bob");
+    EXPECT_FALSE(strings[1]->_origin->_placeholder);  // named by the record
     EXPECT_EQ(strings[0]->_document, strings[1]->_document);
     TS_Document* document = strings[0]->_document;
     for (TS_InputString* s : strings) {

@@ -37,6 +37,7 @@ std::string ReadEmail(const std::string& message, std::string* logText = nullptr
     TS_InputString* s = text->_strings.at(0);
     const std::string result = static_cast<std::string>(*s->_text);
     EXPECT_EQ(static_cast<std::string>(s->_origin->Name()), "Default Text");
+    EXPECT_TRUE(s->_origin->_placeholder);
     TS_Document* document = s->_document;
     delete s->_origin;
     s->_origin = nullptr;

@@ -367,6 +367,7 @@ TEST(TSInputFile, TextFileGivesOneTextThenNull) {
     EXPECT_EQ(static_cast<std::string>(*s->_text), "Hello there.\n");
     ASSERT_NE(s->_origin, nullptr);
     EXPECT_EQ(static_cast<std::string>(s->_origin->Name()), "Default Text");
+    EXPECT_TRUE(s->_origin->_placeholder);
     EXPECT_EQ(s->_origin->_ontology.Type(), TS_Ontology::UNKNOWN);
     EXPECT_EQ(text->_index, 0u);
     EXPECT_TRUE(text->HasLanguage(TS_Language::TL_FRENCH));

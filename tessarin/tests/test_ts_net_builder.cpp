@@ -257,6 +257,43 @@ TEST(TsNetBuilder, OriginPairsOfRepeatedConceptsAreEveryPairInTextOrder) {
     EXPECT_EQ(std::find(edges.begin(), edges.end(), "c-c"), edges.end());
 }
 
+TEST(TsNetBuilder, ADocumentsPlaceholderOriginLeavesItsConceptsToTheWindow) {
+    // A, B, A, C with word windows of width 1: the window gives A-B (B-A
+    // repeats it) and A-C. The placeholder origin of a document adds its
+    // links to A, B and C; an origin the input names, here with the same
+    // name and class but without the mark, also links every two of its
+    // concepts (B-C, A-A for the repeated A; A-B and A-C are there already).
+    // Knowledge (7) sorts before unknown (8), so origin links are kept
+    // concept first.
+    struct Case {
+        bool placeholder;
+        Strings edges;
+    };
+    const Case cases[] = {
+        {true, {"A-B", "A-C", "A-Default Text", "B-Default Text", "C-Default Text"}},
+        {false, {"A-A", "A-B", "A-C", "A-Default Text", "B-C", "B-Default Text", "C-Default Text"}},
+    };
+    for (const Case& c : cases) {
+        WindowGuard guard;
+        TS_NetParser::_search_type = TS_NetParser::WORD_SEARCH;
+        TS_NetParser::_width = 1;
+        Text text;
+        for (const char* t : {"A", "B", "A", "C"}) text.Add(t, TS_Ontology::KNOWLEDGE);
+        TS_Engine engine;
+        TS_Origin* origin = TS_Origin::NewPlaceholder();
+        EXPECT_EQ(static_cast<std::string>(origin->Name()), "Default Text");
+        EXPECT_EQ(origin->_ontology.Type(), TS_Ontology::UNKNOWN);
+        origin->_placeholder = c.placeholder;
+        origin->_entries = text.entries;
+        engine._origins.push_back(origin);
+        TS_NetBuilder builder;
+        builder.BuildNetworks(engine, text.entries);
+        Strings edges = Edges(builder);
+        std::sort(edges.begin(), edges.end());
+        EXPECT_EQ(edges, c.edges) << c.placeholder;
+    }
+}
+
 TEST(TsNetBuilder, NodeClassesOfOriginsAndDocuments) {
     const TS_Origin origin(TS_UString("Alice"), TS_Ontology(TS_Ontology::AGENT, TS_UString("Sender")));
     const TS_OriginNode on(origin);

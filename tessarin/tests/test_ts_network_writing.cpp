@@ -27,20 +27,44 @@ void TwoConcepts(NetworkScene& scene) {
 }
 
 TEST(NetworkWriting, RecordFilesGetTablesButNoNetworks) {
+    // Two texts of one CSV file: the networks asked for are not written, and
+    // the run says so once for the file, in the log and on standard error.
     LogCapture log;
+    LogCapture errors(HV_Logger::_error_stream);  // standard error
     NetworkScene scene("r.csv", TS_FileType::CSV);
     TwoConcepts(scene);
     TS_NetParser::AddNetworkType(TS_OutputFile::META, TS_OutputConceptTypes::All);
     TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::All);
+    TS_NetParser::AddNetworkType(TS_OutputFile::META, TS_OutputConceptTypes::UT);
     TS_NetParser::AddNetworkType(TS_OutputFile::TESSARIN_FORMAT);
     TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
+    TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
     EXPECT_TRUE(scene.Exists("r.csv.tsf.tsv"));
-    EXPECT_FALSE(scene.Exists("r.csv.meta.xml"));
-    EXPECT_FALSE(scene.Exists("r.csv.semantic.xml"));
-    EXPECT_EQ(log.Text().find("network file=" + scene.Path("r.csv.meta.xml")), std::string::npos);
+    for (const char* name : {"r.csv.meta.xml", "r.csv.UT.meta.xml", "r.csv.semantic.xml"})
+        EXPECT_FALSE(scene.Exists(name)) << name;
+    for (const char* line : {"Meta network file=", "Semantic network file="})
+        EXPECT_EQ(log.Text().find(line), std::string::npos) << line;
+    const std::string told = scene.Path("r.csv") +
+                             ": record files (CSV, JSON) give the tables only; not written: semantic network, "
+                             "meta network\n";
+    EXPECT_EQ(Occurrences(log.Text(), "\n" + told), 1u) << log.Text();
+    EXPECT_EQ(errors.Text(), "tessarin: " + told);
+    EXPECT_EQ(log.Text().find("No dynetml files specified"), std::string::npos);
+    EXPECT_EQ(scene.file.OutputPath(TS_OutputFile::TESSARIN_FORMAT), scene.Path("r.csv.tsf.tsv"));
+}
+
+TEST(NetworkWriting, ARecordFileAskedForTablesAloneSaysNoNetworkWasAsked) {
+    LogCapture log;
+    LogCapture errors(HV_Logger::_error_stream);  // standard error
+    NetworkScene scene("r.jsonl", TS_FileType::JSON);
+    TwoConcepts(scene);
+    TS_NetParser::AddNetworkType(TS_OutputFile::TESSARIN_FORMAT);
+    TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
+    EXPECT_TRUE(scene.Exists("r.jsonl.tsf.tsv"));
     const std::string text = log.Text();
     EXPECT_EQ(text.substr(text.size() - 27), "No dynetml files specified\n");
-    EXPECT_EQ(scene.file.OutputPath(TS_OutputFile::TESSARIN_FORMAT), scene.Path("r.csv.tsf.tsv"));
+    EXPECT_EQ(text.find("tables only"), std::string::npos);
+    EXPECT_EQ(errors.Text(), "");
 }
 
 TEST(NetworkWriting, SeveralConceptTypesOfOneNetworkGetAFileEach) {

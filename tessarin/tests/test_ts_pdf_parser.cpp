@@ -89,6 +89,7 @@ std::string ReadPdf(const std::vector<std::string>& pages, std::string* logText 
         TS_InputString* s = text->_strings.at(0);
         result = static_cast<std::string>(*s->_text);
         EXPECT_EQ(static_cast<std::string>(s->_origin->Name()), "Default Text");
+        EXPECT_TRUE(s->_origin->_placeholder);
         TS_Document* document = s->_document;
         delete s->_origin;
         s->_origin = nullptr;

@@ -7,13 +7,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "encryptor/ts_encryptor.h"
 #include "test_support/process_runner.h"
@@ -57,11 +67,12 @@ protected:
                                                         _dir.path.string());
         ASSERT_EQ(run.status, 0) << run.errors;
     }
-    // A settings file over `inputs` writing semantic networks into ./out.
-    std::string Settings(const std::vector<std::string>& inputs) {
+    // A settings file over `inputs` writing semantic networks into ./out,
+    // with `more` settings elements.
+    std::string Settings(const std::vector<std::string>& inputs, const std::string& more = "") {
         std::string xml = "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>";
         for (const std::string& input : inputs) xml += "<InputFile>" + input + "</InputFile>";
-        xml += "</InputFiles></Output><Settings><GenerateNetworkType>semantic</GenerateNetworkType>"
+        xml += "</InputFiles></Output><Settings><GenerateNetworkType>semantic</GenerateNetworkType>" + more +
                "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
                "</Tessarin>\n";
         _dir.write("settings.xml", xml);
@@ -163,6 +174,30 @@ TEST_F(Program, CsvOptionsOverEncryptedDefaultsLogTheirLinesThenRun) {
     EXPECT_TRUE(_dir.exists("file_map.csv"));
 }
 
+TEST_F(Program, ACsvAskedForNetworksSaysOnceThatItGivesTheTablesOnly) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    _dir.write("data.csv", "body,author\nMara met Jonas at the harbour.,mara\nJonas left early.,jonas\n");
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun run = Run({"-ift", "csv", "-text_field", "body", "-index_field", "author", "-if", "data.csv",
+                                "-semantic", "-dynetml", "-csv", "-od", "out"});
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    // The index field adds the indexed semantic network to the requests.
+    const std::string told = "data.csv: record files (CSV, JSON) give the tables only; not written: semantic network, "
+                             "indexed semantic network, meta network";
+    const std::vector<std::string> lines = run.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << run.output;
+    std::istringstream errors(run.errors);
+    std::vector<std::string> errorLines;
+    for (std::string line; std::getline(errors, line);) errorLines.push_back(line);
+    EXPECT_EQ(std::count(errorLines.begin(), errorLines.end(), "tessarin: " + told), 1) << run.errors;
+    EXPECT_FALSE(run.hasLine("No dynetml files specified"));
+    ExpectEnding(run, "Exited normally");
+    const auto rows = FileMap();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"data.csv", "", "", "", "", ""}));
+}
+
 TEST_F(Program, ASettingsFileAsTheOnlyArgument) {
     _dir.write("a.txt", "Mara met Jonas at the harbour. They spoke.\n");
     const ProcessRun run = Run({Settings({"a.txt"})});
@@ -196,6 +231,56 @@ TEST_F(Program, AnUnreadablePdfFailsTheRunAndTheOtherFilesComplete) {
         ASSERT_TRUE(fs::is_regular_file(network)) << row[0];
         const std::string text = _dir.read(fs::relative(network, _dir.path).string());
         EXPECT_NE(text.find("</DynamicMetaNetwork>"), std::string::npos) << row[0];
+    }
+}
+
+// The links of a DyNetML file, as "source-target".
+std::set<std::string> Links(const std::string& xml) {
+    std::set<std::string> links;
+    const std::regex link("<link source=\"([^\"]*)\" target=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), link); it != std::sregex_iterator(); ++it)
+        links.insert((*it)[1].str() + "-" + (*it)[2].str());
+    return links;
+}
+
+TEST_F(Program, APlainTextsConceptsAreLinkedByTheirWindowAlone) {
+    // Worked by hand. The concepts, in order: Mara met Jonas | Jonas met Lena
+    // at the harbour (7 distinct). Word windows of width 2 link each concept
+    // to the next two: Mara-met, Mara-Jonas; met-Jonas (twice); Jonas-Jonas,
+    // Jonas-met (kept as met-Jonas); Jonas-met, Jonas-Lena; met-Lena, met-at;
+    // Lena-at, Lena-the; at-the, at-harbour; the-harbour: 12 links. Sentence
+    // windows of width 1 link each concept to the later ones of its
+    // sentence: 3 in the first, 15 in the second, met-Jonas in both: 17.
+    // Every two concepts of the text would be 21 links and two self-loops.
+    // Besides, the placeholder origin and the document link to each concept.
+    _dir.write("a.txt", "Mara met Jonas. Jonas met Lena at the harbour.\n");
+    const std::vector<std::string> concepts = {"Mara", "met", "Jonas", "Lena", "at", "the", "harbour"};
+    struct Case {
+        std::string settings;
+        std::set<std::string> window;
+    };
+    const Case cases[] = {
+        {"",
+         {"Mara-met", "Mara-Jonas", "met-Jonas", "Jonas-Jonas", "Jonas-Lena", "met-Lena", "met-at", "Lena-at",
+          "Lena-the", "at-the", "at-harbour", "the-harbour"}},
+        {"<SearchType>sentence</SearchType><SearchWidth>1</SearchWidth>",
+         {"Mara-met", "Mara-Jonas", "met-Jonas", "Jonas-Lena", "Jonas-at", "Jonas-the", "Jonas-harbour", "met-Lena",
+          "met-at", "met-the", "met-harbour", "Lena-at", "Lena-the", "Lena-harbour", "at-the", "at-harbour",
+          "the-harbour"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(_dir.path / "out");
+        const ProcessRun run = Run({Settings({"a.txt"}, c.settings)});
+        ASSERT_EQ(run.status, 1) << run.output;
+        const auto rows = FileMap();
+        ASSERT_EQ(rows.size(), 1u);
+        std::set<std::string> expected = c.window;
+        for (const std::string& concept : concepts) {
+            expected.insert("Default Text-" + concept);
+            expected.insert("a.txt-" + concept);
+        }
+        EXPECT_EQ(Links(_dir.read(fs::relative(_dir.path / rows[0][1], _dir.path).string())), expected)
+            << c.settings;
     }
 }
 
@@ -366,6 +451,144 @@ TEST_F(Program, JsonFieldsThatMatchNothingAreTold) {
     for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
         table = table || entry.path().filename() == "posts.jsonl.indexed_sentiment.tsv";
     EXPECT_TRUE(table);
+}
+
+// A text of `words` words drawn from 2,000 made-up ones (a fixed sequence),
+// long enough that its outputs take a while to write.
+std::string LongText(std::size_t words) {
+    static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo", "ze", "pa"};
+    std::string text;
+    std::uint32_t state = 20261217u;
+    for (std::size_t i = 0; i < words; ++i) {
+        state = state * 1664525u + 1013904223u;
+        std::uint32_t word = (state >> 8) % 2000u;
+        std::string made;
+        for (int k = 0; k < 4; ++k, word /= 10) made += syllables[word % 10];
+        text += made;
+        text += (i % 12 == 11) ? ".\n" : " ";
+    }
+    return text;
+}
+
+// The temporary files under `folder` now (files may come and go meanwhile).
+std::vector<fs::path> Temporaries(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        if (it->path().extension() == ".tmp") found.push_back(it->path());
+    return found;
+}
+
+// tessarin running in the background in `folder`, its output thrown away.
+class Background {
+public:
+    Background(const std::vector<std::string>& arguments, const fs::path& folder) {
+        std::vector<std::string> words = {TESSARIN_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        const std::string where = folder.string();
+        _pid = fork();
+        if (_pid == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            if (chdir(where.c_str()) != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Background() {
+        if (_pid > 0 && !_ended) {
+            kill(_pid, SIGKILL);
+            Wait();
+        }
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    // Stops the run at a moment when it has a temporary file under `folder`
+    // and answers that file; empty when the run ended first.
+    fs::path StopWhileWriting(const fs::path& folder) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < limit) {
+            int status = 0;
+            if (waitpid(_pid, &status, WNOHANG) == _pid) {
+                _ended = true;
+                _status = status;
+                return {};
+            }
+            for (const fs::path& temporary : Temporaries(folder)) {
+                kill(_pid, SIGSTOP);
+                waitpid(_pid, &status, WUNTRACED);
+                if (fs::exists(temporary)) return temporary;
+                kill(_pid, SIGCONT);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return {};
+    }
+    void Signal(int signal) { kill(_pid, signal); }
+    // The status waitpid gives at the run's end.
+    int Wait() {
+        if (!_ended) {
+            while (waitpid(_pid, &_status, 0) < 0 && errno == EINTR) {
+            }
+            _ended = true;
+        }
+        return _status;
+    }
+
+private:
+    pid_t _pid = -1;
+    bool _ended = false;
+    int _status = 0;
+};
+
+// Stopped while it writes, sent the signal and let go: the run ends by the
+// signal, as a run that does not catch it would, and leaves no temporary file.
+TEST_F(Program, ARunEndedBySignalRemovesTheTemporaryFilesItWasWriting) {
+    _dir.write("long.txt", LongText(8000));
+    const std::string settings = Settings({"long.txt"}, "<GenerateNetworkType>meta</GenerateNetworkType>");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        fs::remove_all(_dir.path / "out");
+        fs::create_directories(_dir.path / "out");
+        Background run({settings}, _dir.path);
+        const fs::path writing = run.StopWhileWriting(_dir.path / "out");
+        ASSERT_FALSE(writing.empty()) << "the run ended before it was seen writing a temporary file";
+        run.Signal(signal);
+        run.Signal(SIGCONT);
+        const int status = run.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << ": status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(Temporaries(_dir.path / "out"), std::vector<fs::path>{}) << strsignal(signal);
+    }
+}
+
+// A run killed outright leaves its temporary file; the next run that writes
+// the same output (outputs in the output folder itself) replaces it and
+// leaves none.
+TEST_F(Program, ATemporaryFileLeftByAKilledRunIsReplacedByTheNextRun) {
+    _dir.write("long.txt", LongText(8000));
+    const std::string settings = Settings({"long.txt"}, "<Mode>StandAlone</Mode>");
+    fs::create_directories(_dir.path / "out");
+    {
+        Background run({settings}, _dir.path);
+        const fs::path writing = run.StopWhileWriting(_dir.path / "out");
+        ASSERT_FALSE(writing.empty()) << "the run ended before it was seen writing a temporary file";
+        run.Signal(SIGKILL);
+        run.Wait();
+        ASSERT_EQ(Temporaries(_dir.path / "out"), std::vector<fs::path>{writing});
+        // Left as a read-only file: the next run does not need to open it.
+        fs::permissions(writing, fs::perms::owner_read);
+    }
+    const ProcessRun again = Run({settings});
+    ASSERT_EQ(again.status, 1) << again.output;
+    EXPECT_EQ(Temporaries(_dir.path / "out"), std::vector<fs::path>{});
+    EXPECT_NE(_dir.read("out/long.txt.semantic.xml").find("</DynamicMetaNetwork>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Sends the log stream to a string for the life of the object, so tests can
-// check what was logged; ErrorCapture does the same for standard error.
+// Sends the log stream (or another of the logger's streams, such as its
+// error stream) to a string for the life of the object, so tests can check
+// what was logged.
 #ifndef TESSARIN_TESTS_TS_TEST_LOG_CAPTURE_H
 #define TESSARIN_TESTS_TS_TEST_LOG_CAPTURE_H
 
@@ -16,28 +17,23 @@ namespace test {
 
 class LogCapture {
 public:
-    LogCapture() : _saved(HV_Logger::_stream) { HV_Logger::_stream = &_out; }
-    ~LogCapture() { HV_Logger::_stream = _saved; }
+    explicit LogCapture(std::ostream*& stream = HV_Logger::_stream) : _stream(stream), _saved(stream) {
+        _stream = &_out;
+    }
+    ~LogCapture() { _stream = _saved; }
     std::string Text() const { return _out.str(); }
 
 private:
+    std::ostream*& _stream;
     std::ostream* _saved;
     std::ostringstream _out;
 };
 
 // Sends what the user is told on standard error to a string for the life of
 // the object.
-class ErrorCapture {
+class ErrorCapture : public LogCapture {
 public:
-    ErrorCapture() : _saved(HV_Logger::_error_stream) { HV_Logger::_error_stream = &_out; }
-    ~ErrorCapture() { HV_Logger::_error_stream = _saved; }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-    std::string Text() const { return _out.str(); }
-
-private:
-    std::ostream* _saved;
-    std::ostringstream _out;
+    ErrorCapture() : LogCapture(HV_Logger::_error_stream) {}
 };
 
 // A log that takes whole lines from many threads.

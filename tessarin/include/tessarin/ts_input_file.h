@@ -84,6 +84,8 @@ public:
     // The outputs that a text of this file has begun.
     std::set<HV_String> _started_outputs;
     bool _checked = false;  // CheckReadable has run
+    // Whether the run has said that this record file gets no networks.
+    bool _told_tables_only = false;
 };
 
 class TS_InputFileManager {

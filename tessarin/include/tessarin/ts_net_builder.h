@@ -1,8 +1,9 @@
 // The per-text network builder: one node per distinct concept text, origin
 // and document of the text, and the edges between them (concepts within a
-// window, each origin with its concepts and its concepts with one another,
-// each document with its concepts). Also the node classes of origins and
-// documents and the hashers the builder and the sentiment step key on.
+// window, each origin with its concepts and, for an origin the input names,
+// its concepts with one another, each document with its concepts). Also the
+// node classes of origins and documents and the hashers the builder and the
+// sentiment step key on.
 #ifndef TESSARIN_TS_NET_BUILDER_H
 #define TESSARIN_TS_NET_BUILDER_H
 
@@ -112,7 +113,8 @@ public:
     void FindWordEdges(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, unsigned index, const TS_Node& ego);
     void FindSentenceEdges(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, unsigned index,
                            const TS_Node& ego);
-    // Each origin with its concepts, and every two concepts of one origin.
+    // Each origin with its concepts, and every two concepts of one origin
+    // unless it is a document's placeholder origin.
     void FindOriginEdges(TS_Engine& engine);
     // Each document with its concepts.
     void FindDocumentEdges(TS_Engine& engine);

@@ -1,6 +1,7 @@
 // Where a text came from and the spans it is made of. An origin is the
 // source of a text unit inside an input file (an author, a sender, a
-// profile's origin field, or the default origin of plain text); a document is
+// profile's origin field, or the placeholder origin of a document that has
+// no origin data: plain text, PDF, e-mail); a document is
 // one input file as a whole. Both become network nodes and each holds a text
 // entry of its own whose element carries its name. Sentences and clauses are
 // spans of text entries (both ends included) with their sentiment statistics.
@@ -58,6 +59,9 @@ public:
     // OriginEntryFlag; first index -1, empty type, lists and statistics.
     TS_Origin(const TS_UString& name, const TS_Ontology& ontology);
     TS_Origin(const TS_UString& name, const TS_Ontology& ontology, const TS_UString& type);
+    // The placeholder origin a parser gives a document without origin data:
+    // "Default Text", of unknown class, with the placeholder mark set.
+    static TS_Origin* NewPlaceholder();
     TS_Origin(const TS_Origin&) = delete;
     TS_Origin& operator=(const TS_Origin&) = delete;
     // Deletes the sentences and unique concepts; the entries stay alive.
@@ -80,6 +84,11 @@ public:
     // Position of its last entry in the text's entry list; -1 until set.
     std::int32_t _last_index = -1;
     TS_UString _type;
+    // Set on the placeholder origin of a document. Such an origin holds a
+    // whole document, so the network builder links it to its concepts but
+    // leaves the concepts to the word or sentence window: linking every two
+    // of them would make each document a near-clique.
+    bool _placeholder = false;
     std::vector<TS_TextEntry*> _entries;  // not owned, in text order
     std::vector<TS_Sentence*> _sentences; // owned, positions relative to the first index
     TS_SentimentScores _sentiment;

@@ -12,6 +12,8 @@
 #define TESSARIN_TS_OUTPUT_FILE_H
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "hv_utils/hv_string.h"
 #include "tessarin/ts_base.h"
@@ -19,6 +21,34 @@
 #include "tessarin/ts_ufile.h"
 
 namespace halvorn {
+
+// One temporary file being written, known to the process-wide registry of
+// them for as long as the object lives, so that a run ended by a signal can
+// remove what it was writing (RemoveAll). The registry stays locked from the
+// object's construction until Created(): the file is made in between, so a
+// signal either finds the file registered or comes before it is made. A
+// file left at the path by an earlier run (one killed outright) is removed
+// first, and the new one made afresh.
+class TS_TemporaryFile {
+public:
+    explicit TS_TemporaryFile(const HV_String& path);
+    TS_TemporaryFile(const TS_TemporaryFile&) = delete;
+    TS_TemporaryFile& operator=(const TS_TemporaryFile&) = delete;
+    // Forgets the path; the file itself is left alone (renamed or deleted by
+    // its writer before this).
+    ~TS_TemporaryFile();
+
+    // The file is made: other files may be registered now.
+    void Created();
+
+    // Removes every registered file and keeps the registry locked, so that
+    // no further temporary file is made: call it only as the process ends.
+    static void RemoveAll();
+
+private:
+    HV_String _path;
+    std::unique_lock<std::mutex> _making;
+};
 
 class TS_OutputFile : public TS_Base {
 public:
@@ -67,6 +97,11 @@ public:
     // The temporary path a replacing holder of `path` writes first.
     static HV_String TemporaryPath(const HV_String& path);
 
+private:
+    // Registers the temporary file of a replacing holder; made before _file.
+    std::unique_ptr<TS_TemporaryFile> _temporary;
+
+public:
     TS_UFile _file;
     TS_OutputConceptTypes::TS_ConceptType_e _concept_type;
 

@@ -261,7 +261,10 @@ void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_
 }
 
 void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
+    // Known to the registry, so that a run ended by a signal removes it.
+    TS_TemporaryFile temporary(TS_OutputFile::TemporaryPath(_path));
     TS_UFile file(TS_OutputFile::TemporaryPath(_path), TS_UFile::TS_WRITE);
+    temporary.Created();
     try {
         const TS_UString tab("\t");
         TS_UString out;
