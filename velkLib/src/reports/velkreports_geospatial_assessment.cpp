@@ -62,25 +62,38 @@ constexpr double kGeoStatuteMilesPerNauticalMile = 1.150779448;
 // taken, so that every distance stays within 1e-12 relative of it.
 constexpr double kGeoNearAntipodal = 1.0 - 1e-4;
 
-// v[k] := sin(v[k]) (geoSines) or asin(v[k]) (geoArcSines): SLEEF's
-// functions of 1-ulp accuracy, two values at a time where the target has
-// SSE2 (SLEEF picks the widest form the processor runs).
-void geoSines(double* v, std::size_t n)
-{
-    std::size_t k = 0;
+// SLEEF's sine and arcsine of 1-ulp accuracy: of one value, and of two
+// where the target has SSE2 (SLEEF picks the widest form the processor
+// runs).
+struct GeoSine {
+    static double one(double x) { return Sleef_sin_u10(x); }
 #if defined(__SSE2__)
-    for (; k + 2 <= n; k += 2) _mm_storeu_pd(v + k, Sleef_sind2_u10(_mm_loadu_pd(v + k)));
+    static __m128d two(__m128d x)
+    {
+        return Sleef_sind2_u10(x);
+    }
 #endif
-    for (; k < n; ++k) v[k] = Sleef_sin_u10(v[k]);
-}
+};
 
-void geoArcSines(double* v, std::size_t n)
+struct GeoArcSine {
+    static double one(double x) { return Sleef_asin_u10(x); }
+#if defined(__SSE2__)
+    static __m128d two(__m128d x)
+    {
+        return Sleef_asind2_u10(x);
+    }
+#endif
+};
+
+// v[k] := F(v[k]) for every k below n, two at a time where the target can.
+template <class F>
+void geoEach(double* v, std::size_t n)
 {
     std::size_t k = 0;
 #if defined(__SSE2__)
-    for (; k + 2 <= n; k += 2) _mm_storeu_pd(v + k, Sleef_asind2_u10(_mm_loadu_pd(v + k)));
+    for (; k + 2 <= n; k += 2) _mm_storeu_pd(v + k, F::two(_mm_loadu_pd(v + k)));
 #endif
-    for (; k < n; ++k) v[k] = Sleef_asin_u10(v[k]);
+    for (; k < n; ++k) v[k] = F::one(v[k]);
 }
 
 // The products of the co-location graphs, on Eigen's sparse matrices.
@@ -333,8 +346,8 @@ void GeoDistanceRows::distances(int i, int first, std::size_t count, double* out
         halfLat[k] = (p.latitude - q[k].latitude) / 2.0;
         halfLon[k] = (p.longitude - q[k].longitude) / 2.0;
     }
-    geoSines(halfLat, count);
-    geoSines(halfLon, count);
+    geoEach<GeoSine>(halfLat, count);
+    geoEach<GeoSine>(halfLon, count);
     // halfLat := the haversine term, out := its square root.
     for (std::size_t k = 0; k < count; ++k) {
         const double dLat = halfLat[k];
@@ -342,7 +355,7 @@ void GeoDistanceRows::distances(int i, int first, std::size_t count, double* out
         halfLat[k] = std::min(1.0, dLat * dLat + p.cosLatitude * q[k].cosLatitude * dLon * dLon);
         out[k] = std::sqrt(halfLat[k]);
     }
-    geoArcSines(out, count);
+    geoEach<GeoArcSine>(out, count);
     for (std::size_t k = 0; k < count; ++k) {
         if (halfLat[k] > kGeoNearAntipodal) {
             calculator_.get(i, first + static_cast<int>(k), out[k]);
