@@ -9,6 +9,7 @@
 #include <iostream>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -338,6 +339,10 @@ GeoDistanceRows::GeoDistanceRows(const kvr::geospatial::DistanceCalculator& calc
 
 void GeoDistanceRows::distances(int i, int first, std::size_t count, double* out)
 {
+    const std::size_t n = places_.size();
+    if (i < 0 || first < 0 || static_cast<std::size_t>(i) >= n || static_cast<std::size_t>(first) > n ||
+        count > n - static_cast<std::size_t>(first))
+        throw std::out_of_range("GeoDistanceRows::distances: place out of range");
     const Prepared& p = places_[static_cast<std::size_t>(i)];
     const Prepared* const q = places_.data() + first;
     double* const halfLat = halfLat_.data();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "kelvra/model/attribute.h"
 #include "kelvra/string_utils.h"
@@ -348,6 +349,10 @@ TEST_F(GeospatialReport, DistanceRowsStayWithinATrillionthOfTheCalculator)
         }
     }
     EXPECT_LE(largest, 1e-12);
+    // A place outside the set, or a row running past it, is refused.
+    EXPECT_THROW(rows.distances(n, 0, 0, row.data()), std::out_of_range);
+    EXPECT_THROW(rows.distances(0, 1, places.size(), row.data()), std::out_of_range);
+    EXPECT_THROW(rows.distances(0, -1, 0, row.data()), std::out_of_range);
 }
 
 // The distance matrix computes each pair once, a row of pairs at a time,

@@ -32,7 +32,8 @@ class GeoDistanceRows {
 public:
     explicit GeoDistanceRows(const kvr::geospatial::DistanceCalculator& calculator);
     // out[k] := the distance from place i to place first + k, for k below
-    // count; place i and those places have coordinates.
+    // count; place i and those places have coordinates. Throws
+    // std::out_of_range for i outside the places or first + count past them.
     void distances(int i, int first, std::size_t count, double* out);
 
 private:
