@@ -63,25 +63,16 @@ constexpr double kGeoStatuteMilesPerNauticalMile = 1.150779448;
 // taken, so that every distance stays within 1e-12 relative of it.
 constexpr double kGeoNearAntipodal = 1.0 - 1e-4;
 
-// SLEEF's sine and arcsine of 1-ulp accuracy: of one value, and of two
-// where the target has SSE2 (SLEEF picks the widest form the processor
-// runs).
-struct GeoSine {
-    static double one(double x) { return Sleef_sin_u10(x); }
+// SLEEF's sine (or, with `arc`, arcsine) of 1-ulp accuracy: of one value,
+// and of two where the target has SSE2 (SLEEF picks the widest form the
+// processor runs).
+template <bool arc>
+struct GeoSleef {
+    static double one(double x) { return arc ? Sleef_asin_u10(x) : Sleef_sin_u10(x); }
 #if defined(__SSE2__)
     static __m128d two(__m128d x)
     {
-        return Sleef_sind2_u10(x);
-    }
-#endif
-};
-
-struct GeoArcSine {
-    static double one(double x) { return Sleef_asin_u10(x); }
-#if defined(__SSE2__)
-    static __m128d two(__m128d x)
-    {
-        return Sleef_asind2_u10(x);
+        return arc ? Sleef_asind2_u10(x) : Sleef_sind2_u10(x);
     }
 #endif
 };
@@ -351,8 +342,8 @@ void GeoDistanceRows::distances(int i, int first, std::size_t count, double* out
         halfLat[k] = (p.latitude - q[k].latitude) / 2.0;
         halfLon[k] = (p.longitude - q[k].longitude) / 2.0;
     }
-    geoEach<GeoSine>(halfLat, count);
-    geoEach<GeoSine>(halfLon, count);
+    geoEach<GeoSleef<false> >(halfLat, count);
+    geoEach<GeoSleef<false> >(halfLon, count);
     // halfLat := the haversine term, out := its square root.
     for (std::size_t k = 0; k < count; ++k) {
         const double dLat = halfLat[k];
@@ -360,7 +351,7 @@ void GeoDistanceRows::distances(int i, int first, std::size_t count, double* out
         halfLat[k] = std::min(1.0, dLat * dLat + p.cosLatitude * q[k].cosLatitude * dLon * dLon);
         out[k] = std::sqrt(halfLat[k]);
     }
-    geoEach<GeoArcSine>(out, count);
+    geoEach<GeoSleef<true> >(out, count);
     for (std::size_t k = 0; k < count; ++k) {
         if (halfLat[k] > kGeoNearAntipodal) {
             calculator_.get(i, first + static_cast<int>(k), out[k]);
