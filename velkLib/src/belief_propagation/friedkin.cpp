@@ -171,30 +171,6 @@ struct FriedkinRows {
         }
     }
 
-    // The rows of the transpose (every stored entry, each row in ascending
-    // column order, as matrix::transpose gives them), packed; `width` is the
-    // number of columns of these rows.
-    FriedkinRows transposed() const
-    {
-        FriedkinRows out;
-        const std::size_t n = starts.empty() ? 0 : starts.size() - 1;
-        out.width = static_cast<int>(n);
-        const std::size_t count = static_cast<std::size_t>(width);
-        out.starts.assign(count + 1, 0);
-        for (const int column : columns) ++out.starts[static_cast<std::size_t>(column) + 1];
-        for (std::size_t c = 0; c < count; ++c) out.starts[c + 1] += out.starts[c];
-        out.columns.resize(out.starts[count]);
-        out.values.resize(out.starts[count]);
-        std::vector<std::size_t> next(out.starts.begin(), out.starts.end() - 1);
-        for (std::size_t r = 0; r < n; ++r)
-            for (std::size_t k = starts[r]; k < starts[r + 1]; ++k) {
-                const std::size_t at = next[static_cast<std::size_t>(columns[k])]++;
-                out.columns[at] = static_cast<int>(r);
-                out.values[at] = values[k];
-            }
-        return out;
-    }
-
     std::vector<std::size_t> starts;
     std::vector<int> columns;
     std::vector<float> values;
@@ -213,12 +189,32 @@ void friedkinProduct(const FriedkinRows& rows, const std::vector<float>& current
     const std::size_t* const starts = rows.starts.data();
     const int* const columns = rows.columns.data();
     const float* const values = rows.values.data();
+    float* const out = next.data();
     if (static_cast<std::size_t>(rows.width) <= size) {
-        // No column can lie past the vector.
-        for (std::size_t i = 0; i < n; ++i) {
+        // No column can lie past the vector. Two rows at a time: each sum
+        // keeps its own order, and the two chains of additions overlap
+        // while the reads of x wait on memory.
+        std::size_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            std::size_t a = starts[i];
+            std::size_t b = starts[i + 1];
+            const std::size_t aEnd = b;
+            const std::size_t bEnd = starts[i + 2];
+            float first = 0;
+            float second = 0;
+            for (; a < aEnd && b < bEnd; ++a, ++b) {
+                first += values[a] * x[columns[a]];
+                second += values[b] * x[columns[b]];
+            }
+            for (; a < aEnd; ++a) first += values[a] * x[columns[a]];
+            for (; b < bEnd; ++b) second += values[b] * x[columns[b]];
+            out[i] = first;
+            out[i + 1] = second;
+        }
+        if (i < n) {
             float sum = 0;
             for (std::size_t k = starts[i], end = starts[i + 1]; k < end; ++k) sum += values[k] * x[columns[k]];
-            next[i] = sum;
+            out[i] = sum;
         }
         return;
     }
@@ -228,7 +224,7 @@ void friedkinProduct(const FriedkinRows& rows, const std::vector<float>& current
             const std::size_t column = static_cast<std::size_t>(columns[k]);
             if (column < size) sum += values[k] * x[column];
         }
-        next[i] = sum;
+        out[i] = sum;
     }
 }
 
@@ -241,6 +237,35 @@ void friedkinMix(const FriedkinDenseGraph& alphaMatrix, const std::vector<float>
         const float x0 = static_cast<std::size_t>(i) < initial.size() ? initial[static_cast<std::size_t>(i)] : 0.0f;
         next[static_cast<std::size_t>(i)] = (1 - alpha) * x0 + alpha * next[static_cast<std::size_t>(i)];
     }
+}
+
+// next := kept + alpha next per node (friedkinMix with kept = (1 - alpha)
+// x0, both as long as next); answers the largest |x - next| over the nodes
+// both hold, as the float comparisons of the norm take it (a NaN change
+// does not count). The changes go to four maxima side by side, whose order
+// does not change the largest.
+float friedkinMixSparse(const std::vector<float>& alphas, const std::vector<float>& kept,
+                        const std::vector<float>& x, std::vector<float>& next)
+{
+    const std::size_t n = next.size();
+    float* const out = next.data();
+    const float* const alpha = alphas.data();
+    const float* const base = kept.data();
+    for (std::size_t i = 0; i < n; ++i) out[i] = base[i] + alpha[i] * out[i];
+    const std::size_t common = std::min(x.size(), n);
+    const float* const before = x.data();
+    float largest[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= common; i += 4)
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            const float difference = std::fabs(before[i + lane] - out[i + lane]);
+            largest[lane] = difference > largest[lane] ? difference : largest[lane];
+        }
+    for (; i < common; ++i) {
+        const float difference = std::fabs(before[i] - out[i]);
+        largest[0] = difference > largest[0] ? difference : largest[0];
+    }
+    return std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
 }
 
 // The ego's index in its node set, with the ego lookup's messages.
@@ -396,41 +421,100 @@ bool friedkinHasSocialGraph(const Friedkin<Net>& engine, const Net& network)
     return false;
 }
 
+// A graph joining two interaction node sets that have positions, with the
+// offsets of its rows and columns in W.
+template <class Graph>
+struct FriedkinTerm {
+    const Graph* graph;
+    int rowOffset;
+    int colOffset;
+};
+
+// The terms of the social W, in network order (positions already set).
+template <class Net>
+std::vector<FriedkinTerm<typename Net::Graph> > friedkinSocialTerms(const Friedkin<Net>& engine,
+                                                                    const Net& network)
+{
+    std::vector<FriedkinTerm<typename Net::Graph> > terms;
+    const auto& offsets = engine.nodesetPositions.offsets;
+    for (const auto& graph : network.graphs) {
+        if (!engine.isNodesetId(graph.id.type.source) || !engine.isNodesetId(graph.id.type.target)) continue;
+        const auto source = offsets.find(graph.id.type.source);
+        const auto target = offsets.find(graph.id.type.target);
+        if (source == offsets.end() || target == offsets.end()) continue;
+        terms.push_back({&graph, source->second, target->second});
+    }
+    return terms;
+}
+
+// Row `row` (below n) of an n x n social term without cells: every term's
+// cells of that row at their offsets, added in term order to a start of 0,
+// columns from n on left out. True when two terms met on one cell.
+bool friedkinFillRow(const std::vector<FriedkinTerm<FriedkinSparseGraph> >& terms, int row, int n,
+                     sparse_matrix::CompressedRowT<float>& into)
+{
+    bool merged = false;
+    for (const auto& term : terms) {
+        const int r = row - term.rowOffset;
+        if (r < 0 || r >= term.graph->rows()) continue;
+        const auto& from = term.graph->edges.row(r);
+        const std::size_t size = from.size();
+        if (size == 0) continue;
+        if (into.empty() && term.colOffset == 0 && from.index(size - 1) < n) {
+            // The cells are the term's own: the row copied whole, each value
+            // then taken as 0 + value.
+            into = from;
+            float* const values = into.valuePtr();
+            for (std::size_t k = 0; k < size; ++k) values[k] = 0.0f + values[k];
+            continue;
+        }
+        into.reserve(size);
+        for (std::size_t k = 0; k < size; ++k) {
+            const int col = from.index(k) + term.colOffset;
+            if (col >= n) continue;
+            const std::size_t before = into.size();
+            into.atWithInsertion(col, 0.0f) += from.value(k);
+            if (into.size() == before) merged = true;
+        }
+    }
+    return merged;
+}
+
+// The rows' arrays of W and of the terms a few rows ahead of `row`.
+void friedkinPrefetchAhead(const std::vector<FriedkinTerm<FriedkinSparseGraph> >& terms, int row, int n,
+                           const FriedkinSparseGraph& w)
+{
+    const int ahead = row + kFriedkinAhead;
+    if (ahead >= n) return;
+    friedkinPrefetchRow(w.edges.row(ahead));
+    for (const auto& term : terms) {
+        const int r = ahead - term.rowOffset;
+        if (r >= 0 && r < term.graph->rows()) friedkinPrefetchRow(term.graph->edges.row(r));
+    }
+}
+
 // S := n x n without cells, then every interaction graph added at its node
 // sets' offsets, in network order (positions already set).
 template <class Net>
 void friedkinFillSocial(const Friedkin<Net>& engine, const Net& network, typename Net::Graph& S)
 {
     using Graph = typename Net::Graph;
-    const auto& offsets = engine.nodesetPositions.offsets;
     const int n = engine.nodesetPositions.total;
     friedkinResize(S, n, n);
-    for (const Graph& graph : network.graphs) {
-        if (!engine.isNodesetId(graph.id.type.source) || !engine.isNodesetId(graph.id.type.target)) continue;
-        const auto source = offsets.find(graph.id.type.source);
-        const auto target = offsets.find(graph.id.type.target);
-        if (source == offsets.end() || target == offsets.end()) continue;
-        for (int r = 0; r < graph.rows(); ++r) {
-            const int row = r + source->second;
-            if (row >= n) break;
-            if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
-                // Straight into the row (its number and columns are in range),
-                // room made once.
-                if (r + kFriedkinAhead < graph.rows() && row + kFriedkinAhead < n) {
-                    friedkinPrefetchRow(graph.edges.row(r + kFriedkinAhead));
-                    friedkinPrefetchRow(S.edges.row(row + kFriedkinAhead));
-                }
-                const auto& from = graph.edges.row(r);
-                auto& into = S.edges.row(row);
-                into.reserve(from.size());
-                for (std::size_t k = 0; k < from.size(); ++k) {
-                    const int col = from.index(k) + target->second;
-                    if (col >= n) continue;
-                    into.atWithInsertion(col, 0.0f) += from.value(k);
-                }
-            } else {
+    const auto terms = friedkinSocialTerms(engine, network);
+    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
+        for (int row = 0; row < n; ++row) {
+            friedkinPrefetchAhead(terms, row, n, S);
+            friedkinFillRow(terms, row, n, S.edges.row(row));
+        }
+    } else {
+        for (const auto& term : terms) {
+            const Graph& graph = *term.graph;
+            for (int r = 0; r < graph.rows(); ++r) {
+                const int row = r + term.rowOffset;
+                if (row >= n) break;
                 for (auto it = graph.edgesBegin(r), end = graph.edgesEnd(r); it != end; ++it) {
-                    const int col = it.alter() + target->second;
+                    const int col = it.alter() + term.colOffset;
                     if (col >= n) continue;
                     S(row, col) += it.value();
                 }
@@ -451,14 +535,61 @@ bool Friedkin<Net>::computeSocialW(const Net& network, Graph& S)
 
 namespace {
 
+// Room in `t` for the transpose of the n x n social term: per column of W,
+// every cell of the terms in it (two terms meeting on one cell leave a gap,
+// closed by friedkinCloseGaps). `next`: the first free place per column.
+void friedkinTransposeRoom(const std::vector<FriedkinTerm<FriedkinSparseGraph> >& terms, int n,
+                           FriedkinRows& t, std::vector<std::size_t>& next)
+{
+    const std::size_t count = static_cast<std::size_t>(n);
+    t.width = n;
+    t.starts.assign(count + 1, 0);
+    std::size_t* const starts = t.starts.data();
+    for (const auto& term : terms)
+        for (int r = 0; r < term.graph->rows() && r + term.rowOffset < n; ++r) {
+            const auto& from = term.graph->edges.row(r);
+            const int* const columns = from.indexPtr();
+            for (std::size_t k = 0, size = from.size(); k < size; ++k) {
+                const int col = columns[k] + term.colOffset;
+                if (col < n) ++starts[col + 1];
+            }
+        }
+    for (std::size_t c = 0; c < count; ++c) starts[c + 1] += starts[c];
+    t.columns.resize(starts[count]);
+    t.values.resize(starts[count]);
+    next.assign(t.starts.begin(), t.starts.end() - 1);
+}
+
+// Each column's cells moved up to the end of the one before it.
+void friedkinCloseGaps(const std::vector<std::size_t>& next, FriedkinRows& t)
+{
+    std::size_t at = 0;
+    for (std::size_t c = 0; c + 1 < t.starts.size(); ++c) {
+        const std::size_t begin = t.starts[c];
+        const std::size_t end = next[c];
+        t.starts[c] = at;
+        std::copy(t.columns.begin() + static_cast<std::ptrdiff_t>(begin),
+                  t.columns.begin() + static_cast<std::ptrdiff_t>(end),
+                  t.columns.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy(t.values.begin() + static_cast<std::ptrdiff_t>(begin),
+                  t.values.begin() + static_cast<std::ptrdiff_t>(end),
+                  t.values.begin() + static_cast<std::ptrdiff_t>(at));
+        at += end - begin;
+    }
+    t.starts.back() = at;
+    t.columns.resize(at);
+    t.values.resize(at);
+}
+
 // computeW of the sparse W. The social term is built in W's own rows, which
 // keep their room from run to run, instead of in a graph of its own that W
 // then copies: the cells are those add() gives (a W that had rows takes each
-// cell as 0 + value, as adding to its empty cells does). With `packed`, W's
-// rows are also packed there as they are normalised.
+// cell as 0 + value, as adding to its empty cells does). Each row is filled,
+// normalised and, with `transposed`, written into the packed rows of W's
+// transpose (row c: W's cells of column c, their rows ascending) in one pass.
 template <class Net>
 void friedkinSparseW(Friedkin<Net>& engine, const Net& network, typename Friedkin<Net>::WGraph& w,
-                     FriedkinRows* packed)
+                     FriedkinRows* transposed)
 {
     using Graph = typename Net::Graph;
     w.clearTerms();
@@ -468,20 +599,16 @@ void friedkinSparseW(Friedkin<Net>& engine, const Net& network, typename Friedki
     const int n = engine.nodesetPositions.total;
     if (rowsBefore != 0 && (rowsBefore != n || w.cols() != n))
         throw kvr_exception("Could not add the network to W because of incompatible dimensions");
-    friedkinFillSocial(engine, network, static_cast<Graph&>(w));
-    if (packed != nullptr) {
-        const std::size_t total = w.edges.nonZeros();
-        packed->starts.assign(1, 0);
-        packed->starts.reserve(static_cast<std::size_t>(n) + 1);
-        packed->columns.resize(total);
-        packed->values.resize(total);
-        packed->width = n;
-    }
-    // supNormalizeRows row by row (absoluteRowSum, then rowNormalize).
-    std::size_t at = 0;
+    const auto terms = friedkinSocialTerms(engine, network);
+    friedkinResize(static_cast<Graph&>(w), n, n);
+    std::vector<std::size_t> next;
+    if (transposed != nullptr) friedkinTransposeRoom(terms, n, *transposed, next);
+    bool merged = false;
     for (int r = 0; r < n; ++r) {
-        if (r + kFriedkinAhead < n) friedkinPrefetchRow(w.edges.row(r + kFriedkinAhead));
+        friedkinPrefetchAhead(terms, r, n, w);
         auto& row = w.edges.row(r);
+        if (friedkinFillRow(terms, r, n, row)) merged = true;
+        // supNormalizeRows row by row (absoluteRowSum, then rowNormalize).
         float* const values = row.valuePtr();
         const std::size_t size = row.size();
         float sum = 0;
@@ -490,13 +617,18 @@ void friedkinSparseW(Friedkin<Net>& engine, const Net& network, typename Friedki
             for (std::size_t k = 0; k < size; ++k) values[k] /= sum;
         if (rowsBefore != 0)
             for (std::size_t k = 0; k < size; ++k) values[k] = 0.0f + values[k];
-        if (packed != nullptr) {
-            std::copy(row.indexPtr(), row.indexPtr() + size, packed->columns.data() + at);
-            std::copy(values, values + size, packed->values.data() + at);
-            at += size;
-            packed->starts.push_back(at);
+        if (transposed != nullptr) {
+            const int* const columns = row.indexPtr();
+            int* const toColumns = transposed->columns.data();
+            float* const toValues = transposed->values.data();
+            for (std::size_t k = 0; k < size; ++k) {
+                const std::size_t at = next[static_cast<std::size_t>(columns[k])]++;
+                toColumns[at] = r;
+                toValues[at] = values[k];
+            }
         }
     }
+    if (transposed != nullptr && merged) friedkinCloseGaps(next, *transposed);
     ++w.termCount;
 }
 
@@ -716,7 +848,7 @@ void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
     }
     initializeAlpha(network, n, g);
     // The sparse product walks the rows of W's transpose once per
-    // iteration: W's rows are packed as W is made, and transposed once.
+    // iteration: they are packed as W is made.
     FriedkinRows packed;
     if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>)
         friedkinSparseW(*this, network, W, &packed);
@@ -725,38 +857,32 @@ void Friedkin<Net>::run(const Net& network, const BeliefNode& belief)
     if (W.termCount < 1)
         throw kvr_exception("Friedkin's algorithm could not be run because there is no interaction network.");
     Graph Wt;
-    if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
-        packed = packed.transposed();
-    } else {
+    if constexpr (!std::is_same_v<Graph, FriedkinSparseGraph>) {
         friedkinResize(Wt, W.cols(), W.rows());
         for (int r = 0; r < W.rows(); ++r)
             for (auto it = W.edgesBegin(r), end = W.edgesEnd(r); it != end; ++it) Wt(it.alter(), r) = it.value();
     }
     std::vector<float> x = x0;
     std::vector<float> next;
-    // Alpha per node as friedkinMix reads it.
-    std::vector<float> alphas(static_cast<std::size_t>(std::max(W.cols(), 0)));
-    for (std::size_t i = 0; i < alphas.size(); ++i)
-        alphas[i] = static_cast<int>(i) < alphaMatrix.rows() && alphaMatrix.cols() > 0 ? alphaMatrix(static_cast<int>(i), 0)
-                                                                                       : 0.0f;
+    // Per node of W's columns, alpha and (1 - alpha) x0 as friedkinMix takes
+    // them (0 past their ends): the same at every iteration.
+    const std::size_t columns = static_cast<std::size_t>(std::max(W.cols(), 0));
+    std::vector<float> alphas(columns);
+    std::vector<float> kept(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        const float alpha = static_cast<int>(i) < alphaMatrix.rows() && alphaMatrix.cols() > 0
+                                ? alphaMatrix(static_cast<int>(i), 0)
+                                : 0.0f;
+        const float initial = i < x0.size() ? x0[i] : 0.0f;
+        alphas[i] = alpha;
+        kept[i] = (1 - alpha) * initial;
+    }
     const float tol = static_cast<float>(tolerance);
     for (int t = 0; t < maxIterations; ++t) {
         float norm = 0;
         if constexpr (std::is_same_v<Graph, FriedkinSparseGraph>) {
             friedkinProduct(packed, x, next);
-            // friedkinMix and the norm in one pass (the listeners see
-            // both vectors read-only).
-            const std::size_t common = std::min(x.size(), next.size());
-            for (std::size_t i = 0; i < next.size(); ++i) {
-                const float alpha = i < alphas.size() ? alphas[i] : 0.0f;
-                const float initial = i < x0.size() ? x0[i] : 0.0f;
-                const float mixed = (1 - alpha) * initial + alpha * next[i];
-                next[i] = mixed;
-                if (i < common) {
-                    const float difference = std::fabs(x[i] - mixed);
-                    if (difference > norm) norm = difference;
-                }
-            }
+            norm = friedkinMixSparse(alphas, kept, x, next);
         } else {
             updateBeliefs(Wt, x0, x, next);
             for (std::size_t i = 0; i < x.size() && i < next.size(); ++i) {

@@ -109,11 +109,14 @@ struct EntryView {
 // A graph's rows, or its transpose's, in one block: the right-hand operand
 // of a product is read row by row in the order of the left one's columns,
 // which jumps across the whole graph; one compact block (32-bit offsets,
-// column and value side by side) keeps those reads few and close.
+// column and value side by side) keeps those reads few and close. With
+// `binary` the graph is read as dichotomizing it by "not 0" leaves it: each
+// value that is not 0 (a NaN included) becomes 1 and the entries holding 0
+// are gone.
 struct BlockRows {
     enum Kind { Same, Transposed };
 
-    BlockRows(const Store& m, Kind kind)
+    BlockRows(const Store& m, Kind kind, bool binary = false)
     {
         const int rows = m.rows();
         const std::size_t total = m.edges.nonZeros();
@@ -126,23 +129,40 @@ struct BlockRows {
             Entry* out = entries.data();
             for (int r = 0; r < rows; ++r) {
                 const auto& row = m.edges.row(r);
-                for (std::size_t p = 0; p < row.size(); ++p) *out++ = {row.index(p), row.value(p)};
+                const int* const cols = row.indexPtr();
+                const float* const values = row.valuePtr();
+                const std::size_t size = row.size();
+                if (binary) {
+                    for (std::size_t p = 0; p < size; ++p)
+                        if (values[p] != 0.0f) *out++ = {cols[p], 1.0f};
+                } else {
+                    for (std::size_t p = 0; p < size; ++p) *out++ = {cols[p], values[p]};
+                }
                 start.push_back(static_cast<std::uint32_t>(out - entries.data()));
             }
+            entries.resize(static_cast<std::size_t>(out - entries.data()));
             return;
         }
-        // Row c lists the stored entries of column c, their row numbers ascending.
+        // Row c lists the (kept) entries of column c, their row numbers ascending.
         start.assign(static_cast<std::size_t>(m.cols()) + 1, 0);
         for (int r = 0; r < rows; ++r) {
             const auto& row = m.edges.row(r);
-            for (std::size_t p = 0; p < row.size(); ++p) ++start[static_cast<std::size_t>(row.index(p)) + 1];
+            const int* const cols = row.indexPtr();
+            const float* const values = row.valuePtr();
+            for (std::size_t p = 0, size = row.size(); p < size; ++p)
+                if (!binary || values[p] != 0.0f) ++start[static_cast<std::size_t>(cols[p]) + 1];
         }
         for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        entries.resize(start.back());
         std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
         for (int r = 0; r < rows; ++r) {
             const auto& row = m.edges.row(r);
-            for (std::size_t p = 0; p < row.size(); ++p)
-                entries[next[static_cast<std::size_t>(row.index(p))]++] = {r, row.value(p)};
+            const int* const cols = row.indexPtr();
+            const float* const values = row.valuePtr();
+            for (std::size_t p = 0, size = row.size(); p < size; ++p) {
+                if (binary && !(values[p] != 0.0f)) continue;
+                entries[next[static_cast<std::size_t>(cols[p])]++] = {r, binary ? 1.0f : values[p]};
+            }
         }
     }
     EntryView operator()(int r) const
@@ -164,17 +184,20 @@ class Accumulator {
 public:
     explicit Accumulator(int width)
         : sums_(static_cast<std::size_t>(width)),
-          lastRow_(static_cast<std::size_t>(width), -1),
+          marks_((static_cast<std::size_t>(width) + 63) / 64, 0),
+          words_((marks_.size() + 63) / 64, 0),
           touched_(static_cast<std::size_t>(width))
     {
     }
 
-    // Row i of L·R; its columns in the order first reached.
+    // Row i of L·R; its columns in the order first reached, each marked
+    // (and each word of marks that holds one marked in words_).
     template <class Left, class Right>
     std::size_t gather(const Left& left, const Right& right, int i)
     {
         float* const sums = sums_.data();
-        int* const lastRow = lastRow_.data();
+        std::uint64_t* const marks = marks_.data();
+        std::uint64_t* const words = words_.data();
         int* const touched = touched_.data();
         std::size_t n = 0;
         const auto l = left(i);
@@ -184,8 +207,11 @@ public:
             for (std::size_t q = 0; q < r.size; ++q) {
                 const int j = r.col(q);
                 const float term = x * r.value(q);
-                if (lastRow[j] != i) {
-                    lastRow[j] = i;
+                const std::size_t w = static_cast<std::size_t>(j) >> 6;
+                const std::uint64_t bit = std::uint64_t(1) << (j & 63);
+                if ((marks[w] & bit) == 0) {
+                    marks[w] |= bit;
+                    words[w >> 6] |= std::uint64_t(1) << (w & 63);
                     sums[j] = term;
                     touched[n++] = j;
                 } else {
@@ -196,80 +222,80 @@ public:
         return n;
     }
 
-    // The first n gathered columns of row i, ascending.
-    void sortColumns(int i, std::size_t n)
+    // The n gathered columns ascending, their marks cleared. Few columns
+    // are sorted; more are read off the marks in order, visiting only the
+    // words of marks that hold one.
+    void sortColumns(std::size_t n)
     {
         int* const touched = touched_.data();
-        const int width = static_cast<int>(sums_.size());
-        if (n * 16 < sums_.size()) {
-            // Few columns out of many: sort them; otherwise a pass over the
-            // marks finds them in order.
-            std::sort(touched, touched + n);
+        std::uint64_t* const marks = marks_.data();
+        std::uint64_t* const words = words_.data();
+        if (n <= kSortedFew) {
+            for (std::size_t k = 1; k < n; ++k) {
+                const int column = touched[k];
+                std::size_t at = k;
+                for (; at > 0 && touched[at - 1] > column; --at) touched[at] = touched[at - 1];
+                touched[at] = column;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t w = static_cast<std::size_t>(touched[k]) >> 6;
+                marks[w] = 0;
+                words[w >> 6] = 0;
+            }
             return;
         }
+        int lowest = touched[0];
+        for (std::size_t k = 1; k < n; ++k) lowest = std::min(lowest, touched[k]);
         std::size_t k = 0;
-        for (int j = 0; j < width; ++j)
-            if (lastRow_[static_cast<std::size_t>(j)] == i) touched[k++] = j;
+        for (std::size_t upper = static_cast<std::size_t>(lowest) >> 12; k < n; ++upper) {
+            std::uint64_t held = words[upper];
+            words[upper] = 0;
+            while (held != 0) {
+                const std::size_t w = upper * 64 + static_cast<std::size_t>(__builtin_ctzll(held));
+                held &= held - 1;
+                std::uint64_t word = marks[w];
+                marks[w] = 0;
+                while (word != 0) {
+                    touched[k++] = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+                    word &= word - 1;
+                }
+            }
+        }
     }
 
     int column(std::size_t k) const { return touched_[k]; }
     float sum(int j) const { return sums_[static_cast<std::size_t>(j)]; }
 
 private:
+    // Up to this many columns an insertion sort orders them.
+    static constexpr std::size_t kSortedFew = 8;
+
     std::vector<float> sums_;
-    std::vector<int> lastRow_;
+    std::vector<std::uint64_t> marks_;
+    std::vector<std::uint64_t> words_;
     std::vector<int> touched_;
 };
 
-// out := L·R, `rows` x `cols`.
+// out := L·R, `rows` x `cols`; with `dropDiagonal` the cells (i, i) are
+// left out. Rows already of that shape keep their room, so a graph just
+// added with room in every row fills most rows without allocating again.
 template <class Left, class Right>
-void rowProduct(const Left& left, const Right& right, int rows, int cols, Store& out)
+void rowProduct(const Left& left, const Right& right, int rows, int cols, bool dropDiagonal, Store& out)
 {
     out.edges.resize(rows, cols);
     Accumulator gathered(cols);
     for (int i = 0; i < rows; ++i) {
         const std::size_t n = gathered.gather(left, right, i);
         if (n == 0) continue;
-        gathered.sortColumns(i, n);
+        gathered.sortColumns(n);
         auto& row = out.edges.row(i);
         row.reserve(n);
         for (std::size_t k = 0; k < n; ++k) {
             const int j = gathered.column(k);
+            if (dropDiagonal && j == i) continue;
             row.append(j, gathered.sum(j));
         }
     }
-}
-
-// out := Aᵀ·B, `rows` (A's columns) x `cols` (B's columns), through its
-// transpose Bᵀ·A: row j of that walks the rows k of B holding column j,
-// ascending, and reads A's row k, so the sums are the same ones; written
-// column by column into out's rows it leaves them in ascending order with
-// no sorting, and the rows read at random are those of A.
-void transpose1Product(const Store& a, const Store& b, int rows, int cols, Store& out)
-{
-    const BlockRows left(b, BlockRows::Transposed);
-    const BlockRows right(a, BlockRows::Same);
-    Accumulator gathered(rows);
-    std::vector<std::size_t> start(static_cast<std::size_t>(cols) + 1, 0);
-    std::vector<int> at;
-    std::vector<float> values;
-    std::vector<std::size_t> perRow(static_cast<std::size_t>(rows), 0);
-    for (int j = 0; j < cols; ++j) {
-        const std::size_t n = gathered.gather(left, right, j);
-        for (std::size_t k = 0; k < n; ++k) {
-            const int i = gathered.column(k);
-            at.push_back(i);
-            values.push_back(gathered.sum(i));
-            ++perRow[static_cast<std::size_t>(i)];
-        }
-        start[static_cast<std::size_t>(j) + 1] = at.size();
-    }
-    out.edges.resize(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        if (perRow[static_cast<std::size_t>(i)] != 0) out.edges.row(i).reserve(perRow[static_cast<std::size_t>(i)]);
-    for (int j = 0; j < cols; ++j)
-        for (std::size_t p = start[static_cast<std::size_t>(j)]; p < start[static_cast<std::size_t>(j) + 1]; ++p)
-            out.edges.row(at[p]).append(j, values[p]);
 }
 
 // The product's rows and columns; false when the operands do not fit.
@@ -293,20 +319,21 @@ bool productShape(Product kind, const Graph& a, const Graph& b, int& rows, int& 
     return false;
 }
 
-// Fills `out` (neither operand) with the product of a fitting shape. Rows
-// already of that shape keep their room, so a graph just added with room in
-// every row fills most rows without allocating again.
+// Fills `out` (neither operand) with the product of a fitting shape. Aᵀ·B
+// walks the rows of Aᵀ (each lists the rows k of A holding its column,
+// ascending) against B's rows: the same sums in the same order.
 void fillProduct(Product kind, const Graph& a, const Graph& b, int rows, int cols, Store& out)
 {
     switch (kind) {
         case Product::AB:
-            rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Same), rows, cols, out);
+            rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Same), rows, cols, false, out);
             break;
         case Product::AtB:
-            transpose1Product(a, b, rows, cols, out);
+            rowProduct(BlockRows(a, BlockRows::Transposed), BlockRows(b, BlockRows::Same), rows, cols, false,
+                       out);
             break;
         case Product::ABt:
-            rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Transposed), rows, cols, out);
+            rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Transposed), rows, cols, false, out);
             break;
     }
 }
@@ -404,24 +431,28 @@ bool fold(Net& net, const kvr::GraphID& source, FoldOptions options, MeasureGrap
     if (findGraph(net, request.id) != nullptr) return false;
 
     const bool transposeFirst = options.transpose && !graph->matrixProperties.symmetric;
-    const bool binarizeFirst = options.binarize && !graph->matrixProperties.binary;
-    Graph working;
-    const Graph* p = graph;
-    if (transposeFirst || binarizeFirst) {
-        if (transposeFirst)
-            kvr::graphalgs::transpose(*graph, working);
-        else
-            working = *graph;
-        if (binarizeFirst) {
-            kvr::graphalgs::dichotomize(working, kvr::graphalgs::NOT_EQUALS, 0.0f);
-            working.matrixProperties.binary = true;
-        }
-        p = &working;
-    }
+    const bool binary = options.binarize && !graph->matrixProperties.binary;
+    // P·Pᵀ with P the source or its transpose, binarised when asked: P's rows
+    // read against those of Pᵀ, both taken from the source as they are
+    // needed, so that neither P nor its binarised copy is built as a graph.
+    const int rows = transposeFirst ? graph->cols() : graph->rows();
+    const int inner = transposeFirst ? graph->rows() : graph->cols();
 
     Graph& derived = request.create();
-    const bool ok = productIntoDerived(Product::ABt, *p, *p, derived);
-    if (ok && options.removeDiagonal) kvr::graphalgs::removeDiagonal(derived);
+    const bool ok = rows > 0 && inner > 0 && derived.rows() == rows && derived.cols() == rows;
+    if (ok) {
+        const bool drop = options.removeDiagonal;
+        if (transposeFirst)
+            rowProduct(BlockRows(*graph, BlockRows::Transposed, binary),
+                       BlockRows(*graph, BlockRows::Same, binary), rows, rows, drop, derived);
+        else if (binary)
+            rowProduct(BlockRows(*graph, BlockRows::Same, true),
+                       BlockRows(*graph, BlockRows::Transposed, true), rows, rows, drop, derived);
+        else
+            rowProduct(StoredRows{*graph}, BlockRows(*graph, BlockRows::Transposed), rows, rows, drop,
+                       derived);
+        if (drop) kvr::graphalgs::removeDiagonal(derived);
+    }
     allowSelfLoopsWhereDataHasThem(derived);
     return ok;
 }

@@ -301,8 +301,9 @@ TEST(FriedkinEngine, SparseUpdateIsTheWalkedSum)
 // set-up (kept here: B0 and its column, the block matrix added cell by cell,
 // WGraph::add, the transpose walked), bit for bit, over two runs of one
 // engine (the second adds into a W that has rows, which makes a -0 cell 0)
-// with two interaction node sets, two belief graphs of one node set, stored
-// zeros and a cell that normalises to -0; a network of another size then
+// with two interaction node sets, two belief graphs of one node set, two
+// graphs of one type that share cells, stored zeros and a cell that
+// normalises to -0; a network of another size then
 // fails on W's dimensions either way.
 TEST(FriedkinEngine, BasicRunIsTheFormerSetUp)
 {
@@ -332,8 +333,12 @@ TEST(FriedkinEngine, BasicRunIsTheFormerSetUp)
     fill(fkAgents, fkBeliefs, "ab", 90);
     fill(fkOrgs, fkBeliefs, "ob", 30);
     fill(fkAgents, fkBeliefs, "ab2", 40);
+    // A second agent x agent graph: where it meets "aa" on a cell the two
+    // values add up.
+    auto aa2 = fill(fkAgents, fkAgents, "aa2", 300);
     aa->setEdge(5, 0, -std::numeric_limits<float>::denorm_min());
     aa->setEdge(5, 1, 10.0f);
+    aa2->setEdge(5, 0, 0.0f);
 
     const auto formerRun = [&network](Engine& engine, Engine::WGraph& w, const std::string& node) {
         Graph B0;

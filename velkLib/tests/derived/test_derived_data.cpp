@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "derived_test_support.h"
 #include "kelvra/algebra/eigen_operations.h"
+#include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/sparse_matrix_eigen.h"
 #include "velk/netcache/net_cache.h"
@@ -201,13 +203,13 @@ TEST(DerivedData, MultiplyAndTranspose1)
 
 namespace {
 
-// A random rows x cols graph, about a third of its cells stored, with
-// values whose sums round differently in another order (1e7 beside 0.1),
-// signed zeros and stored zeros.
-Graph randomGraph(std::mt19937& rng, int rows, int cols)
+// A random rows x cols graph, about one cell in `keepOneIn` stored (a
+// third by default), with values whose sums round differently in another
+// order (1e7 beside 0.1), signed zeros and stored zeros.
+Graph randomGraph(std::mt19937& rng, int rows, int cols, int keepOneIn = 3)
 {
     static const float values[] = {0.1f, -0.7f, 3.3f, 1e7f, -1e-3f, 0.0f, -0.0f, 2.5f, -1e7f, 0.3f};
-    std::uniform_int_distribution<int> pick(0, 9), keep(0, 2);
+    std::uniform_int_distribution<int> pick(0, 9), keep(0, keepOneIn - 1);
     Graph g;
     g.edges.resize(rows, cols);
     for (int r = 0; r < rows; ++r)
@@ -244,11 +246,17 @@ TEST(DerivedData, ProductsMatchTheSparseAlgebraBitForBit)
     const Graph b = randomGraph(rng, 30, 35);   // 30 x 35: A·B
     const Graph c = randomGraph(rng, 40, 25);   // 40 x 25: Aᵀ·C
     const Graph d = randomGraph(rng, 20, 30);   // 20 x 30: A·Dᵀ
-    EigenSparse<float> ea, eb, ec, ed;
+    // Rows of few products over many columns, and of many over more
+    // columns than one word of marks per 64 words holds (9000).
+    const Graph sparse = randomGraph(rng, 40, 30, 15);    // 40 x 30, 2 a row
+    const Graph wide = randomGraph(rng, 30, 9000, 1500);  // 30 x 9000, 6 a row
+    EigenSparse<float> ea, eb, ec, ed, es, ew;
     sparse_matrix::toEigen(a, ea);
     sparse_matrix::toEigen(b, eb);
     sparse_matrix::toEigen(c, ec);
     sparse_matrix::toEigen(d, ed);
+    sparse_matrix::toEigen(sparse, es);
+    sparse_matrix::toEigen(wide, ew);
     struct Case {
         const char* name;
         bool (*ours)(const Graph&, const Graph&, Graph&);
@@ -267,6 +275,9 @@ TEST(DerivedData, ProductsMatchTheSparseAlgebraBitForBit)
         {"Aᵀ·A", multiplyTranspose1Graphs, a, a, matrix::eigen_multiply_transpose1, ea, ea},
         {"A·Dᵀ", multiplyTranspose2Graphs, a, d, matrix::eigen_multiply_transpose2, ea, ed},
         {"A·Aᵀ", multiplyTranspose2Graphs, a, a, matrix::eigen_multiply_transpose2, ea, ea},
+        {"S·W", multiplyGraphs, sparse, wide, ab, es, ew},
+        {"A·W", multiplyGraphs, a, wide, ab, ea, ew},
+        {"Wᵀ·W", multiplyTranspose1Graphs, wide, wide, matrix::eigen_multiply_transpose1, ew, ew},
     };
     for (const Case& t : cases) {
         Graph ours;
@@ -285,6 +296,44 @@ TEST(DerivedData, ProductsMatchTheSparseAlgebraBitForBit)
     EXPECT_FALSE(multiplyTranspose1Graphs(a, b, untouched));  // 40 rows against 30
     EXPECT_FALSE(multiplyTranspose2Graphs(a, c, untouched));  // 30 columns against 25
     EXPECT_EQ(storedBits(untouched), storedBits(b));
+}
+
+// fold is the product of the steps its options name, bit for bit: the
+// source transposed and dichotomized by "not 0" as asked, P·Pᵀ, then the
+// diagonal removed, on a random source with stored and signed zeros and a
+// NaN.
+TEST(DerivedData, FoldIsItsStepsBitForBit)
+{
+    std::mt19937 rng(11);
+    const kvr::NodeSetID rowsSet(kvr::Resource, "R"), colsSet(kvr::Agent, "C");
+    const kvr::GraphID sourceId(rowsSet, colsSet, "R x C");
+    Graph source = randomGraph(rng, 40, 25);
+    source.setEdge(3, 4, std::numeric_limits<float>::quiet_NaN());
+    for (int k = 0; k < 8; ++k) {
+        const FoldOptions options{(k & 1) != 0, (k & 2) != 0, (k & 4) != 0};
+        const std::string name = "transpose " + std::to_string(options.transpose) + " binarize " +
+                                 std::to_string(options.binarize) + " removeDiagonal " +
+                                 std::to_string(options.removeDiagonal);
+        Network net;
+        net.addGraph(sourceId, source);
+        const kvr::NodeSetID& folded = options.transpose ? colsSet : rowsSet;
+        const kvr::GraphID target(folded, folded, "Folded");
+        MeasureGraph<Network> request(net, target);
+        ASSERT_TRUE(fold(net, sourceId, options, request)) << name;
+
+        Graph p;
+        if (options.transpose)
+            kvr::graphalgs::transpose(source, p);
+        else
+            p = source;
+        if (options.binarize) kvr::graphalgs::dichotomize(p, kvr::graphalgs::NOT_EQUALS, 0.0f);
+        Graph expected;
+        ASSERT_TRUE(multiplyTranspose2Graphs(p, p, expected)) << name;
+        if (options.removeDiagonal) kvr::graphalgs::removeDiagonal(expected);
+        const Graph& ours = *findGraph(net, target);
+        EXPECT_EQ(ours.rows(), expected.rows()) << name;
+        EXPECT_EQ(storedBits(ours), storedBits(expected)) << name;
+    }
 }
 
 TEST(DerivedData, RequestCreatesMissingNodeSets)

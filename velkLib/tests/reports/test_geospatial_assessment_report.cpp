@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "kelvra/model/attribute.h"
 #include "kelvra/string_utils.h"
@@ -295,12 +296,73 @@ TEST_F(GeospatialReport, DistancesAgainstNumPyHaversine)
     EXPECT_EQ(one->locationDistances(0, 0), 1.0f);
 }
 
-// The distance matrix computes each pair once and copies it to the other
-// order; the matrix, the coincident pairs and the answer are those of the
-// fill asking the calculator for every pair i < j in order and writing both
-// cells (kept here), bit for bit: on places of the distance benchmark's kind
-// with repeated places, poles and both ends of the longitudes, and with an
-// unknown coordinate first or further on (the fill stops at its first pair).
+// The rows of distances stay within 1e-12 relative of the calculator's own,
+// also where the haversine is worst conditioned: places on, or from a tenth
+// of a degree down to a billionth from, the other side of the earth from
+// another (the arcsine's slope grows without bound there), poles, places a
+// hair apart and coincident ones.
+TEST_F(GeospatialReport, DistanceRowsStayWithinATrillionthOfTheCalculator)
+{
+    std::mt19937 random(129);
+    std::uniform_real_distribution<double> latitude(-89.9, 89.9), longitude(-180.0, 180.0), unit(-1.0, 1.0);
+    const auto text = [](double value) {
+        std::ostringstream out;
+        out.precision(17);
+        out << value;
+        return out.str();
+    };
+    std::vector<GsaPlace> places;
+    const auto add = [&](double lat, double lon) {
+        places.push_back({"p" + std::to_string(places.size()), text(std::max(-90.0, std::min(90.0, lat))),
+                          text(std::max(-180.0, std::min(180.0, lon)))});
+    };
+    for (int i = 0; i < 150; ++i) {
+        const double lat = latitude(random);
+        const double lon = longitude(random);
+        add(lat, lon);
+        const double antipode = lon > 0 ? lon - 180.0 : lon + 180.0;
+        for (const double hair : {0.0, 1e-1, 1e-3, 1e-5, 1e-7, 1e-9})
+            add(-lat + hair * unit(random), antipode + hair * unit(random));
+        add(lat + 1e-9, lon);
+        add(lat, lon);
+    }
+    const std::vector<std::pair<double, double> > poles = {
+        {90, 0}, {-90, 0}, {90, 180}, {-90, -180}, {0, 180}, {0, -180}, {89.999999, 12}, {-89.999999, -168}};
+    for (const auto& pole : poles) add(pole.first, pole.second);
+    const Network network = gsaNetwork(places, 1);
+    const kvr::geospatial::DistanceCalculator calculator(network.nodeSets.front());
+    GeoDistanceRows rows(calculator);
+    const int n = static_cast<int>(places.size());
+    std::vector<double> row(places.size());
+    double largest = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        rows.distances(i, i + 1, static_cast<std::size_t>(n - i - 1), row.data());
+        for (int j = i + 1; j < n; ++j) {
+            double expected = -1;
+            ASSERT_TRUE(calculator.get(i, j, expected));
+            const double got = row[static_cast<std::size_t>(j - i - 1)];
+            if (expected == 0) {
+                ASSERT_EQ(got, 0.0) << i << " " << j;
+                continue;
+            }
+            largest = std::max(largest, std::fabs(got - expected) / expected);
+        }
+    }
+    EXPECT_LE(largest, 1e-12);
+    // A place outside the set, or a row running past it, is refused.
+    EXPECT_THROW(rows.distances(n, 0, 0, row.data()), std::out_of_range);
+    EXPECT_THROW(rows.distances(0, 1, places.size(), row.data()), std::out_of_range);
+    EXPECT_THROW(rows.distances(0, -1, 0, row.data()), std::out_of_range);
+}
+
+// The distance matrix computes each pair once, a row of pairs at a time,
+// and copies it to the other order; the matrix, the coincident pairs and
+// the answer are those of the fill asking the calculator for every pair
+// i < j in order and writing both cells (kept here), bit for bit: on places
+// of the distance benchmark's kind with repeated places, poles, both ends of
+// the longitudes, places at or near the other side of the earth from
+// another and places a hair apart, and with an unknown coordinate first or
+// further on (the fill stops at its first pair).
 TEST_F(GeospatialReport, DistanceMatrixIsThePairwiseFill)
 {
     const auto formerFill = [](const CNodeSet& locations, GsaReport::DistanceGraph& matrix,
@@ -332,9 +394,22 @@ TEST_F(GeospatialReport, DistanceMatrixIsThePairwiseFill)
         lon << longitude(random);
         places.push_back({"p" + std::to_string(i), lat.str(), lon.str()});
     }
-    for (const GsaPlace& extra : std::vector<GsaPlace>{places[4], {"", "90", "180"}, {"", "-90", "-180"},
-                                                      places[4], {"", "12.5", "179.99"}, {"", "12.5", "-179.99"},
-                                                      {"", "0", "-0"}, {"", "-0", "0"}, places[299]})
+    for (const GsaPlace& extra : std::vector<GsaPlace>{places[4],
+                                                       {"", "90", "180"},
+                                                       {"", "-90", "-180"},
+                                                       places[4],
+                                                       {"", "12.5", "179.99"},
+                                                       {"", "12.5", "-179.99"},
+                                                       {"", "0", "-0"},
+                                                       {"", "-0", "0"},
+                                                       places[299],
+                                                       {"", "-10", "160"},
+                                                       {"", "10", "-20"},
+                                                       {"", "10.00001", "-20"},
+                                                       {"", "9.9999999999", "-19.9999999999"},
+                                                       {"", "-45.5", "0.25"},
+                                                       {"", "45.5", "-179.75"},
+                                                       {"", "45.4999", "-179.7501"}})
         places.push_back({"q" + std::to_string(places.size()), extra.latitude, extra.longitude});
     std::vector<GsaPlace> lateUnknown = places, firstUnknown = places;
     lateUnknown[37].latitude.clear();
