@@ -1,10 +1,16 @@
 #include "kelvra/netops/geospatial.h"
 
+#include <sleef.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
@@ -56,6 +62,34 @@ double centralAngle(double lat1, double lon1, double cosLat1, double lat2, doubl
 double lengthOfAngle(double factor, double angle)
 {
     return factor * 60.0 * angle * 180.0 / PI;
+}
+
+// Past this haversine term (the square of the half chord) the pair lies
+// near the other side of the earth, where the angle's arcsine magnifies a
+// last-bit difference of the sines: there the calculator's own distance is
+// taken, so that every distance of a row stays within 1e-12 relative of it.
+constexpr double kNearAntipodal = 1.0 - 1e-4;
+
+// SLEEF's sine (or, with `arc`, arcsine) of 1-ulp accuracy: of one value,
+// and of two where the target has SSE2 (SLEEF picks the widest form the
+// processor runs).
+template <bool arc>
+struct Sleef {
+    static double one(double x) { return arc ? Sleef_asin_u10(x) : Sleef_sin_u10(x); }
+#if defined(__SSE2__)
+    static __m128d two(__m128d x) { return arc ? Sleef_asind2_u10(x) : Sleef_sind2_u10(x); }
+#endif
+};
+
+// v[k] := F(v[k]) for every k below n, two at a time where the target can.
+template <class F>
+void applyEach(double* v, std::size_t n)
+{
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= n; k += 2) _mm_storeu_pd(v + k, F::two(_mm_loadu_pd(v + k)));
+#endif
+    for (; k < n; ++k) v[k] = F::one(v[k]);
 }
 
 }  // namespace
@@ -217,6 +251,41 @@ bool DistanceCalculator::get(int i, int j, double& d) const
     else if (valid)
         d = computed(a, b);
     return d >= 0.0;
+}
+
+DistanceRows::DistanceRows(const DistanceCalculator& calculator)
+    : calculator_(calculator), halfLat_(calculator.coordinates.size()), halfLon_(calculator.coordinates.size())
+{
+}
+
+void DistanceRows::distances(int i, int first, std::size_t count, double* out)
+{
+    const std::size_t n = calculator_.prepared_.size();
+    if (i < 0 || first < 0 || static_cast<std::size_t>(i) >= n || static_cast<std::size_t>(first) > n ||
+        count > n - static_cast<std::size_t>(first))
+        throw std::out_of_range("DistanceRows::distances: place out of range");
+    const DistanceCalculator::Prepared& p = calculator_.prepared_[static_cast<std::size_t>(i)];
+    const DistanceCalculator::Prepared* const q = calculator_.prepared_.data() + first;
+    double* const halfLat = halfLat_.data();
+    double* const halfLon = halfLon_.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        halfLat[k] = (p.latitude - q[k].latitude) / 2.0;
+        halfLon[k] = (p.longitude - q[k].longitude) / 2.0;
+    }
+    applyEach<Sleef<false> >(halfLat, count);
+    applyEach<Sleef<false> >(halfLon, count);
+    // halfLat := the haversine term, out := its square root.
+    for (std::size_t k = 0; k < count; ++k) {
+        const double dLat = halfLat[k];
+        const double dLon = halfLon[k];
+        halfLat[k] = std::min(1.0, dLat * dLat + p.cosLatitude * q[k].cosLatitude * dLon * dLon);
+        out[k] = std::sqrt(halfLat[k]);
+    }
+    applyEach<Sleef<true> >(out, count);
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = halfLat[k] > kNearAntipodal
+                     ? calculator_.computed(static_cast<std::size_t>(i), static_cast<std::size_t>(first) + k)
+                     : lengthOfAngle(kStatuteMilesPerNauticalMile, 2.0 * out[k]);
 }
 
 template <class G>

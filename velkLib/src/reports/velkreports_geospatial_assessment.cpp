@@ -1,6 +1,5 @@
 #include "velk/reports/velkreports_geospatial_assessment.h"
 
-#include <sleef.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -12,10 +11,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "kelvra/algebra/eigen_operations.h"
 #include "kelvra/algebra/matrix_algebra.h"
@@ -51,42 +46,6 @@ using GeoGivenDistances = kvr::geospatial::GivenDistanceCalculator<GeoDistances>
 const char* const kGeoMultiplyFailure = "Could not multiply the networks.";
 
 bool geoIsLocation(const kvr::NodeSetID& nodeset) { return nodeset.type == kvr::Location; }
-
-// The distance of a pair as the calculator takes it: degrees * pi / 180 in
-// radians, the haversine central angle, then 1.150779448 statute miles per
-// nautical mile, 60 of these per degree.
-constexpr double kGeoPi = 3.141592653589793;
-constexpr double kGeoStatuteMilesPerNauticalMile = 1.150779448;
-// Past this haversine term (the square of the half chord) the pair lies
-// near the other side of the earth, where the angle's arcsine magnifies a
-// last-bit difference of the sines: there the calculator's own distance is
-// taken, so that every distance stays within 1e-12 relative of it.
-constexpr double kGeoNearAntipodal = 1.0 - 1e-4;
-
-// SLEEF's sine (or, with `arc`, arcsine) of 1-ulp accuracy: of one value,
-// and of two where the target has SSE2 (SLEEF picks the widest form the
-// processor runs).
-template <bool arc>
-struct GeoSleef {
-    static double one(double x) { return arc ? Sleef_asin_u10(x) : Sleef_sin_u10(x); }
-#if defined(__SSE2__)
-    static __m128d two(__m128d x)
-    {
-        return arc ? Sleef_asind2_u10(x) : Sleef_sind2_u10(x);
-    }
-#endif
-};
-
-// v[k] := F(v[k]) for every k below n, two at a time where the target can.
-template <class F>
-void geoEach(double* v, std::size_t n)
-{
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    for (; k + 2 <= n; k += 2) _mm_storeu_pd(v + k, F::two(_mm_loadu_pd(v + k)));
-#endif
-    for (; k < n; ++k) v[k] = F::one(v[k]);
-}
 
 // The products of the co-location graphs, on Eigen's sparse matrices.
 enum class GeoProduct { Plain, TransposeFirst, TransposeSecond };
@@ -313,55 +272,6 @@ void CReportGeospatialAssessment::computeLocationDistances()
     }
 }
 
-GeoDistanceRows::GeoDistanceRows(const kvr::geospatial::DistanceCalculator& calculator)
-    : calculator_(calculator),
-      places_(calculator.coordinates.size()),
-      halfLat_(calculator.coordinates.size()),
-      halfLon_(calculator.coordinates.size())
-{
-    for (std::size_t i = 0; i < places_.size(); ++i) {
-        const kvr::geospatial::Coordinate& c = calculator.coordinates[i];
-        if (!c.valid) continue;
-        places_[i].latitude = c.latitude * kGeoPi / 180.0;
-        places_[i].longitude = c.longitude * kGeoPi / 180.0;
-        places_[i].cosLatitude = std::cos(places_[i].latitude);
-    }
-}
-
-void GeoDistanceRows::distances(int i, int first, std::size_t count, double* out)
-{
-    const std::size_t n = places_.size();
-    if (i < 0 || first < 0 || static_cast<std::size_t>(i) >= n || static_cast<std::size_t>(first) > n ||
-        count > n - static_cast<std::size_t>(first))
-        throw std::out_of_range("GeoDistanceRows::distances: place out of range");
-    const Prepared& p = places_[static_cast<std::size_t>(i)];
-    const Prepared* const q = places_.data() + first;
-    double* const halfLat = halfLat_.data();
-    double* const halfLon = halfLon_.data();
-    for (std::size_t k = 0; k < count; ++k) {
-        halfLat[k] = (p.latitude - q[k].latitude) / 2.0;
-        halfLon[k] = (p.longitude - q[k].longitude) / 2.0;
-    }
-    geoEach<GeoSleef<false> >(halfLat, count);
-    geoEach<GeoSleef<false> >(halfLon, count);
-    // halfLat := the haversine term, out := its square root.
-    for (std::size_t k = 0; k < count; ++k) {
-        const double dLat = halfLat[k];
-        const double dLon = halfLon[k];
-        halfLat[k] = std::min(1.0, dLat * dLat + p.cosLatitude * q[k].cosLatitude * dLon * dLon);
-        out[k] = std::sqrt(halfLat[k]);
-    }
-    geoEach<GeoSleef<true> >(out, count);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (halfLat[k] > kGeoNearAntipodal) {
-            calculator_.get(i, first + static_cast<int>(k), out[k]);
-            continue;
-        }
-        const double angle = 2.0 * out[k];
-        out[k] = kGeoStatuteMilesPerNauticalMile * 60.0 * angle * 180.0 / kGeoPi;
-    }
-}
-
 bool CReportGeospatialAssessment::computeDistanceNetwork(const CNodeSet& locations)
 {
     const int n = static_cast<int>(locations.nodeIds.size());
@@ -378,7 +288,7 @@ bool CReportGeospatialAssessment::computeDistanceNetwork(const CNodeSet& locatio
     int firstUnknown = n;
     for (int i = 0; i < n && firstUnknown == n; ++i)
         if (!calculator.coordinates[static_cast<std::size_t>(i)].valid) firstUnknown = i;
-    GeoDistanceRows rows(calculator);
+    kvr::geospatial::DistanceRows rows(calculator);
     float* const cells = locationDistances.edges.data();
     std::vector<double> row(size);
     // Row i takes the places after it up to the first without a coordinate;

@@ -331,7 +331,7 @@ TEST_F(GeospatialReport, DistanceRowsStayWithinATrillionthOfTheCalculator)
     for (const auto& pole : poles) add(pole.first, pole.second);
     const Network network = gsaNetwork(places, 1);
     const kvr::geospatial::DistanceCalculator calculator(network.nodeSets.front());
-    GeoDistanceRows rows(calculator);
+    kvr::geospatial::DistanceRows rows(calculator);
     const int n = static_cast<int>(places.size());
     std::vector<double> row(places.size());
     double largest = 0;

@@ -106,6 +106,7 @@ public:
     std::vector<Coordinate> coordinates;
 
 private:
+    friend class DistanceRows;
     // Per coordinate: latitude and longitude in radians, cosine of the latitude.
     struct Prepared {
         double latitude = 0.0;
@@ -117,6 +118,26 @@ private:
     std::vector<Prepared> prepared_;
     // Row-major n x n, -1 where a coordinate is missing; empty until tabulate().
     std::vector<double> table_;
+};
+
+// Rows of a calculator's distances for a whole distance matrix: the sines
+// and arcsines of a row of pairs are taken at once by SLEEF's vectorised
+// functions of 1-ulp accuracy. Every distance lies within 1e-12 relative of
+// the calculator's own; a pair near the other side of the earth, where the
+// arcsine magnifies a last-bit difference of the sines, takes the
+// calculator's. Holds a reference to the calculator.
+class DistanceRows {
+public:
+    explicit DistanceRows(const DistanceCalculator& calculator);
+    // out[k] := the distance from place i to place first + k, for k below
+    // count; place i and those places have coordinates. Throws
+    // std::out_of_range for i outside the places or first + count past them.
+    void distances(int i, int first, std::size_t count, double* out);
+
+private:
+    const DistanceCalculator& calculator_;
+    std::vector<double> halfLat_;
+    std::vector<double> halfLon_;
 };
 
 // cells[j * n + i] = cells[i * n + j] for every j > i: an n x n table

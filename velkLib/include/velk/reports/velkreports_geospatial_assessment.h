@@ -22,34 +22,6 @@
 #include "kelvra/streams/out_stream.h"
 #include "velk/reports/ranked_entity.h"
 
-// Rows of the report's distance matrix: the calculator's statute-mile
-// haversine distances, with the sines and arcsines of a row taken at once
-// by SLEEF's vectorised functions of 1-ulp accuracy. Every distance lies
-// within 1e-12 relative of the calculator's own; a pair near the other side
-// of the earth, where the arcsine magnifies a last-bit difference of the
-// sines, takes the calculator's. Holds a reference to the calculator.
-class GeoDistanceRows {
-public:
-    explicit GeoDistanceRows(const kvr::geospatial::DistanceCalculator& calculator);
-    // out[k] := the distance from place i to place first + k, for k below
-    // count; place i and those places have coordinates. Throws
-    // std::out_of_range for i outside the places or first + count past them.
-    void distances(int i, int first, std::size_t count, double* out);
-
-private:
-    // Per place: latitude and longitude in radians and the latitude's
-    // cosine, as the calculator prepares them (0 without a coordinate).
-    struct Prepared {
-        double latitude = 0.0;
-        double longitude = 0.0;
-        double cosLatitude = 0.0;
-    };
-    const kvr::geospatial::DistanceCalculator& calculator_;
-    std::vector<Prepared> places_;
-    std::vector<double> halfLat_;
-    std::vector<double> halfLon_;
-};
-
 class CReportGeospatialAssessment : public CReportRankedEntity {
 public:
     using Graph = Network::Graph;
