@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -212,6 +217,70 @@ TEST(Threads, SplitAlternating)
         EXPECT_EQ(SplitAlternating(c.n, c.m, c.i, out), c.result);
         EXPECT_EQ(out, c.after) << c.n << " " << c.m << " " << c.i;
     }
+}
+
+// The CPUs this process may run on, in order.
+std::vector<int> allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+// What NProcessors answers in a child process pinned to the first `count` of
+// `cpus`; -1 when the child could not be pinned or did not end normally.
+int pinnedAnswer(const std::vector<int>& cpus, std::size_t count)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (std::size_t i = 0; i < count; ++i) CPU_SET(cpus[i], &set);
+        if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(255);
+        _exit(static_cast<int>(std::min(pellan_utils::threads::NProcessors(), 254u)));
+    }
+    if (child < 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(Threads, NProcessorsCountsTheCpusThisProcessMayUse)
+{
+    const std::vector<int> cpus = allowedCpus();
+    ASSERT_FALSE(cpus.empty());
+    EXPECT_EQ(pellan_utils::threads::NProcessors(), cpus.size());
+    // The same count as nproc (without the variables that nproc also reads).
+    std::FILE* nproc = popen("env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc", "r");
+    ASSERT_NE(nproc, nullptr);
+    unsigned fromNproc = 0;
+    const int read = std::fscanf(nproc, "%u", &fromNproc);
+    EXPECT_EQ(pclose(nproc), 0);
+    ASSERT_EQ(read, 1);
+    EXPECT_EQ(pellan_utils::threads::NProcessors(), fromNproc);
+
+    EXPECT_EQ(pinnedAnswer(cpus, 1), 1);
+    if (cpus.size() < 2) GTEST_SKIP() << "only one CPU is allowed";
+    const std::size_t some = std::min<std::size_t>(3, cpus.size());
+    EXPECT_EQ(pinnedAnswer(cpus, some), static_cast<int>(some));
+}
+
+TEST(Threads, AForcedProcessorCountHoldsUntilReleased)
+{
+    using pellan_utils::threads::ForceProcessorCount;
+    using pellan_utils::threads::NProcessors;
+    const unsigned allowed = NProcessors();
+    ForceProcessorCount(allowed + 4);
+    EXPECT_EQ(NProcessors(), allowed + 4);
+    unsigned inAnotherThread = 0;
+    std::thread([&] { inAnotherThread = NProcessors(); }).join();
+    EXPECT_EQ(inAnotherThread, allowed + 4);
+    ForceProcessorCount(0);
+    EXPECT_EQ(NProcessors(), allowed);
 }
 
 TEST(PUMutex, SwitchedOffLockDoesNothing)
