@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <vector>
 
 #include "kelvra/algebra/matrix_algebra.h"
@@ -131,10 +132,24 @@ bool CNetMeasuresT<N>::performanceAsAccuracyT(float& value) const
     PUThreadGroup<PerformanceAsAccuracyThread> group;
     for (int i = 0; i < threads; ++i)
         group.add(new PerformanceAsAccuracyThread(threads, skills, required, taskAgents));
-    // A thread that cannot start throws; the group then stops and joins
-    // the others.
-    for (PerformanceAsAccuracyThread* thread : group) thread->run();
-    for (PerformanceAsAccuracyThread* thread : group) thread->join();
+    if (threads == 1) {
+        // One worker runs in the calling thread: a single processor starts
+        // no thread.
+        PerformanceAsAccuracyThread* only = group.threads.front();
+        try {
+            only->execute();
+        } catch (const std::exception& e) {
+            only->setError(e.what());
+        } catch (...) {
+            only->setError("Unknown exception in worker thread");
+        }
+        only->setDone();
+    } else {
+        // A thread that cannot start throws; the group then stops and joins
+        // the others.
+        for (PerformanceAsAccuracyThread* thread : group) thread->run();
+        for (PerformanceAsAccuracyThread* thread : group) thread->join();
+    }
 
     double correct = 0;
     double trials = 0;
