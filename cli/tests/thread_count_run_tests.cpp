@@ -24,6 +24,7 @@
 #include "kelvra/random_init.h"
 #include "pellan_utils/threads.h"
 #include "report_run_support.h"
+#include "test_support/affinity.h"
 #include "test_support/process_runner.h"
 #include "velk/driver/velk_driver.h"
 #include "velk/reports/report_factory.h"
@@ -34,17 +35,7 @@ using namespace report_run;
 
 const fs::path kExample = fs::path(VELK_SOURCE_DIR) / "examples" / "organisation";
 
-// The CPUs this process may run on, in order.
-std::vector<int> allowedCpus()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cpus;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
-    return cpus;
-}
+using test_support::allowedCpus;
 
 // The example's networks and script in `folder`, with the output folder the
 // script writes to.
@@ -218,13 +209,16 @@ TEST(PinnedRun, OneProcessorStartsNoThreadBesideTheCallingOne)
     EXPECT_EQ(threaded.peakThreads, 1u) << "the threaded reports";
 
     // The count sees worker threads where there are some: two processors
-    // give the measures two workers beside the calling thread.
+    // give the measures two workers beside the calling thread, and a
+    // worker's measure may run a pool of two of its own, but no pool is
+    // sized for the machine.
     if (cpus.size() < 2) GTEST_SKIP() << "only one CPU is allowed";
     test_support::ScratchDirectory two("velk_pinned_two");
     copyExample(two.path);
     const PinnedRun both = runPinned(two.path, "analysis.xml", {cpus[0], cpus[1]});
     ASSERT_EQ(both.status, 0) << both.console;
-    EXPECT_EQ(both.peakThreads, 3u) << "two processors";
+    EXPECT_GE(both.peakThreads, 3u) << "two processors";
+    EXPECT_LE(both.peakThreads, 7u) << "two processors";
 }
 
 TEST(ThreadCountRun, TheOrganisationExampleWritesTheSameFilesForOneTwoAndFiveThreads)

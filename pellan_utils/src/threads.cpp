@@ -44,6 +44,8 @@ void PUThread::body() noexcept
     setDone();
 }
 
+void PUThread::runInCallingThread() { body(); }
+
 void PUThread::join()
 {
     if (thread_ && thread_->joinable()) thread_->join();

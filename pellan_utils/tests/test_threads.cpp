@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pellan_utils/threads.h"
+#include "test_support/affinity.h"
 
 namespace {
 
@@ -135,6 +136,23 @@ TEST(PUThread, EscapingExceptionsBecomeErrors)
         EXPECT_EQ(c.thread->getErrorMessage(), c.message);
         delete c.thread;
     }
+    // The same in the calling thread, without a system thread.
+    for (const Case& c : {Case{makeThrower([] { throw std::runtime_error("disk on fire"); }), "disk on fire"},
+                          Case{makeThrower([] { throw 42; }), "Unknown exception in worker thread"}}) {
+        c.thread->runInCallingThread();
+        EXPECT_TRUE(c.thread->isDone());
+        EXPECT_TRUE(c.thread->isError());
+        EXPECT_EQ(c.thread->getErrorMessage(), c.message);
+        c.thread->join();  // nothing to wait for
+        delete c.thread;
+    }
+    std::thread::id ranIn;
+    auto* here = makeThrower([&] { ranIn = std::this_thread::get_id(); });
+    here->runInCallingThread();
+    EXPECT_EQ(ranIn, std::this_thread::get_id());
+    EXPECT_TRUE(here->isDone());
+    EXPECT_FALSE(here->isError());
+    delete here;
 }
 
 TEST(PUThreadGroup, NumbersInOrderOfAddition)
@@ -219,17 +237,7 @@ TEST(Threads, SplitAlternating)
     }
 }
 
-// The CPUs this process may run on, in order.
-std::vector<int> allowedCpus()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cpus;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
-    return cpus;
-}
+using test_support::allowedCpus;
 
 // What NProcessors answers in a child process pinned to the first `count` of
 // `cpus`; -1 when the child could not be pinned or did not end normally.

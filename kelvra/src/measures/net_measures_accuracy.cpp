@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <vector>
 
 #include "kelvra/algebra/matrix_algebra.h"
@@ -135,15 +134,7 @@ bool CNetMeasuresT<N>::performanceAsAccuracyT(float& value) const
     if (threads == 1) {
         // One worker runs in the calling thread: a single processor starts
         // no thread.
-        PerformanceAsAccuracyThread* only = group.threads.front();
-        try {
-            only->execute();
-        } catch (const std::exception& e) {
-            only->setError(e.what());
-        } catch (...) {
-            only->setError("Unknown exception in worker thread");
-        }
-        only->setDone();
+        group.threads.front()->runInCallingThread();
     } else {
         // A thread that cannot start throws; the group then stops and joins
         // the others.

@@ -58,6 +58,9 @@ public:
     void run();
     // Waits for the system thread when one was started and is joinable.
     void join();
+    // Instead of run(): the work in the calling thread, as the system thread
+    // would do it (an escaping exception becomes the error), then done.
+    void runInCallingThread();
 
     void cancel();
     bool isCancelled() const;

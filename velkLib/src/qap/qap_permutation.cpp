@@ -277,15 +277,7 @@ void ThreadGroup<T>::run(const std::string& message, int trials, const std::func
     if (group.size() == 1) {
         // One worker runs in the calling thread, so a single processor starts
         // no thread; the listener hears of it once, when it is done.
-        T* only = group.threads.front();
-        try {
-            only->execute();
-        } catch (const std::exception& e) {
-            only->setError(e.what());
-        } catch (...) {
-            only->setError("Unknown exception in worker thread");
-        }
-        only->setDone();
+        group.threads.front()->runInCallingThread();
         poll();
         if (listener != nullptr) listener->done();
         return;
