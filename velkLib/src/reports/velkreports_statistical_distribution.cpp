@@ -207,9 +207,9 @@ void sdistWake(std::atomic<std::uint32_t>& word, int count)
 // claim in order; the calling thread hands the chunks, in order, to a
 // consumer that may end the pass early, after which no chunk is claimed and
 // those under way are waited for. Workers sleep between passes, and the
-// calling thread sleeps while the chunk it needs next is still being
-// computed, so no thread spins. A failure in any chunk fails the pass once
-// the chunks under way have ended.
+// calling thread, once every chunk is claimed, sleeps until the last has
+// ended, so no thread spins. A failure in any chunk fails the pass once the
+// chunks under way have ended.
 class SdistChunkRunner {
 public:
     using Job = std::function<void(std::size_t, std::size_t)>;
@@ -251,6 +251,7 @@ public:
         // A job is read only by a thread that claimed a chunk of its pass,
         // which ends after that chunk.
         job_.store(&job);
+        endedInPass_.store(0);
         const std::uint32_t pass = generation_.load() + 1;
         claims_.store(static_cast<std::uint64_t>(pass) << 32);
         generation_.store(pass);
@@ -268,13 +269,15 @@ public:
                 if (claim(pass, claimed))
                     runChunk(pass, claimed);
                 else
-                    waitFor(next, pass);
+                    // Every chunk is claimed: one wake when the last ends,
+                    // instead of one for each chunk not yet ended.
+                    waitForEnded(chunks_);
             }
         } catch (...) {
-            close(pass, next);
+            close(pass);
             throw;
         }
-        close(pass, next);
+        close(pass);
         std::lock_guard<std::mutex> lock(errorLock_);
         if (failed_) {
             failed_ = false;
@@ -340,29 +343,30 @@ private:
         } catch (...) {
             fail("Unknown exception in worker thread");
         }
-        // Either the calling thread sees the chunk ended, or this thread
-        // sees it waiting and wakes it (all four accesses are sequentially
-        // consistent).
         ended_[chunk].store(pass);
-        if (waitingFor_.load() == chunk + 1) sdistWake(ended_[chunk], 1);
+        // Either the calling thread sees the count reach its target, or this
+        // thread sees the target and wakes it (all four accesses are
+        // sequentially consistent).
+        const std::uint32_t ended = endedInPass_.fetch_add(1) + 1;
+        if (ended == target_.load()) sdistWake(endedInPass_, 1);
     }
 
-    // Sleeps until chunk c has ended in the pass.
-    void waitFor(std::size_t c, std::uint32_t pass)
+    // Sleeps until `count` chunks of the pass have ended.
+    void waitForEnded(std::size_t count)
     {
-        waitingFor_.store(c + 1);
-        for (std::uint32_t seen = ended_[c].load(); seen != pass; seen = ended_[c].load())
-            sdistSleepWhile(ended_[c], seen);
-        waitingFor_.store(0);
+        const std::uint32_t target = static_cast<std::uint32_t>(count);
+        target_.store(target);
+        for (std::uint32_t seen = endedInPass_.load(); seen != target; seen = endedInPass_.load())
+            sdistSleepWhile(endedInPass_, seen);
+        target_.store(NoTarget);
     }
 
-    // Ends the pass with the chunks before `next` consumed: no chunk is
-    // claimed any more, and those already claimed are waited for.
-    void close(std::uint32_t pass, std::size_t next)
+    // Ends the pass: no chunk is claimed any more, and those already claimed
+    // are waited for.
+    void close(std::uint32_t pass)
     {
         const std::uint64_t before = claims_.exchange((static_cast<std::uint64_t>(pass) << 32) | chunks_);
-        const std::size_t claimed = std::min(static_cast<std::size_t>(before & 0xffffffffu), chunks_);
-        for (std::size_t c = next; c < claimed; ++c) waitFor(c, pass);
+        waitForEnded(std::min(static_cast<std::size_t>(before & 0xffffffffu), chunks_));
     }
 
     void fail(const char* message)
@@ -386,8 +390,11 @@ private:
     std::atomic<const Job*> job_{nullptr};
     // The generation of the last pass in which each chunk ended (0: none).
     std::vector<std::atomic<std::uint32_t> > ended_;
-    // 1 + the chunk the calling thread sleeps on, 0 when it does not.
-    std::atomic<std::size_t> waitingFor_{0};
+    // Chunks of the pass under way that have ended, and the count the
+    // calling thread sleeps for (NoTarget when it does not).
+    static constexpr std::uint32_t NoTarget = 0xffffffffu;
+    std::atomic<std::uint32_t> endedInPass_{0};
+    std::atomic<std::uint32_t> target_{NoTarget};
     std::mutex errorLock_;
     bool failed_ = false;
     std::string error_;
