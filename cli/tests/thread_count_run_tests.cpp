@@ -75,13 +75,19 @@ PinnedRun runPinned(const fs::path& folder, const std::string& script, const std
         {VELK_EXECUTABLE, {"-m", catalogue(), "-s", script, "-l", "velk_log.txt"}, folder.string()});
     sched_setaffinity(0, sizeof saved, &saved);
     if (started.pid <= 0) return out;
-    const std::string tasks = "/proc/" + std::to_string(started.pid) + "/task";
+    const std::string proc = "/proc/" + std::to_string(started.pid);
+    const fs::path velk = fs::canonical(VELK_EXECUTABLE);
     int status = 0;
     for (;;) {
+        // Counted once the child is velk: before its exec it is a copy of
+        // this process (whose sanitizer runtime may start a thread in it).
         std::error_code error;
-        std::size_t count = 0;
-        for (fs::directory_iterator it(tasks, error), end; !error && it != end; it.increment(error)) ++count;
-        out.peakThreads = std::max(out.peakThreads, count);
+        if (fs::read_symlink(proc + "/exe", error) == velk && !error) {
+            std::size_t count = 0;
+            for (fs::directory_iterator it(proc + "/task", error), end; !error && it != end; it.increment(error))
+                ++count;
+            out.peakThreads = std::max(out.peakThreads, count);
+        }
         const pid_t ended = waitpid(started.pid, &status, WNOHANG);
         if (ended == started.pid) break;
         if (ended < 0 && errno != EINTR) {
