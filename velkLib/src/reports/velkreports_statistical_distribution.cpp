@@ -381,21 +381,24 @@ private:
         }
     }
 
+    // Read by every chunk, written once a pass at most.
     const std::size_t count_, chunk_, chunks_;
     // The pass under way (or the last one); workers sleep on it.
     std::atomic<std::uint32_t> generation_{0};
     std::atomic<bool> stopping_{false};
-    // The generation of the pass (high 32 bits) and its next unclaimed chunk.
-    std::atomic<std::uint64_t> claims_{0};
     std::atomic<const Job*> job_{nullptr};
     // The generation of the last pass in which each chunk ended (0: none).
     std::vector<std::atomic<std::uint32_t> > ended_;
-    // Chunks of the pass under way that have ended, and the count the
-    // calling thread sleeps for (NoTarget when it does not).
+    // Written by every claim, on a cache line of its own: the generation of
+    // the pass (high 32 bits) and its next unclaimed chunk.
+    alignas(64) std::atomic<std::uint64_t> claims_{0};
+    // Written by every chunk's end, on a line of its own too: the chunks of
+    // the pass under way that have ended, and the count the calling thread
+    // sleeps for (NoTarget when it does not).
     static constexpr std::uint32_t NoTarget = 0xffffffffu;
-    std::atomic<std::uint32_t> endedInPass_{0};
+    alignas(64) std::atomic<std::uint32_t> endedInPass_{0};
     std::atomic<std::uint32_t> target_{NoTarget};
-    std::mutex errorLock_;
+    alignas(64) std::mutex errorLock_;
     bool failed_ = false;
     std::string error_;
     PUThreadGroup<Worker> workers_;
