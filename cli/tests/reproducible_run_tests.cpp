@@ -1,9 +1,9 @@
 // A whole velk run gives the same files whatever the threads do: the same
 // script over two networks (measure files, a saved network, and the
 // all-measures and key-entity reports in HTML and CSV) run pinned to one
-// processor, pinned to three and on all of them. The engine's thread count
-// follows the hardware, not the affinity, so a pinned run interleaves the
-// same threads on fewer cores and finishes their work in another order.
+// processor, pinned to three and on all of them. The engine sizes its
+// pools by the processors it may use, so the three runs share their work
+// among different numbers of threads and finish it in another order.
 //
 // Every file the runs wrote is compared byte for byte, except the start,
 // stop and total times, which are masked: no solver starts from random

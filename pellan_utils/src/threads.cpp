@@ -1,5 +1,9 @@
 #include "pellan_utils/threads.h"
 
+#include <sched.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -39,6 +43,8 @@ void PUThread::body() noexcept
     }
     setDone();
 }
+
+void PUThread::runInCallingThread() { body(); }
 
 void PUThread::join()
 {
@@ -121,10 +127,40 @@ unsigned long PUThread::getNumber() const
 namespace pellan_utils {
 namespace threads {
 
+namespace {
+
+std::atomic<unsigned> forcedProcessors{0};
+
+// The CPUs in this thread's affinity mask (inherited from the process unless
+// someone changed it), as nproc counts them; 0 when the mask cannot be read.
+// The mask handed to the kernel must cover every CPU it knows, so a machine
+// with more CPUs than the fixed set holds gets a bigger one.
+unsigned affinityCount()
+{
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 22); cpus *= 2) {
+        const std::size_t size = CPU_ALLOC_SIZE(cpus);
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (set == nullptr) return 0;
+        CPU_ZERO_S(size, set);
+        const int status = sched_getaffinity(0, size, set);
+        const int error = errno;
+        const unsigned count = status == 0 ? static_cast<unsigned>(CPU_COUNT_S(size, set)) : 0;
+        CPU_FREE(set);
+        if (status == 0 || error != EINVAL) return count;
+    }
+    return 0;
+}
+
+}  // namespace
+
 unsigned NProcessors()
 {
+    if (const unsigned forced = forcedProcessors.load(std::memory_order_relaxed)) return forced;
+    if (const unsigned allowed = affinityCount()) return allowed;
     return std::thread::hardware_concurrency();
 }
+
+void ForceProcessorCount(unsigned count) { forcedProcessors.store(count, std::memory_order_relaxed); }
 
 void Sleep(unsigned milliseconds)
 {

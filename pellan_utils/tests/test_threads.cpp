@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "pellan_utils/threads.h"
+#include "test_support/affinity.h"
 
 namespace {
 
@@ -130,6 +136,23 @@ TEST(PUThread, EscapingExceptionsBecomeErrors)
         EXPECT_EQ(c.thread->getErrorMessage(), c.message);
         delete c.thread;
     }
+    // The same in the calling thread, without a system thread.
+    for (const Case& c : {Case{makeThrower([] { throw std::runtime_error("disk on fire"); }), "disk on fire"},
+                          Case{makeThrower([] { throw 42; }), "Unknown exception in worker thread"}}) {
+        c.thread->runInCallingThread();
+        EXPECT_TRUE(c.thread->isDone());
+        EXPECT_TRUE(c.thread->isError());
+        EXPECT_EQ(c.thread->getErrorMessage(), c.message);
+        c.thread->join();  // nothing to wait for
+        delete c.thread;
+    }
+    std::thread::id ranIn;
+    auto* here = makeThrower([&] { ranIn = std::this_thread::get_id(); });
+    here->runInCallingThread();
+    EXPECT_EQ(ranIn, std::this_thread::get_id());
+    EXPECT_TRUE(here->isDone());
+    EXPECT_FALSE(here->isError());
+    delete here;
 }
 
 TEST(PUThreadGroup, NumbersInOrderOfAddition)
@@ -212,6 +235,60 @@ TEST(Threads, SplitAlternating)
         EXPECT_EQ(SplitAlternating(c.n, c.m, c.i, out), c.result);
         EXPECT_EQ(out, c.after) << c.n << " " << c.m << " " << c.i;
     }
+}
+
+using test_support::allowedCpus;
+
+// What NProcessors answers in a child process pinned to the first `count` of
+// `cpus`; -1 when the child could not be pinned or did not end normally.
+int pinnedAnswer(const std::vector<int>& cpus, std::size_t count)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (std::size_t i = 0; i < count; ++i) CPU_SET(cpus[i], &set);
+        if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(255);
+        _exit(static_cast<int>(std::min(pellan_utils::threads::NProcessors(), 254u)));
+    }
+    if (child < 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(Threads, NProcessorsCountsTheCpusThisProcessMayUse)
+{
+    const std::vector<int> cpus = allowedCpus();
+    ASSERT_FALSE(cpus.empty());
+    EXPECT_EQ(pellan_utils::threads::NProcessors(), cpus.size());
+    // The same count as nproc (without the variables that nproc also reads).
+    std::FILE* nproc = popen("env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc", "r");
+    ASSERT_NE(nproc, nullptr);
+    unsigned fromNproc = 0;
+    const int read = std::fscanf(nproc, "%u", &fromNproc);
+    EXPECT_EQ(pclose(nproc), 0);
+    ASSERT_EQ(read, 1);
+    EXPECT_EQ(pellan_utils::threads::NProcessors(), fromNproc);
+
+    EXPECT_EQ(pinnedAnswer(cpus, 1), 1);
+    if (cpus.size() < 2) GTEST_SKIP() << "only one CPU is allowed";
+    const std::size_t some = std::min<std::size_t>(3, cpus.size());
+    EXPECT_EQ(pinnedAnswer(cpus, some), static_cast<int>(some));
+}
+
+TEST(Threads, AForcedProcessorCountHoldsUntilReleased)
+{
+    using pellan_utils::threads::ForceProcessorCount;
+    using pellan_utils::threads::NProcessors;
+    const unsigned allowed = NProcessors();
+    ForceProcessorCount(allowed + 4);
+    EXPECT_EQ(NProcessors(), allowed + 4);
+    unsigned inAnotherThread = 0;
+    std::thread([&] { inAnotherThread = NProcessors(); }).join();
+    EXPECT_EQ(inAnotherThread, allowed + 4);
+    ForceProcessorCount(0);
+    EXPECT_EQ(NProcessors(), allowed);
 }
 
 TEST(PUMutex, SwitchedOffLockDoesNothing)

@@ -83,7 +83,11 @@ void shuffleGraph(const G& in, G& out)
 
 void runJobsInParallel(unsigned n, unsigned t, const std::function<void(unsigned, unsigned)>& job)
 {
-    if (t < 1) t = 1;
+    // One job runs in the calling thread: a single processor starts no thread.
+    if (t <= 1) {
+        job(0, n);
+        return;
+    }
     const unsigned s = n / t;
     std::vector<std::exception_ptr> errors(t);
     std::vector<std::thread> threads;

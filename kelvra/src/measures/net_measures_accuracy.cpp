@@ -131,10 +131,16 @@ bool CNetMeasuresT<N>::performanceAsAccuracyT(float& value) const
     PUThreadGroup<PerformanceAsAccuracyThread> group;
     for (int i = 0; i < threads; ++i)
         group.add(new PerformanceAsAccuracyThread(threads, skills, required, taskAgents));
-    // A thread that cannot start throws; the group then stops and joins
-    // the others.
-    for (PerformanceAsAccuracyThread* thread : group) thread->run();
-    for (PerformanceAsAccuracyThread* thread : group) thread->join();
+    if (threads == 1) {
+        // One worker runs in the calling thread: a single processor starts
+        // no thread.
+        group.threads.front()->runInCallingThread();
+    } else {
+        // A thread that cannot start throws; the group then stops and joins
+        // the others.
+        for (PerformanceAsAccuracyThread* thread : group) thread->run();
+        for (PerformanceAsAccuracyThread* thread : group) thread->join();
+    }
 
     double correct = 0;
     double trials = 0;

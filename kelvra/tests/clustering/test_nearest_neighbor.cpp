@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clustering_test_support.h"
@@ -158,6 +159,17 @@ TEST(NearestNeighbor, RunJobsInParallelRanges)
         });
         std::sort(ranges.begin(), ranges.end());
         EXPECT_EQ(ranges, c.ranges);
+    }
+    // One thread (or none asked for): the whole range in the calling thread.
+    for (const unsigned t : {1u, 0u}) {
+        std::vector<std::pair<unsigned, unsigned> > ranges;
+        std::thread::id ranIn;
+        nnc::runJobsInParallel(7, t, [&](unsigned b, unsigned e) {
+            ranges.push_back({b, e});
+            ranIn = std::this_thread::get_id();
+        });
+        EXPECT_EQ(ranges, (std::vector<std::pair<unsigned, unsigned> >{{0, 7}})) << t;
+        EXPECT_EQ(ranIn, std::this_thread::get_id()) << t;
     }
     EXPECT_EQ(clustertest::message([] {
                   nnc::runJobsInParallel(8, 4, [](unsigned b, unsigned) {

@@ -58,6 +58,9 @@ public:
     void run();
     // Waits for the system thread when one was started and is joinable.
     void join();
+    // Instead of run(): the work in the calling thread, as the system thread
+    // would do it (an escaping exception becomes the error), then done.
+    void runInCallingThread();
 
     void cancel();
     bool isCancelled() const;
@@ -138,9 +141,17 @@ public:
 namespace pellan_utils {
 namespace threads {
 
-// Hardware threads the system reports; 0 when it cannot tell (callers then
-// use at least one worker).
+// The hardware threads this process may run on (its affinity mask, as
+// nproc counts it), else those the system reports; 0 when neither can be
+// told (callers then use at least one worker). A cheap system call: read it
+// where a pool is sized, since the mask can change while the process runs.
 unsigned NProcessors();
+
+// Makes NProcessors answer `count` in every thread, whatever the machine
+// allows, until called again; 0 goes back to the affinity mask. For a host
+// or a test that must size every pool of the engine alike on any machine
+// (the results do not depend on it, only the threads started do).
+void ForceProcessorCount(unsigned count);
 
 // Suspends the calling thread; 0 returns at once without yielding.
 void Sleep(unsigned milliseconds);

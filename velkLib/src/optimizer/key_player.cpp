@@ -1,7 +1,6 @@
 #include "velk/optimizer/key_player.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/algorithms/subgraph.h"
@@ -9,6 +8,7 @@
 #include "kelvra/random.h"
 #include "kelvra/random_init.h"
 #include "kelvra/ranking.h"
+#include "pellan_utils/threads.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ long members(const std::vector<int>& set)
 
 int processors()
 {
-    const unsigned n = std::thread::hardware_concurrency();
+    const unsigned n = pellan_utils::threads::NProcessors();
     return n == 0 ? 1 : static_cast<int>(n);
 }
 

@@ -265,6 +265,23 @@ template <class T>
 void ThreadGroup<T>::run(const std::string& message, int trials, const std::function<T*()>& make)
 {
     createThreads(trials, make);
+    const auto poll = [&]() {
+        if (listener == nullptr) return;
+        unsigned long progress = 0;
+        for (T* thread : group) progress += thread->getProgress();
+        const int percent = trials > 0 ? static_cast<int>(static_cast<double>(progress) / trials * 100) : 100;
+        listener->update(message, percent);
+        if (listener->isCancelled())
+            for (T* thread : group) thread->cancel();
+    };
+    if (group.size() == 1) {
+        // One worker runs in the calling thread, so a single processor starts
+        // no thread; the listener hears of it once, when it is done.
+        group.threads.front()->runInCallingThread();
+        poll();
+        if (listener != nullptr) listener->done();
+        return;
+    }
     for (T* thread : group) {
         try {
             thread->run();
@@ -284,14 +301,7 @@ void ThreadGroup<T>::run(const std::string& message, int trials, const std::func
         // Wait up to one poll interval, but no longer than the workers need.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(pollInterval);
         while (!allDone() && std::chrono::steady_clock::now() < until) pellan_utils::threads::Sleep(5);
-        if (listener != nullptr) {
-            unsigned long progress = 0;
-            for (T* thread : group) progress += thread->getProgress();
-            const int percent = trials > 0 ? static_cast<int>(static_cast<double>(progress) / trials * 100) : 100;
-            listener->update(message, percent);
-            if (listener->isCancelled())
-                for (T* thread : group) thread->cancel();
-        }
+        poll();
     }
     for (T* thread : group) thread->join();
     if (listener != nullptr) listener->done();

@@ -1,9 +1,13 @@
 #include "velk/reports/velkreports_statistical_distribution.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -13,7 +17,6 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "kelvra/algorithms/worker_algorithm.h"
 #include "kelvra/kvr_exception.h"
@@ -182,21 +185,44 @@ private:
     SdistLastValue last_;
 };
 
-// Threads kept for the passes of one search method. Each pass is cut into
-// chunks that the calling thread and the workers claim in turn, so a
-// worker slow to wake (more threads than free processors) leaves its share
-// to the others; the caller waits for the chunks, not for the workers. A
-// worker that finds no pass waits briefly (passes follow each other
-// closely), then sleeps. A failure in any chunk fails the pass, once every
-// chunk has ended.
+// Sleeps while `word` holds `value`, or until woken (callers check again).
+// The kernel's wait queue of a word: a thread woken with many others need
+// not queue for a mutex before it can work.
+void sdistSleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t value)
+{
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+                      std::atomic<std::uint32_t>::is_always_lock_free,
+                  "the kernel waits on the word itself");
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+// Wakes up to `count` threads sleeping on `word`.
+void sdistWake(std::atomic<std::uint32_t>& word, int count)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+// Threads kept for the passes of one search method over `count` values. A
+// pass cuts the values into chunks that the calling thread and the workers
+// claim in order; the calling thread hands the chunks, in order, to a
+// consumer that may end the pass early, after which no chunk is claimed and
+// those under way are waited for. Workers sleep between passes, and the
+// calling thread, once every chunk is claimed, sleeps until the last has
+// ended, so no thread spins. A failure in any chunk fails the pass once the
+// chunks under way have ended.
 class SdistChunkRunner {
 public:
     using Job = std::function<void(std::size_t, std::size_t)>;
+    // Takes the chunk [begin, end) once its job has run; false ends the pass.
+    using Consume = std::function<bool(std::size_t, std::size_t)>;
 
     // The most values a pass can have (the claims count in 32 bits).
     static constexpr std::size_t MaxCount = 0x7fffffff;
 
-    explicit SdistChunkRunner(int threads)
+    // `count` at most MaxCount.
+    SdistChunkRunner(int threads, std::size_t count, std::size_t chunk)
+        : count_(count), chunk_(std::max<std::size_t>(chunk, 1)), chunks_((count + chunk_ - 1) / chunk_),
+          ended_(chunks_)
     {
         try {
             for (int i = 1; i < threads; ++i) {
@@ -217,29 +243,42 @@ public:
     SdistChunkRunner& operator=(const SdistChunkRunner&) = delete;
     ~SdistChunkRunner() { stop(); }
 
-    std::size_t threads() const { return workers_.size() + 1; }
-
-    // job(begin, end) over every chunk of [0, count), count at most
-    // MaxCount; throws the first failure's message once all chunks have
-    // ended.
-    void run(std::size_t count, std::size_t chunk, const Job& job)
+    // job(begin, end) over the chunks of the values, each handed to consume
+    // in order until it answers false; throws the first failure's message
+    // once no chunk is under way.
+    void run(const Job& job, const Consume& consume)
     {
-        std::uint32_t generation = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_ = &job;
-            count_ = count;
-            chunk_ = std::max<std::size_t>(chunk, 1);
-            ended_.store(0);
-            generation = ++generation_;
-            claims_.store(static_cast<std::uint64_t>(generation) << 32);
-            if (sleeping_ > 0) wake_.notify_all();
+        // A job is read only by a thread that claimed a chunk of its pass,
+        // which ends after that chunk.
+        job_.store(&job);
+        endedInPass_.store(0);
+        const std::uint32_t pass = generation_.load() + 1;
+        claims_.store(static_cast<std::uint64_t>(pass) << 32);
+        generation_.store(pass);
+        if (!workers_.threads.empty()) sdistWake(generation_, INT_MAX);
+        std::size_t next = 0;
+        try {
+            while (next < chunks_) {
+                if (ended_[next].load() == pass) {
+                    const std::size_t begin = next * chunk_;
+                    ++next;
+                    if (!consume(begin, std::min(count_, begin + chunk_))) break;
+                    continue;
+                }
+                std::size_t claimed = 0;
+                if (claim(pass, claimed))
+                    runChunk(pass, claimed);
+                else
+                    // Every chunk is claimed: one wake when the last ends,
+                    // instead of one for each chunk not yet ended.
+                    waitForEnded(chunks_);
+            }
+        } catch (...) {
+            close(pass);
+            throw;
         }
-        claim(generation, job, count, chunk_);
-        for (int spin = 0; ended_.load() < count; ++spin)
-            if (spin > 64) std::this_thread::yield();
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = nullptr;
+        close(pass);
+        std::lock_guard<std::mutex> lock(errorLock_);
         if (failed_) {
             failed_ = false;
             const std::string message = std::move(error_);
@@ -251,11 +290,9 @@ public:
 private:
     void stop()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-            wake_.notify_all();
-        }
+        stopping_.store(true);
+        generation_.fetch_add(1);
+        sdistWake(generation_, INT_MAX);
         for (Worker* worker : workers_) worker->join();
     }
 
@@ -268,58 +305,73 @@ private:
         SdistChunkRunner* owner_;
     };
 
-    std::uint32_t published() const { return static_cast<std::uint32_t>(claims_.load() >> 32); }
-
     void serve()
     {
         std::uint32_t seen = 0;
         for (;;) {
-            // A new pass usually follows within microseconds.
-            for (int spin = 0; spin < 1000 && published() == seen; ++spin) std::this_thread::yield();
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (published() == seen && !stopping_) {
-                ++sleeping_;
-                wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-                --sleeping_;
+            const std::uint32_t pass = generation_.load();
+            if (pass == seen) {
+                sdistSleepWhile(generation_, seen);
+                continue;
             }
-            if (stopping_) return;
-            seen = generation_;
-            // The pass of this generation; the claims tell whether it is still
-            // open, so a job of an ended pass is never run.
-            const Job* job = job_;
-            const std::size_t count = count_, chunk = chunk_;
-            lock.unlock();
-            if (job != nullptr) claim(seen, *job, count, chunk);
+            if (stopping_.load()) return;
+            seen = pass;
+            std::size_t chunk = 0;
+            while (claim(pass, chunk)) runChunk(pass, chunk);
         }
     }
 
-    // Claims chunks of the pass of `generation` until none is left.
-    void claim(std::uint32_t generation, const Job& job, std::size_t count, std::size_t chunk)
+    // The next unclaimed chunk of the pass, if it is still open and has one.
+    bool claim(std::uint32_t pass, std::size_t& chunk)
     {
+        std::uint64_t word = claims_.load();
         for (;;) {
-            std::uint64_t word = claims_.load();
-            std::size_t begin = 0;
-            for (;;) {
-                if (static_cast<std::uint32_t>(word >> 32) != generation) return;
-                begin = static_cast<std::size_t>(word & 0xffffffffu);
-                if (begin >= count) return;
-                if (claims_.compare_exchange_weak(word, word + chunk)) break;
-            }
-            const std::size_t end = std::min(count, begin + chunk);
-            try {
-                job(begin, end);
-            } catch (const std::exception& e) {
-                fail(e.what());
-            } catch (...) {
-                fail("Unknown exception in worker thread");
-            }
-            ended_.fetch_add(end - begin);
+            if (static_cast<std::uint32_t>(word >> 32) != pass) return false;
+            chunk = static_cast<std::size_t>(word & 0xffffffffu);
+            if (chunk >= chunks_) return false;
+            if (claims_.compare_exchange_weak(word, word + 1)) return true;
         }
+    }
+
+    void runChunk(std::uint32_t pass, std::size_t chunk)
+    {
+        const std::size_t begin = chunk * chunk_;
+        try {
+            (*job_.load())(begin, std::min(count_, begin + chunk_));
+        } catch (const std::exception& e) {
+            fail(e.what());
+        } catch (...) {
+            fail("Unknown exception in worker thread");
+        }
+        ended_[chunk].store(pass);
+        // Either the calling thread sees the count reach its target, or this
+        // thread sees the target and wakes it (all four accesses are
+        // sequentially consistent).
+        const std::uint32_t ended = endedInPass_.fetch_add(1) + 1;
+        if (ended == target_.load()) sdistWake(endedInPass_, 1);
+    }
+
+    // Sleeps until `count` chunks of the pass have ended.
+    void waitForEnded(std::size_t count)
+    {
+        const std::uint32_t target = static_cast<std::uint32_t>(count);
+        target_.store(target);
+        for (std::uint32_t seen = endedInPass_.load(); seen != target; seen = endedInPass_.load())
+            sdistSleepWhile(endedInPass_, seen);
+        target_.store(NoTarget);
+    }
+
+    // Ends the pass: no chunk is claimed any more, and those already claimed
+    // are waited for.
+    void close(std::uint32_t pass)
+    {
+        const std::uint64_t before = claims_.exchange((static_cast<std::uint64_t>(pass) << 32) | chunks_);
+        waitForEnded(std::min(static_cast<std::size_t>(before & 0xffffffffu), chunks_));
     }
 
     void fail(const char* message)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(errorLock_);
         if (failed_) return;
         failed_ = true;
         try {
@@ -329,63 +381,69 @@ private:
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    // The generation of the pass (high 32 bits) and its next unclaimed value.
-    std::atomic<std::uint64_t> claims_{0};
-    // Values of the current pass whose chunk has ended.
-    std::atomic<std::size_t> ended_{0};
-    std::uint32_t generation_ = 0;
-    int sleeping_ = 0;
-    bool stopping_ = false;
-    const Job* job_ = nullptr;
-    std::size_t count_ = 0, chunk_ = 1;
+    // Read by every chunk, written once a pass at most.
+    const std::size_t count_, chunk_, chunks_;
+    // The pass under way (or the last one); workers sleep on it.
+    std::atomic<std::uint32_t> generation_{0};
+    std::atomic<bool> stopping_{false};
+    std::atomic<const Job*> job_{nullptr};
+    // The generation of the last pass in which each chunk ended (0: none).
+    std::vector<std::atomic<std::uint32_t> > ended_;
+    // Written by every claim, on a cache line of its own: the generation of
+    // the pass (high 32 bits) and its next unclaimed chunk.
+    alignas(64) std::atomic<std::uint64_t> claims_{0};
+    // Written by every chunk's end, on a line of its own too: the chunks of
+    // the pass under way that have ended, and the count the calling thread
+    // sleeps for (NoTarget when it does not).
+    static constexpr std::uint32_t NoTarget = 0xffffffffu;
+    alignas(64) std::atomic<std::uint32_t> endedInPass_{0};
+    std::atomic<std::uint32_t> target_{NoTarget};
+    alignas(64) std::mutex errorLock_;
     bool failed_ = false;
     std::string error_;
     PUThreadGroup<Worker> workers_;
 };
 
 // The passes of one search method over the sorted values: the terms of a
-// candidate at the values, computed by several threads a stretch at a time,
-// then added up by the caller in the values' order, which gives the same
-// sums, and the same early stops, as one thread. A stretch is a block, then
-// as long as all before it together (a candidate that was not rejected
-// early is mostly one that needs every value), so a pass waits for the
-// threads a few times only.
+// candidate at the values, computed by several threads a chunk at a time
+// into one array, and added up by the calling thread in the values' order
+// as the chunks end, which gives the same sums, and the same early stops,
+// as one thread. A pass that stops early has computed at most a chunk per
+// thread beyond its stop.
 class SdistPasses {
 public:
     SdistPasses(const SdistReport::PassSharing& sharing, std::size_t count)
-        : block_(std::max<std::size_t>(sharing.block, 1))
     {
-        if (sharing.threads > 1 && count >= 2 * block_ && count <= SdistChunkRunner::MaxCount) {
-            runner_.reset(new SdistChunkRunner(sharing.threads));
+        const std::size_t block = std::max<std::size_t>(sharing.block, 1);
+        if (sharing.threads > 1 && count >= 2 * block && count <= SdistChunkRunner::MaxCount) {
+            // Small enough that little is computed past a stop, large enough
+            // that claiming a chunk costs next to nothing beside it.
+            const std::size_t threads = static_cast<std::size_t>(sharing.threads);
+            const std::size_t chunk = std::max<std::size_t>(1, std::min<std::size_t>(256, count / (4 * threads)));
+            runner_.reset(new SdistChunkRunner(sharing.threads, count, chunk));
             terms_.resize(count);
         }
     }
 
     // Whether the passes are shared at all (else the caller's own loop).
     bool shared() const { return runner_ != nullptr; }
-    // The length of the stretch that starts at `from` of `count` values.
-    std::size_t stretch(std::size_t from, std::size_t count) const
-    {
-        return std::min(std::max(block_, from), count - from);
-    }
 
-    // The terms of values from .. from + count - 1, at terms()[from ..]:
-    // fill(i, j, out) writes those of values i .. j - 1 to out[0 ..].
-    template <class Fill>
-    const std::vector<double>& terms(std::size_t from, std::size_t count, const Fill& fill)
+    // One pass over every value: fill(i, j, out) writes the terms of values
+    // i .. j - 1 to out[0 ..]; add(term) takes them in the values' order
+    // and answers false to end the pass.
+    template <class Fill, class Add>
+    void pass(const Fill& fill, const Add& add)
     {
-        const std::size_t chunk =
-            std::max<std::size_t>(1, std::min<std::size_t>(1024, count / (4 * runner_->threads())));
-        runner_->run(count, chunk, [&](std::size_t begin, std::size_t end) {
-            fill(from + begin, from + end, terms_.data() + from + begin);
-        });
-        return terms_;
+        double* terms = terms_.data();
+        runner_->run([&](std::size_t begin, std::size_t end) { fill(begin, end, terms + begin); },
+                     [&](std::size_t begin, std::size_t end) {
+                         for (std::size_t i = begin; i < end; ++i)
+                             if (!add(terms[i])) return false;
+                         return true;
+                     });
     }
 
 private:
-    std::size_t block_;
     std::unique_ptr<SdistChunkRunner> runner_;
     std::vector<double> terms_;
 };
@@ -691,8 +749,10 @@ double sdistLogLikelihoodAll(int dist, const double* parameters, const std::vect
         SdistLastValue last;
         for (; i < j; ++i) *out++ = std::log(last(sorted[i], [&](double x) { return pdf.evaluate(x); }));
     };
-    const std::vector<double>& terms = passes->terms(0, sorted.size(), fill);
-    for (const double term : terms) sum += term;
+    passes->pass(fill, [&](double term) {
+        sum += term;
+        return true;
+    });
     return sum;
 }
 
@@ -733,8 +793,7 @@ double sdistSquaredError(int dist, const double* parameters, const std::vector<d
         }
         return sum;
     }
-    // The same terms and the same stop, the terms of a stretch computed
-    // before its sum.
+    // The same terms and the same stop.
     const auto fill = [&](std::size_t i, std::size_t j, double* out) {
         SdistLastValue last;
         for (; i < j; ++i) {
@@ -743,14 +802,10 @@ double sdistSquaredError(int dist, const double* parameters, const std::vector<d
             *out++ = d * d;
         }
     };
-    for (std::size_t from = 0, count = 0; from < sorted.size(); from += count) {
-        count = passes->stretch(from, sorted.size());
-        const std::vector<double>& terms = passes->terms(from, count, fill);
-        for (std::size_t i = from; i < from + count; ++i) {
-            sum += terms[i];
-            if (sum >= beat) return sum;
-        }
-    }
+    passes->pass(fill, [&](double term) {
+        sum += term;
+        return !(sum >= beat);
+    });
     return sum;
 }
 

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <mutex>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "kelvra/kvr_exception.h"
 #include "qap_test_support.h"
@@ -87,6 +90,46 @@ TEST(QapPermutationThreads, TrialsPerThread)
         for (BaseThread* t : group.group) got.push_back(t->permutations);
         EXPECT_EQ(got, c.expected) << c.trials;
     }
+}
+
+// A worker that runs its trials (progress only) and notes the thread it ran in.
+class TrialCounter : public BaseThread {
+public:
+    using BaseThread::BaseThread;
+    void execute() override
+    {
+        ranIn = std::this_thread::get_id();
+        for (int i = 0; i < permutations; ++i) incrementProgress();
+    }
+    std::thread::id ranIn;
+};
+
+class RecordingListener : public kvr::ProgressListener {
+public:
+    bool isCancelled() override { return false; }
+    void update(const std::string& message, int value) override
+    {
+        updates.push_back(message + " " + std::to_string(value));
+    }
+    void done() override { ++dones; }
+    std::vector<std::string> updates;
+    int dones = 0;
+};
+
+TEST(QapPermutationThreads, OneWorkerRunsInTheCallingThread)
+{
+    ThreadSafePermuter permuter(0);
+    RecordingListener listener;
+    ThreadGroup<BaseThread> group(&listener, 1);
+    TrialCounter* worker = nullptr;
+    group.run("Trials...", 7, [&] { return worker = new TrialCounter(permuter, nullptr); });
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(worker->ranIn, std::this_thread::get_id());
+    EXPECT_TRUE(worker->isDone());
+    EXPECT_EQ(worker->getProgress(), 7u);
+    // As a poll after the work would tell it.
+    EXPECT_EQ(listener.updates, std::vector<std::string>{"Trials... 100"});
+    EXPECT_EQ(listener.dones, 1);
 }
 
 TEST(QapPermutationThreads, HandWorkedPermutationCounts)

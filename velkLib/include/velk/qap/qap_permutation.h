@@ -165,7 +165,9 @@ public:
     // threadCount workers made by `make`; thread 0 runs trials / threadCount
     // plus the whole remainder, the others trials / threadCount each.
     void createThreads(int trials, const std::function<T*()>& make);
-    // Creates, starts and polls the workers until all are done.
+    // Creates, starts and polls the workers until all are done; a single
+    // worker runs in the calling thread instead, told to the listener once
+    // it is done.
     void run(const std::string& message, int trials, const std::function<T*()>& make);
     // The first failed worker's message, or empty.
     std::string firstError() const;

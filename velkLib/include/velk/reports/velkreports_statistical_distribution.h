@@ -65,11 +65,11 @@ public:
     // --- Fitting. `values` ascending; an empty list computes nothing.
     void DoDistFit(std::vector<float>& values, DistFitRet& result);
     // How the passes of the searches over the values are shared among
-    // threads: the values in stretches (two of `block` values, then each as
-    // long as all before it), each stretch's terms computed by `threads`
-    // threads (the calling one included) and then added up in order, so
-    // every fitted value is the same bit for bit whatever the sharing.
-    // Fewer than two blocks of values stay on the calling thread.
+    // threads: the terms computed in chunks by `threads` threads (the
+    // calling one included) and added up by the calling thread in the
+    // values' order, so every fitted value, and every early stop, is the
+    // same bit for bit whatever the sharing. Fewer than two blocks of
+    // values stay on the calling thread.
     struct PassSharing {
         int threads;
         std::size_t block;
