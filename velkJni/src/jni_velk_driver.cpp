@@ -75,17 +75,9 @@ bool VelkDriver::run(JNIEnv*)
         logId = velk::IStreamManager::StreamId(kvr::TEXT, "log");
         if (openLog(logId) != 0) throw kvr_exception("Could not open the log.");
         initializeReportFactory(measureScript, velkScript);
-        const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
-        // As the batch program ends its runs: output that was lost fails the run.
-        velk::IStreamManager& streams = getStreamManager();
-        if (streams.hasWriteFailures()) {
-            println("The run could not write all of its output:");
-            log.incrementIndent(1);
-            for (const std::string& failure : streams.getWriteFailures()) println(failure);
-            log.decrementIndent(1);
-            return false;
-        }
-        return succeeded;
+        // Ends as the batch program's runs do: work asked for and not done
+        // fails the run.
+        return runParsedScript();
     } catch (const std::exception& error) {
         std::cout << "std::exception was thrown: " << error.what() << " - re-throwing kvr_exception" << std::endl;
         if (driverIsAllocationFailure(error)) throw kvr_exception(kDriverOutOfMemory);

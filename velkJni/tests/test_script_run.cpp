@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -374,6 +375,27 @@ TEST_F(ScriptDriver, ScriptWithoutReportsRunsLargeScaleAndKeepsTheLogApart)
     EXPECT_FALSE(driver->getReportResults(kvr::HTML, names, contents));
     EXPECT_TRUE(names.empty());
     EXPECT_TRUE(contents.empty());
+}
+
+// A run for the host ends as the batch program's do: a measure the
+// catalogue lacks, whose file is never written, fails it, and the log names
+// the measure and the file.
+TEST_F(ScriptDriver, MeasureTheCatalogueLacksFailsTheRun)
+{
+    test_support::ScratchDirectory scratch("velk_jni_driver");
+    auto driver = makeDriver("<measures><measure id=\"betweenessCentrality\"><input><matrix id=\"g\"/></input><output>"
+                             "<nodeLevel filename=\"" + scratch.file("b.csv") + "\" format=\"csv\"/></output></measure>"
+                             "</measures>");
+    jni::VelkScriptLoader loader(driver->getMeasureScript(), driver->getVelkScript(), env);
+    loader.series.attach(srChainSeries(env, 2));
+    driver->scriptLoader = &loader;
+    SrConsole console;
+    EXPECT_FALSE(driver->run(env)) << console.str();
+    std::string log;
+    ASSERT_TRUE(driver->getLogfile(log));
+    EXPECT_TRUE(srContains(log, "The run could not write all of its output:")) << log;
+    EXPECT_TRUE(srContains(log, "The catalogue has no measure betweenessCentrality: it was not computed")) << log;
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("b.csv")));
 }
 
 TEST_F(ScriptDriver, LogfileBeforeTheRunIsMissing)

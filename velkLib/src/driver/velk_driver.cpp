@@ -367,6 +367,11 @@ int CVelkDriver::runVelk()
     getReportFactory().setMeasureScript(measureScript);
     getReportFactory().setVelkScript(velkScript);
 
+    return runParsedScript() ? 0 : 8;
+}
+
+bool CVelkDriver::runParsedScript()
+{
     measureOutcomes.clear();
     everyNetworkMeasured = false;
     measureFilesWritten.clear();
@@ -386,9 +391,9 @@ int CVelkDriver::runVelk()
         log.incrementIndent(1);
         for (const std::string& failure : streams.getWriteFailures()) println(failure);
         log.decrementIndent(1);
-        return 8;
+        return false;
     }
-    return succeeded ? 0 : 8;
+    return succeeded;
 }
 
 bool CVelkDriver::isSmallScale()

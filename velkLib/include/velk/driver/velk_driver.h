@@ -98,6 +98,12 @@ public:
     bool isSmallScale();
     bool runVelkSmallScale();
     bool runVelkLargeScale();
+    // The parsed script's run on the road isSmallScale chooses, then the
+    // end every front end shares: the requests the parse dropped, the
+    // measure files no network gave anything to and the output that could
+    // not be written are listed, and any of them fails the run. True for a
+    // run that did all it was asked.
+    bool runParsedScript();
 
     // --- Output (velk::driver::IDriverOutput).
     velk::utils::OutStream& getLog() override { return log; }
