@@ -13,7 +13,7 @@
 
 #include "bench_support.h"
 #include "kelvra/algorithms/rank_edge.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 #include "velk/reports/trail_algorithms.h"
 
 namespace {

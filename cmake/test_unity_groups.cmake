@@ -233,39 +233,38 @@ velk_unity_group(velkLib_tests 8
   velkLib/tests/qap/test_qap_regression.cpp
 )
 velk_unity_group(velkLib_tests 9
+  velkLib/tests/reports/framework/test_chart_data.cpp
+  velkLib/tests/reports/framework/test_chart_js_factory.cpp
   velkLib/tests/reports/test_all_measures_report.cpp
   velkLib/tests/reports/test_belief_source_report.cpp
   velkLib/tests/reports/test_capabilities_pages.cpp
   velkLib/tests/reports/test_capabilities_report.cpp
-  velkLib/tests/reports/test_chart_data.cpp
-  velkLib/tests/reports/test_chart_js_factory.cpp
   velkLib/tests/reports/test_group_tables.cpp
   velkLib/tests/reports/test_key_entity_report.cpp
 )
 velk_unity_group(velkLib_tests 10
-  velkLib/tests/reports/test_attribute_analysis.cpp
-  velkLib/tests/reports/test_comparison_tables.cpp
-  velkLib/tests/reports/test_key_node_pages.cpp
-  velkLib/tests/reports/test_key_nodes.cpp
+  velkLib/tests/reports/framework/test_attribute_analysis.cpp
+  velkLib/tests/reports/framework/test_comparison_tables.cpp
+  velkLib/tests/reports/framework/test_key_node_pages.cpp
+  velkLib/tests/reports/framework/test_key_nodes.cpp
+  velkLib/tests/reports/framework/test_measures_table.cpp
+  velkLib/tests/reports/framework/test_ranked_sections.cpp
   velkLib/tests/reports/test_kmeans_coordinate_matrix.cpp
-  velkLib/tests/reports/test_management_report.cpp
-  velkLib/tests/reports/test_measures_table.cpp
-  velkLib/tests/reports/test_ranked_sections.cpp
 )
 velk_unity_group(velkLib_tests 11
+  velkLib/tests/reports/framework/test_ranked_entity_base.cpp
+  velkLib/tests/reports/framework/test_ranked_tables.cpp
+  velkLib/tests/reports/framework/test_report.cpp
+  velkLib/tests/reports/framework/test_report_base.cpp
+  velkLib/tests/reports/framework/test_report_factory.cpp
+  velkLib/tests/reports/framework/test_report_formatting.cpp
+  velkLib/tests/reports/framework/test_union_by_thirds.cpp
   velkLib/tests/reports/test_beliefs_pages.cpp
-  velkLib/tests/reports/test_ranked_entity_base.cpp
-  velkLib/tests/reports/test_ranked_tables.cpp
-  velkLib/tests/reports/test_report.cpp
-  velkLib/tests/reports/test_report_base.cpp
-  velkLib/tests/reports/test_report_factory.cpp
-  velkLib/tests/reports/test_report_formatting.cpp
-  velkLib/tests/reports/test_union_by_thirds.cpp
 )
 velk_unity_group(velkLib_tests 12
+  velkLib/tests/reports/framework/test_report_pages.cpp
+  velkLib/tests/reports/framework/test_report_writers.cpp
   velkLib/tests/reports/test_beliefs_report.cpp
-  velkLib/tests/reports/test_report_pages.cpp
-  velkLib/tests/reports/test_report_writers.cpp
 )
 velk_unity_group(velkLib_tests 13
   velkLib/tests/script/test_ambiguous_measure.cpp
@@ -315,12 +314,12 @@ velk_unity_group(velkLib_tests 18
   velkLib/tests/reports/test_topic_analysis_report.cpp
 )
 velk_unity_group(velkLib_tests 19
+  velkLib/tests/reports/framework/test_network_distribution_statistics.cpp
   velkLib/tests/reports/test_citation_report.cpp
   velkLib/tests/reports/test_communicative_power_report.cpp
   velkLib/tests/reports/test_key_entity_attributes.cpp
   velkLib/tests/reports/test_local_patterns.cpp
   velkLib/tests/reports/test_medical_health_report.cpp
-  velkLib/tests/reports/test_network_distribution_statistics.cpp
   velkLib/tests/reports/test_part_of_speech_report.cpp
   velkLib/tests/reports/test_potential_errors_report.cpp
 )
@@ -386,6 +385,10 @@ velk_unity_group(velkLib_tests 27
   velkLib/tests/reports/test_spatial_patterns_report.cpp
   velkLib/tests/reports/test_tactical_insight_report.cpp
   velkLib/tests/reports/test_trails_movement_report.cpp
+)
+velk_unity_group(velkLib_tests 28
+  velkLib/tests/reports/test_distribution_fitting_threads.cpp
+  velkLib/tests/reports/test_management_report.cpp
 )
 velk_unity_group(tessarin_tests 0
   tessarin/tests/test_ts_args.cpp

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "kelvra/string_utils.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 #include "velk/reports/velkreports_all_measures.h"
 #include "velk/reports/velkreports_capabilities.h"
 #include "velk/reports/velkreports_key_change.h"

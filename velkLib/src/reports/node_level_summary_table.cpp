@@ -6,8 +6,8 @@
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/string_utils.h"
 #include "velk/measures/measure_strings.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 
 namespace velk {
 

@@ -8,7 +8,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/netops/network_utils.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_topic_group.h"
 
 using velk::utils::OutStream;

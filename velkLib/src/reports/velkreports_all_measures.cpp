@@ -8,8 +8,8 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/measures/measure_strings.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script.h"
 #include "velk/script/velk_script_loader.h"
 

@@ -19,8 +19,8 @@
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 using belief_propagation::algorithms::Friedkin;

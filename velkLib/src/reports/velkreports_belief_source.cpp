@@ -10,7 +10,7 @@
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/net_script_elements.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;

@@ -1,12 +1,12 @@
 #include "velk/reports/velkreports_beliefs.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "kelvra/measures/value_statistics.h"
-#include "velk/reports/report_inputs.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_inputs.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 using velk::utils::endl;

@@ -12,8 +12,8 @@
 #include "kelvra/xml/element_accessors.h"
 #include "velk/attributes/attributes.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 namespace blog = report::blog;

@@ -12,8 +12,8 @@
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/string_utils.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;

@@ -14,10 +14,10 @@
 #include "kelvra/string_utils.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/histogram_data.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/histogram_data.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 namespace cit = velk::reports::citation;

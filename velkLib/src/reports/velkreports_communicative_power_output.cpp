@@ -13,9 +13,9 @@
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/string_utils.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_communicative_power.h"
 
 using velk::utils::OutStream;

@@ -10,9 +10,9 @@
 #include "kelvra/measures/value_statistics.h"
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::semantic::ConceptFrequency;
 using velk::utils::OutStream;

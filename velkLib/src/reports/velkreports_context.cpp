@@ -1,5 +1,5 @@
 #include "velk/reports/velkreports_context.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 
 #include <algorithm>
 #include <functional>

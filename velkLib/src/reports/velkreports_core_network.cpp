@@ -8,8 +8,8 @@
 #include "kelvra/netops/node_removal.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/graph_statistics.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/graph_statistics.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 

@@ -15,7 +15,7 @@
 #include "kelvra/xml/attribute_types.h"
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 namespace egonet_records = velk::egonet;

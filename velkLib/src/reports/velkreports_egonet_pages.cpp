@@ -13,9 +13,9 @@
 #include "kelvra/netops/meta_network_helpers.h"
 #include "kelvra/netops/union_network.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/network_distribution_statistics.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/network_distribution_statistics.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_egonet.h"
 
 using velk::utils::OutStream;

@@ -12,8 +12,8 @@
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/histogram_data.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/histogram_data.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 

@@ -16,9 +16,9 @@
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_inputs.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_inputs.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 using velk::utils::endl;

@@ -1,7 +1,7 @@
 #include "velk/reports/velkreports_key_change.h"
 
 #include "kelvra/string_utils.h"
-#include "velk/reports/trend_analysis_charts.h"
+#include "velk/reports/framework/trend_analysis_charts.h"
 #include "velk/script/velk_script_loader.h"
 
 CReportKeyChange::CReportKeyChange(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)

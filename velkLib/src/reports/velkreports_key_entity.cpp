@@ -16,9 +16,9 @@
 #include "velk/attributes/attribute_analysis.h"
 #include "velk/attributes/attributes.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/trend_analysis_charts.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/trend_analysis_charts.h"
 #include "velk/reports/velkreports_beliefs.h"
 
 using velk::utils::OutStream;

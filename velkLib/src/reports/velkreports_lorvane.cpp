@@ -12,8 +12,8 @@
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/attributes/attributes.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::semantic::ConceptFrequency;
 using velk::utils::OutStream;

@@ -8,8 +8,8 @@
 #include "kelvra/netops/network_utils.h"
 #include "kelvra/ranking.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 using velk::utils::endl;

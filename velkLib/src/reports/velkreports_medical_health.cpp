@@ -12,7 +12,7 @@
 #include "kelvra/measures/similarity.h"
 #include "kelvra/netops/union_graphs.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;

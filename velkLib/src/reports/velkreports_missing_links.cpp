@@ -19,8 +19,8 @@
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/attributes/value_analysis.h"
 #include "velk/optimizer/graph_perturbation.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;

@@ -9,7 +9,7 @@
 
 #include "kelvra/measures/degree.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_network_distribution.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "kelvra/netops/union_network.h"
 #include "kelvra/string_utils.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_network_distribution.h"
 
 namespace {

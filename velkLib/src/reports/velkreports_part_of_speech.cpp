@@ -25,8 +25,8 @@
 #include "kelvra/xml/element_accessors.h"
 #include "velk/attributes/attributes.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/report_formatting.h"
 
 using velk::utils::OutStream;
 

@@ -7,7 +7,7 @@
 #include "kelvra/measures/similarity.h"
 #include "kelvra/ranking.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 

@@ -22,8 +22,8 @@
 #include "velk/attributes/attributes.h"
 #include "velk/attributes/value_analysis.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 

@@ -14,8 +14,8 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_inputs.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_inputs.h"
 
 using velk::utils::OutStream;
 using role_view::EgoNetCache;

@@ -15,9 +15,9 @@
 #include "kelvra/measures/degree.h"
 #include "kelvra/statistics/descriptive_statistics.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/network_distribution_statistics.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/network_distribution_statistics.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_semantic_network.h"
 
 using velk::utils::OutStream;

@@ -13,8 +13,8 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/completion/measure_key_completer.h"
-#include "velk/reports/report_inputs.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_inputs.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 

@@ -18,8 +18,8 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_socio_cultural_maps.h"
 #include "velkreports_socio_cultural_maps_support.h"
 

@@ -27,7 +27,7 @@
 #include "kelvra/xml/net_script_elements.h"
 #include "pellan_utils/threads.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/statistics/distributions.h"
 
 #include <tinyxml.h>

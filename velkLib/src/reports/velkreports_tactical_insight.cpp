@@ -13,8 +13,8 @@
 #include "kelvra/string_utils.h"
 #include "velk/attributes/attributes.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/report_formatting.h"
 
 using velk::utils::OutStream;
 using velk::utils::endl;

@@ -12,7 +12,7 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 

@@ -10,7 +10,7 @@
 #include "kelvra/netops/network_utils.h"
 #include "velk/compute/measure_computer_twitter.h"
 #include "velk/measures/measure.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_topic_group.h"
 
 namespace tga = velk::topic_group;

@@ -14,8 +14,8 @@
 #include "kelvra/measures/degree.h"
 #include "kelvra/statistics/statistics.h"
 #include "velk/compute/measure_computer_twitter.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_topic_group.h"
 
 namespace tgm = velk::topic_group;

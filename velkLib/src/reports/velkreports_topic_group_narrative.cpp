@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_topic_group.h"
 
 namespace tgn = velk::topic_group;

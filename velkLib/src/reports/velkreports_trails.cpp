@@ -12,7 +12,7 @@
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 
 namespace velk {
 namespace trails {

@@ -12,8 +12,8 @@
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_inputs.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_inputs.h"
 
 using velk::utils::OutStream;
 

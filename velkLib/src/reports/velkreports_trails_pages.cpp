@@ -14,8 +14,8 @@
 #include "kelvra/measures/degree.h"
 #include "kelvra/netops/network_utils.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_trails.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/xml/net_script_elements.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;

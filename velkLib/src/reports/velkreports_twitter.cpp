@@ -20,8 +20,8 @@
 #include "velk/attributes/attributes.h"
 #include "velk/derived/data_schema_twitter.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 using OutStream = velk::utils::OutStream;

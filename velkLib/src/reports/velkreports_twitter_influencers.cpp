@@ -18,8 +18,8 @@
 #include "velk/attributes/attributes.h"
 #include "velk/compute/measure_computer_twitter.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_twitter.h"
 
 using OutStream = velk::utils::OutStream;

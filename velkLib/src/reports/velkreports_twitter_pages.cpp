@@ -13,9 +13,9 @@
 #include "kelvra/string_utils.h"
 #include "velk/attributes/attribute_analysis.h"
 #include "velk/attributes/attributes.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/trend_analysis_charts.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/trend_analysis_charts.h"
 #include "velk/reports/velkreports_twitter.h"
 #include "velk/script/velk_script_loader.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_twitter.h"
 #include "velk/script/velk_script_loader.h"
 

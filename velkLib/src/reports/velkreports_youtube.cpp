@@ -8,8 +8,8 @@
 #include "kelvra/statistics/statistics.h"
 #include "velk/derived/data_schema_youtube.h"
 #include "velk/measures/measure.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 
 using velk::utils::OutStream;
 namespace yt = velk::reports::youtube;

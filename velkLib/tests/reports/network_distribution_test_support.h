@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 
 namespace network_distribution_test {
 

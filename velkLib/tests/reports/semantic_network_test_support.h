@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/report_test_support.h"
 #include "kelvra/streams/stream_manager.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/reports/velkreports_semantic_network.h"

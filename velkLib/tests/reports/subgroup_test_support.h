@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/reports/velkreports_subgroup.h"

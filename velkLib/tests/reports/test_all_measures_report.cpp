@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/report_test_support.h"
 #include "kelvra/streams/out_csv_stream.h"
-#include "report_test_support.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_all_measures.h"
 #include "velk/reports/velkreports_common_measures.h"
 #include "velk/reports/velkreports_context.h"

@@ -8,8 +8,8 @@
 #include <regex>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_belief_propagation.h"
 #include "velk/script/velk_script_loader.h"

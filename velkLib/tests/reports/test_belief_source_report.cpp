@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/belief_propagation/belief_node.h"
 #include "velk/measures/measure_strings.h"

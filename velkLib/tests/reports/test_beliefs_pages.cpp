@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "velk/reports/velkreports_beliefs.h"
 #include "velk/reports/velkreports_key_entity.h"

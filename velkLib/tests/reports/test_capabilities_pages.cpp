@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "velk/reports/velkreports_capabilities.h"
 #include "velk/script/velk_script_loader.h"

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_citation.h"
 

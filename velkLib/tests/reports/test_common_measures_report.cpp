@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
-#include "report_test_support.h"
 #include "velk/reports/velkreports_common_measures.h"
 
 using namespace report_test;

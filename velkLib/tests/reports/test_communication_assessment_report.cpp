@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "velk/reports/velkreports_communication_assessment.h"
 
 using namespace report_test;

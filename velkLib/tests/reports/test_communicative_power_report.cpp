@@ -14,10 +14,10 @@
 #include <set>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/streams/out_csv_stream.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_communicative_power.h"
 #include "velk/script/velk_script_loader.h"

@@ -7,8 +7,8 @@
 
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "velk/reports/velkreports_communicators.h"
 
 using namespace report_test;

@@ -16,9 +16,9 @@
 #include <set>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/streams/out_csv_stream.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/attributes/attributes.h"
 #include "velk/reports/velkreports_content_analysis.h"

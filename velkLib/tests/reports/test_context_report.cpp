@@ -7,7 +7,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_context.h"
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/random_init.h"
 #include "kelvra/string_utils.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_critical_sets.h"
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "distribution_fit_checks.h"
+#include "framework/report_test_support.h"
 #include "kelvra/random_init.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 

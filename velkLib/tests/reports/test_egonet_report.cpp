@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/report_test_support.h"
 #include "kelvra/string_utils.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_egonet.h"
 

@@ -14,9 +14,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "framework/report_test_support.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/string_utils.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_geospatial_assessment.h"
 

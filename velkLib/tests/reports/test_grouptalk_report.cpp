@@ -9,9 +9,9 @@
 #include <random>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_grouptalk.h"
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/random_init.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/immediate_impact.h"
 

@@ -10,10 +10,10 @@
 
 #include "kelvra/random_init.h"
 #include "kelvra/string_utils.h"
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/report_factory.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_factory.h"
+#include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/velkreports_missing_links.h"
 #include "velk/reports/velkreports_immediate_impact.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/create_influence_network.h"
 #include "velk/reports/velkreports_influencenet.h"

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
+#include "framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
-#include "velk/reports/trend_analysis_charts.h"
+#include "velk/reports/framework/trend_analysis_charts.h"
 #include "velk/reports/velkreports_key_change.h"
 #include "velk/script/velk_script_loader.h"
 

@@ -8,10 +8,10 @@
 #include <regex>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/out_csv_stream.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/script/velk_script_loader.h"
 

@@ -7,10 +7,10 @@
 
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_key_entity.h"
 #include "velk/script/velk_script_loader.h"
 

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_local_patterns.h"
 

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "framework/report_test_support.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_local_patterns.h"
 
 namespace {

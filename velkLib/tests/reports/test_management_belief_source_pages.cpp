@@ -13,8 +13,8 @@
 #include <iterator>
 #include <regex>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "velk/reports/velkreports_belief_source.h"
 #include "velk/reports/velkreports_management.h"

@@ -9,10 +9,10 @@
 #include <regex>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_belief_source.h"
 #include "velk/reports/velkreports_management.h"
 #include "velk/script/velk_script_loader.h"

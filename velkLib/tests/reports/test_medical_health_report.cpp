@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_medical_health.h"

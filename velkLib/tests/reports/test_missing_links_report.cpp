@@ -8,9 +8,9 @@
 #include <random>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/random_init.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_missing_links.h"
 

@@ -15,8 +15,8 @@
 #include "kelvra/streams/out_csv_stream.h"
 #include "network_distribution_test_support.h"
 #include "velk/completion/measure_key_completer.h"
+#include "velk/reports/framework/network_distribution_statistics.h"
 #include "velk/reports/network_distance_factory.h"
-#include "velk/reports/network_distribution_statistics.h"
 
 // The tests live in a namespace of their own: the names they use unqualified
 // stay out of the test files compiled together with this one.

@@ -6,8 +6,8 @@
 
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/streams/out_csv_stream.h"
-#include "report_test_support.h"
 #include "velk/reports/node_level_summary_table.h"
 
 using namespace report_test;

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
 #include "kelvra/random_init.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "velk/reports/velkreports_optimizer.h"
 

@@ -15,12 +15,12 @@
 #include <random>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/io/graph_parser_text.h"
 #include "kelvra/streams/out_csv_stream.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_part_of_speech.h"
 
 using namespace report_test;

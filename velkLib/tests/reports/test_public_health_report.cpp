@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/ranked_entity_support.h"
+#include "framework/report_test_support.h"
 #include "kelvra/file_types.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "ranked_entity_support.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_public_health.h"
 
 using namespace report_test;

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <tuple>
 
-#include "ranked_entity_support.h"
-#include "report_test_support.h"
+#include "framework/ranked_entity_support.h"
+#include "framework/report_test_support.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_simmelian_ties.h"
 
 using namespace report_test;

@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "../../src/reports/velkreports_socio_cultural_maps_support.h"
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/markup_text.h"
 #include "kelvra/string_utils.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/attributes/attributes.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/velkreports_socio_cultural_maps.h"
 
 using namespace report_test;

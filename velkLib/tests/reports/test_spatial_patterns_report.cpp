@@ -12,10 +12,10 @@
 #include <random>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_spatial_patterns.h"
 

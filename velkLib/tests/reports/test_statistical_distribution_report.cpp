@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/ranked_entity_support.h"
+#include "framework/report_test_support.h"
 #include "kelvra/random_init.h"
-#include "ranked_entity_support.h"
-#include "report_test_support.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_statistical_distribution.h"
 
 using namespace report_test;

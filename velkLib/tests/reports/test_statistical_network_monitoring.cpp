@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "ranked_entity_support.h"
-#include "report_test_support.h"
+#include "framework/ranked_entity_support.h"
+#include "framework/report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/reports/velkreports_statistical_network_monitoring.h"
 

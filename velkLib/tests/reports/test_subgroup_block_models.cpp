@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "ranked_entity_support.h"
+#include "framework/ranked_entity_support.h"
 #include "subgroup_test_support.h"
 
 using namespace sgr;

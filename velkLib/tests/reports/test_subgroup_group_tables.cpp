@@ -8,7 +8,7 @@
 #include <iomanip>
 #include <random>
 
-#include "ranked_entity_support.h"
+#include "framework/ranked_entity_support.h"
 #include "subgroup_test_support.h"
 
 using namespace sgr;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ranked_entity_support.h"
+#include "framework/ranked_entity_support.h"
 #include "subgroup_test_support.h"
 
 using namespace sgr;

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "ranked_entity_support.h"
+#include "framework/ranked_entity_support.h"
 #include "velk/attributes/attributes.h"
-#include "ranked_probe_support.h"
+#include "framework/ranked_probe_support.h"
 #include "subgroup_test_support.h"
 
 using namespace sgr;

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/ranked_entity_support.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "ranked_entity_support.h"
 #include "subgroup_test_support.h"
 
 using namespace sgr;

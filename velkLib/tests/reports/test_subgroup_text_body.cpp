@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "ranked_entity_support.h"
+#include "framework/ranked_entity_support.h"
 #include "subgroup_test_support.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 
 using namespace sgr;
 

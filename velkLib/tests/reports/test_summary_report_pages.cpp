@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "test_support/html_checker.h"
 #include "velk/reports/velkreports_all_measures.h"
 #include "velk/reports/velkreports_key_change.h"

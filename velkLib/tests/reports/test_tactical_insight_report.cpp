@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/velkreports_tactical_insight.h"

@@ -12,13 +12,13 @@
 #include <set>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/text_analysis/text_analysis.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "velk/measures/measure.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_topic_analysis.h"
 #include "velk/reports/velkreports_topic_analysis_report.h"
 

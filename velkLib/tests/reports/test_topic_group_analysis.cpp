@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/ranked_entity_support.h"
 #include "kelvra/progress.h"
-#include "ranked_entity_support.h"
 #include "test_support/python_runner.h"
 #include "topic_group_test_support.h"
 #include "velk/script/velk_script_loader.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ranked_entity_support.h"
+#include "framework/ranked_entity_support.h"
 #include "topic_group_test_support.h"
 
 using namespace topic_group_test;

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/ranked_entity_support.h"
 #include "kelvra/netops/topic_group.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "ranked_entity_support.h"
 #include "test_support/html_checker.h"
 #include "test_support/python_runner.h"
 #include "topic_group_test_support.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ranked_entity_support.h"
+#include "framework/ranked_entity_support.h"
 #include "topic_group_test_support.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/topic_group_tables.h"
 
 using namespace topic_group_test;

@@ -15,7 +15,7 @@
 
 #include "kelvra/kvr_exception.h"
 #include "test_support/process_runner.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 #include "velk/reports/trail_algorithms.h"
 
 namespace {

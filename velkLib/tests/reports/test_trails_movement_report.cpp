@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/velkreports_trails_movement.h"
 

@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/report_test_support.h"
 #include "kelvra/file_types.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "test_support/xml_text.h"
 #include "velk/driver/velk_driver.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_trails.h"
 
 using report_test::caught;

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <streambuf>
 
-#include "ranked_entity_support.h"
-#include "report_test_support.h"
-#include "velk/reports/report_factory.h"
+#include "framework/ranked_entity_support.h"
+#include "framework/report_test_support.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/reports/velkreports_triad_census.h"
 
 using namespace report_test;

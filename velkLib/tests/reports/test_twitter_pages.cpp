@@ -13,9 +13,9 @@
 #include <regex>
 #include <sstream>
 
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "twitter_test_support.h"
 #include "velk/derived/data_schema_twitter.h"
 #include "velk/reports/velkreports_twitter.h"

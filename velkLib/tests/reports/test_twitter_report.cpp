@@ -14,10 +14,10 @@
 #include <regex>
 #include <sstream>
 
+#include "framework/ranked_probe_support.h"
+#include "framework/report_test_support.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "ranked_probe_support.h"
-#include "report_test_support.h"
 #include "test_support/html_checker.h"
 #include "twitter_test_support.h"
 #include "velk/compute/measure_computer_twitter.h"

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "framework/report_test_support.h"
 #include "kelvra/streams/out_html_stream.h"
-#include "report_test_support.h"
 #include "test_support/python_runner.h"
 #include "velk/derived/data_schema_youtube.h"
 #include "velk/reports/velkreports_youtube.h"

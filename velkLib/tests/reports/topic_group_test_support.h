@@ -22,7 +22,7 @@
 #include <tuple>
 #include <vector>
 
-#include "report_test_support.h"
+#include "framework/report_test_support.h"
 #include "velk/reports/velkreports_topic_group.h"
 
 namespace topic_group_test {

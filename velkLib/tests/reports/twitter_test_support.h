@@ -19,7 +19,7 @@
 
 #include "kelvra/data_schema_twitter.h"
 #include "kelvra/model/network.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 namespace twitter_test {
 

@@ -14,7 +14,7 @@
 
 #include "kelvra/identifiers.h"
 #include "velk/measures/measure_script.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 template <class Net>
 class CreateInfluenceNetworkT {

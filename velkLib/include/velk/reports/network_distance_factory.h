@@ -21,7 +21,7 @@
 #include "kelvra/algorithms/network_distance.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/ranking.h"
-#include "velk/reports/network_distribution_statistics.h"
+#include "velk/reports/framework/network_distribution_statistics.h"
 
 namespace network_distribution {
 

@@ -13,9 +13,9 @@
 
 #include "kelvra/streams/stream_manager.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/measures_table.h"
+#include "velk/reports/framework/measures_table.h"
+#include "velk/reports/framework/union_by_thirds.h"
 #include "velk/reports/node_level_summary_table.h"
-#include "velk/reports/union_by_thirds.h"
 
 class CReportAllMeasures : public CReportUnionByThirds {
 public:

@@ -17,7 +17,7 @@
 
 #include "velk/belief_propagation/analysis.h"
 #include "velk/belief_propagation/friedkin.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportBeliefPropagation : public CReportRankedEntity {
 public:

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportBeliefs : public CReportRankedEntity {
 public:

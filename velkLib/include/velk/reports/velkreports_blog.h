@@ -13,8 +13,8 @@
 #include "kelvra/model/node_set.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/histogram_data.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/histogram_data.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 namespace report {
 namespace blog {

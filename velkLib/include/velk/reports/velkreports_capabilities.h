@@ -13,8 +13,8 @@
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/net_cache_data.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/net_cache_data.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportCapabilities : public CReportRankedEntity {
 public:

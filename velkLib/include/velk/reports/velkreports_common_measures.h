@@ -9,7 +9,7 @@
 #include <string>
 
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportCommonMeasures : public CReportRankedEntity {
 public:

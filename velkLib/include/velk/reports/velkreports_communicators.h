@@ -14,7 +14,7 @@
 #include "velk/measures/measure_sets.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 // The agent x agent graph type with an empty identifier: as a pattern it
 // matches every communication graph.

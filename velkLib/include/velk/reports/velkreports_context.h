@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kelvra/statistics/statistics.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 #include "velk/statistics/means_test.h"
 
 class CReportContext : public CReport {

@@ -13,7 +13,7 @@
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportCoreNetwork : public CReportRankedEntity {
 public:

@@ -11,7 +11,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/optimizer/key_player.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 class CReportCriticalSets : public CReport {
 public:

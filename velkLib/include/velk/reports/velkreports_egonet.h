@@ -15,7 +15,7 @@
 #include "kelvra/netops/union_network_statistics.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/reports/egonet_analysis.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportEgoNet : public CReportRankedEntity {
 public:

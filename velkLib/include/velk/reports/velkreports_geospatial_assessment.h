@@ -20,7 +20,7 @@
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/netops/geospatial.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportGeospatialAssessment : public CReportRankedEntity {
 public:

@@ -14,7 +14,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "velk/measures/measure_sets.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportGroupTalk : public CReportRankedEntity {
 public:

@@ -15,8 +15,8 @@
 #include "kelvra/statistics/descriptive_statistics.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache_vec.h"
+#include "velk/reports/framework/ranked_entity.h"
 #include "velk/reports/immediate_impact.h"
-#include "velk/reports/ranked_entity.h"
 
 class CReportImmediateImpact : public CReportRankedEntity {
 public:

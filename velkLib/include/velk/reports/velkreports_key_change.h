@@ -10,7 +10,7 @@
 #include "kelvra/netops/union_network.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportKeyChange : public CReportRankedEntity {
 public:

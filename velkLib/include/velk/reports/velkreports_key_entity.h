@@ -14,9 +14,9 @@
 #include "velk/measures/measure_sets.h"
 #include "velk/netcache/measure_cache.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/net_cache_data.h"
-#include "velk/reports/report_inputs.h"
-#include "velk/reports/union_by_thirds.h"
+#include "velk/reports/framework/net_cache_data.h"
+#include "velk/reports/framework/report_inputs.h"
+#include "velk/reports/framework/union_by_thirds.h"
 
 class CReportKeyEntity : public CReportUnionByThirds {
 public:

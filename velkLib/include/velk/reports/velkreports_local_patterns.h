@@ -26,7 +26,7 @@
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 class TiXmlElement;
 

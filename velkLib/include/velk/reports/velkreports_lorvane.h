@@ -17,7 +17,7 @@
 #include "kelvra/model/node_columns.h"
 #include "kelvra/statistics/descriptive_statistics.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 #include "velk/semantic/velksemantic_concept_frequency.h"
 #include "velk/semantic/velksemantic_extractor.h"
 #include "velk/semantic/velksemantic_networks.h"

@@ -16,7 +16,7 @@
 #include "velk/measures/measure_sets.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/union_by_thirds.h"
+#include "velk/reports/framework/union_by_thirds.h"
 
 namespace velk {
 namespace reports {

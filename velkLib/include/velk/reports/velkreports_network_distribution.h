@@ -19,9 +19,9 @@
 #include "kelvra/netops/union_network_statistics.h"
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/streams/out_stream.h"
+#include "velk/reports/framework/network_distribution_statistics.h"
+#include "velk/reports/framework/ranked_entity.h"
 #include "velk/reports/network_distance_factory.h"
-#include "velk/reports/network_distribution_statistics.h"
-#include "velk/reports/ranked_entity.h"
 
 class CReportNetworkDistribution : public CReportRankedEntity {
 public:

@@ -11,7 +11,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "velk/optimizer/optimizer.h"
 #include "velk/optimizer/optimizer_script.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 class CReportOptimizer : public CReport {
 public:

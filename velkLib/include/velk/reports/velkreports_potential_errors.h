@@ -8,7 +8,7 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 class CReportPotentialErrors : public CReport {
 public:

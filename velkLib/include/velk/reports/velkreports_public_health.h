@@ -21,8 +21,8 @@
 #include "velk/measures/measure.h"
 #include "velk/measures/measure_sets.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 namespace local {
 

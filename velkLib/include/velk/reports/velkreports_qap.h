@@ -19,7 +19,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "velk/qap/extractor.h"
 #include "velk/qap/qap.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 class CReportQap : public CReport,
                    public velk::qap::IExtractorListenerT<kvr::graphalgs::qap::SparseDoubleGraph> {

@@ -14,14 +14,14 @@
 #include "kelvra/algorithms/ego.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/model/node_set.h"
-#include "velk/reports/chart_data.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/union_by_thirds.h"
 #include "velk/reports/role_view/coverage.h"
 #include "velk/reports/role_view/ego_measure_value.h"
 #include "velk/reports/role_view/ego_net_cache.h"
 #include "velk/reports/role_view/mobilization.h"
 #include "velk/reports/role_view/shared_nodes.h"
 #include "velk/reports/role_view/titles.h"
-#include "velk/reports/union_by_thirds.h"
 
 class TiXmlElement;
 

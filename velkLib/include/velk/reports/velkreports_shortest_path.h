@@ -14,7 +14,7 @@
 #include "kelvra/netops/sub_network.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 namespace velk {
 namespace reports {

@@ -24,7 +24,7 @@
 #include "kelvra/scaling/scm_model.h"
 #include "kelvra/scaling/scm_optimization.h"
 #include "kelvra/statistics/descriptive_statistics.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 namespace velk {
 namespace scm {

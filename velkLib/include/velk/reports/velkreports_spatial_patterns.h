@@ -17,7 +17,7 @@
 #include "kelvra/netops/geospatial.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/measures/measure.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportSpatialPatterns : public CReportRankedEntity {
 public:

@@ -16,8 +16,8 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/report.h"
 
 class CReportStatisticalDistribution : public CReport {
 public:

@@ -39,7 +39,7 @@
 #include "kelvra/text_analysis/text_analysis_sparse_lda.h"
 #include "velk/measures/local_measures.h"
 #include "velk/netcache/measure_cache.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 #include "velk/reports/subgroup/kmeans_coordinate_matrix.h"
 #include "velk/reports/subgroup/kmeans_input.h"
 #include "velk/reports/velkreports_local_patterns.h"

@@ -17,7 +17,7 @@
 #include "kelvra/text_analysis/text_analysis_lsa.h"
 #include "kelvra/text_analysis/text_analysis_sparse_lda.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 #include "velk/reports/velkreports_topic_analysis.h"
 #include "velk/semantic/velksemantic.h"
 

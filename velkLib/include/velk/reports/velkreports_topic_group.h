@@ -18,7 +18,7 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/model/node_columns.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 #include "velk/reports/topic_group_categories.h"
 #include "velk/reports/topic_group_data.h"
 #include "velk/reports/topic_group_tables.h"

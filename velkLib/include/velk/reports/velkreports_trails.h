@@ -21,7 +21,7 @@
 #include "kelvra/ranking.h"
 #include "kelvra/statistics/descriptive_statistics.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 #include "velk/reports/trail_algorithms.h"
 
 namespace velk {

@@ -25,7 +25,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 namespace velk {
 namespace trails {

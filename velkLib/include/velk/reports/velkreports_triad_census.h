@@ -13,7 +13,7 @@
 #include "kelvra/algorithms/triad_census.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 
 class CReportTriadCensus : public CReport {
 public:

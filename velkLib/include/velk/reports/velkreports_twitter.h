@@ -20,8 +20,8 @@
 #include "kelvra/model/node_set.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/union_by_thirds.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/framework/union_by_thirds.h"
 #include "velk/reports/velkreports_twitter_summary_data.h"
 
 class CReportTwitter : public CReportUnionByThirds {

@@ -15,7 +15,7 @@
 
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 
 class CReportYouTube : public CReportRankedEntity {
 public:

@@ -10,7 +10,7 @@
 #include "kelvra/string_utils.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure_strings.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
