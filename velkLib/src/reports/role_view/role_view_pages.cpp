@@ -13,7 +13,7 @@
 #include "velk/netcache/net_cache.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
-#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/role_view/velkreports_role_view.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;

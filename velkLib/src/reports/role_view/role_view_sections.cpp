@@ -19,7 +19,7 @@
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_inputs.h"
 #include "velk/reports/framework/report_writers.h"
-#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/role_view/velkreports_role_view.h"
 
 using velk::utils::OutStream;
 using role_view::EgoNetCache;

@@ -11,7 +11,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/reports/framework/report_writers.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 

@@ -13,7 +13,7 @@
 #include "velk/attributes/value_analysis.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 

@@ -14,7 +14,7 @@
 #include "velk/netcache/net_cache.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 namespace sgs = velk::reports::subgroup;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../semantic_network_test_support.h"
+#include "../semantic_network/semantic_network_test_support.h"
 #include "kelvra/streams/out_csv_stream.h"
 #include "velk/reports/framework/network_distribution_statistics.h"
 

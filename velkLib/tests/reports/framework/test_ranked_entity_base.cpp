@@ -15,7 +15,7 @@
 #include "velk/reports/framework/graph_statistics.h"
 #include "velk/reports/framework/net_cache_data.h"
 #include "velk/reports/framework/report_inputs.h"
-#include "velk/reports/network_hamming_distance.h"
+#include "velk/reports/semantic_network/network_hamming_distance.h"
 
 using namespace ranked_test;
 using report_test::ReportFixture;
