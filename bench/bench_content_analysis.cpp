@@ -26,7 +26,7 @@
 #include "kelvra/streams/stream_manager.h"
 #include "velk/attributes/attributes.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_content_analysis.h"
+#include "velk/reports/text/velkreports_content_analysis.h"
 #include "velk/script/velk_script.h"
 #include "velk/script/velk_script_loader.h"
 #include "bench_support.h"

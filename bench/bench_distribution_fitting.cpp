@@ -14,7 +14,7 @@
 
 #include "bench_inputs.h"
 #include "kelvra/random_init.h"
-#include "velk/reports/velkreports_statistical_distribution.h"
+#include "velk/reports/statistics/velkreports_statistical_distribution.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "kelvra/streams/stream_manager.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_egonet.h"
+#include "velk/reports/egonet/velkreports_egonet.h"
 #include "velk/script/velk_script.h"
 
 namespace {

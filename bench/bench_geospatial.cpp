@@ -26,7 +26,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "kelvra/streams/stream_manager.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_geospatial_assessment.h"
+#include "velk/reports/geography/velkreports_geospatial_assessment.h"
 #include "velk/script/velk_script.h"
 
 namespace {

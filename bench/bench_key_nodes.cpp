@@ -16,7 +16,7 @@
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/ranked_entity.h"
+#include "velk/reports/framework/ranked_entity.h"
 #include "velk/script/velk_script.h"
 
 namespace {

@@ -26,7 +26,7 @@
 
 #include "bench_support.h"
 #include "velk/measures/measure_script.h"
-#include "velk/reports/velkreports_local_patterns.h"
+#include "velk/reports/local_patterns/velkreports_local_patterns.h"
 #include "velk/script/velk_script.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "kelvra/streams/stream_manager.h"
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_qap.h"
+#include "velk/reports/qap/velkreports_qap.h"
 #include "velk/script/velk_script.h"
 
 namespace {

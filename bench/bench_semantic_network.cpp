@@ -25,7 +25,7 @@
 #include "bench_support.h"
 #include "kelvra/streams/stream_manager.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_semantic_network.h"
+#include "velk/reports/semantic_network/velkreports_semantic_network.h"
 #include "velk/script/velk_script.h"
 #include "velk/script/velk_script_loader.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <utility>
 
-#include "velk/reports/velkreports_simmelian_ties.h"
+#include "velk/reports/structure/velkreports_simmelian_ties.h"
 
 namespace {
 

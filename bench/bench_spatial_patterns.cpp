@@ -24,7 +24,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "kelvra/streams/stream_manager.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_spatial_patterns.h"
+#include "velk/reports/geography/velkreports_spatial_patterns.h"
 #include "velk/script/velk_script.h"
 
 namespace {

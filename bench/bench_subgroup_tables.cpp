@@ -23,7 +23,7 @@
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/streams/stream_manager.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 #include "velk/script/velk_script.h"
 #include "bench_support.h"
 

@@ -13,8 +13,8 @@
 
 #include "bench_support.h"
 #include "kelvra/algorithms/rank_edge.h"
-#include "velk/reports/report.h"
-#include "velk/reports/trail_algorithms.h"
+#include "velk/reports/framework/report.h"
+#include "velk/reports/trails/trail_algorithms.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "bench_support.h"
 #include "kelvra/data_schema_twitter.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_twitter_summary_data.h"
+#include "velk/reports/twitter/velkreports_twitter_summary_data.h"
 
 namespace {
 

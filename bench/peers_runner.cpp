@@ -91,10 +91,10 @@
 #include "velk/belief_propagation/friedkin.h"
 #include "velk/derived/data_schema_youtube.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/velkreports_geospatial_assessment.h"
-#include "velk/reports/velkreports_missing_links.h"
-#include "velk/reports/velkreports_spatial_patterns.h"
-#include "velk/reports/velkreports_statistical_distribution.h"
+#include "velk/reports/geography/velkreports_geospatial_assessment.h"
+#include "velk/reports/missing_links/velkreports_missing_links.h"
+#include "velk/reports/geography/velkreports_spatial_patterns.h"
+#include "velk/reports/statistics/velkreports_statistical_distribution.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "velk/reports/chart_factory.h"
+#include "velk/reports/framework/chart_factory.h"
 
 class FusionChartFactory : public velk::ChartFactory {
 public:

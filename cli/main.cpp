@@ -12,7 +12,7 @@
 #include "kelvra/random_init.h"
 #include "kelvra/streams/stream_manager.h"
 #include "velk/driver/velk_driver.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 
 namespace {
 

@@ -233,39 +233,38 @@ velk_unity_group(velkLib_tests 8
   velkLib/tests/qap/test_qap_regression.cpp
 )
 velk_unity_group(velkLib_tests 9
-  velkLib/tests/reports/test_all_measures_report.cpp
-  velkLib/tests/reports/test_belief_source_report.cpp
-  velkLib/tests/reports/test_capabilities_pages.cpp
-  velkLib/tests/reports/test_capabilities_report.cpp
-  velkLib/tests/reports/test_chart_data.cpp
-  velkLib/tests/reports/test_chart_js_factory.cpp
-  velkLib/tests/reports/test_group_tables.cpp
-  velkLib/tests/reports/test_key_entity_report.cpp
+  velkLib/tests/reports/beliefs/test_belief_source_report.cpp
+  velkLib/tests/reports/framework/test_chart_data.cpp
+  velkLib/tests/reports/framework/test_chart_js_factory.cpp
+  velkLib/tests/reports/key_entity/test_capabilities_pages.cpp
+  velkLib/tests/reports/key_entity/test_capabilities_report.cpp
+  velkLib/tests/reports/key_entity/test_key_entity_report.cpp
+  velkLib/tests/reports/measures/test_all_measures_report.cpp
+  velkLib/tests/reports/subgroup/test_group_tables.cpp
 )
 velk_unity_group(velkLib_tests 10
-  velkLib/tests/reports/test_attribute_analysis.cpp
-  velkLib/tests/reports/test_comparison_tables.cpp
-  velkLib/tests/reports/test_key_node_pages.cpp
-  velkLib/tests/reports/test_key_nodes.cpp
-  velkLib/tests/reports/test_kmeans_coordinate_matrix.cpp
-  velkLib/tests/reports/test_management_report.cpp
-  velkLib/tests/reports/test_measures_table.cpp
-  velkLib/tests/reports/test_ranked_sections.cpp
+  velkLib/tests/reports/framework/test_attribute_analysis.cpp
+  velkLib/tests/reports/framework/test_comparison_tables.cpp
+  velkLib/tests/reports/framework/test_key_node_pages.cpp
+  velkLib/tests/reports/framework/test_key_nodes.cpp
+  velkLib/tests/reports/framework/test_measures_table.cpp
+  velkLib/tests/reports/framework/test_ranked_sections.cpp
+  velkLib/tests/reports/subgroup/test_kmeans_coordinate_matrix.cpp
 )
 velk_unity_group(velkLib_tests 11
-  velkLib/tests/reports/test_beliefs_pages.cpp
-  velkLib/tests/reports/test_ranked_entity_base.cpp
-  velkLib/tests/reports/test_ranked_tables.cpp
-  velkLib/tests/reports/test_report.cpp
-  velkLib/tests/reports/test_report_base.cpp
-  velkLib/tests/reports/test_report_factory.cpp
-  velkLib/tests/reports/test_report_formatting.cpp
-  velkLib/tests/reports/test_union_by_thirds.cpp
+  velkLib/tests/reports/beliefs/test_beliefs_pages.cpp
+  velkLib/tests/reports/framework/test_ranked_entity_base.cpp
+  velkLib/tests/reports/framework/test_ranked_tables.cpp
+  velkLib/tests/reports/framework/test_report.cpp
+  velkLib/tests/reports/framework/test_report_base.cpp
+  velkLib/tests/reports/framework/test_report_factory.cpp
+  velkLib/tests/reports/framework/test_report_formatting.cpp
+  velkLib/tests/reports/framework/test_union_by_thirds.cpp
 )
 velk_unity_group(velkLib_tests 12
-  velkLib/tests/reports/test_beliefs_report.cpp
-  velkLib/tests/reports/test_report_pages.cpp
-  velkLib/tests/reports/test_report_writers.cpp
+  velkLib/tests/reports/beliefs/test_beliefs_report.cpp
+  velkLib/tests/reports/framework/test_report_pages.cpp
+  velkLib/tests/reports/framework/test_report_writers.cpp
 )
 velk_unity_group(velkLib_tests 13
   velkLib/tests/script/test_ambiguous_measure.cpp
@@ -285,107 +284,111 @@ velk_unity_group(velkLib_tests 15
   velkLib/tests/reports/role_view/test_role_view_titles.cpp
 )
 velk_unity_group(velkLib_tests 16
-  velkLib/tests/reports/test_belief_propagation_report.cpp
-  velkLib/tests/reports/test_blog_report.cpp
-  velkLib/tests/reports/test_common_measures_report.cpp
-  velkLib/tests/reports/test_communication_assessment_report.cpp
-  velkLib/tests/reports/test_communicators_report.cpp
-  velkLib/tests/reports/test_content_analysis_report.cpp
-  velkLib/tests/reports/test_core_network_report.cpp
-  velkLib/tests/reports/test_critical_sets_report.cpp
+  velkLib/tests/reports/beliefs/test_belief_propagation_report.cpp
+  velkLib/tests/reports/key_entity/test_common_measures_report.cpp
+  velkLib/tests/reports/structure/test_core_network_report.cpp
+  velkLib/tests/reports/structure/test_critical_sets_report.cpp
+  velkLib/tests/reports/text/test_blog_report.cpp
+  velkLib/tests/reports/text/test_communication_assessment_report.cpp
+  velkLib/tests/reports/text/test_communicators_report.cpp
+  velkLib/tests/reports/text/test_content_analysis_report.cpp
 )
 velk_unity_group(velkLib_tests 17
-  velkLib/tests/reports/test_context_report.cpp
-  velkLib/tests/reports/test_grouptalk_report.cpp
-  velkLib/tests/reports/test_influence_network_report.cpp
-  velkLib/tests/reports/test_subgroup_block_models.cpp
-  velkLib/tests/reports/test_subgroup_group_analysis.cpp
-  velkLib/tests/reports/test_subgroup_group_measures.cpp
-  velkLib/tests/reports/test_subgroup_group_tables.cpp
-  velkLib/tests/reports/test_subgroup_interstitial.cpp
+  velkLib/tests/reports/influence/test_influence_network_report.cpp
+  velkLib/tests/reports/key_entity/test_context_report.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_block_models.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_group_analysis.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_group_measures.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_group_tables.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_interstitial.cpp
+  velkLib/tests/reports/text/test_grouptalk_report.cpp
 )
 velk_unity_group(velkLib_tests 18
-  velkLib/tests/reports/test_key_change_report.cpp
-  velkLib/tests/reports/test_subgroup_kmeans_input.cpp
-  velkLib/tests/reports/test_subgroup_meta_matrix.cpp
-  velkLib/tests/reports/test_subgroup_output_files.cpp
-  velkLib/tests/reports/test_subgroup_parameters.cpp
-  velkLib/tests/reports/test_subgroup_results.cpp
-  velkLib/tests/reports/test_subgroup_runs.cpp
-  velkLib/tests/reports/test_topic_analysis_report.cpp
+  velkLib/tests/reports/key_entity/test_key_change_report.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_kmeans_input.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_meta_matrix.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_output_files.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_parameters.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_results.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_runs.cpp
+  velkLib/tests/reports/topic_analysis/test_topic_analysis_report.cpp
 )
 velk_unity_group(velkLib_tests 19
-  velkLib/tests/reports/test_citation_report.cpp
-  velkLib/tests/reports/test_communicative_power_report.cpp
-  velkLib/tests/reports/test_key_entity_attributes.cpp
-  velkLib/tests/reports/test_local_patterns.cpp
-  velkLib/tests/reports/test_medical_health_report.cpp
-  velkLib/tests/reports/test_network_distribution_statistics.cpp
-  velkLib/tests/reports/test_part_of_speech_report.cpp
-  velkLib/tests/reports/test_potential_errors_report.cpp
+  velkLib/tests/reports/communicative_power/test_communicative_power_report.cpp
+  velkLib/tests/reports/framework/test_network_distribution_statistics.cpp
+  velkLib/tests/reports/health/test_medical_health_report.cpp
+  velkLib/tests/reports/key_entity/test_key_entity_attributes.cpp
+  velkLib/tests/reports/local_patterns/test_local_patterns.cpp
+  velkLib/tests/reports/potential_errors/test_potential_errors_report.cpp
+  velkLib/tests/reports/text/test_citation_report.cpp
+  velkLib/tests/reports/text/test_part_of_speech_report.cpp
 )
 velk_unity_group(velkLib_tests 20
-  velkLib/tests/reports/test_key_entity_pages.cpp
-  velkLib/tests/reports/test_semantic_network_pages.cpp
-  velkLib/tests/reports/test_semantic_network_report.cpp
-  velkLib/tests/reports/test_shortest_path_report.cpp
-  velkLib/tests/reports/test_simmelian_ties_report.cpp
-  velkLib/tests/reports/test_subgroup_motifs.cpp
-  velkLib/tests/reports/test_subgroup_sections.cpp
-  velkLib/tests/reports/test_subgroup_text_body.cpp
+  velkLib/tests/reports/key_entity/test_key_entity_pages.cpp
+  velkLib/tests/reports/semantic_network/test_semantic_network_pages.cpp
+  velkLib/tests/reports/semantic_network/test_semantic_network_report.cpp
+  velkLib/tests/reports/structure/test_shortest_path_report.cpp
+  velkLib/tests/reports/structure/test_simmelian_ties_report.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_motifs.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_sections.cpp
+  velkLib/tests/reports/subgroup/test_subgroup_text_body.cpp
 )
 velk_unity_group(velkLib_tests 21
-  velkLib/tests/reports/test_management_belief_source_pages.cpp
-  velkLib/tests/reports/test_triad_census_report.cpp
+  velkLib/tests/reports/key_entity/test_management_belief_source_pages.cpp
+  velkLib/tests/reports/structure/test_triad_census_report.cpp
 )
 velk_unity_group(velkLib_tests 22
   velkLib/tests/derived/test_data_schema_citation.cpp
   velkLib/tests/derived/test_data_schema_youtube.cpp
 )
 velk_unity_group(velkLib_tests 23
-  velkLib/tests/reports/test_egonet_analysis.cpp
-  velkLib/tests/reports/test_egonet_report.cpp
-  velkLib/tests/reports/test_immediate_impact_changes.cpp
-  velkLib/tests/reports/test_immediate_impact_report.cpp
-  velkLib/tests/reports/test_missing_links_report.cpp
-  velkLib/tests/reports/test_network_analysis_pages.cpp
-  velkLib/tests/reports/test_network_distribution_report.cpp
-  velkLib/tests/reports/test_network_distribution_series.cpp
+  velkLib/tests/reports/egonet/test_egonet_analysis.cpp
+  velkLib/tests/reports/egonet/test_egonet_report.cpp
+  velkLib/tests/reports/immediate_impact/test_immediate_impact_changes.cpp
+  velkLib/tests/reports/immediate_impact/test_immediate_impact_report.cpp
+  velkLib/tests/reports/measures/test_network_analysis_pages.cpp
+  velkLib/tests/reports/missing_links/test_missing_links_report.cpp
+  velkLib/tests/reports/network_distribution/test_network_distribution_report.cpp
+  velkLib/tests/reports/network_distribution/test_network_distribution_series.cpp
 )
 velk_unity_group(velkLib_tests 24
-  velkLib/tests/reports/test_network_analysis_report.cpp
-  velkLib/tests/reports/test_topic_group_computations.cpp
-  velkLib/tests/reports/test_topic_group_report.cpp
-  velkLib/tests/reports/test_topic_group_tables.cpp
-  velkLib/tests/reports/test_twitter_report.cpp
-  velkLib/tests/reports/test_twitter_summary_data.cpp
-  velkLib/tests/reports/test_youtube_report.cpp
+  velkLib/tests/reports/measures/test_network_analysis_report.cpp
+  velkLib/tests/reports/text/test_youtube_report.cpp
+  velkLib/tests/reports/topic_group/test_topic_group_computations.cpp
+  velkLib/tests/reports/topic_group/test_topic_group_report.cpp
+  velkLib/tests/reports/topic_group/test_topic_group_tables.cpp
+  velkLib/tests/reports/twitter/test_twitter_report.cpp
+  velkLib/tests/reports/twitter/test_twitter_summary_data.cpp
 )
 velk_unity_group(velkLib_tests 25
-  velkLib/tests/reports/test_distribution_fitting.cpp
-  velkLib/tests/reports/test_geospatial_assessment_report.cpp
-  velkLib/tests/reports/test_local_patterns_report.cpp
-  velkLib/tests/reports/test_node_level_summary_table.cpp
-  velkLib/tests/reports/test_optimizer_report.cpp
-  velkLib/tests/reports/test_qap_report.cpp
-  velkLib/tests/reports/test_statistical_distribution_report.cpp
-  velkLib/tests/reports/test_statistical_network_monitoring.cpp
+  velkLib/tests/reports/geography/test_geospatial_assessment_report.cpp
+  velkLib/tests/reports/local_patterns/test_local_patterns_report.cpp
+  velkLib/tests/reports/measures/test_node_level_summary_table.cpp
+  velkLib/tests/reports/optimizer/test_optimizer_report.cpp
+  velkLib/tests/reports/qap/test_qap_report.cpp
+  velkLib/tests/reports/statistics/test_distribution_fitting.cpp
+  velkLib/tests/reports/statistics/test_statistical_distribution_report.cpp
+  velkLib/tests/reports/statistics/test_statistical_network_monitoring.cpp
 )
 velk_unity_group(velkLib_tests 26
-  velkLib/tests/reports/test_summary_report_pages.cpp
-  velkLib/tests/reports/test_topic_group_analysis.cpp
-  velkLib/tests/reports/test_topic_group_manoeuvres.cpp
-  velkLib/tests/reports/test_trail_algorithms.cpp
-  velkLib/tests/reports/test_trails_report.cpp
-  velkLib/tests/reports/test_twitter_pages.cpp
+  velkLib/tests/reports/measures/test_summary_report_pages.cpp
+  velkLib/tests/reports/topic_group/test_topic_group_analysis.cpp
+  velkLib/tests/reports/topic_group/test_topic_group_manoeuvres.cpp
+  velkLib/tests/reports/trails/test_trail_algorithms.cpp
+  velkLib/tests/reports/trails/test_trails_report.cpp
+  velkLib/tests/reports/twitter/test_twitter_pages.cpp
 )
 velk_unity_group(velkLib_tests 27
-  velkLib/tests/reports/test_public_health_report.cpp
-  velkLib/tests/reports/test_socio_cultural_map_output.cpp
-  velkLib/tests/reports/test_socio_cultural_maps_report.cpp
-  velkLib/tests/reports/test_spatial_patterns_report.cpp
-  velkLib/tests/reports/test_tactical_insight_report.cpp
-  velkLib/tests/reports/test_trails_movement_report.cpp
+  velkLib/tests/reports/geography/test_spatial_patterns_report.cpp
+  velkLib/tests/reports/geography/test_tactical_insight_report.cpp
+  velkLib/tests/reports/health/test_public_health_report.cpp
+  velkLib/tests/reports/socio_cultural_maps/test_socio_cultural_map_output.cpp
+  velkLib/tests/reports/socio_cultural_maps/test_socio_cultural_maps_report.cpp
+  velkLib/tests/reports/trails/test_trails_movement_report.cpp
+)
+velk_unity_group(velkLib_tests 28
+  velkLib/tests/reports/key_entity/test_management_report.cpp
+  velkLib/tests/reports/statistics/test_distribution_fitting_threads.cpp
 )
 velk_unity_group(tessarin_tests 0
   tessarin/tests/test_ts_args.cpp

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "report_run_support.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 
 namespace {
 

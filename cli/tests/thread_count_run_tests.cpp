@@ -27,7 +27,7 @@
 #include "test_support/affinity.h"
 #include "test_support/process_runner.h"
 #include "velk/driver/velk_driver.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/measure_utils.h"
-#include "velk/reports/topic_group_data.h"
+#include "velk/reports/topic_group/topic_group_data.h"
 #include "velkJni/jni_network_marshaller.h"
 #include "velkJni/jni_report_subclasses.h"
 #include "velkJni/jnicommon.h"

@@ -18,7 +18,7 @@
 #include "kelvra/random_init.h"
 #include "kelvra/string_utils.h"
 #include "ulv_brenn_pellan_dll_Algorithms.h"
-#include "velk/reports/velkreports_socio_cultural_maps.h"
+#include "velk/reports/socio_cultural_maps/velkreports_socio_cultural_maps.h"
 #include "velkJni/jni_cache_conversion.h"
 #include "velkJni/jni_export_guard.h"
 #include "velkJni/jni_meta_matrix_marshaller.h"

@@ -5,7 +5,7 @@
 #include "kelvra/netops/meta_network_helpers.h"
 #include "kelvra/netops/union_network.h"
 #include "ulv_brenn_pellan_dll_Algorithms.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 #include "velkJni/jni_cache_conversion.h"
 #include "velkJni/jni_export_guard.h"
 #include "velkJni/jni_sub_meta_matrix.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../velkLib/tests/reports/report_test_support.h"
+#include "../../velkLib/tests/reports/framework/report_test_support.h"
 #include "jvm_support.h"
 #include "marshal_support.h"
 #include "velkJni/jni_execute_script.h"

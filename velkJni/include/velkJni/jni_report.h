@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "velk/reports/report.h"
+#include "velk/reports/framework/report.h"
 #include "velkJni/jni_report_drawing.h"
 
 namespace jni {

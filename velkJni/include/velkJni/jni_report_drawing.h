@@ -16,7 +16,7 @@
 #include "kelvra/model/node_set.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
-#include "velk/reports/chart_data.h"
+#include "velk/reports/framework/chart_data.h"
 #include "velkJni/jni_meta_matrix_marshaller.h"
 #include "velkJni/jni_wrappers.h"
 

@@ -14,10 +14,10 @@
 
 #include "kelvra/clustering/partition.h"
 #include "kelvra/model/dense_graph.h"
-#include "velk/reports/velkreports_subgroup.h"
-#include "velk/reports/velkreports_topic_group.h"
-#include "velk/reports/velkreports_trails.h"
-#include "velk/reports/velkreports_twitter.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
+#include "velk/reports/topic_group/velkreports_topic_group.h"
+#include "velk/reports/trails/velkreports_trails.h"
+#include "velk/reports/twitter/velkreports_twitter.h"
 #include "velkJni/jni_report.h"
 #include "velkJni/jni_wrappers.h"
 

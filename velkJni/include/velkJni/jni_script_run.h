@@ -15,7 +15,7 @@
 #include "kelvra/streams/stream_manager.h"
 #include "velk/driver/velk_driver.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/script/velk_script_loader.h"
 #include "velkJni/jni_meta_matrix_marshaller.h"
 #include "velkJni/jni_wrappers.h"

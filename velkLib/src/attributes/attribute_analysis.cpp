@@ -17,10 +17,10 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/histogram_data.h"
-#include "velk/reports/ranked_entity.h"
-#include "velk/reports/report.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/histogram_data.h"
+#include "velk/reports/framework/ranked_entity.h"
+#include "velk/reports/framework/report.h"
+#include "velk/reports/framework/report_formatting.h"
 
 namespace velk {
 

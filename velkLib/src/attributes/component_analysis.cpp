@@ -4,10 +4,10 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 #include "velk/measures/measure_strings.h"
-#include "velk/reports/ranked_entity.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/script_measures.h"
+#include "velk/reports/framework/ranked_entity.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/script_measures.h"
 
 using OutStream = velk::utils::OutStream;
 

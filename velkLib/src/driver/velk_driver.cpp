@@ -13,7 +13,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
 #include "kelvra/xml/nesting_depth.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/script/velk_script_loader.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "velk/netcache/accept_velk_script_keys.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netops/network_conform_loader.h"
-#include "velk/reports/report.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report.h"
+#include "velk/reports/framework/report_factory.h"
 #include "velk/script/velk_script_loader.h"
 
 namespace {

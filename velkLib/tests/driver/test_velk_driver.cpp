@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "../reports/report_test_support.h"
+#include "../reports/framework/report_test_support.h"
 #include "driver_test_support.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/stream_manager.h"
 #include "velk/driver/velk_driver.h"
 #include "velk/netcache/net_cache_vec.h"
-#include "velk/reports/report.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report.h"
+#include "velk/reports/framework/report_factory.h"
 
 using namespace driver_test;
 

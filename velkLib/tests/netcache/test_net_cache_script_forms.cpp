@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "../reports/report_test_support.h"
+#include "../reports/framework/report_test_support.h"
 #include "kelvra/streams/out_stream.h"
 #include "netcache_test_support.h"
-#include "velk/reports/script_measures.h"
+#include "velk/reports/framework/script_measures.h"
 #include "velk/script/velk_script.h"
 
 using netcache_test::agentGraph;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../driver/driver_test_support.h"
-#include "../reports/ranked_entity_support.h"
+#include "../reports/framework/ranked_entity_support.h"
 #include "kelvra/progress.h"
 #include "velk/driver/measure_files.h"
 #include "velk/netcache/net_cache.h"

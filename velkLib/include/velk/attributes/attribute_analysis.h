@@ -24,7 +24,7 @@
 #include "kelvra/streams/out_stream.h"
 #include "velk/attributes/value_analysis.h"
 #include "velk/netcache/measure_computer.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/statistics/categorical_test.h"
 
 class CReport;

@@ -5,9 +5,9 @@
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/netops/sub_network.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_inputs.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_inputs.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/reports/role_view/ego_measure_value.h"
 
 namespace role_view {

@@ -11,7 +11,7 @@
 #include "kelvra/netops/union_graphs.h"
 #include "velk/completion/measure_key_completer.h"
 #include "velk/netcache/net_cache_vec_impl.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 
 namespace role_view {
 

@@ -2,7 +2,7 @@
 
 #include "kelvra/netops/sub_network.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/role_view/titles.h"
 
 namespace velk {

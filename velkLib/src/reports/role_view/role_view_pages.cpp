@@ -11,9 +11,9 @@
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/role_view/velkreports_role_view.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;

@@ -16,10 +16,10 @@
 #include "velk/attributes/attributes.h"
 #include "velk/completion/measure_key_completer.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_inputs.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_inputs.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/role_view/velkreports_role_view.h"
 
 using velk::utils::OutStream;
 using role_view::EgoNetCache;

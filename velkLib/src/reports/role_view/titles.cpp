@@ -6,9 +6,9 @@
 #include "kelvra/measures/degree.h"
 #include "kelvra/netops/sub_network.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/report.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
 namespace role_view {

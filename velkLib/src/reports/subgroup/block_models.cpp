@@ -7,8 +7,8 @@
 #include "kelvra/model/network.h"
 #include "kelvra/netops/partition_membership.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 

@@ -4,8 +4,8 @@
 #include "kelvra/measures/measure_utils.h"
 #include "velk/attributes/attribute_analysis.h"
 #include "velk/measures/dynamic_measures.h"
-#include "velk/reports/chart_data.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/framework/chart_data.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 

@@ -10,8 +10,8 @@
 #include "kelvra/string_utils.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure_strings.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 

@@ -11,9 +11,9 @@
 #include "velk/attributes/attribute_analysis.h"
 #include "velk/attributes/attributes.h"
 #include "velk/attributes/value_analysis.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 

@@ -2,7 +2,7 @@
 // meta-matrix, and the groups each motif kind yields.
 
 #include "kelvra/algorithms/graph_operators.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "kelvra/netops/network_utils.h"
 #include "kelvra/netops/partition_membership.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 namespace {
 

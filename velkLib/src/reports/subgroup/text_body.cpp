@@ -12,9 +12,9 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/netcache/net_cache.h"
-#include "velk/reports/report_formatting.h"
-#include "velk/reports/report_writers.h"
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/report_writers.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
 namespace sgs = velk::reports::subgroup;

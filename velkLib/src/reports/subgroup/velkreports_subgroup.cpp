@@ -1,4 +1,4 @@
-#include "velk/reports/velkreports_subgroup.h"
+#include "velk/reports/subgroup/velkreports_subgroup.h"
 
 #include <tinyxml.h>
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "../report_test_support.h"
+#include "../framework/report_test_support.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "test_support/python_runner.h"
-#include "velk/reports/velkreports_role_view.h"
+#include "velk/reports/role_view/velkreports_role_view.h"
 
 namespace role_view_test {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "kelvra/progress.h"
-#include "velk/reports/report_factory.h"
+#include "velk/reports/framework/report_factory.h"
 #include "role_view_support.h"
 
 using namespace role_view_test;

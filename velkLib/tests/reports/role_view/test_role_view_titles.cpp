@@ -6,7 +6,7 @@
 
 #include "kelvra/streams/out_csv_stream.h"
 #include "role_view_support.h"
-#include "velk/reports/report_formatting.h"
+#include "velk/reports/framework/report_formatting.h"
 
 using namespace role_view_test;
 

@@ -9,7 +9,7 @@
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/streams/out_stream.h"
 #include "velk/measures/measure.h"
-#include "velk/reports/report_writers.h"
+#include "velk/reports/framework/report_writers.h"
 
 namespace role_view {
 
