@@ -28,8 +28,10 @@ run's networks (loaded, then written), the yardstick for the writing. A
 document's concepts are linked by their window, so its links grow with its
 length; the concepts of one named origin (a CSV or JSON record's author) are
 all linked to one another. --save-outputs DIR writes the SHA-256 of each
-run's output files to DIR/<corpus>-<engines>.json, and --compare A B tells
-whether two such tables (or output folders) are the same, byte for byte.
+run's output files to DIR/<corpus>-<engines>.json (with --long to
+DIR/long-<size>MB-<options>.json, with --corpus to DIR/corpus.json), and
+--compare A B tells whether two such tables (or output folders) are the
+same, byte for byte.
 
 With --long, one long plain text per size of --sizes (in MB of 10^6 bytes;
 1 and 10 by default) is mapped with one engine, once with -semantic and once
@@ -54,8 +56,9 @@ peak memory are reported.
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
                          [--save-outputs DIR] [--keep]
-       bench_tessarin.py BUILD_FOLDER --long [--sizes 1,10] [--options semantic,csv] [--keep]
-       bench_tessarin.py BUILD_FOLDER --corpus [--keep]
+       bench_tessarin.py BUILD_FOLDER --long [--sizes 1,10] [--options semantic,csv]
+                         [--save-outputs DIR] [--keep]
+       bench_tessarin.py BUILD_FOLDER --corpus [--save-outputs DIR] [--keep]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data (a Release build, e.g. build/demo after
 scripts/tessarin-demo).
@@ -238,11 +241,16 @@ def run_texts(tessarin, folder, encrypt, corpus, threads, save):
                                                     ["-if", corpus, "-dynetml", "-semantic", "-csv", "-truth"],
                                                     log_name)
     build, write = network_seconds(os.path.join(folder, log_name))
-    if save:
-        # The digests of the files, not copies: the many-text outputs take gigabytes.
-        with open(os.path.join(save, "%s-%d.json" % (os.path.basename(corpus), threads)), "w") as f:
-            json.dump(output_digests(out), f, indent=0, sort_keys=True)
+    save_digests(save, "%s-%d" % (os.path.basename(corpus), threads), out)
     return wall, cpu, build, write, links, written, peak
+
+
+def save_digests(save, name, out):
+    """With --save-outputs, the digests of a run's files (not copies: the many-text outputs take
+    gigabytes) go to save/name.json."""
+    if save:
+        with open(os.path.join(save, name + ".json"), "w") as f:
+            json.dump(output_digests(out), f, indent=0, sort_keys=True)
 
 
 def network_seconds(log_path):
@@ -350,9 +358,10 @@ def main_long(args, tessarin, encrypt, folder):
         vocabulary = len(set(w.lower() for w in re.findall(r"[A-Za-z][A-Za-z'-]*", text)))
         for option in options:
             log_name = "tessarin_log_%s_%s.txt" % (name, option)
-            wall, cpu, peak, links, written, _ = run_once(tessarin, folder,
-                                                          ["-if", os.path.join("bench", "long", name)]
-                                                          + OPTIONS[option], log_name)
+            wall, cpu, peak, links, written, out = run_once(tessarin, folder,
+                                                            ["-if", os.path.join("bench", "long", name)]
+                                                            + OPTIONS[option], log_name)
+            save_digests(args.save_outputs, "long-%gMB-%s" % (size, option), out)
             networks = sum(network_seconds(os.path.join(folder, log_name)))
             results[(size, option)] = (wall, peak, written)
             print("%-8g %9d %-9s %8.2f %8.2f %10.0f %9.1f %11d %10.1f" % (size, vocabulary, option, wall, cpu,
@@ -371,7 +380,7 @@ def main_long(args, tessarin, encrypt, folder):
           "seconds the engine logs); load average %.2f %.2f %.2f at end" % os.getloadavg())
 
 
-def main_corpus(tessarin, encrypt, folder):
+def main_corpus(args, tessarin, encrypt, folder):
     """The bundled corpus, mapped as scripts/tessarin-demo maps it."""
     defaults_with_threads(folder, encrypt, 1)
     arguments = ["-if", "corpus/texts", "-ift", "csv", "-text_field", "body", "-index_field", "author",
@@ -379,6 +388,7 @@ def main_corpus(tessarin, encrypt, folder):
                  "-if", "corpus/posts.jsonl", "-dynetml", "-semantic", "-csv", "-truth"]
     print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((os.cpu_count() or 1,) + os.getloadavg()))
     wall, cpu, peak, links, written, out = run_once(tessarin, folder, arguments, "tessarin_log_corpus.txt")
+    save_digests(args.save_outputs, "corpus", out)
     networks = 0
     for base, _, names in os.walk(out):
         networks += sum(os.path.getsize(os.path.join(base, name)) for name in names if name.endswith(".xml"))
@@ -411,6 +421,11 @@ def output_digests(folder):
             found = UUID.search(line)
             if found:
                 names[found.group(0)] = os.path.basename(line.split(",", 1)[0])
+    # A record file's row names no network, so its folder is named by its files, "<input>.<kind>.<ext>".
+    for entry in os.listdir(folder):
+        inside = os.path.join(folder, entry)
+        if UUID.fullmatch(entry) and entry not in names and os.path.isdir(inside) and os.listdir(inside):
+            names[entry] = min(name.rsplit(".", 2)[0] for name in os.listdir(inside))
     rename = lambda text: UUID.sub(lambda m: names.get(m.group(0), m.group(0)), text)
     digests = {}
     for base, _, found in os.walk(folder):
@@ -477,7 +492,8 @@ def main():
     parser.add_argument("--fortunes", action="store_true", help="the fortune-file corpora instead")
     parser.add_argument("--many", type=int, default=300, help="texts of the many-text fortune corpus")
     parser.add_argument("--only", help="fortune corpora to run, among long, short, many")
-    parser.add_argument("--save-outputs", help="copy each fortune run's outputs under this folder")
+    parser.add_argument("--save-outputs",
+                        help="write the digests of each --fortunes, --long or --corpus run's outputs to this folder")
     parser.add_argument("--long", action="store_true", help="one long plain text per size, -semantic and -csv")
     parser.add_argument("--sizes", default="1,10", help="sizes of the long texts in MB (10^6 bytes)")
     parser.add_argument("--options", default="semantic,csv", help="option sets of the long texts: semantic, csv")
@@ -507,16 +523,16 @@ def main():
         args.rewrite = os.path.join(build, "bench", "bench_dynetml_rewrite")
         if not os.access(args.rewrite, os.X_OK):
             args.rewrite = None
+        if args.save_outputs:
+            args.save_outputs = os.path.abspath(args.save_outputs)
+            os.makedirs(args.save_outputs, exist_ok=True)
         if args.long:
             main_long(args, tessarin, encrypt, folder)
             return
         if args.corpus:
-            main_corpus(tessarin, encrypt, folder)
+            main_corpus(args, tessarin, encrypt, folder)
             return
         if args.fortunes:
-            if args.save_outputs:
-                args.save_outputs = os.path.abspath(args.save_outputs)
-                os.makedirs(args.save_outputs, exist_ok=True)
             main_fortunes(args, tessarin, encrypt, folder)
             return
         size = make_corpus(folder, args.files, args.records)

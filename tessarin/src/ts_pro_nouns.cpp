@@ -179,33 +179,42 @@ const TS_ProNoun* TS_ProNouns::Find(const TS_UString& text) const {
 
 void TS_ProNouns::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
     HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
+    Antecedents antecedents;
     for (unsigned i = 0; i < entries.size(); ++i) {
         TS_Element& element = *entries[i]->Element();
-        const TS_ProNoun* pronoun = Find(element.LCText());
-        if (pronoun == nullptr) continue;
-        element.SetFlag(TS_Element::PronounFlag);
-        if (TS_ThesaurusEntry* antecedent = FindReplacement(engine, entries, *pronoun, static_cast<long>(i) - 1))
-            Replace(engine, entries, i, *antecedent);
+        if (const TS_ProNoun* pronoun = Find(element.LCText())) {
+            element.SetFlag(TS_Element::PronounFlag);
+            if (TS_ThesaurusEntry* antecedent = antecedents.FindReplacement(*pronoun))
+                Replace(engine, entries, i, *antecedent);
+        }
+        // After its replacement: a replaced pronoun carries its antecedent's
+        // entry, so it is the antecedent of the pronouns after it.
+        antecedents.Pass(*entries[i]);
     }
 }
 
-TS_ThesaurusEntry* TS_ProNouns::FindReplacement(TS_Engine& /*engine*/, std::vector<TS_TextEntry*>& entries,
-                                                const TS_ProNoun& pronoun, long start) {
-    if (pronoun.Person() == TS_Person::FIRST || start < 0) return nullptr;
-    for (long k = start; k >= 0 && static_cast<std::size_t>(k) < entries.size(); --k) {
-        const TS_TextEntry& candidate = *entries[static_cast<std::size_t>(k)];
-        TS_ThesaurusEntry* entry = candidate.ThesaurusEntry();
-        if (entry != nullptr && candidate.HasFlag(TS_TextEntry::ReplacedFlags) &&
-            entry->Ontology().Type() == TS_Ontology::AGENT && entry->NodeType().Value() == TS_NodeType::SPECIFIC &&
-            CheckGender(*entry, pronoun))
-            return entry;
-        if (candidate.Element()->HasFlag(TS_Element::BoundaryFlag)) return nullptr;
-    }
-    return nullptr;
+void TS_ProNouns::Antecedents::Pass(const TS_TextEntry& entry) {
+    // The entry with the boundary mark can still be taken; nothing before it.
+    if (entry.Element()->HasFlag(TS_Element::BoundaryFlag)) _nearest.fill(nullptr);
+    TS_ThesaurusEntry* thesaurus = entry.ThesaurusEntry();
+    if (thesaurus == nullptr || !entry.HasFlag(TS_TextEntry::ReplacedFlags) ||
+        thesaurus->Ontology().Type() != TS_Ontology::AGENT || thesaurus->NodeType().Value() != TS_NodeType::SPECIFIC)
+        return;
+    for (std::size_t gender = 0; gender < _nearest.size(); ++gender)
+        if (CheckGender(*thesaurus, static_cast<TS_Gender::TS_GENDER_e>(gender))) _nearest[gender] = thesaurus;
+}
+
+TS_ThesaurusEntry* TS_ProNouns::Antecedents::FindReplacement(const TS_ProNoun& pronoun) const {
+    if (pronoun.Person() == TS_Person::FIRST) return nullptr;
+    return _nearest.at(pronoun.Gender());
 }
 
 bool TS_ProNouns::CheckGender(const TS_ThesaurusEntry& entry, const TS_ProNoun& pronoun) {
-    if (pronoun.Gender() == TS_Gender::ANY) return true;
+    return CheckGender(entry, pronoun.Gender());
+}
+
+bool TS_ProNouns::CheckGender(const TS_ThesaurusEntry& entry, TS_Gender::TS_GENDER_e pronoun) {
+    if (pronoun == TS_Gender::ANY) return true;
     if (!entry.HasValidAttributes()) return true;
     const auto& attributes = entry.Attributes().Attributes();
     const auto it = attributes.find(TS_ThesaurusFields::TF_GENDER);
@@ -214,7 +223,7 @@ bool TS_ProNouns::CheckGender(const TS_ThesaurusEntry& entry, const TS_ProNoun& 
         TS_UString value(it->second->Value());
         value.trim();
         const TS_Gender::TS_GENDER_e gender = TS_Gender::ToGender(value);
-        return gender == TS_Gender::ANY || gender == pronoun.Gender();
+        return gender == TS_Gender::ANY || gender == pronoun;
     } catch (const TS_Exception&) {
         return false;
     }

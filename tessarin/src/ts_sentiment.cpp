@@ -4,7 +4,10 @@
 #include <cfloat>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <numeric>
 #include <ostream>
+#include <queue>
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/ts_concept_stats.h"
@@ -75,6 +78,37 @@ void Relogged(unsigned line, Step&& step) {
     }
 }
 
+// The first sentence of a list, in list order, that holds a position, for
+// positions asked in ascending order. The sentences are swept by their first
+// index, once, rather than the list scanned for every position, which made a
+// long text's pass quadratic in its sentences.
+class SentenceAt {
+public:
+    explicit SentenceAt(const std::vector<TS_Sentence*>& sentences)
+        : _sentences(sentences), _by_first(sentences.size()) {
+        std::iota(_by_first.begin(), _by_first.end(), std::size_t{0});
+        std::sort(_by_first.begin(), _by_first.end(),
+                  [&](std::size_t x, std::size_t y) { return _sentences[x]->_first < _sentences[y]->_first; });
+    }
+
+    const TS_Sentence* Find(unsigned position) {
+        while (_next < _by_first.size() && _sentences[_by_first[_next]]->_first <= position)
+            _started.push(_by_first[_next++]);
+        // A sentence that ends before this position ends before every later one.
+        while (!_started.empty() && _sentences[_started.top()]->_last < position) _started.pop();
+        return _started.empty() ? nullptr : _sentences[_started.top()];
+    }
+
+private:
+    const std::vector<TS_Sentence*>& _sentences;
+    std::vector<std::size_t> _by_first;  // list indices by first index
+    std::size_t _next = 0;
+    // The list indices of the sentences that start at or before the last
+    // position asked (less some that end before it), the earliest in the
+    // list on top.
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> _started;
+};
+
 }  // namespace
 
 // ---- which entries are scored ----
@@ -99,15 +133,10 @@ void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_O
     Entries& pass = origin != nullptr ? origin->_entries : entries;
     const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
     const unsigned n = static_cast<unsigned>(pass.size());
+    SentenceAt sentenceAt(sentences);
     for (unsigned a = 0; a < n;) {
         const unsigned b = NextEndOfSentence(pass, a);
-        const TS_Sentence* sentence = nullptr;
-        for (const TS_Sentence* s : sentences) {
-            if (s->_first <= a && a <= s->_last) {
-                sentence = s;
-                break;
-            }
-        }
+        const TS_Sentence* sentence = sentenceAt.Find(a);
         Indices modulators, connectors, concepts;
         FindModulators(pass, a, b, modulators);
         FindConnectors(pass, a, b, connectors);

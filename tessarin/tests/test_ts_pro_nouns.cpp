@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tessarin/ts_element.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_gender.h"
 #include "tessarin/ts_person.h"
@@ -111,6 +114,154 @@ TEST_F(ProNouns, GenderAndKindOfTheAntecedent) {
     pronouns->Apply(_engine.engine, text.entries);
     EXPECT_TRUE(text.entries[2]->HasFlag(TS_TextEntry::DomainReplacedFlag));
     EXPECT_EQ(_engine.engine.Stats().NDTReplacements, 1u);
+}
+
+// The position of the antecedent found by walking back from `start`, entry
+// by entry, up to the nearest boundary mark, or -1: the plain search that
+// Apply's forward walk must match. `stopped` tells that a boundary mark
+// ended the walk.
+long BackwardSearch(const std::vector<TS_TextEntry*>& entries, const TS_ProNoun& pronoun, long start,
+                    bool& stopped) {
+    stopped = false;
+    if (pronoun.Person() == TS_Person::FIRST || start < 0) return -1;
+    for (long k = start; k >= 0; --k) {
+        const TS_TextEntry& candidate = *entries[static_cast<std::size_t>(k)];
+        TS_ThesaurusEntry* entry = candidate.ThesaurusEntry();
+        if (entry != nullptr && candidate.HasFlag(TS_TextEntry::ReplacedFlags) &&
+            entry->Ontology().Type() == TS_Ontology::AGENT && entry->NodeType().Value() == TS_NodeType::SPECIFIC &&
+            TS_ProNouns::CheckGender(*entry, pronoun))
+            return k;
+        if (candidate.Element()->HasFlag(TS_Element::BoundaryFlag)) {
+            stopped = true;
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// What the generated texts exercised.
+struct SearchCounts {
+    unsigned pronouns = 0, replaced = 0, fromPronoun = 0, stoppedAtBoundary = 0, firstPerson = 0;
+    long longest = 0;  // the largest distance from a pronoun to its antecedent
+};
+
+// Apply as the plain backward search from every pronoun gives it.
+void ReferenceApply(TS_ProNouns& pronouns, TS_Engine& engine, std::vector<TS_TextEntry*>& entries,
+                    SearchCounts& counts) {
+    for (unsigned i = 0; i < entries.size(); ++i) {
+        TS_Element& element = *entries[i]->Element();
+        const TS_ProNoun* pronoun = pronouns.Find(element.LCText());
+        if (pronoun == nullptr) continue;
+        element.SetFlag(TS_Element::PronounFlag);
+        ++counts.pronouns;
+        if (pronoun->Person() == TS_Person::FIRST) ++counts.firstPerson;
+        bool stopped = false;
+        const long k = BackwardSearch(entries, *pronoun, static_cast<long>(i) - 1, stopped);
+        if (stopped) ++counts.stoppedAtBoundary;
+        if (k < 0) continue;
+        const TS_TextEntry& antecedent = *entries[static_cast<std::size_t>(k)];
+        if (antecedent.Element()->HasFlag(TS_Element::PronounFlag)) ++counts.fromPronoun;
+        counts.longest = std::max(counts.longest, static_cast<long>(i) - k);
+        pronouns.Replace(engine, entries, i, *antecedent.ThesaurusEntry());
+        ++counts.replaced;
+    }
+}
+
+TEST_F(ProNouns, ForwardWalkTakesTheAntecedentsOfTheBackwardSearch) {
+    auto pronouns = Loaded(
+        "english\tgender\tperson\nhe\tmale\tthird\nshe\tfemale\tthird\nthey\tany\tthird\nit\tany\tany\n"
+        "him\tmale\tany\ni\tany\tfirst\nwe\tfemale\tfirst\n");
+    // Agents of each gender, of an unknown or an untrimmed gender, without
+    // attributes, with attributes but no gender; a generic agent and another
+    // node class; an agent whose concept is itself a pronoun.
+    const std::vector<TS_ThesaurusEntryA*> kinds = {
+        &Entry("bob", "agent", "specific", "male"),
+        &Entry("ann", "agent", "specific", "female"),
+        &Entry("sam", "agent", "specific", "any"),
+        &Entry("kim", "agent", "specific", ""),
+        &Entry("lee", "agent", "specific", "", true),
+        &Entry("max", "agent", "specific", "unknown"),
+        &Entry("cop", "agent", "generic", "male"),
+        &Entry("acme", "organization", "specific", ""),
+        &Entry("eve", "agent", "specific", "female", false, TS_DOMAIN_THESAURUS),
+        &Entry("ted", "agent", "specific", " Male "),
+        &Entry("she", "agent", "specific", "male"),
+    };
+    const std::vector<std::string> words = {"he", "she", "they", "it", "him", "i", "we", "He", "SHE",
+                                            "x", "y", "z", "ran", "and", "the", ",", ".", "!"};
+    std::mt19937 generator(20261229);
+    const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(generator) < p; };
+    SearchCounts counts;
+    for (int round = 0; round < 120; ++round) {
+        // The first text names one male agent at its start and refers to him
+        // at its end only.
+        const unsigned length = round == 0 ? 30000 : 50 + generator() % 900;
+        // Boundary marks from none to dense; names from rare to frequent.
+        const double boundaries = (round % 4) * 0.01;
+        const double names = 0.01 + (round % 5) * 0.04;
+        std::string text;
+        std::vector<int> nameKinds;
+        for (unsigned w = 0; w < length; ++w) {
+            if (round == 0 ? w == 0 : chance(names)) {
+                // The two kinds past the list: an agent entry recorded
+                // without a replacement, and a name no thesaurus knows.
+                nameKinds.push_back(round == 0 ? 0 : static_cast<int>(generator() % (kinds.size() + 2)));
+                text += "n" + std::to_string(nameKinds.size() - 1);
+            } else if (round == 0) {
+                text += w + 1 == length ? "he" : "x";
+            } else {
+                text += words[generator() % words.size()];
+            }
+            text += ' ';
+        }
+        TestText fast(text), slow(text);
+        ASSERT_EQ(fast.entries.size(), slow.entries.size());
+        for (std::size_t k = 0; k < fast.entries.size(); ++k) {
+            const bool boundary = chance(boundaries);
+            const std::string current = fast.At(static_cast<unsigned>(k));
+            for (TestText* t : {&fast, &slow}) {
+                TS_TextEntry& entry = *t->entries[k];
+                if (boundary) entry.Element()->SetFlag(TS_Element::BoundaryFlag);
+                if (current.size() < 2 || current[0] != 'n') continue;
+                const std::size_t kind = static_cast<std::size_t>(nameKinds.at(std::stoul(current.substr(1))));
+                if (kind == kinds.size())
+                    entry.SetThesaurusEntry(kinds[0]);
+                else if (kind > kinds.size())
+                    continue;
+                else if (kinds[kind]->Type() == TS_DOMAIN_THESAURUS)
+                    entry.DomainThesaurusReplace(kinds[kind]);
+                else if (kind % 3 == 2)
+                    entry.ModulatorThesaurusReplace(kinds[kind]);
+                else
+                    entry.UniversalThesaurusReplace(kinds[kind]);
+            }
+        }
+        TestEngine reference;
+        pronouns->Apply(_engine.engine, fast.entries);
+        ReferenceApply(*pronouns, reference.engine, slow.entries, counts);
+        for (std::size_t k = 0; k < fast.entries.size(); ++k) {
+            const TS_TextEntry& a = *fast.entries[k];
+            const TS_TextEntry& b = *slow.entries[k];
+            ASSERT_EQ(a.ThesaurusEntry(), b.ThesaurusEntry()) << "text " << round << ", entry " << k;
+            ASSERT_EQ(a.Flags(), b.Flags()) << "text " << round << ", entry " << k;
+            ASSERT_EQ(a.Element()->Flags(), b.Element()->Flags()) << "text " << round << ", entry " << k;
+            ASSERT_EQ(fast.At(static_cast<unsigned>(k)), slow.At(static_cast<unsigned>(k)))
+                << "text " << round << ", entry " << k;
+        }
+        ASSERT_EQ(_engine.engine.Stats().NUTReplacements, reference.engine.Stats().NUTReplacements);
+        ASSERT_EQ(_engine.engine.Stats().NDTReplacements, reference.engine.Stats().NDTReplacements);
+        _engine.engine.Stats().NUTReplacements = _engine.engine.Stats().NDTReplacements = 0;
+    }
+    // The texts held every case: pronouns with and without an antecedent,
+    // antecedents that were pronouns, searches a boundary mark ended,
+    // first-person pronouns, and an antecedent across the whole long text.
+    EXPECT_GT(counts.pronouns, 20000u);
+    EXPECT_GT(counts.replaced, 8000u);
+    EXPECT_GT(counts.pronouns - counts.replaced - counts.firstPerson, 6000u);
+    EXPECT_GT(counts.fromPronoun, 6000u);
+    EXPECT_GT(counts.stoppedAtBoundary, 5000u);
+    EXPECT_GT(counts.firstPerson, 4000u);
+    EXPECT_GT(counts.longest, 50000);
 }
 
 TEST_F(ProNouns, LoadFailures) {

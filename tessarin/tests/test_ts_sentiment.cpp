@@ -324,6 +324,78 @@ TEST(TsSentimentConnectors, ThreeClausesAdjustTheMiddleTwice) {
     }
 }
 
+TEST(TsSentimentConnectors, EachPassageTakesTheFirstSentenceOfTheListThatHoldsIt) {
+    // Four sentences, each a clause with a connector; decoys spanning two
+    // sentences each have no clause, so a passage that takes one is not
+    // adjusted. Whatever the list's order, the first sentence in it that
+    // holds the passage's start counts.
+    const char* words = "good but bad. nice and fine. bad but good. fine or sad. calm and kind.";
+    const auto scores = [&](const std::function<void(std::vector<TS_Sentence*>&, const test::TestText&)>& list) {
+        WindowGuard window(0);
+        test::TestEngine engine;
+        test::TestText text(words);
+        Entries thesaurus;
+        for (const char* connector : {"but", "and", "or"})
+            for (unsigned n = 0; n < 2; ++n) {
+                try {
+                    thesaurus.Give(*text.entries[At(text, connector, n)], TS_TextEntry::ConnectorReplacedFlag,
+                                   TS_CONNECTOR_THESAURUS, connector[0] == 'b' ? -1.0 : 0.5);
+                } catch (const std::runtime_error&) {
+                }
+            }
+        for (const char* word : {"good", "bad", "nice", "fine", "sad", "calm", "kind"})
+            for (unsigned n = 0; n < 2; ++n) {
+                try {
+                    thesaurus.Give(*text.entries[At(text, word, n)], TS_TextEntry::UniversalReplacedFlag,
+                                   TS_UNIVERSAL_THESAURUS, word[0] == 'b' || word[0] == 's' ? -0.6 : 0.4 + 0.1 * n);
+                } catch (const std::runtime_error&) {
+                }
+            }
+        list(engine.engine._sentences, text);
+        LogCapture log;
+        Score(engine, text);
+        std::vector<double> out;
+        for (const TS_TextEntry* entry : text.entries) out.push_back(entry->SentimentScore(nullptr));
+        return out;
+    };
+    // The passages' spans, each a sentence of one clause.
+    const auto sentences = [](const test::TestText& text) {
+        std::vector<TS_Sentence*> found;
+        for (unsigned a = 0; a < text.entries.size();) {
+            const unsigned b = TS_Sentiment::NextEndOfSentence(text.entries, a);
+            found.push_back(new TS_Sentence(a, b));
+            found.back()->AddClause(a, b);
+            a = b + 1;
+        }
+        return found;
+    };
+    const auto decoys = [](const std::vector<TS_Sentence*>& real) {
+        std::vector<TS_Sentence*> found;
+        for (std::size_t i = 0; i + 1 < real.size(); i += 2)
+            found.push_back(new TS_Sentence(real[i]->_first, real[i + 1]->_last));
+        return found;
+    };
+    const std::vector<double> inOrder = scores([&](std::vector<TS_Sentence*>& list, const test::TestText& text) {
+        list = sentences(text);
+    });
+    const std::vector<double> shuffled = scores([&](std::vector<TS_Sentence*>& list, const test::TestText& text) {
+        list = sentences(text);
+        ASSERT_EQ(list.size(), 5u);
+        const std::vector<TS_Sentence*> more = decoys(list);
+        std::swap(list[0], list[3]);
+        std::swap(list[1], list[4]);
+        list.insert(list.end(), more.begin(), more.end());
+    });
+    const std::vector<double> decoysFirst = scores([&](std::vector<TS_Sentence*>& list, const test::TestText& text) {
+        const std::vector<TS_Sentence*> real = sentences(text);
+        list = decoys(real);
+        list.insert(list.end(), real.begin(), real.end());
+    });
+    ASSERT_EQ(inOrder.size(), shuffled.size());
+    for (std::size_t i = 0; i < inOrder.size(); ++i) EXPECT_EQ(inOrder[i], shuffled[i]) << "entry " << i;
+    EXPECT_NE(inOrder, decoysFirst);
+}
+
 TEST(TsSentimentConnectors, LeadingConnectorReachesThePrecedingSentence) {
     // good bad . | but nice : "but" (-1) leads the second sentence.
     test::TestTokens tokens({"good", "bad", ".", "but", "nice"});

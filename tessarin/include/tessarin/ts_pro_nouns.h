@@ -5,6 +5,7 @@
 #ifndef TESSARIN_TS_PRO_NOUNS_H
 #define TESSARIN_TS_PRO_NOUNS_H
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -76,10 +77,27 @@ public:
     // whose column the file lacks is logged once and not tried again.
     void LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages);
 
-    TS_ThesaurusEntry* FindReplacement(TS_Engine& engine, std::vector<TS_TextEntry*>& entries,
-                                       const TS_ProNoun& pronoun, long start);
+    // The antecedents a walk forward over a text has passed: for each pronoun
+    // gender, the thesaurus entry of the nearest earlier entry a pronoun of
+    // that gender may take, none past the nearest boundary mark. Apply keeps
+    // one, so that a pronoun without an antecedent does not search back to
+    // the start of the text: the walk is linear however far apart they are.
+    class Antecedents {
+    public:
+        // The entry at the walk's position, in its final state (replaced
+        // already when it is a pronoun that found its antecedent).
+        void Pass(const TS_TextEntry& entry);
+        // The pronoun's antecedent among the entries passed; none for a
+        // first-person pronoun.
+        TS_ThesaurusEntry* FindReplacement(const TS_ProNoun& pronoun) const;
+
+    private:
+        std::array<TS_ThesaurusEntry*, TS_Gender::ANY + 1> _nearest{};
+    };
+
     void Replace(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, unsigned index, TS_ThesaurusEntry& entry);
     static bool CheckGender(const TS_ThesaurusEntry& entry, const TS_ProNoun& pronoun);
+    static bool CheckGender(const TS_ThesaurusEntry& entry, TS_Gender::TS_GENDER_e pronoun);
 
     // The pronoun listed for a text, or null.
     const TS_ProNoun* Find(const TS_UString& text) const;
