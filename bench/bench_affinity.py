@@ -22,7 +22,8 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from velk_vs_igraph import ROOT, write_agent_network  # noqa: E402
 
 MEASURES = [
     ("betweennessCentrality", "nodeLevel", "betweenness.csv"),
@@ -46,16 +47,8 @@ def generate(agents, links, seed, path):
         u, v = rnd.randrange(agents), rnd.randrange(agents)
         if u != v:
             chosen.add((u, v))
-    with open(path, "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
-                  '<MetaNetwork id="held_out">\n<nodes>\n<nodeclass type="agent" id="agent">\n')
-        out.write("".join('<node id="a%d"/>\n' % i for i in range(agents)))
-        out.write('</nodeclass>\n</nodes>\n<networks>\n'
-                  '<network sourceType="agent" source="agent" targetType="agent" target="agent" '
-                  'id="communication" isDirected="true" isBinary="false" allowSelfLoops="false">\n')
-        out.write("".join('<link source="a%d" target="a%d" value="%d"/>\n' % (u, v, 1 + (u + v) % 3)
-                          for u, v in sorted(chosen)))
-        out.write('</network>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+    write_agent_network(path, "held_out", "communication", agents,
+                        [(u, v, 1 + (u + v) % 3) for u, v in sorted(chosen)], True)
 
 
 def write_script(path):

@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from velk_vs_igraph import ROOT, measure  # noqa: E402
+from velk_vs_igraph import ROOT, measure, write_agent_network  # noqa: E402
 
 
 def generate(index, nodes, links, rnd, directory):
@@ -31,16 +31,8 @@ def generate(index, nodes, links, rnd, directory):
         u, v = rnd.randrange(nodes), rnd.randrange(nodes)
         if u != v:
             chosen.add((u, v))
-    with open(os.path.join(directory, "n%d.xml" % index), "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
-                  '<MetaNetwork id="n%d">\n<nodes>\n<nodeclass type="agent" id="agent">\n' % index)
-        out.write("".join('<node id="a%d"/>\n' % i for i in range(nodes)))
-        out.write('</nodeclass>\n</nodes>\n<networks>\n'
-                  '<network sourceType="agent" source="agent" targetType="agent" target="agent" '
-                  'id="talk" isDirected="true" isBinary="false" allowSelfLoops="false">\n')
-        out.write("".join('<link source="a%d" target="a%d" value="%d"/>\n' % (u, v, 1 + (u + v) % 5)
-                          for u, v in sorted(chosen)))
-        out.write('</network>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+    write_agent_network(os.path.join(directory, "n%d.xml" % index), "n%d" % index, "talk", nodes,
+                        [(u, v, 1 + (u + v) % 5) for u, v in sorted(chosen)], True)
 
 
 def write_script(directory, networks, all_pairs):

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from velk_vs_igraph import ROOT, measure  # noqa: E402
+from velk_vs_igraph import ROOT, measure, write_agent_network  # noqa: E402
 
 
 def generate(agents, links, seed, directory):
@@ -28,15 +28,8 @@ def generate(agents, links, seed, directory):
         u, v = rnd.randrange(agents), rnd.randrange(agents)
         if u != v:
             chosen.add((min(u, v), max(u, v)))
-    with open(os.path.join(directory, "network.xml"), "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
-                  '<MetaNetwork id="bench">\n<nodes>\n<nodeclass type="agent" id="agent">\n')
-        out.write("".join('<node id="a%d"/>\n' % i for i in range(agents)))
-        out.write('</nodeclass>\n</nodes>\n<networks>\n'
-                  '<network sourceType="agent" source="agent" targetType="agent" target="agent" '
-                  'id="agent x agent" isDirected="false" isBinary="true" allowSelfLoops="false">\n')
-        out.write("".join('<link source="a%d" target="a%d"/>\n' % p for p in sorted(chosen)))
-        out.write('</network>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+    write_agent_network(os.path.join(directory, "network.xml"), "bench", "agent x agent", agents, sorted(chosen),
+                        False)
 
 
 def write_script(directory):

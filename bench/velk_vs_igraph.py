@@ -63,6 +63,27 @@ MEASURES = [
 ]
 
 
+def write_agent_network(path, meta_id, network_id, nodes, links, directed, prefix="a"):
+    """Writes a DyNetML file of one agent class of `nodes` nodes (ids prefix0,
+    prefix1, ...) and one network of `links`: (source, target) pairs of a binary
+    network, or (source, target, value) triples of a weighted one."""
+    weighted = bool(links) and len(links[0]) == 3
+    with open(path, "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
+                  '<MetaNetwork id="%s">\n<nodes>\n<nodeclass type="agent" id="agent">\n' % meta_id)
+        out.write("".join('<node id="%s%d"/>\n' % (prefix, i) for i in range(nodes)))
+        out.write('</nodeclass>\n</nodes>\n<networks>\n'
+                  '<network sourceType="agent" source="agent" targetType="agent" target="agent" id="%s" '
+                  'isDirected="%s" isBinary="%s" allowSelfLoops="false">\n'
+                  % (network_id, "true" if directed else "false", "false" if weighted else "true"))
+        if weighted:
+            out.write("".join('<link source="%s%d" target="%s%d" value="%d"/>\n' % (prefix, u, prefix, v, w)
+                              for u, v, w in links))
+        else:
+            out.write("".join('<link source="%s%d" target="%s%d"/>\n' % (prefix, u, prefix, v) for u, v in links))
+        out.write('</network>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+
+
 def generate(nodes, edges, seed, directory):
     """Writes network.xml (DyNetML) and edges.txt (one "source target" per line)."""
     if edges > nodes * (nodes - 1):
@@ -77,15 +98,7 @@ def generate(nodes, edges, seed, directory):
     pairs = sorted(chosen)
     with open(os.path.join(directory, "edges.txt"), "w") as out:
         out.write("".join("%d %d\n" % p for p in pairs))
-    with open(os.path.join(directory, "network.xml"), "w") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
-                  '<MetaNetwork id="bench">\n<nodes>\n<nodeclass type="agent" id="agent">\n')
-        out.write("".join('<node id="n%d"/>\n' % i for i in range(nodes)))
-        out.write('</nodeclass>\n</nodes>\n<networks>\n'
-                  '<network sourceType="agent" source="agent" targetType="agent" target="agent" id="g" '
-                  'isDirected="true" isBinary="true" allowSelfLoops="false">\n')
-        out.write("".join('<link source="n%d" target="n%d"/>\n' % p for p in pairs))
-        out.write('</network>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+    write_agent_network(os.path.join(directory, "network.xml"), "bench", "g", nodes, pairs, True, prefix="n")
 
 
 def write_script(directory):
