@@ -51,7 +51,8 @@ sampled around its runs, so that a row measured on a busy machine shows.
                     against NumPy computing the same statistics; the last attribute's values
                     within 1e-3 of the largest of each kind
   distfit           peers_runner distfit: DoDistFit (all six distributions) on sorted gamma draws
-                    in (0, 1), against its goal of 2 s for 10^5 values (no peer)
+                    in (0, 1), against its goal of 2 s for 10^5 values (no peer); the fitted
+                    parameters and statistics bit for bit against bench/distfit_reference.txt
   subgroup          the whole velk process with the sub-group report of bench/velk_subgroup_run.py
                     (Louvain, components, k-cores, k-means, dense sub-graphs, group membership),
                     wall time and peak resident memory, against the goals 10 s and 300 MiB at
@@ -1017,16 +1018,35 @@ def compare_spatial(args, table, mode, agents, places):
                                   TOLERANCE["spatial"], "" if agree else " DIFFER"), agree)
 
 
+def distfit_reference(count):
+    """The reference results of bench/distfit_reference.txt for `count` values (lines), or None."""
+    lines = [line.strip() for line in open(os.path.join(ROOT, "bench", "distfit_reference.txt"))
+             if line.strip() and not line.startswith("#")]
+    for i, line in enumerate(lines):
+        if line == str(count):
+            return lines[i + 1:i + 9]
+    return None
+
+
 def compare_distfit(args, table, mode, count):
-    """Distribution fitting (all six distributions) against its goal."""
+    """Distribution fitting (all six distributions) against its goal; results bit for bit against the reference."""
     out = os.path.join(args.workdir, "distfit_ours.out")
     run([args.runner, "--runs", str(args.reps), "distfit", str(count), out])
-    mine, methods = read_lines(out)
-    fitted = [float(v) for line in methods for v in line.split()]
+    mine, lines = read_lines(out)
+    fitted = [float(v) for line in lines[:4] for v in line.split()]
     finite = all(v == v and abs(v) != float("inf") for v in fitted)
+    reference = distfit_reference(count)
+    if reference is None:
+        same, note = True, ""
+    else:
+        ours = [float(v).hex() for line in lines for v in line.split()]
+        theirs = [float(v).hex() for line in reference for v in line.split()]
+        same = ours == theirs
+        note = "; parameters and statistics %s the reference" % ("bit for bit" if same else "DIFFER from")
     table.add(mode, "distribution fitting (DoDistFit)", "%g values" % count, mine, "goal at 10^5 values",
               GOALS["distfit"],
-              "a goal; %d parameters fitted%s" % (len(fitted), "" if finite else ", NOT ALL FINITE"), finite)
+              "a goal; %d parameters fitted%s%s" % (len(fitted), "" if finite else ", NOT ALL FINITE", note),
+              finite and same)
 
 
 def compare_subgroup(args, table, mode, agents, links):

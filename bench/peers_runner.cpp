@@ -55,7 +55,9 @@
 //   peers_runner [--runs R] distfit <values> <values.out>
 //       the statistical distribution report's fitting (all six
 //       distributions) of that many gamma(2, 0.1) values in (0, 1); writes
-//       the seconds, then the fitted parameters a line per method.
+//       the seconds, then the fitted parameters a line per method and the
+//       Kolmogorov-Smirnov statistics a line per method, each value with 17
+//       significant digits (its bits again when read back).
 //   peers_runner [--runs R] georeport <agents> <places> <values.out>
 //       the whole geospatial assessment report (open, init, text page,
 //       close) on generated places and agents at 1 to 3 places each; writes
@@ -711,7 +713,11 @@ int distfit(int count, const char* output)
     std::fprintf(out, "%.9f\n", seconds);
     for (const auto& method : fit.parameters) {
         for (const auto& distribution : method)
-            for (double p : distribution) std::fprintf(out, "%.9g ", p);
+            for (double p : distribution) std::fprintf(out, "%.17g ", p);
+        std::fprintf(out, "\n");
+    }
+    for (const auto& method : fit.statistic) {
+        for (double d : method) std::fprintf(out, "%.17g ", d);
         std::fprintf(out, "\n");
     }
     return std::fclose(out) == 0 ? 0 : 1;

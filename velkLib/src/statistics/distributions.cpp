@@ -4,6 +4,9 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 
 #include "kelvra/kvr_exception.h"
 
@@ -132,41 +135,6 @@ double gammaFactor(double a, double x, const GammaShapeFactors& f)
 
 const int maxIterations = 200000;
 
-// P(a, x) by its power series: x^a e^-x / Gamma(a + 1) * sum x^n / ((a+1)...(a+n)).
-double gammaSeries(double a, double x, const GammaShapeFactors& f)
-{
-    double term = 1.0, sum = 1.0;
-    for (int n = 1; n < maxIterations; ++n) {
-        term *= x / (a + n);
-        sum += term;
-        if (std::fabs(term) < std::fabs(sum) * 1e-17) break;
-    }
-    return gammaFactor(a, x, f) * sum / a;
-}
-
-// Q(a, x) by Legendre's continued fraction (modified Lentz).
-double gammaFraction(double a, double x, const GammaShapeFactors& f)
-{
-    const double tiny = 1e-300;
-    double b = x + 1.0 - a;
-    double c = 1.0 / tiny;
-    double d = 1.0 / b;
-    double h = d;
-    for (int i = 1; i < maxIterations; ++i) {
-        const double an = -i * (i - a);
-        b += 2.0;
-        d = an * d + b;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = b + an / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1.0 / d;
-        const double delta = d * c;
-        h *= delta;
-        if (std::fabs(delta - 1.0) < 1e-16) break;
-    }
-    return gammaFactor(a, x, f) * h;
-}
-
 // The continued fraction of the incomplete beta ratio (modified Lentz).
 double betaFraction(double a, double b, double x)
 {
@@ -199,15 +167,457 @@ double betaFraction(double a, double b, double x)
     return h;
 }
 
-// I_x(a, b) by the fraction, where it converges fast (x below the mean-like
-// point (a + 1) / (a + b + 2)).
-double betaLowerTail(double a, double b, double x, double logX, double logY, double logNormaliser)
+// ---- the ratios in two steps ----------------------------------------------------------
+//
+// Everything of a ratio but its series or continued fraction is taken
+// before it (the checks, the tail, the factor's logarithm) or after it (the
+// factor and the complement), so that the loops of many points can run side
+// by side between the two steps.
+
+// A beta ratio that needs its continued fraction: the tail computed
+// directly is I_x(a, b) (upper: I_y(b, a) with the shapes swapped), with the
+// logarithm of its factor x^a y^b / B(a, b).
+struct BetaFractionJob {
+    double a = 0, b = 0, x = 0, logFactor = 0;
+    bool upper = false;
+};
+
+// The tail of the job at its fraction's value h into w and w1.
+void betaIncFinish(const BetaFractionJob& job, double tail, double* w, double* w1)
 {
-    const double logFactor = a * logX + b * logY - logNormaliser;
+    if (!job.upper) {
+        *w = std::min(1.0, tail);
+        *w1 = 0.5 + (0.5 - *w);
+    } else {
+        *w1 = std::min(1.0, tail);
+        *w = 0.5 + (0.5 - *w1);
+    }
+}
+
+double betaFractionTail(const BetaFractionJob& job, double h) { return std::exp(job.logFactor) * h / job.a; }
+
+// beta_inc_shaped up to the fraction: true, with the job, when the fraction
+// is wanted; otherwise w, w1 and ierr are final.
+bool betaIncPrepare(double a, double b, double x, double y, const double* logNormaliser, const BetaPointLogs* logs,
+                    double* w, double* w1, int* ierr, BetaFractionJob& job)
+{
+    *w = *w1 = 0.0;
+    *ierr = 0;
+    if (!(a >= 0.0) || !(b >= 0.0)) {
+        *ierr = a < 0.0 ? 1 : 2;
+        return false;
+    }
+    if (a == 0.0 && b == 0.0) {
+        *ierr = 3;
+        return false;
+    }
+    if (!(x >= 0.0 && x <= 1.0)) {
+        *ierr = 4;
+        return false;
+    }
+    if (!(y >= 0.0 && y <= 1.0)) {
+        *ierr = 5;
+        return false;
+    }
+    if (std::fabs(x + y - 0.5 - 0.5) > 3.0 * DBL_EPSILON) {
+        *ierr = 6;
+        return false;
+    }
+    if (x == 0.0 || a == 0.0) {
+        if (x == 0.0 && a == 0.0) {
+            *ierr = 7;
+            return false;
+        }
+        *w = 0.0;
+        *w1 = 1.0;
+        if (a == 0.0) std::swap(*w, *w1);
+        return false;
+    }
+    if (y == 0.0 || b == 0.0) {
+        if (y == 0.0 && b == 0.0) {
+            *ierr = 8;
+            return false;
+        }
+        *w = 1.0;
+        *w1 = 0.0;
+        if (b == 0.0 && y != 0.0) std::swap(*w, *w1);
+        return false;
+    }
+    // The fraction converges fast below (a + 1) / (a + b + 2); beyond it the
+    // symmetry I_x(a, b) = 1 - I_y(b, a) is used.
+    // The normaliser is symmetric in the shapes (the sums are exact in
+    // either order), so one value serves both tails.
+    const double normaliser = logNormaliser != nullptr ? *logNormaliser : betaLogNormaliser(a, b);
+    const double logX = logs != nullptr ? logs->logX : std::log(x);
+    const double logY = logs != nullptr ? logs->logY : std::log(y);
+    double logA = logX, logB = logY;
+    job.upper = !(x < (a + 1.0) / (a + b + 2.0));
+    if (!job.upper) {
+        job.a = a;
+        job.b = b;
+        job.x = x;
+    } else {
+        job.a = b;
+        job.b = a;
+        job.x = y;
+        logA = logY;
+        logB = logX;
+    }
+    job.logFactor = job.a * logA + job.b * logB - normaliser;
     // Far out in the tail (as for the huge shapes at the end of a search
     // range) the fraction need not be evaluated.
-    if (!(logFactor > -750.0)) return 0.0;
-    return std::exp(logFactor) * betaFraction(a, b, x) / a;
+    if (!(job.logFactor > -750.0)) {
+        betaIncFinish(job, 0.0, w, w1);
+        return false;
+    }
+    return true;
+}
+
+// A gamma ratio that needs its series (P) or its continued fraction (Q).
+struct GammaTailJob {
+    double a = 0, x = 0;
+    bool series = false;
+    GammaShapeFactors factors;
+};
+
+// gamma_inc_shaped up to the series or fraction: true, with the job, when
+// one is wanted; otherwise ans and qans are final.
+bool gammaIncPrepare(double a, double x, const GammaShapeFactors* factors, double* ans, double* qans,
+                     GammaTailJob& job)
+{
+    if (!(a >= 0.0) || !(x >= 0.0) || (a == 0.0 && x == 0.0)) {
+        *ans = 2.0;
+        return false;
+    }
+    if (a * x == 0.0) {
+        if (x <= a) {
+            *ans = 0.0;
+            *qans = 1.0;
+        } else {
+            *ans = 1.0;
+            *qans = 0.0;
+        }
+        return false;
+    }
+    if (std::isinf(x)) {
+        *ans = 1.0;
+        *qans = 0.0;
+        return false;
+    }
+    // The series where it converges fast and gives the smaller tail, the
+    // continued fraction beyond (and for small shapes away from 0, where the
+    // upper tail is the small one).
+    job.a = a;
+    job.x = x;
+    job.series = x < a + 1.0 && !(a < 1.0 && x >= 0.5);
+    job.factors = factors != nullptr ? *factors : gammaShapeFactors(a);
+    return true;
+}
+
+// The ratios of the job from its series sum or its fraction's value.
+void gammaIncFinish(const GammaTailJob& job, double loop, double* ans, double* qans)
+{
+    if (job.series) {
+        *ans = std::min(1.0, gammaFactor(job.a, job.x, job.factors) * loop / job.a);
+        *qans = 0.5 + (0.5 - *ans);
+    } else {
+        *qans = std::min(1.0, gammaFactor(job.a, job.x, job.factors) * loop);
+        *ans = 0.5 + (0.5 - *qans);
+    }
+}
+
+// P(a, x) by its power series, x^a e^-x / Gamma(a + 1) * sum x^n / ((a+1)...(a+n)):
+// the sum. Q(a, x) by Legendre's continued fraction (modified Lentz): the
+// fraction. Each is multiplied by the factor afterwards (gammaIncFinish).
+double gammaSeriesSum(double a, double x)
+{
+    double term = 1.0, sum = 1.0;
+    for (int n = 1; n < maxIterations; ++n) {
+        term *= x / (a + n);
+        sum += term;
+        if (std::fabs(term) < std::fabs(sum) * 1e-17) break;
+    }
+    return sum;
+}
+
+double gammaFractionValue(double a, double x)
+{
+    const double tiny = 1e-300;
+    double b = x + 1.0 - a;
+    double c = 1.0 / tiny;
+    double d = 1.0 / b;
+    double h = d;
+    for (int i = 1; i < maxIterations; ++i) {
+        const double an = -i * (i - a);
+        b += 2.0;
+        d = an * d + b;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = b + an / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1.0 / d;
+        const double delta = d * c;
+        h *= delta;
+        if (std::fabs(delta - 1.0) < 1e-16) break;
+    }
+    return h;
+}
+
+// ---- lanes ------------------------------------------------------------------------------
+//
+// The loops above for several points at once, a lane each. A lane takes
+// exactly the scalar loop's operations in the same order (no operation is
+// fused or reordered, and a lane that has converged keeps its value while
+// the others go on), so each lane's result is the scalar loop's bit for bit;
+// side by side, the lanes' divisions overlap instead of waiting for one
+// another. The vector operations are GCC's element-wise ones; with AVX they
+// take one instruction for the four lanes, without it two.
+
+constexpr int kLanes = 4;
+typedef double LaneValues __attribute__((vector_size(kLanes * sizeof(double))));
+typedef decltype(LaneValues{} < LaneValues{}) LaneMask;
+
+// Macros rather than functions: a vector passed by value would change the
+// calling convention between the builds with and without AVX.
+#define VELK_LANE_ABS(v) ((LaneValues)((LaneMask)(v) & absMask))
+#define VELK_LANE_LOAD(to, from) std::memcpy(&(to), (from), sizeof(LaneValues))
+#define VELK_LANE_STORE(to, from) std::memcpy((to), &(from), sizeof(LaneValues))
+
+inline bool laneAny(const LaneMask& m)
+{
+    for (int k = 0; k < kLanes; ++k)
+        if (m[k] != 0) return true;
+    return false;
+}
+
+// betaFraction(a[k], b[k], x[k]) into h[k].
+__attribute__((always_inline)) inline void betaFractionLanesBody(const double* pa, const double* pb,
+                                                                 const double* px, double* ph)
+{
+    const LaneMask absMask = LaneMask{} + std::numeric_limits<std::int64_t>::max();
+    const double tiny = 1e-300;
+    const LaneValues tinyV = LaneValues{} + tiny;
+    LaneValues a, b, x;
+    VELK_LANE_LOAD(a, pa);
+    VELK_LANE_LOAD(b, pb);
+    VELK_LANE_LOAD(x, px);
+    const LaneValues qab = a + b, qap = a + 1.0, qam = a - 1.0;
+    LaneValues c = LaneValues{} + 1.0;
+    LaneValues d = 1.0 - qab * x / qap;
+    d = VELK_LANE_ABS(d) < tiny ? tinyV : d;
+    d = 1.0 / d;
+    LaneValues h = d;
+    LaneMask active = LaneMask{} - 1;
+    for (int m = 1; m < maxIterations; ++m) {
+        const int m2 = 2 * m;
+        const double md = m, m2d = m2;
+        LaneValues aa = md * (b - md) * x / ((qam + m2d) * (a + m2d));
+        d = 1.0 + aa * d;
+        d = VELK_LANE_ABS(d) < tiny ? tinyV : d;
+        c = 1.0 + aa / c;
+        c = VELK_LANE_ABS(c) < tiny ? tinyV : c;
+        d = 1.0 / d;
+        h = active ? h * (d * c) : h;
+        aa = -(a + md) * (qab + md) * x / ((a + m2d) * (qap + m2d));
+        d = 1.0 + aa * d;
+        d = VELK_LANE_ABS(d) < tiny ? tinyV : d;
+        c = 1.0 + aa / c;
+        c = VELK_LANE_ABS(c) < tiny ? tinyV : c;
+        d = 1.0 / d;
+        const LaneValues delta = d * c;
+        h = active ? h * delta : h;
+        active = active & ~(VELK_LANE_ABS(delta - 1.0) < 1e-16);
+        if (!laneAny(active)) break;
+    }
+    VELK_LANE_STORE(ph, h);
+}
+
+// gammaSeriesSum(a[k], x[k]) into sum[k].
+__attribute__((always_inline)) inline void gammaSeriesLanesBody(const double* pa, const double* px, double* psum)
+{
+    const LaneMask absMask = LaneMask{} + std::numeric_limits<std::int64_t>::max();
+    LaneValues a, x;
+    VELK_LANE_LOAD(a, pa);
+    VELK_LANE_LOAD(x, px);
+    LaneValues term = LaneValues{} + 1.0, sum = LaneValues{} + 1.0;
+    LaneMask active = LaneMask{} - 1;
+    for (int n = 1; n < maxIterations; ++n) {
+        const double nd = n;
+        const LaneValues nextTerm = term * (x / (a + nd));
+        const LaneValues nextSum = sum + nextTerm;
+        term = active ? nextTerm : term;
+        sum = active ? nextSum : sum;
+        active = active & ~(VELK_LANE_ABS(nextTerm) < VELK_LANE_ABS(nextSum) * 1e-17);
+        if (!laneAny(active)) break;
+    }
+    VELK_LANE_STORE(psum, sum);
+}
+
+// gammaFractionValue(a[k], x[k]) into h[k].
+__attribute__((always_inline)) inline void gammaFractionLanesBody(const double* pa, const double* px, double* ph)
+{
+    const LaneMask absMask = LaneMask{} + std::numeric_limits<std::int64_t>::max();
+    const double tiny = 1e-300;
+    const LaneValues tinyV = LaneValues{} + tiny;
+    LaneValues a, x;
+    VELK_LANE_LOAD(a, pa);
+    VELK_LANE_LOAD(x, px);
+    LaneValues b = x + 1.0 - a;
+    LaneValues c = LaneValues{} + 1.0 / tiny;
+    LaneValues d = 1.0 / b;
+    LaneValues h = d;
+    LaneMask active = LaneMask{} - 1;
+    for (int i = 1; i < maxIterations; ++i) {
+        const double minusI = -i, id = i;
+        const LaneValues an = minusI * (id - a);
+        b = b + 2.0;
+        d = an * d + b;
+        d = VELK_LANE_ABS(d) < tiny ? tinyV : d;
+        c = b + an / c;
+        c = VELK_LANE_ABS(c) < tiny ? tinyV : c;
+        d = 1.0 / d;
+        const LaneValues delta = d * c;
+        h = active ? h * delta : h;
+        active = active & ~(VELK_LANE_ABS(delta - 1.0) < 1e-16);
+        if (!laneAny(active)) break;
+    }
+    VELK_LANE_STORE(ph, h);
+}
+
+#undef VELK_LANE_ABS
+#undef VELK_LANE_LOAD
+#undef VELK_LANE_STORE
+
+void betaFractionLanesPlain(const double* a, const double* b, const double* x, double* h)
+{
+    betaFractionLanesBody(a, b, x, h);
+}
+void gammaSeriesLanesPlain(const double* a, const double* x, double* sum) { gammaSeriesLanesBody(a, x, sum); }
+void gammaFractionLanesPlain(const double* a, const double* x, double* h) { gammaFractionLanesBody(a, x, h); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void betaFractionLanesAvx(const double* a, const double* b, const double* x,
+                                                         double* h)
+{
+    betaFractionLanesBody(a, b, x, h);
+}
+__attribute__((target("avx"))) void gammaSeriesLanesAvx(const double* a, const double* x, double* sum)
+{
+    gammaSeriesLanesBody(a, x, sum);
+}
+__attribute__((target("avx"))) void gammaFractionLanesAvx(const double* a, const double* x, double* h)
+{
+    gammaFractionLanesBody(a, x, h);
+}
+bool lanesWithAvx()
+{
+    static const bool avx = __builtin_cpu_supports("avx") != 0;
+    return avx;
+}
+#else
+bool lanesWithAvx() { return false; }
+#endif
+
+void betaFractionLanes(const double* a, const double* b, const double* x, double* h)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (lanesWithAvx()) return betaFractionLanesAvx(a, b, x, h);
+#endif
+    betaFractionLanesPlain(a, b, x, h);
+}
+
+void gammaSeriesLanes(const double* a, const double* x, double* sum)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (lanesWithAvx()) return gammaSeriesLanesAvx(a, x, sum);
+#endif
+    gammaSeriesLanesPlain(a, x, sum);
+}
+
+void gammaFractionLanes(const double* a, const double* x, double* h)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (lanesWithAvx()) return gammaFractionLanesAvx(a, x, h);
+#endif
+    gammaFractionLanesPlain(a, x, h);
+}
+
+// Jobs waiting for a full set of lanes, each with the point it answers.
+template <class Job>
+struct LaneQueue {
+    Job jobs[kLanes];
+    std::size_t points[kLanes];
+    int size = 0;
+};
+
+// Runs the queued beta jobs (the last one repeated in lanes left over) and
+// writes each point's lower tail.
+void runBetaLanes(LaneQueue<BetaFractionJob>& queue, double* p)
+{
+    if (queue.size == 0) return;
+    double a[kLanes], b[kLanes], x[kLanes], h[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        const BetaFractionJob& job = queue.jobs[k < queue.size ? k : queue.size - 1];
+        a[k] = job.a;
+        b[k] = job.b;
+        x[k] = job.x;
+    }
+    betaFractionLanes(a, b, x, h);
+    for (int k = 0; k < queue.size; ++k) {
+        double w = 0, w1 = 0;
+        betaIncFinish(queue.jobs[k], betaFractionTail(queue.jobs[k], h[k]), &w, &w1);
+        p[queue.points[k]] = w;
+    }
+    queue.size = 0;
+}
+
+void runGammaLanes(LaneQueue<GammaTailJob>& queue, double* p)
+{
+    if (queue.size == 0) return;
+    double a[kLanes], x[kLanes], loop[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        const GammaTailJob& job = queue.jobs[k < queue.size ? k : queue.size - 1];
+        a[k] = job.a;
+        x[k] = job.x;
+    }
+    if (queue.jobs[0].series)
+        gammaSeriesLanes(a, x, loop);
+    else
+        gammaFractionLanes(a, x, loop);
+    for (int k = 0; k < queue.size; ++k) {
+        double ans = 0, qans = 0;
+        gammaIncFinish(queue.jobs[k], loop[k], &ans, &qans);
+        // As the distribution functions' check of the ratio.
+        p[queue.points[k]] = ans > 1.5 ? std::numeric_limits<double>::quiet_NaN() : ans;
+    }
+    queue.size = 0;
+}
+
+// The lower tails of the gamma ratio at shape a and the points scale * x[i]
+// (scale 0.5 and a = df / 2 for chi-square), as cumgamShaped and the check
+// of cdfgam_lower give them.
+void gammaTailsMany(std::size_t count, const double* x, double scale, double a, const GammaShapeFactors* factors,
+                    double* p)
+{
+    LaneQueue<GammaTailJob> series, fraction;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double point = x[i] * scale;
+        if (point <= 0.0) {
+            p[i] = 0.0;
+            continue;
+        }
+        double ans = 0, qans = 0;
+        GammaTailJob job;
+        if (!gammaIncPrepare(a, point, factors, &ans, &qans, job)) {
+            p[i] = ans > 1.5 ? std::numeric_limits<double>::quiet_NaN() : ans;
+            continue;
+        }
+        LaneQueue<GammaTailJob>& queue = job.series ? series : fraction;
+        queue.jobs[queue.size] = job;
+        queue.points[queue.size] = i;
+        if (++queue.size == kLanes) runGammaLanes(queue, p);
+    }
+    runGammaLanes(series, p);
+    runGammaLanes(fraction, p);
 }
 
 }  // namespace
@@ -265,6 +675,32 @@ double eval_pol(const double a[], int* n, double* x)
 
 // ---- normal distribution ---------------------------------------------------------------
 
+namespace {
+
+// exp(-(xsq * xsq / 2)) of cumnor's xsq = k / 1.6 for whole k below 1024
+// (cumnor's constant), computed once as cumnor computes it: xsq takes only
+// these values there.
+const int kNormalSquares = 1024;
+
+const double* normalSquareFactors()
+{
+    static const struct Table {
+        Table()
+        {
+            const double half = 0.5, sixten = 1.60e0;
+            for (int k = 0; k < kNormalSquares; ++k) {
+                const double xsq = static_cast<double>(k) / sixten;
+                factor[k] = std::exp(-(xsq * xsq * half));
+            }
+        }
+        double factor[kNormalSquares];
+    } table;
+    return table.factor;
+}
+
+
+}  // namespace
+
 void cumnor(double* arg, double* result, double* ccum)
 {
     // Cody's rational Chebyshev approximations of the normal integral.
@@ -284,11 +720,16 @@ void cumnor(double* arg, double* result, double* ccum)
                                 3.78239633202758244e-3, 7.29751555083966205e-5};
     const double half = 0.5, one = 1.0, sixten = 1.60e0, sqrpi = 3.9894228040143267794e-1,
                  thrsh = 0.66291e0, root32 = 5.656854248e0, zero = 0.0;
-    int k1 = 1, k2 = 2;
-    const double eps = dpmpar(&k1) * 0.5;
-    const double min = dpmpar(&k2);
+    const double eps = DBL_EPSILON * 0.5;  // dpmpar(1) / 2
+    const double min = DBL_MIN;            // dpmpar(2)
     const double x = *arg;
     const double y = std::fabs(x);
+    // Both tails of a point that is not a number are not numbers (of the
+    // sign the products gave before the factors' table).
+    if (std::isnan(x)) {
+        *result = *ccum = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
     double xnum, xden, temp, del, xsq;
     if (y <= thrsh) {
         xsq = zero;
@@ -311,9 +752,13 @@ void cumnor(double* arg, double* result, double* ccum)
             xden = (xden + d[i]) * y;
         }
         *result = (xnum + c[7]) / (xden + d[7]);
-        xsq = std::trunc(y * sixten) / sixten;
+        const double truncated = std::trunc(y * sixten);
+        xsq = truncated / sixten;
         del = (y - xsq) * (y + xsq);
-        *result = std::exp(-(xsq * xsq * half)) * std::exp(-(del * half)) * *result;
+        // xsq = k / 1.6 for a whole k: its factor from the table when there.
+        const double k = std::fabs(truncated);
+        *result = (k < kNormalSquares ? normalSquareFactors()[static_cast<int>(k)] : std::exp(-(xsq * xsq * half))) *
+                  std::exp(-(del * half)) * *result;
         *ccum = one - *result;
         if (x > zero) std::swap(*result, *ccum);
     } else {
@@ -326,9 +771,13 @@ void cumnor(double* arg, double* result, double* ccum)
         }
         *result = xsq * (xnum + p[4]) / (xden + q[4]);
         *result = (sqrpi - *result) / y;
-        xsq = std::trunc(x * sixten) / sixten;
+        const double truncated = std::trunc(x * sixten);
+        xsq = truncated / sixten;
         del = (x - xsq) * (x + xsq);
-        *result = std::exp(-(xsq * xsq * half)) * std::exp(-(del * half)) * *result;
+        // xsq = k / 1.6 for a whole k: its factor from the table when there.
+        const double k = std::fabs(truncated);
+        *result = (k < kNormalSquares ? normalSquareFactors()[static_cast<int>(k)] : std::exp(-(xsq * xsq * half))) *
+                  std::exp(-(del * half)) * *result;
         *ccum = one - *result;
         if (x > zero) std::swap(*result, *ccum);
     }
@@ -486,41 +935,11 @@ void gamma_inc(double* a, double* x, double* ans, double* qans, int* /*ind*/)
     gamma_inc_shaped(*a, *x, nullptr, ans, qans);
 }
 
-void gamma_inc_shaped(double a_, double x_, const GammaShapeFactors* factors, double* ans, double* qans)
+void gamma_inc_shaped(double a, double x, const GammaShapeFactors* factors, double* ans, double* qans)
 {
-    double* a = &a_;
-    double* x = &x_;
-    if (!(*a >= 0.0) || !(*x >= 0.0) || (*a == 0.0 && *x == 0.0)) {
-        *ans = 2.0;
-        return;
-    }
-    if (*a * *x == 0.0) {
-        if (*x <= *a) {
-            *ans = 0.0;
-            *qans = 1.0;
-        } else {
-            *ans = 1.0;
-            *qans = 0.0;
-        }
-        return;
-    }
-    if (std::isinf(*x)) {
-        *ans = 1.0;
-        *qans = 0.0;
-        return;
-    }
-    // The series where it converges fast and gives the smaller tail, the
-    // continued fraction beyond (and for small shapes away from 0, where the
-    // upper tail is the small one).
-    const bool series = *x < *a + 1.0 && !(*a < 1.0 && *x >= 0.5);
-    const GammaShapeFactors f = factors != nullptr ? *factors : gammaShapeFactors(*a);
-    if (series) {
-        *ans = std::min(1.0, gammaSeries(*a, *x, f));
-        *qans = 0.5 + (0.5 - *ans);
-    } else {
-        *qans = std::min(1.0, gammaFraction(*a, *x, f));
-        *ans = 0.5 + (0.5 - *qans);
-    }
+    GammaTailJob job;
+    if (!gammaIncPrepare(a, x, factors, ans, qans, job)) return;
+    gammaIncFinish(job, job.series ? gammaSeriesSum(job.a, job.x) : gammaFractionValue(job.a, job.x), ans, qans);
 }
 
 void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1, int* ierr)
@@ -528,66 +947,12 @@ void beta_inc(double* a, double* b, double* x, double* y, double* w, double* w1,
     beta_inc_shaped(*a, *b, *x, *y, nullptr, w, w1, ierr);
 }
 
-void beta_inc_shaped(double a_, double b_, double x_, double y_, const double* logNormaliser, double* w,
-                     double* w1, int* ierr, const BetaPointLogs* logs)
+void beta_inc_shaped(double a, double b, double x, double y, const double* logNormaliser, double* w, double* w1,
+                     int* ierr, const BetaPointLogs* logs)
 {
-    double *a = &a_, *b = &b_, *x = &x_, *y = &y_;
-    *w = *w1 = 0.0;
-    *ierr = 0;
-    if (!(*a >= 0.0) || !(*b >= 0.0)) {
-        *ierr = *a < 0.0 ? 1 : 2;
-        return;
-    }
-    if (*a == 0.0 && *b == 0.0) {
-        *ierr = 3;
-        return;
-    }
-    if (!(*x >= 0.0 && *x <= 1.0)) {
-        *ierr = 4;
-        return;
-    }
-    if (!(*y >= 0.0 && *y <= 1.0)) {
-        *ierr = 5;
-        return;
-    }
-    if (std::fabs(*x + *y - 0.5 - 0.5) > 3.0 * DBL_EPSILON) {
-        *ierr = 6;
-        return;
-    }
-    if (*x == 0.0 || *a == 0.0) {
-        if (*x == 0.0 && *a == 0.0) {
-            *ierr = 7;
-            return;
-        }
-        *w = 0.0;
-        *w1 = 1.0;
-        if (*a == 0.0) std::swap(*w, *w1);
-        return;
-    }
-    if (*y == 0.0 || *b == 0.0) {
-        if (*y == 0.0 && *b == 0.0) {
-            *ierr = 8;
-            return;
-        }
-        *w = 1.0;
-        *w1 = 0.0;
-        if (*b == 0.0 && *y != 0.0) std::swap(*w, *w1);
-        return;
-    }
-    // The fraction converges fast below (a + 1) / (a + b + 2); beyond it the
-    // symmetry I_x(a, b) = 1 - I_y(b, a) is used.
-    // The normaliser is symmetric in the shapes (the sums are exact in
-    // either order), so one value serves both tails.
-    const double normaliser = logNormaliser != nullptr ? *logNormaliser : betaLogNormaliser(*a, *b);
-    const double logX = logs != nullptr ? logs->logX : std::log(*x);
-    const double logY = logs != nullptr ? logs->logY : std::log(*y);
-    if (*x < (*a + 1.0) / (*a + *b + 2.0)) {
-        *w = std::min(1.0, betaLowerTail(*a, *b, *x, logX, logY, normaliser));
-        *w1 = 0.5 + (0.5 - *w);
-    } else {
-        *w1 = std::min(1.0, betaLowerTail(*b, *a, *y, logY, logX, normaliser));
-        *w = 0.5 + (0.5 - *w1);
-    }
+    BetaFractionJob job;
+    if (!betaIncPrepare(a, b, x, y, logNormaliser, logs, w, w1, ierr, job)) return;
+    betaIncFinish(job, betaFractionTail(job, betaFraction(job.a, job.b, job.x)), w, w1);
 }
 
 // ---- tail workers ----------------------------------------------------------------------
@@ -719,6 +1084,88 @@ void cdfbet_lower(double x, double y, double a, double b, const double* logNorma
     }
     if (!checkSum(x, y, 4, status, bound)) return;
     cumbetShaped(x, y, a, b, logNormaliser, p, q, logs);
+}
+
+// ---- mode 1 at many points -------------------------------------------------------------
+
+void cdfchi_lower_many(std::size_t count, const double* x, double df, const GammaShapeFactors* halfDf, double* p)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (df <= 0.0) {
+        std::fill(p, p + count, nan);
+        return;
+    }
+    // Points below 0 are refused; the others as cdfchi_lower takes them.
+    std::size_t i = 0;
+    while (i < count) {
+        if (x[i] < 0.0) {
+            p[i++] = nan;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < count && !(x[j] < 0.0)) ++j;
+        gammaTailsMany(j - i, x + i, 0.5, df * 0.5, halfDf, p + i);
+        i = j;
+    }
+}
+
+void cdfgam_lower_many(std::size_t count, const double* x, double shape, double scale,
+                       const GammaShapeFactors* factors, double* p)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (shape <= 0.0 || scale <= 0.0) {
+        std::fill(p, p + count, nan);
+        return;
+    }
+    std::size_t i = 0;
+    while (i < count) {
+        if (x[i] < 0.0) {
+            p[i++] = nan;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < count && !(x[j] < 0.0)) ++j;
+        gammaTailsMany(j - i, x + i, scale, shape, factors, p + i);
+        i = j;
+    }
+}
+
+void cdfbet_lower_many(std::size_t count, const double* x, double a, double b, const double* logNormaliser,
+                       const BetaPointLogs* logs, double* p)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    LaneQueue<BetaFractionJob> queue;
+    for (std::size_t i = 0; i < count; ++i) {
+        // The checks of cdfbet_lower and cumbetShaped, in their order.
+        const double xi = x[i], yi = 1 - xi;
+        int status = 0;
+        double bound = 0;
+        if (xi < 0.0 || xi > 1.0 || yi < 0.0 || yi > 1.0 || a <= 0.0 || b <= 0.0 ||
+            !checkSum(xi, yi, 4, &status, &bound)) {
+            p[i] = nan;
+            continue;
+        }
+        if (xi <= 0.0) {
+            p[i] = 0.0;
+            continue;
+        }
+        if (yi <= 0.0) {
+            p[i] = 1.0;
+            continue;
+        }
+        double w = 0, w1 = 0;
+        int ierr = 0;
+        BetaFractionJob job;
+        if (!betaIncPrepare(a, b, xi, yi, logNormaliser, logs != nullptr ? &logs[i] : nullptr, &w, &w1, &ierr,
+                            job)) {
+            p[i] = w;
+            continue;
+        }
+        queue.jobs[queue.size] = job;
+        queue.points[queue.size] = i;
+        if (++queue.size == kLanes) runBetaLanes(queue, p);
+    }
+    runBetaLanes(queue, p);
 }
 
 // ---- chi-square and gamma distributions ------------------------------------------------

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -316,6 +318,117 @@ TEST(Distributions, ModeOneWithGivenFactorsIsTheCallBitForBit)
                 check("beta with logarithms " + std::to_string(x) + " " + std::to_string(a) + " " + std::to_string(b),
                       status, p, q, status3, p3, q3);
             }
+}
+
+// The calls at many points give each point's call bit for bit (a refused
+// point not a number), whatever the count (the lanes' leftovers), the mix of
+// series and fractions, and the points refused or answered without a loop.
+TEST(Distributions, ModeOneAtManyPointsIsEachCallBitForBit)
+{
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> points{-1.0, -0.0, 0.0, 1e-300, 1e-4, 0.05, 0.2, 0.2, 0.3, 0.5, 0.77, 0.9999, 1.0,
+                               1.5, 3.0, 9.5, 12.0, 60.0, 1e300, inf, nan};
+    for (int i = 1; i < 40; ++i) points.push_back(i * 0.0249);
+    const std::vector<double> shapes{-2.0, 0.0, 1e-3, 0.3, 1.0, 1.7, 2.5, 6.6, 9.999, 10.0, 37.5, 900.0, 1e6, inf, nan};
+    std::vector<BetaPointLogs> logs(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        logs[i].logX = std::log(points[i]);
+        logs[i].logY = std::log(1 - points[i]);
+    }
+    // Every count from 1 to 9 at every start, then all points at once.
+    std::vector<std::pair<std::size_t, std::size_t> > ranges;
+    for (std::size_t count = 1; count <= 9; ++count)
+        for (std::size_t start = 0; start + count <= points.size(); start += 3) ranges.push_back({start, count});
+    ranges.push_back({0, points.size()});
+    const auto expectAll = [&](const std::string& what, const std::function<void(std::size_t, std::size_t, double*)>& many,
+                               const std::function<double(std::size_t)>& one) {
+        for (const auto& range : ranges) {
+            std::vector<double> p(range.second, -7.0);
+            many(range.first, range.second, p.data());
+            for (std::size_t k = 0; k < range.second; ++k) {
+                const double expected = one(range.first + k);
+                EXPECT_TRUE(same(p[k], expected) || (std::isnan(p[k]) && std::isnan(expected)))
+                    << what << " at " << points[range.first + k] << ": " << p[k] << " vs " << expected;
+            }
+        }
+    };
+    const auto tail = [&](int status, double p) { return status == 0 ? p : nan; };
+    for (double shape : shapes) {
+        for (double scale : {-1.0, 0.0, 0.5, 2.0, 37.0}) {
+            const GammaShapeFactors factors = gammaShapeFactors(shape);
+            expectAll("gamma " + std::to_string(shape) + " " + std::to_string(scale),
+                      [&](std::size_t i, std::size_t n, double* p) {
+                          cdfgam_lower_many(n, points.data() + i, shape, scale, &factors, p);
+                      },
+                      [&](std::size_t i) {
+                          int status = -99;
+                          double p = -1, q = -1, bound = 0;
+                          cdfgam_lower(points[i], shape, scale, &factors, &p, &q, &status, &bound);
+                          return tail(status, p);
+                      });
+        }
+        const GammaShapeFactors half = gammaShapeFactors(shape * 0.5);
+        expectAll("chi " + std::to_string(shape),
+                  [&](std::size_t i, std::size_t n, double* p) {
+                      cdfchi_lower_many(n, points.data() + i, shape, &half, p);
+                  },
+                  [&](std::size_t i) {
+                      int status = -99;
+                      double p = -1, q = -1, bound = 0;
+                      cdfchi_lower(points[i], shape, &half, &p, &q, &status, &bound);
+                      return tail(status, p);
+                  });
+        for (double b : shapes) {
+            const double normaliser = betaLogNormaliser(shape, b);
+            for (const bool withLogs : {false, true})
+                expectAll("beta " + std::to_string(shape) + " " + std::to_string(b) + (withLogs ? " with logs" : ""),
+                          [&](std::size_t i, std::size_t n, double* p) {
+                              cdfbet_lower_many(n, points.data() + i, shape, b, &normaliser,
+                                                withLogs ? logs.data() + i : nullptr, p);
+                          },
+                          [&](std::size_t i) {
+                              int status = -99;
+                              double p = -1, q = -1, bound = 0;
+                              cdfbet_lower(points[i], 1 - points[i], shape, b, &normaliser, &p, &q, &status, &bound,
+                                           withLogs ? &logs[i] : nullptr);
+                              return tail(status, p);
+                          });
+        }
+    }
+}
+
+// The normal integral's factor e^(-xsq^2 / 2) taken from a table where xsq
+// is one of its few values: both tails over a fine grid and at the edges
+// keep the bits they had when the factor was computed each time (an FNV-1a
+// hash of them, taken then).
+TEST(Distributions, NormalIntegralKeepsItsBits)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&](double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 8; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    long points = 0;
+    const auto at = [&](double z) {
+        double result = 0, ccum = 0;
+        cumnor(&z, &result, &ccum);
+        mix(result);
+        mix(ccum);
+        ++points;
+    };
+    for (int i = -400000; i <= 400000; ++i) at(i * 1e-4 * 1.0000037);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double z : {-1e300, -1e10, -1030.0, -640.1, -639.9, -38.0, -0.0, 0.0, 38.0, 639.9, 640.1, 1030.0, 1e10,
+                     1e300, inf, -inf, std::numeric_limits<double>::quiet_NaN()})
+        at(z);
+    EXPECT_EQ(points, 800018);
+    EXPECT_EQ(hash, 0xbbb4bfa093220f33ull);
 }
 
 TEST(Distributions, GammaAndNormalInverseEqualScipy)

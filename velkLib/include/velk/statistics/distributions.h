@@ -18,6 +18,8 @@
 // Every working value and the state of a search live on the calling
 // thread's stack, so several threads may call at once.
 
+#include <cstddef>
+
 namespace kvr {
 namespace random {
 
@@ -59,6 +61,16 @@ struct BetaPointLogs {
 };
 void cdfbet_lower(double x, double y, double a, double b, const double* logNormaliser, double* p, double* q,
                   int* status, double* bound, const BetaPointLogs* logs = nullptr);
+// Mode 1 at `count` points x[i] at the same shapes, the distribution's
+// lower tail p[i] bit for bit as the call above gives it, or not a number
+// where that call's status is not 0 (for beta y = 1 - x[i], and `logs`,
+// when given, holds each point's logarithms). The series and fractions of
+// neighbouring points run side by side, which is faster than a call a point.
+void cdfchi_lower_many(std::size_t count, const double* x, double df, const GammaShapeFactors* halfDf, double* p);
+void cdfgam_lower_many(std::size_t count, const double* x, double shape, double scale,
+                       const GammaShapeFactors* factors, double* p);
+void cdfbet_lower_many(std::size_t count, const double* x, double a, double b, const double* logNormaliser,
+                       const BetaPointLogs* logs, double* p);
 // Both tails at once, without checks.
 void cumnor(double* arg, double* result, double* ccum);
 void cumchi(double* x, double* df, double* cum, double* ccum);

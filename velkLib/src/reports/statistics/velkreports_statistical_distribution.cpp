@@ -1,20 +1,19 @@
 #include "velk/reports/statistics/velkreports_statistical_distribution.h"
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -138,6 +137,26 @@ public:
         default: return SdistReport::Cdf(dist_, x, p_);
         }
     }
+    // evaluate(sorted[k], k) for k = i .. j - 1 into out[0 ..]: the same
+    // values, with the series and fractions of neighbouring values side by
+    // side. Safe to call from several threads at once.
+    void evaluateMany(const std::vector<double>& sorted, std::size_t i, std::size_t j, double* out) const
+    {
+        switch (dist_) {
+        case SdistReport::GAMMA:
+            kvr::random::cdfgam_lower_many(j - i, sorted.data() + i, p_[0], rate_, &shape_, out);
+            return;
+        case SdistReport::CHI_SQUARE:
+            kvr::random::cdfchi_lower_many(j - i, sorted.data() + i, p_[0], &shape_, out);
+            return;
+        case SdistReport::BETA:
+            kvr::random::cdfbet_lower_many(j - i, sorted.data() + i, p_[0], p_[1], &normaliser_,
+                                           logs_ != nullptr ? logs_->data() + i : nullptr, out);
+            return;
+        default:
+            for (std::size_t k = i; k < j; ++k) *out++ = evaluate(sorted[k], k);
+        }
+    }
 
 private:
     int dist_;
@@ -183,269 +202,6 @@ private:
     const double* p_;
     double factor_ = 0;
     SdistLastValue last_;
-};
-
-// Sleeps while `word` holds `value`, or until woken (callers check again).
-// The kernel's wait queue of a word: a thread woken with many others need
-// not queue for a mutex before it can work.
-void sdistSleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t value)
-{
-    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-                      std::atomic<std::uint32_t>::is_always_lock_free,
-                  "the kernel waits on the word itself");
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
-}
-
-// Wakes up to `count` threads sleeping on `word`.
-void sdistWake(std::atomic<std::uint32_t>& word, int count)
-{
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
-}
-
-// Threads kept for the passes of one search method over `count` values. A
-// pass cuts the values into chunks that the calling thread and the workers
-// claim in order; the calling thread hands the chunks, in order, to a
-// consumer that may end the pass early, after which no chunk is claimed and
-// those under way are waited for. Workers sleep between passes, and the
-// calling thread, once every chunk is claimed, sleeps until the last has
-// ended, so no thread spins. A failure in any chunk fails the pass once the
-// chunks under way have ended.
-class SdistChunkRunner {
-public:
-    using Job = std::function<void(std::size_t, std::size_t)>;
-    // Takes the chunk [begin, end) once its job has run; false ends the pass.
-    using Consume = std::function<bool(std::size_t, std::size_t)>;
-
-    // The most values a pass can have (the claims count in 32 bits).
-    static constexpr std::size_t MaxCount = 0x7fffffff;
-
-    // `count` at most MaxCount.
-    SdistChunkRunner(int threads, std::size_t count, std::size_t chunk)
-        : count_(count), chunk_(std::max<std::size_t>(chunk, 1)), chunks_((count + chunk_ - 1) / chunk_),
-          ended_(chunks_)
-    {
-        try {
-            for (int i = 1; i < threads; ++i) {
-                Worker* worker = workers_.add(new Worker(this));
-                try {
-                    worker->run();
-                } catch (const std::system_error&) {
-                    // A thread the system refuses: the others do its share.
-                    worker->setDone();
-                }
-            }
-        } catch (...) {
-            stop();
-            throw;
-        }
-    }
-    SdistChunkRunner(const SdistChunkRunner&) = delete;
-    SdistChunkRunner& operator=(const SdistChunkRunner&) = delete;
-    ~SdistChunkRunner() { stop(); }
-
-    // job(begin, end) over the chunks of the values, each handed to consume
-    // in order until it answers false; throws the first failure's message
-    // once no chunk is under way.
-    void run(const Job& job, const Consume& consume)
-    {
-        // A job is read only by a thread that claimed a chunk of its pass,
-        // which ends after that chunk.
-        job_.store(&job);
-        endedInPass_.store(0);
-        const std::uint32_t pass = generation_.load() + 1;
-        claims_.store(static_cast<std::uint64_t>(pass) << 32);
-        generation_.store(pass);
-        if (!workers_.threads.empty()) sdistWake(generation_, INT_MAX);
-        std::size_t next = 0;
-        try {
-            while (next < chunks_) {
-                if (ended_[next].load() == pass) {
-                    const std::size_t begin = next * chunk_;
-                    ++next;
-                    if (!consume(begin, std::min(count_, begin + chunk_))) break;
-                    continue;
-                }
-                std::size_t claimed = 0;
-                if (claim(pass, claimed))
-                    runChunk(pass, claimed);
-                else
-                    // Every chunk is claimed: one wake when the last ends,
-                    // instead of one for each chunk not yet ended.
-                    waitForEnded(chunks_);
-            }
-        } catch (...) {
-            close(pass);
-            throw;
-        }
-        close(pass);
-        std::lock_guard<std::mutex> lock(errorLock_);
-        if (failed_) {
-            failed_ = false;
-            const std::string message = std::move(error_);
-            error_.clear();
-            throw kvr_exception(message);
-        }
-    }
-
-private:
-    void stop()
-    {
-        stopping_.store(true);
-        generation_.fetch_add(1);
-        sdistWake(generation_, INT_MAX);
-        for (Worker* worker : workers_) worker->join();
-    }
-
-    class Worker : public PUThread {
-    public:
-        explicit Worker(SdistChunkRunner* owner) : owner_(owner) {}
-        void execute() override { owner_->serve(); }
-
-    private:
-        SdistChunkRunner* owner_;
-    };
-
-    void serve()
-    {
-        std::uint32_t seen = 0;
-        for (;;) {
-            const std::uint32_t pass = generation_.load();
-            if (pass == seen) {
-                sdistSleepWhile(generation_, seen);
-                continue;
-            }
-            if (stopping_.load()) return;
-            seen = pass;
-            std::size_t chunk = 0;
-            while (claim(pass, chunk)) runChunk(pass, chunk);
-        }
-    }
-
-    // The next unclaimed chunk of the pass, if it is still open and has one.
-    bool claim(std::uint32_t pass, std::size_t& chunk)
-    {
-        std::uint64_t word = claims_.load();
-        for (;;) {
-            if (static_cast<std::uint32_t>(word >> 32) != pass) return false;
-            chunk = static_cast<std::size_t>(word & 0xffffffffu);
-            if (chunk >= chunks_) return false;
-            if (claims_.compare_exchange_weak(word, word + 1)) return true;
-        }
-    }
-
-    void runChunk(std::uint32_t pass, std::size_t chunk)
-    {
-        const std::size_t begin = chunk * chunk_;
-        try {
-            (*job_.load())(begin, std::min(count_, begin + chunk_));
-        } catch (const std::exception& e) {
-            fail(e.what());
-        } catch (...) {
-            fail("Unknown exception in worker thread");
-        }
-        ended_[chunk].store(pass);
-        // Either the calling thread sees the count reach its target, or this
-        // thread sees the target and wakes it (all four accesses are
-        // sequentially consistent).
-        const std::uint32_t ended = endedInPass_.fetch_add(1) + 1;
-        if (ended == target_.load()) sdistWake(endedInPass_, 1);
-    }
-
-    // Sleeps until `count` chunks of the pass have ended.
-    void waitForEnded(std::size_t count)
-    {
-        const std::uint32_t target = static_cast<std::uint32_t>(count);
-        target_.store(target);
-        for (std::uint32_t seen = endedInPass_.load(); seen != target; seen = endedInPass_.load())
-            sdistSleepWhile(endedInPass_, seen);
-        target_.store(NoTarget);
-    }
-
-    // Ends the pass: no chunk is claimed any more, and those already claimed
-    // are waited for.
-    void close(std::uint32_t pass)
-    {
-        const std::uint64_t before = claims_.exchange((static_cast<std::uint64_t>(pass) << 32) | chunks_);
-        waitForEnded(std::min(static_cast<std::size_t>(before & 0xffffffffu), chunks_));
-    }
-
-    void fail(const char* message)
-    {
-        std::lock_guard<std::mutex> lock(errorLock_);
-        if (failed_) return;
-        failed_ = true;
-        try {
-            error_ = message;
-        } catch (...) {
-            error_.clear();
-        }
-    }
-
-    // Read by every chunk, written once a pass at most.
-    const std::size_t count_, chunk_, chunks_;
-    // The pass under way (or the last one); workers sleep on it.
-    std::atomic<std::uint32_t> generation_{0};
-    std::atomic<bool> stopping_{false};
-    std::atomic<const Job*> job_{nullptr};
-    // The generation of the last pass in which each chunk ended (0: none).
-    std::vector<std::atomic<std::uint32_t> > ended_;
-    // Written by every claim, on a cache line of its own: the generation of
-    // the pass (high 32 bits) and its next unclaimed chunk.
-    alignas(64) std::atomic<std::uint64_t> claims_{0};
-    // Written by every chunk's end, on a line of its own too: the chunks of
-    // the pass under way that have ended, and the count the calling thread
-    // sleeps for (NoTarget when it does not).
-    static constexpr std::uint32_t NoTarget = 0xffffffffu;
-    alignas(64) std::atomic<std::uint32_t> endedInPass_{0};
-    std::atomic<std::uint32_t> target_{NoTarget};
-    alignas(64) std::mutex errorLock_;
-    bool failed_ = false;
-    std::string error_;
-    PUThreadGroup<Worker> workers_;
-};
-
-// The passes of one search method over the sorted values: the terms of a
-// candidate at the values, computed by several threads a chunk at a time
-// into one array, and added up by the calling thread in the values' order
-// as the chunks end, which gives the same sums, and the same early stops,
-// as one thread. A pass that stops early has computed at most a chunk per
-// thread beyond its stop.
-class SdistPasses {
-public:
-    SdistPasses(const SdistReport::PassSharing& sharing, std::size_t count)
-    {
-        const std::size_t block = std::max<std::size_t>(sharing.block, 1);
-        if (sharing.threads > 1 && count >= 2 * block && count <= SdistChunkRunner::MaxCount) {
-            // Small enough that little is computed past a stop, large enough
-            // that claiming a chunk costs next to nothing beside it.
-            const std::size_t threads = static_cast<std::size_t>(sharing.threads);
-            const std::size_t chunk = std::max<std::size_t>(1, std::min<std::size_t>(256, count / (4 * threads)));
-            runner_.reset(new SdistChunkRunner(sharing.threads, count, chunk));
-            terms_.resize(count);
-        }
-    }
-
-    // Whether the passes are shared at all (else the caller's own loop).
-    bool shared() const { return runner_ != nullptr; }
-
-    // One pass over every value: fill(i, j, out) writes the terms of values
-    // i .. j - 1 to out[0 ..]; add(term) takes them in the values' order
-    // and answers false to end the pass.
-    template <class Fill, class Add>
-    void pass(const Fill& fill, const Add& add)
-    {
-        double* terms = terms_.data();
-        runner_->run([&](std::size_t begin, std::size_t end) { fill(begin, end, terms + begin); },
-                     [&](std::size_t begin, std::size_t end) {
-                         for (std::size_t i = begin; i < end; ++i)
-                             if (!add(terms[i])) return false;
-                         return true;
-                     });
-    }
-
-private:
-    std::unique_ptr<SdistChunkRunner> runner_;
-    std::vector<double> terms_;
 };
 
 // The fixed point k - offset of the empirical distribution at the k-th
@@ -736,77 +492,63 @@ double sdistLogLikelihoodFromSums(int dist, const double* p, const SdistSums& s,
     }
 }
 
-double sdistLogLikelihoodAll(int dist, const double* parameters, const std::vector<double>& sorted,
-                             SdistPasses* passes)
+// Whether the log-likelihood from the sums alone decides the candidate: it
+// cannot beat `beat` by more than the sums and the pass over the values can
+// differ by rounding (the sums' and the pass's own error bounds, n ulps of
+// the sum of the terms' magnitudes, and a few ulps per term), or it is
+// infinite (a density of 0 or an infinite one at a value). Then `value` is
+// that log-likelihood; otherwise the pass over the values decides.
+bool sdistLogLikelihoodFromSumsDecides(int dist, const double* parameters, const SdistSums& sums, double beat,
+                                       double& value)
 {
-    const SdistPdfAt pdf(dist, parameters);
-    double sum = 0;
-    if (passes == nullptr || !passes->shared()) {
-        for (const double x : sorted) sum += std::log(pdf(x));
-        return sum;
-    }
-    const auto fill = [&](std::size_t i, std::size_t j, double* out) {
-        SdistLastValue last;
-        for (; i < j; ++i) *out++ = std::log(last(sorted[i], [&](double x) { return pdf.evaluate(x); }));
-    };
-    passes->pass(fill, [&](double term) {
-        sum += term;
+    if (!sums.usable || std::isnan(beat)) return false;
+    double magnitude = 0;
+    const double fromSums = sdistLogLikelihoodFromSums(dist, parameters, sums, magnitude);
+    if (std::isinf(fromSums)) {
+        value = fromSums;
         return true;
-    });
-    return sum;
+    }
+    const double tolerance = std::numeric_limits<double>::epsilon() * (sums.n + 16) * (magnitude + sums.n);
+    if (!std::isnan(fromSums) && std::isfinite(tolerance) && fromSums + tolerance < beat) {
+        value = fromSums;
+        return true;
+    }
+    return false;
 }
 
-// The log-likelihood as the pass over the values computes it whenever the
-// candidate could beat `beat`; from the sums alone when it cannot, by more
-// than the two computations can differ by rounding (the sums' and the
-// pass's own error bounds, n ulps of the sum of the terms' magnitudes, and
-// a few ulps per term).
-double sdistLogLikelihood(int dist, const double* parameters, const std::vector<double>& sorted,
-                          const SdistSums& sums, double beat, SdistPasses* passes)
+// ---------------------------------------------------------------- the searches side by side
+
+// A candidate from the parameters: p * (1 + u * T * scale) with the draw u,
+// negated when it must be positive and is not.
+double sdistPerturbWith(double p, double u, double T, bool positive, double scale)
 {
-    if (sums.usable && !std::isnan(beat)) {
-        double magnitude = 0;
-        const double fromSums = sdistLogLikelihoodFromSums(dist, parameters, sums, magnitude);
-        // An infinite value is the pass's own: a density of 0 or an
-        // infinite one at a value.
-        if (std::isinf(fromSums)) return fromSums;
-        const double tolerance = std::numeric_limits<double>::epsilon() * (sums.n + 16) * (magnitude + sums.n);
-        if (!std::isnan(fromSums) && std::isfinite(tolerance) && fromSums + tolerance < beat) return fromSums;
-    }
-    return sdistLogLikelihoodAll(dist, parameters, sorted, passes);
+    double candidate = p * (1 + u * T * scale);
+    if (positive && candidate <= 0) candidate = -candidate;
+    return candidate;
 }
 
-// The squared error in the order of the values. The terms are not below
-// 0, so once the partial sum reaches `beat` the whole does too and the
-// candidate cannot win: the partial sum is returned.
-double sdistSquaredError(int dist, const double* parameters, const std::vector<double>& sorted,
-                         const SdistBetaLogs* logs, double beat, SdistPasses* passes)
+// The candidate of a step at temperature T: one draw a parameter, in the
+// parameters' order; whole numbers rounded, 0 counting as 1.
+template <class Draw>
+void sdistCandidate(const double* parameters, int count, const bool* positive, double scale, bool wholeNumber,
+                    double T, Draw draw, double* candidate)
 {
-    const double n = static_cast<double>(sorted.size());
-    const SdistCdfAt cdf(dist, parameters, logs);
-    double sum = 0;
-    if (passes == nullptr || !passes->shared()) {
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            const double d = cdf(sorted[i], i) - static_cast<double>(i + 1) / n;
-            sum += d * d;
-            if (sum >= beat) return sum;
+    for (int j = 0; j < count; ++j) {
+        candidate[j] = sdistPerturbWith(parameters[j], draw(), T, positive[j], scale);
+        if (wholeNumber) {
+            candidate[j] = std::trunc(std::fabs(candidate[j]) + 0.5);
+            if (candidate[j] == 0) candidate[j] = 1;
         }
-        return sum;
     }
-    // The same terms and the same stop.
-    const auto fill = [&](std::size_t i, std::size_t j, double* out) {
-        SdistLastValue last;
-        for (; i < j; ++i) {
-            const double F = last(sorted[i], [&](double x) { return cdf.evaluate(x, i); });
-            const double d = F - static_cast<double>(i + 1) / n;
-            *out++ = d * d;
-        }
-    };
-    passes->pass(fill, [&](double term) {
-        sum += term;
-        return !(sum >= beat);
-    });
-    return sum;
+}
+
+// Whether a candidate's objective beats the best. A best that is not a
+// number (a start that cannot be evaluated) is worse than any number, or
+// the search could never leave it.
+bool sdistBeats(double value, double best, bool larger)
+{
+    if (std::isnan(value)) return false;
+    return std::isnan(best) || (larger ? value > best : value < best);
 }
 
 // The start of the maximum-likelihood and least-squared-error searches:
@@ -818,52 +560,616 @@ void sdistMomentStart(const SdistReport::DistFitRet& result, int dist, double st
     if (dist == SdistReport::CHI_SQUARE && start[0] < 1) start[0] = 1;
 }
 
-// One search of `method` on `dist` from `start`, stored into the method's
-// parameters; returns the best objective.
-double sdistFit(const std::vector<double>& sorted, const SdistSums* sums, const SdistBetaLogs* logs,
-                SdistPasses* passes, SdistReport::DistFitRet& result, int method, int dist, double start[2])
-{
-    bool positive[2];
-    sdistPositive(dist, positive);
-    const double s = result.stddev;
-    const bool chiStepBySd = dist == SdistReport::CHI_SQUARE && (method == SdistReport::MLE || method == SdistReport::LSE);
-    const double scale = chiStepBySd ? s : s * s;
-    std::function<double(const double*, double)> objective;
-    bool larger = false;
-    std::size_t hint = 0;
-    if (method == SdistReport::MLE) {
-        larger = true;
-        objective = [&](const double* p, double best) {
-            return sdistLogLikelihood(dist, p, sorted, *sums, best, passes);
-        };
-    } else if (method == SdistReport::LSE) {
-        objective = [&](const double* p, double best) {
-            return sdistSquaredError(dist, p, sorted, logs, best, passes);
-        };
-    } else {
-        objective = [&](const double* p, double best) {
-            return sdistKsDistance(dist, p, sorted, logs, 1, best, &hint);
-        };
+// What every search of one fit reads: the sorted values, the fixed points
+// (k + 1)/n of the empirical distribution, the sums of the likelihoods and
+// the beta ratio's logarithms of each value.
+struct SdistFitData {
+    explicit SdistFitData(const std::vector<double>& values) : sorted(values), sums(values), logs(sdistBetaLogs(values))
+    {
+        const double n = static_cast<double>(values.size());
+        steps.resize(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) steps[i] = static_cast<double>(i + 1) / n;
     }
+    const std::vector<double>& sorted;
+    const SdistSums sums;
+    const SdistBetaLogs logs;
+    std::vector<double> steps;
+};
+
+// One pass of a search over the sorted values: the terms of a candidate,
+// which any thread may compute a chunk at a time, added by one thread at a
+// time in the values' order, as one thread adds them. A squared error (its
+// terms are not below 0) ends at the first partial sum that reaches the
+// best so far: the candidate cannot beat it. The bookkeeping below `sum`
+// belongs to the schedule and is read and written under its lock.
+struct SdistPass {
+    // The terms of values [i, j) into out[0 ..].
+    std::function<void(std::size_t, std::size_t, double*)> fill;
+    bool stops = false;
+    double beat = 0;
+    double sum = 0;
+
+    // Adds terms in order; false once the sum ends.
+    bool add(const double* terms, std::size_t count)
+    {
+        for (std::size_t k = 0; k < count; ++k) {
+            sum += terms[k];
+            if (stops && sum >= beat) return false;
+        }
+        return true;
+    }
+
+    struct Chunk {
+        std::size_t begin, end;
+        bool computed;
+    };
+    std::vector<Chunk> chunks;  // claimed, in the values' order
+    std::size_t claimed = 0;    // values claimed
+    std::size_t added = 0;      // chunks added to the sum
+    int computing = 0;          // threads computing a chunk
+    bool summing = false;       // a thread adds (or computes and adds) chunk `added`
+    bool ended = false;         // summed to the end, or stopped
+    // Set once the pass has ended: a chunk being computed is not needed.
+    std::atomic<bool> abandoned{false};
+};
+
+// The relative cost of one step of a search on 10^5 values gamma-like in
+// (0, 1), one thread: what the schedule gives threads by. Only the speed
+// depends on it.
+double sdistStepCost(int method, int dist)
+{
+    static const double costs[3][SdistReport::DistCount] = {
+        // uniform, normal, exponential, gamma, chi-square (whole degrees, seen before), beta
+        {0.01, 0.6, 0.9, 1.2, 0.01, 1.2},  // maximum likelihood: passes only for candidates near the best
+        {0.5, 3.1, 2.0, 6.4, 0.01, 7.9},   // least squared error
+        {0.01, 0.01, 0.01, 0.03, 0.01, 0.05},  // least Kolmogorov-Smirnov: a few values each
+    };
+    return costs[method - SdistReport::MLE][dist];
+}
+
+// One search: its steps (SearchAgainstBest's, with draws taken beforehand)
+// run by one thread at a time; a step whose objective needs a pass over the
+// values hands the pass to the schedule and goes on once it has ended.
+class SdistSearch {
+public:
+    // `draws`: its (SearchSteps - 1) * parameter-count draws, in order.
+    SdistSearch(const SdistFitData& data, SdistReport::DistFitRet& result, int method, int dist,
+                const double* draws)
+        : data_(data), result_(result), method_(method), dist_(dist), count_(sdistParameterCount(dist)),
+          draws_(draws)
+    {
+        sdistPositive(dist, positive_);
+        const double s = result.stddev;
+        const bool chiStepBySd =
+            dist == SdistReport::CHI_SQUARE && (method == SdistReport::MLE || method == SdistReport::LSE);
+        scale_ = chiStepBySd ? s : s * s;
+        whole_ = dist == SdistReport::CHI_SQUARE;
+        larger_ = method == SdistReport::MLE;
+    }
+
+    int method() const { return method_; }
+    double work() const { return (SdistReport::SearchSteps - step_) * sdistStepCost(method_, dist_); }
+
+    // Runs steps until one needs a pass (true: `pass` is set up, `terms`
+    // sized for it) or the search has ended (false: its parameters, and for
+    // the least Kolmogorov-Smirnov search its statistic, are stored).
+    bool advance(SdistPass& pass)
+    {
+        for (;;) {
+            double value = 0;
+            if (waiting_) {
+                waiting_ = false;
+                value = pass.sum;
+                if (whole_) seen_.emplace(point()[0], value);
+            } else {
+                if (step_ == 0) {
+                    start();
+                } else {
+                    double T = 0;
+                    SdistReport::Cool(T, step_, SdistReport::SearchSteps);
+                    const double* draw = draws_ + static_cast<std::size_t>(step_ - 1) * count_;
+                    sdistCandidate(parameters_, count_, positive_, scale_, whole_, T, [&draw] { return *draw++; },
+                                   candidate_);
+                }
+                const double* p = point();
+                const auto known = whole_ ? seen_.find(p[0]) : seen_.end();
+                if (known != seen_.end()) {
+                    value = known->second;
+                } else {
+                    if (!begin(p, best_, value, pass)) {
+                        waiting_ = true;
+                        return true;
+                    }
+                    if (whole_) seen_.emplace(p[0], value);
+                }
+            }
+            if (step_ == 0) {
+                best_ = value;
+            } else if (sdistBeats(value, best_, larger_)) {
+                best_ = value;
+                for (int j = 0; j < count_; ++j) parameters_[j] = candidate_[j];
+            }
+            if (++step_ == SdistReport::SearchSteps) {
+                result_.parameters[method_][dist_][0] = parameters_[0];
+                result_.parameters[method_][dist_][1] = parameters_[1];
+                if (method_ == SdistReport::LKS) result_.statistic[SdistReport::LKS][dist_] = best_;
+                return false;
+            }
+        }
+    }
+
+private:
+    const double* point() const { return step_ == 0 ? parameters_ : candidate_; }
+
+    void start()
+    {
+        if (method_ == SdistReport::LKS) {
+            parameters_[0] = result_.parameters[SdistReport::LSE][dist_][0];
+            parameters_[1] = result_.parameters[SdistReport::LSE][dist_][1];
+        } else {
+            sdistMomentStart(result_, dist_, parameters_);
+        }
+        candidate_[0] = parameters_[0];
+        candidate_[1] = parameters_[1];
+    }
+
+    // The objective of p against the best `beat` (not a number before any):
+    // true with the value, or false with the pass that gives it.
+    bool begin(const double* p, double beat, double& value, SdistPass& pass)
+    {
+        const std::vector<double>& sorted = data_.sorted;
+        if (method_ == SdistReport::LKS) {
+            value = sdistKsDistance(dist_, p, sorted, dist_ == SdistReport::BETA ? &data_.logs : nullptr, 1, beat,
+                                    &hint_);
+            return true;
+        }
+        pass.sum = 0;
+        if (method_ == SdistReport::MLE) {
+            if (sdistLogLikelihoodFromSumsDecides(dist_, p, data_.sums, beat, value)) return true;
+            pdf_.emplace(dist_, p);
+            pass.stops = false;
+            pass.beat = 0;
+            pass.fill = [this](std::size_t i, std::size_t j, double* out) {
+                const std::vector<double>& x = data_.sorted;
+                SdistLastValue last;
+                for (; i < j; ++i) *out++ = std::log(last(x[i], [this](double v) { return pdf_->evaluate(v); }));
+            };
+        } else {
+            cdf_.emplace(dist_, p, dist_ == SdistReport::BETA ? &data_.logs : nullptr);
+            pass.stops = true;
+            pass.beat = beat;
+            pass.fill = [this](std::size_t i, std::size_t j, double* out) {
+                cdf_->evaluateMany(data_.sorted, i, j, out);
+                const double* steps = data_.steps.data();
+                for (; i < j; ++i, ++out) {
+                    const double d = *out - steps[i];
+                    *out = d * d;
+                }
+            };
+        }
+        if (!sorted.empty()) return false;
+        // No values: the empty sum.
+        value = 0;
+        return true;
+    }
+
+    const SdistFitData& data_;
+    SdistReport::DistFitRet& result_;
+    const int method_, dist_, count_;
+    const double* const draws_;
+    bool positive_[2] = {false, false};
+    double scale_ = 0;
+    bool whole_ = false, larger_ = false;
+    double parameters_[2] = {0, 0};
+    double candidate_[2] = {0, 0};
+    double best_ = std::numeric_limits<double>::quiet_NaN();
+    int step_ = 0;
+    bool waiting_ = false;
     // Whole degrees of freedom repeat: a candidate seen before gets the
     // value it got then. That value was the objective, or one that did not
     // beat the best of the time, which the best has only moved away from.
-    std::map<double, double> seen;
-    const auto remembered = [&](const double* p, double best) {
-        const auto known = seen.find(p[0]);
-        if (known != seen.end()) return known->second;
-        const double value = objective(p, best);
-        seen.emplace(p[0], value);
-        return value;
+    std::map<double, double> seen_;
+    // Where the last least Kolmogorov-Smirnov winner had its largest term.
+    std::size_t hint_ = 0;
+    std::optional<SdistCdfAt> cdf_;
+    std::optional<SdistPdfAt> pdf_;
+};
+
+// Searches run one after another (least squared error, then the least
+// Kolmogorov-Smirnov search that starts from its result), with the pass
+// the one under way needs.
+struct SdistTask {
+    enum State { Ready, Advancing, Open, Ended };
+    std::vector<std::unique_ptr<SdistSearch> > searches;
+    std::size_t current = 0;
+    State state = Ready;
+    SdistPass pass;
+    std::vector<double> terms;
+    // The work left, as the schedule last saw it (it reads it under its
+    // lock while another thread may advance the task).
+    double work = 0;
+
+    double workLeft() const
+    {
+        double w = 0;
+        for (std::size_t s = current; s < searches.size(); ++s) w += searches[s]->work();
+        return w;
+    }
+    // Advances the searches in turn: true with a pass to run.
+    bool advance()
+    {
+        while (current < searches.size()) {
+            if (searches[current]->advance(pass)) return true;
+            ++current;
+        }
+        return false;
+    }
+};
+
+// The tasks of a fit on `threads` threads, the calling one included. A
+// task's steps run on one thread at a time; its passes are cut into chunks
+// of at most `block` values that any thread computes, and one thread at a
+// time adds the computed chunks in the values' order (the one that computes
+// the next chunk to add adds it as it goes, stopping where the sum ends).
+// So every objective, and every search, is the same bit for bit whatever
+// the threads, and a task alone on a thread does the work of one thread. A
+// thread takes, in this order: a task to advance, the largest first; a
+// chunk of a pass no thread is on, the largest task first; a chunk of the
+// pass whose task has the most work left for each thread on it. Chunks
+// shrink towards the end of a pass so that threads on it end together.
+// Threads with nothing to take sleep until a pass opens or a task ends.
+class SdistSchedule {
+public:
+    SdistSchedule(std::vector<std::unique_ptr<SdistTask> >& tasks, std::size_t count,
+                  const SdistReport::PassSharing& sharing)
+        : tasks_(tasks), count_(count), block_(std::max<std::size_t>(sharing.block, 1)),
+          least_(std::max<std::size_t>(block_ / 16, 1)), threads_(std::max(sharing.threads, 1))
+    {
+        for (const auto& task : tasks_) {
+            bool passes = false;
+            for (const auto& search : task->searches) {
+                ++left_[search->method() - SdistReport::MLE];
+                passes = passes || search->method() != SdistReport::LKS;
+            }
+            if (passes) {
+                task->terms.resize(count_);
+                // Chunks hold at least `least_` values but the last: claiming
+                // one never allocates.
+                task->pass.chunks.reserve(count_ / least_ + 1);
+            }
+            task->work = task->workLeft();
+        }
+        open_ = tasks_.size();
+    }
+
+    // Runs every task to its end; `ended(method)` is called on the calling
+    // thread once every search of maximum likelihood, then once every
+    // search of least squared error, has ended. Throws the first failure
+    // (of a thread's work or of `ended`) once no thread works any more.
+    void run(const std::function<void(int)>& ended)
+    {
+        ended_ = &ended;
+        PUThreadGroup<Worker> workers;
+        const int threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads_),
+                                                                    std::max<std::size_t>(tasks_.size(), 1) *
+                                                                        std::max<std::size_t>(count_ / least_, 1)));
+        try {
+            for (int i = 1; i < threads; ++i) {
+                Worker* worker = workers.add(new Worker(this));
+                try {
+                    worker->run();
+                } catch (const std::system_error&) {
+                    // A thread the system refuses: the others do its share.
+                    worker->setDone();
+                }
+            }
+        } catch (...) {
+            // The workers already started stop at once; the failure is
+            // thrown once they have.
+            Lock lock(mutex_);
+            fail(std::current_exception());
+        }
+        work(true);
+        for (Worker* worker : workers) worker->join();
+        if (failed_) std::rethrow_exception(error_);
+    }
+
+private:
+    class Worker : public PUThread {
+    public:
+        explicit Worker(SdistSchedule* owner) : owner_(owner) {}
+        void execute() override { owner_->work(false); }
+
+    private:
+        SdistSchedule* owner_;
     };
-    const bool chi = dist == SdistReport::CHI_SQUARE;
-    const double best = SdistReport::SearchAgainstBest(
-        start, sdistParameterCount(dist), positive, scale, chi, larger,
-        chi ? std::function<double(const double*, double)>(remembered) : objective);
-    result.parameters[method][dist][0] = start[0];
-    result.parameters[method][dist][1] = start[1];
-    return best;
+
+    using Lock = std::unique_lock<std::mutex>;
+
+    // Whatever escapes the loop (memory, the system's locks) fails the fit
+    // rather than ending a worker silently.
+    void work(bool calling)
+    {
+        Lock lock(mutex_, std::defer_lock);
+        try {
+            lock.lock();
+            loop(lock, calling);
+        } catch (...) {
+            if (!lock.owns_lock()) lock.lock();
+            fail(std::current_exception());
+        }
+    }
+
+    void loop(Lock& lock, bool calling)
+    {
+        for (;;) {
+            if (calling) announce(lock);
+            if (failed_ || open_ == 0) break;
+            if (SdistTask* task = readyTask()) {
+                advance(lock, *task);
+                continue;
+            }
+            SdistTask* task = nullptr;
+            std::size_t chunk = 0;
+            if (claim(task, chunk)) {
+                compute(lock, *task, chunk);
+                continue;
+            }
+            ++sleeping_;
+            wake_.wait(lock);
+            --sleeping_;
+        }
+        if (calling) announce(lock);
+    }
+
+    // The calling thread says which methods have ended, in order.
+    void announce(Lock& lock)
+    {
+        while (said_ < 2 && left_[said_] == 0 && !failed_) {
+            const int method = SdistReport::MLE + said_++;
+            lock.unlock();
+            try {
+                (*ended_)(method);
+            } catch (...) {
+                lock.lock();
+                fail(std::current_exception());
+                return;
+            }
+            lock.lock();
+        }
+    }
+
+    SdistTask* readyTask() const
+    {
+        SdistTask* best = nullptr;
+        double most = -1;
+        for (const auto& task : tasks_) {
+            if (task->state != SdistTask::Ready) continue;
+            const double w = task->work;
+            if (w > most) {
+                most = w;
+                best = task.get();
+            }
+        }
+        return best;
+    }
+
+    void advance(Lock& lock, SdistTask& task)
+    {
+        task.state = SdistTask::Advancing;
+        const std::size_t searchBefore = task.current;
+        lock.unlock();
+        bool pass = false;
+        std::exception_ptr error;
+        try {
+            pass = task.advance();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        const bool ok = error == nullptr;
+        if (!ok) fail(error);
+        for (std::size_t s = searchBefore; s < task.current; ++s) methodSearchEnded(task.searches[s]->method());
+        task.work = task.workLeft();
+        if (!ok) {
+            task.state = SdistTask::Ended;
+            return;
+        }
+        if (pass) {
+            SdistPass& p = task.pass;
+            p.chunks.clear();
+            p.claimed = p.added = 0;
+            p.computing = 0;
+            p.summing = p.ended = false;
+            p.abandoned.store(false, std::memory_order_relaxed);
+            task.state = SdistTask::Open;
+            if (sleeping_ > 0) wake_.notify_all();
+        } else {
+            for (std::size_t s = task.current; s < task.searches.size(); ++s)
+                methodSearchEnded(task.searches[s]->method());
+            task.state = SdistTask::Ended;
+            --open_;
+            wake_.notify_all();
+        }
+    }
+
+    // The calling thread, if asleep, is woken to say that a method has ended.
+    void methodSearchEnded(int method)
+    {
+        if (--left_[method - SdistReport::MLE] == 0 && sleeping_ > 0) wake_.notify_all();
+    }
+
+    // The next chunk to compute, by the order of the class comment.
+    bool claim(SdistTask*& chosen, std::size_t& chunk)
+    {
+        chosen = nullptr;
+        bool chosenIdle = false;
+        double chosenKey = -1;
+        for (const auto& task : tasks_) {
+            const SdistPass& p = task->pass;
+            if (task->state != SdistTask::Open || p.ended || p.claimed >= count_) continue;
+            const int busy = p.computing + (p.summing ? 1 : 0);
+            const bool idle = busy == 0;
+            const double key = task->work / (busy + 1);
+            if ((idle && !chosenIdle) || (idle == chosenIdle && key > chosenKey)) {
+                chosen = task.get();
+                chosenIdle = idle;
+                chosenKey = key;
+            }
+        }
+        if (chosen == nullptr) return false;
+        SdistPass& p = chosen->pass;
+        const std::size_t left = count_ - p.claimed;
+        const int busy = p.computing + (p.summing ? 1 : 0);
+        const std::size_t size =
+            std::min(left, std::max(least_, std::min(block_, left / (2 * static_cast<std::size_t>(busy + 1)))));
+        chunk = p.chunks.size();
+        p.chunks.push_back(SdistPass::Chunk{p.claimed, p.claimed + size, false});
+        p.claimed += size;
+        ++p.computing;
+        // The next chunk to add: this thread adds it as it computes it.
+        if (chunk == p.added) p.summing = true;
+        return true;
+    }
+
+    void compute(Lock& lock, SdistTask& task, std::size_t chunk)
+    {
+        SdistPass& p = task.pass;
+        const SdistPass::Chunk c = p.chunks[chunk];
+        const bool adding = chunk == p.added;
+        lock.unlock();
+        bool more = true;
+        std::exception_ptr error;
+        try {
+            double* terms = task.terms.data();
+            // Small pieces when adding (little is computed past where the
+            // sum ends), larger ones otherwise, each after a look at
+            // whether the pass has ended.
+            const std::size_t piece = adding ? 16 : 128;
+            for (std::size_t i = c.begin; i < c.end && more; i += piece) {
+                const std::size_t j = std::min(c.end, i + piece);
+                if (!adding && p.abandoned.load(std::memory_order_relaxed)) break;
+                p.fill(i, j, terms + i);
+                if (adding) more = p.add(terms + i, j - i);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        --p.computing;
+        if (error != nullptr) {
+            fail(error);
+            if (adding) p.summing = false;
+            endPass(p);
+            return;
+        }
+        if (adding) {
+            ++p.added;
+            if (!more) endPass(p);
+        } else {
+            p.chunks[chunk].computed = true;
+        }
+        if (p.added == p.chunks.size() && p.claimed == count_) endPass(p);
+        // Add the chunks computed in order after the last one added.
+        bool summer = adding;
+        if (!summer && !p.summing && !p.ended && p.added < p.chunks.size() && p.chunks[p.added].computed) {
+            p.summing = true;
+            summer = true;
+        }
+        if (summer) {
+            while (!p.ended && p.added < p.chunks.size() && p.chunks[p.added].computed) {
+                const SdistPass::Chunk next = p.chunks[p.added];
+                lock.unlock();
+                const bool goOn = p.add(task.terms.data() + next.begin, next.end - next.begin);
+                lock.lock();
+                ++p.added;
+                if (!goOn || (p.added == p.chunks.size() && p.claimed == count_)) endPass(p);
+            }
+            p.summing = false;
+        }
+        if (p.ended && p.computing == 0 && !p.summing && task.state == SdistTask::Open) task.state = SdistTask::Ready;
+    }
+
+    static void endPass(SdistPass& p)
+    {
+        p.ended = true;
+        p.abandoned.store(true, std::memory_order_relaxed);
+    }
+
+    // The first failure is thrown, as it is, by run().
+    void fail(const std::exception_ptr& error)
+    {
+        if (!failed_) {
+            failed_ = true;
+            error_ = error;
+        }
+        wake_.notify_all();
+    }
+
+    std::vector<std::unique_ptr<SdistTask> >& tasks_;
+    const std::size_t count_, block_, least_;
+    const int threads_;
+    const std::function<void(int)>* ended_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int sleeping_ = 0;
+    std::size_t open_ = 0;
+    // Searches not ended, of maximum likelihood, least squared error and
+    // least Kolmogorov-Smirnov; methods said ended.
+    int left_[3] = {0, 0, 0};
+    int said_ = 0;
+    bool failed_ = false;
+    std::exception_ptr error_;
+};
+
+// The searches of the methods asked for, with their draws taken now in the
+// order one thread takes them (maximum likelihood, then least squared error,
+// each on the distributions that apply, then least Kolmogorov-Smirnov on
+// all six): a search takes one draw per parameter at each of its steps
+// whatever its objective gives, so every search gets the numbers it would
+// get alone. A least Kolmogorov-Smirnov search follows the least squared
+// error search it starts from in one task; the others are tasks of their own.
+void sdistRunSearches(const std::vector<double>& sorted, SdistReport::DistFitRet& result,
+                      const SdistReport::PassSharing& sharing, bool mle, bool lse, bool lks,
+                      const std::function<void(int)>& ended)
+{
+    using R = SdistReport;
+    struct Planned {
+        int method, dist;
+        std::size_t draws;
+    };
+    std::vector<Planned> planned;
+    std::size_t draws = 0;
+    const auto plan = [&](int method, std::initializer_list<int> order, bool all) {
+        for (const int dist : order) {
+            if (!all && !result.applies(dist)) continue;
+            planned.push_back(Planned{method, dist, draws});
+            draws += static_cast<std::size_t>(R::SearchSteps - 1) * sdistParameterCount(dist);
+        }
+    };
+    if (mle) plan(R::MLE, {R::UNIFORM, R::NORMAL, R::EXPONENTIAL, R::GAMMA, R::CHI_SQUARE, R::BETA}, false);
+    if (lse) plan(R::LSE, {R::NORMAL, R::UNIFORM, R::EXPONENTIAL, R::GAMMA, R::CHI_SQUARE, R::BETA}, false);
+    if (lks) plan(R::LKS, {R::UNIFORM, R::NORMAL, R::GAMMA, R::EXPONENTIAL, R::CHI_SQUARE, R::BETA}, true);
+    std::vector<double> u(draws);
+    for (double& v : u) v = R::GetRandom();
+
+    const SdistFitData data(sorted);
+    std::vector<std::unique_ptr<SdistTask> > tasks;
+    SdistTask* lsesTask[R::DistCount] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (const Planned& p : planned) {
+        std::unique_ptr<SdistSearch> search(new SdistSearch(data, result, p.method, p.dist, u.data() + p.draws));
+        if (p.method == R::LKS && lsesTask[p.dist] != nullptr) {
+            lsesTask[p.dist]->searches.push_back(std::move(search));
+            continue;
+        }
+        tasks.emplace_back(new SdistTask());
+        tasks.back()->searches.push_back(std::move(search));
+        if (p.method == R::LSE) lsesTask[p.dist] = tasks.back().get();
+    }
+    SdistSchedule schedule(tasks, sorted.size(), sharing);
+    schedule.run(ended);
 }
+
 
 }  // namespace
 
@@ -1044,9 +1350,7 @@ double CReportStatisticalDistribution::GetRandom() { return 2 * (CRandomInit::Ra
 
 double CReportStatisticalDistribution::Perturb(double p, double T, bool positive, double scale)
 {
-    double candidate = p * (1 + GetRandom() * T * scale);
-    if (positive && candidate <= 0) candidate = -candidate;
-    return candidate;
+    return sdistPerturbWith(p, GetRandom(), T, positive, scale);
 }
 
 double CReportStatisticalDistribution::Search(double* parameters, int count, const bool* positive, double scale,
@@ -1066,19 +1370,9 @@ double CReportStatisticalDistribution::SearchAgainstBest(double* parameters, int
     for (int i = 1; i < SearchSteps; ++i) {
         double T = 0;
         Cool(T, i, SearchSteps);
-        for (int j = 0; j < count; ++j) {
-            candidate[j] = Perturb(parameters[j], T, positive[j], scale);
-            if (wholeNumber) {
-                candidate[j] = std::trunc(std::fabs(candidate[j]) + 0.5);
-                if (candidate[j] == 0) candidate[j] = 1;
-            }
-        }
+        sdistCandidate(parameters, count, positive, scale, wholeNumber, T, [] { return GetRandom(); }, candidate);
         const double value = objective(candidate, best);
-        if (std::isnan(value)) continue;
-        // A best that is not a number (a start that cannot be evaluated) is
-        // worse than any number, or the search could never leave it.
-        const bool better = std::isnan(best) || (larger ? value > best : value < best);
-        if (!better) continue;
+        if (!sdistBeats(value, best, larger)) continue;
         best = value;
         for (int j = 0; j < count; ++j) parameters[j] = candidate[j];
     }
@@ -1145,14 +1439,7 @@ void CReportStatisticalDistribution::AssignMLE(std::vector<double>& sorted, Dist
 void CReportStatisticalDistribution::AssignMLE(std::vector<double>& sorted, DistFitRet& result,
                                                const PassSharing& sharing)
 {
-    const SdistSums sums(sorted);
-    SdistPasses passes(sharing, sorted.size());
-    for (const int dist : {UNIFORM, NORMAL, EXPONENTIAL, GAMMA, CHI_SQUARE, BETA}) {
-        if (!result.applies(dist)) continue;
-        double start[2];
-        sdistMomentStart(result, dist, start);
-        sdistFit(sorted, &sums, nullptr, &passes, result, MLE, dist, start);
-    }
+    sdistRunSearches(sorted, result, sharing, true, false, false, [](int) {});
 }
 
 void CReportStatisticalDistribution::AssignLSE(std::vector<double>& sorted, DistFitRet& result)
@@ -1163,26 +1450,14 @@ void CReportStatisticalDistribution::AssignLSE(std::vector<double>& sorted, Dist
 void CReportStatisticalDistribution::AssignLSE(std::vector<double>& sorted, DistFitRet& result,
                                                const PassSharing& sharing)
 {
-    SdistPasses passes(sharing, sorted.size());
-    const SdistBetaLogs logs = result.applies(BETA) ? sdistBetaLogs(sorted) : SdistBetaLogs();
-    for (const int dist : {NORMAL, UNIFORM, EXPONENTIAL, GAMMA, CHI_SQUARE, BETA}) {
-        if (!result.applies(dist)) continue;
-        double start[2];
-        sdistMomentStart(result, dist, start);
-        sdistFit(sorted, nullptr, dist == BETA ? &logs : nullptr, &passes, result, LSE, dist, start);
-    }
+    sdistRunSearches(sorted, result, sharing, false, true, false, [](int) {});
 }
 
 void CReportStatisticalDistribution::AssignLKS(std::vector<double>& sorted, DistFitRet& result)
 {
     // The beta is searched whatever the values (outside [0, 1] its
     // distribution function refuses them before a logarithm is read).
-    const SdistBetaLogs logs = sdistBetaLogs(sorted);
-    for (const int dist : {UNIFORM, NORMAL, GAMMA, EXPONENTIAL, CHI_SQUARE, BETA}) {
-        double start[2] = {result.parameters[LSE][dist][0], result.parameters[LSE][dist][1]};
-        result.statistic[LKS][dist] =
-            sdistFit(sorted, nullptr, dist == BETA ? &logs : nullptr, nullptr, result, LKS, dist, start);
-    }
+    sdistRunSearches(sorted, result, PassSharing{1, 4096}, false, false, true, [](int) {});
 }
 
 void CReportStatisticalDistribution::AssignKS(std::vector<double>& sorted, DistFitRet& result)
@@ -1219,11 +1494,13 @@ void CReportStatisticalDistribution::DoDistFit(std::vector<float>& input, DistFi
     progress("Computing Method of Moments...", 10);
     AssignMM(sorted, result);
     progress("Computing Method of Maximum Likelihood...", 30);
-    AssignMLE(sorted, result, sharing);
-    progress("Computing Method of Least Squared Error...", 50);
-    AssignLSE(sorted, result, sharing);
-    progress("Computing Least Kolmogrov-Smirnov Test...", 70);
-    AssignLKS(sorted, result);
+    // The three searching methods at once, their searches independent of
+    // one another but for each least Kolmogorov-Smirnov search's start;
+    // progress follows the methods as they end, in order.
+    sdistRunSearches(sorted, result, sharing, true, true, true, [this](int method) {
+        if (method == MLE) progress("Computing Method of Least Squared Error...", 50);
+        if (method == LSE) progress("Computing Least Kolmogrov-Smirnov Test...", 70);
+    });
     AssignKS(sorted, result);
 }
 

@@ -1,6 +1,7 @@
 // Distribution fitting with the searches' passes shared among threads:
-// every fitted value the same bit for bit as on one thread. Its own file so
-// that the ThreadSanitizer lane builds it without the other report tests.
+// every fitted value the same bit for bit as on one thread, and a failure
+// while searching ends the fit. Its own file so that the ThreadSanitizer
+// lane builds it without the other report tests.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "distribution_fit_checks.h"
+#include "kelvra/kvr_exception.h"
+#include "kelvra/progress.h"
 #include "kelvra/random_init.h"
 #include "velk/reports/statistics/velkreports_statistical_distribution.h"
 
@@ -19,13 +22,15 @@ namespace {
 using SdtReport = CReportStatisticalDistribution;
 using SdtFit = SdtReport::DistFitRet;
 
-SdtFit sdtFit(const std::vector<float>& values, const SdtReport::PassSharing& sharing)
+SdtFit sdtFit(const std::vector<float>& values, const SdtReport::PassSharing& sharing,
+             velk::CProgress* progress = nullptr)
 {
     std::ostringstream logText;
     velk::utils::OutStream log(logText);
     CMeasureScript catalogue;
     CVelkScript script(log);
     SdtReport report(catalogue, script);
+    report.progressListener = progress;
     std::vector<float> input = values;
     CRandomInit::RandomReseed(5);
     SdtFit fit;
@@ -33,10 +38,10 @@ SdtFit sdtFit(const std::vector<float>& values, const SdtReport::PassSharing& sh
     return fit;
 }
 
-// The passes in stretches of 16, 16, 32, 64 ... values, for value counts
-// just below two blocks (kept on one thread), at two blocks, one past,
-// inside and one past the third stretch, with ties, zeros and ones, values
-// above 1, negative values, and more threads than chunks.
+// The passes in chunks of at most 16 values (shrinking towards the end of
+// a pass), for value counts just below two blocks, at two blocks, one
+// past, inside and one past a third block, with ties, zeros and ones,
+// values above 1, negative values, and more threads than chunks.
 TEST(DistributionFittingThreads, SharedPassesKeepEveryFittedValue)
 {
     const std::size_t block = 16;
@@ -84,6 +89,48 @@ TEST(DistributionFittingThreads, SharedPassesKeepEveryFittedValue)
                   fit.parameters[SdtReport::MOM][SdtReport::NORMAL][0])
             << c.name;
     }
+}
+
+// A listener that fails the fit at one of its messages.
+class SdtFailingProgress : public velk::CProgress {
+public:
+    explicit SdtFailingProgress(std::string at) : velk::CProgress(nullptr), at_(std::move(at)) {}
+    using velk::CProgress::advance;
+    void advance(const std::string& message, int) override
+    {
+        if (message == at_) throw kvr_exception("stopped at " + message);
+    }
+
+private:
+    std::string at_;
+};
+
+// A failure while the searches run side by side (the messages are said
+// once every maximum-likelihood search, then every least-squared-error
+// search, has ended, while the other searches and their passes go on) ends
+// the fit with that failure, on one thread or several; the threads are
+// gone and the next fit is the usual one.
+TEST(DistributionFittingThreads, FailureWhileSearchingEndsTheFit)
+{
+    const std::size_t block = 16;
+    std::mt19937 generator(44);
+    std::gamma_distribution<float> skewed(2.0f, 0.1f);
+    std::vector<float> values;
+    for (std::size_t i = 0; i < 5 * block + 3; ++i) values.push_back(std::min(skewed(generator), 0.999f));
+    std::sort(values.begin(), values.end());
+    const SdtFit expected = sdtFit(values, SdtReport::PassSharing{1, block});
+    for (const std::string at : {"Computing Method of Least Squared Error...", "Computing Least Kolmogrov-Smirnov Test..."})
+        for (const int threads : {1, 3, 8}) {
+            SdtFailingProgress failing(at);
+            try {
+                sdtFit(values, SdtReport::PassSharing{threads, block}, &failing);
+                ADD_FAILURE() << at << " " << threads << ": no failure";
+            } catch (const kvr_exception& e) {
+                EXPECT_EQ(std::string(e.what()), "stopped at " + at) << threads;
+            }
+            expectSameFitBits(sdtFit(values, SdtReport::PassSharing{threads, block}), expected,
+                              at + " then again on " + std::to_string(threads));
+        }
 }
 
 }  // namespace

@@ -64,12 +64,15 @@ public:
 
     // --- Fitting. `values` ascending; an empty list computes nothing.
     void DoDistFit(std::vector<float>& values, DistFitRet& result);
-    // How the passes of the searches over the values are shared among
-    // threads: the terms computed in chunks by `threads` threads (the
-    // calling one included) and added up by the calling thread in the
-    // values' order, so every fitted value, and every early stop, is the
-    // same bit for bit whatever the sharing. Fewer than two blocks of
-    // values stay on the calling thread.
+    // How the searches are shared among `threads` threads (the calling one
+    // included). The searches of one fit do not depend on one another (the
+    // random draws of each are taken, in order, before any runs; a least
+    // Kolmogorov-Smirnov search waits for the least squared error search it
+    // starts from), so they run side by side; a pass of a search over the
+    // values is also cut into chunks of at most `block` values that any
+    // thread computes, their terms added by one thread at a time in the
+    // values' order. So every fitted value, and every early stop, is the
+    // same bit for bit whatever the sharing.
     struct PassSharing {
         int threads;
         std::size_t block;
