@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <vector>
 
-#include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/kvr_exception.h"
 #include "velk/netcache/net_cache.h"
 
@@ -83,11 +83,25 @@ struct RowView {
     float value(std::size_t p) const { return values[p]; }
 };
 
+// Each stored row keeps its columns and values in blocks of their own,
+// wherever they were allocated: a walk over the rows asks for the blocks of
+// the row this far ahead, so that their reads overlap.
+constexpr int kRowsAhead = 8;
+
+void prefetchRow(const Store& m, int r)
+{
+    if (r >= m.rows()) return;
+    const auto& row = m.edges.row(r);
+    __builtin_prefetch(row.indexPtr());
+    __builtin_prefetch(row.valuePtr());
+}
+
 // A graph's rows as they are stored.
 struct StoredRows {
     const Store& m;
     RowView operator()(int r) const
     {
+        prefetchRow(m, r + kRowsAhead);
         const auto& row = m.edges.row(r);
         return {row.indexPtr(), row.valuePtr(), row.size()};
     }
@@ -122,12 +136,14 @@ struct BlockRows {
         const std::size_t total = m.edges.nonZeros();
         if (total > std::numeric_limits<std::uint32_t>::max())
             throw kvr_exception("Too many entries for a sparse product.");
-        entries.resize(total);
+        // Every entry is written before it is read: no zeroing first.
+        entries.reset(new Entry[total]);
         if (kind == Same) {
             start.reserve(static_cast<std::size_t>(rows) + 1);
             start.push_back(0);
-            Entry* out = entries.data();
+            Entry* out = entries.get();
             for (int r = 0; r < rows; ++r) {
+                prefetchRow(m, r + kRowsAhead);
                 const auto& row = m.edges.row(r);
                 const int* const cols = row.indexPtr();
                 const float* const values = row.valuePtr();
@@ -138,14 +154,14 @@ struct BlockRows {
                 } else {
                     for (std::size_t p = 0; p < size; ++p) *out++ = {cols[p], values[p]};
                 }
-                start.push_back(static_cast<std::uint32_t>(out - entries.data()));
+                start.push_back(static_cast<std::uint32_t>(out - entries.get()));
             }
-            entries.resize(static_cast<std::size_t>(out - entries.data()));
             return;
         }
         // Row c lists the (kept) entries of column c, their row numbers ascending.
         start.assign(static_cast<std::size_t>(m.cols()) + 1, 0);
         for (int r = 0; r < rows; ++r) {
+            prefetchRow(m, r + kRowsAhead);
             const auto& row = m.edges.row(r);
             const int* const cols = row.indexPtr();
             const float* const values = row.valuePtr();
@@ -153,9 +169,9 @@ struct BlockRows {
                 if (!binary || values[p] != 0.0f) ++start[static_cast<std::size_t>(cols[p]) + 1];
         }
         for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-        entries.resize(start.back());
         std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
         for (int r = 0; r < rows; ++r) {
+            prefetchRow(m, r + kRowsAhead);
             const auto& row = m.edges.row(r);
             const int* const cols = row.indexPtr();
             const float* const values = row.valuePtr();
@@ -168,10 +184,13 @@ struct BlockRows {
     EntryView operator()(int r) const
     {
         const std::uint32_t first = start[static_cast<std::size_t>(r)];
-        return {entries.data() + first, start[static_cast<std::size_t>(r) + 1] - first};
+        return {entries.get() + first, start[static_cast<std::size_t>(r) + 1] - first};
     }
+    // Asks for row r ahead of its use: the rows are read in a scattered order.
+    void prefetch(int r) const { __builtin_prefetch(entries.get() + start[static_cast<std::size_t>(r)]); }
+
     std::vector<std::uint32_t> start;
-    std::vector<Entry> entries;
+    std::unique_ptr<Entry[]> entries;
 };
 
 // The products gather one output row at a time: row i of L picks rows of
@@ -192,16 +211,16 @@ public:
 
     // Row i of L·R; its columns in the order first reached, each marked
     // (and each word of marks that holds one marked in words_).
-    template <class Left, class Right>
-    std::size_t gather(const Left& left, const Right& right, int i)
+    template <class LeftRow, class Right>
+    std::size_t gather(const LeftRow& l, const Right& right)
     {
         float* const sums = sums_.data();
         std::uint64_t* const marks = marks_.data();
         std::uint64_t* const words = words_.data();
         int* const touched = touched_.data();
         std::size_t n = 0;
-        const auto l = left(i);
         for (std::size_t p = 0; p < l.size; ++p) {
+            if (p + kAhead < l.size) right.prefetch(l.col(p + kAhead));
             const float x = l.value(p);
             const auto r = right(l.col(p));
             for (std::size_t q = 0; q < r.size; ++q) {
@@ -222,14 +241,41 @@ public:
         return n;
     }
 
-    // The n gathered columns ascending, their marks cleared. Few columns
-    // are sorted; more are read off the marks in order, visiting only the
-    // words of marks that hold one.
-    void sortColumns(std::size_t n)
+    // The same for a row of products laid out in order (TransposedTerms).
+    std::size_t gatherTerms(const EntryView& t)
+    {
+        float* const sums = sums_.data();
+        std::uint64_t* const marks = marks_.data();
+        std::uint64_t* const words = words_.data();
+        int* const touched = touched_.data();
+        std::size_t n = 0;
+        for (std::size_t q = 0; q < t.size; ++q) {
+            const int j = t.col(q);
+            const float term = t.value(q);
+            const std::size_t w = static_cast<std::size_t>(j) >> 6;
+            const std::uint64_t bit = std::uint64_t(1) << (j & 63);
+            if ((marks[w] & bit) == 0) {
+                marks[w] |= bit;
+                words[w >> 6] |= std::uint64_t(1) << (w & 63);
+                sums[j] = term;
+                touched[n++] = j;
+            } else {
+                sums[j] += term;
+            }
+        }
+        return n;
+    }
+
+    // emit(column, sum) for the n gathered columns, ascending; their marks
+    // cleared. Few columns are sorted; more are read off the marks in
+    // order, visiting only the words of marks that hold one.
+    template <class Emit>
+    void emitAscending(std::size_t n, Emit emit)
     {
         int* const touched = touched_.data();
         std::uint64_t* const marks = marks_.data();
         std::uint64_t* const words = words_.data();
+        const float* const sums = sums_.data();
         if (n <= kSortedFew) {
             for (std::size_t k = 1; k < n; ++k) {
                 const int column = touched[k];
@@ -238,9 +284,11 @@ public:
                 touched[at] = column;
             }
             for (std::size_t k = 0; k < n; ++k) {
-                const std::size_t w = static_cast<std::size_t>(touched[k]) >> 6;
+                const int j = touched[k];
+                const std::size_t w = static_cast<std::size_t>(j) >> 6;
                 marks[w] = 0;
                 words[w >> 6] = 0;
+                emit(j, sums[j]);
             }
             return;
         }
@@ -256,15 +304,17 @@ public:
                 std::uint64_t word = marks[w];
                 marks[w] = 0;
                 while (word != 0) {
-                    touched[k++] = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+                    const int j = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
                     word &= word - 1;
+                    ++k;
+                    emit(j, sums[j]);
                 }
             }
         }
     }
 
-    int column(std::size_t k) const { return touched_[k]; }
-    float sum(int j) const { return sums_[static_cast<std::size_t>(j)]; }
+    // How far ahead in a left row the right rows are asked for.
+    static constexpr std::size_t kAhead = 4;
 
 private:
     // Up to this many columns an insertion sort orders them.
@@ -276,25 +326,130 @@ private:
     std::vector<int> touched_;
 };
 
+// Stores the cells of output row i, leaving (i, i) out with `drop`;
+// `diagonal` becomes true when a cell (i, i) holding a value that is not 0
+// is stored.
+struct RowWriter {
+    Store::Row& row;
+    int i;
+    bool drop;
+    bool& diagonal;
+    void operator()(int j, float value) const
+    {
+        if (j == i) {
+            if (drop) return;
+            diagonal = diagonal || !(value == 0.0f);
+        }
+        row.append(j, value);
+    }
+};
+
 // out := L·R, `rows` x `cols`; with `dropDiagonal` the cells (i, i) are
 // left out. Rows already of that shape keep their room, so a graph just
 // added with room in every row fills most rows without allocating again.
+// True when a cell (i, i) holding a value that is not 0 was stored.
 template <class Left, class Right>
-void rowProduct(const Left& left, const Right& right, int rows, int cols, bool dropDiagonal, Store& out)
+bool rowProduct(const Left& left, const Right& right, int rows, int cols, bool dropDiagonal, Store& out)
 {
     out.edges.resize(rows, cols);
     Accumulator gathered(cols);
+    bool diagonal = false;
     for (int i = 0; i < rows; ++i) {
-        const std::size_t n = gathered.gather(left, right, i);
+        const auto l = left(i);
+        // The next row's first right rows, asked for while this one is built.
+        if (i + 1 < rows) {
+            const auto next = left(i + 1);
+            for (std::size_t p = 0; p < next.size && p < Accumulator::kAhead; ++p) right.prefetch(next.col(p));
+        }
+        if (l.size == 1) {
+            // One term a cell: the right row scaled, its columns ascending already.
+            const float x = l.value(0);
+            const auto r = right(l.col(0));
+            if (r.size == 0) continue;
+            auto& row = out.edges.row(i);
+            row.reserve(r.size);
+            const RowWriter write{row, i, dropDiagonal, diagonal};
+            for (std::size_t q = 0; q < r.size; ++q) write(r.col(q), x * r.value(q));
+            continue;
+        }
+        const std::size_t n = gathered.gather(l, right);
         if (n == 0) continue;
-        gathered.sortColumns(n);
         auto& row = out.edges.row(i);
         row.reserve(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const int j = gathered.column(k);
-            if (dropDiagonal && j == i) continue;
-            row.append(j, gathered.sum(j));
+        gathered.emitAscending(n, RowWriter{row, i, dropDiagonal, diagonal});
+    }
+    return diagonal;
+}
+
+// Aᵀ·B's products laid out by output row: row i holds, for every row k of
+// A with column i (k ascending), A(k, i)·B(k, j) for B's columns j in
+// order. One pass over A and B together, row k by row k, lays them out,
+// where the rows of Aᵀ read against B's would visit B's rows in a
+// scattered order: the same products, summed in the same order.
+struct TransposedTerms {
+    // False (and nothing kept) when there would be more than `limit` products.
+    bool build(const Store& a, const Store& b, std::size_t limit)
+    {
+        const int rows = a.rows();
+        start.assign(static_cast<std::size_t>(a.cols()) + 1, 0);
+        std::size_t total = 0;
+        for (int k = 0; k < rows; ++k) {
+            if (k + kRowsAhead < rows) __builtin_prefetch(a.edges.row(k + kRowsAhead).indexPtr());
+            const std::uint32_t width = static_cast<std::uint32_t>(b.edges.row(k).size());
+            if (width == 0) continue;
+            const auto& row = a.edges.row(k);
+            const int* const cols = row.indexPtr();
+            const std::size_t size = row.size();
+            total += size * width;
+            if (total > limit) return false;
+            for (std::size_t p = 0; p < size; ++p) start[static_cast<std::size_t>(cols[p]) + 1] += width;
         }
+        for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        terms.reset(new Entry[total]);
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (int k = 0; k < rows; ++k) {
+            prefetchRow(a, k + kRowsAhead);
+            prefetchRow(b, k + kRowsAhead);
+            const auto& right = b.edges.row(k);
+            const std::size_t width = right.size();
+            if (width == 0) continue;
+            const int* const rightCols = right.indexPtr();
+            const float* const rightValues = right.valuePtr();
+            const auto& row = a.edges.row(k);
+            const int* const cols = row.indexPtr();
+            const float* const values = row.valuePtr();
+            for (std::size_t p = 0, size = row.size(); p < size; ++p) {
+                const float x = values[p];
+                std::uint32_t& at = next[static_cast<std::size_t>(cols[p])];
+                Entry* const into = terms.get() + at;
+                at += static_cast<std::uint32_t>(width);
+                for (std::size_t q = 0; q < width; ++q) into[q] = {rightCols[q], x * rightValues[q]};
+            }
+        }
+        return true;
+    }
+    EntryView operator()(int i) const
+    {
+        const std::uint32_t first = start[static_cast<std::size_t>(i)];
+        return {terms.get() + first, start[static_cast<std::size_t>(i) + 1] - first};
+    }
+
+    std::vector<std::uint32_t> start;
+    std::unique_ptr<Entry[]> terms;
+};
+
+// out := the sums of laid-out products, as rowProduct stores them.
+void termProduct(const TransposedTerms& laid, int rows, int cols, Store& out)
+{
+    out.edges.resize(rows, cols);
+    Accumulator gathered(cols);
+    bool diagonal = false;
+    for (int i = 0; i < rows; ++i) {
+        const std::size_t n = gathered.gatherTerms(laid(i));
+        if (n == 0) continue;
+        auto& row = out.edges.row(i);
+        row.reserve(n);
+        gathered.emitAscending(n, RowWriter{row, i, false, diagonal});
     }
 }
 
@@ -328,10 +483,18 @@ void fillProduct(Product kind, const Graph& a, const Graph& b, int rows, int col
         case Product::AB:
             rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Same), rows, cols, false, out);
             break;
-        case Product::AtB:
-            rowProduct(BlockRows(a, BlockRows::Transposed), BlockRows(b, BlockRows::Same), rows, cols, false,
-                       out);
+        case Product::AtB: {
+            // Laid out while the products stay within a few times the
+            // operands' entries; else read through the rows of Aᵀ.
+            const std::size_t limit = 2 * (a.edges.nonZeros() + b.edges.nonZeros());
+            TransposedTerms laid;
+            if (limit <= std::numeric_limits<std::uint32_t>::max() && laid.build(a, b, limit))
+                termProduct(laid, rows, cols, out);
+            else
+                rowProduct(BlockRows(a, BlockRows::Transposed), BlockRows(b, BlockRows::Same), rows, cols,
+                           false, out);
             break;
+        }
         case Product::ABt:
             rowProduct(StoredRows{a}, BlockRows(b, BlockRows::Transposed), rows, cols, false, out);
             break;
@@ -440,20 +603,24 @@ bool fold(Net& net, const kvr::GraphID& source, FoldOptions options, MeasureGrap
 
     Graph& derived = request.create();
     const bool ok = rows > 0 && inner > 0 && derived.rows() == rows && derived.cols() == rows;
+    // Self-loops are allowed where the product stored one (as
+    // allowSelfLoopsWhereDataHasThem finds), without a second pass.
+    bool loops = false;
     if (ok) {
         const bool drop = options.removeDiagonal;
         if (transposeFirst)
-            rowProduct(BlockRows(*graph, BlockRows::Transposed, binary),
-                       BlockRows(*graph, BlockRows::Same, binary), rows, rows, drop, derived);
+            loops = rowProduct(BlockRows(*graph, BlockRows::Transposed, binary),
+                               BlockRows(*graph, BlockRows::Same, binary), rows, rows, drop, derived);
         else if (binary)
-            rowProduct(BlockRows(*graph, BlockRows::Same, true),
-                       BlockRows(*graph, BlockRows::Transposed, true), rows, rows, drop, derived);
+            loops = rowProduct(BlockRows(*graph, BlockRows::Same, true),
+                               BlockRows(*graph, BlockRows::Transposed, true), rows, rows, drop, derived);
         else
-            rowProduct(StoredRows{*graph}, BlockRows(*graph, BlockRows::Transposed), rows, rows, drop,
-                       derived);
-        if (drop) kvr::graphalgs::removeDiagonal(derived);
+            loops = rowProduct(StoredRows{*graph}, BlockRows(*graph, BlockRows::Transposed), rows, rows, drop,
+                               derived);
+        // The product left the cells (i, i) out already.
+        if (drop) derived.matrixProperties.diagonal = false;
     }
-    allowSelfLoopsWhereDataHasThem(derived);
+    if (derived.unimodal()) derived.matrixProperties.diagonal = loops;
     return ok;
 }
 

@@ -250,13 +250,17 @@ TEST(DerivedData, ProductsMatchTheSparseAlgebraBitForBit)
     // columns than one word of marks per 64 words holds (9000).
     const Graph sparse = randomGraph(rng, 40, 30, 15);    // 40 x 30, 2 a row
     const Graph wide = randomGraph(rng, 30, 9000, 1500);  // 30 x 9000, 6 a row
-    EigenSparse<float> ea, eb, ec, ed, es, ew;
+    // Few entries a row: Tᵀ·X has fewer products than twice the operands'
+    // entries, the case where they are laid out by output row first.
+    const Graph thin = randomGraph(rng, 40, 30, 60);  // 40 x 30, 0.5 a row
+    EigenSparse<float> ea, eb, ec, ed, es, ew, et;
     sparse_matrix::toEigen(a, ea);
     sparse_matrix::toEigen(b, eb);
     sparse_matrix::toEigen(c, ec);
     sparse_matrix::toEigen(d, ed);
     sparse_matrix::toEigen(sparse, es);
     sparse_matrix::toEigen(wide, ew);
+    sparse_matrix::toEigen(thin, et);
     struct Case {
         const char* name;
         bool (*ours)(const Graph&, const Graph&, Graph&);
@@ -278,6 +282,8 @@ TEST(DerivedData, ProductsMatchTheSparseAlgebraBitForBit)
         {"S·W", multiplyGraphs, sparse, wide, ab, es, ew},
         {"A·W", multiplyGraphs, a, wide, ab, ea, ew},
         {"Wᵀ·W", multiplyTranspose1Graphs, wide, wide, matrix::eigen_multiply_transpose1, ew, ew},
+        {"Tᵀ·A", multiplyTranspose1Graphs, thin, a, matrix::eigen_multiply_transpose1, et, ea},
+        {"Tᵀ·C", multiplyTranspose1Graphs, thin, c, matrix::eigen_multiply_transpose1, et, ec},
     };
     for (const Case& t : cases) {
         Graph ours;
