@@ -1,5 +1,7 @@
 #include "tessarin/ts_pdf_cmap.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace halvorn {
@@ -281,10 +283,10 @@ void TS_PDFCMap::AddRange(const std::string& low, const std::string& high) {
         return;
     }
     Range range{static_cast<unsigned>(low.size()), {}, {}};
-    for (std::size_t i = 0; i < low.size(); ++i) {
-        range.low[i] = static_cast<unsigned char>(low[i]);
-        range.high[i] = static_cast<unsigned char>(high[i]);
-    }
+    // The length is checked above; copied whole, so that the optimiser sees
+    // the bound (a byte loop made GCC warn of an overflow it cannot reach).
+    std::memcpy(range.low, low.data(), low.size());
+    std::memcpy(range.high, high.data(), high.size());
     _ranges.push_back(range);
 }
 
