@@ -209,6 +209,23 @@ public:
     {
     }
 
+    // A product on column j: the first assigned, and j marked (with its word
+    // of marks) and noted; later ones added.
+    static void addTerm(int j, float term, float* sums, std::uint64_t* marks, std::uint64_t* words, int* touched,
+                        std::size_t& n)
+    {
+        const std::size_t w = static_cast<std::size_t>(j) >> 6;
+        const std::uint64_t bit = std::uint64_t(1) << (j & 63);
+        if ((marks[w] & bit) == 0) {
+            marks[w] |= bit;
+            words[w >> 6] |= std::uint64_t(1) << (w & 63);
+            sums[j] = term;
+            touched[n++] = j;
+        } else {
+            sums[j] += term;
+        }
+    }
+
     // Row i of L·R; its columns in the order first reached, each marked
     // (and each word of marks that holds one marked in words_).
     template <class LeftRow, class Right>
@@ -225,17 +242,7 @@ public:
             const auto r = right(l.col(p));
             for (std::size_t q = 0; q < r.size; ++q) {
                 const int j = r.col(q);
-                const float term = x * r.value(q);
-                const std::size_t w = static_cast<std::size_t>(j) >> 6;
-                const std::uint64_t bit = std::uint64_t(1) << (j & 63);
-                if ((marks[w] & bit) == 0) {
-                    marks[w] |= bit;
-                    words[w >> 6] |= std::uint64_t(1) << (w & 63);
-                    sums[j] = term;
-                    touched[n++] = j;
-                } else {
-                    sums[j] += term;
-                }
+                addTerm(j, x * r.value(q), sums, marks, words, touched, n);
             }
         }
         return n;
@@ -250,18 +257,7 @@ public:
         int* const touched = touched_.data();
         std::size_t n = 0;
         for (std::size_t q = 0; q < t.size; ++q) {
-            const int j = t.col(q);
-            const float term = t.value(q);
-            const std::size_t w = static_cast<std::size_t>(j) >> 6;
-            const std::uint64_t bit = std::uint64_t(1) << (j & 63);
-            if ((marks[w] & bit) == 0) {
-                marks[w] |= bit;
-                words[w >> 6] |= std::uint64_t(1) << (w & 63);
-                sums[j] = term;
-                touched[n++] = j;
-            } else {
-                sums[j] += term;
-            }
+            addTerm(t.col(q), t.value(q), sums, marks, words, touched, n);
         }
         return n;
     }

@@ -1088,6 +1088,28 @@ void cdfbet_lower(double x, double y, double a, double b, const double* logNorma
 
 // ---- mode 1 at many points -------------------------------------------------------------
 
+namespace {
+
+// The lower gamma tails of the points, in runs between refused points (below
+// 0, not a number there), as the one-point calls take them.
+void gammaTailsOfPoints(std::size_t count, const double* x, double scale, double a, const GammaShapeFactors* factors,
+                        double* p)
+{
+    std::size_t i = 0;
+    while (i < count) {
+        if (x[i] < 0.0) {
+            p[i++] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        std::size_t j = i;
+        while (j < count && !(x[j] < 0.0)) ++j;
+        gammaTailsMany(j - i, x + i, scale, a, factors, p + i);
+        i = j;
+    }
+}
+
+}  // namespace
+
 void cdfchi_lower_many(std::size_t count, const double* x, double df, const GammaShapeFactors* halfDf, double* p)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -1095,18 +1117,7 @@ void cdfchi_lower_many(std::size_t count, const double* x, double df, const Gamm
         std::fill(p, p + count, nan);
         return;
     }
-    // Points below 0 are refused; the others as cdfchi_lower takes them.
-    std::size_t i = 0;
-    while (i < count) {
-        if (x[i] < 0.0) {
-            p[i++] = nan;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < count && !(x[j] < 0.0)) ++j;
-        gammaTailsMany(j - i, x + i, 0.5, df * 0.5, halfDf, p + i);
-        i = j;
-    }
+    gammaTailsOfPoints(count, x, 0.5, df * 0.5, halfDf, p);
 }
 
 void cdfgam_lower_many(std::size_t count, const double* x, double shape, double scale,
@@ -1117,17 +1128,7 @@ void cdfgam_lower_many(std::size_t count, const double* x, double shape, double 
         std::fill(p, p + count, nan);
         return;
     }
-    std::size_t i = 0;
-    while (i < count) {
-        if (x[i] < 0.0) {
-            p[i++] = nan;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < count && !(x[j] < 0.0)) ++j;
-        gammaTailsMany(j - i, x + i, scale, shape, factors, p + i);
-        i = j;
-    }
+    gammaTailsOfPoints(count, x, scale, shape, factors, p);
 }
 
 void cdfbet_lower_many(std::size_t count, const double* x, double a, double b, const double* logNormaliser,
