@@ -206,24 +206,32 @@ def defaults_with_threads(folder, encrypt, threads):
                    stdout=subprocess.DEVNULL)
 
 
-def run(tessarin, folder, threads, encrypt):
-    defaults_with_threads(folder, encrypt, threads)
+def timed_run(tessarin, folder, arguments, log_path):
+    """tessarin with `arguments` in `folder` into a fresh out/, its output in log_path:
+    wall s, the child's rusage, the out folder; exits unless tessarin ends with 1."""
     out = os.path.join(folder, "out")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    arguments = [tessarin, "-if", "bench/texts", "-ift", "csv", "-text_field", "body", "-index_field", "author",
-                 "-if", "bench/posts.csv", "-dynetml", "-semantic", "-csv", "-truth", "-od", "out"]
-    with open(os.path.join(folder, "tessarin_log_%d.txt" % threads), "wb") as log:
+    with open(log_path, "wb") as log:
         start = time.perf_counter()
-        child = subprocess.Popen(arguments, cwd=folder, stdout=log, stderr=subprocess.STDOUT)
+        child = subprocess.Popen([tessarin] + arguments + ["-od", "out"], cwd=folder, stdout=log,
+                                 stderr=subprocess.STDOUT)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.perf_counter() - start
     code = os.waitstatus_to_exitcode(status)
-    child.returncode = code
     if code != 1:
-        sys.exit("bench_tessarin: tessarin ended with status %d (log in %s)" % (code, folder))
+        sys.exit("bench_tessarin: tessarin ended with status %d (log in %s)" % (code, log_path))
+    return wall, usage, out
+
+
+def run(tessarin, folder, threads, encrypt):
+    defaults_with_threads(folder, encrypt, threads)
+    arguments = ["-if", "bench/texts", "-ift", "csv", "-text_field", "body", "-index_field", "author",
+                 "-if", "bench/posts.csv", "-dynetml", "-semantic", "-csv", "-truth"]
+    log_path = os.path.join(folder, "tessarin_log_%d.txt" % threads)
+    wall, usage, _ = timed_run(tessarin, folder, arguments, log_path)
     mapping = 0
-    with open(os.path.join(folder, "tessarin_log_%d.txt" % threads), "rb") as log:
+    with open(log_path, "rb") as log:
         for line in log:
             # Engines log from their own threads, so a line may run into another's text.
             figure = re.match(rb"Mem TS3=(\d+)", line)
@@ -307,19 +315,8 @@ def long_text(size, seed=20261219):
 
 def run_once(tessarin, folder, arguments, log_name):
     """One tessarin run in `folder` into a fresh out/: wall s, cpu s, peak MiB, links, bytes written, out folder."""
-    out = os.path.join(folder, "out")
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
     log_path = os.path.join(folder, log_name)
-    with open(log_path, "wb") as log:
-        start = time.perf_counter()
-        child = subprocess.Popen([tessarin] + arguments + ["-od", "out"], cwd=folder, stdout=log,
-                                 stderr=subprocess.STDOUT)
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 1:
-        sys.exit("bench_tessarin: tessarin ended with status %d (log in %s)" % (code, log_path))
+    wall, usage, out = timed_run(tessarin, folder, arguments, log_path)
     links = None
     with open(log_path, "rb") as log:
         for line in log:
