@@ -519,11 +519,4 @@ void TS_EmailParser::BuildHeader(mimetic::MimeEntity& entity, TS_UString& text) 
     text.append(TS_UString(".\n"));
 }
 
-void TS_EmailParser::AppendInUnicode(const char* bytes, unsigned length, TS_UString& text) {
-    if (length == 0) return;
-    icu::UnicodeString piece;
-    TS_UnicodeConverter::ConvertToUnicode(piece, bytes, length);
-    text.append(piece);
-}
-
 }  // namespace halvorn
