@@ -108,6 +108,17 @@ bool DecodeQ(const std::string& text, std::string& bytes) {
     return true;
 }
 
+// `bytes` converted from `charset` into `out`; false when ICU does not know
+// the charset, so that the caller can fall back.
+bool FromCharset(const std::string& bytes, const std::string& charset, icu::UnicodeString& out) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status) || converter == nullptr) return false;
+    ucnv_close(converter);
+    out = icu::UnicodeString(bytes.data(), static_cast<int32_t>(bytes.size()), charset.c_str());
+    return true;
+}
+
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The encoded word "=?charset?B|Q?text?=" at `at`, decoded into `out`, and
@@ -134,11 +145,7 @@ bool EncodedWord(const std::string& raw, std::size_t at, icu::UnicodeString& out
     } else {
         return false;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(charset.c_str(), &status);
-    if (U_FAILURE(status) || converter == nullptr) return false;
-    ucnv_close(converter);
-    out = icu::UnicodeString(bytes.data(), static_cast<int32_t>(bytes.size()), charset.c_str());
+    if (!FromCharset(bytes, charset, out)) return false;
     end = q3 + 2;
     return true;
 }
@@ -465,16 +472,8 @@ void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text, b
     }
     icu::UnicodeString piece;
     const std::string charset = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type").param("charset");
-    bool converted = false;
-    if (!charset.empty() && !SameText(charset, "utf-8") && !SameText(charset, "us-ascii")) {
-        UErrorCode status = U_ZERO_ERROR;
-        UConverter* converter = ucnv_open(charset.c_str(), &status);
-        if (U_SUCCESS(status) && converter != nullptr) {
-            ucnv_close(converter);
-            piece = icu::UnicodeString(decoded.data(), static_cast<int32_t>(decoded.size()), charset.c_str());
-            converted = true;
-        }
-    }
+    const bool converted = !charset.empty() && !SameText(charset, "utf-8") && !SameText(charset, "us-ascii") &&
+                           FromCharset(decoded, charset, piece);
     if (!converted && !decoded.empty())
         TS_UnicodeConverter::ConvertToUnicode(piece, decoded.data(), static_cast<unsigned>(decoded.size()));
     text.append(html ? HtmlText(piece) : piece);
@@ -518,13 +517,6 @@ void TS_EmailParser::BuildHeader(mimetic::MimeEntity& entity, TS_UString& text) 
         text.append(subject);
     }
     text.append(TS_UString(".\n"));
-}
-
-void TS_EmailParser::AppendInUnicode(const char* bytes, unsigned length, TS_UString& text) {
-    if (length == 0) return;
-    icu::UnicodeString piece;
-    TS_UnicodeConverter::ConvertToUnicode(piece, bytes, length);
-    text.append(piece);
 }
 
 }  // namespace halvorn

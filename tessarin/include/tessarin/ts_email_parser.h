@@ -32,8 +32,6 @@ public:
     // which no body was found.
     bool ParseMIME(mimetic::MimeEntity& entity, TS_UString& text);
     void BuildHeader(mimetic::MimeEntity& entity, TS_UString& text);
-    // Decodes UTF-8 bytes (a byte-order mark skipped) and appends them.
-    void AppendInUnicode(const char* bytes, unsigned length, TS_UString& text);
 
     // A header value with its RFC 2047 encoded words (B and Q, any charset
     // ICU knows) decoded; white space between two of them is dropped, and a
