@@ -236,10 +236,6 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
     for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
         cache.completeKeys({MeasureKey(static_cast<const velk::Measure&>(measure))}, completed);
         MeasureOutcome& outcome = measureOutcomes[&measure];
-        if (!completed.empty()) ++outcome.fitting;
-        if (std::any_of(completed.begin(), completed.end(),
-                        [&](const MeasureKey& key) { return cache.isCachedMeasure(key); }))
-            ++outcome.withValue;
         if (completed.empty()) {
             // No graph or node set of the network fits the measure.
             println("No value for the measure: " + velk::createMeasureIdentifierString(measure, true) +
@@ -247,9 +243,12 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
             ++missing;
             continue;
         }
+        ++outcome.fitting;
+        bool hasValue = false;
         for (const MeasureKey& key : completed) {
             MeasureStore::const_iterator position;
             if (cache.get(key, position)) {
+                hasValue = true;
                 const MeasureValue& value = position->second;
                 if (value.isNodeLevel) outcome.levels.insert(velk::Measure::NODE_LEVEL);
                 if (value.isGraphLevel) outcome.levels.insert(velk::Measure::GRAPH_LEVEL);
@@ -260,6 +259,7 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
                     " in network: " + network);
             ++missing;
         }
+        if (hasValue) ++outcome.withValue;
     }
     return missing;
 }
