@@ -102,8 +102,9 @@ std::string levelWord(int level)
     }
 }
 
-// The files an output meta-network goes to, each with its format word.
-std::string outputFilesText(const NetScript& script)
+// The start of every line on an output meta-network not written: its id and
+// the files it goes to, each with its format word.
+std::string metaNetworkNotWritten(const NetScript& script)
 {
     std::string text;
     const auto add = [&text](const NetScript::Source& source) {
@@ -111,7 +112,8 @@ std::string outputFilesText(const NetScript& script)
     };
     if (script.hasMetaSource) add(script.metaSource);
     for (const auto& entry : script.graphSources) add(entry.second);
-    return text.empty() ? std::string("no file") : text;
+    return "Could not write the output meta-network: " + script.id + " to " +
+           (text.empty() ? std::string("no file") : text);
 }
 
 bool hasConformOperation(const CTransformParameters& parameters)
@@ -236,10 +238,6 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
     for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures()) {
         cache.completeKeys({MeasureKey(static_cast<const velk::Measure&>(measure))}, completed);
         MeasureOutcome& outcome = measureOutcomes[&measure];
-        if (!completed.empty()) ++outcome.fitting;
-        if (std::any_of(completed.begin(), completed.end(),
-                        [&](const MeasureKey& key) { return cache.isCachedMeasure(key); }))
-            ++outcome.withValue;
         if (completed.empty()) {
             // No graph or node set of the network fits the measure.
             println("No value for the measure: " + velk::createMeasureIdentifierString(measure, true) +
@@ -247,9 +245,12 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
             ++missing;
             continue;
         }
+        ++outcome.fitting;
+        bool hasValue = false;
         for (const MeasureKey& key : completed) {
             MeasureStore::const_iterator position;
             if (cache.get(key, position)) {
+                hasValue = true;
                 const MeasureValue& value = position->second;
                 if (value.isNodeLevel) outcome.levels.insert(velk::Measure::NODE_LEVEL);
                 if (value.isGraphLevel) outcome.levels.insert(velk::Measure::GRAPH_LEVEL);
@@ -260,6 +261,7 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
                     " in network: " + network);
             ++missing;
         }
+        if (hasValue) ++outcome.withValue;
     }
     return missing;
 }
@@ -488,8 +490,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
             "Could not save an output meta-network.", failure);
         if (!saved) {
             printException(failure);
-            recordNotWritten("Could not write the output meta-network: " + output.netScript.id + " to " +
-                             outputFilesText(output.netScript));
+            recordNotWritten(metaNetworkNotWritten(output.netScript));
         }
     }
 }
@@ -553,17 +554,14 @@ bool CVelkDriver::runVelkLargeScale()
             // would replace an earlier run's file with an empty network.
             if (!reportProgress && !operationsGivenNetwork &&
                 operation->getOutput().operation != CVelkScript::OutputMetaMatrix::NONE) {
-                const NetScript& script = operation->getOutput().netScript;
-                recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
-                                 outputFilesText(script) + ": the run failed before its first network");
+                recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript) +
+                                 ": the run failed before its first network");
                 continue;
             }
             kvr_exception failure("");
             if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure)) {
                 printException(failure);
-                const NetScript& script = operation->getOutput().netScript;
-                recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
-                                 outputFilesText(script));
+                recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript));
             }
         }
         operations.clear();
@@ -614,9 +612,8 @@ bool CVelkDriver::runVelkLargeScale()
                     if (!runWithContext([&] { operation->append(*cache); },
                                         "Could not save an output meta-network.", appendFailure)) {
                         printException(appendFailure);
-                        const NetScript& script = operation->getOutput().netScript;
-                        recordNotWritten("Could not write the output meta-network: " + script.id + " to " +
-                                         outputFilesText(script) + " (network " + cache->net().id + ")");
+                        recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript) + " (network " +
+                                         cache->net().id + ")");
                     }
                 }
                 saveOutputNetwork(*cache);
