@@ -9,4 +9,7 @@ TS_Exception::TS_Exception(unsigned line, const char* file, const char* format, 
     va_end(args);
 }
 
+TS_InputRefusal::TS_InputRefusal(unsigned line, const char* file, const std::string& userLine)
+    : TS_Exception(line, file, "%s", userLine.c_str()), _user_line(userLine) {}
+
 }  // namespace halvorn
