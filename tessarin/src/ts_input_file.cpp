@@ -144,6 +144,11 @@ TS_InputText* TS_InputFile::NextIndex() {
         }
         const unsigned group = AddInputText(strings);
         return _text_groups[group]->front();
+    } catch (const TS_InputRefusal& e) {
+        // The reason is the user's to act on: standard error gets it too.
+        TS_InputFileManager::TellUser(e.UserLine());
+        HV_LogLine() << e;
+        throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
     } catch (const TS_Exception& e) {
         HV_LogLine() << e;
         throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
