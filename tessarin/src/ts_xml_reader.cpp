@@ -4,6 +4,11 @@
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+
+#include <string>
 
 #include "tessarin/ts_exception.h"
 
@@ -13,6 +18,23 @@ namespace {
 
 // Thrown out of the entity resolver so that the parse stops at once.
 struct ExternalEntityRefused {};
+
+// A DOM parser that stops at the first entity declaration of a DTD: none of
+// the program's files needs one, and an entity bomb is made of them.
+class EntityRefusingDOMParser : public xercesc::XercesDOMParser {
+public:
+    using xercesc::XercesDOMParser::XercesDOMParser;
+    void entityDecl(const xercesc::DTDEntityDecl&, const bool, const bool) override {
+        const xercesc::Locator* where = getScanner() != nullptr ? getScanner()->getLocator() : nullptr;
+        HV_String file = where != nullptr ? TS_XMLReader::Transcode(where->getSystemId()) : HV_String();
+        // Files are named as the user named them, not as a URL.
+        static const std::string kScheme = "file://";
+        if (file.compare(0, kScheme.size(), kScheme) == 0) file = HV_String(file.substr(kScheme.size()));
+        const unsigned long long line = where != nullptr ? static_cast<unsigned long long>(where->getLineNumber()) : 0;
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              file + ", line " + std::to_string(line) + ": entity declarations are not allowed");
+    }
+};
 
 }  // namespace
 
@@ -27,7 +49,7 @@ std::unique_ptr<xercesc::XercesDOMParser> MakeHardenedDOMParser(xercesc::Securit
                                                                 unsigned entityExpansionLimit) {
     security.setEntityExpansionLimit(entityExpansionLimit);
     std::unique_ptr<xercesc::XercesDOMParser> parser(
-        new xercesc::XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
+        new EntityRefusingDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
     parser->setDoNamespaces(true);
     parser->setDoSchema(true);
     parser->setValidationConstraintFatal(true);

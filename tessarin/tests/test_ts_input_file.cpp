@@ -552,8 +552,8 @@ TEST(TSInputFile, BadInputIsToldOnStandardError) {
          " holds a zero byte at offset 7, so it may not be text: its text ends there\n", false},
         {"late.txt", nullptr, "", false},
         {"empty.txt", "", " is empty\n", false},
-        {"folder.txt", "", " cannot be opened: Is a directory\n", true},
-        {"missing.txt", "", " cannot be opened: No such file or directory\n", true},
+        {"folder.txt", "", ": cannot be opened: Is a directory\n", true},
+        {"missing.txt", "", ": cannot be opened: No such file or directory\n", true},
     };
     for (const Case& c : cases) {
         const Reading r = ReadAll(text, dir.file(c.name));
@@ -561,8 +561,7 @@ TEST(TSInputFile, BadInputIsToldOnStandardError) {
             EXPECT_EQ(r.text, c.text) << c.name;
         }
         EXPECT_EQ(r.failure.empty(), !c.fails) << c.name << r.failure;
-        const std::string prefix = c.fails ? "<TESSARIN ERROR>: " : "";
-        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : prefix + dir.file(c.name) + c.told) << c.name;
+        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : dir.file(c.name) + c.told) << c.name;
     }
     EXPECT_EQ(ReadAll(text, dir.file("late.txt")).text, std::string(5000, 'a'));
 }

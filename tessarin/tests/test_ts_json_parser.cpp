@@ -230,9 +230,9 @@ TEST(TSJSONParser, NoTextFieldFailsTheFile) {
     };
     const Case cases[] = {
         {"{\"body\":\"hi\"}\n{\"body\":\"yo\"}\n", {Key("text")}, {}, {}, "holds the text field text",
-         "<TESSARIN ERROR>: No record of @ holds the text field text: the file gives no text\n"},
+         "@: no record holds the text field text, so the file gives no text\n"},
         {"{\"user\":{\"text\":\"hi\"}}\n", {Key("text"), Key("body")}, {}, {}, "holds the text field body, text",
-         "No record of @ holds the text field body, text"},
+         "@: no record holds the text field body, text"},
         {"bareword\n", {Key("text")}, {}, {}, "holds the text field text", "holds the text field text"},
         {"{\"text\":\"\"}\n{\"text\":null}\n", {Key("text")}, {}, {}, "", ""},
         {"", {Key("text")}, {}, {}, "", "@ is empty\n"},

@@ -343,12 +343,13 @@ TEST_F(Program, BadInputIsToldOnStandardError) {
     const std::vector<std::string> expected = {
         "program.bin holds a zero byte at offset 7, so it may not be text: its text ends there",
         "empty.txt is empty",
-        "<TESSARIN ERROR>: missing.txt cannot be opened: No such file or directory",
+        "missing.txt: cannot be opened: No such file or directory",
     };
     for (const std::string& line : expected) {
         EXPECT_NE(run.errors.find(line + "\n"), std::string::npos) << line << "\n" << run.errors;
         EXPECT_TRUE(run.hasLine(line)) << line;  // and in the log
     }
+    EXPECT_TRUE(run.hasLine("<TESSARIN ERROR>: missing.txt cannot be opened: No such file or directory"));
     EXPECT_TRUE(run.errors.find("latin1.txt is not UTF-8 text: it is read as ISO-8859-1\n") != std::string::npos ||
                 run.errors.find("latin1.txt is not UTF-8 text: it is read as windows-1252\n") != std::string::npos)
         << run.errors;
@@ -393,7 +394,7 @@ TEST_F(Unprivileged, AFileThatCannotBeOpenedSaysWhy) {
     const ProcessRun run = RunAsUser({Settings({"a.txt", "secret.txt"})});
     EXPECT_EQ(run.status, 255) << run.output;
     ExpectEnding(run, "Exited with errors in 1 input file(s)");
-    EXPECT_EQ(run.errors, "<TESSARIN ERROR>: secret.txt cannot be opened: Permission denied\n");
+    EXPECT_EQ(run.errors, "secret.txt: cannot be opened: Permission denied\n");
 }
 
 // JSON Lines keys inside objects are named in an input-profile file, which a
@@ -438,8 +439,7 @@ TEST_F(Program, JsonFieldsThatMatchNothingAreTold) {
     _dir.write("posts.jsonl", "{\"body\":\"Mara met Jonas.\",\"user\":{\"screen_name\":\"mara\"}}\n");
     const ProcessRun wrong = Run({"-ift", "json", "-text_field", "text", "-if", "posts.jsonl", "-csv"});
     EXPECT_EQ(wrong.status, 255) << wrong.output;
-    EXPECT_EQ(wrong.errors, "<TESSARIN ERROR>: No record of posts.jsonl holds the text field text: the file gives no "
-                            "text\n");
+    EXPECT_EQ(wrong.errors, "posts.jsonl: no record holds the text field text, so the file gives no text\n");
     ExpectEnding(wrong, "Exited with errors in 1 input file(s)");
 
     const ProcessRun nested =
