@@ -8,7 +8,9 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "tessarin/ts_exception.h"
 
@@ -27,9 +29,11 @@ public:
     void entityDecl(const xercesc::DTDEntityDecl&, const bool, const bool) override {
         const xercesc::Locator* where = getScanner() != nullptr ? getScanner()->getLocator() : nullptr;
         HV_String file = where != nullptr ? TS_XMLReader::Transcode(where->getSystemId()) : HV_String();
-        // Files are named as the user named them, not as a URL.
-        static const std::string kScheme = "file://";
-        if (file.compare(0, kScheme.size(), kScheme) == 0) file = HV_String(file.substr(kScheme.size()));
+        // The parser names a file by its full path: the user named it from
+        // the working folder.
+        std::error_code code;
+        const std::string here = std::filesystem::current_path(code).string() + "/";
+        if (!code && file.compare(0, here.size(), here) == 0) file = HV_String(file.substr(here.size()));
         const unsigned long long line = where != nullptr ? static_cast<unsigned long long>(where->getLineNumber()) : 0;
         throw TS_InputRefusal(__LINE__, __FILE__,
                               file + ", line " + std::to_string(line) + ": entity declarations are not allowed");
