@@ -139,6 +139,7 @@ void Tessarin::ProcessFile(TS_InputFile& file) {
     } catch (...) {
         log << "Engine Run Exception" << std::endl;
         AddFailedFile();
+        file.TellFailure(file.Path() + TS_InputFile::kUnmapped);
         // The file still has its row, without outputs.
         std::lock_guard<std::mutex> guard(_file_map_mtx);
         if (TS_Settings::_mode != 1 && _file_map != nullptr && _file_map->IsOpen())

@@ -23,6 +23,13 @@ bool Is(const HV_String& text, const HV_String& name) {
     return static_cast<const std::string&>(text) == static_cast<const std::string&>(name);
 }
 
+// Ends the reading of the command line: `line` goes to the log, and is the
+// line the run's failure shows on standard error.
+[[noreturn]] void Refuse(unsigned at, const std::string& line, const char* description) {
+    HV_LogLine() << line << std::endl;
+    throw TS_InputRefusal(at, __FILE__, line, description);
+}
+
 }  // namespace
 
 TS_Args::TS_Args() : _output_dir("./") {}
@@ -55,8 +62,7 @@ void TS_Args::AddInputFile(const HV_String& path) {
     } else if (HV_FileUtils::FileExists(path)) {
         AddFile(profile, path);
     } else {
-        HV_LogLine() << "<TESSARIN ERROR>: " << path << " cannot be found" << std::endl;
-        throw TS_Exception(__LINE__, __FILE__, "Specified file doesn't exist");
+        Refuse(__LINE__, "<TESSARIN ERROR>: " + path + " cannot be found", "Specified file doesn't exist");
     }
     _origin_field.clear();
     _text_field.clear();
@@ -103,13 +109,17 @@ TS_UString TS_Args::ValidateDelimiter(const TS_FileType::TS_FileType_e& type) co
         return TS_UString(",");
     }
     log << "<TESSARIN ERROR>: The delimiter:'" << _field_delimiter << "' is more than one character long" << std::endl;
-    throw TS_Exception(__LINE__, __FILE__, "The delimiter must be a single character");
+    // No escape is read: "\t" is two characters.
+    throw TS_InputRefusal(__LINE__, __FILE__,
+                          "<TESSARIN ERROR>: " + g_arg_field_delimiter + " takes one character, not '" +
+                              _field_delimiter + "': pass a tab as a real tab character",
+                          "The delimiter must be a single character");
 }
 
 void TS_Args::ValidateFields(const TS_FileType::TS_FileType_e& type) const {
     if ((type != TS_FileType::CSV && type != TS_FileType::JSON) || !_text_field.empty()) return;
-    HV_LogLine() << "<TESSARIN ERROR>: A text field must be specified for csv and json inputs" << std::endl;
-    throw TS_Exception(__LINE__, __FILE__, "A text field must be specified for csv and json inputs");
+    Refuse(__LINE__, "<TESSARIN ERROR>: A text field must be specified for csv and json inputs",
+           "A text field must be specified for csv and json inputs");
 }
 
 void TS_Args::AddFiles(TS_IFProfile& profile, const HV_String& path) const {
@@ -118,8 +128,8 @@ void TS_Args::AddFiles(TS_IFProfile& profile, const HV_String& path) const {
         ::closedir(folder);
     } else {
         const std::string reason = std::error_code(errno, std::generic_category()).message();
-        TS_InputFileManager::TellUser("<TESSARIN ERROR>: The input folder " + path + " cannot be read: " + reason);
-        throw TS_Exception(__LINE__, __FILE__, "Input directory cannot be read");
+        Refuse(__LINE__, "<TESSARIN ERROR>: The input folder " + path + " cannot be read: " + reason,
+               "Input directory cannot be read");
     }
     unsigned added = 0;
     for (const HV_String& name : HV_FileUtils::AllFilesInDirectory(path)) {
@@ -130,15 +140,13 @@ void TS_Args::AddFiles(TS_IFProfile& profile, const HV_String& path) const {
         ++added;
     }
     if (added == 0) {
-        HV_LogLine() << "<TESSARIN ERROR>: No files found to process in " << path << std::endl;
-        throw TS_Exception(__LINE__, __FILE__, "Input directory was empty");
+        Refuse(__LINE__, "<TESSARIN ERROR>: No files found to process in " + path, "Input directory was empty");
     }
 }
 
 void TS_Args::AddFile(TS_IFProfile& profile, const HV_String& path) const {
     if (!HV_FileUtils::FileExists(path)) {
-        HV_LogLine() << "<TESSARIN ERROR>: The input file " << path << " doesn't exist" << std::endl;
-        throw TS_Exception(__LINE__, __FILE__, "Input file doesn't exist");
+        Refuse(__LINE__, "<TESSARIN ERROR>: The input file " + path + " doesn't exist", "Input file doesn't exist");
     }
     TS_InputFileManager::AddFilePath(profile, path, HV_FileUtils::ParseFileName(path), {HV_String("English")});
 }
@@ -198,8 +206,8 @@ void PrintHelp() {
 
 HV_String GetArgVal(int argc, int i, char** argv) {
     if (i < argc - 1) return HV_String(argv[i + 1]);
-    HV_LogLine() << "Please provide a valid value follwing the " << argv[i] << " argument" << std::endl;
-    throw TS_Exception(__LINE__, __FILE__, "No valid value after argument");
+    Refuse(__LINE__, "Please provide a valid value follwing the " + std::string(argv[i]) + " argument",
+           "No valid value after argument");
 }
 
 void ParseArgs(int argc, char** argv, TS_Args& args) {
@@ -290,13 +298,17 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
         if (!matched) {
             log << arg << " : is an unknown option" << std::endl;
             PrintHelp();
-            throw TS_Exception(__LINE__, __FILE__, "Invalid command line option");
+            throw TS_InputRefusal(__LINE__, __FILE__, arg + " : is an unknown option", "Invalid command line option");
         }
     }
     log << "has_output=" << hasOutput << " has_input=" << hasInput << std::endl;
     if (hasInput && hasOutput) return;
     PrintHelp();
-    throw TS_Exception(__LINE__, __FILE__, "Invalid command line options");
+    throw TS_InputRefusal(__LINE__, __FILE__,
+                          std::string("A run needs an input (") + g_arg_input_file + " or " + g_arg_input_file_list +
+                              ") and an output (" + g_arg_dynetml + ", " + g_arg_semantic + ", " + g_arg_csv +
+                              " or " + g_arg_indexed_sentiment + "); tessarin alone lists the options",
+                          "Invalid command line options");
 }
 
 }  // namespace halvorn

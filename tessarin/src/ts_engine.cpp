@@ -240,6 +240,9 @@ void TS_Engine::FinishFile(bool failed) {
         }))
         failed = true;
     if (failed && _mapper != nullptr) _mapper->AddFailedFile();
+    // Every failed file has its line on standard error; most have told it
+    // with their reason while they were read.
+    if (failed && _input_file != nullptr) _input_file->TellFailure(_input_file->Path() + TS_InputFile::kUnmapped);
     log << "Reseting Engine" << std::endl;
     Reset(false);
     log << "Done resetting engine" << std::endl;

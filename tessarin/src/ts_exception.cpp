@@ -12,4 +12,8 @@ TS_Exception::TS_Exception(unsigned line, const char* file, const char* format, 
 TS_InputRefusal::TS_InputRefusal(unsigned line, const char* file, const std::string& userLine)
     : TS_Exception(line, file, "%s", userLine.c_str()), _user_line(userLine) {}
 
+TS_InputRefusal::TS_InputRefusal(unsigned line, const char* file, const std::string& userLine,
+                                 const std::string& description)
+    : TS_Exception(line, file, "%s", description.c_str()), _user_line(userLine) {}
+
 }  // namespace halvorn

@@ -23,6 +23,9 @@ namespace halvorn {
 
 std::vector<TS_InputFile> TS_InputFileManager::_paths;
 
+const char* const TS_InputFile::kUnreadable = ": the file could not be read; the log says why";
+const char* const TS_InputFile::kUnmapped = ": the file could not be mapped; the log says why";
+
 TS_InputFile::TS_InputFile(const HV_String& path) : _path(path) {
     try {
         _output_name = HV_FileUtils::ParseFileName(path);
@@ -54,9 +57,10 @@ void TS_InputFile::CheckReadable() {
     // Non-blocking, so that a named pipe does not hold the engine here.
     const int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        const int error = errno;
-        TS_InputFileManager::TellUser("<TESSARIN ERROR>: " + _path + " cannot be opened: " +
-                                      std::error_code(error, std::generic_category()).message());
+        // The parser fails on it in its own way; the user has the reason.
+        const std::string reason = std::error_code(errno, std::generic_category()).message();
+        HV_LogLine() << "<TESSARIN ERROR>: " << _path << " cannot be opened: " << reason << std::endl;
+        TellFailure(_path + ": cannot be opened: " + reason);
         return;
     }
     struct stat status {};
@@ -65,10 +69,17 @@ void TS_InputFile::CheckReadable() {
     if (known && S_ISDIR(status.st_mode)) {
         // Read as a file, a folder gives no byte and no error.
         const std::string reason = std::error_code(EISDIR, std::generic_category()).message();
-        TS_InputFileManager::TellUser("<TESSARIN ERROR>: " + _path + " cannot be opened: " + reason);
-        throw TS_Exception(__LINE__, __FILE__, "%s cannot be opened: %s", _path.c_str(), reason.c_str());
+        HV_LogLine() << "<TESSARIN ERROR>: " << _path << " cannot be opened: " << reason << std::endl;
+        throw TS_InputRefusal(__LINE__, __FILE__, _path + ": cannot be opened: " + reason,
+                              _path + " cannot be opened: " + reason);
     }
     if (known && S_ISREG(status.st_mode) && status.st_size == 0) TS_InputFileManager::TellUser(_path + " is empty");
+}
+
+void TS_InputFile::TellFailure(const HV_String& line) {
+    if (_failure_told) return;
+    _failure_told = true;
+    TS_InputFileManager::TellUser(line);
 }
 
 void TS_InputFile::CreateParser() {
@@ -146,19 +157,23 @@ TS_InputText* TS_InputFile::NextIndex() {
         return _text_groups[group]->front();
     } catch (const TS_InputRefusal& e) {
         // The reason is the user's to act on: standard error gets it too.
-        TS_InputFileManager::TellUser(e.UserLine());
+        TellFailure(e.UserLine());
         HV_LogLine() << e;
         throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
     } catch (const TS_Exception& e) {
+        TellFailure(_path + kUnreadable);
         HV_LogLine() << e;
         throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
     } catch (const HV_Exception& e) {
         // A file the parser could not open: keep the reason in the log.
+        TellFailure(_path + kUnreadable);
         HV_LogLine() << e;
         throw TS_Exception(__LINE__, __FILE__, "TS_InputFile::NextIndex");
     } catch (const std::exception& e) {
+        TellFailure(_path + kUnreadable);
         throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
     } catch (...) {
+        TellFailure(_path + kUnreadable);
         throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
     }
 }

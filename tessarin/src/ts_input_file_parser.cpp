@@ -31,13 +31,68 @@ void StripLineEnd(TS_UString& line) {
 
 }  // namespace
 
+void TS_InputFileParser::DropZeroBytes(TS_UString& text, const HV_String& path, std::uint64_t line) {
+    if (text.indexOf(char16_t(0)) < 0) return;
+    // The text after a zero byte is kept: a record's field is not cut there.
+    text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+    if (_zero_told) return;
+    _zero_told = true;
+    TS_InputFileManager::TellUser(path + ", line " + HV_String(std::to_string(line)) + ": a zero byte was dropped");
+}
+
 // ---------------------------------------------------------------- plain text
+
+namespace {
+
+// Whether the line from `start` to `end` is a header field of a message,
+// "Name: value", its name printable ASCII without blanks or colons.
+bool HeaderField(const TS_UString& text, int32_t start, int32_t end) {
+    const int32_t colon = text.indexOf(char16_t(u':'), start, end - start);
+    if (colon <= start) return false;
+    for (int32_t i = start; i < colon; ++i) {
+        const char16_t c = text.charAt(i);
+        if (c <= 0x20 || c >= 0x7F) return false;
+    }
+    return true;
+}
+
+// The messages of a text that looks like a mailbox: its first line starts
+// with "From " and the next is a header field. Each such pair at the start
+// of the text or after an empty line starts a message; 0 for other texts.
+std::uint64_t MailboxMessages(const TS_UString& text) {
+    static const TS_UString kFrom("From ");
+    const int32_t length = text.length();
+    std::uint64_t messages = 0;
+    std::uint64_t index = 0;
+    bool afterBlank = true;  // the line before was empty, or there was none
+    bool fromLine = false;   // the line before may start a message
+    for (int32_t start = 0; start < length; ++index) {
+        int32_t end = text.indexOf(char16_t(u'\n'), start);
+        if (end < 0) end = length;
+        int32_t stop = end;
+        if (stop > start && text.charAt(stop - 1) == u'\r') --stop;
+        if (fromLine && HeaderField(text, start, stop)) ++messages;
+        if (index == 1 && messages == 0) return 0;
+        fromLine = afterBlank && text.compare(start, kFrom.length(), kFrom) == 0;
+        if (index == 0 && !fromLine) return 0;
+        afterBlank = stop == start;
+        start = end + 1;
+    }
+    return messages;
+}
+
+}  // namespace
 
 void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
     HV_LogLine log;
     try {
         std::unique_ptr<TS_UString> text(new TS_UString());
         TS_UFileLoader::LoadInput(file->Path(), *text, false);
+        if (const std::uint64_t messages = MailboxMessages(*text))
+            TS_InputFileManager::TellUser(file->Path() + " looks like a mailbox of " +
+                                          HV_String(std::to_string(messages)) +
+                                          " messages; tessarin reads it as one plain text; save each message as a "
+                                          ".eml file to read them as e-mail");
         std::unique_ptr<TS_Document> document(new TS_Document(*file));
         std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
         strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
@@ -186,14 +241,22 @@ void TS_CSVParser::MapHeader(std::vector<TS_UString>& header) {
     }
     if (_text_columns.empty()) {
         log << "<TESSARIN ERROR>: " << "There were no text columns found in csv file" << std::endl;
-        throw TS_Exception(__LINE__, __FILE__, "There were no text columns found in csv file");
+        std::string names;
+        for (const TS_InputFileField& field : _profile->_text_fields)
+            names += (names.empty() ? "" : " or ") + static_cast<const std::string&>(field._name);
+        throw TS_InputRefusal(__LINE__, __FILE__, _path + ": no column of its header is named " + names,
+                              "There were no text columns found in csv file");
     }
 }
 
 void TS_CSVParser::CheckColumn(int index, std::size_t width) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= width)
-        throw TS_Exception(__LINE__, __FILE__, "Column index %d is beyond the %zu columns of the file's first line",
-                           index, width);
+    if (index >= 0 && static_cast<std::size_t>(index) < width) return;
+    const std::string reason = "Column index " + std::to_string(index) + " is beyond the " + std::to_string(width) +
+                               " columns of the file's first line";
+    throw TS_InputRefusal(__LINE__, __FILE__,
+                          _path + ": column " + std::to_string(index) + " is beyond the " + std::to_string(width) +
+                              " columns of its first line",
+                          reason);
 }
 
 namespace {
@@ -280,8 +343,10 @@ void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fi
 
 void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
     // The end of the file throws here, as the parser expects.
-    std::uint64_t used = TS_UFileLoader::LoadLine(in, record, 0, _line_bound, _charset) + 1;
+    std::uint64_t used =
+        TS_UFileLoader::LoadLine(in, record, 0, _line_bound, _charset, TS_ZeroByte::kKept) + 1;
     const std::uint64_t first = ++_line_number;
+    DropZeroBytes(record, in.Path(), _line_number);
     // A quoted field may hold line ends: the record goes on over the
     // following lines until it closes, but never past the quoted bound, so
     // that a stray quote cannot take the rest of the file.
@@ -291,11 +356,13 @@ void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
     while (open) {
         bool cut = used >= _quoted_bound;
         if (!cut) {
-            if (!TS_UFileLoader::ReadLineBytes(in, bytes, _quoted_bound - used, true, &cut)) break;
+            std::uint64_t size = 0;
+            if (!TS_UFileLoader::ReadLineBytes(in, bytes, _quoted_bound - used, true, &cut, _charset, &size)) break;
             ++_line_number;
-            used += bytes.size() + 1;
+            used += size + 1;
             TS_UnicodeConverter::ConvertToUnicode(next, bytes.data(), static_cast<unsigned>(bytes.size()), in.Path(),
-                                                  _charset);
+                                                  _charset, TS_ZeroByte::kKept);
+            DropZeroBytes(next, in.Path(), _line_number);
             const int32_t from = record.length();
             record.append(u'\n').append(next);
             open = QuoteOpenAfter(record, from, true);
@@ -322,6 +389,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
                                    _file->Path().c_str(), file->Path().c_str());
         } else {
             log << "CSV Parser create UFile: " << file->Path() << std::endl;
+            _path = file->Path();
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
             _line_number = 0;
@@ -413,6 +481,7 @@ void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
         log << file->Path() << " is empty" << std::endl;
         return;
     }
+    _path = file->Path();
     _charset = TS_UFileLoader::InputCharset(file->Path());
     _line_number = 0;
     std::unique_ptr<TS_Document> document(new TS_Document(*file));

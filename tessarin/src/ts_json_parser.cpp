@@ -27,7 +27,10 @@ public:
     explicit TS_JSONHandler(TS_JSONParser* parser) : _parser(parser) { _record_values.max_load_factor(1.0f); }
     virtual ~TS_JSONHandler() = default;
 
-    virtual bool Null() { return true; }
+    virtual bool Null() {
+        Root(kScalar);
+        return true;
+    }
     virtual bool Bool(bool b) { return Number(b); }
     virtual bool Int(int i) { return Number(i); }
     virtual bool Uint(unsigned u) { return Number(u); }
@@ -38,10 +41,12 @@ public:
         return String(str, length, copy);
     }
     virtual bool String(const char16_t* str, rapidjson::SizeType length, bool) {
+        Root(kString);
         SetValue(Cut(str, length), false);
         return true;
     }
     virtual bool StartObject() {
+        Root(kObject);
         if (!_current_key.isEmpty()) _parent_keys.push_back(_current_key);
         _nesting.push_back(true);
         return true;
@@ -69,6 +74,7 @@ public:
         return true;
     }
     virtual bool StartArray() {
+        Root(kArray);
         _in_array = true;
         _array_keys.push_back(_current_key);
         _nesting.push_back(false);
@@ -86,7 +92,12 @@ public:
         return true;
     }
 
+    // What the line's value is: only an object is a record.
+    enum RootKind { kNone, kObject, kArray, kString, kScalar };
+    RootKind Kind() const { return _root; }
+
     void Reset() {
+        _root = kNone;
         _current_key.remove();
         _value.remove();
         _in_array = false;
@@ -131,8 +142,14 @@ public:
 private:
     template <typename T>
     bool Number(T value) {
+        Root(kScalar);
         SetValue(NumberToString(value), false);
         return true;
+    }
+    // The first event of a line, outside any object or array, says what its
+    // value is.
+    void Root(RootKind kind) {
+        if (_root == kNone && _nesting.empty()) _root = kind;
     }
     // The text up to its first U+0000.
     static TS_UString Cut(const char16_t* str, rapidjson::SizeType length) {
@@ -142,6 +159,7 @@ private:
     }
 
     TS_JSONParser* _parser;
+    RootKind _root = kNone;
     TS_UString _current_key;
     TS_UString _value;
     bool _in_array = false;
@@ -179,6 +197,7 @@ void TS_JSONParser::ResetIndexLoader() {
 }
 
 void TS_JSONParser::ForgetMatches() {
+    _line_number = 0;
     _records = 0;
     _text_key_seen = false;
     _origin_key_seen = false;
@@ -209,8 +228,10 @@ void TS_JSONParser::CheckMatches(const HV_String& path) const {
         const HV_String names = FieldNames(_profile->_text_fields);
         const HV_String message =
             "No record of " + path + " holds the text field " + names + ": the file gives no text";
-        TS_InputFileManager::TellUser("<TESSARIN ERROR>: " + message);
-        throw TS_Exception(__LINE__, __FILE__, "%s", message.c_str());
+        HV_LogLine() << "<TESSARIN ERROR>: " << message << std::endl;
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              path + ": no record holds the text field " + names + ", so the file gives no text",
+                              message);
     }
     if (!_profile->_origin_fields.empty() && !_origin_key_seen)
         TS_InputFileManager::TellUser("Warning: no record of " + path + " holds the index field " +
@@ -231,31 +252,52 @@ bool TS_JSONParser::ParseNextJSON(const TS_UString& text, unsigned start, unsign
     return true;
 }
 
+namespace {
+
+const char* KindName(TS_JSONHandler::RootKind kind) {
+    switch (kind) {
+        case TS_JSONHandler::kArray: return "an array";
+        case TS_JSONHandler::kString: return "a string";
+        default: return "a number, true, false or null";
+    }
+}
+
+}  // namespace
+
 void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputString*>& strings) {
     _output = &strings;
     TS_JSONHandler handler(this);
     rapidjson::GenericReader<TS_JSONEncoding, TS_JSONEncoding, rapidjson::CrtAllocator> reader;
-    unsigned counter = 1;
     unsigned start = 0;
     unsigned next = 0;
     TS_UString piece;
     while (ParseNextJSON(text, start, next, piece)) {
         start = next;
+        ++_line_number;
         handler.Reset();
+        DropZeroBytes(piece, _path, _line_number);
         piece.trim();
-        if (!piece.isEmpty()) {
-            ++_records;
-            rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
-            // Iterative, so that deep nesting cannot exhaust the thread's stack.
-            const rapidjson::ParseResult result =
-                reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(stream, handler);
-            if (result.IsError()) {
-                HV_LogLine() << "JSON_ERROR:" << rapidjson::GetParseError_En(result.Code()) << " "
-                                    << result.Offset() << " input line:" << counter << std::endl
-                                    << "Object:" << piece << std::endl;
+        if (piece.isEmpty()) continue;
+        ++_records;
+        rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
+        // Iterative, so that deep nesting cannot exhaust the thread's stack.
+        const rapidjson::ParseResult result =
+            reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(stream, handler);
+        if (result.IsError()) {
+            HV_LogLine() << "JSON_ERROR:" << rapidjson::GetParseError_En(result.Code()) << " " << result.Offset()
+                         << " input line:" << _line_number << std::endl
+                         << "Object:" << piece << std::endl;
+        } else if (handler.Kind() != TS_JSONHandler::kObject) {
+            // Valid JSON, but no record: skipped, and said once per file.
+            HV_LogLine() << _path << ", line " << _line_number << ": " << KindName(handler.Kind())
+                         << " is not a JSON object; the line is skipped" << std::endl;
+            if (!_non_object_told) {
+                _non_object_told = true;
+                TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(_line_number)) + ": " +
+                                              KindName(handler.Kind()) +
+                                              " is not a JSON object; such lines are skipped");
             }
         }
-        ++counter;
     }
 }
 
@@ -295,6 +337,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
                                _file->Path().c_str(), file->Path().c_str());
         if (_file == nullptr) {
             log << "JSON Parser create UFile: " << file->Path() << std::endl;
+            _path = file->Path();
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
             ForgetMatches();
@@ -324,7 +367,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
     }
     TS_UString line;
     try {
-        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset);
+        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset, TS_ZeroByte::kKept);
     } catch (const TS_LineTooLongException& e) {
         // Not the end of the file: the file fails, naming it.
         log << "Exception JSONParser::LoadNextIndex :" << e;
@@ -338,6 +381,11 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         _output = nullptr;
         CheckMatches(file->Path());
         return false;
+    }
+    if (line.isEmpty()) {
+        ++_line_number;  // counted, though there is nothing to parse
+        _output = nullptr;
+        return true;
     }
     line.append(u'\n');
     try {
@@ -363,6 +411,7 @@ void TS_JSONParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strin
         log << "JSonParser loading file:" << file->Path() << std::endl;
         ForgetDocument();
         _document = new TS_Document(*file);
+        _path = file->Path();
         TS_UString text;
         TS_UFileLoader::LoadInput(file->Path(), text, true);
         ForgetMatches();

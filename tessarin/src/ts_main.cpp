@@ -8,7 +8,9 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "encryptor/ts_encryptor.h"
@@ -62,6 +64,23 @@ void RemoveTemporaryFilesOnEndingSignals() {
     }
 }
 
+// A fatal error's one line on standard error (the log has the error in
+// full): the line meant for the user, or the error's own words.
+void TellFatal(const std::string& line) {
+    std::lock_guard<HV_Mutex> guard(HV_Logger::_mtx);
+    if (HV_Logger::_error_stream != nullptr) *HV_Logger::_error_stream << line << std::endl;
+}
+
+std::string InWords(const std::string& description) {
+    static const std::string kPrefix = "<TESSARIN ERROR>:";
+    std::string text = description.compare(0, kPrefix.size(), kPrefix) == 0 ? description.substr(kPrefix.size())
+                                                                             : description;
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    text = first == std::string::npos ? "the run failed" : text.substr(first, last - first + 1);
+    return "<TESSARIN ERROR>: " + text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,22 +121,31 @@ int main(int argc, char** argv) {
             driver.reset();
             args.reset();
             completed = true;
+        } catch (const TS_InputRefusal& e) {
+            log << "Internal error:" << e;
+            TellFatal(e.UserLine());
+            status = -1;
         } catch (const TS_Exception& e) {
             log << "Internal error:" << e;
+            TellFatal(InWords(e.Description()));
             status = -1;
         } catch (const HV_Exception& e) {
             log << "Internal error:" << e;
+            TellFatal(InWords(e.Description()));
             status = -1;
         } catch (const HV_FatalError& e) {
             // Its messages are already out.
+            TellFatal(InWords(""));
             status = e.ExitStatus();
         } catch (const int code) {
             status = code;
         } catch (const std::exception& e) {
             log << "Internal error:" << e.what() << std::endl;
+            TellFatal(InWords(e.what()));
             status = -1;
         } catch (...) {
             log << "Internal error:" << "unknown exception" << std::endl;
+            TellFatal(InWords(""));
             status = -1;
         }
         // On a failure the driver's destructor stops and joins the engines.

@@ -92,9 +92,9 @@ void TS_SettingsBuilder::Build(xercesc::DOMDocument** document, xercesc::InputSo
     } catch (const xercesc::SAXParseException& e) {
         // A file that is not well-formed is reported like the library's other errors.
         throw xercesError(e.getMessage());
-    } catch (const TS_Exception& e) {
+    } catch (const TS_Exception&) {
         log << "Unknown exception thrown building default settings" << std::endl;
-        throw TS_Exception(e);
+        throw;  // as it is: a refusal keeps the line its user is shown
     } catch (const xercesc::DOMException& e) {
         log << "Unknown exception thrown building default settings" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "Unknown exception thrown building default settings: %s",

@@ -5,9 +5,14 @@
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <exception>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
@@ -78,6 +83,27 @@ long long LeadingInteger(const HV_String& text) {
 
 const char* Bit(bool value) { return value ? "1" : "0"; }
 
+// The output folder, made when missing. One that cannot be made, or not
+// written in, ends the reading by its name before any input is read.
+void MakeOutputFolder(const HV_String& folder) {
+    try {
+        HV_FileUtils::CreateDirectoryRecursive(folder, '/');
+    } catch (const HV_Exception& e) {
+        HV_LogLine() << e;
+        // Made again for the reason, which the first attempt does not keep.
+        std::error_code code;
+        std::filesystem::create_directories(static_cast<const std::string&>(folder), code);
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              folder + ": the output folder cannot be made: " +
+                                  (code ? code.message() : std::string("the file system refused it")),
+                              e.Description());
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const std::string reason = std::error_code(errno, std::generic_category()).message();
+        throw TS_InputRefusal(__LINE__, __FILE__, folder + ": the output folder cannot be written in: " + reason);
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- DOM parser
@@ -125,6 +151,10 @@ void TS_SettingsParser::Parse() {
         const HV_String message = TS_XMLReader::Transcode(e.getMessage());
         log << "Xerces Error:" << message;
         throw TS_Exception(__LINE__, __FILE__, "Xerces Error %s", message.c_str());
+    } catch (const TS_InputRefusal& e) {
+        // Its line is the user's: it goes on as it is.
+        log << e;
+        throw;
     } catch (const TS_Exception& e) {
         log << e;
         throw TS_Exception(__LINE__, __FILE__, "Failed to parse xml file %s", path.c_str());
@@ -288,6 +318,9 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
         const HV_String message = TS_XMLReader::Transcode(e.getMessage());
         log << "Xerces Error:" << message;
         throw TS_Exception(__LINE__, __FILE__, "Xerces Error %s", message.c_str());
+    } catch (const TS_InputRefusal& e) {
+        log << e;
+        throw;
     } catch (const HV_Exception& e) {
         // Our own errors, and the file errors of the lists that open their
         // file when named, which say which file.
@@ -333,7 +366,7 @@ void TS_SettingsParser::SetValue(xercesc::DOMNode& element, const HV_String& tag
         TS_InputFileManager::AddFileList(value);
     } else if (Is(tag, g_sf_output_dir)) {
         TS_OutputFileManager::_dir = value;
-        HV_FileUtils::CreateDirectoryRecursive(value, '/');
+        MakeOutputFolder(value);
     } else if (Is(tag, g_sf_udellist)) {
         TS_Settings::AddUniversalDeleteList(value, Encrypted(element));
     } else if (Is(tag, g_sf_rxudellist)) {
@@ -406,7 +439,7 @@ void TS_SettingsParser::SetOutputSettings(xercesc::DOMNode& element) {
     const HV_String value = FirstChildValue(element);
     if (value.empty()) throw TS_Exception(__LINE__, __FILE__, "%s has a null value!\n", g_sf_output_dir.c_str());
     TS_OutputFileManager::_dir = value;
-    HV_FileUtils::CreateDirectoryRecursive(value, '/');
+    MakeOutputFolder(value);
 }
 
 void TS_SettingsParser::AddNetworkType(xercesc::DOMNode& element) {

@@ -17,8 +17,11 @@ namespace halvorn {
 
 TS_LineTooLongException::TS_LineTooLongException(unsigned line, const char* file, const HV_String& path,
                                                  std::uint64_t bound, std::uint64_t offset)
-    : TS_Exception(line, file, "%s: the line at byte offset %llu is longer than %llu bytes\n", path.c_str(),
-                   static_cast<unsigned long long>(offset), static_cast<unsigned long long>(bound)) {}
+    : TS_InputRefusal(line, file,
+                      path + ": the line at byte offset " + std::to_string(offset) + " is longer than " +
+                          std::to_string(bound) + " bytes",
+                      path + ": the line at byte offset " + std::to_string(offset) + " is longer than " +
+                          std::to_string(bound) + " bytes\n") {}
 
 void TS_UFileLoader::Load(const HV_String& path, TS_UString& target, bool encrypted) {
     HV_File file(path, HV_File::HV_READ, encrypted);
@@ -47,10 +50,10 @@ void LoadWhole(HV_File& file, bool encrypted, Decode decode) {
         std::unique_ptr<unsigned char[]> buffer;
         unsigned count = 0;
         if (encrypted) {
-            if (const char* missing = TS_Encryptor::MissingKeySetting())
-                throw TS_Exception(__LINE__, __FILE__,
-                                   "%s is encrypted but the setting %s is not set\n", file.Path().c_str(),
-                                   missing);
+            if (const char* missing = TS_Encryptor::MissingKeySetting()) {
+                const std::string line = file.Path() + " is encrypted but the setting " + missing + " is not set";
+                throw TS_InputRefusal(__LINE__, __FILE__, line, line + "\n");
+            }
             unsigned char* raw = nullptr;
             count = TS_Encryptor::DecryptFile(file, &raw, TS_Encryptor::Key(), TS_Encryptor::IV());
             buffer.reset(raw);
@@ -85,49 +88,96 @@ void TS_UFileLoader::Load(HV_File& file, TS_UString& target, bool encrypted) {
 }
 
 std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, unsigned bufferSize, std::uint64_t bound,
-                                     const HV_String& charset) {
-    return LoadLine(file, target, nullptr, bufferSize, bound, charset);
+                                     const HV_String& charset, TS_ZeroByte zeros) {
+    return LoadLine(file, target, nullptr, bufferSize, bound, charset, zeros);
 }
 
-bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut) {
+namespace {
+
+// The bytes UTF-8 needs for one UTF-16 or UTF-32 code unit (a surrogate
+// counts half of its pair's four).
+unsigned Utf8Bytes(std::uint32_t unit, unsigned unitBytes) {
+    if (unit < 0x80) return 1;
+    if (unit < 0x800) return 2;
+    if (unitBytes == 2 && unit >= 0xD800 && unit <= 0xDFFF) return 2;
+    return unit < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut,
+                                   const HV_String& charset, std::uint64_t* textBytes) {
     if (bound > kMaxBytes) bound = kMaxBytes;
     if (wasCut != nullptr) *wasCut = false;
+    if (textBytes != nullptr) *textBytes = 0;
     line.clear();
     std::fstream& in = file.Stream();
     if (!in.good()) return false;
     const std::streamoff offset = in.tellg();
     std::streambuf* source = in.rdbuf();
+    // UTF-16 and UTF-32 lines are read in whole code units, and measured
+    // by the text they hold as UTF-8 would hold it.
+    const unsigned unit = TS_UnicodeConverter::UnitBytes(charset);
+    const bool big = unit > 1 && charset.size() >= 2 && charset.substr(charset.size() - 2) == "BE";
+    std::uint64_t size = 0;
     bool taken = false;
     bool over = false;
+    char bytes[4] = {};
     for (;;) {
-        const int c = source->sbumpc();
-        if (c == std::char_traits<char>::eof()) {
+        unsigned have = 0;
+        while (have < unit) {
+            const int c = source->sbumpc();
+            if (c == std::char_traits<char>::eof()) break;
+            bytes[have++] = static_cast<char>(c);
+        }
+        if (have == 0) {
             in.setstate(std::ios_base::eofbit);
             break;
         }
         taken = true;
-        if (c == '\n') break;
-        if (over) continue;  // the rest of a cut line is skipped, not kept
-        // Never read past the bound: a file without line feeds stops here.
-        if (line.size() >= bound) {
-            if (!cut) {
-                in.setstate(std::ios_base::failbit);
-                throw TS_LineTooLongException(__LINE__, __FILE__, file.Path(), bound,
-                                              offset < 0 ? 0 : static_cast<std::uint64_t>(offset));
-            }
-            over = true;
-            if (wasCut != nullptr) *wasCut = true;
-            continue;
+        std::uint32_t value = 0;
+        for (unsigned k = 0; k < have; ++k)
+            value = (value << 8) | static_cast<unsigned char>(bytes[big ? k : have - 1 - k]);
+        if (have < unit) {
+            // A unit cut short by the end of the file: the decoder marks it.
+            in.setstate(std::ios_base::eofbit);
+        } else if (value == u'\n') {
+            break;
         }
-        line.push_back(static_cast<char>(c));
+        if (!over) {
+            const std::uint64_t more = unit == 1 ? 1 : Utf8Bytes(value, unit);
+            // Never read past the bound: a file without line feeds stops here.
+            if (size + more > bound) {
+                if (!cut) {
+                    in.setstate(std::ios_base::failbit);
+                    throw TS_LineTooLongException(__LINE__, __FILE__, file.Path(), bound,
+                                                  offset < 0 ? 0 : static_cast<std::uint64_t>(offset));
+                }
+                over = true;  // the rest of a cut line is skipped, not kept
+                if (wasCut != nullptr) *wasCut = true;
+            } else {
+                line.append(bytes, have);
+                size += more;
+            }
+        }
+        if (have < unit) break;
     }
+    // The mark that chose a wide charset is not text.
+    std::size_t mark = 0;
+    if (unit > 1 && offset == 0 && !TS_UnicodeConverter::WideMark(line.data(), line.size(), mark).empty() &&
+        mark == unit) {
+        line.erase(0, mark);
+        size = size >= 3 ? size - 3 : 0;  // U+FEFF
+    }
+    if (textBytes != nullptr) *textBytes = size;
     return taken;
 }
 
 std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* buffer, unsigned bufferSize,
-                                     std::uint64_t bound, const HV_String& charset) {
+                                     std::uint64_t bound, const HV_String& charset, TS_ZeroByte zeros) {
     std::string line;
-    if (!ReadLineBytes(file, line, bound, false, nullptr)) {
+    std::uint64_t size = 0;
+    if (!ReadLineBytes(file, line, bound, false, nullptr, charset, &size)) {
         HV_LogLine() << "Failed to read a line from " << file.Path() << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
     }
@@ -136,8 +186,8 @@ std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* bu
         buffer[line.size()] = '\0';
     }
     TS_UnicodeConverter::ConvertToUnicode(target, line.data(), static_cast<unsigned>(line.size()), file.Path(),
-                                          charset);
-    return line.size();
+                                          charset, zeros);
+    return static_cast<std::size_t>(size);
 }
 
 namespace {
@@ -159,6 +209,38 @@ HV_String ChosenCharset(const char* sample, std::size_t sampleLength, const TS_U
     return charset;
 }
 
+// Refuses UTF-16 or UTF-32 text past repair, naming the file; text with a
+// few code units that are no character is read with U+FFFD in their place.
+void CheckWide(const HV_String& path, const HV_String& charset, std::size_t mark, TS_WideTally& tally) {
+    tally.Finish();
+    const std::string start = path + ": it starts with a " + charset + " byte-order mark but ";
+    const std::string end = ", so it cannot be read as " + charset;
+    if (!tally.Whole()) {
+        const std::string bytes = std::to_string(tally._bytes + mark);
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              start + (tally._unit == 2 ? "holds an odd number of bytes (" + bytes + ")"
+                                                        : "its " + bytes + " bytes are not a whole number of " +
+                                                              "4-byte code units") +
+                                  end);
+    }
+    if (!tally.Repairable())
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              start + std::to_string(tally._bad) + " of its " + std::to_string(tally._units) +
+                                  " code units are " +
+                                  (tally._unit == 2 ? "unpaired surrogates" : "no Unicode character") + end);
+    HV_LogLine log;
+    log << path << " starts with a " << charset << " byte-order mark: it is read as " << charset << std::endl;
+    if (tally._bad > 0)
+        log << path << ": " << tally._bad << " of its code units are no character and read as U+FFFD" << std::endl;
+}
+
+// The bytes UTF-8 needs for the first `units` UTF-16 units of `text`.
+std::size_t Utf8Length(const TS_UString& text, int32_t units) {
+    std::string bytes;
+    icu::UnicodeString(text, 0, units).toUTF8String(bytes);
+    return bytes.size();
+}
+
 }  // namespace
 
 HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
@@ -167,12 +249,25 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
     std::string sample(kRecordSampleBytes, '\0');
     in.read(&sample[0], static_cast<std::streamsize>(sample.size()));
     sample.resize(static_cast<std::size_t>(in.gcount()));
+    std::string piece(kRecordSampleBytes, '\0');
+    // A wide mark decides the charset; the whole file is checked for it.
+    std::size_t mark = 0;
+    const HV_String wide = TS_UnicodeConverter::WideMark(sample.data(), sample.size(), mark);
+    if (!wide.empty()) {
+        TS_WideTally tally(wide);
+        tally.Feed(sample.data() + mark, sample.size() - mark);
+        while (in) {
+            in.read(&piece[0], static_cast<std::streamsize>(piece.size()));
+            tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
+        }
+        CheckWide(path, wide, mark, tally);
+        return wide;
+    }
     // The whole file is checked, in pieces, so a stray byte far down a long
     // file is not taken for the charset of it all; the detector sees only
     // the first piece.
     TS_Utf8Tally tally;
     tally.Feed(sample.data(), sample.size());
-    std::string piece(kRecordSampleBytes, '\0');
     while (in) {
         in.read(&piece[0], static_cast<std::streamsize>(piece.size()));
         tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
@@ -184,18 +279,43 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
 void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool records) {
     HV_File file(path, HV_File::HV_READ, true);
     LoadWhole(file, false, [&](const char* bytes, unsigned count) {
-        // The text ends at a zero byte, so only the bytes before it count.
-        const void* zero = std::memchr(bytes, 0, count);
+        const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
+        std::size_t mark = 0;
+        const HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
+        if (!wide.empty()) {
+            TS_WideTally tally(wide);
+            tally.Feed(bytes + mark, count - mark);
+            CheckWide(path, wide, mark, tally);
+            TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
+                                                  wide, TS_ZeroByte::kKept);
+            // The zero check of a text file, on the decoded text.
+            const int32_t at = records ? -1 : target.indexOf(char16_t(0));
+            if (at < 0) return;
+            if (static_cast<std::size_t>(at) < kZeroByteWindow) {
+                const std::size_t offset = Utf8Length(target, at);
+                if (offset < kZeroByteWindow)
+                    TS_InputFileManager::TellUser(path + " holds a zero byte at offset " +
+                                                  HV_String(std::to_string(offset)) +
+                                                  ", so it may not be text: its text ends there");
+            }
+            HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
+            target.truncate(at);
+            return;
+        }
+        // A text file ends at a zero byte, so only the bytes before it
+        // count; a record file keeps them for its reader to drop.
+        const void* zero = records ? nullptr : std::memchr(bytes, 0, count);
         const std::size_t text =
             zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
-        if (!records && zero != nullptr && text < kZeroByteWindow)
+        if (zero != nullptr && text < kZeroByteWindow)
             TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
                                           ", so it may not be text: its text ends there");
         TS_Utf8Tally tally;
         tally.Feed(bytes, text);
         tally.Finish();
         const std::size_t sample = records ? std::min<std::size_t>(text, kRecordSampleBytes) : text;
-        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, ChosenCharset(bytes, sample, tally, path));
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, ChosenCharset(bytes, sample, tally, path),
+                                              zeros);
     });
 }
 

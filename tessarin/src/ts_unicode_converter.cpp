@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -99,8 +100,9 @@ HV_String TS_UnicodeConverter::SingleByteCharset(const char* bytes, unsigned len
 }
 
 void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const char* bytes, unsigned length,
-                                           const HV_String& source, const HV_String& charset) {
+                                           const HV_String& source, const HV_String& charset, TS_ZeroByte zeros) {
     const bool utf8 = charset.empty();
+    const bool wide = UnitBytes(charset) > 1;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(
         ucnv_open(utf8 ? g_encoding.c_str() : charset.c_str(), &status));
@@ -108,7 +110,8 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
         throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
 
     // A byte-order mark is looked for only in UTF-8 text: bytes read in a
-    // single-byte charset were chosen for having none.
+    // single-byte charset were chosen for having none, and a wide text's
+    // mark is skipped by whoever chose its charset from it.
     int32_t skip = 0;
     if (length > 0 && utf8) {
         UErrorCode sigStatus = U_ZERO_ERROR;
@@ -121,15 +124,16 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
     }
     const char* start = bytes + skip;
     unsigned n = length - static_cast<unsigned>(skip);
-    if (const void* zero = n > 0 ? std::memchr(start, 0, n) : nullptr) {
+    // In UTF-16 and UTF-32 zero bytes belong to characters: only a decoded
+    // U+0000 counts there.
+    if (const void* zero = !wide && zeros == TS_ZeroByte::kEndsText && n > 0 ? std::memchr(start, 0, n) : nullptr) {
         const unsigned at = static_cast<unsigned>(static_cast<const char*>(zero) - bytes);
         HV_LogLine() << source << ": a zero byte at offset " << at << " ends the text" << std::endl;
         n = static_cast<unsigned>(static_cast<const char*>(zero) - start);
     }
     target.remove();
     if (n == 0) return;
-    // Neither UTF-8 nor a single-byte charset gives more UTF-16 units than
-    // it has bytes.
+    // No charset read here gives more UTF-16 units than it has bytes.
     const int32_t capacity = static_cast<int32_t>(n);
     char16_t* out = target.getBuffer(capacity);
     if (out == nullptr) throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
@@ -140,6 +144,64 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
         throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", u_errorName(status));
     }
     target.releaseBuffer(got < capacity ? got : capacity);
+    if (wide && zeros == TS_ZeroByte::kEndsText) {
+        const int32_t at = target.indexOf(char16_t(0));
+        if (at >= 0) {
+            HV_LogLine() << source << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
+            target.truncate(at);
+        }
+    }
+}
+
+HV_String TS_UnicodeConverter::WideMark(const char* bytes, std::size_t length, std::size_t& markLength) {
+    markLength = 0;
+    if (length == 0) return HV_String();
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t size = 0;
+    const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(std::min<std::size_t>(length, 8)),
+                                                   &size, &status);
+    if (U_FAILURE(status) || mark == nullptr || size <= 0 || !WideSignature(mark)) return HV_String();
+    markLength = static_cast<std::size_t>(size);
+    return HV_String(mark);
+}
+
+unsigned TS_UnicodeConverter::UnitBytes(const HV_String& charset) {
+    if (std::strncmp(charset.c_str(), "UTF-16", 6) == 0) return 2;
+    if (std::strncmp(charset.c_str(), "UTF-32", 6) == 0) return 4;
+    return 1;
+}
+
+TS_WideTally::TS_WideTally(const HV_String& charset)
+    : _unit(TS_UnicodeConverter::UnitBytes(charset)),
+      _big_endian(charset.size() >= 2 && charset.substr(charset.size() - 2) == "BE") {}
+
+void TS_WideTally::Feed(const char* bytes, std::size_t length) {
+    _bytes += length;
+    for (std::size_t i = 0; i < length; ++i) {
+        _partial[_have++] = static_cast<unsigned char>(bytes[i]);
+        if (_have < _unit) continue;
+        _have = 0;
+        std::uint32_t value = 0;
+        for (unsigned k = 0; k < _unit; ++k) {
+            const unsigned at = _big_endian ? k : _unit - 1 - k;
+            value = (value << 8) | _partial[at];
+        }
+        ++_units;
+        if (_unit == 4) {
+            if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) ++_bad;
+            continue;
+        }
+        const bool high = value >= 0xD800 && value <= 0xDBFF;
+        const bool low = value >= 0xDC00 && value <= 0xDFFF;
+        if (_open_high && !low) ++_bad;  // the high one before stays alone
+        if (low && !_open_high) ++_bad;
+        _open_high = high;
+    }
+}
+
+void TS_WideTally::Finish() {
+    if (_open_high) ++_bad;
+    _open_high = false;
 }
 
 HV_String TS_UnicodeConverter::DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength) {

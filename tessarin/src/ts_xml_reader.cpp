@@ -4,6 +4,13 @@
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "tessarin/ts_exception.h"
 
@@ -13,6 +20,25 @@ namespace {
 
 // Thrown out of the entity resolver so that the parse stops at once.
 struct ExternalEntityRefused {};
+
+// A DOM parser that stops at the first entity declaration of a DTD: none of
+// the program's files needs one, and an entity bomb is made of them.
+class EntityRefusingDOMParser : public xercesc::XercesDOMParser {
+public:
+    using xercesc::XercesDOMParser::XercesDOMParser;
+    void entityDecl(const xercesc::DTDEntityDecl&, const bool, const bool) override {
+        const xercesc::Locator* where = getScanner() != nullptr ? getScanner()->getLocator() : nullptr;
+        HV_String file = where != nullptr ? TS_XMLReader::Transcode(where->getSystemId()) : HV_String();
+        // The parser names a file by its full path: the user named it from
+        // the working folder.
+        std::error_code code;
+        const std::string here = std::filesystem::current_path(code).string() + "/";
+        if (!code && file.compare(0, here.size(), here) == 0) file = HV_String(file.substr(here.size()));
+        const unsigned long long line = where != nullptr ? static_cast<unsigned long long>(where->getLineNumber()) : 0;
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              file + ", line " + std::to_string(line) + ": entity declarations are not allowed");
+    }
+};
 
 }  // namespace
 
@@ -27,7 +53,7 @@ std::unique_ptr<xercesc::XercesDOMParser> MakeHardenedDOMParser(xercesc::Securit
                                                                 unsigned entityExpansionLimit) {
     security.setEntityExpansionLimit(entityExpansionLimit);
     std::unique_ptr<xercesc::XercesDOMParser> parser(
-        new xercesc::XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
+        new EntityRefusingDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
     parser->setDoNamespaces(true);
     parser->setDoSchema(true);
     parser->setValidationConstraintFatal(true);

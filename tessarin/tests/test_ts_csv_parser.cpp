@@ -17,6 +17,7 @@
 #include "ts_test_message.h"
 
 using namespace halvorn;
+using halvorn::test::ErrorCapture;
 using halvorn::test::Hex;
 using halvorn::test::LogCapture;
 using halvorn::test::MessageOf;
@@ -337,6 +338,48 @@ TEST(TSCSVParser, WholeFileLoad) {
         delete s;
     }
     delete document;
+}
+
+// A UTF-16 or UTF-32 record file is split into lines, and bounded, by its
+// decoded text as UTF-8 holds it: Python's codecs write the same records in
+// each encoding, and each reads as the UTF-8 file does. A zero byte is
+// dropped, the field keeps the text after it, and the file's first such line
+// is told once.
+TEST(TSCSVParser, WideRecordsReadAsTheirUtf8Text) {
+    ScratchDirectory dir("ts_csv");
+    // After the header, lines of 27, 12 ("l\u00efne two,2") and 13 bytes in
+    // UTF-8, line feeds included: a bound of 40 cuts the third after "l".
+    const std::string python = test_support::runPython(R"PY(
+import os, sys
+text = "body,id\n\"stray quote starts here,1\nl\u00efne two,2\nline three,3\nafter,5\nze\x00ro,6\nag\x00ain,7\n"
+for name, codec, mark in [("utf8", "utf-8", b""), ("utf16le", "utf-16-le", b"\xff\xfe"),
+                          ("utf16be", "utf-16-be", b"\xfe\xff"), ("utf32le", "utf-32-le", b"\xff\xfe\x00\x00"),
+                          ("utf32be", "utf-32-be", b"\x00\x00\xfe\xff")]:
+    with open(os.path.join(sys.argv[1], name + ".csv"), "wb") as f:
+        f.write(mark + text.encode(codec))
+    print(name)
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> names = test_support::outputLines(python);
+    ASSERT_EQ(names.size(), 5u) << python;
+    const std::vector<Record> expected = {
+        {"stray quote starts here,1\nl\xC3\xAFne two,2\nl\n", ""}, {"after\n", "5"}, {"zero\n", "6"}, {"again\n", "7"}};
+    for (const std::string& name : names) {
+        const std::string path = dir.file(name + ".csv");
+        LogCapture log;
+        ErrorCapture told;
+        TS_InputFile file(CsvProfile({Column("body")}, {Column("id")}), path, "in.csv", {});
+        file.CreateParser();
+        auto* parser = dynamic_cast<TS_CSVParser*>(file.Parser());
+        ASSERT_NE(parser, nullptr);
+        parser->_quoted_bound = 40;
+        EXPECT_EQ(Drain(file), expected) << name;
+        EXPECT_NE(log.Text().find(path + ": the quoted field that opens on line 2 is still open after 40 bytes; its "
+                                         "record ends on line 4"),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(told.Text(), path + ", line 6: a zero byte was dropped\n") << name;
+    }
 }
 
 }  // namespace

@@ -181,7 +181,8 @@ TEST_F(XmlReaders, ProfileMissingAndHostileFiles) {
     LogCapture log;
     const std::string missing = _dir.file("none.xml");
     EXPECT_NE(MessageOf([&] { parser.Parse(missing); }).find(missing + " doesn't exist"), std::string::npos);
-    EXPECT_NE(ReadProfile(parser, kExternalEntity).find("external entity"), std::string::npos);
+    EXPECT_NE(ReadProfile(parser, kExternalEntity).find(", line 2: entity declarations are not allowed"),
+              std::string::npos);
     EXPECT_NE(ReadProfile(parser, BillionLaughs("Profile", "<Profile><Name>&l9;</Name></Profile>")), "");
     EXPECT_NE(ReadProfile(parser, "<Profile><Format>csv</Profile>"), "");
     // Well-formed for the scanner, refused by the tree builder (an exception
@@ -270,7 +271,7 @@ TEST_F(XmlReaders, SetFileErrors) {
         {BillionLaughs("InputFiles", "<InputFiles><InputFile><Path>&l9;</Path></InputFile></InputFiles>"), "?", "", 0},
         {"<?xml version=\"1.0\"?>\n<!DOCTYPE InputFiles [<!ENTITY p SYSTEM \"file:///etc/hostname\">]>\n"
          "<InputFiles><InputFile><Path>&p;</Path></InputFile></InputFiles>",
-         "external entity", "", 0},
+         ".xml, line 2: entity declarations are not allowed", "", 0},
     };
     for (const Case& c : cases) {
         TS_InputFileManager::_paths.clear();

@@ -530,6 +530,148 @@ TEST(TSInputCharset, RecordFilesAreCheckedWhole) {
         << r.errors;
 }
 
+// Text, CSV and JSON Lines files in UTF-16 and UTF-32 with their byte-order
+// mark (as Notepad's "Unicode", Excel's "Unicode Text" and PowerShell write
+// them) give the text Python's codecs decode, and nothing is told.
+TEST(TSInputCharset, WideTextsReadAsPythonDecodesThem) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(R"PY(
+import csv, io, json, os, sys
+text = ("\u00dcber die Br\u00fccke, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u4e16\u754c "
+        "\U0001F600 na\u00efve\r\nsecond line\r\n")
+records = "id,body\n1,\"Stra\u00dfe, \u4e16\u754c\nzwei\"\n2,\U0001F600 caf\u00e9\n"
+lines = json.dumps({"text": "\u00e9t\u00e9 \U0001F600"}, ensure_ascii=False) + "\n" + \
+        json.dumps({"text": "\u4e16\u754c"}) + "\n"
+marks = {"utf-16-le": b"\xff\xfe", "utf-16-be": b"\xfe\xff", "utf-32-le": b"\xff\xfe\x00\x00",
+         "utf-32-be": b"\x00\x00\xfe\xff"}
+for codec, mark in marks.items():
+    for ext, content in (("txt", text), ("csv", records), ("json", lines)):
+        path = os.path.join(sys.argv[1], codec + "." + ext)
+        with open(path, "wb") as f:
+            f.write(mark + content.encode(codec))
+        with open(path, "rb") as f:
+            decoded = f.read()[len(mark):].decode(codec)
+        if ext == "csv":
+            decoded = "".join(row[1] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
+        elif ext == "json":
+            decoded = "".join(json.loads(line)["text"] for line in decoded.splitlines())
+        print(codec + "." + ext, decoded.encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 12u) << python;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string expected = FromHex(line.substr(name.size() + 1));
+        const std::string path = dir.file(name);
+        const std::string ext = name.substr(name.rfind('.') + 1);
+        TS_IFProfile profile = ext == "csv" ? RecordProfile(TS_FileType::CSV)
+                               : ext == "json" ? RecordProfile(TS_FileType::JSON)
+                                               : TS_IFProfile();
+        if (ext == "txt") profile._type = TS_FileType::TEXT;
+        const Reading r = ReadAll(profile, path);
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_EQ(r.text, expected) << name;
+        EXPECT_EQ(r.errors, "") << name;
+    }
+}
+
+// A wide file that cannot be read fails, naming the file and the reason on
+// standard error; a few stray surrogates read as U+FFFD, as Python's
+// "replace" decoding gives them; a U+0000 ends a text file as a zero byte
+// ends a UTF-8 one, at the offset of its UTF-8 text.
+TEST(TSInputCharset, WideFilesThatCannotBeReadSayWhy) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(R"PY(
+import os, struct, sys
+d = sys.argv[1]
+def write(name, data):
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+write("odd.txt", b"\xff\xfe" + "odd".encode("utf-16-le") + b"x")
+write("odd.csv", b"\xff\xfe" + "body\nodd\n".encode("utf-16-le") + b"x")
+write("short32.txt", b"\x00\x00\xfe\xff" + "ab".encode("utf-32-be") + b"\x00\x00")
+# One lone high surrogate among 200 units is damage; 2 among 10 is not text.
+few = "a" * 99 + "\ud800" + "b" * 100
+write("few.txt", b"\xff\xfe" + few.encode("utf-16-le", "surrogatepass"))
+write("many.txt", b"\xff\xfe" + ("ab\udc00cd\udc00efgh").encode("utf-16-le", "surrogatepass"))
+write("beyond.txt", b"\x00\x00\xfe\xff" + struct.pack(">4I", 0x61, 0x110000, 0x62, 0x63))
+write("zero.txt", b"\xfe\xff" + "\u00e9t\u00e9\x00rest".encode("utf-16-be"))
+with open(os.path.join(d, "few.txt"), "rb") as f:
+    print(f.read()[2:].decode("utf-16-le", "replace").encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 1u) << python;
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    struct Case {
+        const char* name;
+        const char* told;  // after the path
+    };
+    const Case refused[] = {
+        {"odd.txt", ": it starts with a UTF-16LE byte-order mark but holds an odd number of bytes (9), so it cannot "
+                    "be read as UTF-16LE\n"},
+        {"odd.csv", ": it starts with a UTF-16LE byte-order mark but holds an odd number of bytes (21), so it cannot "
+                    "be read as UTF-16LE\n"},
+        {"short32.txt", ": it starts with a UTF-32BE byte-order mark but its 14 bytes are not a whole number of "
+                        "4-byte code units, so it cannot be read as UTF-32BE\n"},
+        {"many.txt", ": it starts with a UTF-16LE byte-order mark but 2 of its 10 code units are unpaired "
+                     "surrogates, so it cannot be read as UTF-16LE\n"},
+        {"beyond.txt", ": it starts with a UTF-32BE byte-order mark but 1 of its 4 code units are no Unicode "
+                       "character, so it cannot be read as UTF-32BE\n"},
+    };
+    for (const Case& c : refused) {
+        const std::string name = c.name;
+        const Reading r =
+            ReadAll(name.substr(name.size() - 3) == "csv" ? RecordProfile(TS_FileType::CSV) : text, dir.file(name));
+        EXPECT_NE(r.failure, "") << name;
+        EXPECT_EQ(r.text, "") << name;
+        EXPECT_EQ(r.errors, dir.file(name) + c.told) << name;
+    }
+    const Reading few = ReadAll(text, dir.file("few.txt"));
+    EXPECT_EQ(few.text, FromHex(lines[0]));
+    EXPECT_EQ(Occurrences(few.text, "\xEF\xBF\xBD"), 1u);
+    EXPECT_EQ(few.errors, "");
+    const Reading zero = ReadAll(text, dir.file("zero.txt"));
+    EXPECT_EQ(zero.text, "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(zero.errors,
+              dir.file("zero.txt") + " holds a zero byte at offset 5, so it may not be text: its text ends there\n");
+}
+
+// A text whose first line starts with "From " and whose next line is a
+// header field is a saved mailbox: the user hears how many messages it holds
+// (a "From " line after an empty line, followed by a header field), and the
+// text is read whole all the same. Other texts that start with "From " are
+// not.
+TEST(TSInputFile, AMailboxAsTextIsTold) {
+    ScratchDirectory dir("ts_input");
+    const std::string mbox =
+        "From amy@example.com Mon Jan  1 10:00:00 2024\nFrom: amy@example.com\nSubject: one\n\nFirst body.\n"
+        "From here on the body goes on.\n\n"
+        "From bob@example.com Tue Jan  2 10:00:00 2024\r\nTo: amy@example.com\r\n\r\nSecond body.\r\n\r\n"
+        "From the desk of nobody\nthis line is no header field\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"box.txt", mbox, " looks like a mailbox of 2 messages; tessarin reads it as one plain text; save each message "
+                          "as a .eml file to read them as e-mail\n"},
+        {"prose.txt", "From here we go.\nIt was a long day: the end.\n", ""},
+        {"late.txt", "Notes\n\nFrom amy@example.com Mon Jan  1\nFrom: amy@example.com\n", ""},
+    };
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    for (const Case& c : cases) {
+        dir.write(c.name, c.content);
+        const Reading r = ReadAll(text, dir.file(c.name));
+        EXPECT_EQ(r.text, c.content) << c.name;
+        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : dir.file(c.name) + c.told) << c.name;
+    }
+}
+
 // Bad input reaches the user: one line on standard error naming the file.
 TEST(TSInputFile, BadInputIsToldOnStandardError) {
     ScratchDirectory dir("ts_input");
@@ -552,8 +694,8 @@ TEST(TSInputFile, BadInputIsToldOnStandardError) {
          " holds a zero byte at offset 7, so it may not be text: its text ends there\n", false},
         {"late.txt", nullptr, "", false},
         {"empty.txt", "", " is empty\n", false},
-        {"folder.txt", "", " cannot be opened: Is a directory\n", true},
-        {"missing.txt", "", " cannot be opened: No such file or directory\n", true},
+        {"folder.txt", "", ": cannot be opened: Is a directory\n", true},
+        {"missing.txt", "", ": cannot be opened: No such file or directory\n", true},
     };
     for (const Case& c : cases) {
         const Reading r = ReadAll(text, dir.file(c.name));
@@ -561,8 +703,7 @@ TEST(TSInputFile, BadInputIsToldOnStandardError) {
             EXPECT_EQ(r.text, c.text) << c.name;
         }
         EXPECT_EQ(r.failure.empty(), !c.fails) << c.name << r.failure;
-        const std::string prefix = c.fails ? "<TESSARIN ERROR>: " : "";
-        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : prefix + dir.file(c.name) + c.told) << c.name;
+        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : dir.file(c.name) + c.told) << c.name;
     }
     EXPECT_EQ(ReadAll(text, dir.file("late.txt")).text, std::string(5000, 'a'));
 }

@@ -230,9 +230,9 @@ TEST(TSJSONParser, NoTextFieldFailsTheFile) {
     };
     const Case cases[] = {
         {"{\"body\":\"hi\"}\n{\"body\":\"yo\"}\n", {Key("text")}, {}, {}, "holds the text field text",
-         "<TESSARIN ERROR>: No record of @ holds the text field text: the file gives no text\n"},
+         "@: no record holds the text field text, so the file gives no text\n"},
         {"{\"user\":{\"text\":\"hi\"}}\n", {Key("text"), Key("body")}, {}, {}, "holds the text field body, text",
-         "No record of @ holds the text field body, text"},
+         "@: no record holds the text field body, text"},
         {"bareword\n", {Key("text")}, {}, {}, "holds the text field text", "holds the text field text"},
         {"{\"text\":\"\"}\n{\"text\":null}\n", {Key("text")}, {}, {}, "", ""},
         {"", {Key("text")}, {}, {}, "", "@ is empty\n"},
@@ -261,6 +261,26 @@ TEST(TSJSONParser, NoTextFieldFailsTheFile) {
         else
             EXPECT_NE(errors.find(told), std::string::npos) << c.content << "\n" << errors;
     }
+}
+
+// A line that is valid JSON but no object (an array, a number, a string,
+// null, true) is skipped; standard error hears of the first, with its line
+// number, and the log of each. Zero bytes are dropped from a line, once told,
+// and the value keeps the text after them.
+TEST(TSJSONParser, NonObjectLinesAndZeroBytes) {
+    using namespace std::string_literals;
+    const std::string content = "{\"text\":\"one\"}\n\n[\"two\"]\n42\n\"three\"\nnull\ntrue\n"
+                                "{\"text\":\"fo\0ur\"}\n{\"te\0xt\":\"five\"}\n"s;
+    std::string log, errors, path;
+    const std::vector<Record> got = Read(content, JsonProfile({Key("text")}, {}), &log, nullptr, &errors, &path);
+    EXPECT_EQ(got, (std::vector<Record>{{"one", "<none>"}, {"four", "<none>"}, {"five", "<none>"}}));
+    EXPECT_EQ(errors, path + ", line 3: an array is not a JSON object; such lines are skipped\n" + path +
+                          ", line 8: a zero byte was dropped\n");
+    const char* const logged[] = {", line 3: an array", ", line 4: a number, true, false or null",
+                                  ", line 5: a string", ", line 6: a number, true, false or null",
+                                  ", line 7: a number, true, false or null"};
+    for (const char* line : logged)
+        EXPECT_NE(log.find(path + line + " is not a JSON object; the line is skipped\n"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -27,6 +28,8 @@
 
 #include "encryptor/ts_encryptor.h"
 #include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_hex.h"
 
 using test_support::ProcessRun;
 using test_support::ScratchDirectory;
@@ -343,12 +346,13 @@ TEST_F(Program, BadInputIsToldOnStandardError) {
     const std::vector<std::string> expected = {
         "program.bin holds a zero byte at offset 7, so it may not be text: its text ends there",
         "empty.txt is empty",
-        "<TESSARIN ERROR>: missing.txt cannot be opened: No such file or directory",
+        "missing.txt: cannot be opened: No such file or directory",
     };
     for (const std::string& line : expected) {
         EXPECT_NE(run.errors.find(line + "\n"), std::string::npos) << line << "\n" << run.errors;
         EXPECT_TRUE(run.hasLine(line)) << line;  // and in the log
     }
+    EXPECT_TRUE(run.hasLine("<TESSARIN ERROR>: missing.txt cannot be opened: No such file or directory"));
     EXPECT_TRUE(run.errors.find("latin1.txt is not UTF-8 text: it is read as ISO-8859-1\n") != std::string::npos ||
                 run.errors.find("latin1.txt is not UTF-8 text: it is read as windows-1252\n") != std::string::npos)
         << run.errors;
@@ -393,7 +397,7 @@ TEST_F(Unprivileged, AFileThatCannotBeOpenedSaysWhy) {
     const ProcessRun run = RunAsUser({Settings({"a.txt", "secret.txt"})});
     EXPECT_EQ(run.status, 255) << run.output;
     ExpectEnding(run, "Exited with errors in 1 input file(s)");
-    EXPECT_EQ(run.errors, "<TESSARIN ERROR>: secret.txt cannot be opened: Permission denied\n");
+    EXPECT_EQ(run.errors, "secret.txt: cannot be opened: Permission denied\n");
 }
 
 // JSON Lines keys inside objects are named in an input-profile file, which a
@@ -438,8 +442,7 @@ TEST_F(Program, JsonFieldsThatMatchNothingAreTold) {
     _dir.write("posts.jsonl", "{\"body\":\"Mara met Jonas.\",\"user\":{\"screen_name\":\"mara\"}}\n");
     const ProcessRun wrong = Run({"-ift", "json", "-text_field", "text", "-if", "posts.jsonl", "-csv"});
     EXPECT_EQ(wrong.status, 255) << wrong.output;
-    EXPECT_EQ(wrong.errors, "<TESSARIN ERROR>: No record of posts.jsonl holds the text field text: the file gives no "
-                            "text\n");
+    EXPECT_EQ(wrong.errors, "posts.jsonl: no record holds the text field text, so the file gives no text\n");
     ExpectEnding(wrong, "Exited with errors in 1 input file(s)");
 
     const ProcessRun nested =
@@ -451,6 +454,172 @@ TEST_F(Program, JsonFieldsThatMatchNothingAreTold) {
     for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
         table = table || entry.path().filename() == "posts.jsonl.indexed_sentiment.tsv";
     EXPECT_TRUE(table);
+}
+
+// The lines of a text, sorted.
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The concepts of every "<name>.rtsf.tsv" table under `folder`, by name,
+// without the node of the text's origin.
+std::map<std::string, std::set<std::string>> ConceptTables(const fs::path& folder) {
+    std::map<std::string, std::set<std::string>> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const std::string suffix = ".rtsf.tsv";
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::ifstream in(entry.path());
+        std::string row;
+        std::getline(in, row);  // the header
+        auto& concepts = tables[name.substr(0, name.size() - suffix.size())];
+        while (std::getline(in, row))
+            if (!row.empty()) concepts.insert(row.substr(0, row.find('\t')));
+        concepts.erase("Default Text");
+        concepts.erase(name.substr(0, name.size() - suffix.size()));  // a record file's document
+    }
+    return tables;
+}
+
+// Every input file that fails has exactly one line on standard error,
+// "<file>: <reason>", in words and without a source path; the run goes on
+// with the other files and fails at its end, as before.
+TEST_F(Program, EachFailedInputHasOneLineOnStandardError) {
+    Defaults(kPlainDefaults);
+    _dir.write("a.txt", "Mara met Jonas at the harbour.\n");
+    _dir.write("nocol.csv", "id,text\n1,Mara met Jonas.\n");
+    _dir.write("notext.jsonl", "{\"text\":\"Mara met Jonas.\"}\n");
+    _dir.write("odd.txt", std::string("\xFF\xFE" "a\0b\0c", 7));
+    _dir.write("broken.pdf", "%PDF-1.4\nthis is no document at all\n");
+    const ProcessRun run = Run({"-ift", "csv", "-text_field", "body", "-if", "nocol.csv", "-ift", "json", "-text_field",
+                                "body", "-if", "notext.jsonl", "-if", "odd.txt", "-if", "broken.pdf", "-if", "a.txt",
+                                "-csv", "-od", "out"});
+    EXPECT_EQ(run.status, 255) << run.output;
+    ExpectEnding(run, "Exited with errors in 4 input file(s)");
+    const std::vector<std::string> lines = SortedLines(run.errors);
+    ASSERT_EQ(lines.size(), 4u) << run.errors;
+    EXPECT_EQ(lines[0].rfind("broken.pdf: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "nocol.csv: no column of its header is named body");
+    EXPECT_EQ(lines[2], "notext.jsonl: no record holds the text field body, so the file gives no text");
+    EXPECT_EQ(lines[3], "odd.txt: it starts with a UTF-16LE byte-order mark but holds an odd number of bytes (7), so "
+                        "it cannot be read as UTF-16LE");
+    EXPECT_EQ(run.errors.find(".cpp"), std::string::npos) << run.errors;
+    // The log keeps what it said.
+    EXPECT_NE(run.output.find("There were no text columns found in csv file"), std::string::npos);
+    EXPECT_EQ(ConceptTables(_dir.path / "out").count("a.txt"), 1u);
+}
+
+// UTF-16 and UTF-32 inputs with their mark give the words of the text that
+// Python's codecs decode: Notepad's "Unicode" text with CRLF line ends, a
+// UTF-16BE CSV and a UTF-32LE JSON Lines file.
+TEST_F(Program, WideInputsGiveTheWordsPythonDecodes) {
+    Defaults(kPlainDefaults);
+    const std::string python = test_support::runPython(R"PY(
+import csv, io, json, os, sys
+d = sys.argv[1]
+text = "\u00dcber die Br\u00fccke gehen wir\r\n\u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u043c\u0438\u0440 na\u00efve\r\n"
+files = {"notepad.txt": (b"\xff\xfe", "utf-16-le", text),
+         "sheet.csv": (b"\xfe\xff", "utf-16-be", "id,body\n1,\u00e9t\u00e9 chaud\n2,\"Stra\u00dfe, zwei\"\n"),
+         "posts.jsonl": (b"\xff\xfe\x00\x00", "utf-32-le",
+                         json.dumps({"body": "\u00e9t\u00e9 froid"}, ensure_ascii=False) + "\n")}
+for name, (mark, codec, content) in files.items():
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(mark + content.encode(codec))
+    with open(os.path.join(d, name), "rb") as f:
+        decoded = f.read()[len(mark):].decode(codec)
+    if name.endswith(".csv"):
+        decoded = " ".join(row[1] for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
+    elif name.endswith(".jsonl"):
+        decoded = " ".join(json.loads(line)["body"] for line in decoded.splitlines())
+    words = decoded.replace(",", " ").split()
+    print(name, " ".join(w.encode("utf-8").hex() for w in words))
+)PY",
+                                                       {_dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 3u) << python;
+    const ProcessRun run = Run({"-if", "notepad.txt", "-ift", "csv", "-text_field", "body", "-if", "sheet.csv", "-ift",
+                                "json", "-text_field", "body", "-if", "posts.jsonl", "-csv", "-od", "out"});
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.errors, "");
+    const auto tables = ConceptTables(_dir.path / "out");
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        std::set<std::string> words;
+        std::istringstream hex(line.substr(name.size() + 1));
+        for (std::string word; hex >> word;) words.insert(halvorn::test::FromHex(word));
+        ASSERT_EQ(tables.count(name), 1u) << name;
+        EXPECT_EQ(tables.at(name), words) << name;
+    }
+}
+
+// Warnings that leave the run complete: a mailbox read as text, zero bytes
+// dropped from a CSV and a JSON Lines file (the field keeps its text after
+// them), and JSON Lines lines that are no object. One line each, once per
+// file.
+TEST_F(Program, RecordFaultsAndMailboxesAreToldOnce) {
+    Defaults(kPlainDefaults);
+    using namespace std::string_literals;
+    _dir.write("saved.mbox", "From amy@example.com Mon Jan  1 10:00:00 2024\nFrom: amy@example.com\n\nMara met Jonas.\n\n"
+                             "From bob@example.com Tue Jan  2 10:00:00 2024\nSubject: harbour\n\nJonas left.\n");
+    _dir.write("zero.csv", "id,body\n1,harb\0our\n2,valley\n3,ri\0ver\n"s);
+    _dir.write("zero.jsonl", "{\"body\":\"vall\0ey\"}\n[\"no\"]\n{\"body\":\"harbour\"}\n7\n"s);
+    const ProcessRun run = Run({"-if", "saved.mbox", "-ift", "csv", "-text_field", "body", "-if", "zero.csv", "-ift",
+                                "json", "-text_field", "body", "-if", "zero.jsonl", "-csv", "-od", "out"});
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(SortedLines(run.errors),
+              (std::vector<std::string>{
+                  "saved.mbox looks like a mailbox of 2 messages; tessarin reads it as one plain text; save each "
+                  "message as a .eml file to read them as e-mail",
+                  "zero.csv, line 2: a zero byte was dropped", "zero.jsonl, line 1: a zero byte was dropped",
+                  "zero.jsonl, line 2: an array is not a JSON object; such lines are skipped"}))
+        << run.errors;
+    const auto tables = ConceptTables(_dir.path / "out");
+    ASSERT_EQ(tables.count("zero.csv"), 1u);
+    EXPECT_EQ(tables.at("zero.csv").count("harbour"), 1u);
+    EXPECT_EQ(tables.at("zero.csv").count("river"), 1u);
+    ASSERT_EQ(tables.count("zero.jsonl"), 1u);
+    EXPECT_EQ(tables.at("zero.jsonl").count("valley"), 1u);
+    EXPECT_EQ(tables.at("zero.jsonl").count("no"), 0u);
+    ASSERT_EQ(tables.count("saved.mbox"), 1u);
+    EXPECT_EQ(tables.at("saved.mbox").count("left"), 1u);  // the second message's body
+}
+
+// Every fatal error of a run has its one line on standard error, in words
+// and without a source path; the status stays -1.
+TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
+    Defaults(kPlainDefaults);
+    _dir.write("a.txt", "Mara met Jonas at the harbour.\n");
+    _dir.write("a.csv", "body\nMara met Jonas.\n");
+    _dir.write("entities.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE Tessarin [\n<!ENTITY lol \"lol\">\n]>\n"
+                               "<Tessarin><Settings><Mode>&lol;</Mode></Settings></Tessarin>\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        bool key;  // the key setting is there
+        std::string told;
+    };
+    const Case cases[] = {
+        {{"-ift", "csv", "-del", "\\t", "-text_field", "body", "-if", "a.csv", "-csv"}, true,
+         "<TESSARIN ERROR>: -del takes one character, not '\\t': pass a tab as a real tab character"},
+        {{"entities.xml"}, true, "entities.xml, line 3: entity declarations are not allowed"},
+        {{"-if", "a.txt", "-csv"}, false,
+         "./defaults.stg.enc is encrypted but the setting TESSARIN_KEY is not set"},
+        {{"-if", "a.txt", "-csv", "-od", "a.txt/out"}, true,
+         "a.txt/out: the output folder cannot be made: Not a directory"},
+        {{"-if", "a.txt", "-bogus"}, true, "-bogus : is an unknown option"},
+    };
+    for (const Case& c : cases) {
+        if (!c.key) ::unsetenv(halvorn::TS_Encryptor::kKeyVariable);
+        const ProcessRun run = Run(c.arguments);
+        ::setenv(halvorn::TS_Encryptor::kKeyVariable, kKey, 1);
+        EXPECT_EQ(run.status, 255) << c.told;
+        EXPECT_EQ(run.errors, c.told + "\n");
+        EXPECT_NE(run.output.find("Internal error:"), std::string::npos) << c.told;
+    }
 }
 
 // A text of `words` words drawn from 2,000 made-up ones (a fixed sequence),

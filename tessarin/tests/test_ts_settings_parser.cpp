@@ -356,9 +356,10 @@ TEST_F(SettingsFile, ExternalEntitiesAndExpansionBombsAreRefused) {
     _dir.write("secret.txt", "StandAlone");
     const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE Tessarin [<!ENTITY x SYSTEM \"" +
                                  _dir.file("secret.txt") + "\">]>\n<Tessarin><Settings><Mode>&x;</Mode></Settings></Tessarin>\n";
-    EXPECT_EQ(Read(external), Failed());
+    // Refused at its declaration, before anything could be read.
+    const std::string refused = kError + _dir.file("settings.xml") + ", line 2: entity declarations are not allowed";
+    EXPECT_EQ(Read(external), refused);
     EXPECT_EQ(TS_Settings::_mode, 0);
-    EXPECT_NE(_log.Text().find("names the external entity"), std::string::npos) << _log.Text();
     EXPECT_EQ(_log.Text().find("Setting Mode to:"), std::string::npos);
 
     std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Tessarin [<!ENTITY l0 \"lol\">";
@@ -374,7 +375,7 @@ TEST_F(SettingsFile, ExternalEntitiesAndExpansionBombsAreRefused) {
     // take tens of seconds, which says nothing about the parser.
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    EXPECT_EQ(Read(bomb), kError + "Unknown exception caught");
+    EXPECT_EQ(Read(bomb), refused);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 1024L * 1024L) << "peak grew by " << after.ru_maxrss - before.ru_maxrss

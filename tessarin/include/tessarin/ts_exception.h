@@ -26,6 +26,9 @@ public:
 class TS_InputRefusal : public TS_Exception {
 public:
     TS_InputRefusal(unsigned line, const char* file, const std::string& userLine);
+    // The same with a description of its own for the log, where callers
+    // have long read it.
+    TS_InputRefusal(unsigned line, const char* file, const std::string& userLine, const std::string& description);
     TS_InputRefusal(const TS_InputRefusal& other) = default;
     ~TS_InputRefusal() override = default;
     const std::string& UserLine() const { return _user_line; }

@@ -41,8 +41,16 @@ public:
     // file's and lives until the next call or the file's end.
     TS_InputText* NextIndex();
     // Tells the user, once, of an input that cannot be opened (a folder
-    // fails the file here; the parser fails on the others) or is empty.
+    // fails the file here, TS_InputRefusal; the parser fails on the others)
+    // or is empty.
     void CheckReadable();
+    // The one line on standard error of a file that fails: `line`, unless
+    // the file has told its failure already.
+    void TellFailure(const HV_String& line);
+    // The ends of the lines of a failure without a reason in words, after
+    // the file's path: one met while reading the file, one met later.
+    static const char* const kUnreadable;
+    static const char* const kUnmapped;
     // Makes the parser once (deciding the type from the path first for the
     // types auto and default).
     void CreateParser();
@@ -84,6 +92,7 @@ public:
     // The outputs that a text of this file has begun.
     std::set<HV_String> _started_outputs;
     bool _checked = false;  // CheckReadable has run
+    bool _failure_told = false;  // its failure has its line on standard error
     // Whether the run has said that this record file gets no networks.
     bool _told_tables_only = false;
 };

@@ -36,6 +36,15 @@ public:
     virtual void ResetIndexLoader() = 0;
 
     const TS_IFProfile* _profile;  // the owning input file's profile; not owned
+
+protected:
+    // Removes the U+0000 characters (zero bytes) of a record file's line
+    // `line` of the file at `path`; the first line that had one is told on
+    // standard error, once per file.
+    void DropZeroBytes(TS_UString& text, const HV_String& path, std::uint64_t line);
+
+private:
+    bool _zero_told = false;
 };
 
 class TS_TXTParser : public TS_InputFileParser {
@@ -60,6 +69,8 @@ public:
     // columns by number and columns by header name.
     void ValidateProfile();
     // Fills the text columns and the origin column from the (trimmed) header.
+    // A header without any text column, or a column number beyond it, is
+    // refused (TS_InputRefusal naming the file).
     void MapHeader(std::vector<TS_UString>& header);
     // Position of the first header cell equal to `name`, or -1.
     int FindIndex(const std::vector<TS_UString>& header, const TS_UString& name) const;
@@ -98,6 +109,7 @@ public:
     std::uint64_t _quoted_bound = kQuotedFieldBytes;
     HV_String _charset;              // empty: UTF-8
     std::uint64_t _line_number = 0;  // physical lines read so far
+    HV_String _path;                 // of the file being read, for the user's lines
 
     static constexpr std::uint64_t kQuotedFieldBytes = 1024 * 1024;
 

@@ -41,7 +41,9 @@ public:
     // Turns one record's values into a string, when a text field has a value.
     virtual void SetValue(TS_JSONHandler* handler, TS_JSONRecordValues& values);
 
-    // Parses every line of `text`, appending the strings to `strings`.
+    // Parses every line of `text`, appending the strings to `strings`. Zero
+    // bytes are dropped; a line whose value is not an object is skipped and
+    // the first such line told on standard error.
     void ParseObjects(const TS_UString& text, std::vector<TS_InputString*>& strings);
     void ResetFile();
 
@@ -57,6 +59,9 @@ public:
     std::uint64_t _records = 0;
     bool _text_key_seen = false;
     bool _origin_key_seen = false;
+    std::uint64_t _line_number = 0;  // lines parsed so far
+    HV_String _path;                 // of the file being read, for the user's lines
+    bool _non_object_told = false;   // a line that is not an object was told
 
 private:
     // After the last line: a file whose records all lack every text field

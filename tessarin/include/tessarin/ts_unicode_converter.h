@@ -1,5 +1,6 @@
-// Decoding of file bytes: UTF-8, with or without a byte-order mark, or a
-// single-byte charset chosen for an input file that is not UTF-8.
+// Decoding of file bytes: UTF-8, with or without a byte-order mark, a
+// single-byte charset chosen for an input file that is not UTF-8, or the
+// UTF-16 or UTF-32 that an input file's byte-order mark names.
 #ifndef TESSARIN_TS_UNICODE_CONVERTER_H
 #define TESSARIN_TS_UNICODE_CONVERTER_H
 
@@ -33,15 +34,57 @@ private:
     unsigned char _high = 0xBF;  // bounds of the next continuation byte
 };
 
+// Counts, over the bytes of UTF-16 or UTF-32 text fed in any number of
+// pieces (its byte-order mark left out), the code units and those that are
+// no character: unpaired surrogates, and in UTF-32 values past U+10FFFF.
+class TS_WideTally {
+public:
+    // `charset` is one of "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE".
+    explicit TS_WideTally(const HV_String& charset);
+    void Feed(const char* bytes, std::size_t length);
+    // Counts a high surrogate left open at the end.
+    void Finish();
+    // Whether the bytes make whole code units.
+    bool Whole() const { return _bytes % _unit == 0; }
+    // More than one code unit in 64 that is no character is past repair:
+    // random bytes give about one in 32, damaged text a handful.
+    bool Repairable() const { return _bad * 64 <= _units; }
+
+    unsigned _unit;  // bytes per code unit
+    bool _big_endian;
+    std::uint64_t _bytes = 0;
+    std::uint64_t _units = 0;
+    std::uint64_t _bad = 0;
+
+private:
+    unsigned char _partial[4] = {};
+    unsigned _have = 0;          // bytes of the unit under way
+    bool _open_high = false;     // a high surrogate waits for its low one
+};
+
+// What a zero byte (in UTF-16 or UTF-32: a U+0000) does to the text.
+enum class TS_ZeroByte {
+    kEndsText,  // the text ends before it, and the log says where
+    kKept,      // it stays, as U+0000, for the caller to deal with
+};
+
 class TS_UnicodeConverter {
 public:
     // Replaces `target` with the decoding of the bytes: UTF-8 when `charset`
     // is empty, otherwise the named charset. In UTF-8 a UTF-8 mark is
     // skipped and a UTF-16 or UTF-32 mark is refused (TS_Exception naming
-    // `source`); invalid sequences become U+FFFD; a zero byte ends the text
-    // and is logged with its offset.
+    // `source`); in UTF-16 and UTF-32 the bytes carry no mark (the caller
+    // has skipped it). Invalid sequences become U+FFFD; a zero byte does
+    // what `zeros` says.
     static void ConvertToUnicode(icu::UnicodeString& target, const char* bytes, unsigned length,
-                                 const HV_String& source = HV_String(), const HV_String& charset = HV_String());
+                                 const HV_String& source = HV_String(), const HV_String& charset = HV_String(),
+                                 TS_ZeroByte zeros = TS_ZeroByte::kEndsText);
+    // The UTF-16 or UTF-32 charset ("UTF-16LE", "UTF-16BE", "UTF-32LE",
+    // "UTF-32BE") whose byte-order mark starts the bytes, with the mark's
+    // length in `markLength`; empty, and 0, for any other start.
+    static HV_String WideMark(const char* bytes, std::size_t length, std::size_t& markLength);
+    // Bytes per code unit of a charset: 2 for UTF-16, 4 for UTF-32, else 1.
+    static unsigned UnitBytes(const HV_String& charset);
     // The name of the charset ICU's detector rates best (empty when it finds
     // none); `signatureLength` becomes the length of a Unicode byte-order
     // mark at the start of the bytes, 0 without one.

@@ -20,7 +20,9 @@ namespace halvorn {
 // A DOM parser that never fetches anything outside the document: no external
 // DTD or schema, external entities go to `resolver`, expansions are bounded
 // by `security`; namespaces and schema processing on, validation-constraint
-// errors fatal. The three helpers must outlive the parser.
+// errors fatal. The first entity declaration of a DTD ends the parse with
+// TS_InputRefusal "<file>, line L: entity declarations are not allowed".
+// The three helpers must outlive the parser.
 std::unique_ptr<xercesc::XercesDOMParser> MakeHardenedDOMParser(xercesc::SecurityManager& security,
                                                                 xercesc::XMLEntityResolver& resolver,
                                                                 xercesc::ErrorHandler& errors,
