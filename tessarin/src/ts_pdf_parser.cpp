@@ -82,14 +82,15 @@ constexpr double kWordGap = 0.1;
 constexpr double kSpacedGapRatio = 1.3;
 constexpr double kSpacedWordGap = 0.4;
 // Shown strings kept for one line; a longer line is written in parts of
-// this many, each read as a line of its own for letter spacing, so a
-// hostile line of millions of strings holds no more.
+// this many, the later ones read as the first was, so a hostile line of
+// millions of strings holds no more.
 constexpr std::size_t kMaxLinePieces = 4096;
 // Gaps are sums of rounded widths and offsets: one that comes out a
 // millionth of an em past a limit is taken as at it.
 constexpr double kGapTolerance = 1e-6;
 
 bool Wider(double gap, double limit) { return gap > limit + kGapTolerance; }
+
 // A baseline moved by more than this share of the font size is another line.
 constexpr double kLineShift = 0.01;
 

@@ -1,9 +1,11 @@
 // The PDF corpus of testdata/tessarin/pdf (pdfTeX, ghostscript, Chromium,
-// two columns, an encrypted file; see its make-fixtures script) against
-// poppler's pdftotext, run here: tessarin maps each PDF and the text
+// two columns, an encrypted file, bitmap fonts, letter-spaced headings from
+// Chromium and cairo, hyphenated words; see its make-fixtures script)
+// against poppler's pdftotext, run here: tessarin maps each PDF and the text
 // pdftotext extracts from it, with the same settings, and the PDF's concepts
 // must hold at least 90 % of the text's, none of them with a ligature
-// character.
+// character, and no word of the text may come out as separate letters.
+// Each file's coverage is printed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -147,10 +147,11 @@ TEST(TSPDFParser, ABlankWhereTheTextMovesPastTheLastString) {
         {"BT /F1 12 Tf 72 700 Td [(Hello) -200 (World)] TJ ET", "Hello World"},
         {"BT /F1 12 Tf 72 700 Td [(one) -333 (two) 50 (three)] TJ ET", "one twothree"},
         // "inf" is 12.672 long: a move to its end continues the word, one of
-        // 2 points more (0.17 em) starts another; 1.08 points more is
-        // 0.09 em, 1.32 points 0.11 em.
+        // 2 points more (0.17 em) starts another; 1 point more is 0.083 em,
+        // 1.08 points 0.09 em, 1.32 points 0.11 em.
         {"BT /F1 12 Tf 72 700 Td (inf) Tj 12.672 0 Td (ormation) Tj ET", "information"},
         {"BT /F1 12 Tf 72 700 Td (inf) Tj 14.672 0 Td (ormation) Tj ET", "inf ormation"},
+        {"BT /F1 12 Tf 72 700 Td (inf) Tj 13.672 0 Td (ormation) Tj ET", "information"},
         {"BT /F1 12 Tf 72 700 Td (inf) Tj 13.752 0 Td (ormation) Tj ET", "information"},
         {"BT /F1 12 Tf 72 700 Td (inf) Tj 13.992 0 Td (ormation) Tj ET", "inf ormation"},
         {"BT /F1 12 Tf 1 0 0 1 72 700 Tm (inf) Tj 1 0 0 1 84.672 700 Tm (ormation) Tj ET", "information"},
