@@ -2,13 +2,45 @@
 
 #include "tessarin/ts_input_file.h"
 
+#include <unicode/uchar.h>
+
 #include <string>
+#include <utility>
 
 namespace halvorn {
+
+namespace {
+
+constexpr char16_t kSoftHyphen = 0x00AD;
+
+bool InWord(UChar32 c) { return u_isalnum(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
+// Drops the soft hyphens that stand between two characters of a word: they
+// only mark where a word may break, and would keep its concept apart from
+// the same word without them. One at a word's edge stays.
+void DropSoftHyphens(TS_UString& text) {
+    if (text.indexOf(kSoftHyphen) < 0) return;
+    TS_UString kept;
+    int32_t from = 0;
+    for (int32_t at = text.indexOf(kSoftHyphen); at >= 0; at = text.indexOf(kSoftHyphen, from)) {
+        int32_t end = at;
+        while (end < text.length() && text.charAt(end) == kSoftHyphen) ++end;
+        const bool inside = at > 0 && end < text.length() && InWord(text.char32At(at - 1)) && InWord(text.char32At(end));
+        kept.append(text, from, (inside ? at : end) - from);
+        from = end;
+    }
+    kept.append(text, from, text.length() - from);
+    text = std::move(kept);
+}
+
+}  // namespace
 
 TS_InputText::TS_InputText(const std::vector<TS_InputString*>& strings, unsigned index, TS_InputFile* file)
     : _file(file), _index(index), _strings(strings) {
     if (_file != nullptr) _languages.insert(_file->_languages.begin(), _file->_languages.end());
+    // Every parser's text passes here, whatever the input kind.
+    for (TS_InputString* string : _strings)
+        if (string != nullptr && string->_text != nullptr) DropSoftHyphens(*string->_text);
 }
 
 TS_InputText::~TS_InputText() {

@@ -128,6 +128,41 @@ std::u16string GlyphText(const std::string& glyph) {
     return text;
 }
 
+// Whether a glyph name is one or two letters followed by decimal digits, as
+// bitmap and converted fonts name their glyphs (a65, g65, cc65); `number` is
+// then the number the digits give, counted no further than 0x110000, past
+// every code point.
+bool NumberedGlyph(const std::string& name, std::uint32_t& number) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::size_t letters = 0;
+    while (letters < name.size() && letter(name[letters])) ++letters;
+    if (letters == 0 || letters > 2 || letters == name.size()) return false;
+    number = 0;
+    for (std::size_t i = letters; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        number = std::min<std::uint32_t>(number * 10 + static_cast<std::uint32_t>(name[i] - '0'), 0x110000);
+    }
+    return true;
+}
+
+// The text of the glyph a simple font's encoding puts at `code`: the name's
+// own text; for a name the glyph list lacks, the character of a numbered
+// name's number (none when that is no code point), else the code itself
+// taken as a character, as pdftotext reads them. .notdef and an empty name
+// stand for no glyph.
+std::u16string GlyphOrCodeText(const std::string& glyph, unsigned char code) {
+    std::u16string text = GlyphText(glyph);
+    if (!text.empty()) return text;
+    const std::string name = glyph.substr(0, glyph.find('.'));
+    if (name.empty()) return text;
+    std::uint32_t number = 0;
+    if (!NumberedGlyph(name, number))
+        text.push_back(static_cast<char16_t>(code));
+    else if (number <= 0x10FFFF && (number < 0xD800 || number > 0xDFFF))
+        AppendCodePoint(number, text);
+    return text;
+}
+
 // The base encodings a font dictionary may name, from the library's tables.
 const PoDoFo::PdfEncoding* NamedEncoding(const std::string& name) {
     if (name == "WinAnsiEncoding") return PoDoFo::PdfEncodingFactory::GlobalWinAnsiEncodingInstance();
@@ -258,6 +293,7 @@ TS_PDFFont::TS_PDFFont(const PoDoFo::PdfObject& dictionary, std::size_t& mapping
                 _problems.push_back("no descendant font");
         } else {
             ReadEncoding(dictionary, owner);
+            TellControlCodes();
             ReadSimpleWidths(dictionary, owner);
         }
     } catch (const PoDoFo::PdfError& error) {
@@ -314,12 +350,21 @@ void TS_PDFFont::ReadEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVe
         } else if (item != nullptr && item->IsName()) {
             // Names past code 255, or before any code, have no place.
             if (code >= 0 && code <= 255)
-                SetEncoding(static_cast<unsigned char>(code), pdffont::GlyphText(pdffont::NameOf(item)));
+                SetEncoding(static_cast<unsigned char>(code),
+                            pdffont::GlyphOrCodeText(pdffont::NameOf(item), static_cast<unsigned char>(code)));
             if (code >= 0) ++code;
         } else {
             code = -1;
         }
     }
+}
+
+void TS_PDFFont::TellControlCodes() {
+    std::string codes;
+    for (std::size_t code = 0; code < _control.size(); ++code)
+        if (_control[code]) codes += (codes.empty() ? "" : ", ") + std::to_string(code);
+    if (codes.empty()) return;
+    _problems.push_back("the glyphs of codes " + codes + " stand for characters below U+0020, which give no text");
 }
 
 bool TS_PDFFont::ReadBuiltInEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVecObjects* owner) {
@@ -353,7 +398,8 @@ bool TS_PDFFont::ReadBuiltInEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo
             continue;
         const int code = std::stoi(std::string(number));
         if (code > 255) continue;
-        SetEncoding(static_cast<unsigned char>(code), pdffont::GlyphText(std::string(glyph.substr(1))));
+        SetEncoding(static_cast<unsigned char>(code),
+                    pdffont::GlyphOrCodeText(std::string(glyph.substr(1)), static_cast<unsigned char>(code)));
         any = true;
         at = look;
     }
@@ -513,7 +559,11 @@ bool TS_PDFFont::AppendText(const Code& code, std::u16string& text) const {
     return true;
 }
 
-void TS_PDFFont::SetEncoding(unsigned char code, const std::u16string& text) {
+void TS_PDFFont::SetEncoding(unsigned char code, std::u16string text) {
+    // A control character is no text: such codes give none.
+    const auto control = [](char16_t unit) { return unit < 0x20; };
+    _control[code] = std::any_of(text.begin(), text.end(), control);
+    text.erase(std::remove_if(text.begin(), text.end(), control), text.end());
     _encoding[code] = text.empty() ? u'\0' : text[0];
     _encoding_longer.erase(std::remove_if(_encoding_longer.begin(), _encoding_longer.end(),
                                           [code](const auto& entry) { return entry.first == code; }),

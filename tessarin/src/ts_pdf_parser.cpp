@@ -68,14 +68,29 @@ constexpr std::size_t kDocumentMappings = std::size_t(1) << 19;
 constexpr std::size_t kMaxStateDepth = 64;
 
 // A forward move on the same line wider than this share of the font size
-// is a word space. Justified text keeps at least about 0.22 em between words
-// (a TeX interword space of 0.333 em shrunk as far as it goes), while kerns
-// and the rounding of glyph positions stay a few hundredths of an em; and
-// pdftotext draws its line between 0.1 and 0.2 em. On the test corpus of
-// pdfTeX, ghostscript and Chromium files every share from 0.05 to 0.2 gives
-// the same words, 0.02 splits words at kerns and 0.25 joins words across
-// shrunk spaces: 0.15 keeps clear of both.
-constexpr double kWordGap = 0.15;
+// is a word space, as pdftotext reads one. Justified text keeps at least
+// about 0.22 em between words (a TeX interword space of 0.333 em shrunk as
+// far as it goes), while kerns and the rounding of glyph positions stay a
+// few hundredths of an em; on the test corpus of pdfTeX, ghostscript and
+// Chromium files every share from 0.05 to 0.2 gives the same words. Numbers
+// set close to titles in tables of contents (0.108 em) need the lower end.
+constexpr double kWordGap = 0.1;
+// In a letter-spaced line (every piece between word gaps a single
+// character) the letters are apart too: there a gap parts words only when
+// it is wider than this many times the line's narrowest gap, or wider than
+// kSpacedWordGap, as pdftotext reads such lines.
+constexpr double kSpacedGapRatio = 1.3;
+constexpr double kSpacedWordGap = 0.4;
+// Shown strings kept for one line; a longer line is written in parts of
+// this many, the later ones read as the first was, so a hostile line of
+// millions of strings holds no more.
+constexpr std::size_t kMaxLinePieces = 4096;
+// Gaps are sums of rounded widths and offsets: one that comes out a
+// millionth of an em past a limit is taken as at it.
+constexpr double kGapTolerance = 1e-6;
+
+bool Wider(double gap, double limit) { return gap > limit + kGapTolerance; }
+
 // A baseline moved by more than this share of the font size is another line.
 constexpr double kLineShift = 0.01;
 
@@ -145,6 +160,29 @@ TS_UString WithoutLigatures(const TS_UString& text) {
     return out;
 }
 
+bool IsSpace(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
+
+// Appends `piece` to `text` with a blank between them, unless either side
+// already has white space there.
+void AppendApart(TS_UString& text, const icu::UnicodeString& piece) {
+    if (!text.isEmpty() && !piece.isEmpty() && !IsSpace(text.char32At(text.length() - 1)) &&
+        !IsSpace(piece.char32At(0)))
+        text.append(u' ');
+    text.append(piece);
+}
+
+// Where a word of `line` ends with a hyphen (U+002D or U+00AD) after a
+// letter, with nothing but white space after it: the hyphen's index, or -1.
+int32_t LineEndHyphen(const icu::UnicodeString& line) {
+    int32_t end = line.length();
+    while (end > 0 && IsSpace(line.char32At(end - 1))) end = line.moveIndex32(end, -1);
+    if (end == 0) return -1;
+    const int32_t hyphen = line.moveIndex32(end, -1);
+    const UChar32 mark = line.char32At(hyphen);
+    if ((mark != u'-' && mark != 0x00AD) || hyphen == 0) return -1;
+    return u_isalpha(line.char32At(line.moveIndex32(hyphen, -1))) ? hyphen : -1;
+}
+
 }  // namespace
 
 class TS_PDFParser::FontCache {
@@ -198,6 +236,10 @@ class PageWalker {
 public:
     PageWalker(PoDoFo::PdfPage& page, TS_UString& text, int number, TS_PDFParser::FontCache& fonts)
         : _page(page), _text(text), _number(number), _fonts(fonts) {}
+    PageWalker(const PageWalker&) = delete;
+    PageWalker& operator=(const PageWalker&) = delete;
+    // The page's last line is written when its walk ends, however it ends.
+    ~PageWalker() { EndLine(); }
 
     void Run() {
         PoDoFo::PdfContentsTokenizer tokens(&_page);
@@ -354,28 +396,116 @@ private:
         Append(WithoutLigatures(shown), start);
     }
 
-    // Whether a string that starts at `start` begins a new word: the line
-    // changed, or the text moved forward past the end of the last string.
-    bool Apart(const Matrix& start) const {
-        if (_line_moved) return true;
+    // How a string that starts at `start` stands to the last one: on another
+    // line, or on the same line `gap` em past the last one's end (negative
+    // for a move back).
+    bool SameLine(const Matrix& start, double& gap) const {
+        if (_line_moved) return false;
         double u = 0;
         double v = 0;
-        if (!Within(_last_end, start.e, start.f, u, v)) return start.e != _last_end.e || start.f != _last_end.f;
-        if (std::fabs(v) > kLineShift * std::fabs(_last_size)) return true;
-        return u > kWordGap * std::fabs(_last_size * _last_scaling);
+        if (!Within(_last_end, start.e, start.f, u, v)) {
+            gap = 0;
+            return start.e == _last_end.e && start.f == _last_end.f;
+        }
+        if (std::fabs(v) > kLineShift * std::fabs(_last_size)) return false;
+        const double em = std::fabs(_last_size * _last_scaling);
+        gap = em > 0 ? u / em : (u > 0 ? HUGE_VAL : 0);
+        return true;
     }
 
     void Append(const TS_UString& shown, const Matrix& start) {
         if (shown.isEmpty()) return;
-        if (_shown_any && Apart(start) && !_text.isEmpty() && !u_isUWhiteSpace(_text.char32At(_text.length() - 1)) &&
-            !u_isUWhiteSpace(shown.char32At(0)))
-            _text.append(u' ');
-        _text.append(shown);
+        double gap = 0;
+        if (_shown_any && !SameLine(start, gap)) EndLine();
+        if (_pieces.size() >= kMaxLinePieces) WriteLine(false);
+        _line_text.append(shown);
+        _pieces.push_back(Piece{_line_text.length(), gap});
         _shown_any = true;
         _line_moved = false;
         _last_end = Times(_matrix, _state.ctm);
         _last_size = _state.size;
         _last_scaling = _state.scaling;
+    }
+
+    // Whether every piece of the line between word gaps and shown white
+    // space is a single character (marks count with their letter).
+    bool LetterSpaced() const {
+        std::size_t letters = 0;
+        int32_t from = 0;
+        for (std::size_t i = 0; i < _pieces.size(); ++i) {
+            if (i > 0 && Wider(_pieces[i].gap, kWordGap)) letters = 0;
+            for (int32_t at = from; at < _pieces[i].end; at = _line_text.moveIndex32(at, 1)) {
+                const UChar32 c = _line_text.char32At(at);
+                if (IsSpace(c))
+                    letters = 0;
+                else if ((U_GET_GC_MASK(c) & U_GC_M_MASK) == 0 && ++letters > 1)
+                    return false;
+            }
+            from = _pieces[i].end;
+        }
+        return true;
+    }
+
+    // Whether a gap between two strings of the line parts words.
+    bool WordGap(double gap) const {
+        if (!_spaced) return Wider(gap, kWordGap);
+        return Wider(gap, kSpacedWordGap) || (Wider(gap, kWordGap) && Wider(gap, kSpacedGapRatio * _narrowest));
+    }
+
+    // Ends the line being read: its words are written to the text.
+    void EndLine() { WriteLine(true); }
+
+    // Writes the pieces of the line read so far, parted at its word gaps;
+    // `lineEnds` when the next string is on another line, else the line goes
+    // on past its bound.
+    void WriteLine(bool lineEnds) {
+        if (_pieces.empty()) return;
+        // A part after the first goes on as the part before it was read.
+        const bool firstPart = !_continues;
+        if (firstPart) {
+            _spaced = LetterSpaced();
+            _narrowest = HUGE_VAL;
+        }
+        for (std::size_t i = 1; i < _pieces.size(); ++i)
+            if (Wider(_pieces[i].gap, kWordGap)) _narrowest = std::min(_narrowest, _pieces[i].gap);
+        TS_UString line;
+        int32_t from = 0;
+        for (std::size_t i = 0; i < _pieces.size(); ++i) {
+            const icu::UnicodeString piece(_line_text, from, _pieces[i].end - from);
+            if (i > 0 && WordGap(_pieces[i].gap))
+                AppendApart(line, piece);
+            else
+                line.append(piece);
+            from = _pieces[i].end;
+        }
+        const double gap = _pieces.front().gap;
+        _pieces.clear();
+        _line_text.remove();
+        if (!firstPart) {
+            // The first string of this part follows the last of the one before.
+            if (WordGap(gap))
+                AppendApart(_text, line);
+            else
+                _text.append(line);
+        } else if (!_written_any) {
+            // Whatever stands before the page's text is no line of it.
+            _text.append(line);
+        } else {
+            int32_t first = 0;
+            while (first < line.length() && IsSpace(line.char32At(first))) first = line.moveIndex32(first, 1);
+            if (_hyphen_at >= 0 && first < line.length() && u_islower(line.char32At(first))) {
+                // A word hyphenated at the line's end: its parts are joined,
+                // without the hyphen.
+                _text.truncate(_hyphen_at);
+                _text.append(line, first, line.length() - first);
+            } else {
+                AppendApart(_text, line);
+            }
+        }
+        _written_any = true;
+        _continues = !lineEnds;
+        const int32_t hyphen = lineEnds ? LineEndHyphen(line) : -1;
+        _hyphen_at = hyphen < 0 ? -1 : _text.length() - (line.length() - hyphen);
     }
 
     PoDoFo::PdfPage& _page;
@@ -395,6 +525,23 @@ private:
     Matrix _last_end;
     double _last_size = 0;
     double _last_scaling = 1;
+    // The line being read: the text of its strings one after another, and
+    // where each string ends in it with its gap to the one before, in em.
+    struct Piece {
+        int32_t end;
+        double gap;
+    };
+    TS_UString _line_text;
+    std::vector<Piece> _pieces;
+    bool _written_any = false;  // a line of this page has been written
+    bool _continues = false;    // the line's last part was cut at the bound
+    // How the line's first part was read: letter-spaced or not, and its
+    // narrowest word gap.
+    bool _spaced = false;
+    double _narrowest = HUGE_VAL;
+    // The hyphen that ends the last line written, at this index of the text;
+    // -1 when it ends otherwise.
+    int32_t _hyphen_at = -1;
 };
 
 }  // namespace

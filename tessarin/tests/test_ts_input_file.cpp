@@ -355,6 +355,73 @@ TEST(TSInputFile, NoDotGetsTheDefaultTextParserOnce) {
     EXPECT_EQ(Occurrences(log.Text(), "Creating Default TXT parser\n"), 1u);
 }
 
+// Soft hyphens (U+00AD) between two characters of a word are dropped from
+// every text; one at a word's edge stays.
+TEST(TSInputText, SoftHyphensInsideWordsAreDropped) {
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"co\u00ADop\u00AD\u00ADer\u00ADate", "cooperate"},
+        {"1\u00AD000", "1000"},
+        {"e\u0301\u00ADtude", "e\u0301tude"},                // after a combining mark
+        {"\U0001D400\u00AD\U0001D401", "\U0001D400\U0001D401"},  // letters beyond U+FFFF
+        {"\u00ADedge\u00AD end\u00AD", "\u00ADedge\u00AD end\u00AD"},
+        {"line\u00AD\nnext", "line\u00AD\nnext"},
+        {"a\u00AD-b", "a\u00AD-b"},
+        {"\u00AD", "\u00AD"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TS_InputString*> strings = {new TS_InputString(new TS_UString(c.text), nullptr, nullptr),
+                                                new TS_InputString(nullptr, nullptr, nullptr)};
+        const TS_InputText text(strings, 0, nullptr);
+        EXPECT_EQ(static_cast<std::string>(*text._strings[0]->_text), c.kept) << c.text;
+    }
+}
+
+// ... whatever parser read the text.
+TEST(TSInputText, SoftHyphensAreDroppedInEveryInputKind) {
+    TS_InputFileField text;
+    text._name = "text";
+    LogCapture quiet;
+    TS_IFProfile csv;
+    csv._type = TS_FileType::CSV;
+    csv._field_delimiter = TS_UString(",");
+    csv._field_container_char = TS_UString("\"");
+    csv.AddTextField(text);
+    TS_IFProfile json;
+    json._type = TS_FileType::JSON;
+    json.AddTextField(text);
+    const struct {
+        const char* name;
+        TS_IFProfile profile;
+        std::string content;
+        const char* word;
+    } cases[] = {
+        {"a.txt", TS_IFProfile(), "Com\u00ADmit\u00ADtee\n", "Committee"},
+        {"a.csv", csv, "text\n\"Com\u00ADmit\u00ADtee\"\n", "Committee"},
+        {"a.json", json, "{\"text\":\"mem\\u00adber\"}\n", "member"},
+        {"a.eml", TS_IFProfile(), "Subject: Sum\u00ADmer\n\nWin\u00ADter\n", "Winter"},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory dir("ts_input");
+        dir.write(c.name, c.content);
+        TS_InputFile file(c.profile, dir.file(c.name), c.name, {});
+        TS_InputText* read = file.NextIndex();
+        ASSERT_NE(read, nullptr) << c.name;
+        ASSERT_FALSE(read->_strings.empty()) << c.name;
+        const std::string got = static_cast<std::string>(*read->_strings[0]->_text);
+        EXPECT_NE(got.find(c.word), std::string::npos) << c.name << ": " << got;
+        EXPECT_EQ(got.find("\u00AD"), std::string::npos) << c.name << ": " << got;
+        TS_Document* document = read->_strings[0]->_document;
+        ReleaseText(read);
+        while (file.NextIndex() != nullptr) {
+        }
+        delete document;
+    }
+}
+
 TEST(TSInputFile, TextFileGivesOneTextThenNull) {
     ScratchDirectory dir("ts_input");
     dir.write("a.txt", "Hello there.\n");

@@ -1,14 +1,17 @@
 // The PDF corpus of testdata/tessarin/pdf (pdfTeX, ghostscript, Chromium,
-// two columns, an encrypted file; see its make-fixtures script) against
-// poppler's pdftotext, run here: tessarin maps each PDF and the text
+// two columns, an encrypted file, bitmap fonts, letter-spaced headings from
+// Chromium and cairo, hyphenated words; see its make-fixtures script)
+// against poppler's pdftotext, run here: tessarin maps each PDF and the text
 // pdftotext extracts from it, with the same settings, and the PDF's concepts
 // must hold at least 90 % of the text's, none of them with a ligature
-// character.
+// character, and no word of the text may come out as separate letters.
+// Each file's coverage is printed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,6 +29,9 @@ namespace {
 const char* const kFixtures[] = {
     "pdftex-cm",         "pdftex-cm-no-tounicode", "pdftex-lmodern", "pdftex-two-column", "ghostscript",
     "chromium-en",       "chromium-de",            "chromium-ru",    "qpdf-encrypted",
+    // A bitmap font without ToUnicode maps, letter-spaced headings, words
+    // hyphenated at line ends.
+    "pdftex-bitmap-font", "chromium-letter-spaced", "cairo-letter-spaced", "pdftex-hyphenated",
 };
 
 std::string FindOnPath(const std::string& program) {
@@ -50,6 +56,26 @@ std::set<std::string> Concepts(const std::string& table) {
     return concepts;
 }
 
+// The number of characters of a UTF-8 text.
+std::size_t Characters(const std::string& utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// The characters of a UTF-8 text, each as a text of its own.
+std::vector<std::string> Letters(const std::string& utf8) {
+    std::vector<std::string> letters;
+    for (const char c : utf8) {
+        if (letters.empty() || (static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            letters.emplace_back(1, c);
+        else
+            letters.back().push_back(c);
+    }
+    return letters;
+}
+
 bool HoldsLigature(const std::string& utf8) {
     // U+FB00 to U+FB06 are EF AC 80 to EF AC 86 in UTF-8.
     for (std::size_t i = 0; i + 2 < utf8.size(); ++i)
@@ -57,6 +83,24 @@ bool HoldsLigature(const std::string& utf8) {
             static_cast<unsigned char>(utf8[i + 2]) <= 0x86)
             return true;
     return false;
+}
+
+// The text with the Latin ligature characters U+FB00 to U+FB06 spelled
+// out, so that words are compared by their letters whichever way
+// pdftotext's version writes them.
+std::string SpelledOut(const std::string& utf8) {
+    static const char* const kLetters[] = {"ff", "fi", "fl", "ffi", "ffl", "\xC5\xBFt", "st"};
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto third = i + 2 < utf8.size() ? static_cast<unsigned char>(utf8[i + 2]) : 0;
+        if (utf8[i] == '\xEF' && utf8[i + 1] == '\xAC' && third >= 0x80 && third <= 0x86) {
+            out += kLetters[third - 0x80];
+            i += 2;
+        } else {
+            out.push_back(utf8[i]);
+        }
+    }
+    return out;
 }
 
 TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
@@ -70,6 +114,7 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
         const ProcessRun extracted =
             test_support::runProcess(pdftotext, {"-enc", "UTF-8", stem + ".pdf", stem + ".txt"}, dir.path.string());
         ASSERT_EQ(extracted.status, 0) << stem << ": " << extracted.errors;
+        dir.write(stem + ".txt", SpelledOut(dir.read(stem + ".txt")));
         inputs += "<InputFile>" + stem + ".pdf</InputFile><InputFile>" + stem + ".txt</InputFile>";
     }
     dir.write("settings.xml",
@@ -109,8 +154,19 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
             else
                 missing += " " + concept;
         }
+        std::cout << stem << ": " << covered << " of " << text.size() << " concepts of pdftotext's text" << std::endl;
         EXPECT_GE(static_cast<double>(covered), 0.9 * static_cast<double>(text.size()))
             << covered << " of " << text.size() << " concepts; missing:" << missing;
+        // A word of the text that the PDF gives only as letters of its own,
+        // each a concept that the text does not hold: a letter-spaced word
+        // read apart.
+        for (const std::string& concept : text) {
+            if (pdf.count(concept) != 0 || Characters(concept) < 2) continue;
+            bool apart = true;
+            for (const std::string& letter : Letters(concept))
+                apart = apart && pdf.count(letter) != 0 && text.count(letter) == 0;
+            EXPECT_FALSE(apart) << concept << " comes out as separate letters";
+        }
         for (const std::string& concept : pdf) EXPECT_FALSE(HoldsLigature(concept)) << concept;
     }
 }

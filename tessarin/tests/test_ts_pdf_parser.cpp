@@ -133,20 +133,27 @@ struct ContentCase {
 };
 
 // Where the text position moves forward past the end of the last string by
-// more than 0.15 em, a blank parts the words. The ends are worked out by hand
+// more than 0.1 em, a blank parts the words. The ends are worked out by hand
 // from Helvetica's widths in thousandths of an em (i 222, n 556, f 278,
 // o 556, e 556, a 556, b 556, blank 278, t 278, w 722) times the font size.
 TEST(TSPDFParser, ABlankWhereTheTextMovesPastTheLastString) {
     const ContentCase cases[] = {
-        // TJ numbers: 0.1 em stays within a word, 0.2 em parts it.
+        // TJ numbers: up to 0.1 em stays within a word, more parts it; a
+        // number 0.108 em from a title, as in a table of contents.
         {"BT /F1 12 Tf 72 700 Td [(Hel) -100 (lo)] TJ ET", "Hello"},
+        {"BT /F1 12 Tf 72 700 Td [(Hel) -90 (lo)] TJ ET", "Hello"},
+        {"BT /F1 12 Tf 72 700 Td [(Hel) -110 (lo)] TJ ET", "Hel lo"},
+        {"BT /F1 12 Tf 72 700 Td [(10) -108 (Introduction)] TJ ET", "10 Introduction"},
         {"BT /F1 12 Tf 72 700 Td [(Hello) -200 (World)] TJ ET", "Hello World"},
         {"BT /F1 12 Tf 72 700 Td [(one) -333 (two) 50 (three)] TJ ET", "one twothree"},
         // "inf" is 12.672 long: a move to its end continues the word, one of
-        // 2 points more (0.17 em) starts another.
+        // 2 points more (0.17 em) starts another; 1 point more is 0.083 em,
+        // 1.08 points 0.09 em, 1.32 points 0.11 em.
         {"BT /F1 12 Tf 72 700 Td (inf) Tj 12.672 0 Td (ormation) Tj ET", "information"},
         {"BT /F1 12 Tf 72 700 Td (inf) Tj 14.672 0 Td (ormation) Tj ET", "inf ormation"},
         {"BT /F1 12 Tf 72 700 Td (inf) Tj 13.672 0 Td (ormation) Tj ET", "information"},
+        {"BT /F1 12 Tf 72 700 Td (inf) Tj 13.752 0 Td (ormation) Tj ET", "information"},
+        {"BT /F1 12 Tf 72 700 Td (inf) Tj 13.992 0 Td (ormation) Tj ET", "inf ormation"},
         {"BT /F1 12 Tf 1 0 0 1 72 700 Tm (inf) Tj 1 0 0 1 84.672 700 Tm (ormation) Tj ET", "information"},
         {"BT /F1 12 Tf 1 0 0 1 72 700 Tm (one) Tj 1 0 0 1 120 700 Tm (two) Tj ET", "one two"},
         {"BT /F1 12 Tf 72 700 Td (inf) Tj ET BT /F1 12 Tf 84.672 700 Td (ormation) Tj ET", "information"},
@@ -177,6 +184,62 @@ TEST(TSPDFParser, ABlankWhereTheTextMovesPastTheLastString) {
     deep += "BT /F1 12 Tf 72 700 Td (deep) Tj ET";
     for (int i = 0; i < 200; ++i) deep += " Q";
     EXPECT_EQ(ReadPdf({deep}), "deep");
+}
+
+// A line where every piece between word gaps is a single letter is letter
+// spaced: its letters are apart too, and there a gap parts words only when
+// it is wider than 1.3 times the line's narrowest gap or wider than 0.4 em.
+// A TJ number of -200 at 12 points is a gap of 0.2 em; Helvetica's H is 722
+// thousandths wide and E 667, so a Td of 11.064 after H and 10.404 after E
+// leaves the same 0.2 em, as browsers place letter-spaced text.
+TEST(TSPDFParser, LetterSpacedLines) {
+    const ContentCase cases[] = {
+        {"BT /F1 12 Tf 72 700 Td [(H) -200 (E) -200 (A) -200 (D)] TJ ET", "HEAD"},
+        {"BT /F1 12 Tf 72 700 Td (H) Tj 11.064 0 Td (E) Tj 10.404 0 Td (H) Tj ET", "HEH"},
+        // 0.3 em against a narrowest 0.2 em: 1.5 times, a word gap; 0.25 em
+        // is 1.25 times, letter spacing.
+        {"BT /F1 12 Tf 72 700 Td [(N) -200 (E) -200 (W) -300 (S) -200 (E) -200 (A)] TJ ET", "NEW SEA"},
+        {"BT /F1 12 Tf 72 700 Td [(N) -200 (E) -200 (W) -250 (S) -200 (E) -200 (A)] TJ ET", "NEWSEA"},
+        // Past 0.4 em a gap parts words though it is less than 1.3 times the
+        // narrowest (0.35 em: 0.455 em); 0.4 em itself does not.
+        {"BT /F1 12 Tf 72 700 Td [(A) -350 (B) -450 (C)] TJ ET", "AB C"},
+        {"BT /F1 12 Tf 72 700 Td [(A) -350 (B) -400 (C)] TJ ET", "ABC"},
+        // A shown space stays a word gap.
+        {"BT /F1 12 Tf 72 700 Td [(A) -200 ( ) -200 (B) -200 (C)] TJ ET", "A BC"},
+        // A piece of two letters: no letter-spaced line, every gap parts.
+        {"BT /F1 12 Tf 72 700 Td [(AB) -200 (C) -200 (D)] TJ ET", "AB C D"},
+        // Each line is judged by itself.
+        {"BT /F1 12 Tf 72 700 Td [(A) -200 (B)] TJ 0 -14 Td [(CD) -200 (E)] TJ ET", "AB CD E"},
+    };
+    for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}), c.text) << c.content;
+    // A line of ten thousand letters is read in parts, as one line.
+    std::string letters = "BT /F1 12 Tf 72 700 Td [";
+    for (int i = 0; i < 10000; ++i) letters += "(a) -200 ";
+    EXPECT_EQ(ReadPdf({letters + "( ) -200 (b) -200 (c)] TJ ET"}), std::string(10000, 'a') + " bc");
+}
+
+// A word hyphenated at a line's end, with a hyphen or a soft hyphen (WinAnsi
+// code 0255), is joined when the next line goes on with a lower-case letter;
+// a hyphen inside a line stays, and so does one before a capital or a digit
+// or at a page's end. A soft hyphen inside a word is dropped.
+TEST(TSPDFParser, HyphensAtLineEnds) {
+    const struct {
+        std::vector<std::string> pages;
+        const char* text;
+    } cases[] = {
+        {{"BT /F1 12 Tf 72 700 Td (diffi-) Tj 0 -14 Td (cult task) Tj ET"}, "difficult task"},
+        {{"BT /F1 12 Tf 14 TL 72 700 Td (energy-) Tj T* (efficient) Tj ET"}, "energyefficient"},
+        {{"BT /F1 12 Tf 72 700 Td (diffi- ) Tj 0 -14 Td (cult) Tj ET"}, "difficult"},
+        {{"BT /F1 12 Tf 72 700 Td (Anglo-) Tj 0 -14 Td (Saxon) Tj ET"}, "Anglo- Saxon"},
+        {{"BT /F1 12 Tf 72 700 Td (page-) Tj 0 -14 Td (42) Tj ET"}, "page- 42"},
+        {{"BT /F1 12 Tf 72 700 Td (- ) Tj 0 -14 Td (item) Tj ET"}, "- item"},
+        {{"BT /F1 12 Tf 72 700 Td (well-known) Tj ET"}, "well-known"},
+        {{"BT /F1 12 Tf 72 700 Td (diffi\\255) Tj 0 -14 Td (cult) Tj ET"}, "difficult"},
+        {{"BT /F1 12 Tf 72 700 Td (Anglo\\255) Tj 0 -14 Td (Saxon) Tj ET"}, "Anglo\xC2\xAD Saxon"},
+        {{"BT /F1 12 Tf 72 700 Td (Win\\255ter) Tj ET"}, "Winter"},
+        {{"BT /F1 12 Tf 72 700 Td (page one-) Tj ET", "BT /F1 12 Tf 72 700 Td (two) Tj ET"}, "page one-\ntwo"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadPdf(c.pages), c.text) << c.pages[0];
 }
 
 // A ToUnicode map as producers write one, around the given entries.
@@ -230,7 +293,10 @@ TEST(TSPDFParser, FontsAreReadThroughTheirMapsAndEncodings) {
         // string starts at the end of the first (11 points on), the third 5
         // points (0.5 em) past the end of the second.
         {"BT /F3 10 Tf 72 700 Td <00010002> Tj 11 0 Td <00040005> Tj 10 0 Td <0001> Tj ET", "abde a"},
-        {"BT /F3 10 Tf 72 700 Td [<0001> -300 <0002>] TJ ET", "a b"},
+        // A line of single letters is letter-spaced: 0.3 em between them
+        // is letter spacing, more than 0.4 em a word gap.
+        {"BT /F3 10 Tf 72 700 Td [<0001> -300 <0002>] TJ ET", "ab"},
+        {"BT /F3 10 Tf 72 700 Td [<0001> -500 <0002>] TJ ET", "a b"},
         {"BT /F3 10 Tf 72 700 Td <000100030002> Tj ET", "a b"},
         {"BT /F5 10 Tf 72 700 Td (ABC) Tj ET", "\xCE\x93" "ffiff"},
         // StandardEncoding: 0x27 is a right quotation mark.
@@ -276,9 +342,10 @@ TEST(TSPDFParser, BrokenFontDictionariesAreSkippedWithALogLine) {
               // StandardEncoding for the loop and for the map that does not
               // decode; nothing for the composite font, whose two codes of
               // the default width (1 em) leave a gap; the odd /Differences
-              // give X at 67 and nothing for a glyph named uni00 at 66; the
-              // map's one readable entry, then its encoding.
-              "AB AXABABkept");
+              // give X at 67 and, for a glyph named uni00 that no list
+              // holds, the code 66 itself; the map's one readable entry,
+              // then its encoding.
+              "AB ABXABABkept");
     EXPECT_NE(log.find("Font F3 (BBBBBB+NoKids) on page 1: no descendant font\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Font could not be created and gives no text: F3 (BBBBBB+NoKids)"), std::string::npos) << log;
     EXPECT_NE(log.find("Font F5 (DDDDDD+Bad) on page 1: its ToUnicode map could not be decoded ("), std::string::npos)
@@ -469,13 +536,59 @@ TEST(TSPDFFont, EncodingsTheDictionaryNames) {
     const std::unique_ptr<TS_PDFFont> win = dictionaries.Font(0);
     EXPECT_EQ(FontText(*win, "A\xE9\x80\x93"), "A\xC3\xA9\xE2\x82\xAC\xE2\x80\x9C");
     const std::unique_ptr<TS_PDFFont> differences = dictionaries.Font(1);
-    EXPECT_EQ(FontText(*differences, "ABCDEFG\x80"), "\xC3\xA4\xD0\x96\xF0\x9F\x98\x80" "ffifi\xC3\x81\xC3\x84");
+    // g123 is a numbered glyph: U+007B.
+    EXPECT_EQ(FontText(*differences, "ABCDEFG\x80"), "\xC3\xA4\xD0\x96\xF0\x9F\x98\x80" "ffi{fi\xC3\x81\xC3\x84");
     EXPECT_EQ(FontText(*differences, "\xFA\xFB\xFC"), "xyz");
     EXPECT_TRUE(differences->Problems().empty());
     const std::unique_ptr<TS_PDFFont> unknown = dictionaries.Font(2);
     EXPECT_EQ(FontText(*unknown, "It's"), "It\xE2\x80\x99s");
     ASSERT_EQ(unknown->Problems().size(), 1u);
     EXPECT_EQ(unknown->Problems()[0], "an unknown encoding NoSuchEncoding, read as StandardEncoding");
+}
+
+// Glyph names the glyph list lacks, in simple fonts without a ToUnicode
+// entry for the code (pdfTeX's bitmap fonts name theirs a0 to a255): one or
+// two letters and decimal digits give the character of that number, any
+// other name the character of the code itself, and a character below U+0020
+// none, said once for the font.
+TEST(TSPDFFont, GlyphNamesOutsideTheGlyphList) {
+    const std::string differences =
+        "/Differences [40 /a65 /g66 /cc67 /a0068 /abc72 /notaglyph /A3x /a1114112 /a55296 /.notdef /Ab12.alt "
+        "1 /a7 /zzz /a32]";
+    FontDictionaries dictionaries(
+        {"<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << /Type /Encoding " +
+             differences + " >> >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /T /Encoding << " + differences + " >> /ToUnicode 4 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /U /Encoding << /Differences [65 /Alpha /uni0042 /A] >> >>"},
+        {Stream(ToUnicode("<00> <FF>", "1 beginbfchar\n<28> <005A>\nendbfchar"))});
+    const struct {
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"()*+", "ABCD"},  // a65, g66, cc67, a0068
+        {",-.", ",-."},    // abc72, notaglyph and A3x are not of the form: the codes 44 to 46
+        {"/01", ""},       // past the last code point, a surrogate, .notdef
+        {"2", ""},         // Ab12.alt: the part before the period names U+000C
+        {"\x01\x02\x03", " "},  // a7 and the code 2 of zzz are control characters; a32 a blank
+    };
+    const std::unique_ptr<TS_PDFFont> three = dictionaries.Font(0);
+    for (const auto& c : cases) EXPECT_EQ(FontText(*three, c.bytes), c.text) << c.bytes;
+    EXPECT_EQ(three->Problems(), std::vector<std::string>{"the glyphs of codes 1, 2, 50 stand for characters below "
+                                                          "U+0020, which give no text"});
+    // The ToUnicode entry of a code comes first.
+    EXPECT_EQ(FontText(*dictionaries.Font(1), "()"), "ZB");
+    // Names of the glyph list keep their characters.
+    EXPECT_EQ(FontText(*dictionaries.Font(2), "ABC"), "\xCE\x91" "BA");
+
+    // The font's line is logged once, on its first use.
+    std::string log;
+    EXPECT_EQ(ReadPdf({"BT /F2 10 Tf (\\001\\(\\)) Tj ET", "BT /F2 10 Tf (\\001\\(\\)) Tj ET"}, &log,
+                      {"<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << " + differences +
+                       " >> >>"}),
+              "AB\nAB");
+    const std::string line = "on page 1: the glyphs of codes 1, 2, 50 stand for characters below U+0020";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("stand for characters"), log.rfind("stand for characters")) << log;
 }
 
 // Glyph widths in text space for a font size of 1, from /Widths (thousandths

@@ -38,7 +38,8 @@ using TS_LanguageSet = std::unordered_set<TS_Language::TS_Language_e, TS_Languag
 class TS_InputText : public TS_Base {
 public:
     // Takes the strings over (they are deleted with the text) and starts with
-    // the file's languages.
+    // the file's languages. Soft hyphens (U+00AD) inside a word are dropped
+    // from the strings' texts, for every input kind.
     TS_InputText(const std::vector<TS_InputString*>& strings, unsigned index, TS_InputFile* file);
     TS_InputText(const TS_InputText&) = delete;
     TS_InputText& operator=(const TS_InputText&) = delete;

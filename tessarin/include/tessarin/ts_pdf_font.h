@@ -5,10 +5,12 @@
 // code: its /ToUnicode map first, then the encoding the dictionary names
 // (or, for a font that names none, the encoding of its embedded Type 1
 // program or of the standard Symbol and ZapfDingbats fonts), then
-// StandardEncoding. The PDF library's own font objects are never made from
-// a file: its font factory crashes or exhausts memory on broken font
-// dictionaries. A broken dictionary is read here as far as it goes; the
-// rest is left out and told in Problems().
+// StandardEncoding; a glyph name the glyph list lacks gives the number of a
+// numbered name such as a65, or else the code itself, and a glyph that
+// stands for a control character gives no text. The PDF library's own font
+// objects are never made from a file: its font factory crashes or exhausts
+// memory on broken font dictionaries. A broken dictionary is read here as
+// far as it goes; the rest is left out and told in Problems().
 #ifndef TESSARIN_TS_PDF_FONT_H
 #define TESSARIN_TS_PDF_FONT_H
 
@@ -73,7 +75,9 @@ private:
     bool ReadBuiltInEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVecObjects* owner);
     void ReadSimpleWidths(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVecObjects* owner);
     void ReadCompositeWidths(const PoDoFo::PdfObject& descendant, PoDoFo::PdfVecObjects* owner);
-    void SetEncoding(unsigned char code, const std::u16string& text);
+    void SetEncoding(unsigned char code, std::u16string text);
+    // Tells the codes whose glyphs stood for control characters.
+    void TellControlCodes();
     bool ReadCMap(const PoDoFo::PdfObject& stream, const char* what, TS_PDFCMap& into, std::size_t& mappingBudget);
 
     std::string _name;
@@ -85,6 +89,7 @@ private:
     // more for the few glyph names that stand for several letters.
     std::array<char16_t, 256> _encoding{};
     std::vector<std::pair<unsigned char, std::u16string>> _encoding_longer;
+    std::array<bool, 256> _control{};  // codes whose glyphs stood for control characters
     std::array<double, 256> _simple_widths{};
     std::vector<WidthRange> _cid_widths;  // sorted by first
     double _default_width = 0.5;
