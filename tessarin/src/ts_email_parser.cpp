@@ -809,7 +809,13 @@ bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text
         HV_LogLine() << "************** RFC822 ******************" << std::endl;
         return AppendEnclosed(entity, text, depth);
     }
-    if (!IsAttachment(entity)) AppendBody(entity, text, IsText(type, "html"));
+    if (IsAttachment(entity)) return true;
+    // An enclosed message's own body is read when it is text, as a mail
+    // program shows it (so a part nested past the bound, marked as bytes
+    // before parsing, is not).
+    if (depth > 0 && entity.header().hasField("Content-Type") && !IsText(type, "plain") && !IsText(type, "html"))
+        return true;
+    AppendBody(entity, text, IsText(type, "html"));
     return true;
 }
 

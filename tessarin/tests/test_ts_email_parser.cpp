@@ -326,7 +326,8 @@ TEST(TSEmailParser, MissingFileFails) {
 // windows-1252); then "T" lines with the texts that follow it: all inline
 // text/plain parts, or without one the first text/html part as text, a
 // multipart that Python leaves undivided as one text, in the order of the
-// parts. Containers nested 32 levels deep or more are not walked.
+// parts; an enclosed message's own body only when it is text. Containers
+// nested 32 levels deep or more are not walked.
 const char* const kPythonWalk = R"PY(
 import re, sys
 from email import policy
@@ -439,7 +440,7 @@ def content(m, level):
         parts(m, "plain" if has_plain(m, level) else "html", {"html": False}, level)
     elif m.get_content_type() == "message/rfc822":
         enclosed(m, level)
-    elif not attachment(m):
+    elif not attachment(m) and (level == 0 or m.get_content_type() in ("text/plain", "text/html")):
         text(m, m.get_content_type() == "text/html")
 
 sys.setrecursionlimit(10000)
@@ -476,6 +477,14 @@ std::string Nested(unsigned depth) {
         message += "--b" + std::to_string(level) + "\nContent-Type: text/plain\n\nlevel" + std::to_string(level) +
                    "word\n--b" + std::to_string(level) + "--\n";
     return message;
+}
+
+// `depth` messages, each enclosing the next.
+std::string Enclosing(unsigned depth) {
+    std::string message;
+    for (unsigned level = 0; level < depth; ++level)
+        message += "From: sender" + std::to_string(level) + "@example.com\nContent-Type: message/rfc822\n\n";
+    return message + "From: last@example.com\n\ninnermostword\n";
 }
 
 // Each message reads as Python's email package parses it, walked by the
@@ -566,6 +575,8 @@ TEST(TSEmailParser, StructuresReadAsPythonWalksThem) {
          "header words in the unknown charset \"x-unknown\" are read as UTF-8, or as windows-1252 where they are "
          "not UTF-8"},
         {"nesting past the bound", Nested(40), "parts nested more than 32 levels deep are not read (the first near line"},
+        {"enclosed messages past the bound", Enclosing(40),
+         "parts nested more than 32 levels deep are not read (the first near line"},
     };
     for (const Case& c : cases) {
         ScratchDirectory dir("ts_email");
