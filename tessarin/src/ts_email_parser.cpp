@@ -465,9 +465,11 @@ private:
         return blanks;
     }
 
-    // A comment's text, nested comments' text included without their
-    // parentheses; a CR ends a level as a closing parenthesis does.
-    std::string Comment() {
+    // The text from the opening character at the position to one of `ends`,
+    // backslash escapes undone. In a comment (`nested`), a nested comment's
+    // text is included without its parentheses, and a CR ends a level as a
+    // closing parenthesis does.
+    std::string Delimited(const char* ends, bool nested = false) {
         std::string text;
         unsigned depth = 1;
         bool quoted = false;
@@ -476,12 +478,12 @@ private:
             if (quoted) {
                 text.push_back(c);
                 quoted = false;
-            } else if (c == ')' || c == '\r') {
+            } else if (In(c, ends)) {
                 if (--depth == 0) {
                     ++_pos;
                     break;
                 }
-            } else if (c == '(') {
+            } else if (nested && c == '(') {
                 ++depth;
             } else if (c == '\\') {
                 quoted = true;
@@ -492,26 +494,7 @@ private:
         return text;
     }
 
-    // The text between `open` and one of `ends`, backslash escapes undone.
-    std::string Delimited(const char* ends) {
-        std::string text;
-        bool quoted = false;
-        for (++_pos; _pos < _f.size(); ++_pos) {
-            const char c = _f[_pos];
-            if (quoted) {
-                text.push_back(c);
-                quoted = false;
-            } else if (In(c, ends)) {
-                ++_pos;
-                break;
-            } else if (c == '\\') {
-                quoted = true;
-            } else {
-                text.push_back(c);
-            }
-        }
-        return text;
-    }
+    std::string Comment() { return Delimited(")\r", true); }
 
     std::string Atom(bool phrase) {
         const std::size_t start = _pos;

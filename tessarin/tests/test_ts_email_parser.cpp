@@ -108,16 +108,9 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-// What Python's email package (default policy) makes of a message: the
-// decoded From, To, Cc, Bcc and Subject, the body that get_body(("plain",
-// "html")) picks (an HTML body as the text HTMLParser gives, without head,
-// style and script), and the attachments iter_attachments() lists. Each
-// value as hex on its own line: "H", "B" (the body's kind, then its text) and
-// "A" lines.
-const char* const kPythonEmail = R"PY(
-import re, sys
-from email import policy
-from email.parser import BytesParser
+// What both Python references share: HTML as the text HTMLParser gives,
+// without head, style and script, and text as UTF-8 hex.
+const std::string kPythonShared = R"PY(
 from html.parser import HTMLParser
 
 class Text(HTMLParser):
@@ -132,6 +125,19 @@ class Text(HTMLParser):
         if not self.skip: self.out.append(data)
 
 def hx(text): return text.encode("utf-8").hex()
+)PY";
+
+// What Python's email package (default policy) makes of a message: the
+// decoded From, To, Cc, Bcc and Subject, the body that get_body(("plain",
+// "html")) picks (an HTML body as the text HTMLParser gives, without head,
+// style and script), and the attachments iter_attachments() lists. Each
+// value as hex on its own line: "H", "B" (the body's kind, then its text) and
+// "A" lines.
+const std::string kPythonEmail = kPythonShared + R"PY(
+import re, sys
+from email import policy
+from email.parser import BytesParser
+
 
 with open(sys.argv[1], "rb") as f:
     msg = BytesParser(policy=policy.default).parse(f)
@@ -328,28 +334,15 @@ TEST(TSEmailParser, MissingFileFails) {
 // multipart that Python leaves undivided as one text, in the order of the
 // parts; an enclosed message's own body only when it is text. Containers
 // nested 32 levels deep or more are not walked.
-const char* const kPythonWalk = R"PY(
+const std::string kPythonWalk = kPythonShared + R"PY(
 import re, sys
 from email import policy
 from email.header import decode_header
 from email.parser import BytesParser
 from email.utils import getaddresses
-from html.parser import HTMLParser
 
 BOUND = 32
 
-class Text(HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.out, self.skip = [], 0
-    def handle_starttag(self, tag, attrs):
-        if tag in ("head", "style", "script"): self.skip += 1
-    def handle_endtag(self, tag):
-        if tag in ("head", "style", "script"): self.skip -= 1
-    def handle_data(self, data):
-        if not self.skip: self.out.append(data)
-
-def hx(text): return text.encode("utf-8").hex()
 
 def decoded(raw):
     out = []
