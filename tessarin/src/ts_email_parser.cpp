@@ -10,8 +10,13 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hv_utils/hv_logger.h"
+#include "tessarin/ts_email_structure.h"
 #include "tessarin/ts_exception.h"
 #include "tessarin/ts_input_file.h"
 #include "tessarin/ts_input_text.h"
@@ -22,8 +27,9 @@ namespace halvorn {
 
 namespace {
 
-// Nested multiparts deeper than this are not walked.
-constexpr unsigned kMaxPartDepth = 32;
+// Parts nested deeper than this are not walked; the message's structure is
+// bounded the same way before the library parses it.
+constexpr unsigned kMaxPartDepth = TS_EmailStructure::kMaxDepth;
 
 bool SameText(const std::string& a, const char* b) {
     const std::string other(b);
@@ -121,10 +127,31 @@ bool FromCharset(const std::string& bytes, const std::string& charset, icu::Unic
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+bool ValidUtf8(const std::string& bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("UTF-8", &status);
+    if (U_FAILURE(status)) return false;
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    const char* source = bytes.data();
+    const char* const limit = source + bytes.size();
+    UChar buffer[1024];
+    while (U_SUCCESS(status) && source < limit) {
+        UChar* target = buffer;
+        status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter, &target, buffer + 1024, &source, limit, nullptr, true, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) status = U_ZERO_ERROR;
+    }
+    ucnv_close(converter);
+    return U_SUCCESS(status);
+}
+
 // The encoded word "=?charset?B|Q?text?=" at `at`, decoded into `out`, and
 // the position after it; false when there is none there or it cannot be
-// decoded (an unknown charset, a bad encoding), so that it stays as written.
-bool EncodedWord(const std::string& raw, std::size_t at, icu::UnicodeString& out, std::size_t& end) {
+// decoded (a bad encoding), so that it stays as written. A charset ICU does
+// not know is added to `unknown`, and its bytes are read as UTF-8 when they
+// are UTF-8, else as windows-1252.
+bool EncodedWord(const std::string& raw, std::size_t at, icu::UnicodeString& out, std::size_t& end,
+                 std::vector<std::string>* unknown) {
     if (raw.compare(at, 2, "=?") != 0) return false;
     const std::size_t q1 = raw.find('?', at + 2);
     if (q1 == std::string::npos || q1 + 3 > raw.size() || raw[q1 + 2] != '?') return false;
@@ -145,7 +172,13 @@ bool EncodedWord(const std::string& raw, std::size_t at, icu::UnicodeString& out
     } else {
         return false;
     }
-    if (!FromCharset(bytes, charset, out)) return false;
+    if (!FromCharset(bytes, charset, out)) {
+        // A few names are enough to tell.
+        if (unknown != nullptr && unknown->size() < 4 &&
+            std::find(unknown->begin(), unknown->end(), charset) == unknown->end())
+            unknown->push_back(charset);
+        FromCharset(bytes, ValidUtf8(bytes) ? "UTF-8" : "windows-1252", out);
+    }
     end = q3 + 2;
     return true;
 }
@@ -274,7 +307,7 @@ bool BreaksLine(const std::string& tag) {
 
 }  // namespace
 
-icu::UnicodeString TS_EmailParser::DecodeHeader(const std::string& raw) {
+icu::UnicodeString TS_EmailParser::DecodeHeader(const std::string& raw, std::vector<std::string>* unknownCharsets) {
     icu::UnicodeString result;
     std::string plain;   // ordinary bytes not yet decoded
     std::string blanks;  // white space after the last word
@@ -289,7 +322,7 @@ icu::UnicodeString TS_EmailParser::DecodeHeader(const std::string& raw) {
     for (std::size_t i = 0; i < raw.size();) {
         icu::UnicodeString word;
         std::size_t end = 0;
-        if (raw[i] == '=' && EncodedWord(raw, i, word, end)) {
+        if (raw[i] == '=' && EncodedWord(raw, i, word, end, unknownCharsets)) {
             // White space between two encoded words is no part of the text.
             if (!afterEncoded) plain += blanks;
             blanks.clear();
@@ -383,6 +416,305 @@ icu::UnicodeString TS_EmailParser::HtmlText(const icu::UnicodeString& html) {
     return text;
 }
 
+
+namespace {
+
+// ------------------------------------------------------------- addresses
+
+// An address list read as Python's email.utils.getaddresses reads one: each
+// address with its display name, which for "root (Cron Daemon)" is the
+// comment; an address without a domain keeps its text. Comments and groups
+// are followed without recursion, so that no nesting can exhaust the stack.
+class AddressReader {
+public:
+    using Address = std::pair<std::string, std::string>;  // name, address
+
+    explicit AddressReader(const std::string& field) : _f(field) {}
+
+    void Read(std::vector<Address>& out) {
+        while (_pos < _f.size()) Next(out);
+    }
+
+private:
+    static bool In(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+    static bool AtomEnd(char c) { return In(c, "()<>@,:;.\"[] \t\r\n"); }
+    static bool PhraseEnd(char c) { return In(c, "()<>@,:;\"[] \t\r\n"); }
+
+    bool At(char c) const { return _pos < _f.size() && _f[_pos] == c; }
+
+    static std::string Joined(const std::vector<std::string>& parts) {
+        std::string s;
+        for (const std::string& p : parts) s += (s.empty() ? "" : " ") + p;
+        return s;
+    }
+
+    // White space and comments; the blanks skipped.
+    std::string Skip() {
+        std::string blanks;
+        while (_pos < _f.size()) {
+            const char c = _f[_pos];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                if (c == ' ' || c == '\t') blanks.push_back(c);
+                ++_pos;
+            } else if (c == '(') {
+                _comments.push_back(Comment());
+            } else {
+                break;
+            }
+        }
+        return blanks;
+    }
+
+    // The text from the opening character at the position to one of `ends`,
+    // backslash escapes undone. In a comment (`nested`), a nested comment's
+    // text is included without its parentheses, and a CR ends a level as a
+    // closing parenthesis does.
+    std::string Delimited(const char* ends, bool nested = false) {
+        std::string text;
+        unsigned depth = 1;
+        bool quoted = false;
+        for (++_pos; _pos < _f.size(); ++_pos) {
+            const char c = _f[_pos];
+            if (quoted) {
+                text.push_back(c);
+                quoted = false;
+            } else if (In(c, ends)) {
+                if (--depth == 0) {
+                    ++_pos;
+                    break;
+                }
+            } else if (nested && c == '(') {
+                ++depth;
+            } else if (c == '\\') {
+                quoted = true;
+            } else {
+                text.push_back(c);
+            }
+        }
+        return text;
+    }
+
+    std::string Comment() { return Delimited(")\r", true); }
+
+    std::string Atom(bool phrase) {
+        const std::size_t start = _pos;
+        while (_pos < _f.size() && !(phrase ? PhraseEnd(_f[_pos]) : AtomEnd(_f[_pos]))) ++_pos;
+        return _f.substr(start, _pos - start);
+    }
+
+    std::vector<std::string> Phrase() {
+        std::vector<std::string> words;
+        while (_pos < _f.size()) {
+            const char c = _f[_pos];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                ++_pos;
+            } else if (c == '"') {
+                words.push_back(Delimited("\"\r"));
+            } else if (c == '(') {
+                _comments.push_back(Comment());
+            } else if (PhraseEnd(c)) {
+                break;
+            } else {
+                words.push_back(Atom(true));
+            }
+        }
+        return words;
+    }
+
+    std::string Domain() {
+        std::string domain;
+        while (_pos < _f.size()) {
+            const char c = _f[_pos];
+            if (c == ' ' || c == '\t') {
+                ++_pos;
+            } else if (c == '(') {
+                _comments.push_back(Comment());
+            } else if (c == '[') {
+                domain += "[" + Delimited("]\r") + "]";
+            } else if (c == '.') {
+                ++_pos;
+                domain += ".";
+            } else if (c == '@') {
+                return std::string();  // two at signs: no address
+            } else if (AtomEnd(c)) {
+                break;
+            } else {
+                domain += Atom(false);
+            }
+        }
+        return domain;
+    }
+
+    static bool BlankOnly(const std::string& s) {
+        return s.find_first_not_of(" \t") == std::string::npos;
+    }
+
+    std::string AddrSpec() {
+        std::vector<std::string> local;
+        Skip();
+        while (_pos < _f.size()) {
+            bool keepBlanks = true;
+            const char c = _f[_pos];
+            if (c == '.') {
+                if (!local.empty() && BlankOnly(local.back())) local.pop_back();
+                local.push_back(".");
+                ++_pos;
+                keepBlanks = false;
+            } else if (c == '"') {
+                std::string quoted;
+                for (const char q : Delimited("\"\r")) {
+                    if (q == '\\' || q == '"') quoted.push_back('\\');
+                    quoted.push_back(q);
+                }
+                local.push_back("\"" + quoted + "\"");
+            } else if (AtomEnd(c)) {
+                if (!local.empty() && BlankOnly(local.back())) local.pop_back();
+                break;
+            } else {
+                local.push_back(Atom(false));
+            }
+            const std::string blanks = Skip();
+            if (keepBlanks && !blanks.empty()) local.push_back(blanks);
+        }
+        std::string spec;
+        for (const std::string& part : local) spec += part;
+        if (!At('@')) return spec;
+        ++_pos;
+        Skip();
+        const std::string domain = Domain();
+        return domain.empty() ? std::string() : spec + "@" + domain;
+    }
+
+    // The address inside <...>, any source route skipped.
+    std::string RouteAddr() {
+        bool route = false;
+        ++_pos;
+        Skip();
+        std::string address;
+        while (_pos < _f.size()) {
+            if (route) {
+                Domain();
+                route = false;
+            } else if (At('>')) {
+                ++_pos;
+                break;
+            } else if (At('@')) {
+                ++_pos;
+                route = true;
+            } else if (At(':')) {
+                ++_pos;
+            } else {
+                address = AddrSpec();
+                ++_pos;
+                break;
+            }
+            Skip();
+        }
+        return address;
+    }
+
+    void Tail() {
+        Skip();
+        if (At(',')) ++_pos;
+    }
+
+    // One address, or the start or end of a group.
+    void Next(std::vector<Address>& out) {
+        _comments.clear();
+        Skip();
+        if (_groups > 0 && At(';')) {
+            ++_pos;
+            --_groups;
+            Tail();
+            return;
+        }
+        const std::size_t start = _pos;
+        const std::vector<std::string> phrase = Phrase();
+        Skip();
+        if (_pos >= _f.size()) {
+            if (!phrase.empty()) out.emplace_back(Joined(_comments), phrase[0]);
+        } else if (At('.') || At('@')) {
+            // An address alone, read again from its start; the comments met
+            // so far stay, as Python keeps them.
+            _pos = start;
+            const std::string spec = AddrSpec();
+            out.emplace_back(Joined(_comments), spec);
+        } else if (At(':')) {
+            ++_pos;
+            ++_groups;
+            return;
+        } else if (At('<')) {
+            const std::string address = RouteAddr();
+            std::string name = Joined(phrase);
+            if (!_comments.empty()) name += " (" + Joined(_comments) + ")";
+            out.emplace_back(name, address);
+        } else if (!phrase.empty()) {
+            out.emplace_back(Joined(_comments), phrase[0]);
+        } else if (In(_f[_pos], "()<>@,:;.\"[]")) {
+            ++_pos;
+        }
+        Tail();
+    }
+
+    const std::string& _f;
+    std::size_t _pos = 0;
+    unsigned _groups = 0;
+    std::vector<std::string> _comments;
+};
+
+// The addresses of every field `name` of the header, each "Name <address>"
+// (the name quoted, as Python's formataddr quotes it, when it holds a
+// special character) or the address alone, joined by ", ".
+std::string Addresses(const mimetic::Header& header, const char* name) {
+    std::vector<AddressReader::Address> addresses;
+    for (const mimetic::Field& field : header)
+        if (field.name() == name) AddressReader(field.value()).Read(addresses);
+    std::string list;
+    for (const AddressReader::Address& a : addresses) {
+        if (a.second.empty()) continue;
+        if (!list.empty()) list += ", ";
+        if (a.first.empty()) {
+            list += a.second;
+            continue;
+        }
+        const bool quote = a.first.find_first_of("[]\\()<>@,:;\".") != std::string::npos;
+        std::string display;
+        for (const char c : a.first) {
+            if (c == '\\' || c == '"') display.push_back('\\');
+            display.push_back(c);
+        }
+        list += (quote ? "\"" + display + "\"" : display) + " <" + a.second + ">";
+    }
+    return list;
+}
+
+// ----------------------------------------------------------------- parts
+
+bool IsMessage(const mimetic::ContentType& type) {
+    return SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");
+}
+
+// A multipart whose boundary is missing or never occurs: the library keeps
+// its whole body as the preamble, and it is read as one text part.
+bool IsUndivided(const mimetic::MimeEntity& entity, const mimetic::ContentType& type) {
+    return type.isMultipart() && entity.body().parts().empty();
+}
+
+// Whether the multipart holds an inline text/plain part (or an undivided
+// multipart) outside its enclosed messages.
+bool HasPlain(const mimetic::MimeEntity& entity, unsigned depth) {
+    if (depth >= kMaxPartDepth) return false;
+    for (const mimetic::MimeEntity* part : entity.body().parts()) {
+        if (part == nullptr || IsAttachment(*part)) continue;
+        const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
+        if (IsText(type, "plain") || IsUndivided(*part, type)) return true;
+        if (type.isMultipart() && HasPlain(*part, depth + 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool TS_EmailParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
     if (_loaded) return false;
     _loaded = true;
@@ -394,15 +726,39 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
     HV_LogLine() << "Parsing as Email:" << file->Path() << std::endl;
     std::ifstream in(file->Path().c_str(), std::ios::binary);
     if (!in.is_open()) throw TS_Exception(__LINE__, __FILE__, "Failed to open e-mail file %s", file->Path().c_str());
-    mimetic::MimeEntity message(in);
+    TS_EmailPrepared& prepared = _prepared;
+    {
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TS_EmailStructure::Prepare(raw, prepared);
+    }
+    if (prepared.cutField)
+        HV_LogLine() << file->Path() << ": header fields longer than " << (TS_EmailStructure::kFieldLimit >> 20)
+                     << " MiB are cut to that length" << std::endl;
+    if (prepared.deepLine != 0)
+        TS_InputFileManager::TellUser(file->Path() + ": parts nested more than " +
+                                      std::to_string(TS_EmailStructure::kMaxDepth) +
+                                      " levels deep are not read (the first near line " +
+                                      std::to_string(prepared.deepLine) + ")");
     std::unique_ptr<TS_UString> text(new TS_UString());
+    _unknown_charsets.clear();
     try {
+        std::istringstream message_stream(prepared.text);
+        prepared.text = std::string();
+        mimetic::MimeEntity message(message_stream);
         if (!ParseMIME(message, *text))
             TS_InputFileManager::TellUser(file->Path() +
                                           ": the multipart message has no text/plain or text/html body; only its "
                                           "header is read");
     } catch (const std::exception& e) {
         throw TS_Exception(__LINE__, __FILE__, "Failed to read e-mail file %s: %s", file->Path().c_str(), e.what());
+    }
+    if (!_unknown_charsets.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < _unknown_charsets.size() && i < 3; ++i)
+            names += (i == 0 ? "\"" : ", \"") + _unknown_charsets[i] + "\"";
+        if (_unknown_charsets.size() > 3) names += " and others";
+        TS_InputFileManager::TellUser(file->Path() + ": header words in the unknown charset " + names +
+                                      " are read as UTF-8, or as windows-1252 where they are not UTF-8");
     }
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
@@ -413,43 +769,75 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
 }
 
 bool TS_EmailParser::ParseMIME(mimetic::MimeEntity& entity, TS_UString& text) {
-    HV_LogLine log;
     BuildHeader(entity, text);
+    return AppendContent(entity, text, 0);
+}
+
+bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
     const auto type = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type");
-    const bool rfc822 = SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");
     if (type.isMultipart()) {
-        log << "************** MULTIPART ******************" << std::endl
-            << std::endl
-            << "--" << type.param("boundary") << "--" << std::endl;
+        HV_LogLine() << "************** MULTIPART ******************" << std::endl
+                     << std::endl
+                     << "--" << TS_EmailStructure::Original(_prepared, type.param("boundary")) << "--" << std::endl;
+        if (IsUndivided(entity, type)) {
+            AppendUndivided(entity, text);
+            return true;
+        }
         // The plain parts as a mail program shows them; without one, the
-        // HTML part as text.
-        if (AppendTextParts(entity, text, "plain", 0)) return true;
-        return AppendTextParts(entity, text, "html", 0);
+        // HTML part as text. Enclosed messages in their places among them.
+        bool htmlTaken = false;
+        return AppendParts(entity, text, HasPlain(entity, depth) ? "plain" : "html", htmlTaken, depth);
     }
-    if (rfc822) {
-        log << "************** RFC822 ******************" << std::endl;
-    } else if (!IsAttachment(entity)) {
-        AppendBody(entity, text, IsText(type, "html"));
+    if (IsMessage(type)) {
+        HV_LogLine() << "************** RFC822 ******************" << std::endl;
+        return AppendEnclosed(entity, text, depth);
     }
+    if (IsAttachment(entity)) return true;
+    // An enclosed message's own body is read when it is text, as a mail
+    // program shows it (so a part nested past the bound, marked as bytes
+    // before parsing, is not).
+    if (depth > 0 && entity.header().hasField("Content-Type") && !IsText(type, "plain") && !IsText(type, "html"))
+        return true;
+    AppendBody(entity, text, IsText(type, "html"));
     return true;
 }
 
-bool TS_EmailParser::AppendTextParts(mimetic::MimeEntity& entity, TS_UString& text, const char* subtype,
-                                     unsigned depth) {
+bool TS_EmailParser::AppendEnclosed(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
+    if (depth >= kMaxPartDepth || entity.body().parts().empty() || entity.body().parts().front() == nullptr)
+        return false;
+    mimetic::MimeEntity& enclosed = *entity.body().parts().front();
+    text.append(u'\n');
+    BuildHeader(enclosed, text);
+    AppendContent(enclosed, text, depth + 1);
+    return true;
+}
+
+void TS_EmailParser::AppendUndivided(mimetic::MimeEntity& entity, TS_UString& text) {
+    text.append(u'\n');
+    AppendBytes(entity, entity.body().preamble() + entity.body().epilogue(), text, false);
+}
+
+bool TS_EmailParser::AppendParts(mimetic::MimeEntity& entity, TS_UString& text, const char* subtype,
+                                 bool& htmlTaken, unsigned depth) {
     if (depth >= kMaxPartDepth) return false;
     const bool html = std::strcmp(subtype, "html") == 0;
     bool found = false;
     for (mimetic::MimeEntity* part : entity.body().parts()) {
         if (part == nullptr || IsAttachment(*part)) continue;
         const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
-        if (type.isMultipart()) {
-            found = AppendTextParts(*part, text, subtype, depth + 1) || found;
-            if (found && html) return true;
-        } else if (IsText(type, subtype)) {
+        if (IsUndivided(*part, type)) {
+            if (html) continue;
+            AppendUndivided(*part, text);
+            found = true;
+        } else if (type.isMultipart()) {
+            found = AppendParts(*part, text, subtype, htmlTaken, depth + 1) || found;
+        } else if (IsMessage(type)) {
+            found = AppendEnclosed(*part, text, depth + 1) || found;
+        } else if (IsText(type, subtype) && !(html && htmlTaken)) {
             text.append(u'\n');
             AppendBody(*part, text, html);
             // Of the HTML parts only the first is the body.
-            if (html) return true;
+            htmlTaken = html;
             found = true;
         }
     }
@@ -457,7 +845,10 @@ bool TS_EmailParser::AppendTextParts(mimetic::MimeEntity& entity, TS_UString& te
 }
 
 void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text, bool html) {
-    const std::string& body = entity.body();
+    AppendBytes(entity, entity.body(), text, html);
+}
+
+void TS_EmailParser::AppendBytes(mimetic::MimeEntity& entity, const std::string& body, TS_UString& text, bool html) {
     const std::string mechanism =
         FieldValue<mimetic::ContentTransferEncoding>(entity.header(), "Content-Transfer-Encoding").mechanism();
     std::string decoded;
@@ -481,15 +872,15 @@ void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text, b
 
 void TS_EmailParser::BuildHeader(mimetic::MimeEntity& entity, TS_UString& text) {
     const mimetic::Header& header = entity.header();
-    // Address lists in the library's text form; encoded words are decoded
-    // after the addresses are parsed, so that what they hold cannot change
-    // how the list is read.
-    const icu::UnicodeString from = DecodeHeader(FieldValue<mimetic::MailboxList>(header, "From").str());
-    const icu::UnicodeString to = DecodeHeader(FieldValue<mimetic::AddressList>(header, "To").str());
-    const icu::UnicodeString cc = DecodeHeader(FieldValue<mimetic::AddressList>(header, "Cc").str());
-    const icu::UnicodeString bcc = DecodeHeader(FieldValue<mimetic::AddressList>(header, "Bcc").str());
+    // Encoded words are decoded after the addresses are read, so that what
+    // they hold cannot change how the list is read.
+    std::vector<std::string>* unknown = &_unknown_charsets;
+    const icu::UnicodeString from = DecodeHeader(Addresses(header, "From"), unknown);
+    const icu::UnicodeString to = DecodeHeader(Addresses(header, "To"), unknown);
+    const icu::UnicodeString cc = DecodeHeader(Addresses(header, "Cc"), unknown);
+    const icu::UnicodeString bcc = DecodeHeader(Addresses(header, "Bcc"), unknown);
     const icu::UnicodeString subject =
-        DecodeHeader(header.hasField("Subject") ? header.field("Subject").value() : std::string());
+        DecodeHeader(header.hasField("Subject") ? header.field("Subject").value() : std::string(), unknown);
     if (!from.isEmpty() && !to.isEmpty()) {
         text.append(from);
         text.append(TS_UString(" sent an email to "));

@@ -1,0 +1,53 @@
+// The raw message made ready for the e-mail library, in one linear pass over
+// its bytes. The library grows a header field's buffer 128 bytes at a time
+// (quadratic in the field's length), recurses once per nested part, cannot
+// see a delimiter line longer than its 4 KiB block, takes any line that
+// starts with a boundary for a delimiter, splits a multipart
+// without a boundary at every line that starts with "--", and ends every
+// enclosing multipart when an inner one lacks its closing delimiter. The
+// pass walks the message's structure as the library will and writes a copy
+// in which none of that happens:
+// - a leading mbox "From " line of a header block is dropped;
+// - every header field (with its folded lines) is cut to kFieldLimit bytes;
+// - a header line that is no field ends the header with an empty line, as
+//   the library would read it, and that line starts the body;
+// - every boundary is replaced by a short one that occurs nowhere in the
+//   message, in the parameter and in every delimiter line, a delimiter line
+//   being the boundary whole, as RFC 2046 has it, not any line that starts
+//   with it (a missing boundary never occurs: the body stays one text, as
+//   the library's preamble);
+// - a delimiter of an enclosing multipart closes the inner ones first;
+// - a part of a multipart/digest without a Content-Type is marked as the
+//   message/rfc822 it is by default;
+// - a multipart or enclosed message nested kMaxDepth levels deep or more is
+//   marked application/octet-stream, so that nobody walks into it.
+#ifndef TESSARIN_TS_EMAIL_STRUCTURE_H
+#define TESSARIN_TS_EMAIL_STRUCTURE_H
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+namespace halvorn {
+
+struct TS_EmailPrepared {
+    std::string text;          // the message to parse
+    bool cutField = false;     // a header field was longer than the bound
+    unsigned deepLine = 0;     // line of the first part nested past the bound; 0 when none
+    std::unordered_map<std::string, std::string> boundaries;  // each as written, by the one replacing it
+};
+
+class TS_EmailStructure {
+public:
+    static constexpr std::size_t kFieldLimit = std::size_t(1) << 20;
+    static constexpr unsigned kMaxDepth = 32;
+
+    static void Prepare(const std::string& raw, TS_EmailPrepared& prepared);
+    // The boundary as written for one that Prepare put in its place; the
+    // boundary itself for any other.
+    static const std::string& Original(const TS_EmailPrepared& prepared, const std::string& boundary);
+};
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_EMAIL_STRUCTURE_H
