@@ -13,6 +13,7 @@
 #include "kelvra/dynetml/dynetml_format.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/self_loops.h"
+#include "kelvra/notices.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/attribute_types.h"
 #include "kelvra/xml/yes_no_words.h"
@@ -35,6 +36,41 @@ bool parseWholeNumber(const std::string& text, double& value)
     char* end = nullptr;
     value = strtod_l(begin, &end, cLocale());
     return end != begin && end == begin + text.size();
+}
+
+// A link value, or a property value of a number type: the exact texts
+// "true" and "false" are 1 and 0, anything else C strtod's longest leading
+// number, 0 when there is none (stored files rely on it). `whole` tells
+// whether that number was the whole text, blanks after it aside. `text` is
+// zero-terminated at its end (and may hold a NUL before it).
+double numberValue(std::string_view text, bool& whole)
+{
+    whole = true;
+    if (text == "true") return 1.0;
+    if (text == "false") return 0.0;
+    char* end = nullptr;
+    const double value = strtod_l(text.data(), &end, cLocale());
+    const char* const last = text.data() + text.size();
+    whole = end != text.data();
+    for (; whole && end < last; ++end)
+        whole = *end == ' ' || *end == '\t' || *end == '\n' || *end == '\r' || *end == '\v' || *end == '\f';
+    return value;
+}
+
+// A value as a message shows it: on one line, and cut after 40 bytes (at
+// the start of a character).
+std::string shownValue(std::string_view text)
+{
+    constexpr std::size_t kShown = 40;
+    std::size_t length = text.size();
+    if (length > kShown) {
+        length = kShown;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    std::string shown(text.substr(0, length));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return length < text.size() ? shown + "..." : shown;
 }
 
 void storeCell(CSparseGraphT<float, float, SparseMatrixT<float> >& graph, int row, int column, float value)
@@ -663,8 +699,11 @@ void CDynetmlSaxReaderT<NET>::openGraphEdgeElement(const Element& element)
     if (parsing()) prefetchTargetsAhead(columns);
     double value = dn::DEFAULT_LINK_VALUE;
     std::string_view valueText;
-    if (element.findAttribute(valueName, valueText) && !valueText.empty())
-        value = kvr::util::toDouble(std::string(valueText));
+    if (element.findAttribute(valueName, valueText) && !valueText.empty()) {
+        bool whole = true;
+        value = numberValue(valueText, whole);
+        if (!whole) noteValue(linkValueNoted_, "link", valueText, value);
+    }
     pendingLink_ = PendingLink{target.text, target.length, targetHash, row, value};
     // During a parse the target is looked up once the next tag is scanned
     // (completeElement), by when its slot has arrived; the element and the
@@ -778,6 +817,17 @@ typename CDynetmlSaxReaderT<NET>::TrimmedId CDynetmlSaxReaderT<NET>::trimmedId(
 }
 
 template <class NET>
+void CDynetmlSaxReaderT<NET>::noteValue(bool& noted, const char* kind, std::string_view text, double value)
+{
+    if (noted) return;
+    noted = true;
+    const std::string& file = getFileName();
+    kvr::notice((file.empty() ? std::string("(stream)") : file) + ", line " + std::to_string(getLineNumber()) +
+                ": the " + kind + " value '" + shownValue(text) + "' is not a number; read as " +
+                kvr::util::toString(value));
+}
+
+template <class NET>
 void CDynetmlSaxReaderT<NET>::storeEdge(int row, int column, float value)
 {
     storeCell(*graph_, row, column, value);
@@ -864,6 +914,11 @@ void CDynetmlSaxReaderT<NET>::openPropertyElement(const Element& element)
     std::string value;
     if (!element.getAttribute(dn::ATTR_VALUE, value, false)) return;
     property_.setData(value);
+    if (property_.type == AttributeType::NUMBER || property_.type == AttributeType::CATEGORY_NUMBER) {
+        bool whole = true;
+        const double number = numberValue(value, whole);
+        if (!whole) noteValue(propertyValueNoted_, "property", value, number);
+    }
 
     switch (owner(PropertiesElement)) {
     case MetaMatrixElement: network().properties.add(property_); break;

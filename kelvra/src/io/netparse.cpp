@@ -154,14 +154,16 @@ std::vector<std::pair<kvr::GraphType, std::string> > graphFiles(const std::vecto
 }
 
 template <class WRITER, class NET>
-void writeGraphs(const WRITER& writer, const NET& network, const std::string& file, kvr::EFileType type)
+std::size_t writeGraphs(const WRITER& writer, const NET& network, const std::string& file, kvr::EFileType type)
 {
     // Every file name is formed, and checked, before the first file is written.
     std::vector<kvr::GraphType> graphTypes;
     graphTypes.reserve(network.graphs.size());
     for (const auto& graph : network.graphs) graphTypes.push_back(graph.id.type);
+    std::size_t written = 0;
     for (const auto& entry : graphFiles(graphTypes, file, type))
-        writer.write(network, kvr::GraphID(entry.first, kvr::string_lowercase()), entry.second);
+        written += writer.write(network, kvr::GraphID(entry.first, kvr::string_lowercase()), entry.second) ? 1 : 0;
+    return written;
 }
 
 }  // namespace netparse
@@ -409,9 +411,9 @@ template void kvr::netparse::getLabels<Labels>(const CNodeSet&, Labels&);
 #define KVR_NETPARSE_WRITERS(G)                                                                              \
     template void kvr::netparse::createNodeset<CNetworkT<G>, Labels>(CNetworkT<G>&, kvr::NodeSetID,         \
                                                                       const Labels&);                        \
-    template void kvr::netparse::writeGraphs<CNetParserDL<CNetworkT<G> >, CNetworkT<G> >(                    \
+    template std::size_t kvr::netparse::writeGraphs<CNetParserDL<CNetworkT<G> >, CNetworkT<G> >(             \
         const CNetParserDL<CNetworkT<G> >&, const CNetworkT<G>&, const std::string&, kvr::EFileType);        \
-    template void kvr::netparse::writeGraphs<CNetParserUcinet<CNetworkT<G> >, CNetworkT<G> >(                \
+    template std::size_t kvr::netparse::writeGraphs<CNetParserUcinet<CNetworkT<G> >, CNetworkT<G> >(         \
         const CNetParserUcinet<CNetworkT<G> >&, const CNetworkT<G>&, const std::string&, kvr::EFileType);    \
     template bool CNetParserDL<CNetworkT<G> >::write(const CNetworkT<G>&, const kvr::GraphID&,               \
                                                      const std::string&) const;                              \

@@ -32,22 +32,20 @@ void CNetworkT<G>::loadDynetml(const std::string& file, CNetworkT& target) const
 }
 
 template <class G>
-void CNetworkT<G>::save(const std::string& file, kvr::EFileType type) const
+bool CNetworkT<G>::save(const std::string& file, kvr::EFileType type) const
 {
     switch (type) {
         case kvr::DL:
-            kvr::netparse::writeGraphs(CNetParserDL<CNetworkT>(), *this, file, type);
-            return;
+            return kvr::netparse::writeGraphs(CNetParserDL<CNetworkT>(), *this, file, type) > 0;
         case kvr::UCINET:
-            kvr::netparse::writeGraphs(CNetParserUcinet<CNetworkT>(), *this, file, type);
-            return;
+            return kvr::netparse::writeGraphs(CNetParserUcinet<CNetworkT>(), *this, file, type) > 0;
         case kvr::VNA:
             CNetParserVna<CNetworkT>().write(*this, file);
-            return;
+            return true;
         case kvr::DYNETML: {
             CDynetmlWriterT<CNetworkT> writer;
             writer.write(*this, file);
-            return;
+            return true;
         }
         default:
             throw kvr_exception("Invalid file format.");
@@ -59,7 +57,7 @@ using DenseFloatNetwork = CNetworkT<CDenseGraphT<float, float> >;
 
 template void SparseFloatNetwork::load(const std::string&, kvr::EFileType);
 template void SparseFloatNetwork::loadDynetml(const std::string&, SparseFloatNetwork&) const;
-template void SparseFloatNetwork::save(const std::string&, kvr::EFileType) const;
+template bool SparseFloatNetwork::save(const std::string&, kvr::EFileType) const;
 template void DenseFloatNetwork::load(const std::string&, kvr::EFileType);
 template void DenseFloatNetwork::loadDynetml(const std::string&, DenseFloatNetwork&) const;
-template void DenseFloatNetwork::save(const std::string&, kvr::EFileType) const;
+template bool DenseFloatNetwork::save(const std::string&, kvr::EFileType) const;

@@ -29,6 +29,17 @@ void explainVna(kvr_exception& e, kvr::EFileType type, const std::string& file)
     if (type == kvr::VNA) e += "VNA files can be written but not read: " + file;
 }
 
+// A graph entry that adds no graph (a DL or UCINET file without data, a
+// DyNetML file without the graph) would leave a network without it, which
+// the run would measure and save as if nothing were missing. Only when the
+// graphs are read at all: a load of the nodes alone expects none.
+template <class Network, class Iterator>
+void requireGraph(const Network& network, Iterator added, const std::string& file, const kvr::GraphID& id)
+{
+    if (added == network.graphs.end() && network.loadOptions.loadGraphs)
+        throw kvr_exception(file + " holds no graph " + id.toString());
+}
+
 }  // namespace
 
 template <class G>
@@ -157,7 +168,9 @@ void CNetworkT<G>::create(const NetScript& script)
                         ++it;
                         continue;
                     }
-                    for (GraphsIterator graph = addGraph(read, it->first); graph != graphs.end(); ++graph) {
+                    const GraphsIterator added = addGraph(read, it->first);
+                    requireGraph(*this, added, fileName, it->first);
+                    for (GraphsIterator graph = added; graph != graphs.end(); ++graph) {
                         graph->properties.add(kvr::string_lowercase("file"), CData(fileName));
                         graph->matrixProperties = it->second.properties;
                     }
@@ -167,6 +180,7 @@ void CNetworkT<G>::create(const NetScript& script)
                 GraphsIterator added = graphs.end();
                 try {
                     added = addGraph(entry->first, entry->second.fileName, entry->second.fileType);
+                    requireGraph(*this, added, entry->second.fileName, entry->first);
                 } catch (kvr_exception& e) {
                     explainVna(e, entry->second.fileType, entry->second.fileName);
                     e += "Could not add the graph to the network: " + entry->first.toString();
@@ -185,15 +199,20 @@ void CNetworkT<G>::create(const NetScript& script)
 }
 
 template <class G>
-std::vector<kvr::GraphID> CNetworkT<G>::save(const NetScript& script) const
+NetScript::Saved CNetworkT<G>::save(const NetScript& script) const
 {
-    if (script.hasMetaSource) save(script.metaSource.fileName, script.metaSource.fileType);
-    // An entry that selects no graph is no error here; the caller learns
+    // A file that selects no graph is no error here; the caller learns
     // which, so that a run does not pass it over in silence.
-    std::vector<kvr::GraphID> unwritten;
-    for (const auto& entry : script.graphSources)
-        if (!save(entry.first, entry.second.fileName, entry.second.fileType)) unwritten.push_back(entry.first);
-    return unwritten;
+    NetScript::Saved saved;
+    if (script.hasMetaSource)
+        saved.metaSourceWritten = save(script.metaSource.fileName, script.metaSource.fileType);
+    for (const auto& entry : script.graphSources) {
+        if (save(entry.first, entry.second.fileName, entry.second.fileType))
+            ++saved.graphsWritten;
+        else
+            saved.unwrittenGraphs.push_back(entry.first);
+    }
+    return saved;
 }
 
 // The float networks, whose readers and writers exist for every format.
@@ -203,7 +222,7 @@ std::vector<kvr::GraphID> CNetworkT<G>::save(const NetScript& script) const
     template CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&, const std::string&,    \
                                                                  kvr::EFileType);                            \
     template void CNetworkT<G>::create(const NetScript&);                                                    \
-    template std::vector<kvr::GraphID> CNetworkT<G>::save(const NetScript&) const;
+    template NetScript::Saved CNetworkT<G>::save(const NetScript&) const;
 
 using SparseFloatGraph = CSparseGraphT<float, float, SparseMatrixT<float> >;
 using DenseFloatGraph = CDenseGraphT<float, float>;

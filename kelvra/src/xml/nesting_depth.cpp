@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/xml/entity_declarations.h"
 
 namespace kvr {
 namespace xml {
@@ -160,6 +161,7 @@ void checkFileNestingDepth(const std::string& fileName)
 void parseDocument(TiXmlDocument& document, const std::string& text, const std::string& name)
 {
     checkNestingDepth(text, name);
+    checkEntityDeclarations(text, name);
     document.Clear();
     document.Parse(padded(text.data(), text.size()).c_str(), nullptr, kEncoding);
 }
@@ -171,6 +173,7 @@ bool loadDocument(TiXmlDocument& document, const std::string& fileName)
     if (!in.is_open()) return document.LoadFile(fileName.c_str(), kEncoding);
     const std::string text = fileText(in);
     checkNestingDepth(text, fileName);
+    checkEntityDeclarations(text, fileName);
     // Parsed from a padded copy, which LoadFile cannot offer.
     document.Clear();
     document.SetValue(fileName);

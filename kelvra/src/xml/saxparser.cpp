@@ -9,6 +9,7 @@
 
 #include "kelvra/file_types.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/xml/entity_declarations.h"
 #include "kelvra/xml/yes_no_words.h"
 
 namespace kvr {
@@ -487,6 +488,24 @@ bool CSaxParser::ignore(const char* token) const
     return token == nullptr || token[0] == '!' || token[0] == '?';
 }
 
+void CSaxParser::refuseEntityDeclarations(const char* token, int line) const
+{
+    // A skipped tag ends at its first ">": the declaration's first tag holds
+    // the start of its internal subset, and each later declaration of the
+    // subset comes as a tag of its own.
+    const std::string_view text(token);
+    std::size_t found = std::string_view::npos;
+    if (text.compare(0, 7, "!ENTITY") == 0) {
+        found = 0;
+    } else if (text.compare(0, 8, "!DOCTYPE") == 0) {
+        const std::size_t inside = kvr::xml::entityDeclarationOffset(text.substr(8));
+        if (inside != std::string_view::npos) found = 8 + inside;
+    }
+    if (found == std::string_view::npos) return;
+    line += static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(found), '\n'));
+    throw kvr_exception(kvr::xml::entityDeclarationMessage(fileName_.empty() ? "(stream)" : fileName_, line));
+}
+
 namespace {
 
 struct TagDelimiters {
@@ -659,7 +678,10 @@ void CSaxParser::parse(std::istream& in)
             std::cout << tag << std::endl;
             std::cout << static_cast<long long>(in.tellg()) << std::endl;
         }
-        if (ignore(tag)) continue;
+        if (ignore(tag)) {
+            refuseEntityDeclarations(tag, scanner.tagLine());
+            continue;
+        }
 
         const std::size_t length = scanner.tagLength();
         if (tag[0] == '/') {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvra/io/graph_parser_ucinet.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/net_script.h"
 #include "kelvra/model/network.h"
@@ -366,7 +367,10 @@ TEST(NetworkFiles, ScriptSaveBuildAndErrors)
     talksSource.fileType = kvr::DL;
     script.graphSources.emplace(kvr::GraphID(agents, orgs, "member"), dl);
     script.graphSources.emplace(kvr::GraphID(agents, agents, "talks"), talksSource);
-    EXPECT_TRUE(net.save(script).empty());
+    const NetScript::Saved all = net.save(script);
+    EXPECT_TRUE(all.unwrittenGraphs.empty());
+    EXPECT_EQ(all.graphsWritten, 2u);
+    EXPECT_FALSE(all.metaSourceWritten);
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"member.dl", "talks.dl"}));
 
     // Entries that write nothing are answered in graph-id order; the others
@@ -383,7 +387,7 @@ TEST(NetworkFiles, ScriptSaveBuildAndErrors)
     skipping.graphSources.emplace(kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), "talks"), ucinet);
     dl.fileName = skipDir + "member.dl";
     skipping.graphSources.emplace(kvr::GraphID(agents, orgs, "member"), dl);
-    const std::vector<kvr::GraphID> skipped = net.save(skipping);
+    const std::vector<kvr::GraphID> skipped = net.save(skipping).unwrittenGraphs;
     ASSERT_EQ(skipped.size(), 2u);
     EXPECT_EQ(skipped[0].id, "absent");
     EXPECT_EQ(skipped[1].id, "talks");
@@ -430,4 +434,77 @@ TEST(NetworkFiles, ScriptSaveBuildAndErrors)
         ASSERT_EQ(e.context().size(), 1u);
         EXPECT_EQ(e.context()[0], "Unknown file type.");
     }
+}
+
+// A graph entry of a script that adds no graph fails the build with the file
+// and the graph id: a DyNetML file without the graph, a UCINET file of no
+// matrices. A load of the nodes alone (graphs switched off) expects none.
+TEST(NetworkFiles, ScriptEntryThatAddsNoGraphFails)
+{
+    const std::string dir = freshDir("script_no_graph");
+    const Net net = sampleNetwork();
+    net.save(dir + "sample.xml", kvr::DYNETML);
+    CGraphParserUcinet<Net::Graph>::Header empty;
+    empty.dimensionCount = 3;
+    empty.rowCount = 3;
+    empty.columnCount = 3;
+    empty.matrixCount = 0;
+    CGraphParserUcinet<Net::Graph>().writeHeader(dir + "empty.##h", empty);
+
+    struct Case {
+        std::string file;
+        kvr::EFileType type;
+        kvr::GraphID id;
+        std::vector<std::string> messages;  // outermost first
+    };
+    const std::vector<Case> cases = {
+        {dir + "sample.xml", kvr::DYNETML, kvr::GraphID(agents, agents, "absent"),
+         {dir + "sample.xml holds no graph absent"}},
+        {dir + "sample.xml", kvr::DYNETML, kvr::GraphID(orgs, orgs, ""),
+         {dir + "sample.xml holds no graph org x org"}},
+        {dir + "empty.##h", kvr::UCINET, kvr::GraphID(agents, agents, "g"),
+         {"Could not add the graph to the network: g", dir + "empty.##h holds no graph g"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messages.back());
+        NetScript script;
+        script.id = "s";
+        script.graphSources.emplace(c.id, NetScript::Source{c.file, c.type, {false, true, false, true}, {}});
+        Net built;
+        try {
+            built.create(script);
+            ADD_FAILURE() << "no error";
+        } catch (const kvr_exception& e) {
+            std::vector<std::string> messages{e.what()};
+            messages.insert(messages.end(), e.context().begin(), e.context().end());
+            EXPECT_EQ(messages, c.messages);
+        }
+        Net nodesOnly;
+        nodesOnly.loadOptions.loadGraphs = false;
+        EXPECT_NO_THROW(nodesOnly.create(script));
+        EXPECT_TRUE(nodesOnly.graphs.empty());
+    }
+}
+
+// A whole network without graphs gives no DL or UCINET file, and says so;
+// DyNetML writes its nodes.
+TEST(NetworkFiles, WholeNetworkWithoutGraphsWritesNoDlOrUcinetFile)
+{
+    const std::string dir = freshDir("no_graphs");
+    Net net;
+    net.addNodeSet(agents, 2);
+    EXPECT_FALSE(net.save(dir + "n.dl", kvr::DL));
+    EXPECT_FALSE(net.save(dir + "n", kvr::UCINET));
+    EXPECT_TRUE(filesIn(dir).empty());
+    NetScript script;
+    script.hasMetaSource = true;
+    script.metaSource.fileName = dir + "n.dl";
+    script.metaSource.fileType = kvr::DL;
+    const NetScript::Saved saved = net.save(script);
+    EXPECT_FALSE(saved.metaSourceWritten);
+    EXPECT_FALSE(saved.wroteAny());
+    script.metaSource.fileName = dir + "n.xml";
+    script.metaSource.fileType = kvr::DYNETML;
+    EXPECT_TRUE(net.save(script).wroteAny());
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"n.xml"}));
 }

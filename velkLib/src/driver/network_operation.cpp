@@ -36,14 +36,18 @@ std::string formatWord(kvr::EFileType type)
 
 namespace {
 
-// The line for a graph entry of an output that the engine wrote nothing for;
-// the engine passes such an entry over without an error.
-std::string unwrittenGraphLine(const INetCache::Network& network, const NetScript& script,
-                               const kvr::GraphID& id)
+// The start of the line for a file of an output that the engine wrote
+// nothing for; the engine passes such a file over without an error.
+std::string unwrittenFileStart(const NetScript& script, const NetScript::Source& source)
+{
+    return "Could not write the output meta-network: " + script.id + " to " + source.fileName + " (" +
+           formatWord(source.fileType) + "): ";
+}
+
+std::string unwrittenGraphLine(const INetCache::Network& network, const NetScript& script, const kvr::GraphID& id)
 {
     const NetScript::Source& source = script.graphSources.at(id);
-    const std::string line = "Could not write the output meta-network: " + script.id + " to " +
-                             source.fileName + " (" + formatWord(source.fileType) + "): ";
+    const std::string line = unwrittenFileStart(script, source);
     const std::string graph = id.toString();
     if (network.getGraph(id, false) == network.graphs.end())
         return line + "the network " + network.id + " has no graph " + graph;
@@ -58,11 +62,24 @@ std::string unwrittenGraphLine(const INetCache::Network& network, const NetScrip
 
 }  // namespace
 
-void saveOutputNetwork(IDriverOutput& out, const INetCache::Network& network, const NetScript& script)
+std::vector<std::string> unwrittenFileLines(const INetCache::Network& network, const NetScript& script,
+                                            const NetScript::Saved& saved)
 {
-    std::vector<kvr::GraphID> unwritten;
+    std::vector<std::string> lines;
+    // A whole network is written as one file per pair of node sets: a
+    // network without graphs gives no DL or UCINET file at all.
+    if (script.hasMetaSource && !saved.metaSourceWritten)
+        lines.push_back(unwrittenFileStart(script, script.metaSource) + "the network " + network.id +
+                        " has no graph");
+    for (const kvr::GraphID& id : saved.unwrittenGraphs) lines.push_back(unwrittenGraphLine(network, script, id));
+    return lines;
+}
+
+bool saveOutputNetwork(IDriverOutput& out, const INetCache::Network& network, const NetScript& script)
+{
+    NetScript::Saved saved;
     try {
-        unwritten = network.save(script);
+        saved = network.save(script);
     } catch (kvr_exception& error) {
         // The engine's message says only that the format is wrong; the user
         // needs the formats a whole meta-network can take.
@@ -74,7 +91,8 @@ void saveOutputNetwork(IDriverOutput& out, const INetCache::Network& network, co
                      formatWord(type) + ": " + script.metaSource.fileName;
         throw;
     }
-    for (const kvr::GraphID& id : unwritten) out.recordNotWritten(unwrittenGraphLine(network, script, id));
+    for (const std::string& line : unwrittenFileLines(network, script, saved)) out.recordNotWritten(line);
+    return saved.wroteAny();
 }
 
 bool hasAutoCreatedTransposes(const INetCache::Network& network)
@@ -136,8 +154,8 @@ void CNetworkOperation::append(const Network& network)
 
     switch (output.operation) {
         case CVelkScript::OutputMetaMatrix::NONE:
-            velk::driver::saveOutputNetwork(out, input, output.netScript);
-            log << (std::string("Saved network: ") + network.id) << velk::utils::endl;
+            if (velk::driver::saveOutputNetwork(out, input, output.netScript))
+                log << (std::string("Saved network: ") + network.id) << velk::utils::endl;
             break;
         case CVelkScript::OutputMetaMatrix::UNION: {
             CUnionNetworkT<Network> unionNetwork;
@@ -179,17 +197,17 @@ void CNetworkOperation::close()
             difference.onlyEdges = false;
             difference.compute(first, second, result);
             result.id = output.netScript.id;
-            velk::driver::saveOutputNetwork(out, result, output.netScript);
-            log << (std::string("Saved the difference network: ") + result.id) << velk::utils::endl;
+            if (velk::driver::saveOutputNetwork(out, result, output.netScript))
+                log << (std::string("Saved the difference network: ") + result.id) << velk::utils::endl;
             break;
         }
         case CVelkScript::OutputMetaMatrix::INTERSECT:
-            velk::driver::saveOutputNetwork(out, result, output.netScript);
-            log << (std::string("Saved the intersect network: ") + result.id) << velk::utils::endl;
+            if (velk::driver::saveOutputNetwork(out, result, output.netScript))
+                log << (std::string("Saved the intersect network: ") + result.id) << velk::utils::endl;
             break;
         case CVelkScript::OutputMetaMatrix::UNION:
-            velk::driver::saveOutputNetwork(out, result, output.netScript);
-            log << (std::string("Saved the union network: ") + result.id) << velk::utils::endl;
+            if (velk::driver::saveOutputNetwork(out, result, output.netScript))
+                log << (std::string("Saved the union network: ") + result.id) << velk::utils::endl;
             break;
         default:
             break;

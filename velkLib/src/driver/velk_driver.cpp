@@ -6,11 +6,13 @@
 #include <ctime>
 #include <exception>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "kelvra/containers.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 #include "kelvra/progress.h"
 #include "kelvra/xml/nesting_depth.h"
 #include "velk/reports/framework/report_factory.h"
@@ -375,6 +377,13 @@ bool CVelkDriver::runParsedScript()
     measureOutcomes.clear();
     everyNetworkMeasured = false;
     measureFilesWritten.clear();
+    // The readers' notes on the files they read (a value taken otherwise than
+    // written) reach the console and the log, each once: the reports' walks
+    // read the same files again.
+    std::set<std::string> noticed;
+    const kvr::NoticeRoute notices([&](const std::string& line) {
+        if (noticed.insert(line).second) println(line);
+    });
     const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
 
     // What the script asked for and the parse dropped, and the measure

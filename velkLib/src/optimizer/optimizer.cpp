@@ -3,11 +3,14 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/streams/out_stream.h"
+#include "velk/driver/network_operation.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/optimizer/graph_perturbation.h"
 #include "velk/optimizer/random_network.h"
@@ -138,7 +141,16 @@ void COptimizer::run()
     }
     run(network);
     try {
-        optimizedNetwork.save(script.output.network);
+        const NetScript& output = script.output.network;
+        // A file the save passes over (a graph the network lacks) is as
+        // unsaved as one it could not write.
+        const std::vector<std::string> unwritten =
+            velk::driver::unwrittenFileLines(optimizedNetwork, output, optimizedNetwork.save(output));
+        if (!unwritten.empty()) {
+            kvr_exception failure(unwritten.front());
+            for (std::size_t i = 1; i < unwritten.size(); ++i) failure += unwritten[i];
+            throw failure;
+        }
     } catch (kvr_exception& e) {
         e += "Could not save the optimized network.";
         throw;

@@ -224,3 +224,62 @@ TEST(NetworkOperation, GraphEntriesThatWriteNothingAreRecorded)
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"u.xml"}));
     }
 }
+
+// A save that writes no file (a DL or UCINET network without graphs, an
+// entry whose graph is missing) is recorded as not written, and the log
+// says "Saved ..." only for a save that wrote a file.
+TEST(NetworkOperation, SavesThatWriteNoFileAreRecordedAndNotLogged)
+{
+    struct Case {
+        const char* name;
+        int operation;
+        kvr::EFileType type;
+        std::vector<std::string> inputIds;
+        std::vector<Network> networks;
+        std::string graphEntry;               // a graph id for a DL entry; empty for none
+        std::vector<std::string> notWritten;  // the reasons, after "... to <file> (<format>): "
+        std::vector<std::string> files;
+        std::string logged;                   // empty: no "Saved" line
+    };
+    const Network nodesOnly = makeNetwork("n", {"x", "y"});
+    const std::vector<Case> cases = {
+        {"dl network without graphs", CVelkScript::OutputMetaMatrix::NONE, kvr::DL, {"n"}, {nodesOnly}, "",
+         {"the network n has no graph"}, {}, ""},
+        {"ucinet union without graphs", CVelkScript::OutputMetaMatrix::UNION, kvr::UCINET, {}, {nodesOnly}, "",
+         {"the network o has no graph"}, {}, ""},
+        {"dl network with a graph", CVelkScript::OutputMetaMatrix::NONE, kvr::DL, {"a"}, {networkA()}, "",
+         {}, {"o-agent-agent.dl"}, "Saved network: a"},
+        {"dynetml network without graphs", CVelkScript::OutputMetaMatrix::NONE, kvr::DYNETML, {"n"}, {nodesOnly}, "",
+         {}, {"o"}, "Saved network: n"},
+        {"a graph entry alone, its graph missing", CVelkScript::OutputMetaMatrix::NONE, kvr::DYNETML, {"a"},
+         {networkA()}, "nosuch", {"the network a has no graph nosuch"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        RecordingOutput out;
+        auto output = makeOutput("o", c.operation, dir.file("o"), c.inputIds);
+        output.netScript.metaSource.fileType = c.type;
+        std::string file = dir.file("o");
+        if (!c.graphEntry.empty()) {
+            output.netScript.hasMetaSource = false;
+            file = dir.file("entry.dl");
+            output.netScript.graphSources.emplace(agentGraph(c.graphEntry),
+                                                  NetScript::Source{file, kvr::DL, {false, true, false, true}, {}});
+        }
+        CNetworkOperation operation(out, output);
+        run(operation, c.networks);
+        std::vector<std::string> expected;
+        const std::string format = c.graphEntry.empty() ? velk::driver::formatWord(c.type) : "dl";
+        for (const std::string& reason : c.notWritten)
+            expected.push_back("Could not write the output meta-network: o to " + file + " (" + format + "): " + reason);
+        EXPECT_EQ(out.notWritten, expected);
+        EXPECT_EQ(dir.entries(), c.files);
+        const std::string log = out.logText.str();
+        if (c.logged.empty()) {
+            EXPECT_EQ(log.find("Saved"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+    }
+}

@@ -395,6 +395,29 @@ TEST(OptimizerMonteCarlo, WholeDocumentFormLoadsRunsAndSaves)
             EXPECT_FALSE(e.context().empty());
         }
     }
+
+    // An entry the save passes over (a graph the optimized network lacks)
+    // fails the save as a file that cannot be written does, even when the
+    // other entry is written.
+    in.metaSource.fileName = input;
+    out.hasMetaSource = false;
+    out.id = "best";
+    const std::string absent = test_support::tempPath(".dl", "optimizer_absent");
+    const std::string written = test_support::tempPath(".dl", "optimizer_g");
+    std::remove(absent.c_str());
+    out.graphSources.emplace(graphId("absent"), NetScript::Source{absent, kvr::DL, {false, true, false, true}, {}});
+    out.graphSources.emplace(graphId("g"), NetScript::Source{written, kvr::DL, {false, true, false, true}, {}});
+    try {
+        optimizer->run();
+        ADD_FAILURE() << "no exception for the entry that wrote nothing";
+    } catch (const kvr_exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not save the optimized network.");
+        EXPECT_EQ(std::vector<std::string>(e.context().begin(), e.context().end()),
+                  (std::vector<std::string>{"Could not write the output meta-network: best to " + absent +
+                                            " (dl): the network net optimized has no graph absent"}));
+    }
+    EXPECT_FALSE(test_support::readWholeFile(written).empty());
+    std::remove(written.c_str());
     std::remove(input.c_str());
     std::remove(output.c_str());
 }

@@ -10,6 +10,12 @@
 //
 // Property identities are used only while reading; they are not stored.
 //
+// A link value, or a property value of a number type, that is not a number
+// as a whole ("1,5", "abc") is read as its longest leading number (0 when
+// there is none; a link of value 0 gives no edge), and the first such value
+// of each kind is told as a notice (kvr/notices.h): "<file>, line L: the
+// link value '1,5' is not a number; read as 1".
+//
 // Instances (defined in the library):
 //   CDynetmlSaxReaderT<CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > > >
 //   CDynetmlSaxReaderT<CNetworkT<CDenseGraphT<float, float> > >
@@ -17,6 +23,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelvra/identifiers.h"
@@ -168,6 +175,9 @@ private:
     ElementType owner(ElementType container) const;
     NET& network() const;
     void storeEdge(int row, int column, float value);
+    // Tells once per parse and kind ("link", "property") of a value that is
+    // not a number as a whole, and what it was read as (kvr::notice).
+    void noteValue(bool& noted, const char* kind, std::string_view text, double value);
     // Looks up the target of `pendingLink_` and stores the link; `element`
     // is the link's, for the message of an unknown target.
     void storeLink(const Element& element);
@@ -188,6 +198,8 @@ private:
     typename NET::GraphsIterator graph_;
     bool inGraph_ = false;
     bool sawElement_ = false;
+    bool linkValueNoted_ = false;
+    bool propertyValueNoted_ = false;
 
     kvr::dynetml::NodeIdTable nodeIds_;                  // of the current node set
     kvr::NodeIdCaseLog caseMerges_{kvr::NodeIdCaseLog::MERGED};  // ids of the current node set merged

@@ -66,9 +66,10 @@ typename NET::GraphsIterator create(NET& network, const PARSER& parser);
 // character of an id is written as '_'. Two types that would form the same
 // name (ignoring case) are refused before any file is written:
 // "Two graph types would be saved to the same file <name>: <type> and
-// <type>."
+// <type>." Answers the number of files written (none for a network without
+// graphs).
 template <class WRITER, class NET>
-void writeGraphs(const WRITER& writer, const NET& network, const std::string& file, kvr::EFileType type);
+std::size_t writeGraphs(const WRITER& writer, const NET& network, const std::string& file, kvr::EFileType type);
 
 // The files of writeGraphs for graphs of these types (in list order): one
 // (graph type, file name) pair per distinct type, in order of first

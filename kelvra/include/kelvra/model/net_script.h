@@ -4,8 +4,10 @@
 // graph. Script readers fill it; the meta-network builds itself from it and
 // saves itself by it.
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kelvra/file_types.h"
 #include "kelvra/identifiers.h"
@@ -24,6 +26,16 @@ public:
     };
 
     using GraphSources = std::map<kvr::GraphID, Source>;
+
+    // What saving a network by a script wrote: its meta-network file (false
+    // also when the script names none), and its per-graph entries.
+    struct Saved {
+        bool metaSourceWritten = false;
+        std::size_t graphsWritten = 0;
+        std::vector<kvr::GraphID> unwrittenGraphs;  // entries that wrote nothing, in graph-id order
+
+        bool wroteAny() const { return metaSourceWritten || graphsWritten > 0; }
+    };
 
     std::string id;
     std::string date;             // given to the built network; script readers leave it empty

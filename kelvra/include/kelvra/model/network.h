@@ -32,11 +32,10 @@
 #include "kelvra/identifiers.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/model/dense_graph.h"
+#include "kelvra/model/net_script.h"
 #include "kelvra/model/node_columns.h"
 #include "kelvra/model/node_set.h"
 #include "kelvra/model/sparse_graph.h"
-
-class NetScript;
 
 template <class G>
 class CNetworkT {
@@ -211,8 +210,9 @@ public:
     void loadDynetml(const std::string& file, CNetworkT& target) const;
     // Writes the whole network: DL and UCINET as one file per graph type
     // (kvr::netparse::writeGraphs), DYNETML and VNA as one file; "Invalid
-    // file format." for other types.
-    void save(const std::string& file, kvr::EFileType type) const;
+    // file format." for other types. False when no file was written (DL and
+    // UCINET for a network without graphs).
+    bool save(const std::string& file, kvr::EFileType type) const;
     // Writes the graph `id`: CSV, DL and UCINET through the network writers
     // (with node ids as labels), DYNETML as a network of the graph and its
     // node sets, other types through the graph's own save. A missing graph
@@ -229,11 +229,13 @@ public:
     // Clears, then builds the network from the script: its meta-network file,
     // or else its per-graph entries in graph-id order (a DyNetML file named
     // by several entries is read once). The id and date become the script's.
-    // A failure leaves what was added so far.
+    // An entry that adds no graph fails with "<file> holds no graph <id>"
+    // (unless the load options leave graphs out). A failure leaves what was
+    // added so far.
     void create(const NetScript& script);
-    // Saves the script's meta-network file, then each per-graph entry;
-    // answers the ids of the entries that wrote nothing, in graph-id order.
-    std::vector<kvr::GraphID> save(const NetScript& script) const;
+    // Saves the script's meta-network file, then each per-graph entry, and
+    // answers what was written.
+    NetScript::Saved save(const NetScript& script) const;
 
 private:
     void leaveEmpty() noexcept

@@ -32,16 +32,17 @@ void checkNestingDepth(const std::string& text, const std::string& name);
 // (its loader reports that in its own words).
 void checkFileNestingDepth(const std::string& fileName);
 
-// Checks the text, then parses it into `document` as UTF-8 (TinyXML's own
-// errors are left in the document, as with a plain Parse). TinyXML reads up
-// to three bytes past a truncated UTF-8 sequence at the end of its text, so
-// it is given a copy with NUL bytes after the end.
+// Checks the text (its nesting, and that it declares no entities, as
+// kelvra/xml/entity_declarations.h says), then parses it into `document` as
+// UTF-8 (TinyXML's own errors are left in the document, as with a plain
+// Parse). TinyXML reads up to three bytes past a truncated UTF-8 sequence at
+// the end of its text, so it is given a copy with NUL bytes after the end.
 void parseDocument(TiXmlDocument& document, const std::string& text, const std::string& name);
 
-// Checks the file, then loads it into `document` as UTF-8 the way LoadFile
-// does (the document named after the file, CR LF and lone CR read as LF),
-// from a padded copy as above; returns whether it parsed without error.
-// A file that cannot be opened is left to LoadFile and its error.
+// Checks the file as above, then loads it into `document` as UTF-8 the way
+// LoadFile does (the document named after the file, CR LF and lone CR read
+// as LF), from a padded copy as above; returns whether it parsed without
+// error. A file that cannot be opened is left to LoadFile and its error.
 bool loadDocument(TiXmlDocument& document, const std::string& fileName);
 
 }  // namespace xml

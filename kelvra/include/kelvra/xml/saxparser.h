@@ -16,8 +16,9 @@
 //  - comments, CDATA sections, declarations and processing instructions are
 //    skipped up to their first ">".
 // A tag or a text of 100,000 characters or more, an empty tag "<>", a tag cut
-// off by the end of the input, a NUL byte in a tag and a malformed numeric
-// character reference are errors naming the file and line.
+// off by the end of the input, a NUL byte in a tag, a malformed numeric
+// character reference and an entity declaration (nothing would expand the
+// entity) are errors naming the file and line.
 
 #include <cstddef>
 #include <istream>
@@ -231,6 +232,10 @@ public:
 
     // True for a null token and for one starting with "!" or "?".
     bool ignore(const char* token) const;
+    // Throws "<file>, line L: entity declarations are not allowed" for a
+    // skipped token (from "!") that declares an entity: "!ENTITY", or a
+    // "!DOCTYPE" whose internal subset holds one. `line` is the token's.
+    void refuseEntityDeclarations(const char* token, int line) const;
 
     // Ends the running parse before its next tag (a callback calls this).
     void setStop(bool stop = true) { stop_ = stop; }

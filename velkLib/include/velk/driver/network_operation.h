@@ -7,6 +7,7 @@
 // "auto-create-transpose") never reach an output.
 
 #include <string>
+#include <vector>
 
 #include "kelvra/file_types.h"
 #include "kelvra/model/net_script.h"
@@ -67,10 +68,15 @@ namespace driver {
 std::string formatWord(kvr::EFileType type);
 // Saves the network as the script says; a whole meta-network refused for its
 // format gets the context line that names the formats it can be saved in.
-// Each graph entry that the save wrote nothing for is recorded on `out` as
-// not written, naming its file and why: the network has no such graph, or
-// the format chooses graphs by node sets the entry does not name.
-void saveOutputNetwork(IDriverOutput& out, const INetCache::Network& network, const NetScript& script);
+// Each file that the save wrote nothing for is recorded on `out` as not
+// written (unwrittenFileLines). True when a file was written.
+bool saveOutputNetwork(IDriverOutput& out, const INetCache::Network& network, const NetScript& script);
+// One line per file of the script that a save of the network wrote nothing
+// for, naming the file and why: a whole network without graphs (DL and
+// UCINET write a file per pair of node sets), a graph the network lacks, or
+// a format that chooses graphs by node sets the entry does not name.
+std::vector<std::string> unwrittenFileLines(const INetCache::Network& network, const NetScript& script,
+                                            const NetScript::Saved& saved);
 // A copy of the network without the graphs that key completion created.
 INetCache::Network copyWithoutAutoCreatedTransposes(const INetCache::Network& network);
 // Whether the network holds any graph that key completion created.
