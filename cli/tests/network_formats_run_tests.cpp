@@ -335,7 +335,7 @@ TEST(NetworkFormatsRun, DlHeadersAsOtherWritersWriteThem)
                      {{"g.dl", "dl n = 2\nformat = edgelist1\nlabels embedded::\ndata:\na b 1\n"}},
                      script(matrixInput("agent", "agent", "g", "g.dl", "dl"), "<matrix id=\"g\"/>"),
                      8,
-                     {"Could not add the graph to the network: g",
+                     {"Could not add the graph to the network: g", "g.dl, line 3",
                       "LABELS keyword followed by unrecognized token: embedded::"},
                      {},
                      {"degree.csv", "saved.xml"},
