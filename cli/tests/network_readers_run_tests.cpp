@@ -63,16 +63,15 @@ std::string readerScript(const ReaderCase& c)
            "filename=\"saved.xml\"/></metaMatrices></output></velkScript>";
 }
 
-bool hasConsecutiveLines(const ProcessRun& run, const std::vector<std::string>& expected)
-{
-    const std::vector<std::string> lines = run.lines();
-    for (std::size_t i = 0; i + expected.size() <= lines.size(); ++i) {
-        bool all = true;
-        for (std::size_t k = 0; k < expected.size() && all; ++k) all = lines[i + k] == expected[k];
-        if (all) return true;
-    }
-    return false;
-}
+using report_run::hasConsecutiveLines;
+
+// A graph whose names pandas and NetworkX write unquoted: brackets, a
+// leading apostrophe, and a blank (which NetworkX's Pajek writer quotes).
+const std::string kNamesGraph =
+    "G = nx.DiGraph()\n"
+    "G.add_edge('a[1]', \"'s-Hertogenbosch\", weight=2.5)\n"
+    "G.add_edge(\"'s-Hertogenbosch\", 'x y', weight=1.0)\n"
+    "G.add_edge('b', 'a[1]', weight=0.5)\n";
 
 // Prints, for every "<case> <form> <input> <saved>" of the command line,
 // the graphs the reference reads from the input ("<case> ref ...") and
@@ -291,12 +290,7 @@ TEST(NetworkReadersRun, CsvAsItsWritersWriteIt)
                  "'y']).to_csv(path)",
                  "", "csv2"),
         readable("pandas, names it writes unquoted", "g.csv", "csv", true,
-                 "G = nx.DiGraph()\n"
-                 "G.add_edge('a[1]', \"'s-Hertogenbosch\", weight=2.5)\n"
-                 "G.add_edge(\"'s-Hertogenbosch\", 'x y', weight=1.0)\n"
-                 "G.add_edge('b', 'a[1]', weight=0.5)\n"
-                 "nx.to_pandas_adjacency(G).to_csv(path)",
-                 "", "csv1"),
+                 kNamesGraph + "nx.to_pandas_adjacency(G).to_csv(path)", "", "csv1"),
         readable("R write.csv", "g.csv", "csv", true, "",
                  "\"\",\"p\",\"q\",\"r\"\n\"p\",0,1,0\n\"q\",0,0,2.5\n\"r\",1,0,0\n", "csv1"),
         readable("R write.csv, numeric names", "g.csv", "csv", true, "",
@@ -372,13 +366,8 @@ TEST(NetworkReadersRun, PajekByVertexNumberAndUcinetForms)
                  "", "pajek"),
         readable("igraph write_pajek, undirected without names", "g.net", "pajek", true,
                  "igraph.Graph([(0, 1), (1, 2), (2, 3)]).write_pajek(path)", "", "pajek"),
-        readable("NetworkX write_pajek", "g.net", "pajek", true,
-                 "G = nx.DiGraph()\n"
-                 "G.add_edge('a[1]', \"'s-Hertogenbosch\", weight=2.5)\n"
-                 "G.add_edge(\"'s-Hertogenbosch\", 'x y', weight=1.0)\n"
-                 "G.add_edge('b', 'a[1]', weight=0.5)\n"
-                 "nx.write_pajek(G, path)",
-                 "", "pajek"),
+        readable("NetworkX write_pajek", "g.net", "pajek", true, kNamesGraph + "nx.write_pajek(G, path)", "",
+                 "pajek"),
         readable("vertices out of order", "g.net", "pajek", true, "",
                  "*Vertices 3\n2 \"y\"\n1 \"x\"\n3 \"z\"\n*Arcs\n1 2 1.5\n3 1\n", "pajek"),
         readable("some vertices listed", "g.net", "pajek", true, "",

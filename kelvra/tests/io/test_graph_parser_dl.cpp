@@ -18,10 +18,13 @@
 #include <tuple>
 #include <vector>
 
-#include "test_support/python_runner.h"
+#include "format_test_support.h"
 #include "kelvra/io/graph_parser_dl.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
+#include "test_support/python_runner.h"
+
+using format_tests::errorLinesOf;
 
 namespace {
 
@@ -60,19 +63,6 @@ std::string errorOf(const std::function<void()>& f)
         f();
     } catch (const kvr_exception& e) {
         return e.context().empty() ? e.what() : e.context().back();
-    }
-    return "no exception";
-}
-
-// Every line of the error, outermost first.
-std::string errorLinesOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const kvr_exception& e) {
-        std::string text = e.what();
-        for (const std::string& line : e.context()) text += "\n" + line;
-        return text;
     }
     return "no exception";
 }
