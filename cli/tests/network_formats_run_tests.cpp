@@ -21,6 +21,7 @@
 #include "kelvra/io/graph_parser_ucinet.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
+#include "report_run_support.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 
@@ -95,17 +96,7 @@ std::vector<Finished> runAll(const std::vector<RunCase>& cases,
     return finished;
 }
 
-bool hasConsecutiveLines(const ProcessRun& run, const std::vector<std::string>& expected)
-{
-    const std::vector<std::string> lines = run.lines();
-    if (expected.empty()) return true;
-    for (std::size_t i = 0; i + expected.size() <= lines.size(); ++i) {
-        bool all = true;
-        for (std::size_t k = 0; k < expected.size() && all; ++k) all = lines[i + k] == expected[k];
-        if (all) return true;
-    }
-    return false;
-}
+using report_run::hasConsecutiveLines;
 
 // A node-level measure file: "[node],value" rows under ",[network]".
 std::vector<std::pair<std::string, double> > measureRows(const std::string& text)
@@ -335,7 +326,7 @@ TEST(NetworkFormatsRun, DlHeadersAsOtherWritersWriteThem)
                      {{"g.dl", "dl n = 2\nformat = edgelist1\nlabels embedded::\ndata:\na b 1\n"}},
                      script(matrixInput("agent", "agent", "g", "g.dl", "dl"), "<matrix id=\"g\"/>"),
                      8,
-                     {"Could not add the graph to the network: g",
+                     {"Could not add the graph to the network: g", "g.dl, line 3",
                       "LABELS keyword followed by unrecognized token: embedded::"},
                      {},
                      {"degree.csv", "saved.xml"},

@@ -30,6 +30,18 @@ inline std::string readFile(const fs::path& path) { return test_support::readWho
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Whether the run's console holds these lines one after the other.
+inline bool hasConsecutiveLines(const test_support::ProcessRun& run, const std::vector<std::string>& expected)
+{
+    const std::vector<std::string> lines = run.lines();
+    for (std::size_t i = 0; i + expected.size() <= lines.size(); ++i) {
+        bool all = true;
+        for (std::size_t k = 0; k < expected.size() && all; ++k) all = lines[i + k] == expected[k];
+        if (all) return true;
+    }
+    return false;
+}
+
 // One graph of a network file: id, source and target node classes (by
 // id), links. By default directed, without self-loops.
 struct GraphSpec {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "../model/graph_cells.h"
+#include "io_support.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
@@ -113,6 +114,21 @@ float narrowToFloat(double x)
     throw kvr_exception("Encountered an unexpected non-numeric value.");
 }
 
+// One whole decimal number (an empty token is 0).
+bool decimalValue(const char* token, double& value)
+{
+    value = 0.0;
+    if (*token == '\0') return true;
+    const char* end = token;
+    value = leadingDouble(token, &end);
+    return end != token && *end == '\0';
+}
+
+std::string counted(long long n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // The token after a keyword; the input may not end there.
 const char* argument(TokenStream& in, const std::string& keyword)
 {
@@ -134,8 +150,9 @@ std::string labelText(const std::string& label)
 {
     if (label.find_first_of(std::string("\n\r\0", 3)) != std::string::npos)
         throw kvr_exception("Label cannot be written to a DL file: " + label);
+    // A label spelled like "DATA:" would end a label list unquoted.
     const bool quote = label.empty() || label.find_first_of(" \t,=;") != std::string::npos ||
-                       label[0] == '"' || label[0] == '\'';
+                       label[0] == '"' || label[0] == '\'' || is(label.c_str(), "data:");
     if (!quote) return label;
     if (label.find('"') == std::string::npos) return '"' + label + '"';
     if (label.find('\'') == std::string::npos) return '\'' + label + '\'';
@@ -219,7 +236,8 @@ void storeCell(G& graph, int row, int col, const V& value)
 // one-mode layouts share one map for rows and columns.
 template <class G>
 struct CGraphParserDL<G>::LabelIndex {
-    LabelIndex(Header& header_, bool twoMode_) : header(header_), twoMode(twoMode_)
+    LabelIndex(Header& header_, bool twoMode_, const std::string& file_)
+        : header(header_), twoMode(twoMode_), file(file_)
     {
         for (std::size_t p = 0; p < header.rowLabels.size(); ++p)
             rows[header.rowLabels[p]] = static_cast<std::int64_t>(p) + 1;
@@ -228,27 +246,48 @@ struct CGraphParserDL<G>::LabelIndex {
                 cols[header.colLabels[p]] = static_cast<std::int64_t>(p) + 1;
     }
 
-    std::int64_t row(const char* token)
+    std::int64_t row(const char* token, const TokenStream& in)
     {
-        if (!header.rowLabelsEmbedded) return leadingInteger(token);
-        return lookup(rows, token, false);
+        if (!header.rowLabelsEmbedded) return number(token, header.rowCount, in);
+        return lookup(rows, token, false, header.rowCount, in);
     }
-    std::int64_t col(const char* token)
+    std::int64_t col(const char* token, const TokenStream& in)
     {
-        if (!header.colLabelsEmbedded) return leadingInteger(token);
-        return twoMode ? lookup(cols, token, true) : lookup(rows, token, false);
+        if (!header.colLabelsEmbedded) return number(token, header.colCount, in);
+        return twoMode ? lookup(cols, token, true, header.colCount, in)
+                       : lookup(rows, token, false, header.colCount, in);
     }
 
 private:
+    // A row or column number: a whole number from 1 to the count, as a
+    // prefix read would turn "2x" into 2 and "x" into no row at all.
+    std::int64_t number(const char* token, int count, const TokenStream& in) const
+    {
+        std::int64_t n = 0;
+        if (!kvr::io_support::wholeNumberInRange(token, count, n))
+            throw kvr::io_support::PlacedError(file, in.lineNumber(),
+                                               "the vertex number '" + std::string(token) +
+                                                   "' is not a whole number from 1 to " +
+                                                   std::to_string(count));
+        return n;
+    }
+
     // A new label gets the next number of its list and is appended to it
-    // (to both lists in the one-mode layouts).
-    std::int64_t lookup(std::unordered_map<std::string, std::int64_t>& map, const char* token, bool column)
+    // (to both lists in the one-mode layouts); a number beyond the count
+    // names a label the file did not declare.
+    std::int64_t lookup(std::unordered_map<std::string, std::int64_t>& map, const char* token, bool column,
+                        int count, const TokenStream& in)
     {
         std::string label(token);
         auto found = map.find(label);
-        if (found != map.end()) return found->second;
         std::vector<std::string>& list = column ? header.colLabels : header.rowLabels;
-        const std::int64_t index = static_cast<std::int64_t>(list.size()) + 1;
+        const std::int64_t index =
+            found != map.end() ? found->second : static_cast<std::int64_t>(list.size()) + 1;
+        if (index > count)
+            throw kvr::io_support::PlacedError(
+                file, in.lineNumber(),
+                "the label '" + label + "' is not among the " + counted(count, "label", "labels"));
+        if (found != map.end()) return index;
         if (twoMode) {
             list.push_back(label);
         } else {
@@ -261,6 +300,7 @@ private:
 
     Header& header;
     bool twoMode;
+    const std::string& file;
     std::unordered_map<std::string, std::int64_t> rows;
     std::unordered_map<std::string, std::int64_t> cols;
 };
@@ -365,18 +405,33 @@ void CGraphParserDL<G>::read(const std::string& path, const kvr::GraphID& id)
     clear();
     graphId = id;
     kvr::graphparse::TokenFileStream in(path);
-    in.delimiters = HEADER_DELIMITERS;
-    if (parseHeader(in)) parseData(in, graphs);
+    readInput(in, path);
 }
 
 template <class G>
-void CGraphParserDL<G>::read(std::istream& stream, const kvr::GraphID& id)
+void CGraphParserDL<G>::read(std::istream& stream, const kvr::GraphID& id, const std::string& name)
 {
     clear();
     graphId = id;
     TokenStream in(stream);
+    readInput(in, name);
+}
+
+template <class G>
+void CGraphParserDL<G>::readInput(TokenStream& in, const std::string& name)
+{
+    sourceName_ = name;
+    sizeLine = 0;
     in.delimiters = HEADER_DELIMITERS;
-    if (parseHeader(in)) parseData(in, graphs);
+    bool data = false;
+    kvr::io_support::readAtPlace(
+        name, [&] { return in.lineNumber(); },
+        [&] {
+            data = parseHeader(in);
+            if (data) parseData(in, graphs);
+        });
+    // A header alone is no graph: the file was cut or its keyword misspelt.
+    if (!data) throw kvr_exception(name + " has no data: section");
 }
 
 template <class G>
@@ -426,21 +481,21 @@ bool CGraphParserDL<G>::parseHeader(TokenStream& in)
                 throw kvr_exception(std::string("DIAGONAL keyword followed by invalid token: ") + value);
         } else if (is(token, "n")) {
             header.rowCount = header.colCount = countArgument(in, token);
+            sizeLine = in.lineNumber();
         } else if (is(token, "nr")) {
             header.rowCount = countArgument(in, token);
+            sizeLine = in.lineNumber();
         } else if (is(token, "nc")) {
             header.colCount = countArgument(in, token);
+            sizeLine = in.lineNumber();
         } else if (is(token, "nm")) {
             header.matrixCount = countArgument(in, token);
         } else if (is(token, "labels:")) {
             if (header.rowCount == 0 || header.colCount == 0)
                 throw kvr_exception(
                     "DL file must contain dimension keywords (N, NR, NC) before specifying labels.");
-            for (int i = 0; i < header.rowCount; ++i) {
-                std::string label = readLabel(in);
-                header.rowLabels.push_back(label);
-                header.colLabels.push_back(std::move(label));
-            }
+            readLabelList(in, header.rowCount, header.rowCount == header.colCount ? "n" : "nr",
+                          header.rowLabels, &header.colLabels);
         } else if (is(token, "labels")) {
             const char* value = argument(in, token);
             if (!isEmbedded(value))
@@ -458,7 +513,7 @@ bool CGraphParserDL<G>::parseHeader(TokenStream& in)
             const char* value = argument(in, token);
             if (!is(value, "labels:"))
                 throw kvr_exception(std::string("MATRIX keyword followed by unrecognized token: ") + value);
-            for (int i = 0; i < header.matrixCount; ++i) header.matrixLabels.push_back(readLabel(in));
+            readLabelList(in, header.matrixCount, "nm", header.matrixLabels);
         }
         // Any other token (the leading "DL", a title, an unknown keyword's
         // value) is passed over.
@@ -492,7 +547,7 @@ void CGraphParserDL<G>::parseRowToken(TokenStream& in)
     const char* token = argument(in, "ROW");
     if (is(token, "labels:")) {
         if (header.rowCount == 0) throw kvr_exception("Number of rows not specified before labels.");
-        for (int i = 0; i < header.rowCount; ++i) header.rowLabels.push_back(readLabel(in));
+        readLabelList(in, header.rowCount, "nr", header.rowLabels);
     } else if (is(token, "labels")) {
         const char* value = argument(in, "ROW LABELS");
         if (!isEmbedded(value))
@@ -509,7 +564,7 @@ void CGraphParserDL<G>::parseColToken(TokenStream& in)
     const char* token = argument(in, "COL");
     if (is(token, "labels:")) {
         if (header.colCount == 0) throw kvr_exception("Number of columns not specified before labels.");
-        readColLabels(in, true);
+        readLabelList(in, header.colCount, "nc", header.colLabels);
     } else if (is(token, "labels")) {
         const char* value = argument(in, "COL LABELS");
         if (!isEmbedded(value))
@@ -538,17 +593,75 @@ void CGraphParserDL<G>::readColLabels(TokenStream& in, bool keep)
 }
 
 template <class G>
+void CGraphParserDL<G>::readLabelList(TokenStream& in, int count, const char* countName,
+                                      std::vector<std::string>& labels, std::vector<std::string>* copy)
+{
+    for (int i = 0; i < count; ++i) {
+        const char* token = in.next();
+        if (token == nullptr) throw kvr_exception("Could not read a label.");
+        // A list cut short runs into the data; a label named so is quoted.
+        if (!in.lastTokenQuoted() && is(token, "data:"))
+            throw kvr::io_support::PlacedError(
+                sourceName_, in.lineNumber(),
+                counted(i, "label", "labels") + " for " + countName + " = " + std::to_string(count));
+        labels.emplace_back(token);
+        if (copy != nullptr) copy->emplace_back(token);
+    }
+}
+
+template <class G>
 bool CGraphParserDL<G>::parseValue(const char* token, double& value) const
 {
-    if (token == nullptr) throwNonNumeric();
-    if (*token == '\0') {
-        value = 0.0;
-        return false;
-    }
-    const char* end = token;
-    value = leadingDouble(token, &end);
-    if (end == token || *end != '\0') throwNonNumeric();
+    if (token == nullptr || !decimalValue(token, value)) throwNonNumeric();
     return value != 0.0 || std::isnan(value);
+}
+
+template <class G>
+std::string CGraphParserDL<G>::matrixWords() const
+{
+    const std::string size = std::to_string(header.rowCount) + " × " + std::to_string(header.colCount);
+    const int n = header.matrixCount;
+    std::string words = n == 1 ? "a " + size + " matrix" : std::to_string(n) + " matrices of " + size;
+    if (header.format == LOWERHALF) words = (n == 1 ? "the lower half of " : "the lower halves of ") + words;
+    if (header.format == UPPERHALF) words = (n == 1 ? "the upper half of " : "the upper halves of ") + words;
+    if (header.diagonalAbsent) words += " without the diagonal";
+    return words;
+}
+
+template <class G>
+bool CGraphParserDL<G>::nextMatrixValue(TokenStream& in, double& value)
+{
+    const char* token = in.next();
+    if (token == nullptr)
+        throw kvr::io_support::PlacedError(sourceName_, lastValueLine_,
+                                           counted(valuesRead_, "value", "values") + " for " + matrixWords());
+    ++valuesRead_;
+    lastValueLine_ = in.lineNumber();
+    return parseValue(token, value);
+}
+
+template <class G>
+void CGraphParserDL<G>::checkNothingLeft(TokenStream& in)
+{
+    // Rows may wrap or share lines, so only the count tells a value too many.
+    // A header of no matrix reads no data at all.
+    if (header.matrixCount < 1 || in.next() == nullptr) return;
+    const long long line = in.lineNumber();
+    long long total = valuesRead_ + 1;
+    while (in.next() != nullptr) ++total;
+    throw kvr::io_support::PlacedError(sourceName_, line,
+                                       counted(total, "value", "values") + " for " + matrixWords());
+}
+
+template <class G>
+void CGraphParserDL<G>::checkNoFurtherEntry(TokenStream& in)
+{
+    for (const char* token = in.first(); token != nullptr; token = in.first())
+        if (!endOfMatrix(token))
+            throw kvr::io_support::PlacedError(sourceName_, in.lineNumber(),
+                                               "data beyond the " +
+                                                   counted(header.matrixCount, "matrix", "matrices") +
+                                                   " the header declares");
 }
 
 template <class G>
@@ -578,6 +691,9 @@ void CGraphParserDL<G>::parseData(TokenStream& in, std::vector<G>& out)
 {
     if (header.rowCount <= 0 || header.colCount <= 0) throw kvr_exception("Rows or columns not specified");
     if (dataDelimiterFlag != 0) in.delimiters = DATA_DELIMITERS;
+    valuesRead_ = 0;
+    lastValueLine_ = in.lineNumber();
+    endedAtMarker_ = false;
     checkGraphAllocation(header.format == BLOCKMATRIX ? 1 : header.matrixCount);
     switch (header.format) {
         case FULLMATRIX:
@@ -619,7 +735,9 @@ void CGraphParserDL<G>::setEdge(G& graph, int row, int col, const EdgeValue& val
 template <class G>
 bool CGraphParserDL<G>::endOfMatrix(const char* token)
 {
-    return token != nullptr && (std::strcmp(token, "|") == 0 || std::strcmp(token, "#") == 0 || is(token, "DATA:"));
+    // R's sna package writes "!" between the matrices of a stack.
+    return token != nullptr && (std::strcmp(token, "|") == 0 || std::strcmp(token, "#") == 0 ||
+                                std::strcmp(token, "!") == 0 || is(token, "DATA:"));
 }
 
 template <class G>
@@ -641,10 +759,11 @@ void CGraphParserDL<G>::parseFullMatrix(TokenStream& in, std::vector<G>& out)
             for (int j = 0; j < cols; ++j) {
                 if (j == i && header.diagonalAbsent) continue;
                 double value = 0.0;
-                if (parseValue(in.next(), value)) storeCell(graph, i, j, edgeValue(value));
+                if (nextMatrixValue(in, value)) storeCell(graph, i, j, edgeValue(value));
             }
         }
     }
+    checkNothingLeft(in);
 }
 
 template <class G>
@@ -669,7 +788,7 @@ void CGraphParserDL<G>::parseHalf(TokenStream& in, std::vector<G>& out, bool low
             for (int j = first; j <= last; ++j) {
                 if (j == i && header.diagonalAbsent) continue;
                 double value = 0.0;
-                if (!parseValue(in.next(), value)) continue;
+                if (!nextMatrixValue(in, value)) continue;
                 // With NR and NC different a cell or its mirror may lie
                 // outside the matrix: the range check reports it.
                 const EdgeValue edge = edgeValue(value);
@@ -678,6 +797,7 @@ void CGraphParserDL<G>::parseHalf(TokenStream& in, std::vector<G>& out, bool low
             }
         }
     }
+    checkNothingLeft(in);
 }
 
 template <class G>
@@ -801,7 +921,7 @@ void CGraphParserDL<G>::fillBlockMatrix(G& graph, int firstRow, int lastRow, con
 template <class G>
 void CGraphParserDL<G>::parseNodelist(TokenStream& in, std::vector<G>& out, bool twoMode)
 {
-    LabelIndex labels(header, twoMode);
+    LabelIndex labels(header, twoMode, sourceName_);
     CellBuffer cells;
     const EdgeValue one = edgeValue(1.0);
     for (int m = 0; m < header.matrixCount; ++m) {
@@ -810,17 +930,20 @@ void CGraphParserDL<G>::parseNodelist(TokenStream& in, std::vector<G>& out, bool
         initGraph(graph, m);
         try {
             // One entry per line: the row, then its columns.
-            for (const char* token = in.first(); token != nullptr && !endOfMatrix(token); token = in.first()) {
-                const std::int64_t row = labels.row(token);
+            const char* token = in.first();
+            for (; token != nullptr && !endOfMatrix(token); token = in.first()) {
+                const std::int64_t row = labels.row(token, in);
                 for (const char* col = in.parseNextToken(); col != nullptr; col = in.parseNextToken())
-                    cells.set(graph, row - 1, labels.col(col) - 1, one);
+                    cells.set(graph, row - 1, labels.col(col, in) - 1, one);
             }
+            endedAtMarker_ = token != nullptr;
         } catch (...) {
             cells.flush(graph);
             throw;
         }
         cells.flush(graph);
     }
+    if (endedAtMarker_) checkNoFurtherEntry(in);
 }
 
 template <class G>
@@ -838,28 +961,29 @@ void CGraphParserDL<G>::parseNodelist2(TokenStream& in, std::vector<G>& out)
 template <class G>
 void CGraphParserDL<G>::parseEdgelistMatrix(TokenStream& in, G& graph, LabelIndex& labels, CellBuffer& cells)
 {
-    for (const char* token = in.first(); token != nullptr && !endOfMatrix(token); token = in.first()) {
-        const std::int64_t row = labels.row(token);
+    const char* token = in.first();
+    for (; token != nullptr && !endOfMatrix(token); token = in.first()) {
+        const std::int64_t row = labels.row(token, in);
         // The column stands on the same line or first on the next one.
         const char* colToken = in.parseNextToken();
         if (colToken == nullptr) colToken = in.first();
         if (colToken == nullptr) throw kvr_exception("Unexpected end of the DL file: an edge has no column.");
-        const std::int64_t col = labels.col(colToken);
+        const std::int64_t col = labels.col(colToken, in);
+        // The tokens after the value stay unread, as comments would.
         const char* valueToken = in.parseNextToken();
         double value = 1.0;
-        if (valueToken != nullptr) {
-            const char* end = valueToken;
-            value = leadingDouble(valueToken, &end);
-            if (end == valueToken) value = 0.0;
-        }
+        if (valueToken != nullptr && !decimalValue(valueToken, value))
+            throw kvr::io_support::PlacedError(sourceName_, in.lineNumber(),
+                                               "the value '" + std::string(valueToken) + "' is not a number");
         cells.set(graph, row - 1, col - 1, edgeValue(value));
     }
+    endedAtMarker_ = token != nullptr;
 }
 
 template <class G>
 void CGraphParserDL<G>::parseEdgelist(TokenStream& in, std::vector<G>& out, bool twoMode)
 {
-    LabelIndex labels(header, twoMode);
+    LabelIndex labels(header, twoMode, sourceName_);
     CellBuffer cells;
     for (int m = 0; m < header.matrixCount; ++m) {
         out.emplace_back();
@@ -873,6 +997,7 @@ void CGraphParserDL<G>::parseEdgelist(TokenStream& in, std::vector<G>& out, bool
         }
         cells.flush(graph);
     }
+    if (endedAtMarker_) checkNoFurtherEntry(in);
 }
 
 template <class G>

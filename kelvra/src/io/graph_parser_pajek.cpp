@@ -1,6 +1,7 @@
 #include "kelvra/io/graph_parser_pajek.h"
 
 #include <climits>
+#include <cstring>
 
 #include "io_support.h"
 #include "kelvra/io/read_limits.h"
@@ -67,8 +68,14 @@ void CGraphParserPajek<G>::read(const std::string& file, const kvr::GraphID& id)
     clear();
     graphId = id;
     kvr::graphparse::TokenFileStream in(file);
-    in.delimiters = " []\t\n\r";
-    parse(in);
+    // Brackets are no delimiters: NetworkX writes a[1] unquoted as a name.
+    in.delimiters = " \t\n\r";
+    // An apostrophe opens a name only when the line closes it.
+    in.closedQuotesOnly = "'";
+    sourceName_ = file;
+    verticesLine = 0;
+    kvr::io_support::readAtPlace(
+        file, [&] { return in.lineNumber(); }, [&] { parse(in); });
 }
 
 template <class G>
@@ -101,11 +108,51 @@ void CGraphParserPajek<G>::parse(TokenStream& in)
     }
 }
 
+namespace {
+
+// The token without the brackets around it (time marks such as [1-3]); a
+// bracket inside a name stays, and so does a closing one that closes it.
+char* withoutBrackets(char* token)
+{
+    while (*token == '[') ++token;
+    std::size_t length = std::strlen(token);
+    long long open = 0;
+    long long close = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        open += token[i] == '[';
+        close += token[i] == ']';
+    }
+    while (length > 0 && token[length - 1] == ']' && close > open) {
+        token[--length] = '\0';
+        --close;
+    }
+    return token;
+}
+
+}  // namespace
+
+template <class G>
+char* CGraphParserPajek<G>::nextToken(TokenStream& in)
+{
+    for (;;) {
+        char* token = in.parseNextToken();
+        if (token == nullptr || in.lastTokenQuoted()) return token;
+        token = withoutBrackets(token);
+        if (*token != '\0') return token;
+    }
+}
+
 template <class G>
 char* CGraphParserPajek<G>::getNextLine(TokenStream& in)
 {
     for (;;) {
         char* token = in.first();
+        if (token != nullptr && !in.lastTokenQuoted()) {
+            token = withoutBrackets(token);
+            // A line of brackets alone holds no token.
+            if (*token == '\0') token = nextToken(in);
+            if (token == nullptr) continue;
+        }
         if (token == nullptr || token[0] != '%') return token;
     }
 }
@@ -145,10 +192,10 @@ bool CGraphParserPajek<G>::isNextSection(const char* token, Section& section) co
 template <class G>
 void CGraphParserPajek<G>::parseNumberOfVertices(TokenStream& in)
 {
-    const char* first = in.parseNextToken();
+    const char* first = nextToken(in);
     const std::string firstText = first != nullptr ? first : "";
     const long long n = atoi64(first);
-    const char* second = in.parseNextToken();
+    const char* second = nextToken(in);
     long long rows = n;
     long long columns = n;
     header.oneMode = second == nullptr;
@@ -183,21 +230,37 @@ template <class G>
 typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseVerticesSection(TokenStream& in)
 {
     parseNumberOfVertices(in);
+    verticesLine = in.lineNumber();
     createDefaultLabels();
-    long long index = 0;
+    const std::size_t count = header.oneMode ? static_cast<std::size_t>(header.rowCount)
+                                             : static_cast<std::size_t>(header.rowCount) + header.columnCount;
+    std::vector<long long> lines(count, 0);
     for (;;) {
         Section section = NONE;
-        if (isNextSection(getNextLine(in), section)) return section;
-        parseVertex(in, index++);
+        const char* number = getNextLine(in);
+        if (isNextSection(number, section)) return section;
+        parseVertex(in, number, lines);
     }
 }
 
 template <class G>
-void CGraphParserPajek<G>::parseVertex(TokenStream& in, long long index)
+void CGraphParserPajek<G>::parseVertex(TokenStream& in, const char* number, std::vector<long long>& lines)
 {
-    // The vertex number (already read) is not consulted: the line's
-    // position tells which vertex it describes.
-    if (const char* label = in.parseNextToken()) setLabel(index, label);
+    // A line describes the vertex its number names, wherever it stands:
+    // writers may list vertices in any order, or only some of them.
+    std::int64_t vertex = 0;
+    if (!kvr::io_support::wholeNumberInRange(number, static_cast<std::int64_t>(lines.size()), vertex))
+        throw kvr::io_support::PlacedError(
+            sourceName_, in.lineNumber(),
+            "'" + std::string(number) + "' is not a vertex number from 1 to " + std::to_string(lines.size()));
+    long long& line = lines[static_cast<std::size_t>(vertex - 1)];
+    if (line != 0)
+        throw kvr::io_support::PlacedError(sourceName_, in.lineNumber(),
+                                           "vertex " + std::to_string(vertex) +
+                                               " is listed twice (first on line " + std::to_string(line) +
+                                               ")");
+    line = in.lineNumber();
+    if (const char* label = nextToken(in)) setLabel(vertex - 1, label);
 }
 
 template <class G>
@@ -218,8 +281,8 @@ void CGraphParserPajek<G>::setLabel(long long index, const std::string& label)
 template <class G>
 kvr::GraphID CGraphParserPajek<G>::parseGraphId(TokenStream& in)
 {
-    const char* first = in.parseNextToken();
-    const char* second = first != nullptr ? in.parseNextToken() : nullptr;
+    const char* first = nextToken(in);
+    const char* second = first != nullptr ? nextToken(in) : nullptr;
     std::string text = graphId.toString();
     if (first != nullptr) text += first;
     if (second != nullptr) text += "-" + std::string(second);
@@ -259,8 +322,8 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgesOrArcsSec
         Section next = NONE;
         const char* source = getNextLine(in);
         if (isNextSection(source, next)) return next;
-        const char* target = in.parseNextToken();
-        const char* value = target != nullptr ? in.parseNextToken() : nullptr;
+        const char* target = nextToken(in);
+        const char* value = target != nullptr ? nextToken(in) : nullptr;
         addEdge(source, target, value, section == ARCS, graphs[graph]);
     }
 }
@@ -274,7 +337,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgeslistOrArc
         Section next = NONE;
         const char* source = getNextLine(in);
         if (isNextSection(source, next)) return next;
-        while (const char* target = in.parseNextToken())
+        while (const char* target = nextToken(in))
             addEdge(source, target, nullptr, section == ARCSLIST, graphs[graph]);
     }
 }
@@ -288,7 +351,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseMatrixSection(
         const char* token = getNextLine(in);
         if (isNextSection(token, next)) return next;
         for (long long column = 0; token != nullptr && column < header.columnCount;
-             ++column, token = in.parseNextToken()) {
+             ++column, token = nextToken(in)) {
             double value = 0;
             if (parseValue(token, value))
                 setEdge(graphs[graph], row, column, kvr::io_support::narrowToFloat(value));

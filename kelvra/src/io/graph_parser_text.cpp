@@ -1,11 +1,12 @@
 #include "kelvra/io/graph_parser_text.h"
 
 #include <climits>
-#include <limits>
 #include <cmath>
 #include <iostream>
 #include <istream>
+#include <limits>
 #include <ostream>
+#include <unordered_set>
 
 #include "../model/graph_cells.h"
 #include "io_support.h"
@@ -90,19 +91,73 @@ void CGraphParserT<G>::read(std::istream& stream, G& graph, const std::string& n
     read(in, graph, name);
 }
 
+// What one read holds while it goes on.
+template <class G>
+struct CGraphParserT<G>::Reading {
+    Rows rows;
+    long long firstLine = 0;
+    // The first line's fields (column, text).
+    std::vector<std::pair<long long, std::string> > firstFields;
+    // A first line with an empty corner: which form the file has is known
+    // once a further line begins with an empty cell (an empty cell at all,
+    // when the labels are numbers), or at the end; until then its lines
+    // are held.
+    bool pending = false;
+    bool strict = false;
+    std::size_t labelsFrom = 0;
+    std::vector<Line> lines;
+};
+
 template <class G>
 void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const std::string& name)
 {
     rowLabels.clear();
     columnLabels.clear();
+    rowLines.clear();
+    columnsLine = 0;
     in.delimiters.assign(1, delimiter);
+    if (delimiter == ',') {
+        // RFC 4180: 's-Hertogenbosch, as pandas writes it unquoted, is a name.
+        in.quotes = "\"";
+        in.quotedFieldsOwnTheirDelimiter = true;
+    }
     sourceName_ = name;
 
-    Rows rows;
+    Reading reading;
+    Rows& rows = reading.rows;
+    // Settles the form of a file whose first line has an empty corner.
+    const auto settle = [&](bool corner) {
+        reading.pending = false;
+        if (corner) {
+            for (std::size_t i = reading.labelsFrom; i < reading.firstFields.size(); ++i)
+                columnLabels.push_back(std::move(reading.firstFields[i].second));
+            rows.columns = static_cast<int>(columnLabels.size());
+        } else {
+            readFirstLineAsBefore(reading);
+        }
+        for (Line& line : reading.lines) appendLine(line, corner || !line.firstIsNumber, rows);
+        reading.lines.clear();
+    };
     try {
-        readFirstLine(in, rows);
-        if (!rows.cells.empty() || !columnLabels.empty()) {
-            while (char* token = in.first()) readLine(token, in, rows);
+        readFirstLine(in, reading);
+        if (reading.pending || !rows.cells.empty() || !columnLabels.empty()) {
+            while (char* token = in.first()) {
+                Line line;
+                parseLine(token, in, line);
+                if (reading.pending) {
+                    if (line.beginsEmpty || (reading.strict && line.hasEmpty)) {
+                        settle(false);
+                    } else {
+                        const bool bad = line.bad;
+                        reading.lines.push_back(std::move(line));
+                        // Both forms fail at this line at the latest.
+                        if (bad) settle(true);
+                        continue;
+                    }
+                }
+                appendLine(line, !line.firstIsNumber, rows);
+            }
+            if (reading.pending) settle(true);
         }
     } catch (...) {
         // The rows read before the error stay in the graph.
@@ -118,84 +173,204 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
 }
 
 template <class G>
-void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Rows& rows)
+void CGraphParserT<G>::checkSeparator(const kvr::graphparse::TokenStream& in) const
 {
-    char* first = in.first();
-    if (first == nullptr) return;  // no token at all: an empty matrix
+    // A spreadsheet's semicolons or tabs would read as one long cell per line.
+    bool quoted = false;
+    char other = '\0';
+    for (const char c : in.currentLine()) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            if (c == ',') return;
+            if (other == '\0' && (c == ';' || c == '\t')) other = c;
+        }
+    }
+    if (other != '\0')
+        throw kvr_exception(sourceName_ + " is not comma-separated (its first line holds " +
+                            (other == ';' ? std::string("';'") : std::string("a tab")) +
+                            "): a CSV graph is an adjacency matrix with commas between cells");
+}
 
-    std::vector<Cell> cells;
-    if (rowLabelMode != 1 && isNumberToken(first)) {
-        rows.columns = readLineEdges(first, in, cells, 0);
-        appendGraphRow(cells, rows);
+template <class G>
+void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& reading)
+{
+    char* token = in.first();
+    if (token == nullptr) return;  // no token at all: an empty matrix
+    if (delimiter == ',') checkSeparator(in);
+    reading.firstLine = in.lineNumber();
+    columnsLine = reading.firstLine;
+
+    std::vector<std::pair<long long, std::string> >& fields = reading.firstFields;
+    long long column = 0;
+    bool trailingEmpty = false;
+    for (; token != nullptr; token = in.parseNextToken()) {
+        column += in.skippedDelimiters;
+        if (column >= INT_MAX) throw kvr_exception("Too many columns in a delimited text file.");
+        fields.emplace_back(column, token);
+        trailingEmpty = in.lastTokenEndedByDelimiter();
+        ++column;
+    }
+
+    // The corner of a labelled matrix: an empty first cell, labels after it.
+    const std::size_t from = fields[0].first > 0 ? 0 : 1;
+    const bool corner = delimiter == ',' && rowLabelMode != 1 &&
+                        (fields[0].first > 0 || kvr::io_support::isEmptyCell(fields[0].second.c_str())) &&
+                        from < fields.size();
+    if (corner) {
+        double number = 0.0;
+        const std::string& label = fields[from].second;
+        const bool numbers = !kvr::io_support::isEmptyCell(label.c_str()) &&
+                             kvr::io_support::cellNumber(label.c_str(), number);
+        bool holds = true;
+        if (numbers) {
+            // Numbers as labels only when nothing else of the line is empty
+            // and no two are the same: a blank diagonal or an empty first
+            // column of an unlabelled matrix reads as before.
+            std::unordered_set<std::string> seen;
+            for (std::size_t i = from; i < fields.size() && holds; ++i)
+                holds = fields[i].first == static_cast<long long>(i - from + 1) &&
+                        !kvr::io_support::isEmptyCell(fields[i].second.c_str()) &&
+                        seen.insert(fields[i].second).second;
+            holds = holds && !trailingEmpty;
+        }
+        if (holds) {
+            reading.pending = true;
+            reading.strict = numbers;
+            reading.labelsFrom = from;
+            return;
+        }
+    }
+    readFirstLineAsBefore(reading);
+}
+
+template <class G>
+void CGraphParserT<G>::readFirstLineAsBefore(Reading& reading)
+{
+    const auto& fields = reading.firstFields;
+    Rows& rows = reading.rows;
+    const std::string& first = fields[0].second;
+    if (rowLabelMode != 1 && isNumberToken(first.c_str())) {
+        Line line = lineOf(fields, reading.firstLine);
+        rows.columns = static_cast<int>(line.fields);
+        appendLine(line, false, rows, false);
         return;
     }
-    std::string label(first);
-    const long long labelFields = in.skippedDelimiters + 1;
-    char* second = in.parseNextToken();
-    if (second != nullptr && columnLabelMode != 1 && isNumberToken(second)) {
-        rowLabels.push_back(std::move(label));
-        rows.columns = readLineEdges(second, in, cells, labelFields);
-        appendGraphRow(cells, rows);
+    if (fields.size() > 1 && columnLabelMode != 1 && isNumberToken(fields[1].second.c_str())) {
+        Line line = lineOf(fields, reading.firstLine);
+        rows.columns = static_cast<int>(line.fields - line.firstColumn - 1);
+        appendLine(line, true, rows, false);
         return;
     }
     // The column-label line.
-    columnLabels.push_back(std::move(label));
-    for (char* token = second; token != nullptr; token = in.parseNextToken()) columnLabels.emplace_back(token);
-    if (columnLabels.size() > static_cast<std::size_t>(INT_MAX))
-        throw kvr_exception("Too many columns in a delimited text file.");
+    for (const auto& field : fields) columnLabels.push_back(field.second);
     rows.columns = static_cast<int>(columnLabels.size());
 }
 
 template <class G>
-void CGraphParserT<G>::readLine(char* token, kvr::graphparse::TokenStream& in, Rows& rows)
+bool CGraphParserT<G>::addCell(Line& line, long long column, const char* text) const
 {
-    if (verbose) std::cout << "line " << rows.cells.size() + 1 << std::endl;
-    long long labelFields = 0;
-    if (rowLabelMode == 1 || !isNumberToken(token)) {
-        rowLabels.emplace_back(token);
-        labelFields = in.skippedDelimiters + 1;
-        token = in.parseNextToken();
+    if (column >= INT_MAX) throw kvr_exception("Too many columns in a delimited text file.");
+    double number = 0.0;
+    // A word read as 0 would turn an edge list or a misaligned row into a
+    // wrong matrix without a word; the file's own column is named.
+    if (!kvr::io_support::cellNumber(text, number)) {
+        line.bad = true;
+        line.badColumn = column;
+        line.badText = kvr::io_support::trimmedCell(text);
+        line.fields = column + 1;
+        return false;
     }
-    std::vector<Cell> cells;
-    const int m = readLineEdges(token, in, cells, labelFields);
-    const int n = rows.columns;
-    if (m != n && !cells.empty() && cells.back().first >= n)
-        throw kvr_exception("Parsed an inconsistent number of columns: row " +
-                            decimal(static_cast<long long>(rows.cells.size())) + " has " + decimal(m) +
-                            " columns rather than " + decimal(n));
-    appendGraphRow(cells, rows);
+    Edge value{};
+    if (storedEdge(number, value)) line.cells.emplace_back(static_cast<int>(column), std::move(value));
+    line.fields = column + 1;
+    return true;
 }
 
 template <class G>
-int CGraphParserT<G>::readLineEdges(char* token, kvr::graphparse::TokenStream& in, std::vector<Cell>& cells,
-                                    long long labelFields)
+typename CGraphParserT<G>::Line CGraphParserT<G>::lineOf(
+    const std::vector<std::pair<long long, std::string> >& fields, long long number) const
 {
-    cells.clear();
-    long long column = 0;
-    while (token != nullptr) {
+    Line line;
+    line.number = number;
+    line.first = fields[0].second;
+    line.firstColumn = fields[0].first;
+    line.firstIsNumber = rowLabelMode != 1 && isNumberToken(line.first.c_str());
+    line.fields = line.firstColumn + 1;
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        if (!addCell(line, fields[i].first, fields[i].second.c_str())) break;
+    return line;
+}
+
+template <class G>
+void CGraphParserT<G>::parseLine(char* token, kvr::graphparse::TokenStream& in, Line& line) const
+{
+    line.number = in.lineNumber();
+    line.first = token;
+    line.firstColumn = in.skippedDelimiters;
+    line.firstIsNumber = rowLabelMode != 1 && isNumberToken(token);
+    line.beginsEmpty = line.firstColumn > 0 || kvr::io_support::isEmptyCell(token);
+    line.hasEmpty = line.beginsEmpty;
+    line.fields = line.firstColumn + 1;
+    bool trailingEmpty = in.lastTokenEndedByDelimiter();
+    long long column = line.fields;
+    for (char* text = in.parseNextToken(); text != nullptr; text = in.parseNextToken()) {
         column += in.skippedDelimiters;
-        if (column >= INT_MAX) throw kvr_exception("Too many columns in a delimited text file.");
-        double number = 0.0;
-        // A word read as 0 would turn an edge list or a misaligned row into
-        // a wrong matrix without a word; the file's own column is named.
-        if (!kvr::io_support::cellNumber(token, number))
-            throw kvr_exception("Encountered a non-numeric value in " + sourceName_ + ", line " +
-                                decimal(in.lineNumber()) + ", column " + decimal(labelFields + column + 1) + ": " +
-                                kvr::io_support::trimmedCell(token));
-        Edge value{};
-        if (storedEdge(number, value)) cells.emplace_back(static_cast<int>(column), std::move(value));
-        token = in.parseNextToken();
+        line.hasEmpty = line.hasEmpty || in.skippedDelimiters > 0 || kvr::io_support::isEmptyCell(text);
+        trailingEmpty = in.lastTokenEndedByDelimiter();
+        if (!addCell(line, column, text)) return;
         ++column;
     }
-    return static_cast<int>(column);
+    line.hasEmpty = line.hasEmpty || trailingEmpty;
 }
 
 template <class G>
-void CGraphParserT<G>::appendGraphRow(std::vector<Cell>& cells, Rows& rows)
+void CGraphParserT<G>::appendLine(Line& line, bool labelled, Rows& rows, bool echo)
+{
+    if (echo && verbose) std::cout << "line " << rows.cells.size() + 1 << std::endl;
+    std::vector<Cell> cells;
+    long long offset = 0;
+    if (labelled) {
+        rowLabels.push_back(std::move(line.first));
+        offset = line.firstColumn + 1;
+        cells = std::move(line.cells);
+        for (Cell& cell : cells) cell.first -= static_cast<int>(offset);
+    } else {
+        double number = 0.0;
+        kvr::io_support::cellNumber(line.first.c_str(), number);
+        Edge value{};
+        cells.reserve(line.cells.size() + 1);
+        if (storedEdge(number, value))
+            cells.emplace_back(static_cast<int>(line.firstColumn), std::move(value));
+        for (Cell& cell : line.cells) cells.push_back(std::move(cell));
+    }
+    if (line.bad) throwNonNumeric(line.number, line.badColumn + 1, line.badText);
+    const long long m = line.fields - offset;
+    const int n = rows.columns;
+    if (m != n && !cells.empty() && cells.back().first >= n) {
+        kvr_exception e("Parsed an inconsistent number of columns: row " +
+                        decimal(static_cast<long long>(rows.cells.size())) + " has " + decimal(m) +
+                        " columns rather than " + decimal(n));
+        e += kvr::io_support::placeText(sourceName_, line.number);
+        throw e;
+    }
+    appendGraphRow(cells, rows, line.number);
+}
+
+template <class G>
+void CGraphParserT<G>::throwNonNumeric(long long line, long long column, const std::string& cell) const
+{
+    throw kvr_exception("Encountered a non-numeric value in " + sourceName_ + ", line " + decimal(line) +
+                        ", column " + decimal(column) + ": " + cell);
+}
+
+template <class G>
+void CGraphParserT<G>::appendGraphRow(std::vector<Cell>& cells, Rows& rows, long long line)
 {
     if (rows.cells.size() >= static_cast<std::size_t>(INT_MAX))
         throw kvr_exception("Too many rows in a delimited text file.");
     rows.cells.push_back(std::move(cells));
+    rowLines.push_back(line);
     cells.clear();
 }
 

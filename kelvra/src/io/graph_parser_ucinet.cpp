@@ -1,6 +1,7 @@
 #include "kelvra/io/graph_parser_ucinet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,14 @@ const std::size_t MAX_LABEL = 1023;
 std::string headerError(const std::string& file, const std::string& reason)
 {
     return "Invalid UCINET header file " + (file.empty() ? std::string("(stream)") : file) + ": " + reason + ".";
+}
+
+// A header the reader does not know: a marker other than "DATE:", or sizes
+// no header of the two known forms holds.
+std::string unknownForm(const std::string& file, const std::string& what)
+{
+    return (file.empty() ? std::string("(stream)") : file) + ": UCINET header of an unknown form (" + what +
+           "); velk reads the dated and undated forms";
 }
 
 // The text up to the first zero byte.
@@ -253,6 +262,12 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
             char marker[5];
             in.read(marker, 5);
             dated = in.gcount() == 5 && std::memcmp(marker, "DATE:", 5) == 0;
+            // Newer UCINET versions mark their own form so ("V6404"); read
+            // as the undated form it would give sizes from its letters.
+            const bool named = in.gcount() == 5 && std::all_of(marker, marker + 5, [](char c) {
+                                   return std::isalnum(static_cast<unsigned char>(c)) != 0;
+                               });
+            if (named) throw kvr_exception(unknownForm(source_, "marker '" + std::string(marker, 5) + "'"));
         }
     }
     if (dated) {
@@ -270,14 +285,13 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
 
     target.dimensionCount = readShort(in);
     if (target.dimensionCount < 2)
-        throw kvr_exception(headerError(source_, "it declares " + countText(target.dimensionCount) +
-                                                     " dimensions, fewer than two"));
+        throw kvr_exception(unknownForm(source_, "a dimension count of " + countText(target.dimensionCount)));
     // Sizes are kept as they are read: the declared count alone (up to 32,767)
     // says nothing about how many the file holds.
     std::vector<std::int16_t> sizes;
     for (int i = 0; i < target.dimensionCount; ++i) {
         const std::int16_t size = readShort(in);
-        if (size < 0) throw kvr_exception(headerError(source_, "a dimension size is negative"));
+        if (size < 0) throw kvr_exception(unknownForm(source_, "a negative dimension size"));
         sizes.push_back(size);
     }
     target.columnCount = sizes[0];

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,33 @@ std::string trimmedCell(const char* cell)
     const char* end = nullptr;
     cellBounds(cell, begin, end);
     return std::string(begin, end);
+}
+
+bool isEmptyCell(const char* cell)
+{
+    if (cell == nullptr) return true;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    cellBounds(cell, begin, end);
+    return begin == end;
+}
+
+bool wholeNumberInRange(const char* token, std::int64_t count, std::int64_t& number)
+{
+    number = 0;
+    if (token == nullptr) return false;
+    char* end = nullptr;
+    const double value = strtodC(token, &end);
+    if (end == token || *end != '\0') return false;
+    // Compared as doubles first, so that no conversion leaves the range.
+    if (!(value >= 1.0 && value <= static_cast<double>(count)) || value != std::floor(value)) return false;
+    number = static_cast<std::int64_t>(value);
+    return true;
+}
+
+std::string placeText(const std::string& file, long long line)
+{
+    return file + ", line " + std::to_string(line);
 }
 
 std::int64_t atoi64(const char* text)

@@ -3,15 +3,15 @@
 // parsing in the "C" locale, the memory a graph store takes when sized, and
 // files that replace an earlier file only once they are complete.
 
+#include <cfloat>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 
-#include <cfloat>
-#include <limits>
-
 #include "../model/graph_cells.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute_edge.h"
 #include "kelvra/model/dense_matrix.h"
 #include "kelvra/model/sparse_matrix.h"
@@ -31,9 +31,45 @@ bool isNumberToken(const char* token);
 bool cellNumber(const char* cell, double& value);
 // The cell as cellNumber looks at it, for messages.
 std::string trimmedCell(const char* cell);
+// Whether the cell is empty once cellNumber's blanks and carriage return
+// are dropped (an empty quoted cell included).
+bool isEmptyCell(const char* cell);
 // C's atoi without its undefined overflow: leading white space, a sign and
 // the digits that follow, clamped to the 64-bit range; 0 without digits.
 std::int64_t atoi64(const char* text);
+// Whether strtod ("C" locale) converts all of `token` (leading white space
+// allowed) to a whole number from 1 to `count`; gives that number.
+bool wholeNumberInRange(const char* token, std::int64_t count, std::int64_t& number);
+
+// ---- where a reader's error lies ------------------------------------------
+
+// "<file>, line <line>": the context line a reader adds to an error.
+std::string placeText(const std::string& file, long long line);
+
+// A reader's error whose text already names the file and the line, so that
+// no place is added to it again.
+class PlacedError : public kvr_exception {
+public:
+    PlacedError(const std::string& file, long long line, const std::string& fault)
+        : kvr_exception(placeText(file, line) + ": " + fault)
+    {
+    }
+};
+
+// Runs `read`; a kvr_exception from it that is not placed yet gets the
+// context line of `file` and the line `line()` gives at that moment.
+template <class Read, class Line>
+void readAtPlace(const std::string& file, Line line, Read read)
+{
+    try {
+        read();
+    } catch (const PlacedError&) {
+        throw;
+    } catch (kvr_exception& e) {
+        e += placeText(file, line());
+        throw;
+    }
+}
 
 // ---- edge values from numbers ------------------------------------------------
 

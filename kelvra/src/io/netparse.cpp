@@ -1,5 +1,6 @@
 #include "kelvra/io/netparse.h"
 
+#include <algorithm>
 #include <ostream>
 #include <type_traits>
 #include <unordered_map>
@@ -75,6 +76,31 @@ template <class NET>
 const CNodeSet& nodeSetOf(const NET& network, const kvr::NodeSetID& id)
 {
     return *network.getNodeSet(id, true);
+}
+
+// The file's graphs added as kvr::netparse::create adds them; a graph
+// refused because its size differs from an existing node set's names the
+// file, and the line that declared the size when there is one.
+template <class NET, class PARSER>
+typename NET::GraphsIterator createFromFile(NET& network, const PARSER& parser, const std::string& file,
+                                            long long sizeLine)
+{
+    try {
+        return kvr::netparse::create(network, parser);
+    } catch (kvr_exception& e) {
+        bool sized = false;
+        for (const auto& graph : parser.graphs) {
+            const auto source = network.getNodeSet(graph.id.type.source, false);
+            const auto target = network.getNodeSet(graph.id.type.target, false);
+            sized = sized ||
+                    (source != network.nodeSets.end() &&
+                     static_cast<int>(source->nodeIds.size()) != graph.rows()) ||
+                    (target != network.nodeSets.end() &&
+                     static_cast<int>(target->nodeIds.size()) != graph.cols());
+        }
+        if (sized) e += sizeLine > 0 ? kvr::io_support::placeText(file, sizeLine) : file;
+        throw;
+    }
 }
 
 }  // namespace
@@ -209,7 +235,26 @@ typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::Gra
         parser.read(in, parser.parsedGraph, name);
         kvr::netparse::createNodeset(network, id.type.source, parser.rowLabels);
         kvr::netparse::createNodeset(network, id.type.target, parser.columnLabels);
-        return network.addGraph(id, parser.parsedGraph);
+        // A size refused against a node set names the line it comes from:
+        // the first row beyond the node set (or the last row), or the line
+        // that set the column count.
+        const int rows = parser.parsedGraph.rows();
+        long long line = 0;
+        const auto source = network.getNodeSet(id.type.source, false);
+        const auto target = network.getNodeSet(id.type.target, false);
+        if (source != network.nodeSets.end() && static_cast<int>(source->nodeIds.size()) != rows) {
+            const std::size_t size = source->nodeIds.size();
+            if (!parser.rowLines.empty()) line = parser.rowLines[std::min(size, parser.rowLines.size() - 1)];
+        } else if (target != network.nodeSets.end() &&
+                   static_cast<int>(target->nodeIds.size()) != parser.parsedGraph.cols()) {
+            line = parser.columnsLine;
+        }
+        try {
+            return network.addGraph(id, parser.parsedGraph);
+        } catch (kvr_exception& e) {
+            if (line > 0) e += kvr::io_support::placeText(name, line);
+            throw;
+        }
     } catch (kvr_exception& e) {
         // An edge table read as a matrix fails somewhere in its rows; the
         // user learns what the reader expects instead.
@@ -241,7 +286,7 @@ typename NET::GraphsIterator CNetParserDL<NET>::read(NET& network, const kvr::Gr
     Parser parser;
     parser.read(file, id);
     nameSingleGraph(parser.graphs, id);
-    return kvr::netparse::create(network, parser);
+    return createFromFile(network, parser, file, parser.sizeLine);
 }
 
 template <class NET>
@@ -318,7 +363,7 @@ typename NET::GraphsIterator CNetParserUcinet<NET>::read(NET& network, const kvr
     Parser parser;
     parser.read(file, id);
     nameSingleGraph(parser.graphs, id);
-    return kvr::netparse::create(network, parser);
+    return createFromFile(network, parser, CGraphParserUcinet<Graph>::filenameBase(file) + ".##h", 0);
 }
 
 template <class NET>
@@ -394,7 +439,7 @@ typename NET::GraphsIterator CNetParserPajek<NET>::read(NET& network, const kvr:
 {
     CGraphParserPajek<typename NET::Graph> parser;
     parser.read(file, id);
-    return kvr::netparse::create(network, parser);
+    return createFromFile(network, parser, file, parser.verticesLine);
 }
 
 // ---- instances -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "kelvra/kvr_exception.h"
@@ -79,11 +80,18 @@ void TokenStream::refreshDelimiterTable()
     tableValid_ = true;
 }
 
-void TokenStream::throwUnclosedQuote() const
+std::string TokenStream::currentLine() const
 {
-    std::string original(line_.data(), lineLength_);
+    std::string original(line_);
     for (const auto& byte : overwritten_)
         if (byte.first < original.size()) original[byte.first] = byte.second;
+    return original;
+}
+
+void TokenStream::throwUnclosedQuote() const
+{
+    std::string original = currentLine();
+    original.resize(std::min(original.size(), lineLength_));
     throw kvr_exception("No closing quotation mark in the line: " + original);
 }
 
@@ -93,6 +101,8 @@ char* TokenStream::parseNextToken()
     if (!tableValid_ || tableDelimiters_ != delimiters) refreshDelimiterTable();
     char* data = line_.data();
     skippedDelimiters = 0;
+    lastQuoted_ = false;
+    lastEndedByDelimiter_ = false;
     while (position_ < lineLength_ && isDelimiter(data[position_])) {
         ++position_;
         ++skippedDelimiters;
@@ -100,42 +110,56 @@ char* TokenStream::parseNextToken()
     if (position_ >= lineLength_) return nullptr;
 
     const char c = data[position_];
-    if (c == '"' || c == '\'') {
+    if (c != '\0' && quotes.find(c) != std::string::npos) {
         const std::size_t start = position_ + 1;
         // Inside double quotes a doubled quote stands for one quote of the
         // token (RFC 4180), so that quoted labels written by the delimited
         // writers read back; the closing quote is the first one not doubled.
         std::size_t close = start;
         std::size_t doubled = 0;
+        bool closed = true;
         for (;;) {
             const void* found =
                 close < lineLength_ ? std::memchr(data + close, c, lineLength_ - close) : nullptr;
-            if (found == nullptr) throwUnclosedQuote();
+            if (found == nullptr) {
+                closed = false;
+                break;
+            }
             close = static_cast<std::size_t>(static_cast<const char*>(found) - data);
             if (c != '"' || close + 1 >= lineLength_ || data[close + 1] != '"') break;
             close += 2;
             ++doubled;
         }
-        std::size_t end = close;
-        if (doubled > 0) {
-            // Each pair becomes one quote, in place; the bytes changed are
-            // kept for the error message of a later token on the line.
-            std::size_t write = start;
-            for (std::size_t read = start; read < close; ++read, ++write) {
-                const char byte = data[read];
-                if (byte == '"') ++read;
-                if (data[write] != byte) {
-                    overwritten_.emplace_back(write, data[write]);
-                    data[write] = byte;
+        if (!closed && closedQuotesOnly.find(c) == std::string::npos) throwUnclosedQuote();
+        if (closed) {
+            std::size_t end = close;
+            if (doubled > 0) {
+                // Each pair becomes one quote, in place; the bytes changed are
+                // kept for the error message of a later token on the line.
+                std::size_t write = start;
+                for (std::size_t read = start; read < close; ++read, ++write) {
+                    const char byte = data[read];
+                    if (byte == '"') ++read;
+                    if (data[write] != byte) {
+                        overwritten_.emplace_back(write, data[write]);
+                        data[write] = byte;
+                    }
                 }
+                end = write;
             }
-            end = write;
+            overwritten_.emplace_back(end, data[end]);
+            data[end] = '\0';
+            // The character right after a closing quote is passed over unseen
+            // (for an empty token only when it is a delimiter owned by it).
+            const bool after = close + 1 < lineLength_;
+            lastQuoted_ = true;
+            lastEndedByDelimiter_ = after && isDelimiter(data[close + 1]);
+            const bool ownsNext = close > start || (quotedFieldsOwnTheirDelimiter && lastEndedByDelimiter_);
+            position_ = ownsNext ? close + 2 : close + 1;
+            if (close == start && !ownsNext) lastEndedByDelimiter_ = false;
+            return data + start;
         }
-        overwritten_.emplace_back(end, data[end]);
-        data[end] = '\0';
-        // The character right after a closing quote is passed over unseen.
-        position_ = close > start ? close + 2 : close + 1;
-        return data + start;
+        // An unclosed quote that may stand alone is part of a plain token.
     }
 
     const std::size_t start = position_;
@@ -145,6 +169,7 @@ char* TokenStream::parseNextToken()
         overwritten_.emplace_back(end, data[end]);
         data[end] = '\0';
         position_ = end + 1;
+        lastEndedByDelimiter_ = true;
     } else {
         position_ = lineLength_;
     }

@@ -98,4 +98,20 @@ std::string errorOf(F&& f)
     return "";
 }
 
+// Every line of the kvr_exception that `f` throws, outermost first (the
+// context lines readers add, such as "<file>, line <l>", then the fault),
+// joined by line feeds; "" when none.
+template <class F>
+std::string errorLinesOf(F&& f)
+{
+    try {
+        f();
+    } catch (const kvr_exception& e) {
+        std::string text = e.what();
+        for (const std::string& line : e.context()) text += "\n" + line;
+        return text;
+    }
+    return "";
+}
+
 }  // namespace format_tests

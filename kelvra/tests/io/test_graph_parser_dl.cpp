@@ -18,10 +18,13 @@
 #include <tuple>
 #include <vector>
 
-#include "test_support/python_runner.h"
+#include "format_test_support.h"
 #include "kelvra/io/graph_parser_dl.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
+#include "test_support/python_runner.h"
+
+using format_tests::errorLinesOf;
 
 namespace {
 
@@ -52,12 +55,14 @@ void readText(CGraphParserDL<G>& parser, const std::string& text, const kvr::Gra
     parser.read(in, id);
 }
 
+// The fault's own text: the first message thrown, under the place the
+// reader adds ("<file>, line <l>").
 std::string errorOf(const std::function<void()>& f)
 {
     try {
         f();
     } catch (const kvr_exception& e) {
-        return e.what();
+        return e.context().empty() ? e.what() : e.context().back();
     }
     return "no exception";
 }
@@ -130,7 +135,7 @@ TEST(GraphParserDLRead, FullMatrixOnOneLineOrManyReadsTheSame)
              "DL N=3 FORMAT=FULLMATRIX DATA: 0 1 0 2.5 0 0 0 0 3",
              "dl\nn = 3\nformat = fm\ndata:\n0 1 0\n2.5 0 0\n0 0 3\n",
              "DL;N,3 Format partition DATA:\n0\n1\n0 2.5\n0 0 0 0\n3",
-             "DL N 3 FORMAT ps DATA: 0 1 0 2.5 0 0 0 0 3 these tokens are never read",
+             "DL N 3 FORMAT ps DATA: 0 1 0 2.5 0 0 0 0 3",
          }) {
         EXPECT_EQ(readEdges<SparseFloat>(text), expected) << text;
     }
@@ -142,6 +147,32 @@ TEST(GraphParserDLRead, FullMatrixOnOneLineOrManyReadsTheSame)
     EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n1 3 2\n2 1 3\n2 3 4\n3 1 5\n3 2 6\n");
     EXPECT_FALSE(dl.graphs[0].matrixProperties.diagonal);
     EXPECT_TRUE(dl.header.diagonalAbsent);
+
+    // The values are counted over the whole data section: one too many or
+    // too few fails with the counts, at the first value beyond the last
+    // matrix or at the last value read.
+    struct Counted {
+        const char* text;
+        const char* error;
+    };
+    const Counted counted[] = {
+        {"DL N 3 FORMAT ps DATA: 0 1 0 2.5 0 0 0 0 3 these tokens are never read",
+         "the input, line 1: 14 values for a 3 × 3 matrix"},
+        {"DL N=3\nDATA:\n0 1 0\n2.5 0 0\n0 0 3 0\n", "the input, line 5: 10 values for a 3 × 3 matrix"},
+        {"DL N=3\nDATA:\n0 1 0\n2.5 0 0\n0 0\n\n", "the input, line 5: 8 values for a 3 × 3 matrix"},
+        {"DL N=2 NM=2 DATA: 1 0 0 0 0 0 0", "the input, line 1: 7 values for 2 matrices of 2 × 2"},
+        {"DL NR=2 NC=3 DIAGONAL=ABSENT DATA:\n1 2\n3 4 5",
+         "the input, line 3: 5 values for a 2 × 3 matrix without the diagonal"},
+        {"DL N=3 FORMAT=LH DATA:\n1\n2 3\n4 5",
+         "the input, line 4: 5 values for the lower half of a 3 × 3 matrix"},
+        {"DL N=2 FORMAT=UH DATA: 1 2 3 4",
+         "the input, line 1: 4 values for the upper half of a 2 × 2 matrix"},
+        {"DL N=2 DATA:\n", "the input, line 1: 0 values for a 2 × 2 matrix"},
+    };
+    for (const Counted& c : counted) {
+        DL counting;
+        EXPECT_EQ(errorLinesOf([&] { readText(counting, c.text); }), c.error) << c.text;
+    }
 
     // Two matrices follow each other without a separator; a separator is
     // a non-numeric cell.
@@ -239,7 +270,7 @@ TEST(GraphParserDLRead, NodeAndEdgeLists)
     EXPECT_EQ(dl.header.colLabels, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n2 3 1\n");
     EXPECT_EQ(errorOf([&] { readText(dl, "DL N=2 FORMAT=EDGELIST1 LABELS EMBEDDED DATA:\na b\nb c\n"); }),
-              "Parse error: edge (2,3) of graph agent x agent is out of range.");
+              "the input, line 3: the label 'c' is not among the 2 labels");
     // The cells read before the failure stay in the failing graph.
     ASSERT_EQ(dl.graphs.size(), 1u);
     EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 1\n");
@@ -259,19 +290,63 @@ TEST(GraphParserDLRead, NodeAndEdgeLists)
     EXPECT_EQ(dl.colNodesetId().id, "resource");
     EXPECT_EQ(dl.graphs[0].id.toString(), "agent x resource");
 
-    // Edge lists: a column on the next line, a non-numeric value reads 0,
-    // a missing value 1; markers end the matrices; the third stays empty.
-    readText(dl, "DL N=3 NM=3 FORMAT=EL1 MATRIX LABELS: m1 m2 m3 DATA:\n1\n2 4.5 extra\n2 3 x\n|\n"
-                 "3 3\ndata: whatever\n");
+    // Edge lists: a column on the next line, tokens after the value
+    // ignored, a missing value 1; markers end the matrices; the third stays
+    // empty.
+    readText(dl,
+             "DL N=3 NM=3 FORMAT=EL1 MATRIX LABELS: m1 m2 m3 DATA:\n1\n2 4.5 extra\n2 3 0\n|\n"
+             "3 3\ndata: whatever\n");
     ASSERT_EQ(dl.graphs.size(), 3u);
     EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 4.5\n2 3 0\n");
     EXPECT_EQ(edgesOf(dl.graphs[1]), "3 3 1\n");
     EXPECT_EQ(edgesOf(dl.graphs[2]), "");
     EXPECT_EQ(dl.graphs[2].id.toString(), "m3");
 
-    // Row 0 and a token without digits are outside the graph.
-    EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=NL1 DATA:\n1 x\n"); }),
-              "Parse error: edge (1,0) of graph agent x agent is out of range.");
+    // "!" ends a matrix as "|" and "#" do (R's sna package writes it
+    // between the matrices of a stack).
+    readText(dl, "DL N=3 NM=2 FORMAT=EL1 DATA:\n1 2 2\n!\n3 1\n");
+    ASSERT_EQ(dl.graphs.size(), 2u);
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 2 2\n");
+    EXPECT_EQ(edgesOf(dl.graphs[1]), "3 1 1\n");
+    readText(dl, "DL N=3 NM=2 FORMAT=NL1 DATA:\n1 2 3\n!\n2 1\n");
+    EXPECT_EQ(edgesOf(dl.graphs[1]), "2 1 1\n");
+
+    // A value must be one whole number; a row or column number a whole
+    // number from 1 to the count; an embedded label one the counts leave
+    // room for; no entry may follow the last matrix.
+    struct Refused {
+        const char* text;
+        const char* error;
+    };
+    const Refused refused[] = {
+        {"DL N=3 FORMAT=EL1 DATA:\n1 2 1\n2 3 two\n", "the input, line 3: the value 'two' is not a number"},
+        {"DL N=3 FORMAT=EL1 DATA:\n1 2 2.5m\n", "the input, line 2: the value '2.5m' is not a number"},
+        {"DL N=3 FORMAT=EL1 DATA:\n1 2 0x1\n", "the input, line 2: the value '0x1' is not a number"},
+        {"DL N=3 FORMAT=NL1 DATA:\n1 x\n",
+         "the input, line 2: the vertex number 'x' is not a whole number from 1 to 3"},
+        {"DL N=3 FORMAT=EL1 DATA:\n2x 1\n",
+         "the input, line 2: the vertex number '2x' is not a whole number from 1 to 3"},
+        {"DL N=3 FORMAT=EL1 DATA:\n1 2.5\n",
+         "the input, line 2: the vertex number '2.5' is not a whole number from 1 to 3"},
+        {"DL N=3 FORMAT=EL1 DATA:\n\n0 1\n",
+         "the input, line 3: the vertex number '0' is not a whole number from 1 to 3"},
+        {"DL NR=2 NC=3 FORMAT=EL2 DATA:\n2 3\n3 1\n",
+         "the input, line 3: the vertex number '3' is not a whole number from 1 to 2"},
+        {"DL N=3 FORMAT=EL1 LABELS: a b c LABELS EMBEDDED DATA:\na b\nc d 2\n",
+         "the input, line 3: the label 'd' is not among the 3 labels"},
+        {"DL NR=1 NC=2 FORMAT=NL2 ROW LABELS EMBEDDED COL LABELS EMBEDDED DATA:\nr x y\ns x\n",
+         "the input, line 3: the label 's' is not among the 1 label"},
+        {"DL N=3 FORMAT=EL1 DATA:\n1 2\n#\n2 3\n",
+         "the input, line 4: data beyond the 1 matrix the header declares"},
+    };
+    for (const Refused& c : refused) {
+        DL refusing;
+        EXPECT_EQ(errorLinesOf([&] { readText(refusing, c.text); }), c.error) << c.text;
+    }
+    // Equal numbers in other forms name the same row; markers may follow
+    // the last matrix.
+    readText(dl, "DL N=3 FORMAT=EL1 DATA:\n1.0 3e0 +2\n#\n|\n");
+    EXPECT_EQ(edgesOf(dl.graphs[0]), "1 3 2\n");
     EXPECT_EQ(errorOf([&] { readText(dl, "DL N=3 FORMAT=EL1 DATA:\n1 2\n3"); }),
               "Unexpected end of the DL file: an edge has no column.");
 }
@@ -280,21 +355,41 @@ TEST(GraphParserDLRead, HeaderKeywordsAndLabels)
 {
     DL dl;
     // Quoted labels keep their blanks and commas; single and double quotes
-    // read alike. A file that never reaches "DATA:" gives no graph.
-    readText(dl, "DL N = 4 labels: a \"b c\" 'd,e' \"\"");
+    // read alike. A file that never reaches "DATA:" gives no graph and
+    // fails, the labels read kept.
+    EXPECT_EQ(errorLinesOf([&] { readText(dl, "DL N = 4 labels: a \"b c\" 'd,e' \"\""); }),
+              "the input has no data: section");
     EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"a", "b c", "d,e", ""}));
     EXPECT_EQ(dl.header.colLabels, dl.header.rowLabels);
     EXPECT_TRUE(dl.graphs.empty());
 
-    // NR=2 NC=3: "labels:" reads two labels into both lists.
-    readText(dl, "dl nr=2 NC=3 Labels: A data: DATA: 0 0 0 0 0 0");
+    // NR=2 NC=3: "labels:" reads two labels into both lists. A list that
+    // meets "DATA:" before its count fails; a quoted "data:" is a label.
+    EXPECT_EQ(errorLinesOf([&] { readText(dl, "dl nr=2 NC=3\nLabels: A\ndata: 0 0 0 0 0 0"); }),
+              "the input, line 3: 1 label for nr = 2");
+    EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"A"}));
+    readText(dl, "dl nr=2 NC=3 Labels: A \"data:\" DATA: 0 0 0 0 0 0");
     EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"A", "data:"}));
     EXPECT_EQ(dl.header.colLabels, dl.header.rowLabels);
     EXPECT_FALSE(dl.header.isSquare());
+    ASSERT_EQ(dl.graphs.size(), 1u);
+    const struct {
+        const char* text;
+        const char* error;
+    } shortLists[] = {
+        {"DL N=3\nLABELS:\na b\nDATA:\n", "the input, line 4: 2 labels for n = 3"},
+        {"DL NR=2 NC=2 ROW LABELS: a DATA:", "the input, line 1: 1 label for nr = 2"},
+        {"DL NR=2 NC=3 COL LABELS: a b data:", "the input, line 1: 2 labels for nc = 3"},
+        {"DL N=2 NM=2 MATRIX LABELS: g DATA: 1 0 0 0 0 0 0 0", "the input, line 1: 1 label for nm = 2"},
+    };
+    for (const auto& c : shortLists)
+        EXPECT_EQ(errorLinesOf([&] { readText(dl, c.text); }), c.error) << c.text;
 
     // "row labels:" after NR alone; one matrix label without NM names the
     // graph; "DATA :" is two tokens and the header goes on to the end.
-    readText(dl, "DL NR=2 ROW LABELS: r1 r2 MATRIX LABELS: g1 FORMAT = EL2 DATA : N 5");
+    EXPECT_EQ(
+        errorOf([&] { readText(dl, "DL NR=2 ROW LABELS: r1 r2 MATRIX LABELS: g1 FORMAT = EL2 DATA : N 5"); }),
+        "the input has no data: section");
     EXPECT_EQ(dl.header.rowLabels, (std::vector<std::string>{"r1", "r2"}));
     EXPECT_EQ(dl.header.matrixLabels, (std::vector<std::string>{"g1"}));
     EXPECT_EQ(dl.header.format, DL::EDGELIST2);
@@ -362,7 +457,8 @@ TEST(GraphParserDLRead, HeaderErrors)
         {"DL FORMAT = XYZ", "Invalid format token: XYZ"},
         {"DL DIAGONAL = maybe", "DIAGONAL keyword followed by invalid token: maybe"},
         {"DL LABELS: a b", "DL file must contain dimension keywords (N, NR, NC) before specifying labels."},
-        {"DL NR=2 LABELS: a b", "DL file must contain dimension keywords (N, NR, NC) before specifying labels."},
+        {"DL NR=2 LABELS: a b",
+         "DL file must contain dimension keywords (N, NR, NC) before specifying labels."},
         {"DL N=2 LABELS banana", "LABELS keyword followed by unrecognized token: banana"},
         {"DL NC=2 ROW LABELS: a", "Number of rows not specified before labels."},
         {"DL NR=2 ROW names", "ROW keyword followed by unrecognized token: names"},
@@ -382,7 +478,7 @@ TEST(GraphParserDLRead, HeaderErrors)
         {"DL N=1 DATA: z", "Encountered an unexpected non-numeric value."},
         {"DL N=1 DATA: 1z", "Encountered an unexpected non-numeric value."},
         {"DL N=1 DATA: 0x10", "Encountered an unexpected non-numeric value."},
-        {"DL N=2 DATA: 1 2 3", "Encountered an unexpected non-numeric value."},
+        {"DL N=2 DATA: 1 2 3", "the input, line 1: 3 values for a 2 × 2 matrix"},
         {"DL N=2 LABELS: 'unclosed", "No closing quotation mark in the line: DL N=2 LABELS: 'unclosed"},
         // Counts are checked before use.
         {"DL N=-3", "Invalid count in the DL header: N = -3"},
@@ -399,6 +495,23 @@ TEST(GraphParserDLRead, HeaderErrors)
     }
     DL dl;
     EXPECT_EQ(errorOf([&] { dl.read("/no/such/file.dl", agentAgent); }), "Could not open the file: /no/such/file.dl");
+
+    // Each of these faults keeps its text under the file and the line
+    // where the reader met it (lines counted from 1, empty ones included).
+    const Case placed[] = {
+        {"DL N=2\n\nFORMAT = XYZ", "the input, line 3\nInvalid format token: XYZ"},
+        {"DL N=2\nDATA:\n1 0\n0 x", "the input, line 4\nEncountered an unexpected non-numeric value."},
+        {"DL N=3 FORMAT=BM DATA:\nd 0 v 1\nrows 5 cols 1 value 1",
+         "the input, line 3\nParse error: edge (5,1) of graph "
+         "agent x agent is out of range."},
+        {"DL N=3\nLABELS:\na b", "the input, line 3\nCould not read a label."},
+    };
+    for (const Case& c : placed) EXPECT_EQ(errorLinesOf([&] { readText(dl, c.text); }), c.message) << c.text;
+    TempDir dir;
+    const std::string file = dir.file("x.dl");
+    std::ofstream(file) << "DL N=2\nDIAGONAL = maybe\n";
+    EXPECT_EQ(errorLinesOf([&] { dl.read(file, agentAgent); }),
+              file + ", line 2\nDIAGONAL keyword followed by invalid token: maybe");
 }
 
 namespace {
@@ -719,7 +832,7 @@ TEST(GraphParserDLLoad, KeepsTheFirstGraphOrNothing)
     d.load(write("none.dl", "DL N=2 NM=0 DATA: 1 2 3 4"), kvr::DL);
     EXPECT_EQ(edgesOf(d), "1 1 9\n");
     const std::string header = write("header.dl", "DL N=2 FORMAT=FM");
-    EXPECT_EQ(errorOf([&] { d.load(header, kvr::DL); }), "No graph was read from the DL file: " + header);
+    EXPECT_EQ(errorOf([&] { d.load(header, kvr::DL); }), header + " has no data: section");
     // A failed read leaves the graph as it was.
     EXPECT_EQ(errorOf([&] { d.load(write("bad.dl", "DL N=2 DATA: 1 2 3 x"), kvr::DL); }),
               "Encountered an unexpected non-numeric value.");
@@ -734,6 +847,9 @@ TEST(GraphParserDLRead, DeclaredSizesAreCheckedAgainstTheReadLimit)
     // 100,000 x 100,000 floats would need 40 GB; the same size as sparse
     // rows stays possible.
     CGraphParserDL<DenseFloat> dense;
+    // The refusal names the input and the line of "DATA:".
+    EXPECT_EQ(errorLinesOf([&] { readText(dense, "DL N=100000 FORMAT=EL1\nDATA:\n1 2\n"); }).substr(0, 18),
+              "the input, line 2\n");
     EXPECT_EQ(errorOf([&] { readText(dense, "DL N=100000 FORMAT=EL1 DATA:\n1 2\n"); }),
               "The DL data of 1 matrix of 100000 x 100000 cells would need " +
                   std::to_string(40000000000ull + sizeof(DenseFloat)) +

@@ -12,6 +12,7 @@
 
 #include "format_test_support.h"
 #include "kelvra/io/graph_parser_pajek.h"
+#include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
 
 using namespace format_tests;
@@ -71,48 +72,72 @@ TEST(GraphParserPajek, SectionsOfTheFormat)
          "friends[3x3]: 0,1=1 0,2=2.5 1,0=1 2,0=2.5;", "a|b|c", "a|b|c", ""},
         {"zero keeps, last wins", "*vertices 2\n*arcs\n1 2 3\n1 2 0\n2 1 3\n2 1 4\n", "g",
          "g[2x2]: 0,1=3 1,0=4;", "1|2", "1|2", ""},
-        {"rest of a line ignored", "*vertices 2\n*arcs\n1 2 1.5 c Blue\n", "g", "g[2x2]: 0,1=1.5;", "1|2", "1|2", ""},
-        {"keywords in any case, *network skipped",
-         "*network x\n1 2\n*VERTICES 2\n*ArCs\n2 2\n*EDGES\n1 2\n", "g", "g[2x2]: 0,1=1 1,0=1 1,1=1;", "1|2",
+        {"rest of a line ignored", "*vertices 2\n*arcs\n1 2 1.5 c Blue\n", "g", "g[2x2]: 0,1=1.5;", "1|2",
          "1|2", ""},
+        {"keywords in any case, *network skipped", "*network x\n1 2\n*VERTICES 2\n*ArCs\n2 2\n*EDGES\n1 2\n",
+         "g", "g[2x2]: 0,1=1 1,0=1 1,1=1;", "1|2", "1|2", ""},
         {"graph ids", "*vertices 2\n*arcs :1 x\n1 2\n*arcs :2 y\n2 1\n*arcs :1 X\n2 2\n", "g",
          "g:1-x[2x2]: 0,1=1 1,1=1;g:2-y[2x2]: 1,0=1;", "1|2", "1|2", ""},
         {"quoted graph id words", "*vertices 1\n*arcs :2 \"advice net\"\n1 1\n", "friends",
          "friends:2-advice net[1x1]: 0,0=1;", "1", "1", ""},
-        {"base id from the type", "*vertices 1\n*edges\n1 1\n", "", "agent x agent[1x1]: 0,0=1;", "1", "1", ""},
-        {"lists", "*vertices 3\n*arcslist\n1 2 3\n*edgeslist\n3 1\n", "g",
-         "g[3x3]: 0,1=1 0,2=1 2,0=1;", "1|2|3", "1|2|3", ""},
-        {"matrix", "*vertices 3\n*matrix\n0 1 1\n1\n0 0 0 9\n0 0\n", "g", "g[3x3]: 0,1=1 0,2=1 1,0=1;", "1|2|3",
-         "1|2|3", ""},
-        {"two-mode counts", "*vertices 5 2\n1 p\n2 q\n3 x\n4 y\n5 z\n6 beyond\n", "g", "", "p|q", "x|y|z", ""},
+        {"base id from the type", "*vertices 1\n*edges\n1 1\n", "", "agent x agent[1x1]: 0,0=1;", "1", "1",
+         ""},
+        {"lists", "*vertices 3\n*arcslist\n1 2 3\n*edgeslist\n3 1\n", "g", "g[3x3]: 0,1=1 0,2=1 2,0=1;",
+         "1|2|3", "1|2|3", ""},
+        {"matrix", "*vertices 3\n*matrix\n0 1 1\n1\n0 0 0 9\n0 0\n", "g", "g[3x3]: 0,1=1 0,2=1 1,0=1;",
+         "1|2|3", "1|2|3", ""},
+        {"two-mode counts", "*vertices 5 2\n1 p\n2 q\n3 x\n4 y\n5 z\n", "g", "", "p|q", "x|y|z", ""},
+        // A vertex line describes the vertex its number names.
+        {"vertices out of order", "*vertices 3\n2 \"y\"\n1 \"x\"\n3 \"z\"\n*arcs\n1 2\n", "g",
+         "g[3x3]: 0,1=1;", "x|y|z", "x|y|z", ""},
+        {"some vertices listed", "*vertices 4\n2 b\n*arcs\n1 2\n3 4\n", "g", "g[4x4]: 0,1=1 2,3=1;",
+         "1|b|3|4", "1|b|3|4", ""},
+        {"two-mode by number", "*vertices 5 2\n4 y\n1 p\n", "g", "", "p|2", "1|y|3", ""},
+        // An apostrophe without its closing one is a character; brackets
+        // inside a name stay, brackets around a token go.
+        {"names as writers write them",
+         "*vertices 3\n1 's-Hertogenbosch\n2 a[1] 0.0\n3 'x y' [1-3]\n*arcs\n1 2 2 [1-3]\n", "g",
+         "g[3x3]: 0,1=2;", "'s-Hertogenbosch|a[1]|x y", "'s-Hertogenbosch|a[1]|x y", ""},
         {"non-numeric value", "*vertices 2\n*arcs\n1 2 c Blue\n", "g", "g[2x2]:;", "1|2", "1|2",
-         "Encountered an unexpected non-numeric value."},
+         "FILE, line 3\nEncountered an unexpected non-numeric value."},
         {"missing target", "*vertices 2\n*edges\n1\n", "g", "g[2x2]:;", "1|2", "1|2",
-         "Target token for the edge is NULL."},
+         "FILE, line 3\nTarget token for the edge is NULL."},
         {"out of range", "*vertices 2\n*arcs\n1 3\n", "g", "g[2x2]:;", "1|2", "1|2",
-         "Parse error: edge (1,3) of graph g is out of range."},
-        {"before any vertices", "*arcs\n1 1 0\n", "g", "g[0x0]:;", "", "", "Parse error: edge (1,1) of graph g is out of range."},
+         "FILE, line 3\nParse error: edge (1,3) of graph g is out of range."},
+        {"before any vertices", "*arcs\n1 1 0\n", "g", "g[0x0]:;", "", "",
+         "FILE, line 2\nParse error: edge (1,1) of graph g is out of range."},
         {"vertex number without digits", "*vertices 2\n*arcs\nx 1\n", "g", "g[2x2]:;", "1|2", "1|2",
-         "Parse error: edge (0,1) of graph g is out of range."},
-        {"negative vertex count", "*vertices -3\n", "g", "", "", "", "Invalid number of vertices in the Pajek file: -3"},
-        {"more rows than vertices", "*vertices 2 3\n", "g", "", "", "", "Invalid number of vertices in the Pajek file: 2 3"},
+         "FILE, line 3\nParse error: edge (0,1) of graph g is out of range."},
+        {"negative vertex count", "*vertices -3\n", "g", "", "", "",
+         "FILE, line 1\nInvalid number of vertices in the Pajek file: -3"},
+        {"more rows than vertices", "*vertices 2 3\n", "g", "", "", "",
+         "FILE, line 1\nInvalid number of vertices in the Pajek file: 2 3"},
         {"row count below the integer range", "*vertices 0 -99999999999999999999\n", "g", "", "", "",
-         "Invalid number of vertices in the Pajek file: 0 -99999999999999999999"},
-        {"unclosed quote", "*vertices 1\n1 \"a\n", "g", "", "", "", "No closing quotation mark in the line: 1 \"a"},
+         "FILE, line 1\nInvalid number of vertices in the Pajek file: 0 -99999999999999999999"},
+        {"unclosed quote", "*vertices 1\n1 \"a\n", "g", "", "", "",
+         "FILE, line 2\nNo closing quotation mark in the line: 1 \"a"},
+        {"vertex listed twice", "*vertices 3\n1 a\n\n1 b\n", "g", "", "a|2|3", "a|2|3",
+         "FILE, line 4: vertex 1 is listed twice (first on line 2)"},
+        {"vertex line beyond the count", "*vertices 2\n1 a\n2 b\n3 c\n", "g", "", "a|b", "a|b",
+         "FILE, line 4: '3' is not a vertex number from 1 to 2"},
+        {"vertex line without a number", "*Vertices 2\n\"a\" 1\n", "g", "", "1|2", "1|2",
+         "FILE, line 2: 'a' is not a vertex number from 1 to 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = dir.file("case.net");
         writeFile(file, c.input);
+        std::string error = c.error;
+        if (error.rfind("FILE", 0) == 0) error.replace(0, 4, file);
         CGraphParserPajek<SparseFloat> sparse;
-        EXPECT_EQ(errorOf([&] { sparse.read(file, baseId(c.base)); }), c.error);
-        if (std::string(c.error).rfind("No closing", 0) == 0) continue;
+        EXPECT_EQ(errorLinesOf([&] { sparse.read(file, baseId(c.base)); }), error);
+        if (error.find("No closing") != std::string::npos) continue;
         EXPECT_EQ(graphsOf(sparse.graphs), c.graphs);
         EXPECT_EQ(join(sparse.header.rowLabels), c.rows);
         EXPECT_EQ(join(sparse.header.columnLabels), c.columns);
         // The dense instance reads the same.
         CGraphParserPajek<DenseFloat> dense;
-        EXPECT_EQ(errorOf([&] { dense.read(file, baseId(c.base)); }), c.error);
+        EXPECT_EQ(errorLinesOf([&] { dense.read(file, baseId(c.base)); }), error);
         EXPECT_EQ(graphsOf(dense.graphs), c.graphs);
     }
 
@@ -121,6 +146,23 @@ TEST(GraphParserPajek, SectionsOfTheFormat)
     CGraphParserPajek<SparseFloat> anonymous;
     anonymous.read(dir.file("case.net"), kvr::GraphID(kvr::NodeSetType(), kvr::NodeSetType(), ""));
     EXPECT_EQ(graphsOf(anonymous.graphs), "Pajek[1x1]: 0,0=1;");
+}
+
+// A declared size beyond the read limit is refused under the file's name
+// and the line of its "*Vertices".
+TEST(GraphParserPajek, SizeRefusalNamesTheFile)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("big.net");
+    writeFile(file, "% many\n*Vertices 1000000\n*Arcs\n1 2\n");
+    kvr::graphparse::setReadAllocationLimit(1u << 20);
+    CGraphParserPajek<SparseFloat> parser;
+    const std::string error = errorLinesOf([&] { parser.read(file, baseId("g")); });
+    kvr::graphparse::setReadAllocationLimit(0);
+    // One label per row and per column vertex.
+    EXPECT_EQ(error, file + ", line 2\nThe labels of 1000000 Pajek vertices would need " +
+                         std::to_string(2000000 * sizeof(std::string)) +
+                         " bytes, more than the 1048576 bytes allowed for reading.");
 }
 
 TEST(GraphParserPajek, TwoModeFileNumbersColumnsAfterRows)

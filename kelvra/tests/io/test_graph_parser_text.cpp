@@ -73,9 +73,10 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"corner delimiter", ',', ",a,b\nr,1,2\n", 1, 2, "0,0=1;0,1=2;", "r", "a|b", ""},
         {"row label then numbers", ',', "n,2,3\n", 1, 2, "0,0=2;0,1=3;", "n", "", ""},
         {"one label", ',', "a\n", 0, 1, "", "", "a", ""},
-        {"corner label", ',', "id,a,b\nx,1,2\ny,3,4\n", 2, 3, "0,0=1;0,1=2;1,0=3;1,1=4;", "x|y", "id|a|b", ""},
-        {"numeric row label is a cell", ',', "a,b\n123,1\ninf,2\n", 2, 2,
-         "0,0=123;0,1=1;1,0=inf;1,1=2;", "", "a|b", ""},
+        {"corner label", ',', "id,a,b\nx,1,2\ny,3,4\n", 2, 3, "0,0=1;0,1=2;1,0=3;1,1=4;", "x|y", "id|a|b",
+         ""},
+        {"numeric row label is a cell", ',', "a,b\n123,1\ninf,2\n", 2, 2, "0,0=123;0,1=1;1,0=inf;1,1=2;", "",
+         "a|b", ""},
         {"label alone", ',', "a,b\nr1\nr2,1\n", 2, 2, "1,0=1;", "r1|r2", "a|b", ""},
         // A cell is a number only when strtod converts all of it (after
         // surrounding blanks and a trailing carriage return); anything else
@@ -100,17 +101,56 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"labels only", ',', "a,b,c\n", 0, 3, "", "", "a|b|c", ""},
         {"excess zero accepted", ',', "a,b,c\n1,2,3,0\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c", ""},
         {"excess value refused", ',', "a,b,c\n1,2,3,0\n1,2,3,7\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c",
-         "Parsed an inconsistent number of columns: row 1 has 4 columns rather than 3"},
+         "the input, line 3\nParsed an inconsistent number of columns: row 1 has 4 columns rather than 3"},
         {"quoted label", ',', "\"a,b\",c\n1,2\n", 1, 2, "0,0=1;0,1=2;", "", "a,b|c", ""},
         {"no token at all", ',', "\n,,\n", 0, 0, "", "", "", ""},
         {"unclosed quote", ',', "a,\"b\n", 0, 0, "", "", "", "No closing quotation mark in the line: a,\"b"},
+        // The empty corner of a labelled matrix, as pandas and R write it:
+        // every further line begins with its row label, numbers included.
+        {"numbers as labels", ',', ",0,1,2\n0,0,1,0\n1,1,0,1\n2,0,1,0\n", 3, 3, "0,1=1;1,0=1;1,2=1;2,1=1;",
+         "0|1|2", "0|1|2", ""},
+        {"quoted empty corner", ',', "\"\",\"p\",\"q\"\n\"p\",0,1\n\"q\",2,0\n", 2, 2, "0,1=1;1,0=2;", "p|q",
+         "p|q", ""},
+        {"quoted empty corner, numbers", ',', "\"\",\"1\",\"2\"\r\n\"1\",0,1\r\n\"2\",2,0\r\n", 2, 2,
+         "0,1=1;1,0=2;", "1|2", "1|2", ""},
+        {"numbers that look like none", ',', ",1e3,inf,007\n1e3,0,1,0\ninf,0,0,1\n007,1,0,0\n", 3, 3,
+         "0,1=1;1,2=1;2,0=1;", "1e3|inf|007", "1e3|inf|007", ""},
+        {"apostrophe opens nothing", ',', ",'s-Hertogenbosch,b\n's-Hertogenbosch,0,1\nb,1,0\n", 2, 2,
+         "0,1=1;1,0=1;", "'s-Hertogenbosch|b", "'s-Hertogenbosch|b", ""},
+        {"empty quoted cell is one cell", ',', "a,b,c\nr,\"\",2,3\n", 1, 3, "0,1=2;0,2=3;", "r", "a|b|c", ""},
+        {"labelled row too long", ',', ",a,b\nx,1,2,3\n", 0, 2, "", "x", "a|b",
+         "the input, line 2\nParsed an inconsistent number of columns: row 0 has 3 columns rather than 2"},
+        {"word after a corner", ',', ",a,b\nx,1,y\n", 0, 2, "", "x", "a|b",
+         "Encountered a non-numeric value in the input, line 2, column 3: y"},
+        // Unlabelled matrices read as before: repeated numbers, a blank
+        // diagonal, an empty first column, a label line with a row that
+        // begins with an empty cell.
+        {"repeated numbers", ',', ",1,1\n1,,1\n1,1,\n", 3, 3, "0,1=1;0,2=1;1,0=1;1,2=1;2,0=1;2,1=1;", "", "",
+         ""},
+        {"blank diagonal", ',', ",1\n1,\n", 2, 2, "0,1=1;1,0=1;", "", "", ""},
+        {"empty cell inside", ',', ",1,2\n3,,4\n", 2, 3, "0,1=1;0,2=2;1,0=3;1,2=4;", "", "", ""},
+        {"empty first column", ',', ",1,2\n,3,4\n", 2, 3, "0,1=1;0,2=2;1,1=3;1,2=4;", "", "", ""},
+        {"gap in numbered labels", ',', ",1,,2\n", 1, 4, "0,1=1;0,3=2;", "", "", ""},
+        {"label line, row without label", ',', ",a,b\nx,1,2\n,3,4\n", 1, 2, "0,0=1;0,1=2;", "x", "a|b",
+         "the input, line 3\nParsed an inconsistent number of columns: row 1 has 3 columns rather than 2"},
+        // Other separators are refused by name.
+        {"semicolons", ',', ";p;q\np;0;1\nq;1;0\n", 0, 0, "", "", "",
+         "the input is not comma-separated (its first line holds ';'): a CSV graph is an adjacency matrix "
+         "with commas "
+         "between cells"},
+        {"tabs", ',', "\tp\tq\np\t0\t1\n", 0, 0, "", "", "",
+         "the input is not comma-separated (its first line holds a tab): a CSV graph is an adjacency matrix "
+         "with "
+         "commas between cells"},
+        {"semicolon inside quotes", ',', "\"a;b\"\n5\n", 1, 1, "0,0=5;", "", "a;b", ""},
+        {"blank form keeps both quotes", ' ', "'a b' 1\n", 1, 1, "0,0=1;", "a b", "", ""},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         CGraphParserT<SparseFloat> parser(c.delimiter);
         SparseFloat g;
         std::istringstream in(c.input);
-        EXPECT_EQ(errorOf([&] { parser.read(in, g); }), c.error);
+        EXPECT_EQ(errorLinesOf([&] { parser.read(in, g); }), c.error);
         if (std::string(c.error).rfind("No closing", 0) == 0) continue;
         EXPECT_EQ(g.rows(), c.rows);
         EXPECT_EQ(g.cols(), c.cols);
@@ -147,8 +187,9 @@ TEST(GraphParserTextRead, DenseGraphFillsAndErrorsKeepEarlierRows)
     CGraphParserCSV<DenseFloat> parser;
     DenseFloat g;
     std::istringstream in("a,b\n1,0\n0,2.5\n0,0,9\n");
-    EXPECT_EQ(errorOf([&] { parser.read(in, g); }),
-              "Parsed an inconsistent number of columns: row 2 has 3 columns rather than 2");
+    EXPECT_EQ(
+        errorLinesOf([&] { parser.read(in, g); }),
+        "the input, line 4\nParsed an inconsistent number of columns: row 2 has 3 columns rather than 2");
     // The two rows read before the error stay in the graph.
     ASSERT_EQ(g.rows(), 2);
     ASSERT_EQ(g.cols(), 2);
@@ -252,6 +293,36 @@ TEST(GraphParserTextWrite, LabelsThatNeedQuotesAreQuotedAndReadBack)
     rawReader.read(blankIn, back);
     EXPECT_EQ(join(rawReader.rowLabels), "a b|c|d");
     EXPECT_EQ(cellsOf(back), cellsOf(g));
+}
+
+// Labels that are numbers or look like them (as velk writes the node ids
+// of a network whose ids are numbers) read back as labels under the
+// default label modes, one-mode and two-mode.
+TEST(GraphParserTextWrite, NumberLikeLabelsReadBackUnderTheDefaultModes)
+{
+    SparseFloat g(3, 3);
+    g.setEdge(0, 1, 1.0f);
+    g.setEdge(1, 2, 2.5f);
+    g.setEdge(2, 0, 0.5f);
+    const std::vector<std::vector<std::string> > sets = {
+        {"0", "1", "2"}, {"1e3", "inf", "007"}, {"nan", "-1", "0x10"}, {"ann", "bob", "cy"}};
+    for (const auto& rows : sets) {
+        for (const auto& columns : {rows, std::vector<std::string>{"x", "2", "z"}}) {
+            SCOPED_TRACE(join(rows) + " / " + join(columns));
+            CGraphParserCSV<SparseFloat> writer;
+            writer.rowLabels = rows;
+            writer.columnLabels = columns;
+            std::ostringstream out;
+            writer.write(out, g);
+            CGraphParserCSV<SparseFloat> reader;
+            SparseFloat back;
+            std::istringstream in(out.str());
+            reader.read(in, back);
+            EXPECT_EQ(reader.rowLabels, rows);
+            EXPECT_EQ(reader.columnLabels, columns);
+            EXPECT_EQ(cellsOf(back), cellsOf(g));
+        }
+    }
 }
 
 // A label that needs quotes and holds double quotes is written the RFC 4180

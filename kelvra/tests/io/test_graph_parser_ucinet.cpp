@@ -138,6 +138,10 @@ TEST(GraphParserUcinet, MalformedHeadersAreRefused)
     const std::string file = dir.file("bad");
     const std::string name = file + ".##h";
     const std::string prefix = "Invalid UCINET header file " + name + ": ";
+    const auto unknown = [&](const std::string& what) {
+        return name + ": UCINET header of an unknown form (" + what +
+               "); velk reads the dated and undated forms";
+    };
     struct Case {
         const char* what;
         std::string header;
@@ -146,24 +150,34 @@ TEST(GraphParserUcinet, MalformedHeadersAreRefused)
     };
     const std::vector<Case> cases = {
         {"empty", "", "", prefix.substr(0, prefix.size() - 2) + ": it ends early."},
-        {"one dimension", Bytes().dated(2).u8(7).i16(1).i16(3).data, "",
-         prefix + "it declares 1 dimensions, fewer than two."},
+        {"one dimension", Bytes().dated(2).u8(7).i16(1).i16(3).data, "", unknown("a dimension count of 1")},
         {"negative dimension count", Bytes().dated(2).u8(7).i16(-2).data, "",
-         prefix + "it declares -2 dimensions, fewer than two."},
-        {"negative size", Bytes().dated(2).u8(7).i16(2).i16(-1).i16(1).data, "", prefix + "a dimension size is negative."},
+         unknown("a dimension count of -2")},
+        {"negative size", Bytes().dated(2).u8(7).i16(2).i16(-1).i16(1).data, "",
+         unknown("a negative dimension size")},
+        // The marker of a newer form, which read as the undated form would
+        // give sizes made of its letters.
+        {"newer form", Bytes().u8(5).text("V6404").u8(7).i16(2).i16(2).i16(2).u8(0).u8(0).u8(0).data,
+         std::string(16, '\0'), unknown("marker 'V6404'")},
+        {"undated sizes from letters", Bytes().u8(5).text("V6").u8(0xFF).u8(0xFF).data, "",
+         unknown("a negative dimension size")},
         {"title length above 127", Bytes().dated(2).u8(7).i16(2).i16(1).i16(1).u8(0x80).data, "",
          prefix + "a text length is above 127."},
-        {"negative label length", Bytes().dated(2).u8(7).i16(2).i16(1).i16(1).u8(0).u8(1).u8(0).i16(-5).data, "",
-         prefix + "a label length is negative."},
-        {"label length above 1023", Bytes().dated(2).u8(7).i16(2).i16(1).i16(1).u8(0).u8(1).u8(0).i16(2000).data,
-         "", prefix + "a label length is above 1023."},
-        {"label longer than the file", Bytes().dated(2).u8(7).i16(2).i16(1).i16(1).u8(0).u8(1).u8(0).i16(50).text("ab").data,
-         "", prefix.substr(0, prefix.size() - 2) + ": it ends early."},
-        {"missing labels", Bytes().dated(2).u8(7).i16(2).i16(3).i16(1).u8(0).u8(1).u8(0).i16(1).text("a").data, "",
+        {"negative label length", Bytes().dated(2).u8(7).i16(2).i16(1).i16(1).u8(0).u8(1).u8(0).i16(-5).data,
+         "", prefix + "a label length is negative."},
+        {"label length above 1023",
+         Bytes().dated(2).u8(7).i16(2).i16(1).i16(1).u8(0).u8(1).u8(0).i16(2000).data, "",
+         prefix + "a label length is above 1023."},
+        {"label longer than the file",
+         Bytes().dated(2).u8(7).i16(2).i16(1).i16(1).u8(0).u8(1).u8(0).i16(50).text("ab").data, "",
          prefix.substr(0, prefix.size() - 2) + ": it ends early."},
-        {"short data file", Bytes().dated(2).u8(7).i16(2).i16(2).i16(2).u8(0).u8(0).u8(0).data, std::string(15, '\0'),
-         "Invalid UCINET data file " + file + ".##d: it ends before the last cell."},
-        {"huge declared stack", Bytes().dated(2).u8(5).i16(3).i16(32767).i16(32767).i16(32767).u8(0).u8(0).u8(0).u8(0).data,
+        {"missing labels",
+         Bytes().dated(2).u8(7).i16(2).i16(3).i16(1).u8(0).u8(1).u8(0).i16(1).text("a").data, "",
+         prefix.substr(0, prefix.size() - 2) + ": it ends early."},
+        {"short data file", Bytes().dated(2).u8(7).i16(2).i16(2).i16(2).u8(0).u8(0).u8(0).data,
+         std::string(15, '\0'), "Invalid UCINET data file " + file + ".##d: it ends before the last cell."},
+        {"huge declared stack",
+         Bytes().dated(2).u8(5).i16(3).i16(32767).i16(32767).i16(32767).u8(0).u8(0).u8(0).u8(0).data,
          std::string(64, '\0'), "Invalid UCINET data file " + file + ".##d: it ends before the last cell."},
     };
     for (const Case& c : cases) {

@@ -111,15 +111,25 @@ TEST(NetParse, DelimitedTextReading)
     csv.read(plain, id, numbers);
     EXPECT_EQ(idsOf(*plain.getNodeSet(agents(), true)), "1|2|3");
 
-    // An existing source node set of another size refuses the graph; the
-    // target node set made from the column labels stays.
+    // An existing source node set of another size refuses the graph, under
+    // the line of its first row beyond the node set; the target node set
+    // made from the column labels stays.
     Net existing;
     existing.addNodeSet(agents(), 2);
     std::istringstream three(",t1\nx,1\ny,1\nz,1\n");
-    EXPECT_EQ(errorOf([&] { csv.read(existing, id, three); }),
-              "Could not add the graph assign because it has 3 row nodes, whereas it should have 2.");
+    EXPECT_EQ(errorLinesOf([&] { csv.read(existing, id, three); }),
+              "the input, line 4\nCould not add the graph assign because it has 3 row nodes, whereas it "
+              "should have 2.");
     EXPECT_EQ(existing.nodeSets.size(), 2u);
     EXPECT_TRUE(existing.graphs.empty());
+
+    // A one-mode file of more columns than rows is refused under the line
+    // that set the column count.
+    Net wide;
+    std::istringstream columns("\n,a,b,c\nx,1,0,0\ny,0,1,0\n");
+    EXPECT_EQ(errorLinesOf([&] { csv.read(wide, kvr::GraphID(agents(), agents(), "g"), columns); }),
+              "the input, line 2\nCould not add the graph g because it has 3 column nodes, whereas it should "
+              "have 2.");
 
     // A square type takes the row labels; other column labels are ignored.
     Net square;
@@ -145,14 +155,16 @@ TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
         const char* context;
     };
     const Case cases[] = {
-        {"gephi edges table, two-mode", "Source,Target,Type,Id,Label,timeset,Weight\na,b,Directed,0,,,1.0\n", false,
+        {"gephi edges table, two-mode", "Source,Target,Type,Id,Label,timeset,Weight\na,b,Directed,0,,,1.0\n",
+         false, "Encountered a non-numeric value in edges.csv, line 2, column 2: b", hint.c_str()},
+        {"gephi edges table, one-mode",
+         "Source,Target,Type,Id,Label,timeset,Weight\r\na,b,Directed,0,,,1.0\r\n", true,
          "Encountered a non-numeric value in edges.csv, line 2, column 2: b", hint.c_str()},
-        {"gephi edges table, one-mode", "Source,Target,Type,Id,Label,timeset,Weight\r\na,b,Directed,0,,,1.0\r\n",
-         true, "Encountered a non-numeric value in edges.csv, line 2, column 2: b", hint.c_str()},
         {"quoted, any case", "\"source\",\"TARGET\",weight\n1,2,3\n4,5,6\n", true,
-         "Could not add the graph g because it has 2 row nodes, whereas it should have 3.", hint.c_str()},
-        {"no source column", "from,to\na,b\n", true, "Encountered a non-numeric value in edges.csv, line 2, column 2: b",
-         ""},
+         "edges.csv, line 3\nCould not add the graph g because it has 2 row nodes, whereas it should have 3.",
+         hint.c_str()},
+        {"no source column", "from,to\na,b\n", true,
+         "Encountered a non-numeric value in edges.csv, line 2, column 2: b", ""},
         {"a matrix with such labels reads", ",Source,Target\nSource,0,1\nTarget,1,0\n", true, "", ""},
     };
     for (const Case& c : cases) {
@@ -382,6 +394,37 @@ TEST(NetParse, PajekAdapterNamesNodesFromVertexLabels)
                                      std::string(VELK_TESTDATA_DIR) + "/formats/pajek_two_mode.net");
     EXPECT_EQ(dense.graphs.size(), 3u);
     EXPECT_EQ(idsOf(*dense.getNodeSet(tasks(), true)), "e1|e2|e3");
+}
+
+// A DL, Pajek or UCINET graph refused for its size against an existing
+// node set names the file, and the line that declared the size.
+TEST(NetParse, SizeRefusalsNameTheFile)
+{
+    ScratchDir dir;
+    const kvr::GraphID id(agents(), agents(), "g");
+    const std::string refused =
+        "Could not add the graph g because it has 3 row nodes, whereas it should have 2.";
+    const std::string dl = dir.file("g.dl");
+    writeFile(dl, "DL\nN = 3\nDATA:\n0 1 0 0 0 1 1 0 0\n");
+    const std::string pajek = dir.file("g.net");
+    writeFile(pajek, "% three\n*Vertices 3\n*Arcs\n1 2\n");
+    SparseFloat three(id, 3, 3);
+    three.setEdge(0, 1, 1.0f);
+    CGraphParserUcinet<SparseFloat>().write(dir.file("g"), three);
+    const auto twoAgents = [] {
+        Net net;
+        net.addNodeSet(agents(), 2);
+        return net;
+    };
+    Net net = twoAgents();
+    EXPECT_EQ(errorLinesOf([&] { CNetParserDL<Net>().read(net, id, dl); }), dl + ", line 2\n" + refused);
+    net = twoAgents();
+    EXPECT_EQ(errorLinesOf([&] { CNetParserPajek<Net>().read(net, id, pajek); }),
+              pajek + ", line 2\n" + refused);
+    net = twoAgents();
+    EXPECT_EQ(errorLinesOf([&] { CNetParserUcinet<Net>().read(net, id, dir.file("g.##h")); }),
+              dir.file("g.##h") + "\n" + refused);
+    EXPECT_TRUE(net.graphs.empty());
 }
 
 TEST(NetParse, OneFilePerGraphTypeNames)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,58 @@ TEST(TokenStreamTest, Quotes)
         {"\"x\"\"\"\"y\",z", {"x\"\"y", "z"}},
     };
     for (const auto& c : doubled) EXPECT_EQ(fieldsOf(c.line, ","), c.fields) << c.line;
+}
+
+// The quote settings the readers choose: RFC 4180 files quote with the
+// double quote alone, and an empty quoted field owns the delimiter after it;
+// a quote that may stand unclosed is a character of its token then.
+TEST(TokenStreamTest, QuoteSettings)
+{
+    struct Token {
+        std::string text;
+        int skipped;
+        bool quoted;
+        bool delimited;
+    };
+    const auto scan = [](const std::string& line, const std::function<void(TokenStream&)>& set) {
+        std::istringstream in(line);
+        TokenStream tokens(in);
+        tokens.delimiters = ",";
+        set(tokens);
+        std::vector<Token> out;
+        for (const char* token = tokens.next(); token != nullptr; token = tokens.next())
+            out.push_back({token, tokens.skippedDelimiters, tokens.lastTokenQuoted(),
+                           tokens.lastTokenEndedByDelimiter()});
+        return out;
+    };
+    const auto text = [](const std::vector<Token>& tokens) {
+        std::string out;
+        for (const Token& t : tokens)
+            out += "[" + t.text + " " + std::to_string(t.skipped) + (t.quoted ? " q" : "") +
+                   (t.delimited ? " d" : "") + "]";
+        return out;
+    };
+    const auto csv = [](TokenStream& t) {
+        t.quotes = "\"";
+        t.quotedFieldsOwnTheirDelimiter = true;
+    };
+    const auto pajek = [](TokenStream& t) { t.closedQuotesOnly = "'"; };
+    const auto plain = [](TokenStream&) {};
+    // Hand-worked token by token.
+    EXPECT_EQ(text(scan("\"\",a,'b,\"c\"", csv)), "[ 0 q d][a 0 d]['b 0 d][c 0 q]");
+    EXPECT_EQ(text(scan("\"\",a", plain)), "[ 0 q][a 1]");
+    EXPECT_EQ(text(scan("'s-Hertogenbosch,y", pajek)), "['s-Hertogenbosch 0 d][y 0]");
+    EXPECT_EQ(text(scan("'x y',z", pajek)), "[x y 0 q d][z 0]");
+    EXPECT_EQ(text(scan("a,,", plain)), "[a 0 d]");
+    EXPECT_EQ(messageOf([&] { scan("\"open,x", pajek); }), "No closing quotation mark in the line: \"open,x");
+
+    // The current line as it was read, whatever the scan wrote into it.
+    std::istringstream in("a,\"b\"\"c\",d\n");
+    TokenStream tokens(in);
+    tokens.delimiters = ",";
+    tokens.next();
+    tokens.next();
+    EXPECT_EQ(tokens.currentLine(), "a,\"b\"\"c\",d");
 }
 
 TEST(TokenStreamTest, UnclosedQuoteNamesTheLineAsRead)

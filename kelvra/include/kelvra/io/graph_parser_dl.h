@@ -12,6 +12,21 @@
 // refused, and so is a declared size whose memory exceeds the read limit
 // ("kelvra/io/read_limits.h").
 //
+// The data must fit the header. A header label list ends at its count; one
+// that meets an unquoted "DATA:" first fails ("<file>, line <l>: 2 labels
+// for n = 3"), and a file without "DATA:" fails ("<file> has no data:
+// section"). The matrix layouts count their values over the whole data
+// section, lines being of no account: too few or too many fail ("<file>,
+// line <l>: 10 values for a 3 × 3 matrix"). In node and edge lists a
+// number names a row or column only when it is a whole number from 1 to
+// the count ("... the vertex number '2.5' is not a whole number from 1 to
+// 3"), an embedded label beyond the count fails ("... the label 'd' is not
+// among the 3 labels"), a value must be one whole number ("... the value
+// '2.5m' is not a number"; the tokens after it on its line are ignored),
+// a line holding "|", "#", "!" or "DATA:" first ends a matrix, and data
+// after the last matrix fail. Every other failure carries the context line
+// "<file>, line <l>" above its text.
+//
 // A number read from a file becomes an edge value of G: float and double
 // as the nearest value, unsigned int through a 64-bit integer truncated
 // toward zero and reduced to its low 32 bits (-1 gives 4294967295), bool
@@ -95,12 +110,12 @@ public:
 
     // Clears the reader, keeps `id` (only its graph type is used) and reads
     // the named file with the delimiters "=;, \t\n\r". Throws "Could not
-    // open the file: <path>" and the messages of the grammar. A file that
-    // never reaches "DATA:", or declares fewer than one matrix, leaves no
-    // graph: a caller that needs one treats that as a failed read.
+    // open the file: <path>", "<path> has no data: section" and the
+    // messages of the grammar. A file that declares fewer than one matrix
+    // leaves no graph: a caller that needs one treats that as a failed read.
     void read(const std::string& path, const kvr::GraphID& id);
-    // The same from an open stream.
-    void read(std::istream& in, const kvr::GraphID& id);
+    // The same from an open stream; `name` is what the messages call it.
+    void read(std::istream& in, const kvr::GraphID& id, const std::string& name = "the input");
 
     // The source / target node-set id of the graph type handed to read().
     kvr::NodeSetID rowNodesetId() const;
@@ -155,7 +170,8 @@ public:
     // false boolean removes the edge). Outside the graph: "Parse error:
     // edge (<row+1>,<col+1>) of graph <id text> is out of range.".
     void setEdge(G& graph, int row, int col, const EdgeValue& value) const;
-    // "|", "#" or "DATA:" (any case): the end of a node- or edge-list matrix.
+    // "|", "#", "!" or "DATA:" (any case): the end of a node- or edge-list
+    // matrix.
     static bool endOfMatrix(const char* token);
 
     // The edge value of G made from a number read from a file.
@@ -205,10 +221,28 @@ public:
     kvr::GraphID graphId;
     // The graphs read, one per matrix.
     std::vector<G> graphs;
+    // The line of the last dimension keyword read (for messages).
+    long long sizeLine = 0;
 
 private:
     struct LabelIndex;
     struct CellBuffer;
+
+    // The header and the data, from the first token of the input.
+    void readInput(kvr::graphparse::TokenStream& in, const std::string& name);
+    // `count` labels of a header list ("labels:" and the others), named
+    // `countName` in messages.
+    void readLabelList(kvr::graphparse::TokenStream& in, int count, const char* countName,
+                       std::vector<std::string>& labels, std::vector<std::string>* copy = nullptr);
+    // The next value of a matrix layout, counted; fails by the counts when
+    // the data end first.
+    bool nextMatrixValue(kvr::graphparse::TokenStream& in, double& value);
+    // After the last matrix of a matrix layout: nothing may be left.
+    void checkNothingLeft(kvr::graphparse::TokenStream& in);
+    // After the last matrix of a node or edge list that ended at a marker:
+    // no further entry may follow.
+    void checkNoFurtherEntry(kvr::graphparse::TokenStream& in);
+    std::string matrixWords() const;
 
     void parseNodelist(kvr::graphparse::TokenStream& in, std::vector<G>& out, bool twoMode);
     void parseEdgelist(kvr::graphparse::TokenStream& in, std::vector<G>& out, bool twoMode);
@@ -216,6 +250,14 @@ private:
                              CellBuffer& cells);
     void parseHalf(kvr::graphparse::TokenStream& in, std::vector<G>& out, bool lower);
     void checkGraphAllocation(int matrices) const;
+
+    // What the messages call the input during a read.
+    std::string sourceName_ = "the input";
+    // The values a matrix layout has read, and the line of the last one.
+    long long valuesRead_ = 0;
+    long long lastValueLine_ = 0;
+    // Whether the last node- or edge-list matrix ended at a marker line.
+    bool endedAtMarker_ = false;
 };
 
 extern template class CGraphParserDL<CSparseGraphT<float, float, SparseMatrixT<float> > >;

@@ -1,7 +1,8 @@
 #pragma once
 // The Pajek network format (read only). Keyword lines, compared ignoring
-// case, open sections: "*vertices n [rows]" with one line per vertex (its
-// number, then its label), "*arcs" and "*edges" with one line per arc or
+// case, open sections: "*vertices n [rows]" with a line per vertex (its
+// number from 1 to n, then its label; vertices without a line keep their
+// numbers as labels), "*arcs" and "*edges" with one line per arc or
 // edge (source, target, optional value), "*arcslist" and "*edgeslist" with
 // a source and its targets per line, "*matrix" with one row of values per
 // line; "*net" and lines before the first keyword are skipped, and lines
@@ -15,10 +16,20 @@
 // or edge joins a row vertex to a column vertex, so its target number is
 // shifted by `rows` to give the column, and edges set no mirrored cell.
 //
-// Errors: "Encountered an unexpected non-numeric value.", "Target token for
-// the edge is NULL.", "Parse error: edge (<r>,<c>) of graph <id> is out of
-// range.", "Invalid number of vertices in the Pajek file: <line words>",
-// the token stream's errors, and the readers' memory bound.
+// Tokens are separated by blanks and tabs. A token that starts with a
+// double quote runs to the next one on its line; one that starts with an
+// apostrophe does so only when the line holds another, else the apostrophe
+// is a character of the token ('s-Hertogenbosch). Brackets around a token
+// ([1-3]) are dropped; brackets inside one (a[1]) stay.
+//
+// Errors, under the context line "<file>, line <l>": "Encountered an
+// unexpected non-numeric value.", "Target token for the edge is NULL.",
+// "Parse error: edge (<r>,<c>) of graph <id> is out of range.", "Invalid
+// number of vertices in the Pajek file: <line words>", the token stream's
+// errors, and the readers' memory bound. A vertex line whose first token is
+// no vertex number fails with "<file>, line <l>: '<token>' is not a vertex
+// number from 1 to <n>", and one that repeats a number with "<file>, line
+// <l>: vertex <k> is listed twice (first on line <m>)".
 //
 // Instantiated for the sparse and the dense float graph.
 
@@ -70,8 +81,8 @@ public:
     // Reads the file into header and graphs; every graph gets the node-set
     // pair of `id`.
     void read(const std::string& file, const kvr::GraphID& id);
-    // Reads sections from a stream whose delimiters the caller has set
-    // (read sets " []\t\n\r").
+    // Reads sections from a stream whose delimiters and quotes the caller
+    // has set (read sets blanks and tabs, and apostrophes that must close).
     void parse(kvr::graphparse::TokenStream& in);
     void clear();
     kvr::NodeSetID rowNodesetId() const;
@@ -80,15 +91,21 @@ public:
     Header header;
     kvr::GraphID graphId;
     std::vector<G> graphs;
+    // The line of the last "*vertices" keyword read (for messages).
+    long long verticesLine = 0;
 
 private:
     Section getNextSection(kvr::graphparse::TokenStream& in);
     char* getNextLine(kvr::graphparse::TokenStream& in);
+    // The next token of the line, without the brackets around it.
+    char* nextToken(kvr::graphparse::TokenStream& in);
     bool isNextSection(const char* token, Section& section) const;
     void parseNumberOfVertices(kvr::graphparse::TokenStream& in);
     void createDefaultLabels();
     Section parseVerticesSection(kvr::graphparse::TokenStream& in);
-    void parseVertex(kvr::graphparse::TokenStream& in, long long index);
+    // `number`: the line's first token; `lines`: the line of each vertex
+    // described so far (0 for none).
+    void parseVertex(kvr::graphparse::TokenStream& in, const char* number, std::vector<long long>& lines);
     void setLabel(long long index, const std::string& label);
     Section parseEdgesOrArcsSection(Section section, kvr::graphparse::TokenStream& in);
     Section parseEdgeslistOrArcslistSection(Section section, kvr::graphparse::TokenStream& in);
@@ -100,6 +117,9 @@ private:
     void addEdge(const char* source, const char* target, const char* value, bool oneDirection, G& graph);
     void setEdge(G& graph, long long row, long long column, const float& value);
     bool parseValue(const char* text, double& value) const;
+
+    // What the messages call the input during a read.
+    std::string sourceName_ = "the input";
 };
 
 extern template class CGraphParserPajek<CSparseGraphT<float, float, SparseMatrixT<float> > >;

@@ -17,6 +17,19 @@
 // The matrix has one row per data line and as many columns as the column
 // labels or, without them, as the first data line has cells.
 //
+// Comma-separated files are read as their writers (pandas, R, this
+// parser) write them. Only a double quote opens a quoted cell (RFC 4180),
+// and an empty quoted cell ("") is one cell. A first line whose first cell
+// is empty (a leading comma, or "") is the column-label line, and every
+// further line then begins with its row label, numbers included; when the
+// first label is a number, only if the labels are distinct and no cell of
+// the file but that corner is empty. A further line that begins with an
+// empty cell makes the file read by the rules above instead, as does a
+// label mode 1. A first line with no comma outside quotes but a semicolon
+// or a tab is refused: "<name> is not comma-separated (its first line
+// holds ';'): a CSV graph is an adjacency matrix with commas between
+// cells" ("a tab" for a tab).
+//
 // Writing: labels that contain the delimiter or start with a quote are
 // written between double quotes so that they read back whole; a label that
 // cannot be carried so (empty, or quoted and holding a double quote, or
@@ -56,7 +69,8 @@ public:
     // number (line and column of the file, from 1, the row label's column
     // counted), "Parsed an inconsistent number of columns: row <r> has <m>
     // columns rather than <n>" for a data line with a stored cell beyond
-    // the matrix, then, after the last line,
+    // the matrix (under the context line "<name>, line <l>"), then, after
+    // the last line,
     // "Incorrect number of column labels." / "Incorrect number of row
     // labels." when a label list does not fit the matrix. After an error
     // the graph holds the rows read before it. An input without any token
@@ -98,6 +112,10 @@ public:
     G parsedGraph;
     std::vector<std::string> rowLabels;
     std::vector<std::string> columnLabels;
+    // After a read, for messages: the file line of every matrix row, and
+    // of the line that set the column count (0 for an input without one).
+    std::vector<long long> rowLines;
+    long long columnsLine = 0;
 
 private:
     using Cell = std::pair<int, Edge>;
@@ -107,15 +125,45 @@ private:
         std::vector<std::vector<Cell> > cells;
         int columns = 0;
     };
+    // One token of a line and its column (from 0) among the line's cells.
+    struct Field {
+        long long column;
+        const char* text;
+    };
+    // A line after the first: its first token, and the stored cells after
+    // it at their columns of the file (from 0).
+    struct Line {
+        long long number = 0;
+        std::string first;
+        long long firstColumn = 0;
+        bool firstIsNumber = false;
+        std::vector<Cell> cells;
+        long long fields = 0;  // one past the last token's column
+        // The first cell after the first token that is no number.
+        bool bad = false;
+        long long badColumn = 0;
+        std::string badText;
+        bool beginsEmpty = false;
+        bool hasEmpty = false;  // an empty cell anywhere on the line
+    };
+    struct Reading;
 
-    void readFirstLine(kvr::graphparse::TokenStream& in, Rows& rows);
-    void readLine(char* token, kvr::graphparse::TokenStream& in, Rows& rows);
-    // `labelFields`: the fields of the line before its first cell (the row
-    // label and the delimiters skipped before it), for messages.
-    int readLineEdges(char* token, kvr::graphparse::TokenStream& in, std::vector<Cell>& cells,
-                      long long labelFields);
+    void readFirstLine(kvr::graphparse::TokenStream& in, Reading& reading);
+    void readFirstLineAsBefore(Reading& reading);
+    void parseLine(char* token, kvr::graphparse::TokenStream& in, Line& line) const;
+    // Appends the line as a row; `labelled`: its first token is the row
+    // label, else a cell.
+    // `echo`: a further line, which the verbose mode announces.
+    void appendLine(Line& line, bool labelled, Rows& rows, bool echo = true);
+    // Converts one cell of the line; false (the line marked bad) for a
+    // cell that is no number.
+    bool addCell(Line& line, long long column, const char* text) const;
+    // The fields of a first line that is a data line, as a line.
+    Line lineOf(const std::vector<std::pair<long long, std::string> >& fields, long long number) const;
     bool storedEdge(double number, Edge& edge) const;
-    void appendGraphRow(std::vector<Cell>& cells, Rows& rows);
+    void appendGraphRow(std::vector<Cell>& cells, Rows& rows, long long line);
+    [[noreturn]] void throwNonNumeric(long long line, long long column, const std::string& cell) const;
+    void checkSeparator(const kvr::graphparse::TokenStream& in) const;
     static void storeRows(Rows& rows, G& graph);
     // The label as it goes into the file (quoted when needed); throws when
     // the file cannot carry it.

@@ -16,8 +16,12 @@
 // each ends at its first zero byte.
 //
 // Reading checks everything it is told before using it: a header that
-// declares fewer than two dimensions, a negative size, a title or label
-// length out of range, or that ends early, is refused; a data file that
+// starts with a length byte 5 and five letters or digits other than the
+// dated form's marker (newer UCINET versions write "V6404"), or declares
+// fewer than two dimensions or a negative size, is refused with "<file>.##h:
+// UCINET header of an unknown form (marker 'V6404'); velk reads the dated
+// and undated forms" (the fault in the parentheses); a title or label
+// length out of range, or a header that ends early, is refused; a data file that
 // ends before the last declared cell is refused; a matrix whose storage
 // would pass the readers' memory bound (kelvra/io/read_limits.h) is refused
 // before it is allocated. Errors name the file.

@@ -11,7 +11,9 @@
 // id. A DL or UCINET file of exactly one matrix without a matrix label
 // gives that graph the requested id; unlabelled graphs of a file of
 // several are named by their graph type. Node sets and graphs added before
-// a refused graph stay.
+// a refused graph stay. A graph refused because its size differs from an
+// existing node set's gets the context line "<file>, line <l>" (the line
+// that declared or set the size; the file alone for UCINET).
 //
 // Writing: a request that selects no graph writes nothing and raises
 // nothing. Every file is written beside its final name and renamed into

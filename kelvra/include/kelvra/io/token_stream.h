@@ -57,8 +57,24 @@ public:
 
     // Public: callers replace it before reading.
     std::string delimiters;
+    // The characters that open a quoted token where a token starts (both
+    // quotes by default; RFC 4180 files use the double quote alone).
+    std::string quotes = "\"'";
+    // Those of `quotes` that open a quoted token only when the line closes
+    // it; an unclosed one is an ordinary character of its token.
+    std::string closedQuotesOnly;
+    // RFC 4180 fields: the delimiter right after a closing quote belongs to
+    // the quoted token also when it is empty (`"",a` is two fields), so
+    // that the next token's skipped count tells empty cells only.
+    bool quotedFieldsOwnTheirDelimiter = false;
     // Delimiter characters skipped right before the token last returned.
     int skippedDelimiters = 0;
+    // Whether the token last returned was quoted, and whether a delimiter
+    // ended it (rather than the end of the line).
+    bool lastTokenQuoted() const { return lastQuoted_; }
+    bool lastTokenEndedByDelimiter() const { return lastEndedByDelimiter_; }
+    // The current line as it was read, before scanning wrote into it.
+    std::string currentLine() const;
     // The number of the line being scanned, counting from 1 (0 before the
     // first line is read); lines without tokens count too, so that messages
     // name the line as an editor shows it.
@@ -72,6 +88,8 @@ private:
 
     std::istream* stream_ = nullptr;
     bool started_ = false;
+    bool lastQuoted_ = false;
+    bool lastEndedByDelimiter_ = false;
     long long lineNumber_ = 0;
     std::size_t position_ = 0;
     std::string line_;

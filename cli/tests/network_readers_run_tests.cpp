@@ -1,0 +1,465 @@
+// velk over network files as their writers write them, as a process: CSV
+// from pandas and in R's forms, DL in R's sna form, Pajek from igraph and
+// NetworkX and in orders other writers use, each made at test time by the
+// program that writes it where Debian has it (else written here in that
+// program's form). A file that reads must give, in the DyNetML network velk
+// saves, the node sets, links and weights that Python's csv module or
+// igraph read from the same file; a file that is refused must end the run
+// with status 8, name the file and the line on the console, and leave the
+// earlier outputs byte for byte as they were. The CSV round trip saves
+// graphs whose node ids are numbers, look like numbers or are names, and
+// reads them back.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report_run_support.h"
+#include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+
+namespace {
+
+using test_support::ProcessRun;
+using test_support::ScratchDirectory;
+
+const std::string kCatalogue = std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml";
+const std::string kEarlierNetwork = "<earlier network/>\n";
+const std::string kEarlierDegree = ",[earlier]\n[x],1\n";
+
+struct ReaderCase {
+    std::string name;
+    std::string file;    // the input in the run's folder
+    std::string format;  // its format word
+    bool oneMode;        // agent x agent, else agent x task
+    std::string make;    // Python that writes `path`; empty: `text` is the file
+    std::string text;
+    int status;
+    std::vector<std::string> lines;   // consecutive console lines
+    std::string reference;            // how the reference reads the file: csv, dl, dlstack, pajek
+    std::vector<std::string> graphs;  // graph ids of the saved network, when several
+};
+
+// The run's script: the file as the graph "g" of the network "net", saved
+// as DyNetML; a refused file's run also measures, so that two outputs of
+// an earlier run are there to keep.
+std::string readerScript(const ReaderCase& c)
+{
+    const std::string target = c.oneMode ? "agent" : "task";
+    std::string measures;
+    if (c.status != 0)
+        measures =
+            "<measures><measure id=\"totalDegreeCentrality\"><input><matrix id=\"g\"/></input><output>"
+            "<nodeLevel filename=\"degree.csv\" format=\"csv\"/></output></measure></measures>";
+    return "<velkScript><input><metaMatrix id=\"net\"><matrix sourceType=\"agent\" targetType=\"" + target +
+           "\" id=\"g\"><filename>" + c.file + "</filename><format>" + c.format +
+           "</format></matrix></metaMatrix></input><output>" + measures +
+           "<metaMatrices><metaMatrix id=\"net\" "
+           "filename=\"saved.xml\"/></metaMatrices></output></velkScript>";
+}
+
+using report_run::hasConsecutiveLines;
+
+// A graph whose names pandas and NetworkX write unquoted: brackets, a
+// leading apostrophe, and a blank (which NetworkX's Pajek writer quotes).
+const std::string kNamesGraph =
+    "G = nx.DiGraph()\n"
+    "G.add_edge('a[1]', \"'s-Hertogenbosch\", weight=2.5)\n"
+    "G.add_edge(\"'s-Hertogenbosch\", 'x y', weight=1.0)\n"
+    "G.add_edge('b', 'a[1]', weight=0.5)\n";
+
+// Prints, for every "<case> <form> <input> <saved>" of the command line,
+// the graphs the reference reads from the input ("<case> ref ...") and
+// those of velk's saved DyNetML ("<case> out ..."): per graph its source
+// and target node ids in order and its links sorted, an undirected or
+// compressed link counted both ways. csv1 and csv2 read a one- or two-mode
+// matrix with Python's csv module (labels in the first row, or all of it
+// when it has one field fewer, and the first column); dl and pajek read
+// with igraph, whose unnamed vertices keep their numbers; dlstack splits
+// the matrices of an edge-list stack at its "!" lines and gives each to
+// igraph's DL reader with the file's labels. igraph's Pajek reader gives an
+// arc without a value the weight 0 or NaN in a file where other arcs have
+// one; Pajek's value of such an arc is 1.
+const char* const kReferenceScript = R"PY(
+import csv, os, sys, tempfile
+import xml.etree.ElementTree as ET
+import igraph
+
+def show(case, tag, graphs):
+    for k, (source, target, links) in enumerate(graphs):
+        print(case, tag, k, "source", "|".join(source))
+        print(case, tag, k, "target", "|".join(target))
+        for s, t, w in sorted(links):
+            print(case, tag, k, "link", s, "->", t, repr(w))
+
+def from_csv(path, one_mode):
+    with open(path, newline="") as f:
+        rows = [r for r in csv.reader(f) if any(c.strip() for c in r)]
+    header, body = rows[0], rows[1:]
+    labels = header if len(header) == len(body[0]) - 1 else header[1:]
+    names = [r[0] for r in body]
+    links = [(names[i], labels[j], float(v)) for i, r in enumerate(body) for j, v in enumerate(r[1:])
+             if v.strip() and float(v) != 0]
+    return [(names, names if one_mode else labels, links)]
+
+def from_igraph(g, pajek=False):
+    named = "name" in g.vs.attributes()
+    names = [v["name"] if named and v["name"] else str(v.index + 1) for v in g.vs]
+    weights = g.es["weight"] if "weight" in g.es.attributes() else [1.0] * g.ecount()
+    if pajek:
+        weights = [1.0 if w == 0 or w != w else w for w in weights]
+    links = []
+    for e, w in zip(g.es, weights):
+        links.append((names[e.source], names[e.target], float(w)))
+        if not g.is_directed() and e.source != e.target:
+            links.append((names[e.target], names[e.source], float(w)))
+    return (names, names, [l for l in links if l[2] != 0])
+
+def from_dl_stack(path):
+    head, data = open(path).read().split("data:\n", 1)
+    labels = [x.strip().strip('"') for x in head.split("labels:\n", 1)[1].split("\n", 1)[0].split(",")]
+    parts, part = [], []
+    for line in data.splitlines():
+        if line.strip() == "!":
+            parts.append(part)
+            part = []
+        else:
+            part.append(line)
+    parts.append(part)
+    graphs = []
+    for lines in parts:
+        with tempfile.NamedTemporaryFile("w", suffix=".dl", delete=False) as f:
+            f.write("DL n=%d\nformat = edgelist1\nlabels:\n%s\ndata:\n%s\n" % (len(labels), ",".join(labels), "\n".join(lines)))
+        graphs.append(from_igraph(igraph.Graph.Read_DL(f.name, directed=True)))
+        os.remove(f.name)
+    return graphs
+
+def from_saved(path):
+    root = ET.parse(path).getroot()
+    classes = {c.get("id"): [n.get("id") for n in c.findall("node")] for c in root.iter("nodeclass")}
+    graphs = []
+    for net in root.iter("network"):
+        both = net.get("dynetmlUndirectedCompressed") == "true" or net.get("isDirected") == "false"
+        links = set()
+        for l in net.findall("link"):
+            s, t, w = l.get("source"), l.get("target"), float(l.get("value", "1"))
+            links.add((s, t, w))
+            if both:
+                links.add((t, s, w))
+        graphs.append((classes[net.get("source")], classes[net.get("target")], list(links)))
+    return graphs
+
+args = sys.argv[1:]
+for i in range(0, len(args), 4):
+    case, form, source, saved = args[i:i + 4]
+    if form in ("csv1", "csv2"):
+        ref = from_csv(source, form == "csv1")
+    elif form == "dl":
+        ref = [from_igraph(igraph.Graph.Read_DL(source, directed=True))]
+    elif form == "dlstack":
+        ref = from_dl_stack(source)
+    else:
+        ref = [from_igraph(igraph.Graph.Read_Pajek(source), pajek=True)]
+    show(case, "ref", ref)
+    show(case, "out", from_saved(saved))
+)PY";
+
+struct Finished {
+    std::unique_ptr<ScratchDirectory> dir;
+    ProcessRun run;
+};
+
+// Makes every case's file (one Python run for the writers), runs velk over
+// each in its own folder, four at a time, and checks them all.
+void runAndCheck(const std::vector<ReaderCase>& cases)
+{
+    std::vector<Finished> finished(cases.size());
+    std::string makers = "import networkx as nx\nimport pandas as pd\nimport igraph\n";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const ReaderCase& c = cases[i];
+        finished[i].dir = std::make_unique<ScratchDirectory>("velk_readers");
+        ScratchDirectory& dir = *finished[i].dir;
+        if (c.make.empty())
+            dir.write(c.file, c.text);
+        else
+            makers += "path = r'" + dir.file(c.file) + "'\n" + c.make + "\n";
+        dir.write("script.xml", readerScript(c));
+        if (c.status != 0) {
+            dir.write("saved.xml", kEarlierNetwork);
+            dir.write("degree.csv", kEarlierDegree);
+        }
+    }
+    test_support::runPython(makers);
+
+    std::vector<test_support::ProcessSpec> specs;
+    for (const Finished& f : finished)
+        specs.push_back({VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "script.xml"}, f.dir->path.string()});
+    const std::vector<ProcessRun> runs = test_support::runProcesses(specs, 4);
+
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        finished[i].run = runs[i];
+        if (cases[i].reference.empty() || runs[i].status != 0) continue;
+        args.insert(args.end(), {std::to_string(i), cases[i].reference, finished[i].dir->file(cases[i].file),
+                                 finished[i].dir->file("saved.xml")});
+    }
+    // "<case> <ref|out> <rest>" lines, grouped.
+    std::map<std::size_t, std::map<std::string, std::vector<std::string> > > listed;
+    if (!args.empty()) {
+        std::istringstream out(test_support::runPython(kReferenceScript, args));
+        for (std::string line; std::getline(out, line);) {
+            std::istringstream words(line);
+            std::size_t index = 0;
+            std::string tag;
+            words >> index >> tag;
+            std::string rest;
+            std::getline(words, rest);
+            listed[index][tag].push_back(rest);
+        }
+    }
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const ReaderCase& c = cases[i];
+        const Finished& f = finished[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(f.run.status, c.status) << f.run.output << f.run.errors;
+        EXPECT_TRUE(hasConsecutiveLines(f.run, c.lines)) << f.run.output;
+        if (c.status != 0) {
+            EXPECT_EQ(f.dir->read("saved.xml"), kEarlierNetwork);
+            EXPECT_EQ(f.dir->read("degree.csv"), kEarlierDegree);
+            continue;
+        }
+        const auto& ours = listed[i];
+        ASSERT_EQ(ours.count("ref"), 1u);
+        ASSERT_EQ(ours.count("out"), 1u);
+        EXPECT_GT(ours.at("ref").size(), 2u);
+        EXPECT_EQ(ours.at("out"), ours.at("ref"));
+        if (!c.graphs.empty()) {
+            std::vector<std::string> ids;
+            const std::string xml = f.dir->read("saved.xml");
+            for (std::size_t at = xml.find("<network "); at != std::string::npos;
+                 at = xml.find("<network ", at + 1)) {
+                const std::size_t id = xml.find(" id=\"", at) + 5;
+                ids.push_back(xml.substr(id, xml.find('"', id) - id));
+            }
+            EXPECT_EQ(ids, c.graphs);
+        }
+    }
+}
+
+const std::string kAdded = "Could not add the graph to the network: g";
+
+// A file that reads: made by `make` (Python writing `path`) or, without
+// it, the text itself; compared with what `reference` reads.
+ReaderCase readable(const std::string& name, const std::string& file, const std::string& format, bool oneMode,
+                    const std::string& make, const std::string& text, const std::string& reference,
+                    const std::vector<std::string>& graphs = {})
+{
+    return {name, file, format, oneMode, make, text, 0, {"Successfully terminated."}, reference, graphs};
+}
+
+// A file that is refused: status 8, after the script's own line.
+ReaderCase refused(const std::string& name, const std::string& file, const std::string& format, bool oneMode,
+                   const std::string& text, const std::vector<std::string>& lines)
+{
+    std::vector<std::string> all = {kAdded};
+    all.insert(all.end(), lines.begin(), lines.end());
+    return {name, file, format, oneMode, "", text, 8, all, "", {}};
+}
+
+}  // namespace
+
+// Adjacency matrices from pandas (numeric node ids among them: the empty
+// corner makes the first row and column labels) and in the forms of R's
+// write.csv and write.table read as their writers meant them; other
+// separators, a ragged row and a one-mode file of more columns than rows
+// are refused by file and line.
+TEST(NetworkReadersRun, CsvAsItsWritersWriteIt)
+{
+    const std::string tail = "a CSV graph is an adjacency matrix with commas between cells";
+    runAndCheck({
+        readable("pandas, numeric ids", "g.csv", "csv", true,
+                 "nx.to_pandas_adjacency(nx.path_graph(4)).to_csv(path)", "", "csv1"),
+        readable("pandas, numeric row ids, two-mode", "g.csv", "csv", false,
+                 "pd.DataFrame([[0, 1.5], [2, 0], [0, 0.25]], index=[10, 20, 30], columns=['x', "
+                 "'y']).to_csv(path)",
+                 "", "csv2"),
+        readable("pandas, names it writes unquoted", "g.csv", "csv", true,
+                 kNamesGraph + "nx.to_pandas_adjacency(G).to_csv(path)", "", "csv1"),
+        readable("R write.csv", "g.csv", "csv", true, "",
+                 "\"\",\"p\",\"q\",\"r\"\n\"p\",0,1,0\n\"q\",0,0,2.5\n\"r\",1,0,0\n", "csv1"),
+        readable("R write.csv, numeric names", "g.csv", "csv", true, "",
+                 "\"\",\"1\",\"2\",\"3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0.5,0\n", "csv1"),
+        readable("R write.table with sep=','", "g.csv", "csv", true, "",
+                 "\"p\",\"q\"\n\"p\",0,1\n\"q\",1,0\n", "csv1"),
+        refused("R write.csv2 (semicolons)", "g.csv", "csv", false,
+                "\"\";\"p\";\"q\"\n\"p\";0;1\n\"q\";1;0\n",
+                {"g.csv is not comma-separated (its first line holds ';'): " + tail}),
+        refused("tab-separated", "g.csv", "csv", false, "\tp\tq\np\t0\t1\nq\t1\t0\n",
+                {"g.csv is not comma-separated (its first line holds a tab): " + tail}),
+        refused(
+            "ragged row", "g.csv", "csv", true, ",p,q\np,0,1\nq,1,0,1\n",
+            {"g.csv, line 3", "Parsed an inconsistent number of columns: row 1 has 3 columns rather than 2"}),
+        refused("more columns than rows, one-mode", "g.csv", "csv", true, ",p,q,r\np,0,1,0\nq,1,0,0\n",
+                {"g.csv, line 1",
+                 "Could not add the graph g because it has 3 column nodes, whereas it should have 2."}),
+    });
+}
+
+// DL data must fit the header: R's sna stack with "!" between its edge
+// lists reads as igraph reads each matrix; a value too many, a matrix that
+// ends early, a value or a label that is not one, a label list cut short
+// and a file without data are refused by file and line.
+TEST(NetworkReadersRun, DlDataThatFitsItsHeaderOrARefusal)
+{
+    const std::string header = "DL N=3\nFORMAT = EDGELIST1\nLABELS:\na,b,c\nDATA:\n";
+    runAndCheck({
+        readable("an edge list", "g.dl", "dl", true, "", header + "1 2 2.5\n2 3 1\n3 1 0.5\n", "dl"),
+        readable("R sna write.dl stack", "g.dl", "dl", true, "",
+                 "DL n = 3, nm = 2, format = edgelist1\nlabels:\n\"ann\",\"bob\",\"cy\"\nmatrix labels:\n"
+                 "\"talk\",\"trust\"\ndata:\n1 2 1\n2 3 2.5\n!\n3 1 1\n1 3 0.5\n",
+                 "dlstack", {"talk", "trust"}),
+        refused("a value too many", "g.dl", "dl", true,
+                "DL N=3\nFORMAT = FULLMATRIX\nLABELS: a,b,c\nDATA:\n0 1 0\n1 0 1\n0 1 0 1\n",
+                {"g.dl, line 7: 10 values for a 3 × 3 matrix"}),
+        refused("a matrix that ends early", "g.dl", "dl", true, "DL N=3\nDATA:\n0 1 0\n1 0\n",
+                {"g.dl, line 4: 5 values for a 3 × 3 matrix"}),
+        refused("a word as a value", "g.dl", "dl", true, header + "1 2 1\n2 3 two\n",
+                {"g.dl, line 7: the value 'two' is not a number"}),
+        refused("a number with letters as a value", "g.dl", "dl", true, header + "1 2 2.5m\n",
+                {"g.dl, line 6: the value '2.5m' is not a number"}),
+        refused("a label the file did not declare", "g.dl", "dl", true,
+                "DL N=3\nFORMAT = EDGELIST1\nLABELS:\na,b,c\nLABELS EMBEDDED\nDATA:\na b\nb d 2\n",
+                {"g.dl, line 8: the label 'd' is not among the 3 labels"}),
+        refused("fewer labels than n", "g.dl", "dl", true,
+                "DL N=3\nFORMAT = EDGELIST1\nLABELS:\na,b\nDATA:\n1 2\n",
+                {"g.dl, line 5: 2 labels for n = 3"}),
+        refused("no data section", "g.dl", "dl", true, "DL N=3\nFORMAT = EDGELIST1\nLABELS:\na,b,c\n",
+                {"g.dl has no data: section"}),
+        refused("a fault under its place", "g.dl", "dl", true,
+                "DL N=3\nFORMAT = FM\nDATA:\n0 1 0\n1 x 0\n0 0 0\n",
+                {"g.dl, line 5", "Encountered an unexpected non-numeric value."}),
+    });
+}
+
+// Pajek vertex lines describe the vertex their number names: files from
+// igraph and NetworkX (names with brackets and a leading apostrophe) and
+// files listing their vertices out of order or only some of them read as
+// igraph reads them; a vertex listed twice, a vertex line beyond the count
+// and a value that is no number are refused by file and line. A UCINET
+// header of a newer form is refused by name.
+TEST(NetworkReadersRun, PajekByVertexNumberAndUcinetForms)
+{
+    runAndCheck({
+        readable("igraph write_pajek", "g.net", "pajek", true,
+                 "g = igraph.Graph(directed=True)\n"
+                 "g.add_vertices(4)\n"
+                 "g.vs['id'] = ['ann', 'bob', 'cy dee', 'dan']\n"
+                 "g.add_edges([(0, 1), (1, 2), (3, 0)])\n"
+                 "g.es['weight'] = [1.5, 2.0, 0.25]\n"
+                 "g.write_pajek(path)",
+                 "", "pajek"),
+        readable("igraph write_pajek, undirected without names", "g.net", "pajek", true,
+                 "igraph.Graph([(0, 1), (1, 2), (2, 3)]).write_pajek(path)", "", "pajek"),
+        readable("NetworkX write_pajek", "g.net", "pajek", true, kNamesGraph + "nx.write_pajek(G, path)", "",
+                 "pajek"),
+        readable("vertices out of order", "g.net", "pajek", true, "",
+                 "*Vertices 3\n2 \"y\"\n1 \"x\"\n3 \"z\"\n*Arcs\n1 2 1.5\n3 1\n", "pajek"),
+        readable("some vertices listed", "g.net", "pajek", true, "",
+                 "*Vertices 4\n2 \"b\"\n*Arcs\n1 2\n3 4 2.5\n", "pajek"),
+        refused("a vertex listed twice", "g.net", "pajek", true,
+                "*Vertices 3\n1 \"a\"\n1 \"b\"\n*Arcs\n1 2\n",
+                {"g.net, line 3: vertex 1 is listed twice (first on line 2)"}),
+        refused("a vertex line beyond the count", "g.net", "pajek", true,
+                "*Vertices 2\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Arcs\n1 2\n",
+                {"g.net, line 4: '3' is not a vertex number from 1 to 2"}),
+        refused("a value that is no number", "g.net", "pajek", true, "*Vertices 2\n*Arcs\n1 2 c\n",
+                {"g.net, line 3", "Encountered an unexpected non-numeric value."}),
+        refused("UCINET header of a newer form", "g.##h", "ucinet", true,
+                std::string("\x05V6404\x07\x02\x00\x02\x00\x02\x00\x00\x00\x00", 16),
+                {"g.##h: UCINET header of an unknown form (marker 'V6404'); velk reads the dated and undated "
+                 "forms"}),
+    });
+}
+
+// Graphs whose node ids are numbers, look like numbers or are names, one-
+// and two-mode, saved as CSV by velk and read back by velk: the node ids
+// and links of the network saved from the CSV files are those of the
+// network they were saved from.
+TEST(NetworkReadersRun, CsvRoundTripKeepsNodeIds)
+{
+    using report_run::GraphSpec;
+    using report_run::NodeClass;
+    ScratchDirectory dir("velk_readers_round_trip");
+    dir.write(
+        "net.xml",
+        report_run::dynetmlXml(
+            "net",
+            {NodeClass{"agent", {"0", "1", "2", "3"}}, NodeClass{"resource", {"1e3", "inf", "007", "-2"}},
+             NodeClass{"knowledge", {"ann", "bob", "cy dee"}}},
+            {GraphSpec{
+                 "numbers", "agent", "agent", {{"0", "1"}, {"1", "2"}, {"3", "0"}}, {1.5f, 2.0f, 0.25f}},
+             GraphSpec{"lookalikes", "resource", "resource", {{"1e3", "inf"}, {"007", "-2"}, {"-2", "1e3"}}},
+             GraphSpec{"names", "knowledge", "knowledge", {{"ann", "cy dee"}, {"bob", "ann"}}, {0.5f, 3.0f}},
+             GraphSpec{"two-mode", "agent", "knowledge", {{"0", "bob"}, {"3", "cy dee"}}}}));
+    const std::vector<std::pair<std::string, std::pair<std::string, std::string> > > graphs = {
+        {"numbers", {"agent", "agent"}},
+        {"lookalikes", {"resource", "resource"}},
+        {"names", {"knowledge", "knowledge"}},
+        {"two-mode", {"agent", "knowledge"}}};
+    std::string saves;
+    std::string loads;
+    for (const auto& g : graphs) {
+        const std::string types = "sourceType=\"" + g.second.first + "\" targetType=\"" + g.second.second +
+                                  "\" id=\"" + g.first + "\"";
+        saves +=
+            "<matrix " + types + "><filename>" + g.first + ".csv</filename><format>csv</format></matrix>";
+        loads +=
+            "<matrix " + types + "><filename>" + g.first + ".csv</filename><format>csv</format></matrix>";
+    }
+    dir.write("save.xml",
+              "<velkScript><input><metaMatrix id=\"net\" filename=\"net.xml\"/></input><output>"
+              "<metaMatrices><metaMatrix id=\"net\">" +
+                  saves + "</metaMatrix></metaMatrices></output></velkScript>");
+    dir.write("load.xml", "<velkScript><input><metaMatrix id=\"back\">" + loads +
+                              "</metaMatrix></input><output><metaMatrices><metaMatrix id=\"back\" "
+                              "filename=\"back.xml\"/></metaMatrices></output></velkScript>");
+    const ProcessRun saved =
+        test_support::runProcess(VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "save.xml"}, dir.path.string());
+    ASSERT_EQ(saved.status, 0) << saved.output << saved.errors;
+    // The numbers are written as labels after the empty corner.
+    EXPECT_EQ(dir.read("numbers.csv").substr(0, 9), ",0,1,2,3\n");
+    const ProcessRun loaded =
+        test_support::runProcess(VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "load.xml"}, dir.path.string());
+    ASSERT_EQ(loaded.status, 0) << loaded.output << loaded.errors;
+
+    // Both networks as the reference script lists a saved network.
+    const std::string listing = test_support::runPython(
+        std::string(kReferenceScript).substr(0, std::string(kReferenceScript).find("args = sys.argv")) +
+            "show('before', 'graphs', from_saved(sys.argv[1]))\nshow('after', 'graphs', "
+            "from_saved(sys.argv[2]))\n",
+        {dir.file("net.xml"), dir.file("back.xml")});
+    // The graphs as blocks of their lines, in any order: the script names
+    // them in another order than the file.
+    std::map<std::string, std::map<std::string, std::string> > blocks;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string network, tag, graph;
+        words >> network >> tag >> graph;
+        std::string rest;
+        std::getline(words, rest);
+        blocks[network][graph] += rest + "\n";
+    }
+    std::multiset<std::string> before;
+    std::multiset<std::string> after;
+    for (const auto& graph : blocks["before"]) before.insert(graph.second);
+    for (const auto& graph : blocks["after"]) after.insert(graph.second);
+    EXPECT_EQ(before.size(), 4u);
+    EXPECT_EQ(after, before);
+}
