@@ -26,6 +26,9 @@ namespace {
 const char* const kFixtures[] = {
     "pdftex-cm",         "pdftex-cm-no-tounicode", "pdftex-lmodern", "pdftex-two-column", "ghostscript",
     "chromium-en",       "chromium-de",            "chromium-ru",    "qpdf-encrypted",
+    // Pages drawn inside pages (form XObjects), and the older security
+    // handlers with an empty user password.
+    "pdfpages-nup", "qpdf-overlay", "qpdf-rc4-40", "qpdf-rc4-128", "qpdf-aes-128",
 };
 
 std::string FindOnPath(const std::string& program) {
