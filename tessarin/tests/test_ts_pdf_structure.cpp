@@ -344,14 +344,15 @@ TEST(TSPDFBounds, APageDecodesWithinTheBound) {
     EXPECT_EQ(Read(Pdf(objects)).text, "one");
 
     // The second stream starts 1 byte past the first (the line end) and is
-    // cut 10 bytes into it, before its string.
-    const std::string cut = "doc.pdf: a stream inflates past " + std::to_string(one.size() + 11) +
+    // cut 26 bytes into it, inside its array: the content then ends
+    // inside a token, which ends the page's text.
+    const std::string cut = "doc.pdf: a stream inflates past " + std::to_string(one.size() + 27) +
                             " bytes; its text is cut there\n";
     {
-        DecodeBound bound(one.size() + 11);
+        DecodeBound bound(one.size() + 27);
         objects = pages({"[6 0 R 7 0 R]"});
         objects.push_back(Stream(one));
-        objects.push_back(Stream(two));
+        objects.push_back(Stream("BT /F1 12 Tf 72 600 Td [(two)] TJ ET"));
         Reading reading = Read(Pdf(objects));
         EXPECT_EQ(reading.text, "one") << reading.log;
         EXPECT_EQ(reading.told, cut);
@@ -362,8 +363,7 @@ TEST(TSPDFBounds, APageDecodesWithinTheBound) {
         objects.push_back(Form(two));
         reading = Read(Pdf(objects));
         EXPECT_EQ(reading.text, "one");
-        EXPECT_EQ(reading.told, "doc.pdf: a stream inflates past " + std::to_string(one.size() + 11) +
-                                    " bytes; its text is cut there\n");
+        EXPECT_EQ(reading.told, cut);
     }
     {
         // A bomb: 4 MiB of blanks after the first line, inflated no further
