@@ -126,10 +126,21 @@ std::int64_t DirectLength(std::string_view dictionary) {
     return -1;
 }
 
+bool IsNumber(std::string_view word) {
+    return !word.empty() && word.size() <= 10 && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The object whose "N G obj" was read last.
+struct Object {
+    long number = -1;
+    long generation = -1;
+};
+
 // One past the "endstream" of the stream whose keyword ends before `at`;
-// records the stream when its dictionary names /ObjStm.
-std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary,
-                        std::vector<TS_PDFNesting::Stream>* objectStreams) {
+// notes the stream when its dictionary names /ObjStm, and the dictionary
+// of a cross-reference stream.
+std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary, Object object,
+                        TS_PDFNesting::Structure* structure) {
     static constexpr std::string_view kEnd = "endstream";
     const std::size_t n = bytes.size();
     std::size_t data = at;
@@ -159,8 +170,12 @@ std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary,
             if (end > data && bytes[end - 1] == '\r') --end;
         }
     }
-    if (objectStreams != nullptr && !words.empty() && words.find("/ObjStm") != std::string_view::npos)
-        objectStreams->push_back(TS_PDFNesting::Stream{dictionary, Span{data, end}});
+    if (structure != nullptr && !words.empty()) {
+        if (words.find("/ObjStm") != std::string_view::npos)
+            structure->objectStreams.push_back(
+                TS_PDFNesting::Stream{dictionary, Span{data, end}, object.number, object.generation});
+        if (words.find("/XRef") != std::string_view::npos) structure->trailers.push_back(dictionary);
+    }
     return after;
 }
 
@@ -183,9 +198,12 @@ bool EndsValues(std::string_view word) {
 
 }  // namespace
 
-std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, std::vector<Stream>* objectStreams) {
+std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, Structure* structure) {
     Depth depth;
     Span dictionary{0, 0};  // the last dictionary closed at the top level of a file
+    bool trailer = false;   // the next such dictionary is a trailer's
+    Object object;
+    std::string_view words[2];  // the last two words, for "N G obj"
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
@@ -212,7 +230,11 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                 continue;
             case '>':
                 if (i + 1 < n && bytes[i + 1] == '>') {
-                    if (depth.Level() == 1) dictionary = Span{depth.TopStart(), i + 2};
+                    if (depth.Level() == 1) {
+                        dictionary = Span{depth.TopStart(), i + 2};
+                        if (trailer && structure != nullptr) structure->trailers.push_back(dictionary);
+                        trailer = false;
+                    }
                     depth.Close(i + 2);
                     i += 2;
                 } else {
@@ -248,10 +270,15 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                 // Only the dictionary just before the keyword is the stream's.
                 const bool own = dictionary.end != 0 && dictionary.end <= start &&
                                  AllSpace(bytes.substr(dictionary.end, start - dictionary.end));
-                i = AfterStream(bytes, i, own ? dictionary : Span{0, 0}, objectStreams);
+                i = AfterStream(bytes, i, own ? dictionary : Span{0, 0}, object, structure);
             } else if (EndsValues(word)) {
                 depth.Reset(start);
+                if (word == "obj" && IsNumber(words[0]) && IsNumber(words[1]))
+                    object = Object{std::stol(std::string(words[0])), std::stol(std::string(words[1]))};
+                trailer = word == "trailer";
             }
+            words[0] = words[1];
+            words[1] = word;
         } else if (syntax == Syntax::kContent && word == "ID") {
             i = AfterInlineImage(bytes, i);
         }

@@ -90,13 +90,22 @@ TEST(TSPDFNesting, TheOutermostValuePastTheBoundIsFound) {
     EXPECT_EQ(bytes.size(), size);
     EXPECT_EQ(bytes.substr(1538, 20), "<< /A null     >> >>");
 
-    // The object streams of a file, with their data.
-    const std::string file = "4 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Length 6 >>\nstream\n5 0 1 \nendstream\nendobj\n";
-    std::vector<TS_PDFNesting::Stream> streams;
-    TS_PDFNesting::TooDeep(file, TS_PDFNesting::Syntax::kFile, &streams);
-    ASSERT_EQ(streams.size(), 1u);
-    EXPECT_EQ(file.substr(streams[0].dictionary.begin, 2), "<<");
-    EXPECT_EQ(file.substr(streams[0].data.begin, streams[0].data.end - streams[0].data.begin), "5 0 1 ");
+    // The object streams of a file, with their data and object numbers,
+    // and its trailer.
+    const std::string file = "4 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Length 6 >>\nstream\n5 0 1 \nendstream\nendobj\n"
+                             "trailer\n<< /Size 6 /Root 1 0 R >>\n";
+    TS_PDFNesting::Structure structure;
+    TS_PDFNesting::TooDeep(file, TS_PDFNesting::Syntax::kFile, &structure);
+    ASSERT_EQ(structure.objectStreams.size(), 1u);
+    const TS_PDFNesting::Stream& stream = structure.objectStreams[0];
+    EXPECT_EQ(stream.number, 4);
+    EXPECT_EQ(stream.generation, 0);
+    EXPECT_EQ(file.substr(stream.dictionary.begin, stream.dictionary.end - stream.dictionary.begin),
+              "<< /Type /ObjStm /N 1 /First 4 /Length 6 >>");
+    EXPECT_EQ(file.substr(stream.data.begin, stream.data.end - stream.data.begin), "5 0 1 ");
+    ASSERT_EQ(structure.trailers.size(), 1u);
+    EXPECT_EQ(file.substr(structure.trailers[0].begin, structure.trailers[0].end - structure.trailers[0].begin),
+              "<< /Size 6 /Root 1 0 R >>");
 }
 
 std::string Stream(const std::string& data, const std::string& entries = "") {
@@ -439,13 +448,17 @@ TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
          "doc.pdf is encrypted with a user password; tessarin cannot open it\n"},
         {test_support::readWholeFile(fixtures + "damaged-xref-offsets.pdf"),
          "doc.pdf: the PDF is damaged (its objects are not where its cross-reference table says)\n"},
+        // The nesting is seen in the object stream's decrypted data.
+        {test_support::readWholeFile(fixtures + "qpdf-encrypted-deep-object-stream.pdf"),
+         "doc.pdf: an object stream holds an object nested deeper than 256 levels\n"},
     };
     for (const auto& c : cases) {
         const Reading reading = Read(c.bytes);
         EXPECT_EQ(reading.text, "<null>");
         EXPECT_EQ(reading.told, c.told);
-        EXPECT_NE(reading.log.find("Failed to load PDF file "), std::string::npos) << reading.log;
     }
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NE(Read(cases[i].bytes).log.find("Failed to load PDF file "), std::string::npos) << cases[i].told;
     EXPECT_NE(Read(cases[2].bytes).log.find("PDF library: "), std::string::npos);
 }
 

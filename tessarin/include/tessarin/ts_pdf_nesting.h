@@ -36,18 +36,27 @@ public:
         std::size_t end;
     };
 
-    // A stream of a file whose dictionary names /ObjStm: its dictionary and
-    // its data.
+    // A stream of a file whose dictionary names /ObjStm: its dictionary,
+    // its data and the object it is (-1 when no "N G obj" stood before it).
     struct Stream {
         Span dictionary;
         Span data;
+        long number;
+        long generation;
     };
 
-    // The outermost values nested past kMaxDepth, in file order. In a file,
-    // `objectStreams` (when given) receives the streams whose dictionary
-    // names /ObjStm.
-    static std::vector<Span> TooDeep(std::string_view bytes, Syntax syntax,
-                                     std::vector<Stream>* objectStreams = nullptr);
+    // What the pass notes of a file's structure on its way: the object
+    // streams, and the dictionaries that may name the file's encryption
+    // (after "trailer", and those of cross-reference streams), in file
+    // order.
+    struct Structure {
+        std::vector<Stream> objectStreams;
+        std::vector<Span> trailers;
+    };
+
+    // The outermost values nested past kMaxDepth, in file order; in a file,
+    // `structure` (when given) is filled too.
+    static std::vector<Span> TooDeep(std::string_view bytes, Syntax syntax, Structure* structure = nullptr);
 
     // Writes null and blanks over each span (a span too short for null is
     // blanked).

@@ -4,7 +4,9 @@
 // objects checked for the same depth: the library inflates an object stream
 // whole and reads its objects recursively, and neither a cut stream nor a
 // value inside compressed data can be mended in place, so such a file is
-// refused.
+// refused. In an encrypted file the library's own security handler, opened
+// with the empty user password as the library will open it, decrypts each
+// object stream first.
 #ifndef TESSARIN_TS_PDF_PRESCAN_H
 #define TESSARIN_TS_PDF_PRESCAN_H
 
