@@ -4,8 +4,9 @@ resident memory and the bytes it wrote on standard error.
 
 Two sets, chosen with --set:
 - pdf: the hostile PDFs that tessarin/tests/hostile_pdfs.py writes (a page
-  count that lies, objects nested 10^5 deep, three decompression bombs of
-  5 GiB, a self-listing page tree, a /Parent loop);
+  count that lies, objects nested 10^5 deep in the file, a content stream
+  and an object stream, three decompression bombs of 5 GiB, a self-listing
+  page tree, a /Parent loop);
 - email: one message with a header field of --sizes MB on one line (10^6
   bytes, words of eight letters), read as an .eml file; the field is an
   X-Comment, which the header sentence leaves out, so the run times the

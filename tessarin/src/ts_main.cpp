@@ -1,6 +1,7 @@
 // The text program: reads the command line or a settings file, loads the
 // support files, maps every input file through the engine pool, prints the
 // settings and the run statistics, and exits with the run's status.
+#include <openssl/provider.h>
 #include <pthread.h>
 
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "encryptor/ts_encryptor.h"
 #include "hv_utils/hv_exception.h"
@@ -64,6 +66,32 @@ void RemoveTemporaryFilesOnEndingSignals() {
     }
 }
 
+// The PDF library takes the ciphers of PDF encryption from OpenSSL, which
+// keeps RC4 (of RC4 files, and of the password check of AES-128 files) in
+// its legacy provider. Loading one provider by name stops the default one
+// from loading by itself, so both are loaded, for the whole run.
+class CipherProviders {
+public:
+    explicit CipherProviders(std::ostream& log) {
+        for (const char* name : {"legacy", "default"}) {
+            OSSL_PROVIDER* provider = OSSL_PROVIDER_load(nullptr, name);
+            if (provider != nullptr)
+                _loaded.push_back(provider);
+            else
+                log << "OpenSSL's " << name << " provider could not be loaded; encrypted PDF files may not open"
+                    << std::endl;
+        }
+    }
+    ~CipherProviders() {
+        for (OSSL_PROVIDER* provider : _loaded) OSSL_PROVIDER_unload(provider);
+    }
+    CipherProviders(const CipherProviders&) = delete;
+    CipherProviders& operator=(const CipherProviders&) = delete;
+
+private:
+    std::vector<OSSL_PROVIDER*> _loaded;
+};
+
 // A fatal error's one line on standard error (the log has the error in
 // full): the line meant for the user, or the error's own words.
 void TellFatal(const std::string& line) {
@@ -88,6 +116,7 @@ int main(int argc, char** argv) {
     HV_LogLine log;
     const std::int64_t start = WallSeconds();
     RemoveTemporaryFilesOnEndingSignals();
+    const CipherProviders providers(log);
     if (argc == 1) {
         PrintHelp();
         return -1;

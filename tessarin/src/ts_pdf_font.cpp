@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "tessarin/ts_pdf_stream.h"
+
 namespace halvorn {
 
 namespace {
@@ -172,27 +174,8 @@ const PoDoFo::PdfEncoding* NamedEncoding(const std::string& name) {
     return nullptr;
 }
 
-// Collects a stream's decoded bytes up to a bound; the rest is counted
-// and dropped, so an endless or bomb-like stream cannot grow the buffer.
-class BoundedOutput : public PoDoFo::PdfOutputStream {
-public:
-    explicit BoundedOutput(std::size_t limit) : _limit(limit) {}
-    PoDoFo::pdf_long Write(const char* buffer, PoDoFo::pdf_long length) override {
-        if (length <= 0) return 0;
-        const std::size_t room = _limit - data.size();
-        const std::size_t take = std::min(room, static_cast<std::size_t>(length));
-        data.append(buffer, take);
-        truncated = truncated || take < static_cast<std::size_t>(length);
-        return length;
-    }
-    void Close() override {}
-
-    std::string data;
-    bool truncated = false;
-
-private:
-    std::size_t _limit;
-};
+// Shared with the page reader, which bounds content streams the same way.
+using BoundedOutput = TS_PDFBoundedOutput;
 
 // The standard 14 fonts made from the tables the library carries (never
 // from a file), once for the process, for their metrics; engines read them

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,6 +25,10 @@
 #include "tessarin/ts_input_text.h"
 #include "tessarin/ts_origin.h"
 #include "tessarin/ts_pdf_font.h"
+#include "tessarin/ts_pdf_nesting.h"
+#include "tessarin/ts_pdf_page_tree.h"
+#include "tessarin/ts_pdf_prescan.h"
+#include "tessarin/ts_pdf_stream.h"
 
 namespace halvorn {
 
@@ -221,6 +228,74 @@ private:
 
 namespace {
 
+// The pages of a document together may decode to this many times the
+// bound of one page.
+constexpr std::size_t kDocumentShare = 4;
+// Forms drawn inside forms are followed this deep.
+constexpr std::size_t kMaxFormDepth = 16;
+
+// A size as the messages give it.
+std::string Mebibytes(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string TooDeepLine(const std::string& path) {
+    return path + ": an object nested deeper than " + std::to_string(TS_PDFNesting::kMaxDepth) +
+           " levels was skipped";
+}
+
+}  // namespace
+
+class TS_PDFParser::Reading {
+public:
+    explicit Reading(const std::string& path) : _path(path), _room(kDocumentShare * _max_decoded) {}
+
+    // What the next page may decode to: a page's bound, or what the
+    // document has left when that is less.
+    std::size_t PageRoom() const { return std::min(_max_decoded, _room); }
+    bool LeftShort() const { return _room < _max_decoded; }
+    void Spend(std::size_t bytes) { _room -= std::min(_room, bytes); }
+
+    // Each of these is told once for the document.
+    void TellCut(bool byDocument) {
+        bool& told = byDocument ? _told_document_cut : _told_cut;
+        if (told) return;
+        told = true;
+        if (byDocument)
+            TS_InputFileManager::TellUser(_path + ": the streams of its pages inflate past " +
+                                          Mebibytes(kDocumentShare * _max_decoded) +
+                                          " together; the text after that is cut");
+        else
+            TS_InputFileManager::TellUser(_path + ": a stream inflates past " + Mebibytes(_max_decoded) +
+                                          "; its text is cut there");
+    }
+    void TellUndecodable() {
+        if (_told_undecodable) return;
+        _told_undecodable = true;
+        TS_InputFileManager::TellUser(_path +
+                                      ": a content stream does not decode to its end; its text is read as far as "
+                                      "it decodes");
+    }
+    // Each blanked value of a page's or a form's content, once however
+    // often the form is drawn.
+    void TellTooDeep(const PoDoFo::PdfObject* owner, std::size_t values) {
+        if (!_told_deep.insert(owner).second) return;
+        for (std::size_t i = 0; i < values; ++i) TS_InputFileManager::TellUser(TooDeepLine(_path));
+    }
+
+private:
+    std::string _path;
+    std::size_t _room;
+    bool _told_cut = false;
+    bool _told_document_cut = false;
+    bool _told_undecodable = false;
+    std::set<const PoDoFo::PdfObject*> _told_deep;
+};
+
+namespace {
+
 // The text state and the transformation matrix, saved by q and restored by Q.
 struct GraphicsState {
     Matrix ctm;
@@ -234,19 +309,83 @@ struct GraphicsState {
 
 class PageWalker {
 public:
-    PageWalker(PoDoFo::PdfPage& page, TS_UString& text, int number, TS_PDFParser::FontCache& fonts)
-        : _page(page), _text(text), _number(number), _fonts(fonts) {}
+    PageWalker(PoDoFo::PdfPage& page, TS_UString& text, int number, TS_PDFParser::FontCache& fonts,
+               TS_PDFParser::Reading& reading)
+        : _page(page),
+          _text(text),
+          _number(number),
+          _fonts(fonts),
+          _reading(reading),
+          _room(reading.PageRoom()),
+          _by_document(reading.LeftShort()) {}
     PageWalker(const PageWalker&) = delete;
     PageWalker& operator=(const PageWalker&) = delete;
     // The page's last line is written when its walk ends, however it ends.
     ~PageWalker() { EndLine(); }
 
+    // The page's content streams, decoded within the page's bound and
+    // joined by line ends, read as one.
     void Run() {
-        PoDoFo::PdfContentsTokenizer tokens(&_page);
+        _resources.push_back(_page.GetResources());
+        TS_PDFBoundedOutput content(_room);
+        const std::vector<const PoDoFo::PdfObject*> streams = ContentStreams();
+        for (std::size_t i = 0; i < streams.size() && !content.truncated; ++i) {
+            if (i > 0 && content.data.size() < _room) content.data.push_back('\n');
+            Decode(*streams[i], content);
+        }
+        Walk(Finished(content, _page.GetObject()), content.truncated);
+    }
+
+private:
+    std::vector<const PoDoFo::PdfObject*> ContentStreams() const {
+        std::vector<const PoDoFo::PdfObject*> streams;
+        const PoDoFo::PdfObject* contents = _page.GetObject()->GetIndirectKey(PoDoFo::PdfName("Contents"));
+        if (contents == nullptr) return streams;
+        if (contents->HasStream()) {
+            streams.push_back(contents);
+        } else if (contents->IsArray()) {
+            PoDoFo::PdfVecObjects* owner = _page.GetObject()->GetOwner();
+            for (const PoDoFo::PdfObject& element : contents->GetArray()) {
+                const PoDoFo::PdfObject* stream = &element;
+                if (element.IsReference())
+                    stream = owner != nullptr ? owner->GetObject(element.GetReference()) : nullptr;
+                if (stream != nullptr && stream->HasStream()) streams.push_back(stream);
+            }
+        }
+        return streams;
+    }
+
+    void Decode(const PoDoFo::PdfObject& stream, TS_PDFBoundedOutput& output) {
+        std::string error;
+        if (TS_PDFDecode(stream, output, error)) return;
+        HV_LogLine() << "A content stream of page " << _number << " does not decode to its end (" << error
+                     << "); its text is read as far as it decodes" << std::endl;
+        _reading.TellUndecodable();
+    }
+
+    // Decoded content as the tokenizer gets it: its bytes spent, a cut
+    // told, values nested too deep for the tokenizer blanked.
+    std::string& Finished(TS_PDFBoundedOutput& output, const PoDoFo::PdfObject* owner) {
+        _room -= std::min(_room, output.data.size());
+        _reading.Spend(output.data.size());
+        if (output.truncated) _reading.TellCut(_by_document);
+        const std::vector<TS_PDFNesting::Span> spans =
+            TS_PDFNesting::TooDeep(output.data, TS_PDFNesting::Syntax::kContent);
+        if (!spans.empty()) {
+            TS_PDFNesting::Blank(output.data, spans);
+            _reading.TellTooDeep(owner, spans.size());
+        }
+        return output.data;
+    }
+
+    // Reads the operators of decoded content. Content cut at the bound may
+    // end inside a token, which ends it.
+    void Walk(const std::string& content, bool cut) {
+        PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
         PoDoFo::EPdfContentsType type;
         const char* keyword = nullptr;
         PdfVariant variant;
-        while (tokens.ReadNext(type, keyword, variant)) {
+        while (Next(tokens, type, keyword, variant, cut)) {
             if (type == PoDoFo::ePdfContentsType_Variant) {
                 _stack.push_back(variant);
             } else if (type == PoDoFo::ePdfContentsType_Keyword) {
@@ -257,7 +396,82 @@ public:
         }
     }
 
-private:
+    static bool Next(PoDoFo::PdfContentsTokenizer& tokens, PoDoFo::EPdfContentsType& type, const char*& keyword,
+                     PdfVariant& variant, bool cut) {
+        try {
+            return tokens.ReadNext(type, keyword, variant);
+        } catch (const PoDoFo::PdfError&) {
+            if (cut) return false;
+            throw;
+        }
+    }
+
+    // A named resource of a kind (Font, XObject) among the resources in force.
+    PoDoFo::PdfObject* FromResources(const char* kind, const PoDoFo::PdfName& name) const {
+        const PoDoFo::PdfObject* resources = _resources.back();
+        if (resources == nullptr || !resources->IsDictionary()) return nullptr;
+        const PoDoFo::PdfObject* entries = resources->GetIndirectKey(PoDoFo::PdfName(kind));
+        if (entries == nullptr || !entries->IsDictionary()) return nullptr;
+        return entries->GetIndirectKey(name);
+    }
+
+    static Matrix FormMatrix(const PoDoFo::PdfObject& form) {
+        const PoDoFo::PdfObject* entry = form.GetIndirectKey(PoDoFo::PdfName("Matrix"));
+        Matrix m;
+        if (entry == nullptr || !entry->IsArray() || entry->GetArray().size() != 6) return Matrix();
+        const PoDoFo::PdfArray& v = entry->GetArray();
+        if (NumberAt(v[0], m.a) && NumberAt(v[1], m.b) && NumberAt(v[2], m.c) && NumberAt(v[3], m.d) &&
+            NumberAt(v[4], m.e) && NumberAt(v[5], m.f))
+            return m;
+        return Matrix();
+    }
+
+    // Do with a form XObject: its content is read as if it stood here
+    // between q and Q, through its /Matrix, with its own /Resources (else
+    // the resources in force). Images and other XObjects hold no text.
+    void DrawForm(const PoDoFo::PdfName& name) {
+        PoDoFo::PdfObject* form = FromResources("XObject", name);
+        if (form == nullptr || !form->IsDictionary() || !form->HasStream()) return;
+        const PoDoFo::PdfObject* subtype = form->GetIndirectKey(PoDoFo::PdfName("Subtype"));
+        if (subtype == nullptr || !subtype->IsName() || subtype->GetName() != PoDoFo::PdfName("Form")) return;
+        if (std::find(_forms.begin(), _forms.end(), form) != _forms.end()) {
+            HV_LogLine() << "Form " << name.GetName() << " on page " << _number
+                         << " is drawn inside itself; it is not entered again" << std::endl;
+            return;
+        }
+        if (_forms.size() >= kMaxFormDepth) {
+            HV_LogLine() << "Forms nested deeper than " << kMaxFormDepth << " on page " << _number << ": "
+                         << name.GetName() << " is skipped" << std::endl;
+            return;
+        }
+        TS_PDFBoundedOutput content(_room);
+        Decode(*form, content);
+        const std::string& bytes = Finished(content, form);
+        PoDoFo::PdfObject* own = form->GetIndirectKey(PoDoFo::PdfName("Resources"));
+
+        const GraphicsState state = _state;
+        std::vector<GraphicsState> saved;
+        saved.swap(_saved);
+        const std::size_t unsaved = _unsaved;
+        const bool inText = _in_text;
+        const Matrix line = _line;
+        const Matrix matrix = _matrix;
+        _unsaved = 0;
+        _in_text = false;
+        _state.ctm = Times(FormMatrix(*form), _state.ctm);
+        _forms.push_back(form);
+        _resources.push_back(own != nullptr && own->IsDictionary() ? own : _resources.back());
+        Walk(bytes, content.truncated);
+        _resources.pop_back();
+        _forms.pop_back();
+        _matrix = matrix;
+        _line = line;
+        _in_text = inText;
+        _unsaved = unsaved;
+        _saved.swap(saved);
+        _state = state;
+    }
+
     bool Need(std::size_t count, const char* op) {
         if (_stack.size() >= count) return true;
         HV_LogLine() << "Operator " << op << " without its operands skipped on page " << _number << std::endl;
@@ -296,6 +510,11 @@ private:
             if (NumberAt(Operand(5), m.a) && NumberAt(Operand(4), m.b) && NumberAt(Operand(3), m.c) &&
                 NumberAt(Operand(2), m.d) && NumberAt(Operand(1), m.e) && NumberAt(Operand(0), m.f))
                 _state.ctm = Times(m, _state.ctm);
+        } else if (op == "Do") {
+            if (!Need(1, op.c_str()) || !Operand(0).IsName()) return;
+            // A copy: the form's own operators take over the stack.
+            const PoDoFo::PdfName name = Operand(0).GetName();
+            DrawForm(name);
         } else if (op == "Td" || op == "TD") {
             if (!Need(2, op.c_str())) return;
             const double ty = Number(_stack.back());
@@ -333,7 +552,7 @@ private:
             double size = 0;
             _state.size = NumberAt(Operand(0), size) ? size : 0;
             _state.font = nullptr;
-            PoDoFo::PdfObject* resource = _page.GetFromResources(PoDoFo::PdfName("Font"), name.GetName());
+            PoDoFo::PdfObject* resource = FromResources("Font", name.GetName());
             if (resource == nullptr) {
                 log << "Null font?" << std::endl;
                 log << "Font could not be created" << std::endl;
@@ -512,6 +731,11 @@ private:
     TS_UString& _text;
     int _number;
     TS_PDFParser::FontCache& _fonts;
+    TS_PDFParser::Reading& _reading;
+    std::size_t _room;  // what the page's content and forms may still decode to
+    bool _by_document;  // that room is the document's rest, less than a page's bound
+    std::vector<PoDoFo::PdfObject*> _resources;    // those in force last
+    std::vector<const PoDoFo::PdfObject*> _forms;  // the forms being read, innermost last
     std::deque<PdfVariant> _stack;
     bool _in_text = false;
     GraphicsState _state;
@@ -553,15 +777,141 @@ bool TS_PDFParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
     return true;
 }
 
+namespace {
+
+// The library's own messages (broken streams, the trailer it read) go to
+// the log, never to standard error.
+class LibraryLog : public PoDoFo::PdfError::LogMessageCallback {
+public:
+    void LogMessage(PoDoFo::ELogSeverity, const char* prefix, const char* message, va_list& args) override {
+        if (message == nullptr) return;
+        char line[1024];
+        std::vsnprintf(line, sizeof line, message, args);
+        Write(prefix, line);
+    }
+    void LogMessage(PoDoFo::ELogSeverity, const wchar_t*, const wchar_t* message, va_list& args) override {
+        if (message == nullptr) return;
+        wchar_t wide[1024];
+        if (std::vswprintf(wide, sizeof wide / sizeof wide[0], message, args) < 0) wide[0] = L'\0';
+        std::string line;
+        for (const wchar_t* c = wide; *c != L'\0'; ++c) line.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+        Write(nullptr, line.c_str());
+    }
+
+private:
+    static void Write(const char* prefix, const char* line) {
+        std::string text = std::string("PDF library: ") + (prefix != nullptr ? prefix : "") + line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        HV_LogLine() << text << std::endl;
+    }
+};
+
+void RouteLibraryMessages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static LibraryLog log;
+        PoDoFo::PdfError::EnableDebug(false);
+        PoDoFo::PdfError::SetLogMessageCallback(&log);
+    });
+}
+
+// Why the library could not load a file, in words.
+std::string DamageOf(PoDoFo::EPdfError error) {
+    switch (error) {
+        case PoDoFo::ePdfError_UnexpectedEOF:
+            return "it ends before its data do";
+        case PoDoFo::ePdfError_NoXRef:
+        case PoDoFo::ePdfError_InvalidXRef:
+        case PoDoFo::ePdfError_InvalidXRefStream:
+        case PoDoFo::ePdfError_InvalidXRefType:
+            return "its cross-reference table cannot be read";
+        case PoDoFo::ePdfError_NoTrailer:
+        case PoDoFo::ePdfError_InvalidTrailerSize:
+            return "its trailer cannot be read";
+        case PoDoFo::ePdfError_NoEOFToken:
+            return "it has no end-of-file marker";
+        case PoDoFo::ePdfError_NoNumber:
+        case PoDoFo::ePdfError_NoObject:
+            return "its objects are not where its cross-reference table says";
+        case PoDoFo::ePdfError_ValueOutOfRange:
+            return "it declares more objects than it can hold";
+        case PoDoFo::ePdfError_InvalidEncryptionDict:
+            return "its encryption dictionary cannot be read";
+        case PoDoFo::ePdfError_InvalidStream:
+        case PoDoFo::ePdfError_InvalidStreamLength:
+        case PoDoFo::ePdfError_MissingEndStream:
+        case PoDoFo::ePdfError_Flate:
+            return "a stream in it is broken";
+        case PoDoFo::ePdfError_UnsupportedFilter:
+            return "a stream in it is compressed in a way that cannot be read";
+        case PoDoFo::ePdfError_InvalidDataType:
+        case PoDoFo::ePdfError_InvalidName:
+        case PoDoFo::ePdfError_InvalidKey:
+        case PoDoFo::ePdfError_InvalidHexString:
+            return "an object in it is malformed";
+        default:
+            return "its structure cannot be read";
+    }
+}
+
+// The line its user is shown for a file the library cannot load.
+std::string RefusalOf(const std::string& path, PoDoFo::EPdfError error) {
+    if (error == PoDoFo::ePdfError_InvalidPassword)
+        return path + " is encrypted with a user password; tessarin cannot open it";
+    if (error == PoDoFo::ePdfError_NoPdfFile) return path + ": not a PDF file (it does not start with %PDF-)";
+    return path + ": the PDF is damaged (" + DamageOf(error) + ")";
+}
+
+// The pre-scan, then the load, from memory when values were blanked.
+void LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document) {
+    const TS_PDFPrescan scan(path, TS_PDFParser::_max_decoded);
+    if (scan.Result() == TS_PDFPrescan::Verdict::kObjectStreamInflates)
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              path + ": an object stream inflates past " + Mebibytes(TS_PDFParser::_max_decoded));
+    if (scan.Result() == TS_PDFPrescan::Verdict::kObjectStreamTooDeep)
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              path + ": an object stream holds an object nested deeper than " +
+                                  std::to_string(TS_PDFNesting::kMaxDepth) + " levels");
+    for (std::size_t i = 0; i < scan.Blanked(); ++i) TS_InputFileManager::TellUser(TooDeepLine(path));
+    try {
+        std::lock_guard<std::mutex> lock(LoadMutex());
+        PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(path));
+        if (scan.Blanked() > 0)
+            document.LoadFromBuffer(scan.Bytes().data(), static_cast<long>(scan.Bytes().size()));
+        else
+            document.Load(path.c_str());
+    } catch (const PoDoFo::PdfError& e) {
+        HV_LogLine() << "Failed to load PDF file " << path << ": " << TS_PDFFont::ErrorText(e) << std::endl;
+        throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, e.GetError()));
+    }
+}
+
+// What the walk of the page tree found that its user should know.
+void TellTree(const std::string& path, const TS_PDFPageTree& tree) {
+    if (tree.ListsItself()) TS_InputFileManager::TellUser(path + ": the page tree lists itself; each page is read once");
+    if (tree.ListsTwice())
+        TS_InputFileManager::TellUser(path + ": the page tree lists a page or node twice; each is read once");
+    if (tree.ParentLoop())
+        TS_InputFileManager::TellUser(path +
+                                      ": the page tree's /Parent entries form a loop; the pages are read through "
+                                      "/Kids");
+    if (tree.Skipped() > 0)
+        HV_LogLine() << "The page tree lists " << tree.Skipped() << " entries that are neither pages nor nodes"
+                     << std::endl;
+}
+
+}  // namespace
+
+std::size_t TS_PDFParser::_max_decoded = std::size_t(256) << 20;
+
 // The page reaches the document's fonts through its own resources.
 int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& /*document*/, PoDoFo::PdfPage& page, TS_UString& text,
-                            int pageNumber, FontCache* fonts) {
-    if (fonts == nullptr) {
-        FontCache own;
-        PageWalker(page, text, pageNumber, own).Run();
-    } else {
-        PageWalker(page, text, pageNumber, *fonts).Run();
-    }
+                            int pageNumber, FontCache* fonts, Reading* reading) {
+    FontCache ownFonts;
+    Reading ownReading("");
+    PageWalker(page, text, pageNumber, fonts != nullptr ? *fonts : ownFonts,
+               reading != nullptr ? *reading : ownReading)
+        .Run();
     return text.length();
 }
 
@@ -573,20 +923,20 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
         return;
     }
     log << "Loading PDF file: " << file->Path() << std::endl;
+    RouteLibraryMessages();
     try {
         PoDoFo::PdfMemDocument document;
-        {
-            std::lock_guard<std::mutex> lock(LoadMutex());
-            PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(file->Path()));
-            document.Load(file->Path().c_str());
-        }
+        LoadDocument(file->Path(), document);
+        const TS_PDFPageTree tree(document);
+        if (!tree.HasRoot())
+            throw TS_InputRefusal(__LINE__, __FILE__, file->Path() + ": the PDF is damaged (it has no page tree)");
+        TellTree(file->Path(), tree);
         FontCache fonts;
-        const int pages = document.GetPageCount();
-        for (int i = 0; i < pages; ++i) {
-            PoDoFo::PdfPage* page = document.GetPage(i);
-            if (page == nullptr) continue;
+        Reading reading(file->Path());
+        for (std::size_t i = 0; i < tree.Size(); ++i) {
+            const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
             if (i > 0) text->append(u'\n');
-            ParseText(document, *page, *text, i + 1, &fonts);
+            ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
         }
     } catch (const PoDoFo::PdfError& e) {
         throw TS_Exception(__LINE__, __FILE__, "Failed to load PDF file %s: %s", file->Path().c_str(),

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes hostile PDF files, each a well-formed file apart from its one trap.
 
-    hostile_pdfs.py OUTPUT_FOLDER [NAME ...]
+    hostile_pdfs.py [--small] OUTPUT_FOLDER [NAME ...]
 
-Without names it writes every case. Each file holds one page whose content
+Without names it writes every case. With --small the nesting is 300 levels
+deep and the bombs inflate to 2 MiB, shapes small enough to seed a fuzzer. Each file holds one page whose content
 shows the words of WORDS, so a reader that survives the trap can be checked
 for the page's text. The bombs need no gigabytes on disk: the innermost
 Deflate stream is built from one compressed block of spaces repeated, so its
@@ -120,8 +121,9 @@ def bomb_triple():
     return page_pdf(stream_data=data, stream_extra=b"/Filter [/FlateDecode /FlateDecode /FlateDecode] ")
 
 
-def bomb_object_stream():
-    # The font lives in an object stream whose data go on with 5 GiB of spaces.
+def font_in_object_stream(deflated):
+    """The page's font (object 5) inside an object stream whose deflated
+    data `deflated(header)` gives, from the stream's header on."""
     pdf = Pdf()
     pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
     pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
@@ -129,12 +131,21 @@ def bomb_object_stream():
                b"/Contents 4 0 R >>")
     pdf.stream(4, content())
     header = b"5 0 "
-    # The object stream's own bytes: its header, the font, then the bomb.
-    data = spaces_deflate(BOMB_BYTES, prefix=header + FONT + b" ")
-    pdf.stream(6, data, b"/Type /ObjStm /N 1 /First %d /Filter /FlateDecode " % len(header))
+    pdf.stream(6, deflated(header), b"/Type /ObjStm /N 1 /First %d /Filter /FlateDecode " % len(header))
     # Object 5 is in the object stream: the classic table cannot say so, so
     # the file carries a cross-reference stream instead.
     return with_xref_stream(pdf, compressed={5: (6, 0)})
+
+
+def bomb_object_stream():
+    # The object stream's own bytes: its header, the font, then 5 GiB of spaces.
+    return font_in_object_stream(lambda header: spaces_deflate(BOMB_BYTES, prefix=header + FONT + b" "))
+
+
+def deep_object_stream():
+    # The font carries a dictionary nested as deep, inside the compressed data.
+    font = FONT[:-2] + b"/Deep " + nested(b"<< /A ", b">> ", DEPTH) + b">>"
+    return font_in_object_stream(lambda header: zlib.compress(header + font + b" ", 9))
 
 
 def with_xref_stream(pdf, compressed):
@@ -197,17 +208,23 @@ CASES = {
     "bomb-single": bomb_single,
     "bomb-triple": bomb_triple,
     "bomb-object-stream": bomb_object_stream,
+    "deep-object-stream": deep_object_stream,
     "self-listing-tree": self_listing_tree,
     "parent-loop": parent_loop,
 }
 
 
 def main():
-    if len(sys.argv) < 2:
+    global DEPTH, BOMB_BYTES
+    args = sys.argv[1:]
+    if args[:1] == ["--small"]:
+        args = args[1:]
+        DEPTH, BOMB_BYTES = 300, 2 << 20
+    if not args:
         sys.exit(__doc__)
-    folder = Path(sys.argv[1])
+    folder = Path(args[0])
     folder.mkdir(parents=True, exist_ok=True)
-    for name in sys.argv[2:] or CASES:
+    for name in args[1:] or CASES:
         (folder / (name + ".pdf")).write_bytes(CASES[name]())
 
 

@@ -32,6 +32,9 @@ const char* const kFixtures[] = {
     // A bitmap font without ToUnicode maps, letter-spaced headings, words
     // hyphenated at line ends.
     "pdftex-bitmap-font", "chromium-letter-spaced", "cairo-letter-spaced", "pdftex-hyphenated",
+    // Pages drawn inside pages (form XObjects), and the older security
+    // handlers with an empty user password.
+    "pdfpages-nup", "qpdf-overlay", "qpdf-rc4-40", "qpdf-rc4-128", "qpdf-aes-128",
 };
 
 std::string FindOnPath(const std::string& program) {

@@ -8,6 +8,7 @@
 #ifndef TESSARIN_TS_PDF_PARSER_H
 #define TESSARIN_TS_PDF_PARSER_H
 
+#include <cstddef>
 #include <vector>
 
 #include "tessarin/ts_input_file_parser.h"
@@ -31,12 +32,22 @@ public:
 
     // The fonts of one document, each read once.
     class FontCache;
+    // What reading one document has spent of its decoding bound, and what
+    // its user has been told.
+    class Reading;
 
     // Appends the page's text; the text's length afterwards. `pageNumber`
     // (from 1) names the page in log lines; `fonts` carries the document's
-    // fonts from page to page (a page of its own when null).
+    // fonts from page to page and `reading` its bound and messages (a page
+    // of their own when null).
     static int ParseText(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page, TS_UString& text,
-                         int pageNumber = 1, FontCache* fonts = nullptr);
+                         int pageNumber = 1, FontCache* fonts = nullptr, Reading* reading = nullptr);
+
+    // The bytes that the content streams of one page, with the forms it
+    // draws, may decode to, and each object stream of a file: 256 MiB. The
+    // pages of a document together may decode to four times as much. Tests
+    // and the fuzz target lower it.
+    static std::size_t _max_decoded;
 
     bool _loaded = false;
 };
