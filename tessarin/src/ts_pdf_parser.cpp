@@ -450,6 +450,9 @@ private:
         PoDoFo::PdfObject* own = form->GetIndirectKey(PoDoFo::PdfName("Resources"));
 
         const GraphicsState state = _state;
+        // The form's operators start on an empty operand stack.
+        decltype(_stack) operands;
+        operands.swap(_stack);
         std::vector<GraphicsState> saved;
         saved.swap(_saved);
         const std::size_t unsaved = _unsaved;
@@ -469,6 +472,7 @@ private:
         _in_text = inText;
         _unsaved = unsaved;
         _saved.swap(saved);
+        _stack.swap(operands);
         _state = state;
     }
 
