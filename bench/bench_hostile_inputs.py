@@ -35,8 +35,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXAMPLE = os.path.join(ROOT, "examples", "tessarin")
 sys.path.insert(0, os.path.join(ROOT, "tessarin", "tests"))
+
+from bench_tessarin import prepare_workdir, tessarin_tools  # noqa: E402
 
 
 def long_header_message(path, megabytes):
@@ -97,24 +98,12 @@ def main():
     parser.add_argument("--only", help="PDF cases to run")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    tessarin = os.path.join(build, "tessarin", "tessarin")
-    encrypt = os.path.join(build, "encryptor", "ts_encrypt")
-    language = os.path.join(build, "tessarin", "language-data")
-    for needed in (tessarin, encrypt, language):
-        if not os.path.exists(needed):
-            sys.exit("bench_hostile_inputs: %s not found; build tessarin, ts_encrypt and tessarin_language_data" % needed)
+    tessarin, encrypt, language = tessarin_tools(build, "bench_hostile_inputs")
     import hostile_pdfs
 
     folder = tempfile.mkdtemp(prefix="bench_hostile_")
     try:
-        subprocess.run([os.path.join(ROOT, "scripts", "tessarin-workdir"), folder, language, encrypt], check=True,
-                       stdout=subprocess.DEVNULL)
-        with open(os.path.join(EXAMPLE, "demo-key.env"), encoding="utf-8") as f:
-            for line in f:
-                line = line.strip()
-                if line and not line.startswith("#") and "=" in line:
-                    name, value = line.split("=", 1)
-                    os.environ[name] = value
+        prepare_workdir(folder, language, encrypt, quiet=True)
         inputs = os.path.join(folder, "inputs")
         os.makedirs(inputs)
         cases = []

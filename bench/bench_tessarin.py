@@ -480,6 +480,31 @@ def main_fortunes(args, tessarin, encrypt, folder):
     print("load average %.2f %.2f %.2f at end" % os.getloadavg())
 
 
+def tessarin_tools(build, caller):
+    """The tessarin program, ts_encrypt and the language data of a Release
+    build folder; exits naming the first one missing."""
+    tessarin = os.path.join(build, "tessarin", "tessarin")
+    encrypt = os.path.join(build, "encryptor", "ts_encrypt")
+    language = os.path.join(build, "tessarin", "language-data")
+    for needed in (tessarin, encrypt, language):
+        if not os.path.exists(needed):
+            sys.exit("%s: %s not found; build tessarin, ts_encrypt and tessarin_language_data" % (caller, needed))
+    return tessarin, encrypt, language
+
+
+def prepare_workdir(folder, language, encrypt, quiet=False):
+    """Makes `folder` a tessarin working folder with the example's encrypted
+    support files, and puts the example's key in the environment."""
+    subprocess.run([os.path.join(ROOT, "scripts", "tessarin-workdir"), folder, language, encrypt], check=True,
+                   stdout=subprocess.DEVNULL if quiet else None)
+    with open(os.path.join(EXAMPLE, "demo-key.env"), encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line and not line.startswith("#") and "=" in line:
+                name, value = line.split("=", 1)
+                os.environ[name] = value
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
@@ -501,22 +526,11 @@ def main():
     if args.compare:
         sys.exit(0 if compare_outputs(*args.compare) else 1)
     build = os.path.abspath(args.build)
-    tessarin = os.path.join(build, "tessarin", "tessarin")
-    encrypt = os.path.join(build, "encryptor", "ts_encrypt")
-    language = os.path.join(build, "tessarin", "language-data")
-    for needed in (tessarin, encrypt, language):
-        if not os.path.exists(needed):
-            sys.exit("bench_tessarin: %s not found; build tessarin, ts_encrypt and tessarin_language_data" % needed)
+    tessarin, encrypt, language = tessarin_tools(build, "bench_tessarin")
 
     folder = tempfile.mkdtemp(prefix="bench_tessarin_")
     try:
-        subprocess.run([os.path.join(ROOT, "scripts", "tessarin-workdir"), folder, language, encrypt], check=True)
-        with open(os.path.join(EXAMPLE, "demo-key.env"), encoding="utf-8") as f:
-            for line in f:
-                line = line.strip()
-                if line and not line.startswith("#") and "=" in line:
-                    name, value = line.split("=", 1)
-                    os.environ[name] = value
+        prepare_workdir(folder, language, encrypt)
         args.rewrite = os.path.join(build, "bench", "bench_dynetml_rewrite")
         if not os.access(args.rewrite, os.X_OK):
             args.rewrite = None
