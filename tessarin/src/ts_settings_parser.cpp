@@ -24,6 +24,7 @@
 #include "tessarin/ts_net_parser.h"
 #include "tessarin/ts_output_file.h"
 #include "tessarin/ts_output_file_manager.h"
+#include "tessarin/ts_pdf_parser.h"
 #include "tessarin/ts_proper_name_concatenation.h"
 #include "tessarin/ts_settings.h"
 #include "tessarin/ts_settings_constants.h"
@@ -293,6 +294,15 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
                         TS_Settings::_n_threads = threads;
                     } else {
                         log << text << " is not a valid integer valud for the number of threads" << std::endl;
+                    }
+                } else if (Is(tag, g_sf_pdf_decode_limit)) {
+                    // In MiB; at least one, and small enough for the document's share of four.
+                    std::int32_t mebibytes = 0;
+                    if (ToInt32(text, mebibytes) && mebibytes > 0 && mebibytes <= (1 << 20)) {
+                        log << "Setting PDF decode limit:" << mebibytes << " MiB" << std::endl;
+                        TS_PDFParser::_max_decoded = static_cast<std::size_t>(mebibytes) << 20;
+                    } else {
+                        log << text << " is not a valid number of MiB for the PDF decode limit" << std::endl;
                     }
                 } else if (Is(tag, g_sf_concepts_of_interest)) {
                     CreateConceptsOfInterest(element, text);

@@ -126,6 +126,25 @@ TEST_F(SettingsFile, SwitchesAndNumbersThatDoNotFitAreLoggedAndLeft) {
               std::string::npos);
 }
 
+TEST_F(SettingsFile, ThePdfDecodeLimitIsSetInMebibytes) {
+    const std::size_t before = TS_PDFParser::_max_decoded;
+    struct Case {
+        const char* value;
+        std::size_t bytes;  // 0: the limit stays as it was
+    } const cases[] = {{"1", std::size_t(1) << 20}, {"1024", std::size_t(1) << 30}, {"0", 0},
+                       {"-5", 0},  {"2.5", 0}, {"x", 0}, {"99999999999", 0}};
+    for (const Case& c : cases) {
+        TS_PDFParser::_max_decoded = before;
+        EXPECT_EQ(Read(InSettings(std::string("<PDFDecodeLimit>") + c.value + "</PDFDecodeLimit>")), "") << c.value;
+        EXPECT_EQ(TS_PDFParser::_max_decoded, c.bytes != 0 ? c.bytes : before) << c.value;
+        if (c.bytes == 0) {
+            EXPECT_NE(_log.Text().find(std::string(c.value) + " is not a valid number of MiB for the PDF decode limit\n"),
+                      std::string::npos)
+                << c.value;
+        }
+    }
+}
+
 TEST_F(SettingsFile, NegativeOrHugeNumbers) {
     // A negative width would be an unbounded window once unsigned: it counts as 0.
     EXPECT_EQ(Read(InSettings("<SearchWidth>-3</SearchWidth><NThreads>99999999999</NThreads>")), "");

@@ -11,6 +11,7 @@
 #include "tessarin/ts_input_file.h"
 #include "tessarin/ts_net_parser.h"
 #include "tessarin/ts_output_file_manager.h"
+#include "tessarin/ts_pdf_parser.h"
 #include "tessarin/ts_settings.h"
 #include "test_support/process_runner.h"
 
@@ -38,7 +39,8 @@ public:
           _search(TS_NetParser::_search_type),
           _width(TS_NetParser::_width),
           _ignore(TS_NetParser::_ignore_deleted),
-          _binary(TS_NetParser::_binary_links) {
+          _binary(TS_NetParser::_binary_links),
+          _pdf_decoded(TS_PDFParser::_max_decoded) {
         Clear();
     }
     SettingsStoreScope(const SettingsStoreScope&) = delete;
@@ -59,6 +61,7 @@ public:
         TS_NetParser::_width = _width;
         TS_NetParser::_ignore_deleted = _ignore;
         TS_NetParser::_binary_links = _binary;
+        TS_PDFParser::_max_decoded = _pdf_decoded;
     }
 
 private:
@@ -76,6 +79,7 @@ private:
     TS_NetParser::TS_SearchType_e _search;
     std::uint32_t _width;
     bool _ignore, _binary;
+    std::size_t _pdf_decoded;
 };
 
 // Writes `body` as a settings file in the folder and returns its path.

@@ -45,8 +45,9 @@ public:
 
     // The bytes that the content streams of one page, with the forms it
     // draws, may decode to, and each object stream of a file: 256 MiB. The
-    // pages of a document together may decode to four times as much. Tests
-    // and the fuzz target lower it.
+    // pages of a document together may decode to four times as much. The
+    // setting PDFDecodeLimit (in MiB) sets it; tests and the fuzz target
+    // lower it.
     static std::size_t _max_decoded;
 
     bool _loaded = false;
