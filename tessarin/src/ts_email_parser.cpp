@@ -128,21 +128,10 @@ bool FromCharset(const std::string& bytes, const std::string& charset, icu::Unic
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool ValidUtf8(const std::string& bytes) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open("UTF-8", &status);
-    if (U_FAILURE(status)) return false;
-    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    const char* source = bytes.data();
-    const char* const limit = source + bytes.size();
-    UChar buffer[1024];
-    while (U_SUCCESS(status) && source < limit) {
-        UChar* target = buffer;
-        status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter, &target, buffer + 1024, &source, limit, nullptr, true, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) status = U_ZERO_ERROR;
-    }
-    ucnv_close(converter);
-    return U_SUCCESS(status);
+    TS_Utf8Tally tally;
+    tally.Feed(bytes.data(), bytes.size());
+    tally.Finish();
+    return tally._invalid == 0;
 }
 
 // The encoded word "=?charset?B|Q?text?=" at `at`, decoded into `out`, and

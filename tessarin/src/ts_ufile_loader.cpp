@@ -118,7 +118,7 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
     // UTF-16 and UTF-32 lines are read in whole code units, and measured
     // by the text they hold as UTF-8 would hold it.
     const unsigned unit = TS_UnicodeConverter::UnitBytes(charset);
-    const bool big = unit > 1 && charset.size() >= 2 && charset.substr(charset.size() - 2) == "BE";
+    const bool big = TS_UnicodeConverter::BigEndian(charset);
     std::uint64_t size = 0;
     bool taken = false;
     bool over = false;
@@ -135,9 +135,7 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
             break;
         }
         taken = true;
-        std::uint32_t value = 0;
-        for (unsigned k = 0; k < have; ++k)
-            value = (value << 8) | static_cast<unsigned char>(bytes[big ? k : have - 1 - k]);
+        const std::uint32_t value = TS_UnicodeConverter::UnitValue(bytes, have, big);
         if (have < unit) {
             // A unit cut short by the end of the file: the decoder marks it.
             in.setstate(std::ios_base::eofbit);

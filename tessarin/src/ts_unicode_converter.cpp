@@ -171,21 +171,27 @@ unsigned TS_UnicodeConverter::UnitBytes(const HV_String& charset) {
     return 1;
 }
 
+bool TS_UnicodeConverter::BigEndian(const HV_String& charset) {
+    return UnitBytes(charset) > 1 && charset.size() >= 2 && charset.substr(charset.size() - 2) == "BE";
+}
+
+std::uint32_t TS_UnicodeConverter::UnitValue(const char* bytes, unsigned count, bool bigEndian) {
+    std::uint32_t value = 0;
+    for (unsigned k = 0; k < count; ++k)
+        value = (value << 8) | static_cast<unsigned char>(bytes[bigEndian ? k : count - 1 - k]);
+    return value;
+}
+
 TS_WideTally::TS_WideTally(const HV_String& charset)
-    : _unit(TS_UnicodeConverter::UnitBytes(charset)),
-      _big_endian(charset.size() >= 2 && charset.substr(charset.size() - 2) == "BE") {}
+    : _unit(TS_UnicodeConverter::UnitBytes(charset)), _big_endian(TS_UnicodeConverter::BigEndian(charset)) {}
 
 void TS_WideTally::Feed(const char* bytes, std::size_t length) {
     _bytes += length;
     for (std::size_t i = 0; i < length; ++i) {
-        _partial[_have++] = static_cast<unsigned char>(bytes[i]);
+        _partial[_have++] = bytes[i];
         if (_have < _unit) continue;
         _have = 0;
-        std::uint32_t value = 0;
-        for (unsigned k = 0; k < _unit; ++k) {
-            const unsigned at = _big_endian ? k : _unit - 1 - k;
-            value = (value << 8) | _partial[at];
-        }
+        const std::uint32_t value = TS_UnicodeConverter::UnitValue(_partial, _unit, _big_endian);
         ++_units;
         if (_unit == 4) {
             if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) ++_bad;

@@ -57,7 +57,7 @@ public:
     std::uint64_t _bad = 0;
 
 private:
-    unsigned char _partial[4] = {};
+    char _partial[4] = {};
     unsigned _have = 0;          // bytes of the unit under way
     bool _open_high = false;     // a high surrogate waits for its low one
 };
@@ -85,6 +85,11 @@ public:
     static HV_String WideMark(const char* bytes, std::size_t length, std::size_t& markLength);
     // Bytes per code unit of a charset: 2 for UTF-16, 4 for UTF-32, else 1.
     static unsigned UnitBytes(const HV_String& charset);
+    // Whether a UTF-16 or UTF-32 charset's name says big-endian ("...BE").
+    static bool BigEndian(const HV_String& charset);
+    // The value of the code unit in the `count` bytes (the last ones of a
+    // unit cut short missing), in that byte order.
+    static std::uint32_t UnitValue(const char* bytes, unsigned count, bool bigEndian);
     // The name of the charset ICU's detector rates best (empty when it finds
     // none); `signatureLength` becomes the length of a Unicode byte-order
     // mark at the start of the bytes, 0 without one.
