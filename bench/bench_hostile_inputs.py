@@ -3,8 +3,8 @@
 resident memory and the bytes it wrote on standard error.
 
 Two sets, chosen with --set:
-- pdf: the hostile PDFs that tessarin/tests/hostile_pdfs.py writes (a page
-  count that lies, objects nested 10^5 deep in the file, a content stream
+- pdf: the hostile PDFs that tessarin/tests/inputs/pdf/hostile_pdfs.py
+  writes (a page count that lies, objects nested 10^5 deep in the file, a content stream
   and an object stream, three decompression bombs of 5 GiB, a self-listing
   page tree, a /Parent loop);
 - email: one message with a header field of --sizes MB on one line (10^6
@@ -35,7 +35,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tessarin", "tests"))
+PDF_TESTS = os.path.join(ROOT, "tessarin", "tests", "inputs", "pdf")
+sys.path.insert(0, PDF_TESTS)
 
 from bench_tessarin import prepare_workdir, tessarin_tools  # noqa: E402
 
@@ -110,7 +111,7 @@ def main():
         sets = args.set.split(",")
         if "pdf" in sets:
             names = args.only.split(",") if args.only else list(hostile_pdfs.CASES)
-            subprocess.run([sys.executable, os.path.join(ROOT, "tessarin", "tests", "hostile_pdfs.py"), inputs]
+            subprocess.run([sys.executable, os.path.join(PDF_TESTS, "hostile_pdfs.py"), inputs]
                            + names, check=True)
             cases += [(name, os.path.join(inputs, name + ".pdf")) for name in names]
         if "email" in sets:

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tessarin/ts_element.h"
-#include "tessarin/ts_tokenizer.h"
-#include "tessarin/ts_ustring.h"
+#include "tessarin/language/ts_element.h"
+#include "tessarin/language/ts_tokenizer.h"
+#include "tessarin/common/ts_ustring.h"
 
 namespace {
 

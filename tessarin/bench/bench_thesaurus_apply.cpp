@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "hv_utils/hv_logger.h"
-#include "tessarin/tessarin.h"
-#include "tessarin/ts_engine.h"
-#include "tessarin/ts_input_text.h"
-#include "tessarin/ts_text_entry.h"
-#include "tessarin/ts_thesaurus.h"
-#include "tessarin/ts_tokenizer.h"
+#include "tessarin/run/tessarin.h"
+#include "tessarin/run/ts_engine.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/language/ts_text_entry.h"
+#include "tessarin/thesauri/ts_thesaurus.h"
+#include "tessarin/language/ts_tokenizer.h"
 
 using namespace halvorn;
 

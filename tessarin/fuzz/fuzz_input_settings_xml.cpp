@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "tessarin/tessarin.h"
-#include "tessarin/ts_ifsettings_parser.h"
-#include "tessarin/ts_input_file.h"
-#include "tessarin/ts_settings.h"
+#include "tessarin/run/tessarin.h"
+#include "tessarin/settings/ts_ifsettings_parser.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/settings/ts_settings.h"
 
 using namespace halvorn;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "tessarin/ts_pdf_parser.h"
+#include "tessarin/inputs/pdf/ts_pdf_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "tessarin/tessarin.h"
-#include "tessarin/ts_concepts_of_interest.h"
-#include "tessarin/ts_rx_thesaurus.h"
+#include "tessarin/run/tessarin.h"
+#include "tessarin/thesauri/ts_concepts_of_interest.h"
+#include "tessarin/thesauri/ts_rx_thesaurus.h"
 
 using namespace halvorn;
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "tessarin/tessarin.h"
-#include "tessarin/ts_input_file.h"
-#include "tessarin/ts_net_parser.h"
-#include "tessarin/ts_output_file_manager.h"
-#include "tessarin/ts_settings.h"
+#include "tessarin/run/tessarin.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/output/ts_net_parser.h"
+#include "tessarin/output/ts_output_file_manager.h"
+#include "tessarin/settings/ts_settings.h"
 
 using namespace halvorn;
 

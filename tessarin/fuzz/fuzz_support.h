@@ -17,10 +17,10 @@
 
 #include "hv_utils/hv_exception.h"
 #include "hv_utils/hv_logger.h"
-#include "tessarin/ts_if_profile.h"
-#include "tessarin/ts_input_file.h"
-#include "tessarin/ts_input_text.h"
-#include "tessarin/ts_origin.h"
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_origin.h"
 
 namespace halvorn {
 namespace fuzz {

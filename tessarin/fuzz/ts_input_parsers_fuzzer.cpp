@@ -9,12 +9,12 @@
 
 #include "hv_utils/hv_exception.h"
 #include "hv_utils/hv_logger.h"
-#include "tessarin/ts_if_profile.h"
-#include "tessarin/ts_input_file_parser.h"
-#include "tessarin/ts_input_text.h"
-#include "tessarin/ts_json_parser.h"
-#include "tessarin/ts_origin.h"
-#include "tessarin/ts_unicode_converter.h"
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file_parser.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_json_parser.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "tessarin/common/ts_unicode_converter.h"
 
 using namespace halvorn;
 

@@ -12,12 +12,12 @@
 
 #include "hv_utils/hv_exception.h"
 #include "hv_utils/hv_logger.h"
-#include "tessarin/tessarin.h"
-#include "tessarin/ts_delete_list.h"
-#include "tessarin/ts_language_common_words.h"
-#include "tessarin/ts_pro_nouns.h"
-#include "tessarin/ts_translation_delete_list.h"
-#include "tessarin/ts_typos.h"
+#include "tessarin/run/tessarin.h"
+#include "tessarin/thesauri/ts_delete_list.h"
+#include "tessarin/language/ts_language_common_words.h"
+#include "tessarin/language/ts_pro_nouns.h"
+#include "tessarin/thesauri/ts_translation_delete_list.h"
+#include "tessarin/language/ts_typos.h"
 
 #include "fuzz_support.h"
 

@@ -11,8 +11,8 @@
 
 #include "hv_utils/hv_exception.h"
 #include "hv_utils/hv_logger.h"
-#include "tessarin/tessarin.h"
-#include "tessarin/ts_thesaurus.h"
+#include "tessarin/run/tessarin.h"
+#include "tessarin/thesauri/ts_thesaurus.h"
 
 #include "fuzz_support.h"
 

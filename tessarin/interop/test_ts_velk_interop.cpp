@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tessarin/ts_dynet_writer.h"
-#include "tessarin/ts_input_text.h"
-#include "tessarin/ts_net_parser.h"
+#include "tessarin/output/ts_dynet_writer.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/output/ts_net_parser.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "ts_test_log_capture.h"

@@ -15,7 +15,7 @@ flags=(-std=c++17 -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer
        -I"$root/hv_utils/include" -I"$root/encryptor/include" -I"$root/tessarin/include"
        -I"$root/tessarin/post_processor/include" -I/usr/include/podofo)
 sources=("$root"/hv_utils/src/*.cpp "$root"/encryptor/src/*.cpp)
-for f in "$root"/tessarin/src/*.cpp "$root"/tessarin/post_processor/src/*.cpp; do
+for f in "$root"/tessarin/src/*/*.cpp "$root"/tessarin/src/*/*/*.cpp "$root"/tessarin/post_processor/src/*.cpp; do
   [ "$(basename "$f")" = ts_main.cpp ] || sources+=("$f")
 done
 lib_flags=("${flags[@]}" -fsanitize=fuzzer-no-link)

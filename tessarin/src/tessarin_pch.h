@@ -29,6 +29,6 @@
 
 #include "hv_utils/hv_exception.h"
 #include "hv_utils/hv_string.h"
-#include "tessarin/ts_base.h"
-#include "tessarin/ts_exception.h"
-#include "tessarin/ts_ustring.h"
+#include "tessarin/common/ts_base.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/common/ts_ustring.h"

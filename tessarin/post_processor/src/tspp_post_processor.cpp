@@ -13,10 +13,10 @@
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
-#include "tessarin/ts_constants.h"
-#include "tessarin/ts_exception.h"
-#include "tessarin/ts_output_file.h"
-#include "tessarin/ts_ufile.h"
+#include "tessarin/common/ts_constants.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/output/ts_output_file.h"
+#include "tessarin/common/ts_ufile.h"
 
 namespace halvorn {
 

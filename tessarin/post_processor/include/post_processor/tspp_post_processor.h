@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "hv_utils/hv_string.h"
-#include "tessarin/ts_base.h"
-#include "tessarin/ts_ustring.h"
+#include "tessarin/common/ts_base.h"
+#include "tessarin/common/ts_ustring.h"
 
 namespace halvorn {
 

@@ -1,0 +1,88 @@
+// Reads support files whole, and input files whole or line by line: bytes
+// from disk, decrypted when the caller says the file is encrypted, decoded as
+// UTF-8; an input file that starts with a UTF-16 or UTF-32 byte-order mark
+// as its mark says, and one that is not UTF-8 in the single-byte charset
+// chosen for it.
+#ifndef TESSARIN_TS_UFILE_LOADER_H
+#define TESSARIN_TS_UFILE_LOADER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "hv_utils/hv_file.h"
+#include "hv_utils/hv_string.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/common/ts_unicode_converter.h"
+#include "tessarin/common/ts_ustring.h"
+
+namespace halvorn {
+
+// A line longer than the bound LoadLine was given; the parsers tell it from
+// the end of the file by its type. Its user line names the file.
+class TS_LineTooLongException : public TS_InputRefusal {
+public:
+    TS_LineTooLongException(unsigned line, const char* file, const HV_String& path, std::uint64_t bound,
+                            std::uint64_t offset);
+};
+
+class TS_UFileLoader {
+public:
+    // Files and lines beyond this many bytes are refused (ICU's lengths are int32).
+    static constexpr std::uint64_t kMaxBytes = 2147483647u;
+
+    // Opens `path` (binary when encrypted) and loads it whole.
+    static void Load(const HV_String& path, TS_UString& target, bool encrypted);
+    // Replaces `target` by the whole decoded file; an empty file is logged
+    // ("<path> is empty") and leaves `target` unchanged. An encrypted file
+    // needs both key settings (TS_Encryptor::ReadKeySettings).
+    static void Load(HV_File& file, TS_UString& target, bool encrypted);
+    // Replaces `target` by the next line (its line feed consumed, not kept; a
+    // carriage return before it stays), whatever its length up to `bound`
+    // bytes, decoded in `charset` (UTF-8 when empty), a zero byte doing what
+    // `zeros` says. A longer line throws TS_LineTooLongException and leaves
+    // the stream failed; at the end of the file it logs "Failed to read a
+    // line from <path>" and throws "0 bytes Read. Load Line Failure \n".
+    // Answers the line's length in bytes (in UTF-16 and UTF-32, those of its
+    // text as UTF-8).
+    static std::size_t LoadLine(HV_File& file, TS_UString& target, unsigned bufferSize,
+                                std::uint64_t bound = kMaxBytes, const HV_String& charset = HV_String(),
+                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText);
+    // The same; a line that fits is also left in `buffer` (zero-terminated).
+    static std::size_t LoadLine(HV_File& file, TS_UString& target, char* buffer, unsigned bufferSize,
+                                std::uint64_t bound = kMaxBytes, const HV_String& charset = HV_String(),
+                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText);
+    // The bytes of the next line into `line`, its line feed consumed and not
+    // kept; false when the file had no byte left. A line longer than `bound`
+    // throws TS_LineTooLongException, or with `cut` keeps its first `bound`
+    // bytes, skips the rest of the line and sets *wasCut. In a UTF-16 or
+    // UTF-32 `charset` the line is read in whole code units, the mark at the
+    // start of the file is left out, and the bound and *textBytes (the
+    // line's length) count the bytes of its text as UTF-8.
+    static bool ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut,
+                              const HV_String& charset = HV_String(), std::uint64_t* textBytes = nullptr);
+
+    // Input files (text, CSV, JSON); support files are always UTF-8.
+    // The charset to read the record file at `path` with: the UTF-16 or
+    // UTF-32 charset its byte-order mark names (the whole file checked: one
+    // that is not whole code units, or past repair, throws TS_InputRefusal
+    // naming it); empty for UTF-8 (valid or nearly valid UTF-8, or a UTF-8
+    // mark); otherwise the one SingleByteCharset chooses from the first
+    // kRecordSampleBytes, which is logged and told on standard error.
+    static HV_String InputCharset(const HV_String& path);
+    // Replaces `target` by the whole input file, decoded in the charset
+    // chosen for it as InputCharset does (from the whole text, or from its
+    // first kRecordSampleBytes for a record file). An empty file is logged
+    // and leaves `target` unchanged. A text file (not `records`) ends at its
+    // first zero byte (in UTF-16 and UTF-32, its first U+0000), told on
+    // standard error when its text as UTF-8 puts it in the first
+    // kZeroByteWindow bytes; a record file keeps its zero bytes as U+0000.
+    static void LoadInput(const HV_String& path, TS_UString& target, bool records);
+
+    static constexpr std::size_t kRecordSampleBytes = 64 * 1024;
+    static constexpr std::size_t kZeroByteWindow = 4 * 1024;
+};
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_UFILE_LOADER_H

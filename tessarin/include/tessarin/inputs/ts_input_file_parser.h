@@ -1,0 +1,134 @@
+// Input parsers: each reads one input file and hands its content out as
+// strings (text, origin, document), one unit at a time. The plain-text parser
+// hands out the whole file; the delimited-file parser one record per call.
+#ifndef TESSARIN_TS_INPUT_FILE_PARSER_H
+#define TESSARIN_TS_INPUT_FILE_PARSER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "hv_utils/hv_string.h"
+#include "tessarin/common/ts_base.h"
+#include "tessarin/common/ts_ufile_loader.h"
+#include "tessarin/common/ts_ustring.h"
+
+namespace halvorn {
+
+class HV_File;
+class TS_Document;
+class TS_IFProfile;
+class TS_InputFile;
+class TS_InputString;
+
+class TS_InputFileParser : public TS_Base {
+public:
+    explicit TS_InputFileParser(const TS_IFProfile* profile) : _profile(profile) {}
+    TS_InputFileParser(const TS_InputFileParser&) = delete;
+    TS_InputFileParser& operator=(const TS_InputFileParser&) = delete;
+    ~TS_InputFileParser() override = default;
+
+    // Appends the strings of the whole file.
+    virtual void Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) = 0;
+    // Appends the strings of the next unit and answers true; false (for good,
+    // until ResetIndexLoader) when there is none.
+    virtual bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) = 0;
+    // The next LoadNextIndex starts again at the beginning of the file.
+    virtual void ResetIndexLoader() = 0;
+
+    const TS_IFProfile* _profile;  // the owning input file's profile; not owned
+
+protected:
+    // Removes the U+0000 characters (zero bytes) of a record file's line
+    // `line` of the file at `path`; the first line that had one is told on
+    // standard error, once per file.
+    void DropZeroBytes(TS_UString& text, const HV_String& path, std::uint64_t line);
+
+private:
+    bool _zero_told = false;
+};
+
+class TS_TXTParser : public TS_InputFileParser {
+public:
+    explicit TS_TXTParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {}
+    ~TS_TXTParser() override = default;
+
+    void Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    void ResetIndexLoader() override { _loaded = false; }
+
+    bool _loaded = false;
+};
+
+class TS_CSVParser : public TS_InputFileParser {
+public:
+    explicit TS_CSVParser(const TS_IFProfile* profile);
+    // Forgets the document (the engine owns it) and closes the file.
+    ~TS_CSVParser() override;
+
+    // Checks the profile's text and origin fields and decides between
+    // columns by number and columns by header name.
+    void ValidateProfile();
+    // Fills the text columns and the origin column from the (trimmed) header.
+    // A header without any text column, or a column number beyond it, is
+    // refused (TS_InputRefusal naming the file).
+    void MapHeader(std::vector<TS_UString>& header);
+    // Position of the first header cell equal to `name`, or -1.
+    int FindIndex(const std::vector<TS_UString>& header, const TS_UString& name) const;
+
+    void Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    void ResetIndexLoader() override;
+    // Turns one split record into one string.
+    virtual void ParseLine(const std::vector<TS_UString>& tokens, std::vector<TS_InputString*>& strings,
+                           TS_Document* document);
+    void ResetFile();
+
+    // Splits one record (its line end already removed) at `delimiter`, as
+    // RFC 4180 reads it: a field opening with `container` is quoted, a
+    // doubled container in it stands for one, and it holds delimiters and
+    // line ends up to its closing container; text after that closing
+    // container joins the field unquoted. A field never closed keeps
+    // everything after its opening container. Inside an unquoted field the
+    // container is text.
+    static void SplitRecord(const TS_UString& line, const TS_UString& delimiter, const TS_UString& container,
+                            std::vector<TS_UString>& fields);
+
+    bool _by_index = false;
+    std::vector<unsigned> _text_columns;
+    int _origin_column = -1;
+    std::vector<TS_InputString*>* _output = nullptr;
+    HV_File* _file = nullptr;           // owned
+    TS_Document* _document = nullptr;   // handed to the engine with the strings
+    bool _at_end = false;
+    std::vector<TS_UString> _tokens;    // one per field of the first line
+    std::vector<TS_UString> _containers;
+    // The longest line read; tests lower it.
+    std::uint64_t _line_bound = TS_UFileLoader::kMaxBytes;
+    // A record whose quoted field is still open after this many bytes ends
+    // there; tests lower it.
+    std::uint64_t _quoted_bound = kQuotedFieldBytes;
+    HV_String _charset;              // empty: UTF-8
+    std::uint64_t _line_number = 0;  // physical lines read so far
+    HV_String _path;                 // of the file being read, for the user's lines
+
+    static constexpr std::uint64_t kQuotedFieldBytes = 1024 * 1024;
+
+private:
+    // One record from `in`: a physical line and, while a quoted field is
+    // open, the lines after it; its line end removed.
+    void ReadRecordLine(HV_File& in, TS_UString& record);
+    // Whether a quoted field is open at the end of `text`, scanning from
+    // `from` with a quoted field open there or at the start of a record.
+    bool QuoteOpenAfter(const TS_UString& text, int32_t from, bool open) const;
+    void SplitInto(const TS_UString& line, std::vector<TS_UString>& fields) const;
+    // A column by number must lie inside the file's first line.
+    void CheckColumn(int index, std::size_t width) const;
+    // Deletes the document unless a string carried it to the engine.
+    void ForgetDocument();
+
+    bool _document_handed_out = false;
+};
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_INPUT_FILE_PARSER_H

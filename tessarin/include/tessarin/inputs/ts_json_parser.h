@@ -1,0 +1,88 @@
+// JSON Lines input: one JSON value per line; the values of a root object
+// whose key paths match the profile's text and origin fields make one string.
+#ifndef TESSARIN_TS_JSON_PARSER_H
+#define TESSARIN_TS_JSON_PARSER_H
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file_parser.h"
+#include "tessarin/common/ts_ufile_loader.h"
+#include "tessarin/common/ts_ustring.h"
+
+namespace halvorn {
+
+class TS_JSONHandler;
+
+struct TS_InputFileFieldPtrHash {
+    std::uint64_t operator()(const TS_InputFileField* field) const { return TS_InputFileFieldHash()(*field); }
+};
+struct TS_InputFileFieldPtrComp {
+    bool operator()(const TS_InputFileField* a, const TS_InputFileField* b) const { return *a == *b; }
+};
+// The values of one record, by the profile field they matched.
+using TS_JSONRecordValues =
+    std::unordered_map<const TS_InputFileField*, TS_UString, TS_InputFileFieldPtrHash, TS_InputFileFieldPtrComp>;
+
+class TS_JSONParser : public TS_InputFileParser {
+public:
+    explicit TS_JSONParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {}
+    // Forgets a document that strings carried (the engine owns it).
+    ~TS_JSONParser() override;
+
+    void Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    // One line per call; true even when the line gave no string.
+    bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
+    void ResetIndexLoader() override;
+    // Cuts the line starting at `start` (up to its line feed) into `piece`.
+    virtual bool ParseNextJSON(const TS_UString& text, unsigned start, unsigned& next, TS_UString& piece);
+    // Turns one record's values into a string, when a text field has a value.
+    virtual void SetValue(TS_JSONHandler* handler, TS_JSONRecordValues& values);
+
+    // Parses every line of `text`, appending the strings to `strings`. Zero
+    // bytes are dropped; a line whose value is not an object is skipped and
+    // the first such line told on standard error.
+    void ParseObjects(const TS_UString& text, std::vector<TS_InputString*>& strings);
+    void ResetFile();
+
+    std::vector<TS_InputString*>* _output = nullptr;
+    HV_File* _file = nullptr;          // owned
+    TS_Document* _document = nullptr;  // handed to the engine with the strings
+    bool _at_end = false;
+    // The longest line read; tests lower it.
+    std::uint64_t _line_bound = TS_UFileLoader::kMaxBytes;
+    HV_String _charset;  // empty: UTF-8
+    // What the lines read so far held: non-blank lines, and whether any
+    // record had the key of a text field and of an origin field.
+    std::uint64_t _records = 0;
+    bool _text_key_seen = false;
+    bool _origin_key_seen = false;
+    std::uint64_t _line_number = 0;  // lines parsed so far
+    HV_String _path;                 // of the file being read, for the user's lines
+    bool _non_object_told = false;   // a line that is not an object was told
+
+private:
+    // After the last line: a file whose records all lack every text field
+    // fails, naming the fields and the file; an origin field that no record
+    // holds is warned of. Both also go to standard error.
+    void CheckMatches(const HV_String& path) const;
+    void ForgetMatches();
+    void ForgetDocument();
+    bool _document_handed_out = false;
+};
+
+// The social-media variant reads like the plain one.
+class TS_JSONTwitterParser : public TS_JSONParser {
+public:
+    explicit TS_JSONTwitterParser(const TS_IFProfile* profile) : TS_JSONParser(profile) {}
+    ~TS_JSONTwitterParser() override = default;
+    void SetValue(TS_JSONHandler* handler, TS_JSONRecordValues& values) override {
+        TS_JSONParser::SetValue(handler, values);
+    }
+};
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_JSON_PARSER_H

@@ -1,0 +1,181 @@
+// Text entries: one token of a text as the pipeline sees it. An entry points
+// at the element the tokenizer made and records what happened to the token
+// afterwards: thesaurus replacements (with the replacing entry's node class,
+// affect mean and attributes), removal by a multi-word match, deletion by a
+// delete list or the number remover, and its sentiment score and uncertainty
+// over the whole text and per origin.
+#ifndef TESSARIN_TS_TEXT_ENTRY_H
+#define TESSARIN_TS_TEXT_ENTRY_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <unordered_map>
+#include <vector>
+
+#include "tessarin/thesauri/ts_attribute.h"
+#include "tessarin/common/ts_base.h"
+#include "tessarin/network/ts_ontology.h"
+#include "tessarin/thesauri/ts_thesaurus_fields.h"
+#include "tessarin/common/ts_ustring.h"
+
+namespace halvorn {
+
+class TS_Element;
+class TS_Origin;
+class TS_ThesaurusEntry;
+class TS_UFile;
+
+// Sentiment score and uncertainty of one entry, over the whole text or one origin.
+class TS_TextEntrySentiment : public TS_Base {
+public:
+    TS_TextEntrySentiment() = default;
+    TS_TextEntrySentiment(const TS_TextEntrySentiment&) = default;
+    TS_TextEntrySentiment& operator=(const TS_TextEntrySentiment&) = default;
+    ~TS_TextEntrySentiment() override = default;
+
+    double Score() const { return _score; }
+    double Uncertainty() const { return _uncertainty; }
+    void SetScore(double score) { _score = score; }
+    void SetUncertainty(double uncertainty) { _uncertainty = uncertainty; }
+
+private:
+    double _score = 0.0;
+    double _uncertainty = 0.0;
+};
+
+class TS_TextEntry : public TS_Base {
+public:
+    // State bits. Replaced: a thesaurus put its concept in the token's place.
+    // Removed: a multi-word match starting at an earlier token swallowed it.
+    // Deleted: a delete list or the number remover dropped it.
+    static constexpr std::uint32_t UniversalDeletedFlag = 0x00001;
+    static constexpr std::uint32_t DomainDeletedFlag = 0x00002;
+    static constexpr std::uint32_t UniversalReplacedFlag = 0x00004;
+    static constexpr std::uint32_t UniversalRemovedFlag = 0x00008;
+    static constexpr std::uint32_t DomainReplacedFlag = 0x00010;
+    static constexpr std::uint32_t DomainRemovedFlag = 0x00020;
+    static constexpr std::uint32_t NumberDeletedFlag = 0x00040;
+    static constexpr std::uint32_t OwnsMetaTextFlag = 0x00100;
+    static constexpr std::uint32_t ModulatorReplacedFlag = 0x00200;
+    static constexpr std::uint32_t ModulatorRemovedFlag = 0x00400;
+    static constexpr std::uint32_t ConnectorReplacedFlag = 0x00800;
+    static constexpr std::uint32_t ConnectorRemovedFlag = 0x01000;
+    static constexpr std::uint32_t EmoticonReplacedFlag = 0x02000;
+    static constexpr std::uint32_t EmoticonRemovedFlag = 0x04000;
+    static constexpr std::uint32_t EmojiReplacedFlag = 0x08000;
+    static constexpr std::uint32_t EmojiRemovedFlag = 0x10000;
+    static constexpr std::uint32_t NegationReplacedFlag = 0x20000;
+    static constexpr std::uint32_t NegationRemovedFlag = 0x40000;
+    static constexpr std::uint32_t OriginEntryFlag = 0x80000;     // stands for an origin
+    static constexpr std::uint32_t DocumentEntryFlag = 0x100000;  // stands for a document
+
+    // Unions the readers test with HasFlag.
+    static constexpr std::uint32_t ReplacedFlags =
+        UniversalReplacedFlag | DomainReplacedFlag | ModulatorReplacedFlag | ConnectorReplacedFlag |
+        NegationReplacedFlag | EmoticonReplacedFlag | EmojiReplacedFlag;
+    // An entry with any of these is not a concept of its own.
+    static constexpr std::uint32_t RemovedFlags =
+        UniversalRemovedFlag | DomainRemovedFlag | ModulatorRemovedFlag | ConnectorRemovedFlag |
+        EmoticonRemovedFlag | EmojiRemovedFlag | NegationRemovedFlag;
+    static constexpr std::uint32_t DeletedFlags =
+        UniversalDeletedFlag | DomainDeletedFlag | NumberDeletedFlag;
+    // An entry with any of these may not become a network node.
+    static constexpr std::uint32_t RemovedOrDeletedFlags = RemovedFlags | DeletedFlags;
+    // Entries that are not tokens of the text.
+    static constexpr std::uint32_t OriginOrDocumentFlags = OriginEntryFlag | DocumentEntryFlag;
+
+    using OriginSentimentMap = std::unordered_map<TS_Origin*, TS_TextEntrySentiment>;
+
+    // Flags 0, no thesaurus entry, node class unknown without id (or a copy of
+    // `ontology`), zero sentiment; the meta text is the element's text.
+    explicit TS_TextEntry(TS_Element& element);
+    TS_TextEntry(TS_Element& element, const TS_Ontology& ontology);
+    TS_TextEntry(const TS_TextEntry&) = delete;
+    TS_TextEntry& operator=(const TS_TextEntry&) = delete;
+    // Leaves the element, the thesaurus entry and the origins alone.
+    ~TS_TextEntry() override;
+
+    // The replace family: give the element the concept of `entry`, take over
+    // the entry's node class and affect mean, and update the replacement
+    // flags (universal and domain hide each other; domain also hides emoticon
+    // and emoji). A null entry throws TS_Exception; so does a space element,
+    // and in both cases the text entry is unchanged.
+    void UniversalThesaurusReplace(TS_ThesaurusEntry* entry);
+    void DomainThesaurusReplace(TS_ThesaurusEntry* entry);
+    void ModulatorThesaurusReplace(TS_ThesaurusEntry* entry);
+    void ConnectorThesaurusReplace(TS_ThesaurusEntry* entry);
+    void NegationThesaurusReplace(TS_ThesaurusEntry* entry);
+    void EmoticonThesaurusReplace(TS_ThesaurusEntry* entry);
+    void EmojiThesaurusReplace(TS_ThesaurusEntry* entry);
+
+    // Records `entry`, takes its affect mean (when set) as the overall score,
+    // copies its node class and rebuilds the meta text; element and flags stay.
+    void ThesaurusReplace(TS_ThesaurusEntry* entry);
+    // Records `entry` and takes its affect mean (when set) as the overall
+    // score; nothing else changes. A null entry is recorded as none.
+    void SetThesaurusEntry(TS_ThesaurusEntry* entry);
+
+    // Points the meta text at the element's current text (freeing an owned one).
+    void MakeMetaText();
+    // Frees an owned meta text (leaving none); a borrowed one stays.
+    void ClearMetaText();
+
+    // Facts of the recorded thesaurus entry, with defaults when there is none.
+    double AffectMean() const;
+    bool HasAffectMean() const;
+    const std::map<TS_ThesaurusFields::TS_ThesaurusField, TS_Attribute*>* Attributes() const;
+    bool HasValidAttributes() const;
+    TS_UString NodeTypeString() const;
+    bool UniversalTranslationReplaceDelete() const;
+
+    // Origin records exist only for origins registered here; a null origin
+    // always means the whole text.
+    void CreateOriginSentimentEntry(TS_Origin* origin);
+    TS_TextEntrySentiment& TextEntrySentiment(TS_Origin* origin);
+    const TS_TextEntrySentiment& TextEntrySentiment(TS_Origin* origin) const;
+    void SetSentimentScore(double score, TS_Origin* origin);
+    void SetUncertainty(double uncertainty, TS_Origin* origin);
+    double SentimentScore(TS_Origin* origin) const;
+    double Uncertainty(TS_Origin* origin) const;
+    // The per-origin records, or null when no origin was ever registered.
+    const OriginSentimentMap* OriginSentiments() const { return _origin_sentiment.get(); }
+
+    // Writes the per-text summary table of `entries` to the open `file`.
+    static void WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries);
+
+    TS_Element* Element() const { return _element; }
+    std::uint32_t Flags() const { return _flags; }
+    void SetFlags(std::uint32_t flags) { _flags = flags; }
+    // True when any bit of `flags` is set.
+    bool HasFlag(std::uint32_t flags) const { return (_flags & flags) != 0; }
+    void SetFlag(std::uint32_t flags) { _flags |= flags; }
+    void ClearFlag(std::uint32_t flags) { _flags &= ~flags; }
+    // The thesaurus entry of the last replacement (not owned); null until then.
+    TS_ThesaurusEntry* ThesaurusEntry() const { return _thesaurus_entry; }
+    const TS_Ontology& Ontology() const { return _ontology; }
+    // The text under which the entry counts as a meta-network concept.
+    const TS_UString* MetaText() const { return _meta_text; }
+
+private:
+    using ElementReplace = void (TS_Element::*)(const TS_UString&);
+    void Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std::uint32_t cleared, std::uint32_t set);
+
+    TS_Element* _element;
+    std::uint32_t _flags = 0;
+    TS_ThesaurusEntry* _thesaurus_entry = nullptr;
+    TS_Ontology _ontology;
+    const TS_UString* _meta_text = nullptr;
+    TS_TextEntrySentiment _sentiment;
+    std::unique_ptr<OriginSentimentMap> _origin_sentiment;
+};
+
+// The element's current text, a space and the node class.
+std::ostream& operator<<(std::ostream& out, const TS_TextEntry& entry);
+// " [ ", every entry's current text with nothing between, " ] ".
+std::ostream& operator<<(std::ostream& out, const std::vector<TS_TextEntry*>& entries);
+
+}  // namespace halvorn
+
+#endif  // TESSARIN_TS_TEXT_ENTRY_H

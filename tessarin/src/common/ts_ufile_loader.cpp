@@ -1,0 +1,320 @@
+#include "tessarin/common/ts_ufile_loader.h"
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "encryptor/ts_encryptor.h"
+#include "hv_utils/hv_logger.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/common/ts_unicode_converter.h"
+
+namespace halvorn {
+
+TS_LineTooLongException::TS_LineTooLongException(unsigned line, const char* file, const HV_String& path,
+                                                 std::uint64_t bound, std::uint64_t offset)
+    : TS_InputRefusal(line, file,
+                      path + ": the line at byte offset " + std::to_string(offset) + " is longer than " +
+                          std::to_string(bound) + " bytes",
+                      path + ": the line at byte offset " + std::to_string(offset) + " is longer than " +
+                          std::to_string(bound) + " bytes\n") {}
+
+void TS_UFileLoader::Load(const HV_String& path, TS_UString& target, bool encrypted) {
+    HV_File file(path, HV_File::HV_READ, encrypted);
+    Load(file, target, encrypted);
+    file.Close();
+}
+
+namespace {
+
+// Reads the whole file, decrypted when `encrypted`, and hands its bytes to
+// `decode`; an empty file is logged and gives nothing to decode.
+template <class Decode>
+void LoadWhole(HV_File& file, bool encrypted, Decode decode) {
+    HV_LogLine log;
+    try {
+        const std::uint64_t size = file.Size();
+        if (size == 0) {
+            log << file.Path() << " is empty" << std::endl;
+            return;
+        }
+        if (size > TS_UFileLoader::kMaxBytes)
+            throw TS_Exception(__LINE__, __FILE__, "%s is larger than %llu bytes and cannot be loaded\n",
+                               file.Path().c_str(), static_cast<unsigned long long>(TS_UFileLoader::kMaxBytes));
+        log << "Loading Unicode file: " << file.Path() << " size: " << size << std::endl;
+
+        std::unique_ptr<unsigned char[]> buffer;
+        unsigned count = 0;
+        if (encrypted) {
+            if (const char* missing = TS_Encryptor::MissingKeySetting()) {
+                const std::string line = file.Path() + " is encrypted but the setting " + missing + " is not set";
+                throw TS_InputRefusal(__LINE__, __FILE__, line, line + "\n");
+            }
+            unsigned char* raw = nullptr;
+            count = TS_Encryptor::DecryptFile(file, &raw, TS_Encryptor::Key(), TS_Encryptor::IV());
+            buffer.reset(raw);
+        } else {
+            buffer.reset(new unsigned char[size]());
+            file.Stream().read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(size));
+            count = static_cast<unsigned>(file.GCount());
+        }
+        log << count << " read from file" << "  file status good=" << (file.Good() ? 1 : 0)
+            << " file status eof=" << (file.Eof() ? 1 : 0) << " file status bad=" << (file.Bad() ? 1 : 0)
+            << " file status fail=" << (file.Fail() ? 1 : 0) << std::endl;
+        decode(reinterpret_cast<const char*>(buffer.get()), count);
+    } catch (const TS_Exception& e) {
+        log << "Exception UFileLoader::Load :" << e;
+        throw;
+    } catch (const HV_Exception& e) {
+        // The encryptor's errors (short read, bad key length) keep their text.
+        log << "Exception UFileLoader::Load :" << e;
+        throw;
+    } catch (...) {
+        log << "Unknown exception caught UFileLoader::Load" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+}  // namespace
+
+void TS_UFileLoader::Load(HV_File& file, TS_UString& target, bool encrypted) {
+    LoadWhole(file, encrypted, [&](const char* bytes, unsigned count) {
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, file.Path());
+    });
+}
+
+std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, unsigned bufferSize, std::uint64_t bound,
+                                     const HV_String& charset, TS_ZeroByte zeros) {
+    return LoadLine(file, target, nullptr, bufferSize, bound, charset, zeros);
+}
+
+namespace {
+
+// The bytes UTF-8 needs for one UTF-16 or UTF-32 code unit (a surrogate
+// counts half of its pair's four).
+unsigned Utf8Bytes(std::uint32_t unit, unsigned unitBytes) {
+    if (unit < 0x80) return 1;
+    if (unit < 0x800) return 2;
+    if (unitBytes == 2 && unit >= 0xD800 && unit <= 0xDFFF) return 2;
+    return unit < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut,
+                                   const HV_String& charset, std::uint64_t* textBytes) {
+    if (bound > kMaxBytes) bound = kMaxBytes;
+    if (wasCut != nullptr) *wasCut = false;
+    if (textBytes != nullptr) *textBytes = 0;
+    line.clear();
+    std::fstream& in = file.Stream();
+    if (!in.good()) return false;
+    const std::streamoff offset = in.tellg();
+    std::streambuf* source = in.rdbuf();
+    // UTF-16 and UTF-32 lines are read in whole code units, and measured
+    // by the text they hold as UTF-8 would hold it.
+    const unsigned unit = TS_UnicodeConverter::UnitBytes(charset);
+    const bool big = TS_UnicodeConverter::BigEndian(charset);
+    std::uint64_t size = 0;
+    bool taken = false;
+    bool over = false;
+    char bytes[4] = {};
+    for (;;) {
+        unsigned have = 0;
+        while (have < unit) {
+            const int c = source->sbumpc();
+            if (c == std::char_traits<char>::eof()) break;
+            bytes[have++] = static_cast<char>(c);
+        }
+        if (have == 0) {
+            in.setstate(std::ios_base::eofbit);
+            break;
+        }
+        taken = true;
+        const std::uint32_t value = TS_UnicodeConverter::UnitValue(bytes, have, big);
+        if (have < unit) {
+            // A unit cut short by the end of the file: the decoder marks it.
+            in.setstate(std::ios_base::eofbit);
+        } else if (value == u'\n') {
+            break;
+        }
+        if (!over) {
+            const std::uint64_t more = unit == 1 ? 1 : Utf8Bytes(value, unit);
+            // Never read past the bound: a file without line feeds stops here.
+            if (size + more > bound) {
+                if (!cut) {
+                    in.setstate(std::ios_base::failbit);
+                    throw TS_LineTooLongException(__LINE__, __FILE__, file.Path(), bound,
+                                                  offset < 0 ? 0 : static_cast<std::uint64_t>(offset));
+                }
+                over = true;  // the rest of a cut line is skipped, not kept
+                if (wasCut != nullptr) *wasCut = true;
+            } else {
+                line.append(bytes, have);
+                size += more;
+            }
+        }
+        if (have < unit) break;
+    }
+    // The mark that chose a wide charset is not text.
+    std::size_t mark = 0;
+    if (unit > 1 && offset == 0 && !TS_UnicodeConverter::WideMark(line.data(), line.size(), mark).empty() &&
+        mark == unit) {
+        line.erase(0, mark);
+        size = size >= 3 ? size - 3 : 0;  // U+FEFF
+    }
+    if (textBytes != nullptr) *textBytes = size;
+    return taken;
+}
+
+std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* buffer, unsigned bufferSize,
+                                     std::uint64_t bound, const HV_String& charset, TS_ZeroByte zeros) {
+    std::string line;
+    std::uint64_t size = 0;
+    if (!ReadLineBytes(file, line, bound, false, nullptr, charset, &size)) {
+        HV_LogLine() << "Failed to read a line from " << file.Path() << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
+    }
+    if (buffer != nullptr && bufferSize > 0 && line.size() < bufferSize) {
+        std::memcpy(buffer, line.data(), line.size());
+        buffer[line.size()] = '\0';
+    }
+    TS_UnicodeConverter::ConvertToUnicode(target, line.data(), static_cast<unsigned>(line.size()), file.Path(),
+                                          charset, zeros);
+    return static_cast<std::size_t>(size);
+}
+
+namespace {
+
+// Whether the bytes start with a Unicode byte-order mark.
+bool HasMark(const char* bytes, std::size_t length) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t size = 0;
+    const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(std::min<std::size_t>(length, 8)),
+                                                   &size, &status);
+    return U_SUCCESS(status) && mark != nullptr && size > 0;
+}
+
+HV_String ChosenCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally,
+                        const HV_String& path) {
+    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return HV_String();
+    const HV_String charset = TS_UnicodeConverter::SingleByteCharset(sample, static_cast<unsigned>(sampleLength));
+    TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+    return charset;
+}
+
+// Refuses UTF-16 or UTF-32 text past repair, naming the file; text with a
+// few code units that are no character is read with U+FFFD in their place.
+void CheckWide(const HV_String& path, const HV_String& charset, std::size_t mark, TS_WideTally& tally) {
+    tally.Finish();
+    const std::string start = path + ": it starts with a " + charset + " byte-order mark but ";
+    const std::string end = ", so it cannot be read as " + charset;
+    if (!tally.Whole()) {
+        const std::string bytes = std::to_string(tally._bytes + mark);
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              start + (tally._unit == 2 ? "holds an odd number of bytes (" + bytes + ")"
+                                                        : "its " + bytes + " bytes are not a whole number of " +
+                                                              "4-byte code units") +
+                                  end);
+    }
+    if (!tally.Repairable())
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              start + std::to_string(tally._bad) + " of its " + std::to_string(tally._units) +
+                                  " code units are " +
+                                  (tally._unit == 2 ? "unpaired surrogates" : "no Unicode character") + end);
+    HV_LogLine log;
+    log << path << " starts with a " << charset << " byte-order mark: it is read as " << charset << std::endl;
+    if (tally._bad > 0)
+        log << path << ": " << tally._bad << " of its code units are no character and read as U+FFFD" << std::endl;
+}
+
+// The bytes UTF-8 needs for the first `units` UTF-16 units of `text`.
+std::size_t Utf8Length(const TS_UString& text, int32_t units) {
+    std::string bytes;
+    icu::UnicodeString(text, 0, units).toUTF8String(bytes);
+    return bytes.size();
+}
+
+}  // namespace
+
+HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    if (!in.is_open()) return HV_String();
+    std::string sample(kRecordSampleBytes, '\0');
+    in.read(&sample[0], static_cast<std::streamsize>(sample.size()));
+    sample.resize(static_cast<std::size_t>(in.gcount()));
+    std::string piece(kRecordSampleBytes, '\0');
+    // A wide mark decides the charset; the whole file is checked for it.
+    std::size_t mark = 0;
+    const HV_String wide = TS_UnicodeConverter::WideMark(sample.data(), sample.size(), mark);
+    if (!wide.empty()) {
+        TS_WideTally tally(wide);
+        tally.Feed(sample.data() + mark, sample.size() - mark);
+        while (in) {
+            in.read(&piece[0], static_cast<std::streamsize>(piece.size()));
+            tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
+        }
+        CheckWide(path, wide, mark, tally);
+        return wide;
+    }
+    // The whole file is checked, in pieces, so a stray byte far down a long
+    // file is not taken for the charset of it all; the detector sees only
+    // the first piece.
+    TS_Utf8Tally tally;
+    tally.Feed(sample.data(), sample.size());
+    while (in) {
+        in.read(&piece[0], static_cast<std::streamsize>(piece.size()));
+        tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    tally.Finish();
+    return ChosenCharset(sample.data(), sample.size(), tally, path);
+}
+
+void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool records) {
+    HV_File file(path, HV_File::HV_READ, true);
+    LoadWhole(file, false, [&](const char* bytes, unsigned count) {
+        const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
+        std::size_t mark = 0;
+        const HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
+        if (!wide.empty()) {
+            TS_WideTally tally(wide);
+            tally.Feed(bytes + mark, count - mark);
+            CheckWide(path, wide, mark, tally);
+            TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
+                                                  wide, TS_ZeroByte::kKept);
+            // The zero check of a text file, on the decoded text.
+            const int32_t at = records ? -1 : target.indexOf(char16_t(0));
+            if (at < 0) return;
+            if (static_cast<std::size_t>(at) < kZeroByteWindow) {
+                const std::size_t offset = Utf8Length(target, at);
+                if (offset < kZeroByteWindow)
+                    TS_InputFileManager::TellUser(path + " holds a zero byte at offset " +
+                                                  HV_String(std::to_string(offset)) +
+                                                  ", so it may not be text: its text ends there");
+            }
+            HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
+            target.truncate(at);
+            return;
+        }
+        // A text file ends at a zero byte, so only the bytes before it
+        // count; a record file keeps them for its reader to drop.
+        const void* zero = records ? nullptr : std::memchr(bytes, 0, count);
+        const std::size_t text =
+            zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
+        if (zero != nullptr && text < kZeroByteWindow)
+            TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
+                                          ", so it may not be text: its text ends there");
+        TS_Utf8Tally tally;
+        tally.Feed(bytes, text);
+        tally.Finish();
+        const std::size_t sample = records ? std::min<std::size_t>(text, kRecordSampleBytes) : text;
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, ChosenCharset(bytes, sample, tally, path),
+                                              zeros);
+    });
+}
+
+}  // namespace halvorn

@@ -1,0 +1,235 @@
+#include "tessarin/common/ts_unicode_converter.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "hv_utils/hv_logger.h"
+#include "tessarin/common/ts_constants.h"
+#include "tessarin/common/ts_exception.h"
+
+namespace halvorn {
+
+namespace {
+
+struct ConverterClose {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+struct DetectorClose {
+    void operator()(UCharsetDetector* d) const { ucsdet_close(d); }
+};
+
+// Marks whose text the UTF-8 decoder would cut at the first zero byte.
+bool WideSignature(const char* name) {
+    return std::strncmp(name, "UTF-16", 6) == 0 || std::strncmp(name, "UTF-32", 6) == 0;
+}
+
+// The single-byte charsets a detector's answer is taken for.
+bool SingleByte(const char* name) {
+    if (std::strncmp(name, "ISO-8859-", 9) == 0) return name[9] >= '1' && name[9] <= '9';
+    return std::strncmp(name, "windows-125", 11) == 0 && name[11] >= '0' && name[11] <= '8' && name[12] == '\0';
+}
+
+}  // namespace
+
+void TS_Utf8Tally::Feed(const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (_need > 0) {
+            if (b >= _low && b <= _high) {
+                _low = 0x80;
+                _high = 0xBF;
+                if (--_need == 0) ++_multibyte;
+                continue;
+            }
+            // The sequence so far is one bad subpart; b starts afresh.
+            ++_invalid;
+            _need = 0;
+            _low = 0x80;
+            _high = 0xBF;
+        }
+        if (b < 0x80) continue;
+        if (b >= 0xC2 && b <= 0xDF) {
+            _need = 1;
+        } else if (b == 0xE0) {
+            _need = 2;
+            _low = 0xA0;
+        } else if (b == 0xED) {
+            _need = 2;
+            _high = 0x9F;  // no surrogates
+        } else if (b >= 0xE1 && b <= 0xEF) {
+            _need = 2;
+        } else if (b == 0xF0) {
+            _need = 3;
+            _low = 0x90;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            _need = 3;
+        } else if (b == 0xF4) {
+            _need = 3;
+            _high = 0x8F;  // nothing past U+10FFFF
+        } else {
+            ++_invalid;  // a lone continuation byte, C0, C1 or F5 to FF
+        }
+    }
+}
+
+void TS_Utf8Tally::Finish() {
+    if (_need == 0) return;
+    ++_invalid;
+    _need = 0;
+    _low = 0x80;
+    _high = 0xBF;
+}
+
+HV_String TS_UnicodeConverter::SingleByteCharset(const char* bytes, unsigned length) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
+    if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
+    const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector.get(), &status) : nullptr;
+    if (U_SUCCESS(status) && match != nullptr) {
+        const char* name = ucsdet_getName(match, &status);
+        const int32_t confidence = ucsdet_getConfidence(match, &status);
+        if (U_SUCCESS(status) && name != nullptr && SingleByte(name) && confidence >= kMinConfidence)
+            return HV_String(name);
+    }
+    return HV_String("windows-1252");
+}
+
+void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const char* bytes, unsigned length,
+                                           const HV_String& source, const HV_String& charset, TS_ZeroByte zeros) {
+    const bool utf8 = charset.empty();
+    const bool wide = UnitBytes(charset) > 1;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(
+        ucnv_open(utf8 ? g_encoding.c_str() : charset.c_str(), &status));
+    if (U_FAILURE(status) || !converter)
+        throw TS_Exception(__LINE__, __FILE__, "Failed to created unicode converter wit error &d\n");
+
+    // A byte-order mark is looked for only in UTF-8 text: bytes read in a
+    // single-byte charset were chosen for having none, and a wide text's
+    // mark is skipped by whoever chose its charset from it.
+    int32_t skip = 0;
+    if (length > 0 && utf8) {
+        UErrorCode sigStatus = U_ZERO_ERROR;
+        const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(length), &skip, &sigStatus);
+        if (U_FAILURE(sigStatus) || mark == nullptr || skip < 0) skip = 0;
+        if (mark != nullptr && skip > 0 && WideSignature(mark))
+            throw TS_Exception(__LINE__, __FILE__,
+                               "%s starts with a %s byte-order mark; only UTF-8 text can be read\n",
+                               source.c_str(), mark);
+    }
+    const char* start = bytes + skip;
+    unsigned n = length - static_cast<unsigned>(skip);
+    // In UTF-16 and UTF-32 zero bytes belong to characters: only a decoded
+    // U+0000 counts there.
+    if (const void* zero = !wide && zeros == TS_ZeroByte::kEndsText && n > 0 ? std::memchr(start, 0, n) : nullptr) {
+        const unsigned at = static_cast<unsigned>(static_cast<const char*>(zero) - bytes);
+        HV_LogLine() << source << ": a zero byte at offset " << at << " ends the text" << std::endl;
+        n = static_cast<unsigned>(static_cast<const char*>(zero) - start);
+    }
+    target.remove();
+    if (n == 0) return;
+    // No charset read here gives more UTF-16 units than it has bytes.
+    const int32_t capacity = static_cast<int32_t>(n);
+    char16_t* out = target.getBuffer(capacity);
+    if (out == nullptr) throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
+    status = U_ZERO_ERROR;
+    const int32_t got = ucnv_toUChars(converter.get(), out, capacity, start, static_cast<int32_t>(n), &status);
+    if (U_FAILURE(status)) {
+        target.releaseBuffer(0);
+        throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", u_errorName(status));
+    }
+    target.releaseBuffer(got < capacity ? got : capacity);
+    if (wide && zeros == TS_ZeroByte::kEndsText) {
+        const int32_t at = target.indexOf(char16_t(0));
+        if (at >= 0) {
+            HV_LogLine() << source << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
+            target.truncate(at);
+        }
+    }
+}
+
+HV_String TS_UnicodeConverter::WideMark(const char* bytes, std::size_t length, std::size_t& markLength) {
+    markLength = 0;
+    if (length == 0) return HV_String();
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t size = 0;
+    const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(std::min<std::size_t>(length, 8)),
+                                                   &size, &status);
+    if (U_FAILURE(status) || mark == nullptr || size <= 0 || !WideSignature(mark)) return HV_String();
+    markLength = static_cast<std::size_t>(size);
+    return HV_String(mark);
+}
+
+unsigned TS_UnicodeConverter::UnitBytes(const HV_String& charset) {
+    if (std::strncmp(charset.c_str(), "UTF-16", 6) == 0) return 2;
+    if (std::strncmp(charset.c_str(), "UTF-32", 6) == 0) return 4;
+    return 1;
+}
+
+bool TS_UnicodeConverter::BigEndian(const HV_String& charset) {
+    return UnitBytes(charset) > 1 && charset.size() >= 2 && charset.substr(charset.size() - 2) == "BE";
+}
+
+std::uint32_t TS_UnicodeConverter::UnitValue(const char* bytes, unsigned count, bool bigEndian) {
+    std::uint32_t value = 0;
+    for (unsigned k = 0; k < count; ++k)
+        value = (value << 8) | static_cast<unsigned char>(bytes[bigEndian ? k : count - 1 - k]);
+    return value;
+}
+
+TS_WideTally::TS_WideTally(const HV_String& charset)
+    : _unit(TS_UnicodeConverter::UnitBytes(charset)), _big_endian(TS_UnicodeConverter::BigEndian(charset)) {}
+
+void TS_WideTally::Feed(const char* bytes, std::size_t length) {
+    _bytes += length;
+    for (std::size_t i = 0; i < length; ++i) {
+        _partial[_have++] = bytes[i];
+        if (_have < _unit) continue;
+        _have = 0;
+        const std::uint32_t value = TS_UnicodeConverter::UnitValue(_partial, _unit, _big_endian);
+        ++_units;
+        if (_unit == 4) {
+            if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) ++_bad;
+            continue;
+        }
+        const bool high = value >= 0xD800 && value <= 0xDBFF;
+        const bool low = value >= 0xDC00 && value <= 0xDFFF;
+        if (_open_high && !low) ++_bad;  // the high one before stays alone
+        if (low && !_open_high) ++_bad;
+        _open_high = high;
+    }
+}
+
+void TS_WideTally::Finish() {
+    if (_open_high) ++_bad;
+    _open_high = false;
+}
+
+HV_String TS_UnicodeConverter::DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
+    if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
+    const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector.get(), &status) : nullptr;
+    if (U_FAILURE(status))
+        throw TS_Exception(__LINE__, __FILE__, "ucsdet_detect failed with status %s\n", u_errorName(status));
+
+    UErrorCode sigStatus = U_ZERO_ERROR;
+    int32_t skip = 0;
+    const char* mark = ucnv_detectUnicodeSignature(bytes, static_cast<int32_t>(length), &skip, &sigStatus);
+    signatureLength = (U_FAILURE(sigStatus) || mark == nullptr) ? 0 : skip;
+
+    HV_String name;
+    if (match != nullptr) {
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        const char* n = ucsdet_getName(match, &nameStatus);
+        if (U_SUCCESS(nameStatus) && n != nullptr) name = n;
+    }
+    return name;
+}
+
+}  // namespace halvorn

@@ -1,0 +1,902 @@
+#include "tessarin/inputs/email/ts_email_parser.h"
+
+#include <mimetic/mimetic.h>
+#include <unicode/ucnv.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hv_utils/hv_logger.h"
+#include "tessarin/inputs/email/ts_email_structure.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "tessarin/common/ts_unicode_converter.h"
+
+namespace halvorn {
+
+namespace {
+
+// Parts nested deeper than this are not walked; the message's structure is
+// bounded the same way before the library parses it.
+constexpr unsigned kMaxPartDepth = TS_EmailStructure::kMaxDepth;
+
+bool SameText(const std::string& a, const char* b) {
+    const std::string other(b);
+    if (a.size() != other.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(other[i])))
+            return false;
+    return true;
+}
+
+// A header field's typed value, parsed from the field's text apart from the
+// header; a missing field gives the type's default, as mimetic's own
+// accessors do. Those accessors replace the field's cached value by freeing
+// it first and parsing after, so a parse that throws (an address list can)
+// would leave the header holding freed memory for its destructor.
+template <typename T>
+T FieldValue(const mimetic::Header& header, const char* name) {
+    if (!header.hasField(name)) return T();
+    return T(header.field(name).value());
+}
+
+bool IsAttachment(const mimetic::MimeEntity& entity) {
+    return SameText(FieldValue<mimetic::ContentDisposition>(entity.header(), "Content-Disposition").type(),
+                    "attachment");
+}
+
+bool IsText(const mimetic::ContentType& type, const char* subtype) {
+    return SameText(type.type(), "text") && SameText(type.subtype(), subtype);
+}
+
+// ------------------------------------------------------------ encoded words
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+bool DecodeB(const std::string& text, std::string& bytes) {
+    unsigned bits = 0;
+    int count = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != '='; ++i) {
+        const int v = Base64Value(text[i]);
+        if (v < 0) return false;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] != '=') return false;  // only padding after the first '='
+    return true;
+}
+
+bool DecodeQ(const std::string& text, std::string& bytes) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_') {
+            bytes.push_back(' ');
+        } else if (text[i] == '=') {
+            const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+            const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+            if (low < 0) return false;
+            bytes.push_back(static_cast<char>(high * 16 + low));
+            i += 2;
+        } else {
+            bytes.push_back(text[i]);
+        }
+    }
+    return true;
+}
+
+// `bytes` converted from `charset` into `out`; false when ICU does not know
+// the charset, so that the caller can fall back.
+bool FromCharset(const std::string& bytes, const std::string& charset, icu::UnicodeString& out) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status) || converter == nullptr) return false;
+    ucnv_close(converter);
+    out = icu::UnicodeString(bytes.data(), static_cast<int32_t>(bytes.size()), charset.c_str());
+    return true;
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool ValidUtf8(const std::string& bytes) {
+    TS_Utf8Tally tally;
+    tally.Feed(bytes.data(), bytes.size());
+    tally.Finish();
+    return tally._invalid == 0;
+}
+
+// The encoded word "=?charset?B|Q?text?=" at `at`, decoded into `out`, and
+// the position after it; false when there is none there or it cannot be
+// decoded (a bad encoding), so that it stays as written. A charset ICU does
+// not know is added to `unknown`, and its bytes are read as UTF-8 when they
+// are UTF-8, else as windows-1252.
+bool EncodedWord(const std::string& raw, std::size_t at, icu::UnicodeString& out, std::size_t& end,
+                 std::vector<std::string>* unknown) {
+    if (raw.compare(at, 2, "=?") != 0) return false;
+    const std::size_t q1 = raw.find('?', at + 2);
+    if (q1 == std::string::npos || q1 + 3 > raw.size() || raw[q1 + 2] != '?') return false;
+    const std::size_t q3 = raw.find('?', q1 + 3);
+    if (q3 == std::string::npos || q3 + 1 >= raw.size() || raw[q3 + 1] != '=') return false;
+    std::string charset = raw.substr(at + 2, q1 - at - 2);
+    const std::string text = raw.substr(q1 + 3, q3 - q1 - 3);
+    if (charset.empty() || std::any_of(charset.begin(), charset.end(), Blank) ||
+        std::any_of(text.begin(), text.end(), Blank))
+        return false;
+    charset = charset.substr(0, charset.find('*'));  // RFC 2231 adds "*language"
+    std::string bytes;
+    const char encoding = raw[q1 + 1];
+    if (encoding == 'B' || encoding == 'b') {
+        if (!DecodeB(text, bytes)) return false;
+    } else if (encoding == 'Q' || encoding == 'q') {
+        if (!DecodeQ(text, bytes)) return false;
+    } else {
+        return false;
+    }
+    if (!FromCharset(bytes, charset, out)) {
+        // A few names are enough to tell.
+        if (unknown != nullptr && unknown->size() < 4 &&
+            std::find(unknown->begin(), unknown->end(), charset) == unknown->end())
+            unknown->push_back(charset);
+        FromCharset(bytes, ValidUtf8(bytes) ? "UTF-8" : "windows-1252", out);
+    }
+    end = q3 + 2;
+    return true;
+}
+
+// ------------------------------------------------------------------ HTML
+
+struct Entity {
+    const char* name;
+    UChar32 code;
+};
+
+// The named character references of HTML 4 and &apos;, sorted by name.
+const Entity kEntities[] = {
+    {"AElig", 0xC6}, {"Aacute", 0xC1}, {"Acirc", 0xC2}, {"Agrave", 0xC0}, {"Alpha", 0x391}, {"Aring", 0xC5},
+    {"Atilde", 0xC3}, {"Auml", 0xC4}, {"Beta", 0x392}, {"Ccedil", 0xC7}, {"Chi", 0x3A7}, {"Dagger", 0x2021},
+    {"Delta", 0x394}, {"ETH", 0xD0}, {"Eacute", 0xC9}, {"Ecirc", 0xCA}, {"Egrave", 0xC8}, {"Epsilon", 0x395},
+    {"Eta", 0x397}, {"Euml", 0xCB}, {"Gamma", 0x393}, {"Iacute", 0xCD}, {"Icirc", 0xCE}, {"Igrave", 0xCC},
+    {"Iota", 0x399}, {"Iuml", 0xCF}, {"Kappa", 0x39A}, {"Lambda", 0x39B}, {"Mu", 0x39C}, {"Ntilde", 0xD1},
+    {"Nu", 0x39D}, {"OElig", 0x152}, {"Oacute", 0xD3}, {"Ocirc", 0xD4}, {"Ograve", 0xD2}, {"Omega", 0x3A9},
+    {"Omicron", 0x39F}, {"Oslash", 0xD8}, {"Otilde", 0xD5}, {"Ouml", 0xD6}, {"Phi", 0x3A6}, {"Pi", 0x3A0},
+    {"Prime", 0x2033}, {"Psi", 0x3A8}, {"Rho", 0x3A1}, {"Scaron", 0x160}, {"Sigma", 0x3A3}, {"THORN", 0xDE},
+    {"Tau", 0x3A4}, {"Theta", 0x398}, {"Uacute", 0xDA}, {"Ucirc", 0xDB}, {"Ugrave", 0xD9}, {"Upsilon", 0x3A5},
+    {"Uuml", 0xDC}, {"Xi", 0x39E}, {"Yacute", 0xDD}, {"Yuml", 0x178}, {"Zeta", 0x396}, {"aacute", 0xE1},
+    {"acirc", 0xE2}, {"acute", 0xB4}, {"aelig", 0xE6}, {"agrave", 0xE0}, {"alefsym", 0x2135}, {"alpha", 0x3B1},
+    {"amp", 0x26}, {"and", 0x2227}, {"ang", 0x2220}, {"apos", 0x27}, {"aring", 0xE5}, {"asymp", 0x2248},
+    {"atilde", 0xE3}, {"auml", 0xE4}, {"bdquo", 0x201E}, {"beta", 0x3B2}, {"brvbar", 0xA6}, {"bull", 0x2022},
+    {"cap", 0x2229}, {"ccedil", 0xE7}, {"cedil", 0xB8}, {"cent", 0xA2}, {"chi", 0x3C7}, {"circ", 0x2C6},
+    {"clubs", 0x2663}, {"cong", 0x2245}, {"copy", 0xA9}, {"crarr", 0x21B5}, {"cup", 0x222A}, {"curren", 0xA4},
+    {"dArr", 0x21D3}, {"dagger", 0x2020}, {"darr", 0x2193}, {"deg", 0xB0}, {"delta", 0x3B4}, {"diams", 0x2666},
+    {"divide", 0xF7}, {"eacute", 0xE9}, {"ecirc", 0xEA}, {"egrave", 0xE8}, {"empty", 0x2205}, {"emsp", 0x2003},
+    {"ensp", 0x2002}, {"epsilon", 0x3B5}, {"equiv", 0x2261}, {"eta", 0x3B7}, {"eth", 0xF0}, {"euml", 0xEB},
+    {"euro", 0x20AC}, {"exist", 0x2203}, {"fnof", 0x192}, {"forall", 0x2200}, {"frac12", 0xBD}, {"frac14", 0xBC},
+    {"frac34", 0xBE}, {"frasl", 0x2044}, {"gamma", 0x3B3}, {"ge", 0x2265}, {"gt", 0x3E}, {"hArr", 0x21D4},
+    {"harr", 0x2194}, {"hearts", 0x2665}, {"hellip", 0x2026}, {"iacute", 0xED}, {"icirc", 0xEE}, {"iexcl", 0xA1},
+    {"igrave", 0xEC}, {"image", 0x2111}, {"infin", 0x221E}, {"int", 0x222B}, {"iota", 0x3B9}, {"iquest", 0xBF},
+    {"isin", 0x2208}, {"iuml", 0xEF}, {"kappa", 0x3BA}, {"lArr", 0x21D0}, {"lambda", 0x3BB}, {"lang", 0x2329},
+    {"laquo", 0xAB}, {"larr", 0x2190}, {"lceil", 0x2308}, {"ldquo", 0x201C}, {"le", 0x2264}, {"lfloor", 0x230A},
+    {"lowast", 0x2217}, {"loz", 0x25CA}, {"lrm", 0x200E}, {"lsaquo", 0x2039}, {"lsquo", 0x2018}, {"lt", 0x3C},
+    {"macr", 0xAF}, {"mdash", 0x2014}, {"micro", 0xB5}, {"middot", 0xB7}, {"minus", 0x2212}, {"mu", 0x3BC},
+    {"nabla", 0x2207}, {"nbsp", 0xA0}, {"ndash", 0x2013}, {"ne", 0x2260}, {"ni", 0x220B}, {"not", 0xAC},
+    {"notin", 0x2209}, {"nsub", 0x2284}, {"ntilde", 0xF1}, {"nu", 0x3BD}, {"oacute", 0xF3}, {"ocirc", 0xF4},
+    {"oelig", 0x153}, {"ograve", 0xF2}, {"oline", 0x203E}, {"omega", 0x3C9}, {"omicron", 0x3BF}, {"oplus", 0x2295},
+    {"or", 0x2228}, {"ordf", 0xAA}, {"ordm", 0xBA}, {"oslash", 0xF8}, {"otilde", 0xF5}, {"otimes", 0x2297},
+    {"ouml", 0xF6}, {"para", 0xB6}, {"part", 0x2202}, {"permil", 0x2030}, {"perp", 0x22A5}, {"phi", 0x3C6},
+    {"pi", 0x3C0}, {"piv", 0x3D6}, {"plusmn", 0xB1}, {"pound", 0xA3}, {"prime", 0x2032}, {"prod", 0x220F},
+    {"prop", 0x221D}, {"psi", 0x3C8}, {"quot", 0x22}, {"rArr", 0x21D2}, {"radic", 0x221A}, {"rang", 0x232A},
+    {"raquo", 0xBB}, {"rarr", 0x2192}, {"rceil", 0x2309}, {"rdquo", 0x201D}, {"real", 0x211C}, {"reg", 0xAE},
+    {"rfloor", 0x230B}, {"rho", 0x3C1}, {"rlm", 0x200F}, {"rsaquo", 0x203A}, {"rsquo", 0x2019}, {"sbquo", 0x201A},
+    {"scaron", 0x161}, {"sdot", 0x22C5}, {"sect", 0xA7}, {"shy", 0xAD}, {"sigma", 0x3C3}, {"sigmaf", 0x3C2},
+    {"sim", 0x223C}, {"spades", 0x2660}, {"sub", 0x2282}, {"sube", 0x2286}, {"sum", 0x2211}, {"sup", 0x2283},
+    {"sup1", 0xB9}, {"sup2", 0xB2}, {"sup3", 0xB3}, {"supe", 0x2287}, {"szlig", 0xDF}, {"tau", 0x3C4},
+    {"there4", 0x2234}, {"theta", 0x3B8}, {"thetasym", 0x3D1}, {"thinsp", 0x2009}, {"thorn", 0xFE}, {"tilde", 0x2DC},
+    {"times", 0xD7}, {"trade", 0x2122}, {"uArr", 0x21D1}, {"uacute", 0xFA}, {"uarr", 0x2191}, {"ucirc", 0xFB},
+    {"ugrave", 0xF9}, {"uml", 0xA8}, {"upsih", 0x3D2}, {"upsilon", 0x3C5}, {"uuml", 0xFC}, {"weierp", 0x2118},
+    {"xi", 0x3BE}, {"yacute", 0xFD}, {"yen", 0xA5}, {"yuml", 0xFF}, {"zeta", 0x3B6}, {"zwj", 0x200D},
+    {"zwnj", 0x200C},
+};
+
+bool EntityLess(const Entity& entity, const std::string& name) { return std::strcmp(entity.name, name.c_str()) < 0; }
+
+// The character reference at `at` ('&'), appended to `out` with the position
+// after it; false when there is none there, so that the '&' stays as text.
+bool CharacterReference(const icu::UnicodeString& html, int32_t at, icu::UnicodeString& out, int32_t& end) {
+    const int32_t n = html.length();
+    int32_t p = at + 1;
+    if (p < n && html.charAt(p) == u'#') {
+        ++p;
+        const bool hex = p < n && (html.charAt(p) == u'x' || html.charAt(p) == u'X');
+        if (hex) ++p;
+        const int32_t digits = p;
+        UChar32 code = 0;
+        for (; p < n; ++p) {
+            const char16_t c = html.charAt(p);
+            int v = -1;
+            if (c >= u'0' && c <= u'9') v = c - u'0';
+            else if (hex && c >= u'a' && c <= u'f') v = c - u'a' + 10;
+            else if (hex && c >= u'A' && c <= u'F') v = c - u'A' + 10;
+            if (v < 0) break;
+            if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + v;
+        }
+        if (p == digits) return false;
+        if (p < n && html.charAt(p) == u';') ++p;
+        // As HTML reads them: nothing that is not a character.
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+        out.append(code);
+        end = p;
+        return true;
+    }
+    std::string name;
+    for (; p < n && p - at <= 32; ++p) {
+        const char16_t c = html.charAt(p);
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) break;
+        name.push_back(static_cast<char>(c));
+    }
+    if (name.empty() || p >= n || html.charAt(p) != u';') return false;
+    const Entity* found = std::lower_bound(std::begin(kEntities), std::end(kEntities), name, EntityLess);
+    if (found == std::end(kEntities) || name != found->name) return false;
+    out.append(found->code);
+    end = p + 1;
+    return true;
+}
+
+bool AsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The position of `needle` (lower-case ASCII) in `text` from `from`, without
+// regard to case; -1 when it is not there.
+int32_t FindFolded(const icu::UnicodeString& text, int32_t from, const char* needle) {
+    const int32_t n = text.length();
+    const int32_t m = static_cast<int32_t>(std::strlen(needle));
+    for (int32_t p = from; p + m <= n; ++p) {
+        int32_t k = 0;
+        while (k < m && u_tolower(text.charAt(p + k)) == static_cast<UChar32>(needle[k])) ++k;
+        if (k == m) return p;
+    }
+    return -1;
+}
+
+// Tags that begin a new line where a browser shows them.
+bool BreaksLine(const std::string& tag) {
+    static const char* const kBlocks[] = {
+        "address", "article", "aside", "blockquote", "br", "dd", "div", "dl", "dt", "fieldset", "figcaption",
+        "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav",
+        "ol", "p", "pre", "section", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "ul"};
+    return std::any_of(std::begin(kBlocks), std::end(kBlocks), [&](const char* b) { return tag == b; });
+}
+
+}  // namespace
+
+icu::UnicodeString TS_EmailParser::DecodeHeader(const std::string& raw, std::vector<std::string>* unknownCharsets) {
+    icu::UnicodeString result;
+    std::string plain;   // ordinary bytes not yet decoded
+    std::string blanks;  // white space after the last word
+    bool afterEncoded = false;
+    const auto flush = [&] {
+        if (plain.empty()) return;
+        icu::UnicodeString piece;
+        TS_UnicodeConverter::ConvertToUnicode(piece, plain.data(), static_cast<unsigned>(plain.size()));
+        result.append(piece);
+        plain.clear();
+    };
+    for (std::size_t i = 0; i < raw.size();) {
+        icu::UnicodeString word;
+        std::size_t end = 0;
+        if (raw[i] == '=' && EncodedWord(raw, i, word, end, unknownCharsets)) {
+            // White space between two encoded words is no part of the text.
+            if (!afterEncoded) plain += blanks;
+            blanks.clear();
+            flush();
+            result.append(word);
+            afterEncoded = true;
+            i = end;
+            continue;
+        }
+        if (Blank(raw[i])) {
+            // A folded line's break is no part of the value.
+            if (raw[i] != '\r' && raw[i] != '\n') blanks.push_back(raw[i]);
+            ++i;
+            continue;
+        }
+        plain += blanks;
+        blanks.clear();
+        plain.push_back(raw[i]);
+        afterEncoded = false;
+        ++i;
+    }
+    plain += blanks;
+    flush();
+    return result;
+}
+
+icu::UnicodeString TS_EmailParser::HtmlText(const icu::UnicodeString& html) {
+    icu::UnicodeString text;
+    const int32_t n = html.length();
+    int32_t p = 0;
+    while (p < n) {
+        const char16_t c = html.charAt(p);
+        if (c == u'&') {
+            int32_t end = p;
+            if (CharacterReference(html, p, text, end)) {
+                p = end;
+                continue;
+            }
+            text.append(c);
+            ++p;
+            continue;
+        }
+        const char16_t next = p + 1 < n ? html.charAt(p + 1) : u'\0';
+        const bool closing = next == u'/';
+        const char16_t first = closing ? (p + 2 < n ? html.charAt(p + 2) : u'\0') : next;
+        if (c != u'<' || !(AsciiLetter(first) || (!closing && (next == u'!' || next == u'?')))) {
+            text.append(c);
+            ++p;
+            continue;
+        }
+        if (html.compare(p, 4, icu::UnicodeString(u"<!--")) == 0) {
+            const int32_t end = html.indexOf(icu::UnicodeString(u"-->"), p + 4);
+            p = end < 0 ? n : end + 3;
+            continue;
+        }
+        // The tag's name, then its end, past quoted attribute values.
+        int32_t q = p + (closing ? 2 : 1);
+        std::string name;
+        for (; q < n && (AsciiLetter(html.charAt(q)) || (html.charAt(q) >= u'0' && html.charAt(q) <= u'9')); ++q)
+            name.push_back(static_cast<char>(u_tolower(html.charAt(q))));
+        char16_t quote = 0;
+        for (; q < n; ++q) {
+            const char16_t d = html.charAt(q);
+            if (quote != 0) {
+                if (d == quote) quote = 0;
+            } else if (d == u'"' || d == u'\'') {
+                quote = d;
+            } else if (d == u'>') {
+                break;
+            }
+        }
+        p = q < n ? q + 1 : n;
+        if (!closing && (name == "head" || name == "style" || name == "script")) {
+            // Dropped with all they hold; a head without its end tag ends
+            // where the body begins.
+            int32_t end = FindFolded(html, p, name == "head" ? "</head" : name == "style" ? "</style" : "</script");
+            if (name == "head") {
+                const int32_t body = FindFolded(html, p, "<body");
+                if (body >= 0 && (end < 0 || body < end)) end = body;
+            }
+            if (end < 0) {
+                p = n;
+            } else {
+                const int32_t close = html.indexOf(u'>', end);
+                p = close < 0 ? n : (html.charAt(end + 1) == u'/' ? close + 1 : end);
+            }
+            continue;
+        }
+        if (BreaksLine(name)) text.append(u'\n');
+    }
+    return text;
+}
+
+
+namespace {
+
+// ------------------------------------------------------------- addresses
+
+// An address list read as Python's email.utils.getaddresses reads one: each
+// address with its display name, which for "root (Cron Daemon)" is the
+// comment; an address without a domain keeps its text. Comments and groups
+// are followed without recursion, so that no nesting can exhaust the stack.
+class AddressReader {
+public:
+    using Address = std::pair<std::string, std::string>;  // name, address
+
+    explicit AddressReader(const std::string& field) : _f(field) {}
+
+    void Read(std::vector<Address>& out) {
+        while (_pos < _f.size()) Next(out);
+    }
+
+private:
+    static bool In(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+    static bool AtomEnd(char c) { return In(c, "()<>@,:;.\"[] \t\r\n"); }
+    static bool PhraseEnd(char c) { return In(c, "()<>@,:;\"[] \t\r\n"); }
+
+    bool At(char c) const { return _pos < _f.size() && _f[_pos] == c; }
+
+    static std::string Joined(const std::vector<std::string>& parts) {
+        std::string s;
+        for (const std::string& p : parts) s += (s.empty() ? "" : " ") + p;
+        return s;
+    }
+
+    // White space and comments; the blanks skipped.
+    std::string Skip() {
+        std::string blanks;
+        while (_pos < _f.size()) {
+            const char c = _f[_pos];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                if (c == ' ' || c == '\t') blanks.push_back(c);
+                ++_pos;
+            } else if (c == '(') {
+                _comments.push_back(Comment());
+            } else {
+                break;
+            }
+        }
+        return blanks;
+    }
+
+    // The text from the opening character at the position to one of `ends`,
+    // backslash escapes undone. In a comment (`nested`), a nested comment's
+    // text is included without its parentheses, and a CR ends a level as a
+    // closing parenthesis does.
+    std::string Delimited(const char* ends, bool nested = false) {
+        std::string text;
+        unsigned depth = 1;
+        bool quoted = false;
+        for (++_pos; _pos < _f.size(); ++_pos) {
+            const char c = _f[_pos];
+            if (quoted) {
+                text.push_back(c);
+                quoted = false;
+            } else if (In(c, ends)) {
+                if (--depth == 0) {
+                    ++_pos;
+                    break;
+                }
+            } else if (nested && c == '(') {
+                ++depth;
+            } else if (c == '\\') {
+                quoted = true;
+            } else {
+                text.push_back(c);
+            }
+        }
+        return text;
+    }
+
+    std::string Comment() { return Delimited(")\r", true); }
+
+    std::string Atom(bool phrase) {
+        const std::size_t start = _pos;
+        while (_pos < _f.size() && !(phrase ? PhraseEnd(_f[_pos]) : AtomEnd(_f[_pos]))) ++_pos;
+        return _f.substr(start, _pos - start);
+    }
+
+    std::vector<std::string> Phrase() {
+        std::vector<std::string> words;
+        while (_pos < _f.size()) {
+            const char c = _f[_pos];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                ++_pos;
+            } else if (c == '"') {
+                words.push_back(Delimited("\"\r"));
+            } else if (c == '(') {
+                _comments.push_back(Comment());
+            } else if (PhraseEnd(c)) {
+                break;
+            } else {
+                words.push_back(Atom(true));
+            }
+        }
+        return words;
+    }
+
+    std::string Domain() {
+        std::string domain;
+        while (_pos < _f.size()) {
+            const char c = _f[_pos];
+            if (c == ' ' || c == '\t') {
+                ++_pos;
+            } else if (c == '(') {
+                _comments.push_back(Comment());
+            } else if (c == '[') {
+                domain += "[" + Delimited("]\r") + "]";
+            } else if (c == '.') {
+                ++_pos;
+                domain += ".";
+            } else if (c == '@') {
+                return std::string();  // two at signs: no address
+            } else if (AtomEnd(c)) {
+                break;
+            } else {
+                domain += Atom(false);
+            }
+        }
+        return domain;
+    }
+
+    static bool BlankOnly(const std::string& s) {
+        return s.find_first_not_of(" \t") == std::string::npos;
+    }
+
+    std::string AddrSpec() {
+        std::vector<std::string> local;
+        Skip();
+        while (_pos < _f.size()) {
+            bool keepBlanks = true;
+            const char c = _f[_pos];
+            if (c == '.') {
+                if (!local.empty() && BlankOnly(local.back())) local.pop_back();
+                local.push_back(".");
+                ++_pos;
+                keepBlanks = false;
+            } else if (c == '"') {
+                std::string quoted;
+                for (const char q : Delimited("\"\r")) {
+                    if (q == '\\' || q == '"') quoted.push_back('\\');
+                    quoted.push_back(q);
+                }
+                local.push_back("\"" + quoted + "\"");
+            } else if (AtomEnd(c)) {
+                if (!local.empty() && BlankOnly(local.back())) local.pop_back();
+                break;
+            } else {
+                local.push_back(Atom(false));
+            }
+            const std::string blanks = Skip();
+            if (keepBlanks && !blanks.empty()) local.push_back(blanks);
+        }
+        std::string spec;
+        for (const std::string& part : local) spec += part;
+        if (!At('@')) return spec;
+        ++_pos;
+        Skip();
+        const std::string domain = Domain();
+        return domain.empty() ? std::string() : spec + "@" + domain;
+    }
+
+    // The address inside <...>, any source route skipped.
+    std::string RouteAddr() {
+        bool route = false;
+        ++_pos;
+        Skip();
+        std::string address;
+        while (_pos < _f.size()) {
+            if (route) {
+                Domain();
+                route = false;
+            } else if (At('>')) {
+                ++_pos;
+                break;
+            } else if (At('@')) {
+                ++_pos;
+                route = true;
+            } else if (At(':')) {
+                ++_pos;
+            } else {
+                address = AddrSpec();
+                ++_pos;
+                break;
+            }
+            Skip();
+        }
+        return address;
+    }
+
+    void Tail() {
+        Skip();
+        if (At(',')) ++_pos;
+    }
+
+    // One address, or the start or end of a group.
+    void Next(std::vector<Address>& out) {
+        _comments.clear();
+        Skip();
+        if (_groups > 0 && At(';')) {
+            ++_pos;
+            --_groups;
+            Tail();
+            return;
+        }
+        const std::size_t start = _pos;
+        const std::vector<std::string> phrase = Phrase();
+        Skip();
+        if (_pos >= _f.size()) {
+            if (!phrase.empty()) out.emplace_back(Joined(_comments), phrase[0]);
+        } else if (At('.') || At('@')) {
+            // An address alone, read again from its start; the comments met
+            // so far stay, as Python keeps them.
+            _pos = start;
+            const std::string spec = AddrSpec();
+            out.emplace_back(Joined(_comments), spec);
+        } else if (At(':')) {
+            ++_pos;
+            ++_groups;
+            return;
+        } else if (At('<')) {
+            const std::string address = RouteAddr();
+            std::string name = Joined(phrase);
+            if (!_comments.empty()) name += " (" + Joined(_comments) + ")";
+            out.emplace_back(name, address);
+        } else if (!phrase.empty()) {
+            out.emplace_back(Joined(_comments), phrase[0]);
+        } else if (In(_f[_pos], "()<>@,:;.\"[]")) {
+            ++_pos;
+        }
+        Tail();
+    }
+
+    const std::string& _f;
+    std::size_t _pos = 0;
+    unsigned _groups = 0;
+    std::vector<std::string> _comments;
+};
+
+// The addresses of every field `name` of the header, each "Name <address>"
+// (the name quoted, as Python's formataddr quotes it, when it holds a
+// special character) or the address alone, joined by ", ".
+std::string Addresses(const mimetic::Header& header, const char* name) {
+    std::vector<AddressReader::Address> addresses;
+    for (const mimetic::Field& field : header)
+        if (field.name() == name) AddressReader(field.value()).Read(addresses);
+    std::string list;
+    for (const AddressReader::Address& a : addresses) {
+        if (a.second.empty()) continue;
+        if (!list.empty()) list += ", ";
+        if (a.first.empty()) {
+            list += a.second;
+            continue;
+        }
+        const bool quote = a.first.find_first_of("[]\\()<>@,:;\".") != std::string::npos;
+        std::string display;
+        for (const char c : a.first) {
+            if (c == '\\' || c == '"') display.push_back('\\');
+            display.push_back(c);
+        }
+        list += (quote ? "\"" + display + "\"" : display) + " <" + a.second + ">";
+    }
+    return list;
+}
+
+// ----------------------------------------------------------------- parts
+
+bool IsMessage(const mimetic::ContentType& type) {
+    return SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");
+}
+
+// A multipart whose boundary is missing or never occurs: the library keeps
+// its whole body as the preamble, and it is read as one text part.
+bool IsUndivided(const mimetic::MimeEntity& entity, const mimetic::ContentType& type) {
+    return type.isMultipart() && entity.body().parts().empty();
+}
+
+// Whether the multipart holds an inline text/plain part (or an undivided
+// multipart) outside its enclosed messages.
+bool HasPlain(const mimetic::MimeEntity& entity, unsigned depth) {
+    if (depth >= kMaxPartDepth) return false;
+    for (const mimetic::MimeEntity* part : entity.body().parts()) {
+        if (part == nullptr || IsAttachment(*part)) continue;
+        const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
+        if (IsText(type, "plain") || IsUndivided(*part, type)) return true;
+        if (type.isMultipart() && HasPlain(*part, depth + 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TS_EmailParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    if (_loaded) return false;
+    _loaded = true;
+    Load(file, strings);
+    return true;
+}
+
+void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    HV_LogLine() << "Parsing as Email:" << file->Path() << std::endl;
+    std::ifstream in(file->Path().c_str(), std::ios::binary);
+    if (!in.is_open()) throw TS_Exception(__LINE__, __FILE__, "Failed to open e-mail file %s", file->Path().c_str());
+    TS_EmailPrepared& prepared = _prepared;
+    {
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TS_EmailStructure::Prepare(raw, prepared);
+    }
+    if (prepared.cutField)
+        HV_LogLine() << file->Path() << ": header fields longer than " << (TS_EmailStructure::kFieldLimit >> 20)
+                     << " MiB are cut to that length" << std::endl;
+    if (prepared.deepLine != 0)
+        TS_InputFileManager::TellUser(file->Path() + ": parts nested more than " +
+                                      std::to_string(TS_EmailStructure::kMaxDepth) +
+                                      " levels deep are not read (the first near line " +
+                                      std::to_string(prepared.deepLine) + ")");
+    std::unique_ptr<TS_UString> text(new TS_UString());
+    _unknown_charsets.clear();
+    try {
+        std::istringstream message_stream(prepared.text);
+        prepared.text = std::string();
+        mimetic::MimeEntity message(message_stream);
+        if (!ParseMIME(message, *text))
+            TS_InputFileManager::TellUser(file->Path() +
+                                          ": the multipart message has no text/plain or text/html body; only its "
+                                          "header is read");
+    } catch (const std::exception& e) {
+        throw TS_Exception(__LINE__, __FILE__, "Failed to read e-mail file %s: %s", file->Path().c_str(), e.what());
+    }
+    if (!_unknown_charsets.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < _unknown_charsets.size() && i < 3; ++i)
+            names += (i == 0 ? "\"" : ", \"") + _unknown_charsets[i] + "\"";
+        if (_unknown_charsets.size() > 3) names += " and others";
+        TS_InputFileManager::TellUser(file->Path() + ": header words in the unknown charset " + names +
+                                      " are read as UTF-8, or as windows-1252 where they are not UTF-8");
+    }
+    std::unique_ptr<TS_Document> document(new TS_Document(*file));
+    std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
+    strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
+    text.release();
+    origin.release();
+    document.release();
+}
+
+bool TS_EmailParser::ParseMIME(mimetic::MimeEntity& entity, TS_UString& text) {
+    BuildHeader(entity, text);
+    return AppendContent(entity, text, 0);
+}
+
+bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
+    const auto type = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type");
+    if (type.isMultipart()) {
+        HV_LogLine() << "************** MULTIPART ******************" << std::endl
+                     << std::endl
+                     << "--" << TS_EmailStructure::Original(_prepared, type.param("boundary")) << "--" << std::endl;
+        if (IsUndivided(entity, type)) {
+            AppendUndivided(entity, text);
+            return true;
+        }
+        // The plain parts as a mail program shows them; without one, the
+        // HTML part as text. Enclosed messages in their places among them.
+        bool htmlTaken = false;
+        return AppendParts(entity, text, HasPlain(entity, depth) ? "plain" : "html", htmlTaken, depth);
+    }
+    if (IsMessage(type)) {
+        HV_LogLine() << "************** RFC822 ******************" << std::endl;
+        return AppendEnclosed(entity, text, depth);
+    }
+    if (IsAttachment(entity)) return true;
+    // An enclosed message's own body is read when it is text, as a mail
+    // program shows it (so a part nested past the bound, marked as bytes
+    // before parsing, is not).
+    if (depth > 0 && entity.header().hasField("Content-Type") && !IsText(type, "plain") && !IsText(type, "html"))
+        return true;
+    AppendBody(entity, text, IsText(type, "html"));
+    return true;
+}
+
+bool TS_EmailParser::AppendEnclosed(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
+    if (depth >= kMaxPartDepth || entity.body().parts().empty() || entity.body().parts().front() == nullptr)
+        return false;
+    mimetic::MimeEntity& enclosed = *entity.body().parts().front();
+    text.append(u'\n');
+    BuildHeader(enclosed, text);
+    AppendContent(enclosed, text, depth + 1);
+    return true;
+}
+
+void TS_EmailParser::AppendUndivided(mimetic::MimeEntity& entity, TS_UString& text) {
+    text.append(u'\n');
+    AppendBytes(entity, entity.body().preamble() + entity.body().epilogue(), text, false);
+}
+
+bool TS_EmailParser::AppendParts(mimetic::MimeEntity& entity, TS_UString& text, const char* subtype,
+                                 bool& htmlTaken, unsigned depth) {
+    if (depth >= kMaxPartDepth) return false;
+    const bool html = std::strcmp(subtype, "html") == 0;
+    bool found = false;
+    for (mimetic::MimeEntity* part : entity.body().parts()) {
+        if (part == nullptr || IsAttachment(*part)) continue;
+        const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
+        if (IsUndivided(*part, type)) {
+            if (html) continue;
+            AppendUndivided(*part, text);
+            found = true;
+        } else if (type.isMultipart()) {
+            found = AppendParts(*part, text, subtype, htmlTaken, depth + 1) || found;
+        } else if (IsMessage(type)) {
+            found = AppendEnclosed(*part, text, depth + 1) || found;
+        } else if (IsText(type, subtype) && !(html && htmlTaken)) {
+            text.append(u'\n');
+            AppendBody(*part, text, html);
+            // Of the HTML parts only the first is the body.
+            htmlTaken = html;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text, bool html) {
+    AppendBytes(entity, entity.body(), text, html);
+}
+
+void TS_EmailParser::AppendBytes(mimetic::MimeEntity& entity, const std::string& body, TS_UString& text, bool html) {
+    const std::string mechanism =
+        FieldValue<mimetic::ContentTransferEncoding>(entity.header(), "Content-Transfer-Encoding").mechanism();
+    std::string decoded;
+    if (SameText(mechanism, "quoted-printable")) {
+        mimetic::QP::Decoder qp;
+        mimetic::decode(body.begin(), body.end(), qp, std::back_inserter(decoded));
+    } else if (SameText(mechanism, "base64")) {
+        mimetic::Base64::Decoder b64;
+        mimetic::decode(body.begin(), body.end(), b64, std::back_inserter(decoded));
+    } else {
+        decoded = body;
+    }
+    icu::UnicodeString piece;
+    const std::string charset = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type").param("charset");
+    const bool converted = !charset.empty() && !SameText(charset, "utf-8") && !SameText(charset, "us-ascii") &&
+                           FromCharset(decoded, charset, piece);
+    if (!converted && !decoded.empty())
+        TS_UnicodeConverter::ConvertToUnicode(piece, decoded.data(), static_cast<unsigned>(decoded.size()));
+    text.append(html ? HtmlText(piece) : piece);
+}
+
+void TS_EmailParser::BuildHeader(mimetic::MimeEntity& entity, TS_UString& text) {
+    const mimetic::Header& header = entity.header();
+    // Encoded words are decoded after the addresses are read, so that what
+    // they hold cannot change how the list is read.
+    std::vector<std::string>* unknown = &_unknown_charsets;
+    const icu::UnicodeString from = DecodeHeader(Addresses(header, "From"), unknown);
+    const icu::UnicodeString to = DecodeHeader(Addresses(header, "To"), unknown);
+    const icu::UnicodeString cc = DecodeHeader(Addresses(header, "Cc"), unknown);
+    const icu::UnicodeString bcc = DecodeHeader(Addresses(header, "Bcc"), unknown);
+    const icu::UnicodeString subject =
+        DecodeHeader(header.hasField("Subject") ? header.field("Subject").value() : std::string(), unknown);
+    if (!from.isEmpty() && !to.isEmpty()) {
+        text.append(from);
+        text.append(TS_UString(" sent an email to "));
+        text.append(to);
+    } else if (!from.isEmpty()) {
+        text.append(from);
+        text.append(TS_UString(" sent an email to an unknown address"));
+    } else if (!to.isEmpty()) {
+        text.append(to);
+        text.append(TS_UString(" received an email from an unknown address"));
+    }
+    if (!cc.isEmpty()) {
+        text.append(TS_UString(" that was cc'd to "));
+        text.append(cc);
+        if (!bcc.isEmpty()) {
+            text.append(TS_UString(" and bcc'd to "));
+            text.append(bcc);
+        }
+    } else if (!bcc.isEmpty()) {
+        text.append(TS_UString(" that was bcc'd to "));
+        text.append(bcc);
+    }
+    if (!subject.isEmpty()) {
+        text.append(TS_UString(", with a subject of "));
+        text.append(subject);
+    }
+    text.append(TS_UString(".\n"));
+}
+
+}  // namespace halvorn

@@ -1,0 +1,345 @@
+#include "tessarin/inputs/email/ts_email_structure.h"
+
+#include <mimetic/mimetic.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace halvorn {
+
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+bool NameChar(char c) { return c > 32 && c < 127 && c != ':'; }
+
+// One line of the message: its text [begin, end) and its line end [end,
+// next). As the library reads them, a line ends at CR or LF, and the other
+// of the two right after belongs to the same line end.
+struct Line {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;
+    std::size_t size() const { return end - begin; }
+};
+
+Line LineAt(const std::string& s, std::size_t at) {
+    const std::size_t n = s.size();
+    std::size_t end = at;
+    while (end < n && s[end] != '\n' && s[end] != '\r') ++end;
+    std::size_t next = end;
+    if (next < n) {
+        const char c = s[next++];
+        if (next < n && s[next] == (c == '\r' ? '\n' : '\r')) ++next;
+    }
+    return {at, end, next};
+}
+
+// How the library's header reader takes a line that does not start with a
+// blank: a field (the position of its colon), a line it ignores (a colon
+// first), or the first line of the body.
+enum class HeaderLine { kField, kIgnored, kBody };
+
+HeaderLine Classify(const std::string& s, const Line& line, std::size_t& colon) {
+    bool blank = false;
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+        const char c = s[i];
+        if (c == ':') {
+            colon = i;
+            return i == line.begin ? HeaderLine::kIgnored : HeaderLine::kField;
+        }
+        if (Blank(c)) {
+            blank = true;
+        } else if (!NameChar(c) || blank) {
+            return HeaderLine::kBody;
+        }
+    }
+    return HeaderLine::kBody;
+}
+
+// Whether s[begin, end) is `name`, without regard to case.
+bool SameText(const std::string& s, std::size_t begin, std::size_t end, const char* name) {
+    std::size_t i = 0;
+    for (; begin + i < end && name[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[begin + i])) != std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return begin + i == end && name[i] == '\0';
+}
+
+// A multipart whose delimiters are being read.
+struct Multipart {
+    std::string match;  // "--" and the boundary as written; empty when none
+    std::string emit;   // what its delimiter lines become
+    unsigned level;     // nesting level of the multipart itself
+    bool digest;        // its parts are messages by default
+};
+
+class Preparer {
+public:
+    Preparer(const std::string& in, TS_EmailPrepared& prepared) : _in(in), _out(prepared.text), _prepared(prepared) {}
+
+    void Run() {
+        _out.clear();
+        _out.reserve(_in.size() + _in.size() / 64 + 64);
+        StartHeader(0, false);
+        std::size_t at = 0;
+        while (at < _in.size()) {
+            if (!_header && _open.empty()) {
+                // No delimiter can matter any more.
+                _out.append(_in, at, std::string::npos);
+                break;
+            }
+            const Line line = LineAt(_in, at);
+            if (_header)
+                HeaderLineIn(line);
+            else
+                BodyLine(line);
+            at = line.next;
+            ++_lineNumber;
+        }
+        if (_header) EndField();
+    }
+
+private:
+    void StartHeader(unsigned level, bool digestPart) {
+        _header = true;
+        _level = level;
+        _digestPart = digestPart;
+        _firstLine = true;
+        _inField = false;
+        _haveType = false;
+        _typeView.clear();
+        _headerLine = _lineNumber;
+    }
+
+    void AppendLineEnd(const Line& line) {
+        if (line.next > line.end)
+            _out.append(_in, line.end, line.next - line.end);
+        else
+            _out.push_back('\n');
+    }
+
+    void HeaderLineIn(const Line& line) {
+        const bool first = _firstLine;
+        _firstLine = false;
+        // An mbox envelope line, as mail programs save a message with it.
+        if (first && _in.compare(line.begin, 5, "From ") == 0) return;
+        if (line.size() == 0) {
+            EndField();
+            EndHeader();
+            AppendLineEnd(line);
+            return;
+        }
+        if (Blank(_in[line.begin])) {
+            if (_inField) {
+                FieldText(line, line.begin, false);
+                return;
+            }
+            EndField();
+            BodyStartsAt(line);
+            return;
+        }
+        std::size_t colon = 0;
+        const HeaderLine kind = Classify(_in, line, colon);
+        EndField();
+        if (kind == HeaderLine::kBody || colon - line.begin >= TS_EmailStructure::kFieldLimit) {
+            BodyStartsAt(line);
+            return;
+        }
+        _inField = true;
+        _fieldUsed = 0;
+        _fieldCut = false;
+        _fieldStart = _out.size();
+        std::size_t nameEnd = colon;
+        while (nameEnd > line.begin && Blank(_in[nameEnd - 1])) --nameEnd;
+        _fieldIsType = kind == HeaderLine::kField && !_haveType &&
+                       SameText(_in, line.begin, nameEnd, "content-type");
+        FieldText(line, colon + 1, true);
+    }
+
+    // A line of the current field, at most up to the field's bound; `from`
+    // is where its value starts (after the colon, or the line itself).
+    void FieldText(const Line& line, std::size_t from, bool first) {
+        if (_fieldCut) return;  // the rest of a cut field's folded lines
+        std::size_t keep = line.size();
+        const std::size_t room = TS_EmailStructure::kFieldLimit - _fieldUsed;
+        if (keep > room) {
+            keep = room;
+            // Not inside a UTF-8 sequence.
+            while (keep > 0 && (static_cast<unsigned char>(_in[line.begin + keep]) & 0xC0) == 0x80) --keep;
+            if (first && line.begin + keep < from) keep = from - line.begin;  // the colon stays
+            _fieldCut = true;
+            _prepared.cutField = true;
+            // A folded line cut to nothing is left out: empty, it would end the header.
+            if (!first && keep == 0) return;
+        }
+        _fieldUsed += keep;
+        _out.append(_in, line.begin, keep);
+        AppendLineEnd(line);
+        if (!_fieldIsType) return;
+        // The value as the library joins it: leading blanks of each line
+        // dropped, one blank for each fold.
+        std::size_t p = first ? from : line.begin;
+        while (p < line.begin + keep && Blank(_in[p])) ++p;
+        if (!first) _typeView.push_back(' ');
+        _typeView.append(_in, p, line.begin + keep - p);
+    }
+
+    void EndField() {
+        if (!_inField) return;
+        _inField = false;
+        if (_fieldIsType) {
+            _haveType = true;
+            _typeStart = _fieldStart;
+            _typeEnd = _out.size();
+            _fieldIsType = false;
+        }
+    }
+
+    // A header line that is no field: the header ends before it, and it is
+    // read again as the first line of what follows.
+    void BodyStartsAt(const Line& line) {
+        EndHeader();
+        _out.push_back('\n');
+        if (_header)
+            HeaderLineIn(line);
+        else
+            BodyLine(line);
+    }
+
+    void SetType(const std::string& value) {
+        const std::string field = "Content-Type: " + value + "\n";
+        if (_haveType)
+            _out.replace(_typeStart, _typeEnd - _typeStart, field);
+        else
+            _out += field;
+    }
+
+    // What follows the header, as the library decides it from the
+    // Content-Type: parts, an enclosed message's header, or a body.
+    void EndHeader() {
+        _header = false;
+        mimetic::ContentType type(_haveType ? _typeView : std::string());
+        const bool multipart = _haveType && type.isMultipart();
+        const bool message = _haveType ? type.type() == "message" && type.subtype() == "rfc822" : _digestPart;
+        if ((multipart || message) && _level >= TS_EmailStructure::kMaxDepth) {
+            if (_prepared.deepLine == 0) _prepared.deepLine = _headerLine + 1;
+            SetType("application/octet-stream");
+            return;
+        }
+        if (multipart) {
+            // Every boundary is replaced, so that delimiter lines are found
+            // whole, as RFC 2046 has them, and not by their start as the
+            // library finds them (where a boundary that starts a line of a
+            // body, or another boundary, would take that line).
+            const std::string boundary = type.param("boundary");
+            const std::string fresh = Fresh();
+            _prepared.boundaries.emplace(fresh, boundary);
+            type.param("boundary", fresh);
+            SetType(type.str());
+            _open.push_back(
+                {boundary.empty() ? std::string() : "--" + boundary, "--" + fresh, _level, type.subtype() == "digest"});
+            return;
+        }
+        if (message) {
+            if (!_haveType) SetType("message/rfc822");
+            StartHeader(_level + 1, false);
+        }
+    }
+
+    void BodyLine(const Line& line) {
+        const std::size_t n = line.size();
+        if (n >= 2 && _in[line.begin] == '-' && _in[line.begin + 1] == '-') {
+            // The innermost multipart first.
+            for (std::size_t k = _open.size(); k-- > 0;) {
+                const std::string& match = _open[k].match;
+                if (match.empty() || n < match.size() || _in.compare(line.begin, match.size(), match) != 0) continue;
+                const std::size_t after = line.begin + match.size();
+                const bool closing = n >= match.size() + 2 && _in[after] == '-' && _in[after + 1] == '-';
+                // Nothing after the boundary but "--" and blanks.
+                std::size_t p = after + (closing ? 2 : 0);
+                while (p < line.end && Blank(_in[p])) ++p;
+                if (p != line.end) continue;
+                while (_open.size() > k + 1) {
+                    _out += _open.back().emit + "--\n";
+                    _open.pop_back();
+                }
+                const Multipart part = _open.back();
+                _out += part.emit;
+                if (closing) _out += "--";
+                AppendLineEnd(line);
+                if (closing)
+                    _open.pop_back();
+                else
+                    StartHeader(part.level + 1, part.digest);
+                return;
+            }
+        }
+        _out.append(_in, line.begin, line.next - line.begin);
+    }
+
+    // A boundary that occurs nowhere in the message: a prefix that does not
+    // occur in it, found in one pass, and the count of boundaries so far.
+    std::string Fresh() {
+        if (_freshPrefix.empty()) {
+            static const std::string kMark = "=_tessarin";
+            std::vector<bool> used;
+            for (std::size_t at = _in.find(kMark); at != std::string::npos; at = _in.find(kMark, at + kMark.size())) {
+                std::size_t p = at + kMark.size();
+                std::size_t number = 0;
+                std::size_t digits = 0;
+                for (; p < _in.size() && digits < 9 && _in[p] >= '0' && _in[p] <= '9'; ++p, ++digits)
+                    number = number * 10 + static_cast<std::size_t>(_in[p] - '0');
+                if (digits > 0 && number < (std::size_t(1) << 24)) {
+                    if (used.size() <= number) used.resize(number + 1, false);
+                    used[number] = true;
+                }
+            }
+            std::size_t free = 0;
+            while (free < used.size() && used[free]) ++free;
+            _freshPrefix = kMark + std::to_string(free) + "_";
+        }
+        return _freshPrefix + std::to_string(_freshCount++) + "=";
+    }
+
+    const std::string& _in;
+    std::string& _out;
+    TS_EmailPrepared& _prepared;
+    std::vector<Multipart> _open;  // innermost last
+    unsigned _lineNumber = 0;      // of the line being read, from 0
+    std::string _freshPrefix;
+    std::size_t _freshCount = 0;
+
+    // The header block being read.
+    bool _header = true;
+    unsigned _level = 0;
+    bool _digestPart = false;
+    bool _firstLine = true;
+    unsigned _headerLine = 0;
+    bool _haveType = false;
+    std::size_t _typeStart = 0;
+    std::size_t _typeEnd = 0;
+    std::string _typeView;
+
+    // The field being read.
+    bool _inField = false;
+    bool _fieldIsType = false;
+    bool _fieldCut = false;
+    std::size_t _fieldUsed = 0;
+    std::size_t _fieldStart = 0;
+};
+
+}  // namespace
+
+const std::string& TS_EmailStructure::Original(const TS_EmailPrepared& prepared, const std::string& boundary) {
+    const auto found = prepared.boundaries.find(boundary);
+    return found == prepared.boundaries.end() ? boundary : found->second;
+}
+
+void TS_EmailStructure::Prepare(const std::string& raw, TS_EmailPrepared& prepared) {
+    prepared = TS_EmailPrepared();
+    Preparer(raw, prepared).Run();
+}
+
+}  // namespace halvorn

@@ -1,0 +1,110 @@
+#include "tessarin/inputs/pdf/ts_pdf_page_tree.h"
+
+#include <podofo/podofo.h>
+
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace halvorn {
+
+namespace {
+
+using PoDoFo::PdfObject;
+
+// A dictionary entry with references followed; null when absent.
+PdfObject* Value(const PdfObject* dictionary, const char* key) {
+    if (dictionary == nullptr || !dictionary->IsDictionary()) return nullptr;
+    return dictionary->GetIndirectKey(PoDoFo::PdfName(key));
+}
+
+bool IsPage(const PdfObject* object) {
+    const PdfObject* type = Value(object, "Type");
+    return type != nullptr && type->IsName() && type->GetName() == PoDoFo::PdfName("Page");
+}
+
+const PoDoFo::PdfArray* Kids(const PdfObject* object) {
+    const PdfObject* kids = Value(object, "Kids");
+    return kids != nullptr && kids->IsArray() ? &kids->GetArray() : nullptr;
+}
+
+// The object an element of /Kids stands for.
+PdfObject* Kid(const PdfObject& element, PoDoFo::PdfMemDocument& document) {
+    if (!element.IsReference()) return const_cast<PdfObject*>(&element);
+    return document.GetObjects().GetObject(element.GetReference());
+}
+
+}  // namespace
+
+TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document) {
+    PdfObject* root = Value(document.GetCatalog(), "Pages");
+    if (root == nullptr || !root->IsDictionary()) return;
+    _has_root = true;
+
+    struct Frame {
+        const PoDoFo::PdfArray* kids;
+        std::size_t next;
+        PdfObject* node;
+        PdfObject* resources;
+    };
+    std::vector<Frame> frames;
+    std::unordered_set<const PdfObject*> seen{root};
+    std::unordered_set<const PdfObject*> above;  // the nodes of the frames
+    const auto visit = [&](PdfObject* object, PdfObject* resources) {
+        if (IsPage(object)) {
+            _pages.push_back(Entry{object, resources});
+        } else if (const PoDoFo::PdfArray* kids = Kids(object)) {
+            if (Value(object, "Resources") != nullptr) resources = object;
+            frames.push_back(Frame{kids, 0, object, resources});
+            above.insert(object);
+        } else {
+            ++_skipped;
+        }
+    };
+    visit(root, nullptr);
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        if (frame.next >= frame.kids->size()) {
+            above.erase(frame.node);
+            frames.pop_back();
+            continue;
+        }
+        PdfObject* kid = Kid((*frame.kids)[frame.next++], document);
+        if (kid == nullptr || !kid->IsDictionary()) {
+            ++_skipped;
+            continue;
+        }
+        if (!seen.insert(kid).second) {
+            if (above.count(kid) != 0)
+                _lists_itself = true;
+            else
+                _lists_twice = true;
+            continue;
+        }
+        visit(kid, frame.resources);
+    }
+
+    // Each chain of /Parent is followed once: an object already known to
+    // end (or to loop) ends the walk.
+    enum class State { kWalking, kDone };
+    std::unordered_map<const PdfObject*, State> states;
+    for (const PdfObject* start : seen) {
+        std::vector<const PdfObject*> walk;
+        const PdfObject* at = start;
+        while (at != nullptr && states.count(at) == 0) {
+            states[at] = State::kWalking;
+            walk.push_back(at);
+            at = Value(at, "Parent");
+        }
+        if (at != nullptr && states[at] == State::kWalking) _parent_loop = true;
+        for (const PdfObject* walked : walk) states[walked] = State::kDone;
+    }
+}
+
+std::unique_ptr<PoDoFo::PdfPage> TS_PDFPageTree::Page(std::size_t i) const {
+    std::deque<PdfObject*> parents;
+    if (_pages[i].resources != nullptr) parents.push_back(_pages[i].resources);
+    return std::unique_ptr<PoDoFo::PdfPage>(new PoDoFo::PdfPage(_pages[i].page, parents));
+}
+
+}  // namespace halvorn

@@ -1,0 +1,525 @@
+#include "tessarin/inputs/ts_input_file_parser.h"
+
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "hv_utils/hv_file.h"
+#include "hv_utils/hv_logger.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "tessarin/common/ts_unicode_converter.h"
+
+namespace halvorn {
+
+namespace {
+
+void PrintHeader(std::ostream& out, const std::vector<TS_UString>& header) {
+    for (const TS_UString& cell : header) out << "[ " << cell << " ]";
+}
+
+// Removes one line end (a line feed and a carriage return before it).
+void StripLineEnd(TS_UString& line) {
+    int32_t n = line.length();
+    if (n > 0 && line.charAt(n - 1) == u'\n') --n;
+    if (n > 0 && line.charAt(n - 1) == u'\r') --n;
+    line.truncate(n);
+}
+
+}  // namespace
+
+void TS_InputFileParser::DropZeroBytes(TS_UString& text, const HV_String& path, std::uint64_t line) {
+    if (text.indexOf(char16_t(0)) < 0) return;
+    // The text after a zero byte is kept: a record's field is not cut there.
+    text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+    if (_zero_told) return;
+    _zero_told = true;
+    TS_InputFileManager::TellUser(path + ", line " + HV_String(std::to_string(line)) + ": a zero byte was dropped");
+}
+
+// ---------------------------------------------------------------- plain text
+
+namespace {
+
+// Whether the line from `start` to `end` is a header field of a message,
+// "Name: value", its name printable ASCII without blanks or colons.
+bool HeaderField(const TS_UString& text, int32_t start, int32_t end) {
+    const int32_t colon = text.indexOf(char16_t(u':'), start, end - start);
+    if (colon <= start) return false;
+    for (int32_t i = start; i < colon; ++i) {
+        const char16_t c = text.charAt(i);
+        if (c <= 0x20 || c >= 0x7F) return false;
+    }
+    return true;
+}
+
+// The messages of a text that looks like a mailbox: its first line starts
+// with "From " and the next is a header field. Each such pair at the start
+// of the text or after an empty line starts a message; 0 for other texts.
+std::uint64_t MailboxMessages(const TS_UString& text) {
+    static const TS_UString kFrom("From ");
+    const int32_t length = text.length();
+    std::uint64_t messages = 0;
+    std::uint64_t index = 0;
+    bool afterBlank = true;  // the line before was empty, or there was none
+    bool fromLine = false;   // the line before may start a message
+    for (int32_t start = 0; start < length; ++index) {
+        int32_t end = text.indexOf(char16_t(u'\n'), start);
+        if (end < 0) end = length;
+        int32_t stop = end;
+        if (stop > start && text.charAt(stop - 1) == u'\r') --stop;
+        if (fromLine && HeaderField(text, start, stop)) ++messages;
+        if (index == 1 && messages == 0) return 0;
+        fromLine = afterBlank && text.compare(start, kFrom.length(), kFrom) == 0;
+        if (index == 0 && !fromLine) return 0;
+        afterBlank = stop == start;
+        start = end + 1;
+    }
+    return messages;
+}
+
+}  // namespace
+
+void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    HV_LogLine log;
+    try {
+        std::unique_ptr<TS_UString> text(new TS_UString());
+        TS_UFileLoader::LoadInput(file->Path(), *text, false);
+        if (const std::uint64_t messages = MailboxMessages(*text))
+            TS_InputFileManager::TellUser(file->Path() + " looks like a mailbox of " +
+                                          HV_String(std::to_string(messages)) +
+                                          " messages; tessarin reads it as one plain text; save each message as a "
+                                          ".eml file to read them as e-mail");
+        std::unique_ptr<TS_Document> document(new TS_Document(*file));
+        std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
+        strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
+        text.release();
+        origin.release();
+        document.release();
+    } catch (const TS_Exception& e) {
+        log << "Exception TXTParser::Load :" << e;
+        throw;
+    } catch (const HV_Exception& e) {
+        // The file could not be opened: the error names it.
+        log << "Exception TXTParser::Load :" << e;
+        throw;
+    } catch (...) {
+        log << "Unknown exception caught TXTParser::Load" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+bool TS_TXTParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    if (_loaded) return false;
+    _loaded = true;
+    Load(file, strings);
+    return true;
+}
+
+// ------------------------------------------------------------ delimited text
+
+TS_CSVParser::TS_CSVParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {
+    if (!profile->_field_container_char.isEmpty()) _containers.push_back(profile->_field_container_char);
+}
+
+TS_CSVParser::~TS_CSVParser() {
+    ForgetDocument();
+    ResetFile();
+}
+
+void TS_CSVParser::ForgetDocument() {
+    // A document that a string carried belongs to the engine now.
+    if (!_document_handed_out) delete _document;
+    _document = nullptr;
+    _document_handed_out = false;
+}
+
+void TS_CSVParser::ResetFile() {
+    if (_file != nullptr) {
+        _file->Close();
+        delete _file;
+        _file = nullptr;
+    }
+}
+
+void TS_CSVParser::ResetIndexLoader() {
+    ForgetDocument();
+    ResetFile();
+    _output = nullptr;
+    _at_end = false;
+    _text_columns.clear();
+    _tokens.clear();
+}
+
+void TS_CSVParser::ValidateProfile() {
+    HV_LogLine log;
+    if (_profile->_text_fields.empty()) {
+        log << "<TESSARIN ERROR>: " << "There are note text columns defined in the profile" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "There are note text columns defined in the profile");
+    }
+    bool byNumber = false;
+    bool byName = false;
+    if (_profile->_origin_fields.size() > 1) log << "Multiple origin fields defined, only the first will be used" << std::endl;
+    if (!_profile->_origin_fields.empty()) {
+        const TS_InputFileField& origin = *_profile->_origin_fields.begin();
+        if (origin._index != -1) {
+            byNumber = true;
+            log << "Using origin index " << origin._index << std::endl;
+        } else if (origin._name.empty()) {
+            throw TS_Exception(__LINE__, __FILE__, "Origin field has neither and index or a name");
+        } else {
+            byName = true;
+            log << "Using origin column name:" << origin._name << std::endl;
+        }
+    }
+    for (const TS_InputFileField& field : _profile->_text_fields) {
+        if (field._index != -1) {
+            byNumber = true;
+            log << "Using text column index " << field._index << std::endl;
+        } else if (field._name.empty()) {
+            throw TS_Exception(__LINE__, __FILE__, "Text field has neither and index or a name");
+        } else {
+            byName = true;
+            log << "Using text column name:" << field._name << std::endl;
+        }
+    }
+    if (!byNumber && !byName) throw TS_Exception(__LINE__, __FILE__, "No fields had names or indexs");
+    if (byNumber && byName)
+        throw TS_Exception(__LINE__, __FILE__, "Cannot parse on both indexs and names, must be one or the other");
+    _by_index = byNumber;
+}
+
+int TS_CSVParser::FindIndex(const std::vector<TS_UString>& header, const TS_UString& name) const {
+    HV_LogLine log;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == name) {
+            log << "Found CSV Column " << name << " at index" << i << std::endl;
+            return static_cast<int>(i);
+        }
+    }
+    log << "There was no field named:" << name << " in csv header:";
+    PrintHeader(log, header);
+    log << std::endl;
+    return -1;
+}
+
+void TS_CSVParser::MapHeader(std::vector<TS_UString>& header) {
+    HV_LogLine log;
+    for (TS_UString& cell : header) cell.trim();
+    for (const TS_InputFileField& field : _profile->_text_fields) {
+        if (_by_index) {
+            CheckColumn(field._index, header.size());
+            _text_columns.push_back(static_cast<unsigned>(field._index));
+            log << "Add text field index:" << field._index << std::endl;
+            continue;
+        }
+        const int at = FindIndex(header, TS_UString(field._name.c_str()));
+        if (at >= 0) {
+            _text_columns.push_back(static_cast<unsigned>(at));
+        } else {
+            log << "There was no index for text column:" << field._name << " with header:";
+            PrintHeader(log, header);
+            log << std::endl;
+        }
+    }
+    if (!_profile->_origin_fields.empty()) {
+        const TS_InputFileField& origin = *_profile->_origin_fields.begin();
+        if (_by_index && origin._index != -1) {
+            CheckColumn(origin._index, header.size());
+            _origin_column = origin._index;
+            log << "Origin field index:" << origin._index << std::endl;
+        } else if (!origin._name.empty()) {
+            const int at = FindIndex(header, TS_UString(origin._name.c_str()));
+            if (at >= 0)
+                _origin_column = at;
+            else
+                log << "There was no index for origin column:" << origin._name << std::endl;
+        }
+    }
+    if (_text_columns.empty()) {
+        log << "<TESSARIN ERROR>: " << "There were no text columns found in csv file" << std::endl;
+        std::string names;
+        for (const TS_InputFileField& field : _profile->_text_fields)
+            names += (names.empty() ? "" : " or ") + static_cast<const std::string&>(field._name);
+        throw TS_InputRefusal(__LINE__, __FILE__, _path + ": no column of its header is named " + names,
+                              "There were no text columns found in csv file");
+    }
+}
+
+void TS_CSVParser::CheckColumn(int index, std::size_t width) const {
+    if (index >= 0 && static_cast<std::size_t>(index) < width) return;
+    const std::string reason = "Column index " + std::to_string(index) + " is beyond the " + std::to_string(width) +
+                               " columns of the file's first line";
+    throw TS_InputRefusal(__LINE__, __FILE__,
+                          _path + ": column " + std::to_string(index) + " is beyond the " + std::to_string(width) +
+                              " columns of its first line",
+                          reason);
+}
+
+namespace {
+
+// Where a record scan stands after a character.
+enum class QuoteState { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+}  // namespace
+
+void TS_CSVParser::SplitRecord(const TS_UString& line, const TS_UString& delimiter, const TS_UString& container,
+                               std::vector<TS_UString>& fields) {
+    fields.clear();
+    const int32_t len = line.length();
+    const int32_t dlen = delimiter.length();
+    const int32_t clen = container.length();
+    const auto at = [&](int32_t p, const TS_UString& what, int32_t n) {
+        return n > 0 && p + n <= len && line.compare(p, n, what) == 0;
+    };
+    QuoteState state = QuoteState::kFieldStart;
+    TS_UString field;
+    int32_t p = 0;
+    while (p < len) {
+        if (state != QuoteState::kQuoted && at(p, delimiter, dlen)) {
+            fields.push_back(field);
+            field.remove();
+            state = QuoteState::kFieldStart;
+            p += dlen;
+            continue;
+        }
+        if (at(p, container, clen)) {
+            if (state == QuoteState::kFieldStart) {
+                state = QuoteState::kQuoted;
+            } else if (state == QuoteState::kQuoted) {
+                state = QuoteState::kQuoteInQuoted;
+            } else if (state == QuoteState::kQuoteInQuoted) {
+                field.append(container);  // a doubled container stands for one
+                state = QuoteState::kQuoted;
+            } else {
+                field.append(container);  // inside an unquoted field it is text
+            }
+            p += clen;
+            continue;
+        }
+        // After the closing container the field goes on unquoted.
+        if (state != QuoteState::kQuoted) state = QuoteState::kUnquoted;
+        field.append(line.charAt(p));
+        ++p;
+    }
+    fields.push_back(std::move(field));
+}
+
+bool TS_CSVParser::QuoteOpenAfter(const TS_UString& text, int32_t from, bool open) const {
+    const TS_UString& delimiter = _profile->_field_delimiter;
+    if (_containers.empty()) return false;
+    const TS_UString& container = _containers.front();
+    const int32_t len = text.length();
+    const int32_t dlen = delimiter.length();
+    const int32_t clen = container.length();
+    const auto at = [&](int32_t p, const TS_UString& what, int32_t n) {
+        return n > 0 && p + n <= len && text.compare(p, n, what) == 0;
+    };
+    QuoteState state = open ? QuoteState::kQuoted : QuoteState::kFieldStart;
+    for (int32_t p = from; p < len;) {
+        if (state != QuoteState::kQuoted && at(p, delimiter, dlen)) {
+            state = QuoteState::kFieldStart;
+            p += dlen;
+        } else if (at(p, container, clen)) {
+            if (state == QuoteState::kFieldStart || state == QuoteState::kQuoteInQuoted)
+                state = QuoteState::kQuoted;
+            else if (state == QuoteState::kQuoted)
+                state = QuoteState::kQuoteInQuoted;
+            p += clen;
+        } else {
+            if (state != QuoteState::kQuoted) state = QuoteState::kUnquoted;
+            ++p;
+        }
+    }
+    return state == QuoteState::kQuoted;
+}
+
+void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fields) const {
+    SplitRecord(line, _profile->_field_delimiter, _containers.empty() ? TS_UString() : _containers.front(), fields);
+}
+
+void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
+    // The end of the file throws here, as the parser expects.
+    std::uint64_t used =
+        TS_UFileLoader::LoadLine(in, record, 0, _line_bound, _charset, TS_ZeroByte::kKept) + 1;
+    const std::uint64_t first = ++_line_number;
+    DropZeroBytes(record, in.Path(), _line_number);
+    // A quoted field may hold line ends: the record goes on over the
+    // following lines until it closes, but never past the quoted bound, so
+    // that a stray quote cannot take the rest of the file.
+    bool open = QuoteOpenAfter(record, 0, false);
+    std::string bytes;
+    TS_UString next;
+    while (open) {
+        bool cut = used >= _quoted_bound;
+        if (!cut) {
+            std::uint64_t size = 0;
+            if (!TS_UFileLoader::ReadLineBytes(in, bytes, _quoted_bound - used, true, &cut, _charset, &size)) break;
+            ++_line_number;
+            used += size + 1;
+            TS_UnicodeConverter::ConvertToUnicode(next, bytes.data(), static_cast<unsigned>(bytes.size()), in.Path(),
+                                                  _charset, TS_ZeroByte::kKept);
+            DropZeroBytes(next, in.Path(), _line_number);
+            const int32_t from = record.length();
+            record.append(u'\n').append(next);
+            open = QuoteOpenAfter(record, from, true);
+        }
+        if (cut) {
+            HV_LogLine() << "<TESSARIN ERROR>: " << in.Path() << ": the quoted field that opens on line " << first
+                         << " is still open after " << _quoted_bound << " bytes; its record ends on line "
+                         << _line_number << " and reading goes on at line " << _line_number + 1 << std::endl;
+            break;
+        }
+    }
+    StripLineEnd(record);
+}
+
+bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    if (_at_end) return false;
+    HV_LogLine log;
+    try {
+        ValidateProfile();
+        _output = &strings;
+        if (_file != nullptr) {
+            if (_file->Path() != file->Path())
+                throw TS_Exception(__LINE__, __FILE__, "this should only ever be called for one file.  %s doens't = %s",
+                                   _file->Path().c_str(), file->Path().c_str());
+        } else {
+            log << "CSV Parser create UFile: " << file->Path() << std::endl;
+            _path = file->Path();
+            _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _charset = TS_UFileLoader::InputCharset(file->Path());
+            _line_number = 0;
+            if (_document == nullptr) {
+                _document = new TS_Document(*file);
+                _document_handed_out = false;
+            }
+            TS_UString first;
+            ReadRecordLine(*_file, first);
+            SplitInto(first, _tokens);
+            _text_columns.clear();
+            MapHeader(_tokens);
+            if (_by_index) {
+                // The first line is a record too: read it again.
+                _file->Stream().clear();
+                _file->Stream().seekg(0);
+                _line_number = 0;
+            }
+        }
+        TS_UString line;
+        try {
+            ReadRecordLine(*_file, line);
+        } catch (const TS_LineTooLongException&) {
+            throw;
+        } catch (const TS_Exception&) {
+            // The end of the file.
+            _at_end = true;
+            _output = nullptr;
+            return false;
+        }
+        std::vector<TS_UString> fields;
+        SplitInto(line, fields);
+        if (fields.size() > _tokens.size()) {
+            log << "<TESSARIN ERROR>: Failed to parse:" << line << " max tokens set to:" << _tokens.size()
+                << " current field index exceeds that(" << fields.size() << ")" << std::endl;
+        }
+        // Fields the record lacks are empty, never the previous record's.
+        for (std::size_t i = 0; i < _tokens.size(); ++i) _tokens[i] = i < fields.size() ? fields[i] : TS_UString();
+        const std::size_t before = strings.size();
+        ParseLine(_tokens, strings, _document);
+        if (strings.size() > before) _document_handed_out = true;
+        _output = nullptr;
+        return true;
+    } catch (const TS_Exception& e) {
+        log << e;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw;
+    } catch (const HV_Exception& e) {
+        log << e;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw TS_Exception(__LINE__, __FILE__, "%s", e.Description().c_str());
+    } catch (...) {
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+void TS_CSVParser::ParseLine(const std::vector<TS_UString>& tokens, std::vector<TS_InputString*>& strings,
+                             TS_Document* document) {
+    std::unique_ptr<TS_UString> text(new TS_UString());
+    for (unsigned column : _text_columns) {
+        if (column >= tokens.size()) continue;
+        if (!text->isEmpty()) text->append(u' ');
+        text->append(tokens[column]);
+    }
+    text->append(u'\n');
+    std::unique_ptr<TS_Origin> origin;
+    if (_origin_column >= 0 && static_cast<std::size_t>(_origin_column) < tokens.size()) {
+        origin.reset(new TS_Origin(tokens[static_cast<std::size_t>(_origin_column)],
+                                   TS_Ontology(_profile->_origin_ontology, _profile->_origin_name),
+                                   _profile->_origin_type));
+    }
+    strings.push_back(new TS_InputString(text.get(), origin.get(), document));
+    text.release();
+    origin.release();
+}
+
+void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    HV_LogLine log;
+    ValidateProfile();
+    HV_File in(file->Path(), HV_File::HV_READ, true);
+    if (in.Size() == 0) {
+        log << file->Path() << " is empty" << std::endl;
+        return;
+    }
+    _path = file->Path();
+    _charset = TS_UFileLoader::InputCharset(file->Path());
+    _line_number = 0;
+    std::unique_ptr<TS_Document> document(new TS_Document(*file));
+    bool carried = false;
+    bool header = true;
+    unsigned count = 0;
+    std::vector<TS_UString> fields;
+    for (;;) {
+        TS_UString line;
+        try {
+            ReadRecordLine(in, line);
+        } catch (const TS_LineTooLongException&) {
+            throw;
+        } catch (const TS_Exception&) {
+            break;  // the end of the file
+        }
+        if (header) {
+            header = false;
+            SplitInto(line, _tokens);
+            _text_columns.clear();
+            MapHeader(_tokens);
+            if (!_by_index) continue;
+        }
+        ++count;
+        try {
+            SplitInto(line, fields);
+            for (std::size_t i = 0; i < _tokens.size(); ++i) _tokens[i] = i < fields.size() ? fields[i] : TS_UString();
+            const std::size_t before = strings.size();
+            ParseLine(_tokens, strings, document.get());
+            if (strings.size() > before) carried = true;
+        } catch (const TS_Exception& e) {
+            log << "<TESSARIN ERROR>: " << "Exception processing line:" << count << e << "file:" << file->Path()
+                << std::endl;
+        } catch (...) {
+            log << "<TESSARIN ERROR>: " << "Failed to process line:" << count << " in " << file->Path() << std::endl;
+        }
+    }
+    if (carried) document.release();
+}
+
+}  // namespace halvorn

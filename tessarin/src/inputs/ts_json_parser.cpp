@@ -1,0 +1,434 @@
+#include "tessarin/inputs/ts_json_parser.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <locale>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "hv_utils/hv_file.h"
+#include "hv_utils/hv_logger.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_origin.h"
+
+namespace halvorn {
+
+using TS_JSONEncoding = rapidjson::UTF16<char16_t>;
+
+// Collects the values of one line whose key paths match the profile's fields.
+class TS_JSONHandler : public rapidjson::BaseReaderHandler<TS_JSONEncoding, TS_JSONHandler> {
+public:
+    explicit TS_JSONHandler(TS_JSONParser* parser) : _parser(parser) { _record_values.max_load_factor(1.0f); }
+    virtual ~TS_JSONHandler() = default;
+
+    virtual bool Null() {
+        Root(kScalar);
+        return true;
+    }
+    virtual bool Bool(bool b) { return Number(b); }
+    virtual bool Int(int i) { return Number(i); }
+    virtual bool Uint(unsigned u) { return Number(u); }
+    virtual bool Int64(std::int64_t i) { return Number(i); }
+    virtual bool Uint64(std::uint64_t u) { return Number(u); }
+    virtual bool Double(double d) { return Number(d); }
+    virtual bool RawNumber(const char16_t* str, rapidjson::SizeType length, bool copy) {
+        return String(str, length, copy);
+    }
+    virtual bool String(const char16_t* str, rapidjson::SizeType length, bool) {
+        Root(kString);
+        SetValue(Cut(str, length), false);
+        return true;
+    }
+    virtual bool StartObject() {
+        Root(kObject);
+        if (!_current_key.isEmpty()) _parent_keys.push_back(_current_key);
+        _nesting.push_back(true);
+        return true;
+    }
+    virtual bool Key(const char16_t* str, rapidjson::SizeType length, bool) {
+        _value.remove();
+        _current_key = Cut(str, length);
+        // A key that is there counts as matched, whatever its value.
+        const TS_IFProfile& profile = *_parser->_profile;
+        if (_parser->_text_key_seen && (_parser->_origin_key_seen || profile._origin_fields.empty())) return true;
+        TS_InputFileField field;
+        BuildField(field);
+        if (profile._text_fields.count(field) != 0) _parser->_text_key_seen = true;
+        if (profile._origin_fields.count(field) != 0) _parser->_origin_key_seen = true;
+        return true;
+    }
+    virtual bool EndObject(rapidjson::SizeType) {
+        if (!_parent_keys.empty()) _parent_keys.pop_back();
+        if (!_nesting.empty()) _nesting.pop_back();
+        // Only the end of the root object closes the record.
+        if (_nesting.empty()) {
+            _parser->SetValue(this, _record_values);
+            _record_values.clear();
+        }
+        return true;
+    }
+    virtual bool StartArray() {
+        Root(kArray);
+        _in_array = true;
+        _array_keys.push_back(_current_key);
+        _nesting.push_back(false);
+        return true;
+    }
+    virtual bool EndArray(rapidjson::SizeType) {
+        // The gathered text belongs to the key that opened the array.
+        if (!_array_keys.empty()) {
+            _current_key = _array_keys.back();
+            _array_keys.pop_back();
+        }
+        if (!_nesting.empty()) _nesting.pop_back();
+        SetValue(TS_UString(), true);
+        _in_array = false;
+        return true;
+    }
+
+    // What the line's value is: only an object is a record.
+    enum RootKind { kNone, kObject, kArray, kString, kScalar };
+    RootKind Kind() const { return _root; }
+
+    void Reset() {
+        _root = kNone;
+        _current_key.remove();
+        _value.remove();
+        _in_array = false;
+        _parent_keys.clear();
+        _array_keys.clear();
+        _nesting.clear();
+        _record_values.clear();
+    }
+
+    void SetValue(const TS_UString& v, bool endOfArray) {
+        if (!endOfArray) {
+            if (v.isEmpty()) return;
+            if (_in_array) {
+                _value.append(u' ').append(v);
+                return;
+            }
+            _value = v;
+        }
+        TS_InputFileField field;
+        BuildField(field);
+        const TS_IFProfile& profile = *_parser->_profile;
+        for (const TS_InputFileFieldSet* set : {&profile._text_fields, &profile._origin_fields}) {
+            const auto it = set->find(field);
+            if (it != set->end()) _record_values.emplace(&*it, _value);
+        }
+        _value.remove();
+    }
+
+    void BuildField(TS_InputFileField& field) const {
+        for (const TS_UString& key : _parent_keys) field.AddParent(HV_String(static_cast<std::string>(key)));
+        field._name = static_cast<std::string>(_current_key);
+    }
+
+    template <typename T>
+    static TS_UString NumberToString(T value) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << value;
+        return TS_UString(out.str());
+    }
+
+private:
+    template <typename T>
+    bool Number(T value) {
+        Root(kScalar);
+        SetValue(NumberToString(value), false);
+        return true;
+    }
+    // The first event of a line, outside any object or array, says what its
+    // value is.
+    void Root(RootKind kind) {
+        if (_root == kNone && _nesting.empty()) _root = kind;
+    }
+    // The text up to its first U+0000.
+    static TS_UString Cut(const char16_t* str, rapidjson::SizeType length) {
+        rapidjson::SizeType n = 0;
+        while (n < length && str[n] != 0) ++n;
+        return TS_UString(icu::UnicodeString(str, static_cast<int32_t>(n)));
+    }
+
+    TS_JSONParser* _parser;
+    RootKind _root = kNone;
+    TS_UString _current_key;
+    TS_UString _value;
+    bool _in_array = false;
+    std::vector<TS_UString> _parent_keys;
+    std::vector<TS_UString> _array_keys;
+    std::vector<bool> _nesting;  // true for an object, false for an array
+    TS_JSONRecordValues _record_values;
+};
+
+TS_JSONParser::~TS_JSONParser() {
+    ForgetDocument();
+    ResetFile();
+}
+
+void TS_JSONParser::ForgetDocument() {
+    if (!_document_handed_out) delete _document;
+    _document = nullptr;
+    _document_handed_out = false;
+}
+
+void TS_JSONParser::ResetFile() {
+    if (_file != nullptr) {
+        _file->Close();
+        delete _file;
+        _file = nullptr;
+    }
+}
+
+void TS_JSONParser::ResetIndexLoader() {
+    ForgetDocument();
+    ResetFile();
+    _output = nullptr;
+    _at_end = false;
+    ForgetMatches();
+}
+
+void TS_JSONParser::ForgetMatches() {
+    _line_number = 0;
+    _records = 0;
+    _text_key_seen = false;
+    _origin_key_seen = false;
+}
+
+namespace {
+
+// "user.screen_name" for the key screen_name under user; several joined.
+HV_String FieldNames(const TS_InputFileFieldSet& fields) {
+    std::vector<std::string> names;
+    for (const TS_InputFileField& field : fields) {
+        std::string name;
+        for (const HV_String& parent : field._parents) name += parent + ".";
+        names.push_back(name + field._name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+}  // namespace
+
+void TS_JSONParser::CheckMatches(const HV_String& path) const {
+    // An empty file, or one of blank lines only, is no mistake of the fields.
+    if (_records == 0) return;
+    if (!_text_key_seen) {
+        const HV_String names = FieldNames(_profile->_text_fields);
+        const HV_String message =
+            "No record of " + path + " holds the text field " + names + ": the file gives no text";
+        HV_LogLine() << "<TESSARIN ERROR>: " << message << std::endl;
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              path + ": no record holds the text field " + names + ", so the file gives no text",
+                              message);
+    }
+    if (!_profile->_origin_fields.empty() && !_origin_key_seen)
+        TS_InputFileManager::TellUser("Warning: no record of " + path + " holds the index field " +
+                                      FieldNames(_profile->_origin_fields) + ": its texts have no origin");
+}
+
+bool TS_JSONParser::ParseNextJSON(const TS_UString& text, unsigned start, unsigned& next, TS_UString& piece) {
+    piece.remove();
+    const unsigned length = static_cast<unsigned>(text.length());
+    if (length == 0 || start >= length - 1) return false;
+    const int32_t end = text.indexOf(char16_t(u'\n'), static_cast<int32_t>(start));
+    if (end < 0) {
+        HV_LogLine() << "Didn't find eol in JSON parser:" << start << " - " << next << " " << text << std::endl;
+        return false;
+    }
+    piece.setTo(text, static_cast<int32_t>(start), end - static_cast<int32_t>(start));
+    next = static_cast<unsigned>(end) + 1;
+    return true;
+}
+
+namespace {
+
+const char* KindName(TS_JSONHandler::RootKind kind) {
+    switch (kind) {
+        case TS_JSONHandler::kArray: return "an array";
+        case TS_JSONHandler::kString: return "a string";
+        default: return "a number, true, false or null";
+    }
+}
+
+}  // namespace
+
+void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputString*>& strings) {
+    _output = &strings;
+    TS_JSONHandler handler(this);
+    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONEncoding, rapidjson::CrtAllocator> reader;
+    unsigned start = 0;
+    unsigned next = 0;
+    TS_UString piece;
+    while (ParseNextJSON(text, start, next, piece)) {
+        start = next;
+        ++_line_number;
+        handler.Reset();
+        DropZeroBytes(piece, _path, _line_number);
+        piece.trim();
+        if (piece.isEmpty()) continue;
+        ++_records;
+        rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
+        // Iterative, so that deep nesting cannot exhaust the thread's stack.
+        const rapidjson::ParseResult result =
+            reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(stream, handler);
+        if (result.IsError()) {
+            HV_LogLine() << "JSON_ERROR:" << rapidjson::GetParseError_En(result.Code()) << " " << result.Offset()
+                         << " input line:" << _line_number << std::endl
+                         << "Object:" << piece << std::endl;
+        } else if (handler.Kind() != TS_JSONHandler::kObject) {
+            // Valid JSON, but no record: skipped, and said once per file.
+            HV_LogLine() << _path << ", line " << _line_number << ": " << KindName(handler.Kind())
+                         << " is not a JSON object; the line is skipped" << std::endl;
+            if (!_non_object_told) {
+                _non_object_told = true;
+                TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(_line_number)) + ": " +
+                                              KindName(handler.Kind()) +
+                                              " is not a JSON object; such lines are skipped");
+            }
+        }
+    }
+}
+
+void TS_JSONParser::SetValue(TS_JSONHandler*, TS_JSONRecordValues& values) {
+    const TS_IFProfile& profile = *_profile;
+    std::unique_ptr<TS_Origin> origin;
+    for (const TS_InputFileField& field : profile._origin_fields) {
+        const auto it = values.find(&field);
+        if (it == values.end()) continue;
+        origin.reset(new TS_Origin(it->second, TS_Ontology(profile._origin_ontology, profile._origin_name),
+                                   profile._origin_type));
+        break;
+    }
+    std::unique_ptr<TS_UString> text(new TS_UString());
+    bool found = false;
+    for (const TS_InputFileField& field : profile._text_fields) {
+        const auto it = values.find(&field);
+        if (it == values.end() || it->second.isEmpty()) continue;
+        if (found) text->append(u' ');
+        text->append(it->second);
+        found = true;
+    }
+    if (!found || _output == nullptr) return;
+    _output->push_back(new TS_InputString(text.get(), origin.get(), _document));
+    text.release();
+    origin.release();
+    _document_handed_out = true;
+}
+
+bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    HV_LogLine log;
+    _output = &strings;
+    if (_at_end) return false;
+    try {
+        if (_file != nullptr && _file->Path() != file->Path())
+            throw TS_Exception(__LINE__, __FILE__, "this should only ever be called for one file.  %s doens't = %s",
+                               _file->Path().c_str(), file->Path().c_str());
+        if (_file == nullptr) {
+            log << "JSON Parser create UFile: " << file->Path() << std::endl;
+            _path = file->Path();
+            _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _charset = TS_UFileLoader::InputCharset(file->Path());
+            ForgetMatches();
+            if (_document == nullptr) {
+                _document = new TS_Document(*file);
+                _document_handed_out = false;
+            }
+        }
+    } catch (const TS_Exception& e) {
+        log << "Exception JSONParser::LoadNextIndex :" << e;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw;
+    } catch (const HV_Exception& e) {
+        log << "Exception JSONParser::LoadNextIndex :" << e;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw TS_Exception(__LINE__, __FILE__, "%s", e.Description().c_str());
+    } catch (...) {
+        log << "Unknown exception caught JSONParser::Load" << std::endl;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+    TS_UString line;
+    try {
+        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset, TS_ZeroByte::kKept);
+    } catch (const TS_LineTooLongException& e) {
+        // Not the end of the file: the file fails, naming it.
+        log << "Exception JSONParser::LoadNextIndex :" << e;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw;
+    } catch (const TS_Exception&) {
+        // The end of the file.
+        _at_end = true;
+        _output = nullptr;
+        CheckMatches(file->Path());
+        return false;
+    }
+    if (line.isEmpty()) {
+        ++_line_number;  // counted, though there is nothing to parse
+        _output = nullptr;
+        return true;
+    }
+    line.append(u'\n');
+    try {
+        ParseObjects(line, strings);
+        _output = nullptr;
+    } catch (const TS_Exception&) {
+        _at_end = true;
+        _output = nullptr;
+        return false;
+    } catch (...) {
+        log << "Unknown exception caught JSONParser::Load" << std::endl;
+        ForgetDocument();
+        ResetFile();
+        _output = nullptr;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+    return true;
+}
+
+void TS_JSONParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
+    HV_LogLine log;
+    try {
+        log << "JSonParser loading file:" << file->Path() << std::endl;
+        ForgetDocument();
+        _document = new TS_Document(*file);
+        _path = file->Path();
+        TS_UString text;
+        TS_UFileLoader::LoadInput(file->Path(), text, true);
+        ForgetMatches();
+        ParseObjects(text, strings);
+        _output = nullptr;
+        CheckMatches(file->Path());
+    } catch (const TS_Exception& e) {
+        _output = nullptr;
+        log << "Exception JSONParser::Load :" << e;
+        throw;
+    } catch (const HV_Exception& e) {
+        log << "Exception JSONParser::Load :" << e;
+        throw TS_Exception(__LINE__, __FILE__, "%s", e.Description().c_str());
+    } catch (...) {
+        log << "Unknown exception caught JSONParser::Load" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+}  // namespace halvorn

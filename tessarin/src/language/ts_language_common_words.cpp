@@ -1,0 +1,191 @@
+#include "tessarin/language/ts_language_common_words.h"
+
+#include <iostream>
+#include <memory>
+
+#include "hv_utils/hv_file.h"
+#include "hv_utils/hv_logger.h"
+#include "hv_utils/hv_timer.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/settings/ts_settings.h"
+#include "tessarin/settings/ts_support_lines.h"
+#include "tessarin/language/ts_text_entry.h"
+#include "tessarin/thesauri/ts_text_search.h"
+#include "tessarin/language/ts_tokenizer.h"
+#include "tessarin/common/ts_ufile_loader.h"
+#include "tessarin/common/ts_unicode_constants.h"
+
+namespace halvorn {
+
+namespace {
+constexpr std::uint64_t kFnvOffset = 0xCBF29CE484222325ull;
+constexpr std::uint64_t kFnvPrime = 0x100000001B3ull;
+}  // namespace
+
+TS_LanguageCommonWord::TS_LanguageCommonWord(const TS_UString& word, TS_Language::TS_Language_e language)
+    : _language(language) {
+    TS_TextParser::SymbolSeparator(word, _concept.Elements(), false, false, false, false);
+}
+
+std::uint64_t TS_LanguageCommonWordSingleHash::operator()(const TS_LanguageCommonWord* word) const {
+    std::uint64_t h = kFnvOffset;
+    const TS_UString& text = word->Concept().Elements().at(0)->Text();
+    for (int32_t i = 0; i < text.length(); ++i) {
+        h *= kFnvPrime;
+        h ^= static_cast<std::uint64_t>(static_cast<std::uint16_t>(text.charAt(i)));
+    }
+    return h;
+}
+
+bool TS_LanguageCommonWordSingleCompare::operator()(const TS_LanguageCommonWord* a,
+                                                     const TS_LanguageCommonWord* b) const {
+    return a->Concept().Elements().at(0)->LCText() == b->Concept().Elements().at(0)->LCText();
+}
+
+bool TS_LanguageCommonWordPtrLengthSort::operator()(const TS_LanguageCommonWord* a,
+                                                     const TS_LanguageCommonWord* b) const {
+    return a->Concept().Elements().size() > b->Concept().Elements().size();
+}
+
+std::uint64_t TS_LanguageCommonWordLangHash::operator()(const TS_LanguageCommonWord* word) const {
+    return (kFnvOffset ^ static_cast<std::uint64_t>(word->Language())) * kFnvPrime;
+}
+
+bool TS_LanguageCommonWordLangSingleCompare::operator()(const TS_LanguageCommonWord* a,
+                                                         const TS_LanguageCommonWord* b) const {
+    return a->Language() == b->Language();
+}
+
+TS_LanguageCommonWords::TS_LanguageCommonWords(const HV_String& path, bool encrypted)
+    : _path(path), _encrypted(encrypted) {
+    _words.max_load_factor(1.0f);
+}
+
+TS_LanguageCommonWords::~TS_LanguageCommonWords() {
+    for (TS_LanguageCommonWord* w : _words) delete w;
+}
+
+void TS_LanguageCommonWords::Load() {
+    HV_File file(_path, HV_File::HV_READ, _encrypted);
+    HV_LogLine() << "Loading common words: " << file.FileName() << std::endl;
+    TS_UString text;
+    TS_UFileLoader::Load(file, text, _encrypted);
+    ParseEntries(text);
+    file.Close();
+}
+
+void TS_LanguageCommonWords::ParseEntries(const TS_UString& text) {
+    HV_Timer timer;
+    timer.Start();
+    std::cout << text.length() << std::endl;
+    HV_LogLine log;
+    if (text.isEmpty()) throw TS_Exception(__LINE__, __FILE__, "Failed to find enline\n");
+    const std::vector<TS_UString> noContainers;
+    std::vector<TS_UString*> cells;
+    TS_UString::Tokenize(TS_SupportLines::FirstLine(text), cells, g_uc_thes_sep, noContainers, true);
+    bool failed = false;
+    try {
+        MapFieldsToLanguage(cells);
+        TS_SupportLines::ForEachLine(text, 1, [&](TS_UString& line, unsigned number) {
+            try {
+                ParseLine(line, cells, noContainers);
+            } catch (const TS_Exception&) {
+                log << "Invalid common words entry on line:" << number << std::endl;
+                failed = true;
+            }
+        });
+    } catch (...) {
+        TS_SupportLines::DeleteCells(cells);
+        throw;
+    }
+    TS_SupportLines::DeleteCells(cells);
+    if (failed) throw TS_Exception(__LINE__, __FILE__, "Errors in common words file\n");
+    log << "Total Common Words:" << _words.size() << std::endl;
+    log << "Parse common words: " << timer.Elapsed() << " seconds" << std::endl;
+    log << "Printing new InputFile" << std::endl;
+}
+
+void TS_LanguageCommonWords::MapFieldsToLanguage(std::vector<TS_UString*>& header) {
+    for (unsigned i = 0; i < header.size(); ++i) {
+        TS_UString& cell = *header[i];
+        cell.trim();
+        cell.toLower();
+        try {
+            _columns.emplace(i, TS_Language::StringToLang(cell));
+        } catch (const TS_Exception&) {
+            // Not a language column (an unknown name was logged by the lookup).
+        }
+    }
+}
+
+void TS_LanguageCommonWords::ParseLine(const TS_UString& line, std::vector<TS_UString*>& cells,
+                                       const std::vector<TS_UString>& containers) {
+    TS_SupportLines::SplitCells(line, cells, g_uc_thes_sep, containers);
+    for (const auto& [column, language] : _columns) {
+        if (column >= cells.size()) continue;
+        TS_UString& cell = *cells[column];
+        cell.trim();
+        cell.toLower();
+        if (cell.isEmpty()) continue;
+        std::unique_ptr<TS_LanguageCommonWord> word(new TS_LanguageCommonWord(cell, language));
+        if (word->Concept().Elements().empty()) continue;
+        _words.insert(word.get());
+        word.release();
+    }
+}
+
+// ---------------------------------------------------------------- detection
+
+void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entries,
+                                          std::vector<TS_Language::TS_Language_e>& languages) {
+    std::vector<double> scores(TS_Language::kLanguageCount, 0.0);
+    if (TS_Settings::_language_common_words.empty())
+        throw TS_Exception(__LINE__, __FILE__, "There are no common words loaded to detect language");
+    if (TS_Settings::_language_common_words.size() > 1)
+        throw TS_Exception(__LINE__, __FILE__, "There is more than one common words file loaded!");
+    const TS_LanguageCommonWordSet& words = TS_Settings::_language_common_words.front()->Words();
+    HV_LogLine log;
+
+    unsigned matched = 0;
+    std::vector<TS_LanguageCommonWord*> candidates;
+    TS_LanguageCommonWordLangSet found;
+    for (unsigned i = 0; i < entries.size(); ++i) {
+        TS_TextSearch::BuildMatchList(candidates, entries[i]->Element()->Text(), words, false);
+        TS_TextSearch::FindMatches(entries, i, candidates, found);
+        if (!found.empty()) {
+            Score(found, scores);
+            ++matched;
+        }
+        found.clear();
+        candidates.clear();
+    }
+    if (matched == 0) log << "No words matched common words found in any supported language" << std::endl;
+    for (unsigned l = 0; l < scores.size(); ++l) {
+        if (scores[l] <= 0.0) continue;
+        scores[l] /= matched;
+        log << "Language: " << TS_Language::LangString(static_cast<TS_Language::TS_Language_e>(l))
+            << " score: " << scores[l] << std::endl;
+    }
+    BuildLanguageList(scores, languages);
+}
+
+void TS_LanguageDetector::Score(const TS_LanguageCommonWordLangSet& found, std::vector<double>& scores) {
+    TS_LanguageCommonWord english(TS_UString(), TS_Language::TL_ENGLISH);
+    if (found.find(&english) != found.end()) {
+        scores.at(TS_Language::TL_ENGLISH) += 1.0;
+        return;
+    }
+    for (const TS_LanguageCommonWord* word : found) scores.at(word->Language()) += 1.0;
+}
+
+void TS_LanguageDetector::BuildLanguageList(const std::vector<double>& scores,
+                                            std::vector<TS_Language::TS_Language_e>& languages) {
+    for (unsigned l = 0; l < scores.size() && l < TS_Language::kLanguageCount; ++l) {
+        if (scores[l] < kThreshold) continue;
+        const auto language = static_cast<TS_Language::TS_Language_e>(l);
+        languages.push_back(language);
+        HV_LogLine() << "Adding Language:" << TS_Language::LangString(language) << std::endl;
+    }
+}
+
+}  // namespace halvorn

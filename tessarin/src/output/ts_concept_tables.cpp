@@ -1,0 +1,310 @@
+// The tab-separated tables of a text: concepts per line, the full and the
+// reduced concept table, the truth table, the indexed-sentiment table and
+// the four usage tables.
+#include <algorithm>
+#include <memory>
+#include <ostream>
+
+#include "hv_utils/hv_logger.h"
+#include "tessarin/output/ts_concept_stats.h"
+#include "tessarin/thesauri/ts_concepts_of_interest.h"
+#include "tessarin/language/ts_element.h"
+#include "tessarin/run/ts_engine.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/network/ts_net_builder.h"
+#include "tessarin/output/ts_net_parser.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "tessarin/output/ts_output_file.h"
+#include "tessarin/output/ts_output_file_manager.h"
+#include "tessarin/settings/ts_settings.h"
+#include "tessarin/language/ts_text_entry.h"
+#include "tessarin/thesauri/ts_thesaurus_entry.h"
+#include "tessarin/thesauri/ts_thesaurus_fields.h"
+
+namespace halvorn {
+
+namespace {
+
+const TS_UString kTab("\t");
+const TS_UString kLineFeed("\n");
+
+TS_UString Text(const HV_String& text) { return TS_UString(static_cast<const std::string&>(text)); }
+TS_UString Number(double value) { return Text(HV_String::ToString(value)); }
+TS_UString Number(unsigned value) { return Text(HV_String::ToString(value)); }
+
+// A text made fit for one field: the table's separators become blanks, so
+// a row keeps its field count and its line.
+TS_UString Field(const TS_UString& text) {
+    TS_UString field(text);
+    for (int32_t i = 0; i < field.length(); ++i) {
+        const char16_t unit = field.charAt(i);
+        if (unit == u'\t' || unit == u'\n' || unit == u'\r') field.setCharAt(i, u' ');
+    }
+    return field;
+}
+
+TS_UString Quoted(const TS_UString& text) { return TS_UString("\"") + Field(text) + TS_UString("\""); }
+
+// Entry marks of the replacement kinds.
+constexpr std::uint32_t kUniversalReplacement =
+    TS_TextEntry::UniversalReplacedFlag | TS_TextEntry::ModulatorReplacedFlag | TS_TextEntry::ConnectorReplacedFlag |
+    TS_TextEntry::EmoticonReplacedFlag | TS_TextEntry::EmojiReplacedFlag;
+constexpr std::uint32_t kUniversalRemoval = TS_TextEntry::UniversalRemovedFlag | TS_TextEntry::ModulatorRemovedFlag |
+                                            TS_TextEntry::ConnectorRemovedFlag | TS_TextEntry::EmoticonRemovedFlag |
+                                            TS_TextEntry::EmojiRemovedFlag;
+
+const TS_ConceptStats& Stats(const TS_Engine& engine) {
+    if (engine.ConceptStats() == nullptr)
+        throw TS_Exception(__LINE__, __FILE__, "No concept statistics for the current text");
+    return *engine.ConceptStats();
+}
+
+// The thesaurus entry whose attributes fill the full table's row, or null.
+const TS_ThesaurusEntry* AttributeEntry(const TS_UniqueConcept& concept) {
+    const TS_ThesaurusEntry* entry = concept.Entry().ThesaurusEntry();
+    return entry != nullptr && entry->HasValidAttributes() ? entry : nullptr;
+}
+
+// The distinct concepts of an origin that pass the concepts-of-interest test.
+std::vector<const TS_UniqueConcept*> ConceptsOfInterest(TS_NetBuilder& builder, const TS_Origin& origin) {
+    std::vector<const TS_UniqueConcept*> concepts;
+    for (const TS_UniqueConcept* concept : origin._unique_concepts)
+        if (TS_NetParser::ValidConceptOfInterest(builder, concept->Entry())) concepts.push_back(concept);
+    return concepts;
+}
+
+std::size_t LargestConceptCount(TS_NetBuilder& builder, const std::vector<TS_Origin*>& origins) {
+    std::size_t k = 0;
+    for (const TS_Origin* origin : origins) k = std::max(k, ConceptsOfInterest(builder, *origin).size());
+    return k;
+}
+
+// The origin's type text, a tab, then `k` groups of `columns`.
+TS_UString OriginHeader(const TS_Origin& origin, std::size_t k, const char* columns) {
+    TS_UString header = Field(origin._type) + kTab;
+    for (std::size_t i = 0; i < k; ++i) {
+        if (i > 0) header += kTab;
+        header += TS_UString(columns);
+    }
+    return header;
+}
+
+}  // namespace
+
+bool TS_NetParser::ValidConceptOfInterest(TS_NetBuilder&, const TS_TextEntry& entry) {
+    if (!TS_NetBuilder::ValidNodeConcept(entry)) return false;
+    if (TS_Settings::_concepts_of_interest.empty() || TS_Settings::_concepts_of_interest.front() == nullptr) return true;
+    return TS_Settings::_concepts_of_interest.front()->Find(entry);
+}
+
+// ---- concepts per line ----
+
+void TS_NetParser::WriteConceptsPerLineFile(TS_Engine&, TS_OutputFile& file, TS_NetBuilder*,
+                                            std::vector<TS_TextEntry*>& entries, bool withNodeClass,
+                                            bool withSentiment) {
+    HV_LogLine() << "Velk Twitter File" << file.Path() << std::endl;
+    TS_UString row;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TS_TextEntry* entry = entries[i];
+        if (entry != nullptr && TS_NetBuilder::ValidNodeConcept(*entry)) {
+            if (!row.isEmpty()) row += kTab;
+            row += Field(entry->Element()->Text());
+            if (withNodeClass) row += kTab + TS_Ontology::ToString(entry->Ontology());
+            if (withSentiment) row += kTab + Number(entry->SentimentScore(nullptr));
+        }
+        const bool lineEnd = entry != nullptr && entry->Element()->Text() == kLineFeed;
+        if (lineEnd || i + 1 == entries.size()) {
+            file.File().Write(row, true);
+            row.remove();
+        }
+    }
+}
+
+// ---- full and reduced concept tables ----
+
+void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line) {
+    line = Field(concept.Text());
+    const TS_ThesaurusEntry* thesaurus = AttributeEntry(concept);
+    if (thesaurus != nullptr) {
+        TS_UString from;
+        for (const TS_Element* element : thesaurus->ConceptFrom().Elements()) from += element->Text();
+        line += kTab + Field(from) + kTab + TS_Ontology::ToString(thesaurus->Ontology());
+        const auto& attributes = thesaurus->Attributes().Attributes();
+        for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field) {
+            line += kTab;
+            const auto found = attributes.find(static_cast<TS_ThesaurusFields::TS_ThesaurusField>(field));
+            if (found != attributes.end() && found->second != nullptr) line += Field(found->second->Value());
+        }
+    } else {
+        line += kTab + kTab + TS_Ontology::ToString(TS_Ontology(concept.Ontology()));
+        for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field)
+            line += kTab;
+    }
+    line += kTab + Number(concept.Frequency()) + kTab + Number(concept._sentiment_scores.Mean()) + kTab +
+            Number(concept._sentiment_scores.Uncertainty());
+}
+
+void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line) {
+    line.remove();
+    if (concept.Entry().HasFlag(TS_TextEntry::RemovedOrDeletedFlags)) return;
+    const double mean = concept._sentiment_scores.Mean();
+    const double uncertainty = concept._sentiment_scores.Uncertainty();
+    if (mean > 1)
+        HV_LogLine() << "OUTOFBOUNDS MEAN SENTIMENT" << concept.Text() << " = " << mean << std::endl;
+    if (uncertainty > 1)
+        HV_LogLine() << "OUTOFBOUNDS UNCERTAINTITY" << concept.Text() << " = " << uncertainty << std::endl;
+    line = Field(concept.Text()) + kTab + Number(concept.Frequency()) + kTab + Number(mean) + kTab + Number(uncertainty);
+}
+
+void TS_NetParser::BuildReducedTessarinFormatHeader(TS_UString& line) {
+    line = TS_UString("Concept\tFrequency\tMean Sentiment\tUncertainty");
+}
+
+void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder&,
+                                       std::vector<TS_TextEntry*>&, bool reduced) {
+    HV_LogLine() << "Tessarin format File" << file.Path() << std::endl;
+    TS_UString line;
+    if (reduced && file.Replacing()) {
+        BuildReducedTessarinFormatHeader(line);
+        file.File().Write(line, true);
+    }
+    for (const TS_UniqueConcept* concept : Stats(engine)._meta_concepts) {
+        if (reduced)
+            BuildReducedTessarinFormatLine(*concept, line);
+        else
+            BuildTessarinFormatLine(*concept, line);
+        if (!line.isEmpty()) file.File().Write(line, true);
+    }
+    file.Commit();
+}
+
+// ---- truth table ----
+
+void TS_NetParser::WriteTruthFormat(TS_Engine&, TS_OutputFile& file, TS_NetBuilder&,
+                                    std::vector<TS_TextEntry*>& entries) {
+    if (file.Replacing()) {
+        file.File().Write(TS_UString("Final Value\tConcept\tUT Val\tDT Val\tUT Removed\tDT Removed\tEnd Of Sentence\t"
+                                     "Possessive Removed\tTypo Replaced\tTypo Added\tContraction Replaced\t"
+                                     "Contraction Added\tThesaurus Sentiment\tThesaurus File\tFinal Sentiment\t"
+                                     "Uncertainty"),
+                          true);
+    }
+    const TS_UString quote("\"");
+    for (const TS_TextEntry* entry : entries) {
+        if (entry == nullptr || !TS_NetBuilder::ValidNodeConcept(*entry)) continue;
+        const TS_Element& element = *entry->Element();
+        const TS_ThesaurusEntry* thesaurus = entry->ThesaurusEntry();
+        const bool universal = entry->HasFlag(kUniversalReplacement) && thesaurus != nullptr;
+        const bool domain = entry->HasFlag(TS_TextEntry::DomainReplacedFlag) && thesaurus != nullptr;
+        const auto flag = [&](bool set) { return set ? TS_UString("1") : TS_UString(); };
+
+        TS_UString row = element.Text() == quote ? TS_UString("\"\"\"\"") : Quoted(element.Text());
+        const TS_UString& original = element.OriginalText();
+        row += kTab;
+        if (original == quote)
+            row += TS_UString("\"'\"'\"");
+        else if (original == kLineFeed)
+            row += TS_UString("\"\\n\"");
+        else if (original == TS_UString("\r"))
+            row += TS_UString("\"\\r\"");
+        else
+            row += Quoted(original);
+        row += kTab + (universal ? Quoted(thesaurus->ConceptTo().Text()) : TS_UString());
+        row += kTab + (domain ? Quoted(thesaurus->ConceptTo().Text()) : TS_UString());
+        row += kTab + flag(entry->HasFlag(kUniversalRemoval));
+        row += kTab + flag(entry->HasFlag(TS_TextEntry::DomainRemovedFlag));
+        row += kTab + flag(element.HasFlag(TS_Element::EndOfSentenceFlag));
+        row += kTab + flag(element.HasFlag(TS_Element::PossessiveRemovedFlag));
+        row += kTab + flag(element.HasFlag(TS_Element::TypoFixedFlag));
+        row += kTab + flag(element.HasFlag(TS_Element::TypoInsertedFlag));
+        row += kTab + flag(element.HasFlag(TS_Element::ContractionExpandedFlag));
+        row += kTab + flag(element.HasFlag(TS_Element::ContractionInsertedFlag));
+        row += kTab + (universal ? Number(thesaurus->AffectMean()) : TS_UString());
+        row += kTab + (universal ? Field(Text(thesaurus->FileName())) : TS_UString());
+        row += kTab + Number(entry->SentimentScore(nullptr)) + kTab + Number(entry->Uncertainty(nullptr));
+        file.File().Write(row, true);
+    }
+}
+
+// ---- indexed sentiment ----
+
+void TS_NetParser::WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
+                                         std::vector<TS_TextEntry*>& entries) {
+    HV_LogLine() << "Writing Indexed Sentiment" << std::endl;
+    const std::vector<TS_Origin*>& origins = engine._origins;
+    if (entries.empty() || origins.empty()) {
+        HV_LogLine() << "NOT WRITING INDEXED SENTIMENT size=" << entries.size()
+                            << " origin size=" << origins.size() << std::endl;
+        return;
+    }
+    if (file.Replacing()) {
+        const std::size_t k = LargestConceptCount(builder, origins);
+        file.File().Write(OriginHeader(*origins.front(), k, "Concept\tSentiment\tUncertainty") + kLineFeed, true);
+    }
+    for (const TS_Origin* origin : origins) {
+        TS_UString row = Field(origin->Name());
+        for (const TS_UniqueConcept* concept : ConceptsOfInterest(builder, *origin))
+            row += kTab + Field(concept->Text()) + kTab + Number(concept->_sentiment_scores.Mean()) + kTab +
+                   Number(concept->_sentiment_scores.Uncertainty());
+        file.File().Write(row + kLineFeed, true);
+    }
+}
+
+// ---- usage tables ----
+
+void TS_NetParser::WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& builder,
+                                      std::vector<TS_TextEntry*>& entries) {
+    HV_LogLine() << "Writing TMP" << std::endl;
+    static const TS_OutputFile::TS_OutputType_e kTypes[] = {TS_OutputFile::PRONOUN_USAGE, TS_OutputFile::ABSOLUTIST_USAGE,
+                                                            TS_OutputFile::ABUSIVE_USAGE, TS_OutputFile::EXCLUSIVE_USAGE};
+    if (engine._input_file == nullptr)
+        throw TS_Exception(__LINE__, __FILE__, "The engine has no input file for its usage tables");
+    TS_InputFile& input = *engine._input_file;
+    std::unique_ptr<TS_TruthFormatFile> files[4];
+    for (int i = 0; i < 4; ++i) {
+        HV_String path;
+        TS_OutputFileManager::GenerateOutputFileName(engine, kTypes[i], path);
+        files[i] = std::make_unique<TS_TruthFormatFile>(path, TS_OutputConceptTypes::All, !input.OutputStarted(path));
+    }
+    const std::vector<TS_Origin*>& origins = engine._origins;
+    if (entries.empty() || origins.empty()) {
+        HV_LogLine() << "NOT WRITING TMP size=" << entries.size() << " origin size=" << origins.size()
+                            << std::endl;
+    } else {
+        if (files[0]->Replacing()) {
+            const TS_UString header =
+                OriginHeader(*origins.front(), LargestConceptCount(builder, origins), "Index\tConcept\tFrequency") +
+                kLineFeed;
+            for (auto& file : files) file->File().Write(header, true);
+        }
+        const TS_ConceptStats& stats = Stats(engine);
+        for (const TS_Origin* origin : origins) {
+            TS_UString rows[4];
+            for (const TS_UniqueConcept* concept : origin->_unique_concepts) {
+                const TS_TextEntry& entry = concept->Entry();
+                int row = -1;
+                if (entry.Element() != nullptr && entry.Element()->HasFlag(TS_Element::PronounFlag)) {
+                    row = 0;
+                } else if (entry.HasFlag(TS_TextEntry::ReplacedFlags) && entry.ThesaurusEntry() != nullptr) {
+                    switch (entry.ThesaurusEntry()->Type()) {
+                        case TS_ABSOLUTIST_THESAURUS: row = 1; break;
+                        case TS_ABUSIVE_THESAURUS: row = 2; break;
+                        case TS_EXCLUSIVE_THESAURUS: row = 3; break;
+                        default: break;
+                    }
+                }
+                if (row < 0) continue;
+                rows[row] += kTab + kTab + Field(concept->Text()) + kTab + Number(stats.MetaFrequency(entry));
+            }
+            for (int i = 0; i < 4; ++i)
+                if (!rows[i].isEmpty()) files[i]->File().Write(Field(origin->Name()) + rows[i] + kLineFeed, true);
+        }
+    }
+    for (auto& file : files) {
+        file->Commit();
+        input.MarkOutputStarted(file->Path());
+    }
+}
+
+}  // namespace halvorn

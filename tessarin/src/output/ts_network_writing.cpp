@@ -1,0 +1,214 @@
+// The writing driver: every requested output of one text, named, opened,
+// written and closed. Tables are written at once; the DyNetML networks are
+// collected and written after all requests have been seen.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "hv_utils/hv_logger.h"
+#include "tessarin/output/ts_dynet_writer.h"
+#include "tessarin/run/ts_engine.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/network/ts_net_builder.h"
+#include "tessarin/output/ts_net_parser.h"
+#include "tessarin/output/ts_output_file.h"
+#include "tessarin/output/ts_output_file_manager.h"
+
+namespace halvorn {
+
+namespace {
+
+bool RecordFile(TS_FileType::TS_FileType_e type) {
+    return type == TS_FileType::CSV || type == TS_FileType::CSV_TWITTER || type == TS_FileType::JSON ||
+           type == TS_FileType::JSON_TWITTER;
+}
+
+const char* LogText(TS_OutputFile::TS_OutputType_e type) {
+    switch (type) {
+        case TS_OutputFile::SEMANTIC: return "Semantic network file=";
+        case TS_OutputFile::INDEXED_SEMANTIC: return "Agent Semantic network file=";
+        case TS_OutputFile::META: return "Meta network file=";
+        case TS_OutputFile::CONCEPTS_PER_LINE: return "Concepts Per Line network file=";
+        case TS_OutputFile::TESSARIN_FORMAT: return "Tessarin Format network file=";
+        case TS_OutputFile::REDUCED_TESSARIN_FORMAT: return "Reduced Tessarin Format network file=";
+        case TS_OutputFile::TRUTH_FORMAT: return "truth Format network file=";
+        case TS_OutputFile::INDEXED_SENTIMENT: return "Indexed Sentiment network file=";
+        default: return "";
+    }
+}
+
+const char* NetworkName(TS_OutputFile::TS_OutputType_e type) {
+    switch (type) {
+        case TS_OutputFile::SEMANTIC: return "semantic network";
+        case TS_OutputFile::INDEXED_SEMANTIC: return "indexed semantic network";
+        default: return "meta network";
+    }
+}
+
+// Record files (CSV, JSON) give one origin per record and no networks. A
+// user who asked for networks is told so once per input file, in the log and
+// on standard error, instead of finding only "No dynetml files specified".
+void TellTablesOnly(TS_InputFile& input, const std::vector<TS_OutputFile::TS_OutputType_e>& refused) {
+    if (input._told_tables_only) return;
+    input._told_tables_only = true;
+    std::string text = static_cast<const std::string&>(input.Path()) +
+                       ": record files (CSV, JSON) give the tables only; not written:";
+    bool first = true;
+    for (const TS_OutputFile::TS_OutputType_e type :
+         {TS_OutputFile::SEMANTIC, TS_OutputFile::INDEXED_SEMANTIC, TS_OutputFile::META}) {
+        if (std::find(refused.begin(), refused.end(), type) == refused.end()) continue;
+        text += first ? " " : ", ";
+        text += NetworkName(type);
+        first = false;
+    }
+    HV_LogLine() << text << std::endl;
+    std::lock_guard<HV_Mutex> guard(HV_Logger::_mtx);
+    *HV_Logger::_error_stream << "tessarin: " << text << std::endl;
+}
+
+// One DyNetML network of the text: its holder and its writer.
+struct DynetOutput {
+    TS_OutputFile::TS_OutputType_e type;
+    TS_OutputConceptTypes::TS_ConceptType_e conceptType;
+    std::unique_ptr<TS_DynetFile> holder;
+    std::unique_ptr<TS_DynetWriter> writer;
+};
+
+DynetOutput MakeDynetOutput(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder,
+                            const TS_OutputNetwork& request, const HV_String& path) {
+    DynetOutput output{request._type, request._concept_type, nullptr, nullptr};
+    switch (request._type) {
+        case TS_OutputFile::SEMANTIC:
+            output.holder = std::make_unique<TS_SemanticFormatFile>(path, request._concept_type);
+            break;
+        case TS_OutputFile::INDEXED_SEMANTIC:
+            output.holder = std::make_unique<TS_IndexedSemanticFormatFile>(path, request._concept_type);
+            break;
+        default: output.holder = std::make_unique<TS_MetaFormatFile>(path, request._concept_type); break;
+    }
+    HV_LogLine() << "File opened" << std::endl;
+    switch (request._type) {
+        case TS_OutputFile::SEMANTIC:
+            output.writer = std::make_unique<TS_SemanticDynetWriter>(*output.holder, engine, entries, builder);
+            break;
+        case TS_OutputFile::INDEXED_SEMANTIC:
+            output.writer = std::make_unique<TS_IndexedSemanticDynetWriter>(*output.holder, engine, entries, builder);
+            break;
+        default:
+            output.writer = std::make_unique<TS_MetaDynetWriter>(*output.holder, engine, entries, builder);
+            break;
+    }
+    return output;
+}
+
+void WriteTable(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder,
+                TS_OutputFile::TS_OutputType_e type, const HV_String& path) {
+    TS_InputFile& input = *engine._input_file;
+    // The input file's first text starts the table afresh; its later texts append.
+    const bool replace = !input.OutputStarted(path);
+    const auto all = TS_OutputConceptTypes::All;
+    std::unique_ptr<TS_OutputFile> holder;
+    switch (type) {
+        case TS_OutputFile::CONCEPTS_PER_LINE:
+            holder = std::make_unique<TS_ConceptsPerLineFormatFile>(path, all, replace);
+            TS_NetParser::WriteConceptsPerLineFile(engine, *holder, nullptr, entries, true, false);
+            break;
+        case TS_OutputFile::TESSARIN_FORMAT:
+        case TS_OutputFile::REDUCED_TESSARIN_FORMAT:
+            holder = std::make_unique<TS_TessarinFormatFile>(path, all, replace);
+            TS_NetParser::WriteTessarinFormat(engine, *holder, builder, entries,
+                                              type == TS_OutputFile::REDUCED_TESSARIN_FORMAT);
+            break;
+        case TS_OutputFile::TRUTH_FORMAT:
+            holder = std::make_unique<TS_TruthFormatFile>(path, all, replace);
+            TS_NetParser::WriteTruthFormat(engine, *holder, builder, entries);
+            break;
+        default:
+            holder = std::make_unique<TS_TruthFormatFile>(path, all, replace);
+            TS_NetParser::WriteIndexedSentiment(engine, *holder, builder, entries);
+            break;
+    }
+    holder->Commit();
+    input.MarkOutputStarted(path);
+    input.AddOutputPath(type, all, path);
+}
+
+}  // namespace
+
+void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder) {
+    HV_LogLine log;
+    log << "NetParser::WriteNetworks" << std::endl;
+    if (engine._input_file == nullptr)
+        throw TS_Exception(__LINE__, __FILE__, "The engine has no input file to write the outputs of");
+    TS_InputFile& input = *engine._input_file;
+    const bool records = RecordFile(input._profile._type);
+    const std::vector<TS_OutputNetwork> requests = OutputNetworks();
+    // A type requested with several concept types gets one file per request.
+    std::map<unsigned, unsigned> requestsPerType;
+    for (const TS_OutputNetwork& request : requests) ++requestsPerType[request._type];
+
+    std::vector<DynetOutput> networks;
+    std::vector<TS_OutputFile::TS_OutputType_e> refused;
+    for (const TS_OutputNetwork& request : requests) {
+        const TS_OutputFile::TS_OutputType_e type = request._type;
+        switch (type) {
+            case TS_OutputFile::SEMANTIC:
+            case TS_OutputFile::INDEXED_SEMANTIC:
+            case TS_OutputFile::META: {
+                if (records) {
+                    refused.push_back(type);
+                    break;
+                }
+                HV_String path;
+                TS_OutputFileManager::GenerateOutputFileName(engine, type, request._concept_type,
+                                                             requestsPerType[type] > 1, path);
+                log << LogText(type) << path;
+                if (type == TS_OutputFile::META) log << " concept type=" << static_cast<unsigned>(request._concept_type);
+                log << std::endl;
+                networks.push_back(MakeDynetOutput(engine, entries, builder, request, path));
+                break;
+            }
+            case TS_OutputFile::CONCEPTS_PER_LINE:
+            case TS_OutputFile::TESSARIN_FORMAT:
+            case TS_OutputFile::REDUCED_TESSARIN_FORMAT:
+            case TS_OutputFile::TRUTH_FORMAT:
+            case TS_OutputFile::INDEXED_SENTIMENT: {
+                HV_String path;
+                TS_OutputFileManager::GenerateOutputFileName(engine, type, path);
+                log << LogText(type) << path << std::endl;
+                WriteTable(engine, entries, builder, type, path);
+                break;
+            }
+            case TS_OutputFile::USAGE_MEASURES:
+                log << "Generating usage measures file" << std::endl;
+                WriteUsageMeasures(engine, builder, entries);
+                break;
+            default: break;
+        }
+    }
+
+    if (!refused.empty()) TellTablesOnly(input, refused);
+    if (networks.empty()) {
+        if (refused.empty()) log << "No dynetml files specified" << std::endl;
+        return;
+    }
+    for (DynetOutput& network : networks) {
+        network.writer->Write();
+        network.writer.reset();
+        input.AddOutputPath(network.type, network.conceptType, network.holder->Path());
+    }
+    log << "Deleting all output files" << std::endl;
+    for (DynetOutput& network : networks) {
+        log << "Deleting output file:" << network.holder->FileName() << std::endl;
+        network.holder.reset();
+        log << "Deleting next file" << std::endl;
+    }
+    log << "All output files deleted" << std::endl;
+}
+
+}  // namespace halvorn

@@ -1,0 +1,764 @@
+#include "tessarin/thesauri/ts_sentiment.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <numeric>
+#include <ostream>
+#include <queue>
+
+#include "hv_utils/hv_logger.h"
+#include "tessarin/output/ts_concept_stats.h"
+#include "tessarin/language/ts_element.h"
+#include "tessarin/run/ts_engine.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "tessarin/settings/ts_settings.h"
+#include "tessarin/language/ts_text_entry.h"
+#include "tessarin/thesauri/ts_thesaurus.h"
+#include "tessarin/thesauri/ts_thesaurus_entry.h"
+#include "tessarin/common/ts_unicode_constants.h"
+
+namespace halvorn {
+
+namespace {
+
+// Entry states that exclude an entry from scoring besides the removals:
+// the entries that stand for origins and documents.
+constexpr std::uint32_t kExcluded = TS_TextEntry::OriginOrDocumentFlags;
+// The thesaurus roles: universal, domain, modulator, connector, emoticon, negation.
+constexpr std::uint32_t kRoles = TS_TextEntry::UniversalReplacedFlag | TS_TextEntry::DomainReplacedFlag |
+                                 TS_TextEntry::ModulatorReplacedFlag | TS_TextEntry::ConnectorReplacedFlag |
+                                 TS_TextEntry::EmoticonReplacedFlag | TS_TextEntry::NegationReplacedFlag;
+
+const std::unordered_set<TS_UString> kQuestionMark = {TS_UString("?")};
+const TS_UString kDoubleQuote("\"");
+
+HV_LogLine Log() { return HV_LogLine(); }
+
+double Score(const TS_TextEntry& entry, TS_Origin* origin) { return entry.SentimentScore(origin); }
+void SetScore(TS_TextEntry& entry, double score, TS_Origin* origin) { entry.SetSentimentScore(score, origin); }
+double Overall(const TS_TextEntry& entry) { return entry.SentimentScore(nullptr); }
+
+double Intensify(double s, double k) {
+    if (s > 0) return s + (1 - s) * k;
+    if (s < 0) return s - (1 + s) * k;
+    return s;
+}
+
+double Attenuate(double s, double k) {
+    if (s > 0) return s - (1 - s) * k;
+    if (s < 0) return s + (1 + s) * k;
+    return s;
+}
+
+bool OutOfRange(double s) { return s > 1 || s < -1; }
+
+bool WhiteSpace(const TS_TextEntry& entry) {
+    const TS_Element& element = *entry.Element();
+    return element.Space() || element.HasFlag(TS_Element::WhiteSpaceFlag);
+}
+
+bool IsEmoticonOrEmoji(const TS_TextEntry& entry) {
+    return entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag | TS_TextEntry::EmojiReplacedFlag);
+}
+
+// Runs `step`; a TS_Exception from it is logged with this file and the line
+// and thrown again as a copy.
+template <typename Step>
+void Relogged(unsigned line, Step&& step) {
+    try {
+        step();
+    } catch (const TS_Exception& e) {
+        Log() << e << " ts_sentiment " << line << std::endl;
+        throw TS_Exception(e);
+    }
+}
+
+// The first sentence of a list, in list order, that holds a position, for
+// positions asked in ascending order. The sentences are swept by their first
+// index, once, rather than the list scanned for every position, which made a
+// long text's pass quadratic in its sentences.
+class SentenceAt {
+public:
+    explicit SentenceAt(const std::vector<TS_Sentence*>& sentences)
+        : _sentences(sentences), _by_first(sentences.size()) {
+        std::iota(_by_first.begin(), _by_first.end(), std::size_t{0});
+        std::sort(_by_first.begin(), _by_first.end(),
+                  [&](std::size_t x, std::size_t y) { return _sentences[x]->_first < _sentences[y]->_first; });
+    }
+
+    const TS_Sentence* Find(unsigned position) {
+        while (_next < _by_first.size() && _sentences[_by_first[_next]]->_first <= position)
+            _started.push(_by_first[_next++]);
+        // A sentence that ends before this position ends before every later one.
+        while (!_started.empty() && _sentences[_started.top()]->_last < position) _started.pop();
+        return _started.empty() ? nullptr : _sentences[_started.top()];
+    }
+
+private:
+    const std::vector<TS_Sentence*>& _sentences;
+    std::vector<std::size_t> _by_first;  // list indices by first index
+    std::size_t _next = 0;
+    // The list indices of the sentences that start at or before the last
+    // position asked (less some that end before it), the earliest in the
+    // list on top.
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> _started;
+};
+
+}  // namespace
+
+// ---- which entries are scored ----
+
+bool TS_Sentiment::ShouldScore(const TS_TextEntry& entry) {
+    if (WhiteSpace(entry)) return false;
+    if (entry.HasFlag(TS_TextEntry::RemovedFlags | kExcluded)) return false;
+    const bool emoji = entry.HasFlag(TS_TextEntry::EmojiReplacedFlag);
+    if (!emoji && !entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag) &&
+        entry.Element()->HasFlag(TS_Element::PunctuationFlag))
+        return false;
+    if (!emoji && !entry.HasFlag(kRoles)) return true;
+    const TS_ThesaurusEntry* thesaurusEntry = entry.ThesaurusEntry();
+    // A NaN affect mean is not 0, so such a stop word is scored.
+    return !(thesaurusEntry != nullptr && thesaurusEntry->Type() == TS_STOP_WORDS_THESAURUS && entry.AffectMean() == 0);
+}
+
+// ---- one pass ----
+
+void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_Origin* origin) {
+    const std::time_t start = std::time(nullptr);
+    Entries& pass = origin != nullptr ? origin->_entries : entries;
+    const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
+    const unsigned n = static_cast<unsigned>(pass.size());
+    SentenceAt sentenceAt(sentences);
+    for (unsigned a = 0; a < n;) {
+        const unsigned b = NextEndOfSentence(pass, a);
+        const TS_Sentence* sentence = sentenceAt.Find(a);
+        Indices modulators, connectors, concepts;
+        FindModulators(pass, a, b, modulators);
+        FindConnectors(pass, a, b, connectors);
+        BuildConceptList(pass, a, b, modulators, connectors, concepts);
+        FindBISS(pass, modulators, b, origin);
+        FindBISS(pass, connectors, b, origin);
+        FindBISS(pass, concepts, b, origin);
+        Modulate(pass, modulators, a, b, origin);
+        Modulate(pass, concepts, a, b, origin);
+        if (sentence != nullptr) SentenceConnectorAdjustment(*sentence, connectors, concepts, pass, origin);
+        a = b + 1;
+    }
+    Negation(pass);
+    FrequencyAverageScores(engine, entries, pass, origin);
+    if (origin == nullptr) {
+        Log() << "Frequency Average Scores complete" << std::endl;
+        Log() << "      Elapsed Time:" << static_cast<long long>(std::time(nullptr) - start) << std::endl;
+        Log() << "-------------------------" << std::endl;
+    }
+}
+
+unsigned TS_Sentiment::NextEndOfSentence(const Entries& entries, unsigned a) {
+    const std::size_t n = entries.size();
+    for (std::size_t i = a; i < n; ++i) {
+        const TS_Element& element = *entries[i]->Element();
+        if (i > static_cast<std::size_t>(a) + 1 && element.HasFlag(TS_Element::StartOfSentenceFlag))
+            return static_cast<unsigned>(i - 1);
+        if (element.HasFlag(TS_Element::EndOfSentenceFlag)) return static_cast<unsigned>(i);
+    }
+    return n == 0 ? 0 : static_cast<unsigned>(n - 1);
+}
+
+void TS_Sentiment::FindModulators(const Entries& entries, unsigned a, unsigned b, Indices& out) {
+    for (std::size_t i = a; i <= b && i < entries.size(); ++i)
+        if (entries[i]->HasFlag(TS_TextEntry::ModulatorReplacedFlag)) out.push_back(static_cast<unsigned>(i));
+}
+
+void TS_Sentiment::FindConnectors(const Entries& entries, unsigned a, unsigned b, Indices& out) {
+    for (std::size_t i = a; i <= b && i < entries.size(); ++i)
+        if (entries[i]->HasFlag(TS_TextEntry::ConnectorReplacedFlag)) out.push_back(static_cast<unsigned>(i));
+}
+
+void TS_Sentiment::BuildConceptList(const Entries& entries, unsigned a, unsigned b, const Indices& modulators,
+                                    const Indices& connectors, Indices& out) {
+    for (std::size_t i = a; i <= b && i < entries.size(); ++i) {
+        const unsigned at = static_cast<unsigned>(i);
+        if (!ShouldScore(*entries[i])) continue;
+        if (std::binary_search(modulators.begin(), modulators.end(), at)) continue;
+        if (std::binary_search(connectors.begin(), connectors.end(), at)) continue;
+        out.push_back(at);
+    }
+}
+
+// ---- capitals and trailers ----
+
+void TS_Sentiment::FindBISS(Entries& entries, const Indices& list, unsigned b, TS_Origin* origin) {
+    CapModify(entries, list, origin);
+    for (const unsigned i : list) {
+        TS_TextEntry& entry = *entries[i];
+        const unsigned symbols = HasTrailingCharacters(entries, g_uc_sentiment_bis_trailing_chars, i, b);
+        if (HasTrailingConcepts(entries, i, b, false) > 2 || symbols >= 3) {
+            if (entry.HasFlag(TS_TextEntry::ConnectorReplacedFlag))
+                ConnectorModifyMultiTrailer(entry, origin);
+            else
+                ModifyMultiTrailer(entry, origin);
+        } else if (HasTrailingConcepts(entries, i, b, true) >= 1 || symbols >= 1) {
+            ModifySingleTrailer(entry, origin);
+        }
+    }
+}
+
+void TS_Sentiment::CapModify(Entries& entries, const Indices& list, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        for (const unsigned i : list) {
+            TS_TextEntry& entry = *entries[i];
+            if (!ShouldScore(entry) || IsEmoticonOrEmoji(entry)) continue;
+            const TS_UString& text = entry.Element()->Text();
+            TS_UString upper(text);
+            upper.toUpper();
+            if (upper != text) continue;
+            double f = 0;
+            const double m = entry.AffectMean();
+            if (entry.HasAffectMean() && m != 0) f = m < 1 ? (1 - m) * -kCapitalStep : (m + 1) * kCapitalStep;
+            // The earlier score is discarded.
+            SetScore(entry, f, origin);
+            if (OutOfRange(f)) Log() << "CapModify invalid score for:" << entry << " score=" << f << std::endl;
+        }
+    });
+}
+
+unsigned TS_Sentiment::HasTrailingConcepts(const Entries& entries, unsigned i, unsigned b, bool positive) {
+    unsigned count = 0;
+    for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
+        const TS_TextEntry& entry = *entries[j];
+        if (!ShouldScore(entry)) continue;
+        if (!ValidModifyingEmot(entry, positive)) break;
+        ++count;
+    }
+    return count;
+}
+
+unsigned TS_Sentiment::HasTrailingCharacters(const Entries& entries, const std::unordered_set<TS_UString>& set,
+                                             unsigned i, unsigned b) {
+    unsigned count = 0;
+    for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
+        const TS_TextEntry& entry = *entries[j];
+        if (WhiteSpace(entry) || entry.HasFlag(TS_TextEntry::RemovedFlags)) continue;
+        if (set.count(entry.Element()->Text()) == 0) break;
+        ++count;
+    }
+    return count;
+}
+
+bool TS_Sentiment::ValidModifyingEmot(const TS_TextEntry& entry, bool positive) {
+    if (!IsEmoticonOrEmoji(entry)) return false;
+    return positive ? entry.AffectMean() > 0 : entry.AffectMean() < 0;
+}
+
+void TS_Sentiment::ConnectorModifyMultiTrailer(TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        const double s = Score(entry, origin);
+        SetScore(entry, Intensify(s, kConnectorStep), origin);
+        if (OutOfRange(s)) Log() << "ConnectorModify invalid score for:" << entry << " score=" << s << std::endl;
+    });
+}
+
+void TS_Sentiment::ModifyMultiTrailer(TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        const double s = Score(entry, origin);
+        double next = -kTrailerStep;
+        if (s > 0)
+            next = -(s + (1 - s) * kTrailerStep);
+        else if (s < 0)
+            next = s + (1 + s) * kTrailerStep;
+        SetScore(entry, next, origin);
+        if (OutOfRange(s)) Log() << "ModifyMultiTrailer invalid score for:" << entry << " score=" << s << std::endl;
+    });
+}
+
+void TS_Sentiment::ModifySingleTrailer(TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        const double s = Score(entry, origin);
+        double next = kTrailerStep;
+        if (s > 0)
+            next = s + (1 - s) * kTrailerStep;
+        else if (s < 0)
+            next = -s + (1 + s) * kTrailerStep;
+        SetScore(entry, next, origin);
+        if (OutOfRange(s)) Log() << "ModifySingleTrailer invalid score for:" << entry << " score=" << s << std::endl;
+    });
+}
+
+// ---- modulation ----
+
+void TS_Sentiment::Modulate(Entries& entries, const Indices& list, unsigned a, unsigned b, TS_Origin* origin) {
+    const unsigned window =
+        TS_Settings::_sentiment_window > 0 ? static_cast<unsigned>(TS_Settings::_sentiment_window) : 0;
+    for (const unsigned i : list) {
+        TS_TextEntry& entry = *entries[i];
+        CharacterModulate(entries, i, a, b, origin);
+        RepeatCharacterModulate(entry, origin);
+        if (window == 0) continue;
+        for (const int direction : {-1, 1}) {
+            unsigned at = i;
+            for (unsigned position = 1; position <= window; ++position) {
+                const TS_TextEntry* neighbour = NextValidConcept(entries, direction, at, a, b, origin);
+                if (neighbour == nullptr) break;
+                Modulate(entry, *neighbour, position, origin);
+            }
+        }
+    }
+}
+
+void TS_Sentiment::Modulate(TS_TextEntry& entry, const TS_TextEntry& neighbour, unsigned position,
+                            TS_Origin* origin) {
+    if (position >= 1 && position <= kLargestWindowPosition)
+        ModulatePos1(neighbour, entry, origin);
+    else
+        Log() << "Modulate window position is invalid! -- " << position << std::endl;
+}
+
+void TS_Sentiment::CharacterModulate(Entries& entries, unsigned i, unsigned a, unsigned b, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        TS_TextEntry& entry = *entries[i];
+        if (Score(entry, origin) != 0) return;
+        if (QMModulationAdjustment(entries, i, b) || QuoteEncasingModulationAdjustment(entries, i, a, b))
+            SetScore(entry, kQuestionScore, origin);
+    });
+}
+
+bool TS_Sentiment::QMModulationAdjustment(const Entries& entries, unsigned i, unsigned b) {
+    return HasTrailingCharacters(entries, kQuestionMark, i, b) != 0;
+}
+
+bool TS_Sentiment::QuoteEncasingModulationAdjustment(const Entries& entries, unsigned i, unsigned a, unsigned b) {
+    if (i == a || i == b || i + 1 >= entries.size()) return false;
+    return entries[i - 1]->Element()->Text() == kDoubleQuote && entries[i + 1]->Element()->Text() == kDoubleQuote;
+}
+
+void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        if (ShouldScore(entry) && entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) &&
+            Score(entry, origin) == 0)
+            SetScore(entry, kRepeatScore, origin);
+    });
+}
+
+TS_TextEntry* TS_Sentiment::NextValidConcept(const Entries& entries, int direction, unsigned& index, unsigned a,
+                                             unsigned b, TS_Origin* origin) {
+    TS_TextEntry* found = nullptr;
+    Relogged(__LINE__, [&] {
+        for (;;) {
+            if (direction < 0) {
+                if (index <= a) return;
+                --index;
+            } else {
+                if (index >= b || static_cast<std::size_t>(index) + 1 >= entries.size()) return;
+                ++index;
+            }
+            TS_TextEntry* entry = entries[index];
+            if (entry->HasFlag(TS_TextEntry::EmojiReplacedFlag | kRoles) || Score(*entry, origin) != 0 ||
+                ShouldScore(*entry)) {
+                found = entry;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+void TS_Sentiment::ModulatePos1(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        const double x = Score(entry, origin);
+        const double y = Score(neighbour, origin);
+        if (x == 0)
+            SetScore(entry, y, origin);
+        else if (x > 0)
+            SetScore(entry, x + (1 - x) * y, origin);
+        else
+            SetScore(entry, x + (1 + x) * y, origin);
+    });
+}
+
+// ---- negation ----
+
+void TS_Sentiment::Negation(Entries& entries) {
+    for (unsigned i = 0; i < entries.size(); ++i) Negation(entries, i);
+}
+
+void TS_Sentiment::Negation(Entries& entries, unsigned i) {
+    TS_TextEntry& entry = *entries[i];
+    if (Overall(entry) == 0) return;
+    const TS_TextEntry* neighbour = nullptr;
+    for (std::size_t j = i; j-- > 0;) {
+        if (ShouldScore(*entries[j])) {
+            neighbour = entries[j];
+            break;
+        }
+    }
+    if (neighbour == nullptr) {
+        for (std::size_t j = static_cast<std::size_t>(i) + 1; j < entries.size(); ++j) {
+            if (ShouldScore(*entries[j])) {
+                neighbour = entries[j];
+                break;
+            }
+        }
+    }
+    if (neighbour != nullptr && neighbour->HasFlag(TS_TextEntry::NegationReplacedFlag)) Negate(entry);
+}
+
+void TS_Sentiment::Negate(TS_TextEntry& entry) {
+    entry.SetSentimentScore(-Overall(entry), nullptr);
+}
+
+// ---- frequency averaging, uncertainty and the text's statistics ----
+
+void TS_Sentiment::FrequencyAverageScores(TS_Engine& engine, const Entries& all, Entries& pass, TS_Origin* origin) {
+    if (all.empty() || pass.empty()) return;
+    Relogged(__LINE__, [&] {
+        const TS_UniqueConceptSet* concepts = nullptr;
+        if (origin != nullptr) {
+            concepts = &origin->_unique_concepts;
+        } else {
+            if (engine.ConceptStats() == nullptr)
+                throw TS_Exception(__LINE__, __FILE__, "No concept statistics for the current text");
+            concepts = &engine.ConceptStats()->_meta_concepts;
+        }
+        const std::size_t n = pass.size();
+        double total = 0;
+        unsigned count = 0;
+        double minimum = DBL_MAX;
+        double maximum = 0;
+        Indices valid;
+        std::vector<double> old;
+        for (const TS_UniqueConcept* member : *concepts) {
+            // Members are created non-const by the concept sets; only their
+            // sentiment record changes here.
+            TS_UniqueConcept& concept = *const_cast<TS_UniqueConcept*>(member);
+            const TS_TextEntry& representative = concept.Entry();
+            if (!ShouldScore(representative)) continue;
+            // Positions past the pass's entries stand for origin and document nodes.
+            valid.clear();
+            for (const unsigned p : concept._positions)
+                if (p < n) valid.push_back(p);
+            TS_SentimentScores& scores = concept._sentiment_scores;
+            if (valid.empty()) continue;
+            if (valid.size() == 1) {
+                const double s = Score(representative, origin);
+                scores.SetMin(s);
+                scores.SetMax(s);
+                scores.SetMean(s);
+                scores.SetStdDev(0);
+                scores.SetUncertainty(0);
+                const_cast<TS_TextEntry&>(representative).SetUncertainty(0, origin);
+                total += s;
+                ++count;
+                minimum = std::min(minimum, s);
+                maximum = std::max(maximum, s);
+                continue;
+            }
+            double sum = 0;
+            double conceptMin = DBL_MAX;
+            double conceptMax = 0;
+            old.clear();
+            for (const unsigned p : valid) {
+                const double u = Score(*pass[p], origin);
+                old.push_back(u);
+                total += u;
+                ++count;
+                minimum = std::min(minimum, u);
+                maximum = std::max(maximum, u);
+                conceptMin = std::min(conceptMin, u);
+                conceptMax = std::max(conceptMax, u);
+                sum += u;
+            }
+            const double k = static_cast<double>(valid.size());
+            const double mean = sum / k;
+            double squares = 0;
+            for (std::size_t v = 0; v < valid.size(); ++v) {
+                SetScore(*pass[valid[v]], mean, origin);
+                squares += (old[v] - mean) * (old[v] - mean);
+            }
+            const double deviation = squares / k;
+            const double uncertainty = deviation / std::sqrt(k);
+            SetUncertainty(pass, valid, uncertainty, origin);
+            scores.SetMin(conceptMin);
+            scores.SetMax(conceptMax);
+            scores.SetMean(mean);
+            scores.SetStdDev(deviation);
+            scores.SetUncertainty(uncertainty);
+        }
+
+        CalculateSentenceStats(engine, pass, origin);
+        if (origin != nullptr) return;
+
+        engine._stats.NConcepts += count;
+        TS_SentimentScores& text = engine.CurInputText()->_sentiment_scores;
+        text.SetMin(minimum);
+        text.SetMax(maximum);
+        if (count > 0) {
+            const double mean = total / count;
+            engine._stats.Sentiment = mean;
+            text.SetMean(mean);
+            double scored = 0;
+            const double deviation = StdDev(mean, scored, 0, static_cast<unsigned>(n - 1), pass);
+            text.SetStdDev(deviation);
+            const double error = scored > 0 ? deviation / std::sqrt(scored) : 0;
+            text.SetUncertainty(error);
+            engine._stats.Uncertainty = error;
+        }
+        CalculateDocumentStats(engine);
+    });
+}
+
+void TS_Sentiment::SetUncertainty(Entries& pass, const Indices& occurrences, double uncertainty, TS_Origin* origin) {
+    for (const unsigned p : occurrences) pass[p]->SetUncertainty(uncertainty, origin);
+}
+
+// ---- statistics ----
+
+double TS_Sentiment::StdDev(double mean, double& count, unsigned first, unsigned last, const Entries& entries) {
+    if (entries.empty()) return 0;
+    count = 0;
+    double sum = 0;
+    for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
+        if (!ShouldScore(*entries[i])) continue;
+        count += 1;
+        const double d = Overall(*entries[i]) - mean;
+        sum += d * d;
+    }
+    // A range without scored entries has no spread (rather than 0/0).
+    return count > 0 ? std::sqrt(sum / count) : 0;
+}
+
+namespace {
+
+// Count, sum, minimum (from the largest double) and maximum (from the
+// record's previous maximum) of the scored entries first..last; the mean
+// and deviation when any is scored.
+template <typename Record>
+void SpanStats(Record& record, const TS_Sentiment::Entries& entries, unsigned first, unsigned last,
+               TS_Origin* origin) {
+    double minimum = DBL_MAX;
+    double maximum = record._stats.Max();
+    double sum = 0;
+    unsigned count = 0;
+    for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
+        if (!TS_Sentiment::ShouldScore(*entries[i])) continue;
+        const double s = Score(*entries[i], origin);
+        ++count;
+        sum += s;
+        minimum = std::min(minimum, s);
+        maximum = std::max(maximum, s);
+    }
+    record._stats.SetMin(minimum);
+    record._stats.SetMax(maximum);
+    if (count == 0) return;
+    const double mean = sum / count;
+    record._stats.SetMean(mean);
+    double scored = 0;
+    record._stats.SetStdDev(TS_Sentiment::StdDev(mean, scored, first, last, entries));
+    record._scored_count = static_cast<std::uint32_t>(scored);
+}
+
+}  // namespace
+
+void TS_Sentiment::CalculateSentenceStats(TS_Engine& engine, const Entries& entries, TS_Origin* origin) {
+    const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
+    for (TS_Sentence* sentence : sentences) {
+        SpanStats(*sentence, entries, sentence->_first, sentence->_last, origin);
+        for (TS_Clause* clause : sentence->_clauses) CalculateClauseStats(engine, *clause, entries);
+    }
+}
+
+void TS_Sentiment::CalculateClauseStats(TS_Engine& /*engine*/, TS_Clause& clause, const Entries& entries) {
+    // Clauses read overall scores in every pass.
+    SpanStats(clause, entries, clause._first, clause._last, nullptr);
+}
+
+void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
+    for (TS_Document* document : engine._documents) {
+        const Entries& own = document->_entries;
+        TS_SentimentScores& stats = document->_sentiment;
+        double minimum = DBL_MAX;
+        double maximum = stats.Max();
+        double sum = 0;
+        unsigned count = 0;
+        for (const TS_TextEntry* entry : own) {
+            if (!ShouldScore(*entry)) continue;
+            const double s = Overall(*entry);
+            ++count;
+            sum += s;
+            minimum = std::min(minimum, s);
+            maximum = std::max(maximum, s);
+        }
+        stats.SetMin(minimum);
+        stats.SetMax(maximum);
+        if (count == 0) continue;
+        const double mean = sum / count;
+        stats.SetMean(mean);
+        double scored = 0;
+        stats.SetStdDev(StdDev(mean, scored, 0, static_cast<unsigned>(own.size() - 1), own));
+    }
+}
+
+// ---- connectors and clauses ----
+
+void TS_Sentiment::SentenceConnectorAdjustment(const TS_Sentence& sentence, const Indices& connectors,
+                                               const Indices& concepts, Entries& entries, TS_Origin* origin) {
+    Indices nonZero;
+    NonZeroConnectors(entries, connectors, nonZero);
+    if (nonZero.empty()) return;
+    const std::size_t clauses = sentence._clauses.size();
+    const TS_TextEntry* leading = SentenceStartsWithConnector(sentence, entries, nonZero);
+    Relogged(__LINE__, [&] {
+        if (leading != nullptr) {
+            ClauseAdjustPrecedingSentence(sentence, *leading, concepts, entries, origin);
+            if (clauses >= 2) SentenceConnectorAdjustmentMultiClause(sentence, nonZero, concepts, entries, origin);
+        } else if (clauses == 1) {
+            SentenceConnectorAdjustmentSingleClause(nonZero, concepts, entries, origin);
+        } else if (clauses >= 2) {
+            SentenceConnectorAdjustmentMultiClause(sentence, nonZero, concepts, entries, origin);
+        }
+    });
+}
+
+void TS_Sentiment::NonZeroConnectors(const Entries& entries, const Indices& connectors, Indices& out) {
+    for (const unsigned i : connectors) {
+        // A NaN affect mean counts as not 0.
+        if (!(entries[i]->AffectMean() == 0)) out.push_back(i);
+    }
+}
+
+TS_TextEntry* TS_Sentiment::SentenceStartsWithConnector(const TS_Sentence& sentence, const Entries& entries,
+                                                        const Indices& nonZero) {
+    for (std::size_t i = sentence._first; i < entries.size(); ++i) {
+        if (WhiteSpace(*entries[i])) continue;
+        return !nonZero.empty() && i == nonZero.front() ? entries[i] : nullptr;
+    }
+    return nullptr;
+}
+
+void TS_Sentiment::PreviousSentence(const Entries& entries, unsigned start, unsigned& end, unsigned& previousStart) {
+    end = 0;
+    previousStart = 0;
+    std::size_t i = std::min<std::size_t>(start, entries.size());
+    bool found = false;
+    while (i-- > 0) {
+        if (entries[i]->Element()->HasFlag(TS_Element::EndOfSentenceFlag)) {
+            end = static_cast<unsigned>(i);
+            found = true;
+            break;
+        }
+    }
+    if (!found) return;
+    while (i-- > 0) {
+        if (entries[i]->Element()->HasFlag(TS_Element::EndOfSentenceFlag)) {
+            previousStart = static_cast<unsigned>(i + 1);
+            return;
+        }
+    }
+}
+
+void TS_Sentiment::ClauseAdjustPrecedingSentence(const TS_Sentence& sentence, const TS_TextEntry& leading,
+                                                 const Indices& concepts, Entries& entries, TS_Origin* origin) {
+    const double m = leading.AffectMean();
+    unsigned end = 0;
+    unsigned start = 0;
+    PreviousSentence(entries, sentence._first, end, start);
+    if (end > start) {
+        for (std::size_t i = start; i <= end && i < entries.size(); ++i) {
+            TS_TextEntry& entry = *entries[i];
+            if (!ShouldScore(entry)) continue;
+            const double s = Score(entry, origin);
+            if (m > 1) {
+                SetScore(entry, Intensify(s, kConnectorStep), origin);
+            } else if (m < 0) {
+                if (s > 0)
+                    SetScore(entry, s - (1 - s) * kConnectorStep, origin);
+                else if (Overall(entry) < 0)
+                    SetScore(entry, s + (1 + s) * kConnectorStep, origin);
+            }
+        }
+    }
+    if (m > 1 || m < 0)
+        for (const unsigned i : concepts) SetScore(*entries[i], Intensify(Score(*entries[i], origin), kConnectorStep), origin);
+}
+
+void TS_Sentiment::SentenceConnectorAdjustmentSingleClause(const Indices& nonZero, const Indices& concepts,
+                                                           Entries& entries, TS_Origin* origin) {
+    const int direction = entries[nonZero.back()]->AffectMean() > 0 ? 1 : -1;
+    for (const unsigned i : concepts) {
+        TS_TextEntry& entry = *entries[i];
+        const double s = Score(entry, origin);
+        if (direction == 1) {
+            if (s > 0)
+                SetScore(entry, s + (1 - s) * kConnectorStep, origin);
+            else if (s < 0)
+                entry.SetSentimentScore(s - (1 + s) * kConnectorStep, nullptr);  // the pass's score stays
+        } else {
+            SetScore(entry, Attenuate(s, kConnectorStep), origin);
+        }
+        const double o = Overall(entry);
+        if (OutOfRange(o))
+            Log() << "SentenceConnectorAdjustmentSingleClause invalid score for:" << entry << " score=" << o
+                  << std::endl;
+    }
+}
+
+void TS_Sentiment::SentenceConnectorAdjustmentMultiClause(const TS_Sentence& sentence, const Indices& nonZero,
+                                                          const Indices& concepts, Entries& entries,
+                                                          TS_Origin* origin) {
+    for (std::size_t c = 0; c < nonZero.size(); ++c) {
+        const unsigned at = nonZero[c];
+        const double m = entries[at]->AffectMean();
+        const unsigned precedingFirst = c == 0 ? sentence._first : nonZero[c - 1];
+        PrecedingMultiClauseAdjustment(m, precedingFirst, at, concepts, entries, origin);
+        const unsigned currentLast = c + 1 < nonZero.size() ? nonZero[c + 1] : sentence._last;
+        CurrentMultiClauseAdjustment(m, at, currentLast, concepts, entries, origin);
+    }
+}
+
+void TS_Sentiment::PrecedingMultiClauseAdjustment(double m, unsigned first, unsigned last, const Indices& concepts,
+                                                  Entries& entries, TS_Origin* origin) {
+    for (const unsigned i : concepts) {
+        if (i < first) continue;
+        if (i > last) break;
+        TS_TextEntry& entry = *entries[i];
+        const double s = Score(entry, origin);
+        if (m > 1)
+            SetScore(entry, Intensify(s, kConnectorStep), origin);
+        else if (m < 0)
+            SetScore(entry, Attenuate(s, kConnectorStep), origin);
+        const double o = Overall(entry);
+        if (OutOfRange(o))
+            Log() << "PrecedingMultiClauseAdjustment invalid score for:" << entry << " score=" << o << std::endl;
+    }
+}
+
+void TS_Sentiment::CurrentMultiClauseAdjustment(double m, unsigned first, unsigned last, const Indices& concepts,
+                                                Entries& entries, TS_Origin* origin) {
+    for (const unsigned i : concepts) {
+        if (i < first) continue;
+        if (i > last) break;
+        TS_TextEntry& entry = *entries[i];
+        const double s = Score(entry, origin);
+        const double o = Overall(entry);
+        if (m > 1) {
+            if (s > 0)
+                SetScore(entry, s + (1 - s) * kConnectorStep, origin);
+            else if (o < 0)
+                SetScore(entry, s - (1 + s) * kConnectorStep, origin);
+        } else if (m < 0) {
+            if (o > 0)
+                SetScore(entry, s + (1 - s) * kConnectorStep, origin);
+            else if (o < 0)
+                SetScore(entry, s - (1 + s) * kConnectorStep, origin);
+        }
+        const double after = Overall(entry);
+        if (OutOfRange(after))
+            Log() << "CurrentMultiClauseAdjustment invalid score for:" << entry << " score=" << after << std::endl;
+    }
+}
+
+}  // namespace halvorn

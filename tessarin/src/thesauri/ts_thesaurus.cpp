@@ -1,0 +1,779 @@
+#include "tessarin/thesauri/ts_thesaurus.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "hv_utils/hv_file.h"
+#include "hv_utils/hv_logger.h"
+#include "hv_utils/hv_timer.h"
+#include "tessarin/thesauri/ts_agent_generalization_thesaurus.h"
+#include "tessarin/thesauri/ts_attribute.h"
+#include "tessarin/run/ts_engine.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/settings/ts_settings.h"
+#include "tessarin/language/ts_text_entry.h"
+#include "tessarin/thesauri/ts_text_search.h"
+#include "tessarin/thesauri/ts_thesaurus_entry.h"
+#include "tessarin/language/ts_tokenizer.h"
+#include "tessarin/common/ts_ufile_loader.h"
+#include "tessarin/common/ts_unicode_constants.h"
+
+namespace halvorn {
+
+namespace {
+
+using Field = TS_ThesaurusFields::TS_ThesaurusField;
+
+// The leading decimal number of a cell, read independently of the locale; 0 without one.
+double LeadingNumber(const TS_UString& cell) {
+    std::string text = cell;
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+// Removes the line end a row was read with: its line feed and a carriage return before it.
+void CutLineEnd(TS_UString& line) {
+    if (line.length() > 1) {
+        const int32_t lf = line.lastIndexOf(char16_t(0x000A));
+        if (lf > 0) line.truncate(lf);
+    } else if (line.length() == 1 && line.charAt(0) == 0x000A) {
+        line.remove();
+    }
+    if (line.length() > 0 && line.charAt(line.length() - 1) == 0x000D) line.truncate(line.length() - 1);
+}
+
+bool Blank(const TS_UString& line) {
+    TS_UString copy(line);
+    copy.trim();
+    return copy.isEmpty();
+}
+
+const TS_UString kIes("ies");
+const TS_UString kY("y");
+const TS_UString kS("s");
+const TS_UString kPossessive("'s");
+const TS_UString kUnderscore("_");
+
+// The marks Apply treats as "already deleted, replaced or absorbed".
+constexpr std::uint32_t kSkipMask = 0x1FFE7F;
+
+}  // namespace
+
+TS_Thesaurus::TS_Thesaurus(const TS_ThesaurusType& type) : _type(type) { _entries.max_load_factor(1.0f); }
+
+TS_Thesaurus::~TS_Thesaurus() {
+    // Derived entries refer to their parents: free them first.
+    std::vector<TS_ThesaurusEntry*> parents;
+    for (TS_ThesaurusEntry* e : _entries) {
+        if (e->IsDerivitive())
+            delete e;
+        else
+            parents.push_back(e);
+    }
+    _entries.clear();
+    for (TS_ThesaurusEntry* e : parents) delete e;
+    for (HV_File* f : _files) delete f;
+    _files.clear();
+}
+
+// ---------------------------------------------------------------- loading
+
+void TS_Thesaurus::Load(const HV_String& path, bool encrypted, bool lock) {
+    std::unique_ptr<HV_LockSynch> guard;
+    if (lock) guard.reset(new HV_LockSynch(*this, HV_LockSynch::WRITE_LOCK));
+
+    if (_concept_from_columns.empty()) {
+        _loaded_concept_from_columns.clear();
+        _concept_from_columns.push_back(TS_ThesaurusFields::TF_CONCEPT_FROM);
+    }
+    if (_concept_to_columns.empty()) {
+        _loaded_concept_to_columns.clear();
+        _concept_to_columns.push_back(TS_ThesaurusFields::TF_CONCEPT_TO);
+    }
+    std::unique_ptr<HV_File> file(new HV_File(path, HV_File::HV_READ, encrypted));
+    _current_file = file.get();
+    HV_LogLine() << "Loading thesaurus: " << path << " cf_columns:" << _concept_from_columns.size()
+                        << std::endl;
+
+    // Runs on success and failure alike, so that entries of good rows always
+    // refer to a file object this thesaurus keeps.
+    const auto finish = [&]() {
+        UpdateLoadedColumns();
+        _loaded_concept_from_columns.insert(_loaded_concept_from_columns.end(), _concept_from_columns.begin(),
+                                            _concept_from_columns.end());
+        _loaded_concept_to_columns.insert(_loaded_concept_to_columns.end(), _concept_to_columns.begin(),
+                                          _concept_to_columns.end());
+        _concept_from_columns.clear();
+        _concept_to_columns.clear();
+        HV_File* loaded = file.release();
+        _current_file = nullptr;
+        if (!AddNewFile(loaded)) {
+            HV_File* listed = nullptr;
+            for (HV_File* f : _files)
+                if (f->Path() == loaded->Path()) listed = f;
+            for (TS_ThesaurusEntry* e : _entries) {
+                auto* own = dynamic_cast<TS_ThesaurusEntryA*>(e);
+                if (own != nullptr && own->File() == loaded) own->SetFile(listed);
+            }
+            delete loaded;
+        }
+    };
+    try {
+        TS_UString text;
+        TS_UFileLoader::Load(*file, text, encrypted);
+        ParseEntries(text);
+        file->Close();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+bool TS_Thesaurus::AddNewFile(HV_File* file) {
+    for (const HV_File* f : _files) {
+        if (f->Path() == file->Path()) {
+            HV_LogLine() << f->Path() << " already in list " << file->Path() << std::endl;
+            return false;
+        }
+    }
+    HV_LogLine() << "Adding thesaurus file " << file->Path() << std::endl;
+    _files.push_back(file);
+    return true;
+}
+
+void TS_Thesaurus::UpdateLoadedColumns() {
+    _loaded_concept_from_columns.insert(_loaded_concept_from_columns.end(), _concept_from_columns.begin(),
+                                        _concept_from_columns.end());
+    _concept_from_columns.clear();
+}
+
+HV_String TS_Thesaurus::LastFileLoaded() const { return _files.empty() ? HV_String() : _files.back()->Path(); }
+
+HV_String TS_Thesaurus::Paths() {
+    HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
+    HV_String paths;
+    for (const HV_File* f : _files) paths += f->Path() + "\n";
+    return paths;
+}
+
+void TS_Thesaurus::ParseEntries(TS_UString& text) {
+    HV_Timer timer;
+    timer.Start();
+    std::cout << text.length() << std::endl;
+    HV_LogLine log;
+    const HV_String path = _current_file != nullptr ? _current_file->Path() : HV_String();
+
+    _column_map.clear();
+    const unsigned length = static_cast<unsigned>(text.length());
+    unsigned index = 0;
+    TS_UString header;
+    if (length > 0) text.NextLine(header, 0, index);
+    header.toLower();
+    std::vector<TS_UString*> tokens;
+    try {
+        InitializeTokens(TS_ThesaurusFields::CountFields(header), tokens);
+    } catch (const TS_Exception& e) {
+        log << "<TESSARIN ERROR>: " << e;
+        DeleteTokens(tokens);
+        throw;
+    }
+    const std::vector<TS_UString> noContainers;
+    try {
+        CutLineEnd(header);
+        TS_UString::Tokenize(header, tokens, g_uc_thes_sep, noContainers, false);
+    } catch (const TS_Exception&) {
+        log << "<TESSARIN ERROR>: Failed to tokenize header be sure it is tab separated and contains "
+               "'conceptFrom','conceptTo','metaOntology' and 'nodeType'"
+            << std::endl;
+    }
+    try {
+        TS_ThesaurusFields::MapFields(tokens, _column_map);
+    } catch (...) {
+        DeleteTokens(tokens);
+        throw;
+    }
+
+    bool failed = false;
+    unsigned row = 0;
+    std::vector<TS_UString> containers;
+    for (unsigned start = index + 1; start < length; start = index + 1) {
+        TS_UString line;
+        text.NextLine(line, start, index);
+        ++row;
+        CutLineEnd(line);
+        // Blank rows are skipped; every row starts from empty cells, so a
+        // short row never shows an earlier row's values.
+        if (Blank(line)) continue;
+        for (TS_UString* token : tokens) token->remove();
+        try {
+            ParseLine(line, tokens, containers);
+        } catch (const TS_Exception& e) {
+            log << "<TESSARIN ERROR>: " << path << ": " << "Invalid thesaurus entry on line:" << row << " " << e;
+            log << "<TESSARIN ERROR>: " << path << ": " << line << std::endl;
+            failed = true;
+        }
+    }
+    DeleteTokens(tokens);
+    if (failed) throw TS_Exception(__LINE__, __FILE__, "Errors in thesarusu\n");
+    log << "Parse thesaurus: " << timer.Elapsed() << " seconds" << std::endl;
+}
+
+void TS_Thesaurus::ParseLine(TS_UString& line, std::vector<TS_UString*>& tokens, std::vector<TS_UString>& containers) {
+    HV_LogLine log;
+    TS_UString::Tokenize(line, tokens, g_uc_thes_sep, containers, false);
+    try {
+        ValidateTokens(tokens);
+    } catch (const TS_Exception& e) {
+        log << "<TESSARIN ERROR>: Token validation failed: " << e;
+        return;
+    }
+    try {
+        CreateThesaurusEntry(tokens);
+    } catch (const TS_Exception& e) {
+        log << "<TESSARIN ERROR>: " << e;
+        log << "<TESSARIN ERROR>: Thesaurus Line:" << line << std::endl;
+        throw;
+    }
+}
+
+void TS_Thesaurus::InitializeTokens(std::vector<TS_UString*>& tokens) {
+    InitializeTokens(TS_ThesaurusFields::kFieldCount, tokens);
+}
+
+void TS_Thesaurus::InitializeTokens(unsigned count, std::vector<TS_UString*>& tokens) {
+    DeleteTokens(tokens);
+    for (unsigned i = 0; i < count; ++i) tokens.push_back(new TS_UString());
+}
+
+void TS_Thesaurus::ResetTokens(std::vector<TS_UString*>& /*tokens*/) {}
+
+void TS_Thesaurus::DeleteTokens(std::vector<TS_UString*>& tokens) {
+    for (TS_UString* t : tokens) delete t;
+    tokens.clear();
+}
+
+void TS_Thesaurus::ValidateTokens(std::vector<TS_UString*>& tokens) {
+    HV_LogLine log;
+    for (Field f : _concept_from_columns) {
+        if (_column_map.count(f) == 0) {
+            log << "<TESSARIN ERROR>: No ConceptFrom column'" << TS_ThesaurusFields::ConvertFieldToString(f)
+                << "' not found" << std::endl;
+            throw TS_Exception(__LINE__, __FILE__, "ConceptFrom missing in thesaurus");
+        }
+    }
+    for (Field f : _concept_to_columns) {
+        if (_column_map.count(f) == 0) {
+            log << "<TESSARIN ERROR>: No ConceptTo column'" << TS_ThesaurusFields::ConvertFieldToString(f)
+                << "' not found" << std::endl;
+            throw TS_Exception(__LINE__, __FILE__, "ConceptTo missing in thesaurus");
+        }
+    }
+    if (_column_map.count(TS_ThesaurusFields::TF_META_ONTOLOGY) == 0) {
+        log << "<TESSARIN ERROR>: No MetaOntology found in thesarus" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "No MetaOntology found in thesaurs");
+    }
+    if (_column_map.count(TS_ThesaurusFields::TF_NODE_TYPE) == 0) {
+        log << "<TESSARIN ERROR>: No NodeType found in thesarus" << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "No NodeType found in thesaurs");
+    }
+    using F = TS_ThesaurusFields;
+    std::vector<Field> attributes = {F::TF_COUNTRY,   F::TF_FIRST_NAME, F::TF_LAST_NAME,      F::TF_GENDER,
+                                     F::TF_LANGUAGE,  F::TF_ACRONYM,    F::TF_VALENCE,        F::TF_EVALUATION,
+                                     F::TF_POTENCY,   F::TF_ACTIVITY,   F::TF_SUFFIX,         F::TF_POLITICAL_ROLE,
+                                     F::TF_MILITARY_ROLE, F::TF_RELIGIOUS_ROLE, F::TF_AFFECT_MEAN};
+    ValidateTokens(tokens, attributes);
+}
+
+void TS_Thesaurus::ValidateTokens(std::vector<TS_UString*>& tokens, std::vector<Field>& fields) {
+    for (Field f : fields) {
+        if (_column_map.count(f) == 0) continue;
+        ValidateAttribute(f, *_fields.FieldValue(_column_map, f, tokens));
+    }
+}
+
+void TS_Thesaurus::ValidateAttribute(const Field& field, TS_UString value) {
+    value.trim();
+    if (value.isEmpty()) return;
+    const auto it = TS_AttributeProfile::_attributes.find(field);
+    if (it == TS_AttributeProfile::_attributes.end() || it->second == nullptr) return;
+    const std::vector<TS_UString>& valid = it->second->ValidValues();
+    if (valid.empty()) return;
+    for (const TS_UString& v : valid)
+        if (value.caseCompare(v, U_FOLD_CASE_DEFAULT) == 0) return;
+    HV_LogLine() << "Token (" << static_cast<unsigned>(field) << ") = " << value << " --  valid values for "
+                        << *it->second << std::endl;
+}
+
+void TS_Thesaurus::CreateThesaurusEntry(std::vector<TS_UString*>& tokens) {
+    const TS_Ontology::Ontology_e ontology =
+        TS_Ontology::Ontology(*_fields.FieldValue(_column_map, TS_ThesaurusFields::TF_META_ONTOLOGY, tokens));
+    const TS_UString& nodeType = *_fields.FieldValue(_column_map, TS_ThesaurusFields::TF_NODE_TYPE, tokens);
+    TS_ThesaurusEntry* entry = nullptr;
+    if (nodeType == g_uc_node_type_specific && ontology <= TS_Ontology::EVENT)
+        entry = new TS_ProperNameThesaurusEntry(_type, false);
+    else
+        entry = new TS_ThesaurusEntryA(_type, false);
+    try {
+        CreateThesaurusEntry(entry, tokens);
+    } catch (...) {
+        // Free the entry unless it already went into the table (only an
+        // entry with tokens can have).
+        bool stored = false;
+        if (!entry->ConceptFrom().Elements().empty()) {
+            const auto range = _entries.equal_range(entry);
+            for (auto it = range.first; it != range.second && !stored; ++it) stored = *it == entry;
+        }
+        if (!stored) delete entry;
+        throw;
+    }
+}
+
+bool TS_Thesaurus::CreateThesaurusEntry(TS_ThesaurusEntry* entry, std::vector<TS_UString*>& tokens) {
+    entry->SetType(_type);
+    entry->SetFile(_current_file);
+    const TS_UString& fromCell = *_fields.FieldValue(_column_map, _concept_from_columns.at(0), tokens);
+    TS_UString phrase(fromCell);
+    RemoveQuotes(phrase);
+    if (phrase.isEmpty()) throw TS_Exception(__LINE__, __FILE__, "Concept From is Empty!");
+    TS_Element::FreePtrVec(entry->ConceptFrom().Elements());
+    TS_TextParser::SymbolSeparator(phrase, entry->ConceptFrom().Elements(), false, false, RemovePossessives(), false);
+    const TS_UString& toCell = *_fields.FieldValue(_column_map, _concept_to_columns.at(0), tokens);
+    entry->ConceptTo().Text() = toCell.isEmpty() ? fromCell : toCell;
+    SetOntology(tokens, *entry);
+    StoreAttributes(*entry, tokens);
+    AddThesaurusEntry(entry);
+    CreateDerivedThesaurusEntries(*entry);
+    return true;
+}
+
+void TS_Thesaurus::SetOntology(std::vector<TS_UString*>& tokens, TS_ThesaurusEntry& entry) {
+    entry.Ontology() =
+        TS_Ontology(TS_Ontology::Ontology(*_fields.FieldValue(_column_map, TS_ThesaurusFields::TF_META_ONTOLOGY, tokens)));
+}
+
+void TS_Thesaurus::StoreAttributes(TS_ThesaurusEntry& entry, std::vector<TS_UString*>& tokens) {
+    StoreAttributes(entry, tokens, TS_AttributeProfile::_fields);
+}
+
+void TS_Thesaurus::StoreAttributes(TS_ThesaurusEntry& entry, std::vector<TS_UString*>& tokens,
+                                   const std::vector<Field>& fields) {
+    for (Field field : fields) {
+        // A column the file does not have is skipped (as its lookup would fail).
+        if (_column_map.count(field) == 0) continue;
+        try {
+            TS_UString& cell = *_fields.FieldValue(_column_map, field, tokens);
+            cell.trim();
+            if (cell.isEmpty()) continue;
+            if (field == TS_ThesaurusFields::TF_ACRONYM) {
+                TS_UString copy(cell);
+                bool value = false;
+                if (copy.ToBool(value))
+                    entry.SetAcronym(value);
+                else
+                    HV_LogLine() << cell << " is not a valid acronym field value" << std::endl;
+            } else if (field == TS_ThesaurusFields::TF_NODE_TYPE) {
+                entry.NodeType() = TS_NodeType(TS_NodeType::NodeType(cell));
+            } else {
+                entry.AddAttribute(field, cell);
+                if (field == TS_ThesaurusFields::TF_FIRST_NAME)
+                    TS_Settings::_agthes.CreateFirstNameThesaurusEntry(cell);
+                else if (field == TS_ThesaurusFields::TF_LAST_NAME)
+                    TS_Settings::_agthes.CreateLastNameThesaurusEntry(cell);
+                else if (field == TS_ThesaurusFields::TF_AFFECT_MEAN)
+                    entry.SetAffectMean(LeadingNumber(cell));
+            }
+        } catch (const TS_Exception&) {
+            // One field's problem leaves the others to be read.
+        }
+    }
+}
+
+void TS_Thesaurus::AddThesaurusEntry(TS_ThesaurusEntry* entry) {
+    if (entry == nullptr) throw TS_Exception(__LINE__, __FILE__, "Cannot add null entries to thesaurus");
+    // The table is keyed by the first token: an entry needs one.
+    if (entry->ConceptFrom().Elements().empty())
+        throw TS_Exception(__LINE__, __FILE__, "Cannot add an entry without concept from tokens to thesaurus");
+    if (entry->AffectMean() > 1.0 || entry->AffectMean() < -1.0) entry->SetAffectMean(0.0);
+    _entries.insert(entry);
+}
+
+void TS_Thesaurus::RethrowAs(const char* context, bool renameHVExceptions) {
+    try {
+        throw;
+    } catch (const TS_Exception& e) {
+        HV_LogLine() << e;
+        throw TS_Exception(__LINE__, __FILE__, "%s", context);
+    } catch (const HV_Exception& e) {
+        if (!renameHVExceptions) throw;
+        HV_LogLine() << e;
+        throw HV_Exception(__LINE__, __FILE__, "%s", context);
+    } catch (const std::exception& e) {
+        throw TS_Exception(__LINE__, __FILE__, "STD Exceptipon %s", e.what());
+    } catch (...) {
+        throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+}
+
+void TS_Thesaurus::TitleCase(TS_UString& text) {
+    thread_local std::unique_ptr<icu::BreakIterator> words = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status));
+        if (U_FAILURE(status)) it.reset();
+        return it;
+    }();
+    text.toTitle(words.get());
+}
+
+void TS_Thesaurus::RemoveQuotes(TS_UString& text) {
+    const int32_t n = text.length();
+    if (n > 4 && text.charAt(0) == u'"' && text.charAt(1) == u'\'' && text.charAt(n - 2) == u'\'' &&
+        text.charAt(n - 1) == u'"') {
+        text.truncate(n - 2);
+        text.remove(0, 2);
+    } else if (n >= 3 && text.charAt(0) == u'"' && text.charAt(n - 1) == u'"') {
+        text.truncate(n - 1);
+        text.remove(0, 1);
+    }
+}
+
+// ---------------------------------------------------------------- derived entries
+
+void TS_Thesaurus::CreateDerivedThesaurusEntries(TS_ThesaurusEntry& entry) {
+    try {
+        if (entry.HasValidAttributes() && entry.NodeType().Value() == TS_NodeType::SPECIFIC) {
+            switch (entry.Ontology().Type()) {
+                case TS_Ontology::ORGANIZATION:
+                case TS_Ontology::LOCATION:
+                case TS_Ontology::EVENT:
+                    ConvertProperNameConceptTo(entry);
+                    if (TS_Settings::_enable_case_sensitive_thesaurus && TS_Settings::_enable_proper_name_permutations)
+                        CreateProperNameDerivitives(entry);
+                    break;
+                case TS_Ontology::AGENT:
+                    if (TS_Settings::_enable_proper_name_permutations) CreateFNLNDerivatives(entry);
+                    break;
+                default:
+                    break;
+            }
+        }
+        const TS_UString phrase = entry.ConceptFrom().ConceptString();
+        if (phrase.length() > 1 && phrase.charAt(0) == u'@') {
+            TS_UString handle(phrase.tempSubString(1));
+            CreateThesaurusConceptFromThesuarusEntry(handle, entry);
+        }
+    } catch (const TS_Exception&) {
+    }
+}
+
+void TS_Thesaurus::CreateFNLNDerivatives(TS_ThesaurusEntry& entry) {
+    try {
+        const TS_UString first = entry.Attributes().Attribute(TS_ThesaurusFields::TF_FIRST_NAME).Value();
+        const TS_UString last = entry.Attributes().Attribute(TS_ThesaurusFields::TF_LAST_NAME).Value();
+        TS_UString a = last + " " + first;
+        CreateAllCaseEntries(a, entry);
+        TS_UString b = last + "," + first;
+        CreateAllCaseEntries(b, entry);
+        TS_UString c = last + ", " + first;
+        CreateThesaurusConceptFromThesuarusEntry(c, entry);
+        TS_UString d = last + " " + first + " " + last;
+        CreateAllCaseEntries(d, entry);
+    } catch (const TS_Exception&) {
+    }
+}
+
+void TS_Thesaurus::CreateAllCaseEntries(TS_UString& text, TS_ThesaurusEntry& entry) {
+    try {
+        CreateThesaurusConceptFromThesuarusEntry(text, entry);
+        if (!TS_Settings::_enable_case_sensitive_thesaurus) return;
+        TS_UString upper(text);
+        upper.toUpper();
+        CreateThesaurusConceptFromThesuarusEntry(upper, entry);
+        TS_UString lower(text);
+        lower.toLower();
+        CreateThesaurusConceptFromThesuarusEntry(lower, entry);
+        TS_UString title(lower);
+        TitleCase(title);
+        CreateThesaurusConceptFromThesuarusEntry(title, entry);
+        text = title;
+    } catch (const TS_Exception&) {
+    }
+}
+
+void TS_Thesaurus::ConvertProperNameConceptTo(TS_ThesaurusEntry& entry) {
+    try {
+        entry.ConceptTo().Text().MakeConceptToTitleCase();
+    } catch (const TS_Exception&) {
+    }
+}
+
+void TS_Thesaurus::CreateProperNameDerivitives(TS_ThesaurusEntry& entry) {
+    try {
+        const std::vector<TS_Element*>& own = entry.ConceptFrom().Elements();
+        for (int form = 0; form < 3; ++form) {
+            std::vector<TS_Element*> copy;
+            TS_Element::CopyElementVector(copy, own);
+            for (std::size_t i = 0; i < copy.size(); ++i) {
+                if (copy[i]->Space()) {
+                    copy[i]->SetFlags(own[i]->Flags());
+                    continue;
+                }
+                TS_UString text(own[i]->Text());
+                if (form == 0) text.toLower();
+                else if (form == 1) text.toUpper();
+                else TitleCase(text);
+                // The copy keeps the source's marks; whether it owns a
+                // lower-case copy is its own business.
+                copy[i]->SetText(text);
+                const std::uint32_t owns = copy[i]->Flags() & TS_Element::OwnsLowerFlag;
+                copy[i]->SetFlags(owns | (own[i]->Flags() & ~TS_Element::OwnsLowerFlag));
+            }
+            if (!(copy == own)) {
+                std::unique_ptr<TS_ThesaurusEntryCF> alias(new TS_ThesaurusEntryCF(entry, TS_Language::TL_ENGLISH));
+                alias->ConceptFrom().Elements().swap(copy);
+                AddThesaurusEntry(alias.get());
+                alias.release();
+            }
+            TS_Element::FreePtrVec(copy);
+        }
+    } catch (const TS_Exception&) {
+    }
+}
+
+void TS_Thesaurus::CreateThesaurusConceptFromThesuarusEntry(TS_UString& text, TS_ThesaurusEntry& parent) {
+    std::unique_ptr<TS_ThesaurusEntryCF> alias(new TS_ThesaurusEntryCF(parent, TS_Language::TL_ENGLISH));
+    TS_TextParser::SymbolSeparator(text, alias->ConceptFrom().Elements(), false, false, false, false);
+    AddThesaurusEntry(alias.get());
+    alias.release();
+}
+
+// ---------------------------------------------------------------- matching
+
+TS_UString TS_Thesaurus::TextEntryText(const TS_TextEntry& entry) { return entry.Element()->Text(); }
+
+void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
+    std::vector<TS_ThesaurusEntry*> candidates;
+    unsigned match = kNoMatch;
+    for (unsigned position = 0; position < entries.size(); ++position) {
+        try {
+            TS_TextEntry& current = *entries[position];
+            const TS_Element& element = *current.Element();
+            if (element.Space() || element.HasFlag(TS_Element::WhiteSpaceFlag) || current.HasFlag(kSkipMask)) continue;
+
+            const unsigned end = IsNewAgentSpecificEntry(position, entries);
+            if (end != kNoMatch) {
+                if (TS_ThesaurusEntry* handle = AddNewAgentSpecific(position, end, entries)) {
+                    FoundMatch(engine, entries, position, *handle);
+                    continue;
+                }
+            }
+
+            HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
+            const TS_UString word = TextEntryText(current);
+            TS_TextSearch::BuildMatchList(engine, candidates, word, _entries);
+            FindMatch(entries, position, candidates, match);
+            FindCaseModifiedMatch(engine, entries, position, candidates, match);
+            if (match == kNoMatch) {
+                const TS_UString lower = element.LCText();
+                FindNonPluralMatch(engine, lower, position, entries, candidates, match);
+                if (match == kNoMatch) FindNonPossessiveMatch(engine, lower, position, entries, candidates, match);
+            }
+            if (match != kNoMatch) FoundMatch(engine, entries, position, *candidates.at(match));
+            match = kNoMatch;
+            candidates.clear();
+        } catch (...) {
+            RethrowAs("Thesaurus Apply", true);
+        }
+    }
+}
+
+void TS_Thesaurus::FindMatch(std::vector<TS_TextEntry*>& entries, unsigned position,
+                             std::vector<TS_ThesaurusEntry*>& candidates, unsigned& match) {
+    try {
+        TS_TextSearch::FindMatch(entries, position, candidates, match);
+    } catch (...) {
+        RethrowAs("Thesaurus find match", false);
+    }
+}
+
+void TS_Thesaurus::FindCaseModifiedMatch(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, unsigned position,
+                                         std::vector<TS_ThesaurusEntry*>& candidates, unsigned& match) {
+    if (TS_Settings::_enable_case_sensitive_thesaurus || match != kNoMatch) return;
+    const TS_Element& element = *entries.at(position)->Element();
+    TS_UString title(element.Text());
+    TitleCase(title);
+    FindModifiedMatch(engine, title, position, entries, candidates, match, false);
+    if (match == kNoMatch && element.LCText() != element.Text()) {
+        TS_UString lower(element.LCText());
+        FindModifiedMatch(engine, lower, position, entries, candidates, match, false);
+    }
+}
+
+void TS_Thesaurus::FindNonPluralMatch(TS_Engine& engine, const TS_UString& word, unsigned position,
+                                      std::vector<TS_TextEntry*>& entries, std::vector<TS_ThesaurusEntry*>& candidates,
+                                      unsigned& match) {
+    TS_UString singular(word);
+    if (singular.endsWith(kIes)) {
+        singular.truncate(singular.length() - 3);
+        singular += kY;
+    } else if (singular.endsWith(kS)) {
+        singular.truncate(singular.length() - 1);
+    } else {
+        return;
+    }
+    FindModifiedMatch(engine, singular, position, entries, candidates, match, true);
+}
+
+void TS_Thesaurus::FindNonPossessiveMatch(TS_Engine& engine, const TS_UString& word, unsigned position,
+                                          std::vector<TS_TextEntry*>& entries,
+                                          std::vector<TS_ThesaurusEntry*>& candidates, unsigned& match) {
+    if (!word.endsWith(kPossessive)) return;
+    TS_UString plain(word);
+    plain.truncate(plain.length() - 2);
+    FindModifiedMatch(engine, plain, position, entries, candidates, match, false);
+}
+
+void TS_Thesaurus::FindModifiedMatch(TS_Engine& engine, TS_UString& word, unsigned position,
+                                     std::vector<TS_TextEntry*>& entries, std::vector<TS_ThesaurusEntry*>& candidates,
+                                     unsigned& match, bool removeSpecifics) {
+    TS_EntryElement element(word);
+    TS_TextEntry modified(element, TS_Ontology());
+    TS_TextSearch::BuildMatchList(engine, candidates, word, _entries);
+    if (removeSpecifics && !candidates.empty()) RemoveSpecifics(candidates);
+    if (candidates.empty()) return;
+    TS_TextEntry*& slot = entries.at(position);
+    TS_TextEntry* real = slot;
+    // The real entry goes back on every path, a throwing match included.
+    struct Restore {
+        TS_TextEntry*& slot;
+        TS_TextEntry* real;
+        ~Restore() { slot = real; }
+    } restore{slot, real};
+    slot = &modified;
+    FindMatch(entries, position, candidates, match);
+}
+
+void TS_Thesaurus::RemoveSpecifics(std::vector<TS_ThesaurusEntry*>& candidates) {
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [](const TS_ThesaurusEntry* e) { return e->NodeType().Value() == TS_NodeType::SPECIFIC; }),
+                     candidates.end());
+}
+
+void TS_Thesaurus::FoundMatch(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, unsigned position,
+                              TS_ThesaurusEntry& entry) {
+    try {
+        TS_TextEntry& first = *entries.at(position);
+        TS_Stats& stats = engine.Stats();
+        switch (entry.Type()) {
+            case TS_UNIVERSAL_THESAURUS:
+            case TS_TRANSLATION_THESAURUS:
+                first.UniversalThesaurusReplace(&entry);
+                ++stats.NUTReplacements;
+                break;
+            case TS_MODULATOR_THESAURUS:
+                first.ModulatorThesaurusReplace(&entry);
+                ++stats.NModulatorReplacements;
+                break;
+            case TS_CONNECTOR_THESAURUS:
+                first.ConnectorThesaurusReplace(&entry);
+                ++stats.NConnectorReplacements;
+                break;
+            case TS_EMOTICON_THESAURUS:
+                break;
+            case TS_EMOJI_THESAURUS:
+                first.EmojiThesaurusReplace(&entry);
+                ++stats.NEmojiReplacements;
+                break;
+            case TS_NEGATION_THESAURUS:
+                first.NegationThesaurusReplace(&entry);
+                ++stats.NNegationReplacements;
+                break;
+            case TS_ABSOLUTIST_THESAURUS:
+            case TS_ABUSIVE_THESAURUS:
+            case TS_EXCLUSIVE_THESAURUS:
+                first.UniversalThesaurusReplace(&entry);
+                break;
+            default:
+                first.DomainThesaurusReplace(&entry);
+                ++stats.NDTReplacements;
+                break;
+        }
+        std::uint32_t absorbed = 0;
+        switch (_type) {
+            case TS_UNIVERSAL_THESAURUS:
+            case TS_TRANSLATION_THESAURUS: absorbed = TS_TextEntry::UniversalRemovedFlag; break;
+            case TS_DOMAIN_THESAURUS: absorbed = TS_TextEntry::DomainRemovedFlag; break;
+            case TS_MODULATOR_THESAURUS: absorbed = TS_TextEntry::ModulatorRemovedFlag; break;
+            case TS_CONNECTOR_THESAURUS: absorbed = TS_TextEntry::ConnectorRemovedFlag; break;
+            case TS_EMOTICON_THESAURUS: absorbed = TS_TextEntry::EmoticonRemovedFlag; break;
+            case TS_EMOJI_THESAURUS: absorbed = TS_TextEntry::EmojiRemovedFlag; break;
+            case TS_NEGATION_THESAURUS: absorbed = TS_TextEntry::NegationRemovedFlag; break;
+            default: break;
+        }
+        const std::size_t n = entry.ConceptFrom().Elements().size();
+        for (std::size_t k = 1; k < n; ++k) {
+            TS_TextEntry* further = entries.at(position + k);
+            if (absorbed != 0) further->SetFlag(absorbed);
+        }
+    } catch (...) {
+        RethrowAs("Thesaurus find match", true);
+    }
+}
+
+TS_ThesaurusEntry* TS_Thesaurus::AlreadyContains(TS_ThesaurusEntry& entry) {
+    const auto it = _entries.find(&entry);
+    return it == _entries.end() ? nullptr : *it;
+}
+
+unsigned TS_Thesaurus::IsNewAgentSpecificEntry(unsigned position, std::vector<TS_TextEntry*>& entries) {
+    if (_type != TS_UNIVERSAL_THESAURUS || position >= entries.size()) return kNoMatch;
+    if (entries[position]->Element()->Text().length() == 1) return kNoMatch;
+    if (!TS_Settings::_add_twitter_handles_as_agents) return kNoMatch;
+    const TS_UString word = TextEntryText(*entries[position]);
+    if (!word.startsWith(g_twitter_handle_indicator)) return kNoMatch;
+    TS_ThesaurusEntryA probe;
+    probe.ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
+    HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
+    const auto range = _entries.equal_range(&probe);
+    for (auto it = range.first; it != range.second; ++it)
+        if ((*it)->ConceptFrom().Elements() == probe.ConceptFrom().Elements()) return kNoMatch;
+    return position + 1;
+}
+
+TS_ThesaurusEntry* TS_Thesaurus::AddNewAgentSpecific(unsigned first, unsigned end, std::vector<TS_TextEntry*>& entries) {
+    if (first >= end) return nullptr;
+    try {
+        std::unique_ptr<TS_ProperNameThesaurusEntry> entry(new TS_ProperNameThesaurusEntry(_type, false));
+        entry->SetLanguage(TS_Language::TL_ENGLISH);
+        TS_UString conceptTo;
+        for (unsigned p = first; p < end; ++p) {
+            const TS_UString word = TextEntryText(*entries.at(p));
+            entry->ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
+            if (p > first) conceptTo += kUnderscore;
+            conceptTo += word;
+        }
+        entry->ConceptTo().Text() = conceptTo;
+        entry->NodeType() = TS_NodeType(TS_NodeType::SPECIFIC);
+        entry->Ontology() = TS_Ontology(TS_Ontology::AGENT);
+        HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
+        entry->SetFile(_files.empty() ? nullptr : _files.front());
+        AddThesaurusEntry(entry.get());
+        return entry.release();
+    } catch (...) {
+        RethrowAs("Thesaurus AddNewAgentSpecific", false);
+    }
+}
+
+}  // namespace halvorn

@@ -1,0 +1,109 @@
+#include "tessarin/thesauri/ts_translation_delete_list.h"
+
+#include <iostream>
+
+#include "hv_utils/hv_logger.h"
+#include "hv_utils/hv_timer.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/settings/ts_support_lines.h"
+#include "tessarin/language/ts_tokenizer.h"
+#include "tessarin/common/ts_unicode_constants.h"
+
+namespace halvorn {
+
+using Field = TS_ThesaurusFields::TS_ThesaurusField;
+
+TS_TranslationDeleteList::TS_TranslationDeleteList(const HV_String& path, TS_DeleteListType type, bool encrypted,
+                                                   const std::vector<HV_String>& columns)
+    : TS_DeleteList(path, type, encrypted) {
+    for (const HV_String& name : columns) {
+        TS_UString text(name.c_str());
+        text.toLower();
+        _pending_columns.push_back(TS_ThesaurusFields::ConvertToThesaurusField(text));
+    }
+}
+
+void TS_TranslationDeleteList::ParseEntries(const TS_UString& text, bool lower) {
+    std::cout << text.length() << std::endl;
+    HV_Timer timer;
+    timer.Start();
+    TS_UString header = TS_SupportLines::FirstLine(text);
+    header.toLower();
+    const unsigned n = TS_ThesaurusFields::CountFields(header);
+    header.trim();
+    std::vector<TS_UString*> cells;
+    for (unsigned i = 0; i < n; ++i) cells.push_back(new TS_UString());
+    const std::vector<TS_UString> noContainers;
+    TS_ThesaurusFields fields;
+    try {
+        TS_SupportLines::SplitCells(header, cells, g_uc_thes_sep, noContainers);
+        std::map<Field, unsigned> columns;
+        TS_ThesaurusFields::MapFields(cells, columns);
+        _column_map = columns;
+        // A configured column the file lacks fails before any phrase is added.
+        for (Field column : _pending_columns) fields.FieldValue(_column_map, column, cells);
+        TS_SupportLines::ForEachLine(text, 1, [&](TS_UString& line, unsigned) {
+            line.trim();
+            if (line.isEmpty()) return;
+            if (lower) line.toLower();
+            TS_SupportLines::SplitCells(line, cells, g_uc_thes_sep, noContainers);
+            for (Field column : _pending_columns) {
+                TS_UString cell(*fields.FieldValue(_column_map, column, cells));
+                cell.trim();
+                if (cell.isEmpty()) continue;
+                auto* phrase = new std::vector<TS_Element*>();
+                try {
+                    TS_TextParser::SymbolSeparator(cell, *phrase, false, false, true, false);
+                } catch (...) {
+                    TS_Element::FreePtrVec(*phrase);
+                    delete phrase;
+                    throw;
+                }
+                AddPhrase(phrase);
+            }
+        });
+    } catch (...) {
+        TS_SupportLines::DeleteCells(cells);
+        throw;
+    }
+    TS_SupportLines::DeleteCells(cells);
+    _loaded_columns.insert(_loaded_columns.end(), _pending_columns.begin(), _pending_columns.end());
+    _pending_columns.clear();
+    HV_LogLine() << "Parse TranslationDeleteList: " << timer.Elapsed() << " seconds" << std::endl;
+}
+
+void TS_TranslationDeleteList::LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
+    HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
+    _pending_columns.clear();
+    HV_LogLine log;
+    for (TS_Language::TS_Language_e language : languages) {
+        const Field column = TS_Language::_lang_to_field.at(language);
+        bool known = _unavailable.count(column) != 0;
+        for (Field f : _loaded_columns) known = known || f == column;
+        for (Field f : _pending_columns) known = known || f == column;
+        if (known) continue;
+        if (!_column_map.empty() && _column_map.count(column) == 0) {
+            log << _path << " has no column for " << TS_Language::LangString(language) << std::endl;
+            _unavailable.insert(column);
+            continue;
+        }
+        _pending_columns.push_back(column);
+        log << "Loading new delete column:" << TS_ThesaurusFields::ConvertFieldToString(column) << std::endl;
+    }
+    if (_pending_columns.empty()) return;
+    try {
+        Load(true);
+    } catch (...) {
+        _pending_columns.clear();
+        throw;
+    }
+}
+
+TS_TranslationDeleteThesaurus::TS_TranslationDeleteThesaurus(const TS_ThesaurusType& type, const HV_String& path,
+                                                             bool encrypted, const std::vector<HV_String>& conceptTo,
+                                                             const std::vector<HV_String>& conceptFrom)
+    : _thesaurus(type, path, encrypted, conceptTo, conceptFrom, true) {}
+
+void TS_TranslationDeleteThesaurus::Load(bool lock) { _thesaurus.Load(lock); }
+
+}  // namespace halvorn

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "encryptor/ts_encryptor.h"
+#include "hv_utils/hv_file.h"
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/common/ts_ufile_loader.h"
+#include "tessarin/common/ts_unicode_converter.h"
+#include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_hex.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+
+using namespace halvorn;
+using halvorn::test::FromHex;
+using halvorn::test::Hex;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+using test_support::ScratchDirectory;
+
+namespace {
+
+std::string Utf8(const TS_UString& text) { return static_cast<std::string>(text); }
+
+TEST(TSUFileLoader, WholeFileDecoding) {
+    ScratchDirectory dir("ts_loader");
+    const std::string text = "conceptfrom\tconceptto\nd\xC3\xA9j\xC3\xA0 vu\n";
+    dir.write("plain.txt", text);
+    dir.write("bom.txt", "\xEF\xBB\xBF" + text);
+    dir.write("latin1.txt", std::string("caf\xE9!", 5));
+    dir.write("zero.txt", std::string("abc\0def", 7));
+    dir.write("utf16.txt", std::string("\xFF\xFE" "a\0b\0", 6));
+
+    TS_UString plain, bom;
+    TS_UFileLoader::Load(dir.file("plain.txt"), plain, false);
+    TS_UFileLoader::Load(dir.file("bom.txt"), bom, false);
+    EXPECT_EQ(Utf8(plain), text);
+    EXPECT_EQ(plain, bom);
+
+    TS_UString latin;
+    TS_UFileLoader::Load(dir.file("latin1.txt"), latin, false);
+    EXPECT_EQ(latin, TS_UString("caf\xEF\xBF\xBD!"));  // U+FFFD in place of E9
+
+    {
+        LogCapture log;
+        TS_UString cut;
+        TS_UFileLoader::Load(dir.file("zero.txt"), cut, false);
+        EXPECT_EQ(Utf8(cut), "abc");
+        EXPECT_NE(log.Text().find(dir.file("zero.txt") + ": a zero byte at offset 3 ends the text"),
+                  std::string::npos)
+            << log.Text();
+    }
+
+    const std::string refused = MessageOf([&] {
+        TS_UString t;
+        TS_UFileLoader::Load(dir.file("utf16.txt"), t, false);
+    });
+    EXPECT_NE(refused.find(dir.file("utf16.txt")), std::string::npos) << refused;
+    EXPECT_NE(refused.find("UTF-16LE byte-order mark"), std::string::npos) << refused;
+}
+
+TEST(TSUFileLoader, EmptyFileLeavesTheTarget) {
+    ScratchDirectory dir("ts_loader");
+    dir.write("empty.txt", "");
+    LogCapture log;
+    TS_UString target("kept");
+    TS_UFileLoader::Load(dir.file("empty.txt"), target, false);
+    EXPECT_EQ(Utf8(target), "kept");
+    EXPECT_NE(log.Text().find(dir.file("empty.txt") + " is empty\n"), std::string::npos);
+}
+
+// A sparse file of 2^31 bytes costs no disk space and is refused unread.
+TEST(TSUFileLoader, FilesBeyondTheConversionLimitAreRefused) {
+    ScratchDirectory dir("ts_loader");
+    dir.write("huge.txt", "");
+    if (::truncate(dir.file("huge.txt").c_str(), static_cast<off_t>(1) << 31) != 0) GTEST_SKIP();
+    LogCapture log;
+    const std::string msg = MessageOf([&] {
+        TS_UString t;
+        TS_UFileLoader::Load(dir.file("huge.txt"), t, false);
+    });
+    EXPECT_NE(msg.find(dir.file("huge.txt") + " is larger than 2147483647 bytes"), std::string::npos) << msg;
+}
+
+TEST(TSUFileLoader, MissingFileFailsInTheFileClass) {
+    const std::string msg = MessageOf([] {
+        TS_UString t;
+        TS_UFileLoader::Load(HV_String("/nonexistent/dir/file.txt"), t, false);
+    });
+    EXPECT_EQ(msg.rfind("Failed to open file /nonexistent/dir/file.txt good=", 0), 0u) << msg;
+}
+
+TEST(TSUFileLoader, LineByLine) {
+    ScratchDirectory dir("ts_loader");
+    const std::string longLine(70000, 'x');
+    dir.write("lines.txt", longLine + "\nsecond\r\n\nlast");
+    HV_File file(dir.file("lines.txt"), HV_File::HV_READ, true);
+    TS_UString line;
+    TS_UFileLoader::LoadLine(file, line, 65536);
+    EXPECT_EQ(line.length(), 70000);
+    TS_UFileLoader::LoadLine(file, line, 65536);
+    EXPECT_EQ(Utf8(line), "second\r");  // the carriage return stays
+    TS_UFileLoader::LoadLine(file, line, 65536);
+    EXPECT_EQ(Utf8(line), "");
+    TS_UFileLoader::LoadLine(file, line, 65536);
+    EXPECT_EQ(Utf8(line), "last");
+    LogCapture log;
+    const std::string msg = MessageOf([&] { TS_UFileLoader::LoadLine(file, line, 65536); });
+    EXPECT_EQ(msg, "<TESSARIN ERROR>:0 bytes Read. Load Line Failure \n");
+    EXPECT_NE(log.Text().find("Failed to read a line from " + dir.file("lines.txt") + "\n"), std::string::npos);
+}
+
+TEST(TSUFileLoader, LineBound) {
+    ScratchDirectory dir("ts_loader");
+    const std::string hundred(100, 'a');
+    dir.write("fits.txt", hundred + "\nnext\n");
+    dir.write("long.txt", "first\n" + hundred + "b\n");
+    dir.write("nolf.txt", hundred + "b");
+
+    HV_File fits(dir.file("fits.txt"), HV_File::HV_READ, true);
+    TS_UString line;
+    char buffer[8];
+    TS_UFileLoader::LoadLine(fits, line, buffer, sizeof buffer, 100);
+    EXPECT_EQ(Utf8(line), hundred);
+    TS_UFileLoader::LoadLine(fits, line, buffer, sizeof buffer, 100);
+    EXPECT_EQ(Utf8(line), "next");
+    EXPECT_STREQ(buffer, "next");
+
+    for (const char* name : {"long.txt", "nolf.txt"}) {
+        HV_File file(dir.file(name), HV_File::HV_READ, true);
+        if (std::string(name) == "long.txt") TS_UFileLoader::LoadLine(file, line, 16, 100);
+        bool typed = false;
+        std::string msg;
+        try {
+            TS_UFileLoader::LoadLine(file, line, 16, 100);
+        } catch (const TS_LineTooLongException& e) {
+            typed = true;
+            msg = e.FormattedDescription();
+        }
+        EXPECT_TRUE(typed) << name;
+        EXPECT_NE(msg.find(dir.file(name)), std::string::npos) << msg;
+        EXPECT_NE(msg.find("longer than 100 bytes"), std::string::npos) << msg;
+        const std::string offset = std::string(name) == "long.txt" ? "offset 6 " : "offset 0 ";
+        EXPECT_NE(msg.find(offset), std::string::npos) << msg;
+        // Nothing of the long line is delivered afterwards either.
+        LogCapture log;
+        EXPECT_THROW(TS_UFileLoader::LoadLine(file, line, 16, 100), TS_Exception);
+    }
+}
+
+// Encrypted fixtures are made at test time with the ts_encrypt tool.
+class TSUFileLoaderEncrypted : public ::testing::Test {
+protected:
+    static constexpr const char* kKey = "00112233445566778899AABBCCDDEEFF";
+    static constexpr const char* kIV = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+
+    void SetUp() override {
+        ::setenv("TESSARIN_KEY", kKey, 1);
+        ::setenv("TESSARIN_IV", kIV, 1);
+        TS_Encryptor::ReadKeySettings();
+    }
+    void TearDown() override {
+        ::unsetenv("TESSARIN_KEY");
+        ::unsetenv("TESSARIN_IV");
+        TS_Encryptor::ReadKeySettings();
+    }
+};
+
+TEST_F(TSUFileLoaderEncrypted, RoundTripThroughTheTool) {
+    ScratchDirectory dir("ts_loader");
+    const std::string text = "conceptfrom\tconceptto\tmetaontology\tnodetype\nNew York\tnew_york\tlocation\tspecific\n"
+                             "\xE2\x82\xAC euro sign and more text beyond one block\n";
+    dir.write("plain.txt", text);
+    const auto run = test_support::runProcess(TS_ENCRYPT_PATH, {"encrypt", "plain.txt", "plain.txt.enc"},
+                                              dir.path.string());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(dir.read("plain.txt.enc").size(), text.size());
+    ASSERT_NE(dir.read("plain.txt.enc"), text);
+
+    LogCapture log;
+    TS_UString decrypted;
+    TS_UFileLoader::Load(dir.file("plain.txt.enc"), decrypted, true);
+    EXPECT_EQ(Utf8(decrypted), text);
+    EXPECT_EQ(log.Text().find(kKey), std::string::npos);
+    EXPECT_EQ(log.Text().find(kIV), std::string::npos);
+    EXPECT_NE(log.Text().find("UnEncrypting Unicode file: " + dir.file("plain.txt.enc")), std::string::npos);
+
+    // Not decrypted: the ciphertext decoded as UTF-8, without an error.
+    TS_UString raw;
+    TS_UFileLoader::Load(dir.file("plain.txt.enc"), raw, false);
+    const std::string cipher = dir.read("plain.txt.enc");
+    TS_UString decoded;
+    TS_UnicodeConverter::ConvertToUnicode(decoded, cipher.data(), static_cast<unsigned>(cipher.size()));
+    EXPECT_EQ(raw, decoded);
+    EXPECT_NE(Utf8(raw), text);
+
+    // The tool decrypts back to the plain bytes.
+    const auto back = test_support::runProcess(TS_ENCRYPT_PATH, {"decrypt", "plain.txt.enc", "back.txt"},
+                                               dir.path.string());
+    ASSERT_EQ(back.status, 0) << back.errors;
+    EXPECT_EQ(dir.read("back.txt"), text);
+
+    // IV characters after the 16th change nothing.
+    ::setenv("TESSARIN_IV", (std::string(kIV).substr(0, 16) + "something else").c_str(), 1);
+    TS_Encryptor::ReadKeySettings();
+    TS_UString again;
+    TS_UFileLoader::Load(dir.file("plain.txt.enc"), again, true);
+    EXPECT_EQ(Utf8(again), text);
+}
+
+TEST_F(TSUFileLoaderEncrypted, MissingSettingNamesFileAndVariable) {
+    ScratchDirectory dir("ts_loader");
+    dir.write("x.enc", "0123456789");
+    for (const char* variable : {"TESSARIN_KEY", "TESSARIN_IV"}) {
+        SetUp();
+        ::unsetenv(variable);
+        TS_Encryptor::ReadKeySettings();
+        LogCapture log;
+        const std::string msg = MessageOf([&] {
+            TS_UString t;
+            TS_UFileLoader::Load(dir.file("x.enc"), t, true);
+        });
+        EXPECT_NE(msg.find(dir.file("x.enc")), std::string::npos) << msg;
+        EXPECT_NE(msg.find(std::string("the setting ") + variable + " is not set"), std::string::npos) << msg;
+    }
+    // The tool refuses to run without its settings.
+    const auto run = test_support::runProcess(TS_ENCRYPT_PATH, {"encrypt", "x.enc", "y.enc"}, dir.path.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(dir.exists("y.enc"));
+}
+
+TEST(TSUnicodeConverter, DetectCharacterSetReportsTheMark) {
+    int sig = -1;
+    const std::string bom = "\xEF\xBB\xBFhello world";
+    EXPECT_EQ(TS_UnicodeConverter::DetectCharacterSet(bom.data(), static_cast<unsigned>(bom.size()), sig), "UTF-8");
+    EXPECT_EQ(sig, 3);
+    const std::string plain = "hello world";
+    TS_UnicodeConverter::DetectCharacterSet(plain.data(), static_cast<unsigned>(plain.size()), sig);
+    EXPECT_EQ(sig, 0);
+}
+
+// The bad sequences are counted as Python's "replace" decoding counts the
+// U+FFFD it puts in their place; good multi-byte sequences apart.
+TEST(TSUnicodeConverter, Utf8TallyCountsAsADecoderReplaces) {
+    const struct Case {
+        std::string bytes;
+        std::uint64_t multibyte;
+    } cases[] = {
+        {"abc", 0},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", 3},
+        {"caf\xE9", 0},
+        {"\xE2\x82", 0},
+        {"\xE2\x82x\xC3", 0},
+        {"\xED\xA0\x80", 0},
+        {"\xC0\x80\xC1\xBF", 0},
+        {"\xF4\x90\x80\x80\xF5", 0},
+        {"\xE0\x9F\x80 \xE0\xA0\x80", 1},
+        {"\x80\xBF\xFE\xFF", 0},
+    };
+    std::string script = "import sys\nfor h in sys.argv[1:]:\n"
+                         "    print(bytes.fromhex(h).decode('utf-8', 'replace').count('\\ufffd'))\n";
+    std::vector<std::string> args;
+    for (const Case& c : cases) args.push_back(Hex(c.bytes));
+    const std::vector<std::string> counts = test_support::outputLines(test_support::runPython(script, args));
+    ASSERT_EQ(counts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TS_Utf8Tally whole;
+        whole.Feed(cases[i].bytes.data(), cases[i].bytes.size());
+        whole.Finish();
+        EXPECT_EQ(whole._invalid, std::stoull(counts[i])) << args[i];
+        EXPECT_EQ(whole._multibyte, cases[i].multibyte) << args[i];
+        // Fed one byte at a time, the same.
+        TS_Utf8Tally pieces;
+        for (const char b : cases[i].bytes) pieces.Feed(&b, 1);
+        pieces.Finish();
+        EXPECT_EQ(pieces._invalid, whole._invalid) << args[i];
+        EXPECT_EQ(pieces._multibyte, whole._multibyte) << args[i];
+    }
+}
+
+// Japanese text in Shift_JIS, which the detector names, is read as
+// windows-1252: a CJK (or wide) answer is never taken for bytes without a
+// mark. A long Latin-1 text gets the detector's own answer.
+TEST(TSUnicodeConverter, SingleByteCharsetRefusesCjkAnswers) {
+    const std::string python = test_support::runPython(
+        "text = '\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3067\u3059\u3002\u6771\u4eac\u306f\u5927\u304d\u3044"
+        "\u90fd\u5e02\u3067\u3059\u3002' * 20\n"
+        "print(text.encode('shift_jis').hex())\n"
+        "print(('Die Stra\u00dfe ist sch\u00f6n und die Br\u00fccke \u00fcber den Fluss ist gro\u00df. ' * 20)"
+        ".encode('latin-1').hex())\n");
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> samples = {FromHex(lines[0]), FromHex(lines[1])};
+    int sig = 0;
+    const auto size = [](const std::string& b) { return static_cast<unsigned>(b.size()); };
+    EXPECT_EQ(TS_UnicodeConverter::DetectCharacterSet(samples[0].data(), size(samples[0]), sig), "Shift_JIS");
+    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[0].data(), size(samples[0])), "windows-1252");
+    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[1].data(), size(samples[1])), "ISO-8859-1");
+}
+
+}  // namespace

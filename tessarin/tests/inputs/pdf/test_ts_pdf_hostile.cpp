@@ -1,0 +1,168 @@
+// Hostile PDFs through the tessarin program: the files that
+// hostile_pdfs.py writes at test time (a page count that lies, values nested
+// 10^5 deep in the file, in a content stream and in an object stream, three
+// 5 GiB decompression bombs, a self-listing page tree, a /Parent loop). Each run must end by
+// itself, not by a signal, with the expected status and standard error, and
+// give the page's words where the page is readable (pdftotext reads the
+// same pages), compared with the same words read from a text file in the
+// same run. A hang is caught by the CTest timeout of the suite, far above a
+// normal run.
+//
+// Each child runs under a memory bound of 1.5 GB. The sanitizer build
+// reserves terabytes of address space for its shadow memory, so there the
+// bound is AddressSanitizer's own hard_rss_limit_mb (a run past it ends
+// with the sanitizer's report and exit status 99); a binary built without
+// the sanitizer gets an RLIMIT_AS of 1.5 GB (ulimit -v).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+
+using test_support::ProcessRun;
+using test_support::ScratchDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+constexpr int kBoundMiB = 1536;
+
+const std::string kGenerator = std::string(VELK_SOURCE_DIR) + "/tessarin/tests/inputs/pdf/hostile_pdfs.py";
+
+// The command that runs tessarin on `settings` under the memory bound.
+test_support::ProcessSpec Bounded(const std::string& settings, const std::string& folder) {
+    if (kAddressSanitizer) {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        std::string options = inherited != nullptr ? std::string(inherited) + ":" : "";
+        options += "hard_rss_limit_mb=" + std::to_string(kBoundMiB) + ":exitcode=99";
+        return {"/usr/bin/env", {"ASAN_OPTIONS=" + options, TESSARIN_PATH, settings}, folder};
+    }
+    return {"/bin/sh",
+            {"-c", "ulimit -v " + std::to_string(kBoundMiB * 1024) + " && exec \"$0\" \"$@\"", TESSARIN_PATH, settings},
+            folder};
+}
+
+// The concepts of a text in its order, from its summary table: the second
+// field of each row after the header, blanks left out.
+std::vector<std::string> Words(const fs::path& table) {
+    std::vector<std::string> words;
+    if (table.empty()) return words;
+    std::istringstream in(test_support::readWholeFile(table.string()));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        // "final","concept",...: quoted fields, quotes doubled inside.
+        std::size_t at = line.find(',');
+        if (at == std::string::npos || at + 1 >= line.size() || line[at + 1] != '"') continue;
+        std::string concept;
+        for (at += 2; at < line.size(); ++at) {
+            if (line[at] == '"' && at + 1 < line.size() && line[at + 1] == '"') {
+                concept += '"';
+                ++at;
+            } else if (line[at] == '"') {
+                break;
+            } else {
+                concept += line[at];
+            }
+        }
+        if (concept.find_first_not_of(" \t\n") != std::string::npos) words.push_back(concept);
+    }
+    return words;
+}
+
+// The summary table of input `name` under the output folder; empty when
+// the run wrote none.
+fs::path SummaryOf(const fs::path& out, const std::string& name) {
+    if (!fs::exists(out)) return {};
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+        if (entry.path().filename() == name + ".summary.tsv") return entry.path();
+    return {};
+}
+
+struct Case {
+    const char* name;
+    int status;           // 1: a complete run; 255: an input file failed
+    const char* told;     // what standard error holds after "<file>: " (empty: nothing)
+    bool readable;        // the page's words are read
+};
+
+TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
+    const Case cases[] = {
+        {"count-lie", 1, "", true},
+        {"deep-dictionary", 1, "an object nested deeper than 256 levels was skipped", true},
+        {"deep-array", 1, "an object nested deeper than 256 levels was skipped", true},
+        {"deep-marked-content", 1, "an object nested deeper than 256 levels was skipped", true},
+        // The bombs' pages show nothing but their spaces.
+        {"bomb-single", 1, "a stream inflates past 256 MiB; its text is cut there", false},
+        {"bomb-triple", 1, "a stream inflates past 256 MiB; its text is cut there", false},
+        {"bomb-object-stream", 255, "an object stream inflates past 256 MiB", false},
+        // Compressed data cannot be blanked in place: refused.
+        {"deep-object-stream", 255, "an object stream holds an object nested deeper than 256 levels", false},
+        {"self-listing-tree", 1, "the page tree lists itself; each page is read once", true},
+        // The page inherits no resources, so its font is unknown, as to pdftotext.
+        {"parent-loop", 1, "the page tree's /Parent entries form a loop; the pages are read through /Kids", false},
+    };
+    ScratchDirectory dir("ts_pdf_hostile");
+    const test_support::CommandRun made =
+        test_support::runCommand(test_support::pythonCommand(kGenerator, {dir.path.string()}));
+    ASSERT_EQ(made.status, 0) << "hostile_pdfs.py failed";
+    const std::string words = test_support::runPython(
+        "import sys\nsys.path.insert(0, sys.argv[1])\nimport hostile_pdfs\nsys.stdout.buffer.write(hostile_pdfs.WORDS)\n",
+        {fs::path(kGenerator).parent_path().string()});
+    ASSERT_FALSE(words.empty());
+    dir.write("words.txt", words + "\n");
+
+    std::vector<test_support::ProcessSpec> runs;
+    for (const Case& c : cases) {
+        const fs::path folder = dir.path / c.name;
+        fs::create_directories(folder);
+        fs::rename(dir.path / (std::string(c.name) + ".pdf"), folder / (std::string(c.name) + ".pdf"));
+        fs::copy_file(dir.path / "words.txt", folder / "words.txt");
+        test_support::writeWholeFile(
+            (folder / "settings.xml").string(),
+            "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>" +
+                std::string(c.name) +
+                ".pdf</InputFile><InputFile>words.txt</InputFile></InputFiles></Output><Settings>"
+                "<GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType><LanguageDetection>"
+                "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+        runs.push_back(Bounded("settings.xml", folder.string()));
+    }
+    // Two at a time: each bomb may take most of its bound.
+    const std::vector<ProcessRun> results = test_support::runProcesses(runs, 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const ProcessRun& run = results[i];
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".pdf";
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_EQ(run.errors, *c.told != '\0' ? file + ": " + c.told + "\n" : "");
+        const fs::path out = dir.path / c.name / "out";
+        const std::vector<std::string> reference = Words(SummaryOf(out, "words.txt"));
+        ASSERT_EQ(reference.size(), 6u) << "the words file was not read";
+        const std::vector<std::string> read = Words(SummaryOf(out, file));
+        if (c.readable)
+            EXPECT_EQ(read, reference);
+        else
+            EXPECT_TRUE(read.empty()) << read.front();
+    }
+}
+
+}  // namespace

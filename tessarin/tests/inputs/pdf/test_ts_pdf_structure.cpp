@@ -1,0 +1,465 @@
+// The structure of PDF files as the PDF parser walks it, on documents
+// written here byte for byte: the pass that finds values nested too deep,
+// the page tree, form XObjects, the decoding bound, and the lines a user is
+// shown for what was cut, skipped or refused. Expected texts come from the
+// files' own words and Helvetica's widths (in thousandths of an em: i 222,
+// n 556, f 278, o 556, e 556), worked out by hand.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "tessarin/inputs/pdf/ts_pdf_nesting.h"
+#include "tessarin/inputs/pdf/ts_pdf_parser.h"
+#include "test_support/process_runner.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+
+using namespace halvorn;
+using halvorn::test::ErrorCapture;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+using test_support::ScratchDirectory;
+
+namespace {
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+std::string Nested(const std::string& open, const std::string& close, int depth) {
+    return Repeat(open, depth) + Repeat(close, depth);
+}
+
+// What the pass finds, as "begin-end" pairs.
+std::string Spans(std::string_view bytes, TS_PDFNesting::Syntax syntax) {
+    std::string out;
+    for (const TS_PDFNesting::Span& span : TS_PDFNesting::TooDeep(bytes, syntax))
+        out += (out.empty() ? "" : " ") + std::to_string(span.begin) + "-" + std::to_string(span.end);
+    return out;
+}
+
+// Positions worked by hand: "1 0 obj " is 8 bytes, so level k (the object's
+// own value being level 1) opens at 8 + (k - 1) times the opener's length.
+TEST(TSPDFNesting, TheOutermostValuePastTheBoundIsFound) {
+    using Syntax = TS_PDFNesting::Syntax;
+    const std::string head = "1 0 obj ";
+    const struct {
+        std::string bytes;
+        Syntax syntax;
+        std::string spans;
+    } cases[] = {
+        {head + Nested("[", "]", 256) + " endobj", Syntax::kFile, ""},
+        // Level 257 is "[]", too short for null: its parent at 263 is cut.
+        {head + Nested("[", "]", 257) + " endobj", Syntax::kFile, "263-267"},
+        // "<< /A " is 6 bytes: level 257 opens at 8 + 256 * 6 and closes 8 bytes on.
+        {head + Nested("<< /A ", ">> ", 257) + "endobj", Syntax::kFile, "1544-1552"},
+        {head + Nested("<< /A ", ">> ", 300) + "endobj", Syntax::kFile, "1544-1939"},
+        // Two values past the bound inside one array: level 2 opens at 10,
+        // and the second value's at 611.
+        {head + "[ " + Nested("[", "]", 300) + " " + Nested("[", "]", 300) + " ] endobj", Syntax::kFile,
+         "265-355 866-956"},
+        // Brackets inside strings, hex strings, comments and stream data are
+        // no nesting.
+        {head + "(" + Repeat("[", 300) + ") <5B5B> (a \\) " + Repeat("[", 300) + ")\n% " + Repeat("[", 300) +
+             "\nendobj",
+         Syntax::kFile, ""},
+        {head + "<< /Length 300 >>\nstream\n" + Repeat("[", 300) + "\nendstream endobj", Syntax::kFile, ""},
+        // A /Length that lies: the data run to the next "endstream".
+        {head + "<< /Length 5 >>\nstream\n" + Repeat("[", 300) + "\nendstream endobj", Syntax::kFile, ""},
+        // A value left open ends at the keyword after it.
+        {head + Repeat("[", 300) + " endobj 2 0 obj [] endobj", Syntax::kFile, "264-309"},
+        {"BI /W 1 /H 1 ID " + Repeat("[", 300) + " EI", Syntax::kContent, ""},
+        {"/Span " + Nested("<< /A ", ">> ", 257) + "BDC", Syntax::kContent, "1542-1550"},
+        {Nested("[", "]", 257), Syntax::kObjects, "255-259"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Spans(c.bytes, c.syntax), c.spans) << c.bytes.substr(0, 60);
+
+    // Blanking keeps every offset: null, then blanks to the end of the span.
+    std::string bytes = head + Nested("<< /A ", ">> ", 257) + "endobj";
+    const std::size_t size = bytes.size();
+    TS_PDFNesting::Blank(bytes, TS_PDFNesting::TooDeep(bytes, TS_PDFNesting::Syntax::kFile));
+    EXPECT_EQ(bytes.size(), size);
+    EXPECT_EQ(bytes.substr(1538, 20), "<< /A null     >> >>");
+
+    // The object streams of a file, with their data and object numbers,
+    // and its trailer.
+    const std::string file = "4 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Length 6 >>\nstream\n5 0 1 \nendstream\nendobj\n"
+                             "trailer\n<< /Size 6 /Root 1 0 R >>\n";
+    TS_PDFNesting::Structure structure;
+    TS_PDFNesting::TooDeep(file, TS_PDFNesting::Syntax::kFile, &structure);
+    ASSERT_EQ(structure.objectStreams.size(), 1u);
+    const TS_PDFNesting::Stream& stream = structure.objectStreams[0];
+    EXPECT_EQ(stream.number, 4);
+    EXPECT_EQ(stream.generation, 0);
+    EXPECT_EQ(file.substr(stream.dictionary.begin, stream.dictionary.end - stream.dictionary.begin),
+              "<< /Type /ObjStm /N 1 /First 4 /Length 6 >>");
+    EXPECT_EQ(file.substr(stream.data.begin, stream.data.end - stream.data.begin), "5 0 1 ");
+    ASSERT_EQ(structure.trailers.size(), 1u);
+    EXPECT_EQ(file.substr(structure.trailers[0].begin, structure.trailers[0].end - structure.trailers[0].begin),
+              "<< /Size 6 /Root 1 0 R >>");
+}
+
+std::string Stream(const std::string& data, const std::string& entries = "") {
+    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A PDF of `objects`, object i + 1 being objects[i] and object 1 the
+// catalog; the cross-reference table is counted as the objects are written.
+std::string Pdf(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::string table;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
+        table += line;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::string count = std::to_string(objects.size() + 1);
+    return pdf + "xref\n0 " + count + "\n0000000000 65535 f \n" + table + "trailer\n<< /Size " + count +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(pdf.size()) + "\n%%EOF\n";
+}
+
+const char* const kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
+const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+
+// A page whose parent is `parent`, with more dictionary entries.
+std::string Page(int parent, const std::string& entries) {
+    return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /MediaBox [0 0 612 792] " + entries + " >>";
+}
+
+// One line of text at (72, y).
+std::string Line(const std::string& words, int y = 700) {
+    return "BT /F1 12 Tf 72 " + std::to_string(y) + " Td (" + words + ") Tj ET";
+}
+
+struct Reading {
+    std::string text = "<null>";  // "<null>" when the file was refused
+    std::string told;             // what standard error got, the path as "doc.pdf"
+    std::string log;
+};
+
+Reading Read(const std::string& pdf) {
+    ScratchDirectory dir("ts_pdf_structure");
+    dir.write("doc.pdf", pdf);
+    Reading reading;
+    {
+        LogCapture log;
+        ErrorCapture told;
+        TS_InputFile file(TS_IFProfile(), dir.file("doc.pdf"), "doc.pdf", {});
+        TS_InputText* text = nullptr;
+        MessageOf([&] { text = file.NextIndex(); });
+        if (text != nullptr) {
+            TS_InputString* s = text->_strings.at(0);
+            reading.text = static_cast<std::string>(*s->_text);
+            delete s->_origin;
+            s->_origin = nullptr;
+            delete s->_document;
+            s->_document = nullptr;
+        }
+        reading.told = told.Text();
+        reading.log = log.Text();
+    }
+    for (std::size_t at = reading.told.find(dir.file("doc.pdf")); at != std::string::npos;
+         at = reading.told.find(dir.file("doc.pdf")))
+        reading.told.replace(at, dir.file("doc.pdf").size(), "doc.pdf");
+    return reading;
+}
+
+// Sets the decoding bound for the life of the object.
+class DecodeBound {
+public:
+    explicit DecodeBound(std::size_t bytes) : _saved(TS_PDFParser::_max_decoded) { TS_PDFParser::_max_decoded = bytes; }
+    ~DecodeBound() { TS_PDFParser::_max_decoded = _saved; }
+
+private:
+    std::size_t _saved;
+};
+
+// Pages come from /Kids in document order, whatever /Count says; each page
+// listed again is read once, and the page tree's loops are told.
+TEST(TSPDFPageTree, PagesAreFoundThroughKidsOnce) {
+    const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >>";
+    const struct {
+        std::vector<std::string> objects;
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", Page(2, fonts + " /Contents 5 0 R"),
+          kHelvetica, Stream(Line("one"))},
+         "one", ""},
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>", Page(2, fonts + " /Contents 5 0 R"),
+          kHelvetica, Stream(Line("one"))},
+         "one", "doc.pdf: the page tree lists itself; each page is read once\n"},
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>", Page(2, fonts + " /Contents 5 0 R"),
+          kHelvetica, Stream(Line("one"))},
+         "one", "doc.pdf: the page tree lists a page or node twice; each is read once\n"},
+        // Kids that are neither pages nor nodes are skipped.
+        {{kCatalog, "<< /Type /Pages /Kids [7 (page) 3 0 R << /Type /Font >>] /Count 3 >>",
+          Page(2, fonts + " /Contents 5 0 R"), kHelvetica, Stream(Line("one"))},
+         "one", ""},
+        // A node between the root and two pages; the last page is the
+        // root's own. Resources come from the nearest node that has them:
+        // node 6's name F1, the root's does not, so the third page shows
+        // nothing.
+        {{kCatalog, "<< /Type /Pages /Kids [6 0 R 3 0 R] /Count 3 /Resources << /Font << /F2 4 0 R >> >> >>",
+          Page(2, "/Contents 5 0 R"), kHelvetica, Stream(Line("three")),
+          "<< /Type /Pages /Parent 2 0 R /Kids [7 0 R 8 0 R] /Count 2 " + fonts + " >>",
+          Page(6, "/Contents 9 0 R"), Page(6, "/Contents 10 0 R"), Stream(Line("one")), Stream(Line("two"))},
+         "one\ntwo\n", ""},
+        // The root's /Parent is the node below it, whose /Parent is the
+        // root: pages are still read through /Kids, with the node's fonts.
+        {{kCatalog, "<< /Type /Pages /Kids [6 0 R] /Count 1 /Parent 6 0 R >>", Page(6, "/Contents 5 0 R"),
+          kHelvetica, Stream(Line("one")), "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 2 0 R " + fonts + " >>"},
+         "one", "doc.pdf: the page tree's /Parent entries form a loop; the pages are read through /Kids\n"},
+        // A page without content.
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, fonts), kHelvetica}, "", ""},
+        // No page tree: the library makes an empty one.
+        {{"<< /Type /Catalog >>", kHelvetica}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const Reading reading = Read(Pdf(c.objects));
+        EXPECT_EQ(reading.text, c.text) << c.objects[1];
+        EXPECT_EQ(reading.told, c.told) << c.objects[1];
+    }
+}
+
+// A document whose one page (object 3) has Helvetica as F1 and the
+// XObjects Fm (object 5), Fn (6) and Im (7); `forms` are objects 5 on,
+// the page's content the last object.
+std::string FormPdf(const std::string& content, const std::vector<std::string>& forms) {
+    std::vector<std::string> objects = {
+        kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        Page(2, "/Resources << /Font << /F1 4 0 R >> /XObject << /Fm 5 0 R /Fn 6 0 R /Im 7 0 R >> >> /Contents " +
+                    std::to_string(5 + forms.size()) + " 0 R"),
+        kHelvetica};
+    objects.insert(objects.end(), forms.begin(), forms.end());
+    objects.push_back(Stream(content));
+    return Pdf(objects);
+}
+
+std::string Form(const std::string& content, const std::string& entries = "") {
+    return Stream(content, "/Type /XObject /Subtype /Form /BBox [0 0 612 792] " + entries);
+}
+
+// Text in form XObjects is read where Do draws it: through the form's
+// matrix (so the word gap is measured on the page), in a graphics state of
+// its own, with its own resources or else those in force. "inf" at 72 ends
+// at 84.672.
+TEST(TSPDFForms, FormsAreReadWhereTheyAreDrawn) {
+    const std::string inf = "BT /F1 12 Tf 72 700 Td (inf) Tj ET ";
+    const std::string ormation = "BT /F1 12 Tf 0 0 Td (ormation) Tj ET";
+    // A font whose code of "a" shows X.
+    const std::string other = "<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
+                              "/WinAnsiEncoding /Differences [97 /X] >> >> >>";
+    const std::string image = Stream("\xff\xff\xff", "/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                                     "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+    const struct {
+        std::string content;
+        std::vector<std::string> forms;
+        const char* text;
+    } cases[] = {
+        {inf + "/Fm Do", {Form(ormation, "/Matrix [1 0 0 1 84.672 700]"), Form(""), image}, "information"},
+        {inf + "/Fm Do", {Form(ormation, "/Matrix [1 0 0 1 90 700]"), Form(""), image}, "inf ormation"},
+        // The form's cm and q do not outlast it.
+        {inf + "/Fm Do BT /F1 12 Tf 84.672 700 Td (ormation) Tj ET",
+         {Form("q q 5 0 0 5 0 0 cm BT /F1 40 Tf ET"), Form(""), image},
+         "information"},
+        // Forms drawn in a form, scaled twice.
+        {inf + "/Fm Do",
+         {Form("0.5 0 0 0.5 0 0 cm /Fn Do", "/Matrix [2 0 0 2 84.672 700]"), Form(ormation), image},
+         "information"},
+        // Own resources first, else those in force.
+        {"/Fm Do /Fn Do", {Form(Line("a"), "/Resources << /Font " + other + " >>"), Form(Line("a", 600)), image},
+         "X a"},
+        // Images and unknown names hold no text.
+        {"/Im Do /Nothing Do " + Line("kept"), {Form(""), Form(""), image}, "kept"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read(FormPdf(c.content, c.forms)).text, c.text) << c.content;
+}
+
+// Forms inside forms are followed 16 deep; a form is not entered again
+// while it is being read.
+TEST(TSPDFForms, NestingAndCyclesAreBounded) {
+    // Forms 5 to 21, each showing its word and drawing the next.
+    std::vector<std::string> chain;
+    std::string expected;
+    for (int k = 1; k <= 17; ++k) {
+        chain.push_back(Form(Line("w" + std::to_string(k), 700 - 10 * k) + " /Next Do",
+                             "/Resources << /Font << /F1 4 0 R >> /XObject << /Next " + std::to_string(5 + k) +
+                                 " 0 R >> >>"));
+        if (k <= 16) expected += (k > 1 ? " w" : "w") + std::to_string(k);
+    }
+    Reading reading = Read(FormPdf("/Fm Do", chain));
+    EXPECT_EQ(reading.text, expected);
+    EXPECT_NE(reading.log.find("Forms nested deeper than 16 on page 1: Next is skipped\n"), std::string::npos)
+        << reading.log;
+
+    // Fm draws itself, and Fn draws Fm, which draws Fn.
+    const std::string self = Form(Line("loop") + " /Fm Do");
+    reading = Read(FormPdf("/Fm Do", {self, Form(""), Form("")}));
+    EXPECT_EQ(reading.text, "loop");
+    EXPECT_NE(reading.log.find("Form Fm on page 1 is drawn inside itself; it is not entered again\n"),
+              std::string::npos)
+        << reading.log;
+    const std::string resources = "/Resources << /Font << /F1 4 0 R >> /XObject << /Fm 5 0 R /Fn 6 0 R >> >>";
+    reading = Read(FormPdf("/Fm Do", {Form(Line("m") + " /Fn Do", resources),
+                                      Form(Line("n", 600) + " /Fm Do", resources), Form("")}));
+    EXPECT_EQ(reading.text, "m n");
+}
+
+std::string Deflated(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+                        static_cast<uLong>(data.size()), 9),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// The content streams of a page, and the forms it draws, decode to at most
+// the bound together; past it the text decoded so far is kept and the user
+// is told once. A page's streams are read as one, joined by a line end.
+TEST(TSPDFBounds, APageDecodesWithinTheBound) {
+    const std::string one = Line("one");
+    const std::string two = Line("two", 600);
+    const auto pages = [](const std::vector<std::string>& contents, const std::string& extra = "") {
+        std::vector<std::string> objects = {kCatalog, "", kHelvetica};
+        std::string kids;
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            const int page = 4 + 2 * static_cast<int>(i);
+            kids += std::to_string(page) + " 0 R ";
+            objects.push_back(Page(2, "/Resources << /Font << /F1 3 0 R >> /XObject << /Fm 99 0 R >> >> /Contents " +
+                                          std::to_string(page + 1) + " 0 R"));
+            objects.push_back(contents[i]);
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
+        if (!extra.empty()) objects.push_back(extra);
+        return objects;
+    };
+    // The pieces of one content in two streams.
+    std::vector<std::string> objects = pages({"[6 0 R 7 0 R]"});
+    objects.push_back(Stream("BT /F1 12 Tf 72 700 Td"));
+    objects.push_back(Stream("(one) Tj ET"));
+    EXPECT_EQ(Read(Pdf(objects)).text, "one");
+
+    // The second stream starts 1 byte past the first (the line end) and is
+    // cut 26 bytes into it, inside its array: the content then ends
+    // inside a token, which ends the page's text.
+    const std::string cut = "doc.pdf: a stream inflates past " + std::to_string(one.size() + 27) +
+                            " bytes; its text is cut there\n";
+    {
+        DecodeBound bound(one.size() + 27);
+        objects = pages({"[6 0 R 7 0 R]"});
+        objects.push_back(Stream(one));
+        objects.push_back(Stream("BT /F1 12 Tf 72 600 Td [(two)] TJ ET"));
+        Reading reading = Read(Pdf(objects));
+        EXPECT_EQ(reading.text, "one") << reading.log;
+        EXPECT_EQ(reading.told, cut);
+
+        // A form's content counts against its page's bound.
+        objects = pages({Stream(one + " /Fm Do")});
+        objects[3] = Page(2, "/Resources << /Font << /F1 3 0 R >> /XObject << /Fm 6 0 R >> >> /Contents 5 0 R");
+        objects.push_back(Form(two));
+        reading = Read(Pdf(objects));
+        EXPECT_EQ(reading.text, "one");
+        EXPECT_EQ(reading.told, cut);
+    }
+    {
+        // A bomb: 4 MiB of blanks after the first line, inflated no further
+        // than the bound.
+        DecodeBound bound(std::size_t(1) << 20);
+        objects = pages({Stream(Deflated(one + std::string(std::size_t(4) << 20, ' ') + two), "/Filter /FlateDecode")});
+        const Reading reading = Read(Pdf(objects));
+        EXPECT_EQ(reading.text, "one");
+        EXPECT_EQ(reading.told, "doc.pdf: a stream inflates past 1 MiB; its text is cut there\n");
+    }
+    {
+        // Six pages of the same length, with a bound 5 bytes above it: the
+        // document may decode to four bounds, so the fifth page has 20
+        // bytes left, the sixth none.
+        const std::string page = Line("p0");
+        DecodeBound bound(page.size() + 5);
+        std::vector<std::string> contents;
+        for (int i = 1; i <= 6; ++i) contents.push_back(Stream(Line("p" + std::to_string(i))));
+        const Reading reading = Read(Pdf(pages(contents)));
+        EXPECT_EQ(reading.text, "p1\np2\np3\np4\n\n");
+        EXPECT_EQ(reading.told, "doc.pdf: the streams of its pages inflate past " +
+                                    std::to_string(4 * (page.size() + 5)) +
+                                    " bytes together; the text after that is cut\n");
+    }
+    // A stream that does not decode is read as far as it decodes; the
+    // page's other streams stay.
+    objects = pages({"[6 0 R 7 0 R]"});
+    objects.push_back(Stream("x\x9c not deflated", "/Filter /FlateDecode"));
+    objects.push_back(Stream(two));
+    const Reading reading = Read(Pdf(objects));
+    EXPECT_EQ(reading.text, "two");
+    EXPECT_EQ(reading.told,
+              "doc.pdf: a content stream does not decode to its end; its text is read as far as it decodes\n");
+}
+
+// Values nested past 256 levels are blanked before the library reads them,
+// in the file and in a content stream, and each is told once; brackets in
+// a shown string are text.
+TEST(TSPDFBounds, ValuesNestedTooDeepAreSkipped) {
+    const std::string told = "doc.pdf: an object nested deeper than 256 levels was skipped\n";
+    const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >> ";
+    const struct {
+        std::string page;
+        std::string content;
+        std::string text;
+        std::string told;
+    } cases[] = {
+        {"/Deep " + Nested("<< /A ", ">> ", 100000), Line("one"), "one", told},
+        {"/Deep [" + Nested("[", "]", 300) + " " + Nested("[", "]", 300) + "]", Line("one"), "one", told + told},
+        {"", "/Span " + Nested("<< /A ", ">> ", 100000) + " BDC " + Line("one") + " EMC", "one", told},
+        {"", Line("(" + Repeat("[", 300) + ")"), "(" + Repeat("[", 300) + ")", ""},
+    };
+    for (const auto& c : cases) {
+        const Reading reading = Read(Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          Page(2, fonts + "/Contents 5 0 R " + c.page), kHelvetica,
+                                          Stream(c.content)}));
+        EXPECT_EQ(reading.text, c.text) << c.page.substr(0, 40) << c.content.substr(0, 40);
+        EXPECT_EQ(reading.told, c.told) << c.page.substr(0, 40) << c.content.substr(0, 40);
+    }
+}
+
+// Files the library cannot open are refused with a line that says why in
+// words; the log keeps the library's reason, and its own messages go to
+// the log, not to standard error.
+TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
+    const std::string fixtures = std::string(VELK_TESTDATA_DIR) + "/tessarin/pdf/";
+    const struct {
+        std::string bytes;
+        const char* told;
+    } cases[] = {
+        {"not a pdf at all", "doc.pdf: not a PDF file (it does not start with %PDF-)\n"},
+        {test_support::readWholeFile(fixtures + "qpdf-user-password.pdf"),
+         "doc.pdf is encrypted with a user password; tessarin cannot open it\n"},
+        {test_support::readWholeFile(fixtures + "damaged-xref-offsets.pdf"),
+         "doc.pdf: the PDF is damaged (its objects are not where its cross-reference table says)\n"},
+        // The nesting is seen in the object stream's decrypted data.
+        {test_support::readWholeFile(fixtures + "qpdf-encrypted-deep-object-stream.pdf"),
+         "doc.pdf: an object stream holds an object nested deeper than 256 levels\n"},
+    };
+    for (const auto& c : cases) {
+        const Reading reading = Read(c.bytes);
+        EXPECT_EQ(reading.text, "<null>");
+        EXPECT_EQ(reading.told, c.told);
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NE(Read(cases[i].bytes).log.find("Failed to load PDF file "), std::string::npos) << cases[i].told;
+    EXPECT_NE(Read(cases[2].bytes).log.find("PDF library: "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+// The delimited-file parser: records, columns, quoting, line ends and bounds.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_input_file_parser.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_hex.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+
+using namespace halvorn;
+using halvorn::test::ErrorCapture;
+using halvorn::test::Hex;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+using test_support::ScratchDirectory;
+
+namespace {
+
+struct Record {
+    std::string text;
+    std::string origin;  // "<none>" when the string has no origin
+};
+
+TS_InputFileField Column(const char* name, int index = -1) {
+    TS_InputFileField f;
+    f._name = name;
+    f._index = index;
+    return f;
+}
+
+TS_IFProfile CsvProfile(const std::vector<TS_InputFileField>& text, const std::vector<TS_InputFileField>& origin) {
+    TS_IFProfile p;
+    p._type = TS_FileType::CSV;
+    p._field_delimiter = TS_UString(",");
+    p._field_container_char = TS_UString("\"");
+    for (const TS_InputFileField& f : text) p.AddTextField(f);
+    for (const TS_InputFileField& f : origin) p.AddOriginField(f);
+    return p;
+}
+
+// Every record of the file; the documents and origins the engine would take
+// over are deleted here.
+std::vector<Record> Drain(TS_InputFile& file) {
+    std::vector<Record> out;
+    std::set<TS_Document*> documents;
+    while (TS_InputText* text = file.NextIndex()) {
+        EXPECT_FALSE(text->SupportsNetworkGeneration());
+        for (TS_InputString* s : text->_strings) {
+            out.push_back({static_cast<std::string>(*s->_text),
+                           s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>"});
+            delete s->_origin;
+            s->_origin = nullptr;
+            documents.insert(s->_document);
+        }
+    }
+    EXPECT_LE(documents.size(), 1u);
+    for (TS_Document* d : documents) delete d;
+    return out;
+}
+
+std::vector<Record> Read(const std::string& content, const TS_IFProfile& profile, std::string* logText = nullptr) {
+    ScratchDirectory dir("ts_csv");
+    dir.write("in.csv", content);
+    LogCapture log;
+    TS_InputFile file(profile, dir.file("in.csv"), "in.csv", {});
+    std::vector<Record> records = Drain(file);
+    if (logText != nullptr) *logText = log.Text();
+    return records;
+}
+
+bool operator==(const Record& a, const Record& b) { return a.text == b.text && a.origin == b.origin; }
+std::ostream& operator<<(std::ostream& out, const Record& r) { return out << "{" << r.text << "|" << r.origin << "}"; }
+
+TEST(TSCSVParser, TextAndOriginByHeaderName) {
+    const TS_IFProfile p = CsvProfile({Column("body")}, {Column("author")});
+    const std::vector<Record> records = Read("id,author,body\n1,amy,hello\n2,bob,\"hi, you\"\n", p);
+    EXPECT_EQ(records, (std::vector<Record>{{"hello\n", "amy"}, {"hi, you\n", "bob"}}));
+    // CR LF line ends give the same values.
+    EXPECT_EQ(Read("id,author,body\r\n1,amy,hello\r\n2,bob,\"hi, you\"\r\n", p), records);
+    // The last record needs no line feed.
+    EXPECT_EQ(Read("id,author,body\n1,amy,hello\n2,bob,\"hi, you\"", p), records);
+}
+
+TEST(TSCSVParser, OriginCarriesTheProfileClass) {
+    ScratchDirectory dir("ts_csv");
+    dir.write("in.csv", "author,body\namy,hello\n");
+    TS_IFProfile p = CsvProfile({Column("body")}, {Column("author")});
+    p._origin_ontology = TS_Ontology::AGENT;
+    p._origin_name = TS_UString("writer");
+    p._origin_type = TS_UString("author column");
+    LogCapture log;
+    TS_InputFile file(p, dir.file("in.csv"), "in.csv", {});
+    TS_InputText* text = file.NextIndex();
+    ASSERT_NE(text, nullptr);
+    TS_InputString* s = text->_strings.at(0);
+    ASSERT_NE(s->_origin, nullptr);
+    EXPECT_EQ(s->_origin->_ontology.Type(), TS_Ontology::AGENT);
+    EXPECT_EQ(static_cast<std::string>(s->_origin->_ontology.ID()), "writer");
+    EXPECT_EQ(static_cast<std::string>(s->_origin->_type), "author column");
+    TS_Document* document = s->_document;
+    delete s->_origin;
+    s->_origin = nullptr;
+    EXPECT_EQ(file.NextIndex(), nullptr);
+    delete document;
+}
+
+TEST(TSCSVParser, TwoTextColumnsJoinedByOneBlank) {
+    TS_IFProfile p = CsvProfile({Column("a"), Column("b")}, {});
+    const std::vector<Record> records = Read("a,b\nx,y\n,y\nx,\n", p);
+    ASSERT_EQ(records.size(), 3u);
+    // The set's order decides which column comes first; an empty first value
+    // adds no blank, an empty second one still follows a blank.
+    const bool aFirst = records[0].text == "x y\n";
+    EXPECT_TRUE(aFirst || records[0].text == "y x\n") << records[0];
+    EXPECT_EQ(records[1].text, aFirst ? "y\n" : "y \n");
+    EXPECT_EQ(records[2].text, aFirst ? "x \n" : "x\n");
+    EXPECT_EQ(records[1].origin, "<none>");
+}
+
+TEST(TSCSVParser, Splitting) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"a,\"z\"", {"a", "z"}},
+        {"\"he said \"\"hi\"\"\",x", {"he said \"hi\"", "x"}},
+        {"\"a,b\",c", {"a,b", "c"}},
+        {"\"open,never closed", {"open,never closed"}},
+        {"a,,b,", {"a", "", "b", ""}},
+        {"x\"y,z", {"x\"y", "z"}},
+        {"\"quoted\"tail,z", {"quotedtail", "z"}},
+        {"\"two\nlines\",z", {"two\nlines", "z"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TS_UString> fields;
+        TS_CSVParser::SplitRecord(TS_UString(c.line), TS_UString(","), TS_UString("\""), fields);
+        std::vector<std::string> got;
+        for (const TS_UString& f : fields) got.push_back(static_cast<std::string>(f));
+        EXPECT_EQ(got, c.fields) << c.line;
+    }
+}
+
+// Records as Python's csv module reads them (the file opened with
+// newline=""): quoted fields holding line feeds and CR LF pairs, doubled
+// quotes, text after a closing quote, and CR LF record ends.
+TEST(TSCSVParser, RecordsAsPythonsCsvModuleReadsThem) {
+    ScratchDirectory dir("ts_csv");
+    const std::string content =
+        "id,body,note\r\n"
+        "1,\"first line\nsecond line\",a\r\n"
+        "2,\"crlf\r\ninside, with \"\"quotes\"\"\",b\r\n"
+        "3,plain,c\r\n"
+        "4,\"quoted\"tail,d\r\n"
+        "5,\"\",e\r\n"
+        "6,\"ends with a line feed\n\",f\r\n"
+        "7,x\"y,g\r\n"
+        "8,\"three\n\nlines, \"\"\"\"\",h\n"
+        "9,\"no end";
+    dir.write("in.csv", content);
+    const std::string python = test_support::runPython(
+        "import csv, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+        "    for row in list(csv.reader(f))[1:]:\n"
+        "        print(row[0].encode().hex(), row[1].encode().hex())\n",
+        {dir.file("in.csv")});
+    std::vector<std::string> expected = test_support::outputLines(python);
+    ASSERT_EQ(expected.size(), 9u) << python;
+    std::vector<std::string> got;
+    for (const Record& r : Read(content, CsvProfile({Column("body")}, {Column("id")}))) {
+        ASSERT_EQ(r.text.back(), '\n');
+        got.push_back(Hex(r.origin) + " " + Hex(r.text.substr(0, r.text.size() - 1)));
+    }
+    EXPECT_EQ(got, expected);
+}
+
+// A quoted field still open after the bound ends its record at that point,
+// naming the file and the lines; reading goes on at the next physical line,
+// so one stray quote cannot take the rest of the file.
+TEST(TSCSVParser, AStrayQuoteEndsItsRecordAtTheBound) {
+    struct Case {
+        std::uint64_t bound;
+        std::string content;
+        std::vector<Record> expected;
+        std::string logged;
+    };
+    // Lines of 26, 10 and 12 bytes after the header: a bound of 39 bytes
+    // falls after the first byte of the third.
+    const std::string stray = "body,id\n\"stray quote starts here,1\nline two,2\nline three,3\nafter,5\n";
+    // At the real bound of 1 MiB: 20,000 lines of 79 bytes after the quote.
+    std::string big = "body,id\n\"open,1\n";
+    for (int i = 0; i < 20000; ++i) big += std::string(78, 'w') + "\n";
+    big += "after,5\n";
+    const Case cases[] = {
+        {39, stray, {{"stray quote starts here,1\nline two,2\nl\n", ""}, {"after\n", "5"}},
+         ": the quoted field that opens on line 2 is still open after 39 bytes; its record ends on line 4 and "
+         "reading goes on at line 5\n"},
+        {1000, stray, {{"stray quote starts here,1\nline two,2\nline three,3\nafter,5\n", ""}}, ""},
+        {TS_CSVParser::kQuotedFieldBytes, big, {}, ": the quoted field that opens on line 2 is still open after "
+         "1048576 bytes; its record ends on line 13276 and reading goes on at line 13277\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir("ts_csv");
+        dir.write("in.csv", c.content);
+        LogCapture log;
+        TS_InputFile file(CsvProfile({Column("body")}, {Column("id")}), dir.file("in.csv"), "in.csv", {});
+        file.CreateParser();
+        auto* parser = dynamic_cast<TS_CSVParser*>(file.Parser());
+        ASSERT_NE(parser, nullptr);
+        parser->_quoted_bound = c.bound;
+        const std::vector<Record> got = Drain(file);
+        if (c.expected.empty()) {
+            // The record's first MiB, less its opening quote, and the line
+            // feed every record ends with; each line after the cut is a
+            // record of its own, as the physical lines they are.
+            ASSERT_EQ(got.size(), 2u + (20000u - 13274u));
+            EXPECT_EQ(got[0].text.size(), TS_CSVParser::kQuotedFieldBytes);
+            EXPECT_EQ(got[0].text.substr(0, 8), "open,1\nw");
+            EXPECT_EQ(got[1], (Record{std::string(78, 'w') + "\n", ""}));
+            EXPECT_EQ(got.back(), (Record{"after\n", "5"}));
+        } else {
+            EXPECT_EQ(got, c.expected);
+        }
+        if (c.logged.empty())
+            EXPECT_EQ(log.Text().find("is still open after"), std::string::npos);
+        else
+            EXPECT_NE(log.Text().find("<TESSARIN ERROR>: " + dir.file("in.csv") + c.logged), std::string::npos)
+                << log.Text().substr(0, 2000);
+    }
+}
+
+TEST(TSCSVParser, HeaderWithoutRecordsGivesNoText) {
+    EXPECT_TRUE(Read("id,author,body\n", CsvProfile({Column("body")}, {})).empty());
+}
+
+TEST(TSCSVParser, LongRecordIsWholeAndTheNextFollows) {
+    const std::string body(70000, 'w');
+    const std::vector<Record> records = Read("body\n" + body + "\nnext\n", CsvProfile({Column("body")}, {}));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text, body + "\n");
+    EXPECT_EQ(records[1].text, "next\n");
+}
+
+TEST(TSCSVParser, LineBeyondTheBoundFailsTheFile) {
+    ScratchDirectory dir("ts_csv");
+    dir.write("in.csv", "body\nshort\n" + std::string(101, 'x') + "\nlast\n");
+    LogCapture log;
+    TS_InputFile file(CsvProfile({Column("body")}, {}), dir.file("in.csv"), "in.csv", {});
+    file.CreateParser();
+    auto* parser = dynamic_cast<TS_CSVParser*>(file.Parser());
+    ASSERT_NE(parser, nullptr);
+    parser->_line_bound = 100;
+    TS_InputText* text = file.NextIndex();
+    ASSERT_NE(text, nullptr);
+    TS_Document* document = text->_strings.at(0)->_document;
+    EXPECT_EQ(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex") != std::string::npos, true);
+    EXPECT_NE(log.Text().find(dir.file("in.csv")), std::string::npos);
+    delete document;
+}
+
+TEST(TSCSVParser, HeaderCellsTrimmedCaseMatters) {
+    std::string log;
+    const std::vector<Record> records =
+        Read(" id , Body ,  author \n1,x,amy\n", CsvProfile({Column("Body")}, {Column("Author")}), &log);
+    EXPECT_EQ(records, (std::vector<Record>{{"x\n", "<none>"}}));
+    EXPECT_NE(log.find("Found CSV Column Body at index1\n"), std::string::npos);
+    EXPECT_NE(log.find("There was no field named:Author in csv header:[ id ][ Body ][ author ]\n"), std::string::npos);
+    EXPECT_NE(log.find("There was no index for origin column:Author\n"), std::string::npos);
+}
+
+TEST(TSCSVParser, ProfileErrors) {
+    struct Case {
+        std::vector<TS_InputFileField> text;
+        std::vector<TS_InputFileField> origin;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{Column("a", 0)}, {Column("b")}, "a,b\n1,2\n", "Cannot parse on both indexs and names, must be one or the other"},
+        {{}, {}, "a\n1\n", "There are note text columns defined in the profile"},
+        {{Column("", -1)}, {}, "a\n1\n", "Text field has neither and index or a name"},
+        {{Column("", 2)}, {}, "a,b\n1,2\n", "Column index 2 is beyond the 2 columns of the file's first line"},
+        {{Column("", 0)}, {Column("", 5)}, "a,b\n1,2\n", "Column index 5 is beyond the 2 columns of the file's first line"},
+        {{Column("missing")}, {}, "a,b\n1,2\n", "There were no text columns found in csv file"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir("ts_csv");
+        dir.write("in.csv", c.content);
+        LogCapture log;
+        TS_InputFile file(CsvProfile(c.text, c.origin), dir.file("in.csv"), "in.csv", {});
+        EXPECT_NE(MessageOf([&] { file.NextIndex(); }), "") << c.message;
+        EXPECT_NE(log.Text().find(c.message), std::string::npos) << c.message;
+    }
+}
+
+TEST(TSCSVParser, ByIndexDeliversTheFirstLineAndShortRecordsAreEmpty) {
+    const TS_IFProfile p = CsvProfile({Column("", 2)}, {Column("", 0)});
+    const std::vector<Record> records = Read("amy,1,first\nbob,2,second\ncid\n", p);
+    EXPECT_EQ(records, (std::vector<Record>{{"first\n", "amy"}, {"second\n", "bob"}, {"\n", "cid"}}));
+}
+
+TEST(TSCSVParser, ResetStartsAgain) {
+    ScratchDirectory dir("ts_csv");
+    dir.write("in.csv", "body\none\n");
+    LogCapture log;
+    TS_InputFile file(CsvProfile({Column("body")}, {}), dir.file("in.csv"), "in.csv", {});
+    EXPECT_EQ(Drain(file).size(), 1u);
+    file.Parser()->ResetIndexLoader();
+    EXPECT_EQ(Drain(file).size(), 1u);
+}
+
+TEST(TSCSVParser, WholeFileLoad) {
+    ScratchDirectory dir("ts_csv");
+    dir.write("in.csv", "author,body\namy,hello\nbob,there\n");
+    LogCapture log;
+    TS_InputFile file(CsvProfile({Column("body")}, {Column("author")}), dir.file("in.csv"), "in.csv", {});
+    file.CreateParser();
+    std::vector<TS_InputString*> strings;
+    file.Parser()->Load(&file, strings);
+    ASSERT_EQ(strings.size(), 2u);
+    EXPECT_EQ(static_cast<std::string>(*strings[1]->_text), "there\n");
+    EXPECT_EQ(static_cast<std::string>(strings[1]->_origin->Name()), "bob");
+    EXPECT_FALSE(strings[1]->_origin->_placeholder);  // named by the record
+    EXPECT_EQ(strings[0]->_document, strings[1]->_document);
+    TS_Document* document = strings[0]->_document;
+    for (TS_InputString* s : strings) {
+        delete s->_origin;
+        delete s;
+    }
+    delete document;
+}
+
+// A UTF-16 or UTF-32 record file is split into lines, and bounded, by its
+// decoded text as UTF-8 holds it: Python's codecs write the same records in
+// each encoding, and each reads as the UTF-8 file does. A zero byte is
+// dropped, the field keeps the text after it, and the file's first such line
+// is told once.
+TEST(TSCSVParser, WideRecordsReadAsTheirUtf8Text) {
+    ScratchDirectory dir("ts_csv");
+    // After the header, lines of 27, 12 ("l\u00efne two,2") and 13 bytes in
+    // UTF-8, line feeds included: a bound of 40 cuts the third after "l".
+    const std::string python = test_support::runPython(R"PY(
+import os, sys
+text = "body,id\n\"stray quote starts here,1\nl\u00efne two,2\nline three,3\nafter,5\nze\x00ro,6\nag\x00ain,7\n"
+for name, codec, mark in [("utf8", "utf-8", b""), ("utf16le", "utf-16-le", b"\xff\xfe"),
+                          ("utf16be", "utf-16-be", b"\xfe\xff"), ("utf32le", "utf-32-le", b"\xff\xfe\x00\x00"),
+                          ("utf32be", "utf-32-be", b"\x00\x00\xfe\xff")]:
+    with open(os.path.join(sys.argv[1], name + ".csv"), "wb") as f:
+        f.write(mark + text.encode(codec))
+    print(name)
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> names = test_support::outputLines(python);
+    ASSERT_EQ(names.size(), 5u) << python;
+    const std::vector<Record> expected = {
+        {"stray quote starts here,1\nl\xC3\xAFne two,2\nl\n", ""}, {"after\n", "5"}, {"zero\n", "6"}, {"again\n", "7"}};
+    for (const std::string& name : names) {
+        const std::string path = dir.file(name + ".csv");
+        LogCapture log;
+        ErrorCapture told;
+        TS_InputFile file(CsvProfile({Column("body")}, {Column("id")}), path, "in.csv", {});
+        file.CreateParser();
+        auto* parser = dynamic_cast<TS_CSVParser*>(file.Parser());
+        ASSERT_NE(parser, nullptr);
+        parser->_quoted_bound = 40;
+        EXPECT_EQ(Drain(file), expected) << name;
+        EXPECT_NE(log.Text().find(path + ": the quoted field that opens on line 2 is still open after 40 bytes; its "
+                                         "record ends on line 4"),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(told.Text(), path + ", line 6: a zero byte was dropped\n") << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,797 @@
+// Input files and lists, input profiles and the registry of requested outputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/email/ts_email_parser.h"
+#include "tessarin/inputs/ts_input_file_parser.h"
+#include "tessarin/inputs/ts_json_parser.h"
+#include "tessarin/inputs/pdf/ts_pdf_parser.h"
+#include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/output/ts_net_parser.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "tessarin/settings/ts_settings.h"
+#include "tessarin/common/ts_ufile_loader.h"
+#include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_hex.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+
+using namespace halvorn;
+using halvorn::test::ErrorCapture;
+using halvorn::test::FromHex;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+using halvorn::test::Occurrences;
+using test_support::ScratchDirectory;
+
+namespace {
+
+TS_InputFileField Field(const char* name, std::vector<HV_String> parents = {}, int index = -1) {
+    TS_InputFileField f;
+    f._name = name;
+    f._parents = std::move(parents);
+    f._index = index;
+    return f;
+}
+
+std::size_t CountType(TS_OutputFile::TS_OutputType_e type) {
+    const std::vector<TS_OutputNetwork> all = TS_NetParser::OutputNetworks();
+    return static_cast<std::size_t>(
+        std::count_if(all.begin(), all.end(), [&](const TS_OutputNetwork& n) { return n._type == type; }));
+}
+
+std::vector<TS_Language::TS_Language_e> Sorted(const TS_InputFile& file) {
+    std::vector<TS_Language::TS_Language_e> out;
+    file.AllLanguages(out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Deletes the documents and origins the engine would take over.
+void ReleaseText(TS_InputText* text) {
+    for (TS_InputString* s : text->_strings) {
+        delete s->_origin;
+        s->_origin = nullptr;
+    }
+}
+
+// The output registry and the input list are process-wide: a test that
+// needs them empty empties them, and puts back what it found when it ends,
+// so that the tests pass in any order and all in one process.
+class EmptyRegistries {
+public:
+    EmptyRegistries() : _networks(TS_NetParser::OutputNetworks()), _paths(std::move(TS_InputFileManager::_paths)) {
+        TS_NetParser::ClearNetworkTypes();
+        TS_InputFileManager::_paths.clear();
+    }
+    ~EmptyRegistries() {
+        LogCapture quiet;  // registering logs each request
+        TS_NetParser::ClearNetworkTypes();
+        for (const TS_OutputNetwork& n : _networks) TS_NetParser::AddNetworkType(n._type, n._concept_type);
+        TS_InputFileManager::_paths = std::move(_paths);
+    }
+
+private:
+    std::vector<TS_OutputNetwork> _networks;
+    std::vector<TS_InputFile> _paths;
+};
+
+// ------------------------------------------------------------- registry
+
+TEST(TSNetParser, ConceptTypesAreKeptApartAndDuplicatesLoggedOnce) {
+    EmptyRegistries registries;
+    LogCapture log;
+    TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::UT);
+    TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::DT);
+    EXPECT_EQ(CountType(TS_OutputFile::SEMANTIC), 2u);
+    EXPECT_EQ(Occurrences(log.Text(), "%%% Output Type already existed! %%%"), 0u);
+    TS_NetParser::AddNetworkType(TS_OutputFile::SEMANTIC, TS_OutputConceptTypes::DT);
+    EXPECT_EQ(CountType(TS_OutputFile::SEMANTIC), 2u);
+    EXPECT_EQ(Occurrences(log.Text(), "%%% Output Type already existed! %%%"), 1u);
+    EXPECT_EQ(Occurrences(log.Text(), "***Adding new Network Type with concept type:1\n"), 2u);
+
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::META));
+    TS_NetParser::AddNetworkType(TS_OutputFile::META, TS_OutputConceptTypes::DT);
+    EXPECT_TRUE(TS_NetParser::HasNetworkType(TS_OutputFile::META));
+    // The one-argument form registers All, silently.
+    TS_NetParser::AddNetworkType(TS_OutputFile::TRUTH_FORMAT);
+    TS_NetParser::AddNetworkType(TS_OutputFile::TRUTH_FORMAT);
+    EXPECT_EQ(CountType(TS_OutputFile::TRUTH_FORMAT), 1u);
+    EXPECT_EQ(TS_NetParser::OutputNetworks().size(), 4u);
+}
+
+TEST(TSNetParser, CsvFileInTheListRegistersIndexedSentimentBeforeAnyParser) {
+    EmptyRegistries registries;
+    LogCapture log;
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    TS_IFProfile text;
+    TS_InputFileManager::AddFilePath(text, "a.txt", "", {"english"});
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    TS_IFProfile csv;
+    csv._type = TS_FileType::CSV;
+    TS_InputFileManager::AddFilePath(csv, "b.csv", "", {"english"});
+    EXPECT_TRUE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    EXPECT_EQ(TS_InputFileManager::_paths.back().Parser(), nullptr);
+}
+
+TEST(TSConcurrency, OutputRegistryWhileOthersIterate) {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> seen{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back([&] {
+            while (!stop) {
+                for (const TS_OutputNetwork& n : TS_NetParser::OutputNetworks()) seen += n._type == 7 ? 1 : 0;
+                TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT);
+            }
+        });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([] {
+            for (int i = 0; i < 200; ++i) TS_NetParser::AddNetworkType(TS_OutputFile::INDEXED_SENTIMENT);
+        });
+    for (std::thread& t : writers) t.join();
+    stop = true;
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(CountType(TS_OutputFile::INDEXED_SENTIMENT), 1u);
+}
+
+// ------------------------------------------------------------- profiles
+
+TEST(TSIFProfile, DefaultsAndReset) {
+    TS_IFProfile p;
+    EXPECT_EQ(p._type, TS_FileType::DEFAULT);
+    EXPECT_TRUE(p._text_fields.empty());
+    EXPECT_TRUE(p._origin_fields.empty());
+    EXPECT_EQ(static_cast<std::string>(p._origin_name), "default");
+    EXPECT_EQ(static_cast<std::string>(p._origin_type), "document index");
+    EXPECT_EQ(p._origin_ontology, TS_Ontology::UNKNOWN);
+    EXPECT_TRUE(p._field_delimiter.isEmpty());
+    EXPECT_TRUE(p._field_container_char.isEmpty());
+
+    LogCapture log;
+    p.AddTextField(Field("body"));
+    p.AddOriginField(Field("author"));
+    p._field_delimiter = TS_UString(",");
+    p._field_container_char = TS_UString("\"");
+    p._origin_ontology = TS_Ontology::AGENT;
+    p.Reset();
+    EXPECT_EQ(p._type, TS_FileType::TEXT);
+    EXPECT_TRUE(p._origin_name.isEmpty());
+    EXPECT_TRUE(p._origin_type.isEmpty());
+    EXPECT_EQ(p._origin_ontology, TS_Ontology::UNKNOWN);
+    EXPECT_TRUE(p._text_fields.empty());
+    EXPECT_TRUE(p._origin_fields.empty());
+    EXPECT_TRUE(p._field_delimiter.isEmpty());
+    EXPECT_TRUE(p._field_container_char.isEmpty());
+}
+
+TEST(TSIFProfile, DuplicateFieldKeepsTheFirst) {
+    LogCapture log;
+    TS_IFProfile p;
+    p.AddTextField(Field("text", {}, 3));
+    p.AddTextField(Field("text", {}, 5));
+    ASSERT_EQ(p._text_fields.size(), 1u);
+    EXPECT_EQ(p._text_fields.begin()->_index, 3);
+    EXPECT_NE(log.Text().find("Adding new text field:text [ ]\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("text [ ] is has already been identified as a text field\n"), std::string::npos);
+    // The two sets are independent.
+    p.AddOriginField(Field("text"));
+    EXPECT_EQ(p._origin_fields.size(), 1u);
+    p.AddOriginField(Field("text", {}, 1));
+    EXPECT_NE(log.Text().find(" is has already been identified as a origin field"), std::string::npos);
+}
+
+TEST(TSIFProfile, FieldEqualityAndPrinting) {
+    EXPECT_FALSE(Field("n", {"p"}) == Field("n"));
+    EXPECT_FALSE(Field("c", {"a", "b"}) == Field("c", {"b", "a"}));
+    EXPECT_TRUE(Field("c", {"a", "b"}, 1) == Field("c", {"a", "b"}, 2));
+    EXPECT_EQ(TS_InputFileFieldHash()(Field("c", {"a", "b"}, 1)), TS_InputFileFieldHash()(Field("c", {"a", "b"})));
+    std::ostringstream out;
+    out << Field("c", {"a", "b"}) << "|" << Field("c");
+    EXPECT_EQ(out.str(), "c [a.b ]|c [ ]");
+    TS_IFProfile p;
+    LogCapture log;
+    p.AddTextField(Field("n", {"p"}));
+    p.AddTextField(Field("n"));
+    EXPECT_EQ(p._text_fields.size(), 2u);
+}
+
+TEST(TSIFProfile, ParserChoice) {
+    struct Case {
+        std::uint32_t type;
+        const char* log;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {0, "Creating TXT parser\n", "txt"},          {3, "Creating Default TXT parser\n", "txt"},
+        {4, "Creating Default TXT parser\n", "txt"},  {9, "Creating Default TXT parser\n", "txt"},
+        {10, "Creating Default TXT parser\n", "txt"}, {42, "Creating Default TXT parser\n", "txt"},
+        {1, "Creating PDF parser\n", "pdf"},          {2, "Creating EMAIL parser\n", "email"},
+        {5, "Creating CSV parser\n", "csv"},          {6, "Creating CSV Twitter parser\n", "csv"},
+        {7, "Creating JSON parser\n", "json"},        {8, "Creating JSON TWITTER parser\n", "twitter"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        TS_IFProfile p;
+        p._type = static_cast<TS_FileType::TS_FileType_e>(c.type);
+        std::unique_ptr<TS_InputFileParser> parser(p.GenerateParser());
+        TS_InputFileParser* raw = parser.get();
+        EXPECT_EQ(log.Text(), c.log) << c.type;
+        std::string kind = dynamic_cast<TS_TXTParser*>(raw) != nullptr        ? "txt"
+                           : dynamic_cast<TS_PDFParser*>(raw) != nullptr       ? "pdf"
+                           : dynamic_cast<TS_EmailParser*>(raw) != nullptr     ? "email"
+                           : dynamic_cast<TS_CSVParser*>(raw) != nullptr       ? "csv"
+                           : dynamic_cast<TS_JSONTwitterParser*>(raw) != nullptr ? "twitter"
+                           : dynamic_cast<TS_JSONParser*>(raw) != nullptr      ? "json"
+                                                                               : "?";
+        EXPECT_EQ(kind, c.kind) << c.type;
+        EXPECT_EQ(raw->_profile, &p);
+    }
+}
+
+TEST(TSIFProfile, TwentyCsvProfilesRegisterIndexedSentimentOnce) {
+    EmptyRegistries registries;
+    LogCapture log;
+    EXPECT_FALSE(TS_NetParser::HasNetworkType(TS_OutputFile::INDEXED_SENTIMENT));
+    for (int i = 0; i < 20; ++i) {
+        TS_IFProfile p;
+        p._type = TS_FileType::CSV;
+        delete p.GenerateParser();
+    }
+    EXPECT_EQ(CountType(TS_OutputFile::INDEXED_SENTIMENT), 1u);
+}
+
+TEST(TSIFProfile, FileTypeNames) {
+    EXPECT_EQ(TS_FileType::Type("csv"), TS_FileType::CSV);
+    EXPECT_EQ(TS_FileType::Type("json_twitter"), TS_FileType::JSON_TWITTER);
+    EXPECT_EQ(TS_FileType::_string_to_format.size(), 11u);
+    for (const char* bad : {"CSV", " csv"}) {
+        LogCapture log;
+        EXPECT_NE(MessageOf([&] { TS_FileType::Type(bad); }).find("File type unknown"), std::string::npos);
+        EXPECT_NE(log.Text().find(std::string(bad) + " is not a known file type\n"), std::string::npos);
+    }
+}
+
+// ------------------------------------------------------------- input files and lists
+
+TEST(TSInputFileManager, ListLinesLanguagesBlankLinesAndLastLine) {
+    ScratchDirectory dir("ts_list");
+    dir.write("list.txt", "a.txt|English|arabic\n\n   \nb.txt\nc.txt");
+    for (bool detect : {true, false}) {
+        LogCapture log;
+        TS_Settings::_detect_languages = detect;
+        TS_InputFileManager::_paths.clear();
+        TS_InputFileManager::AddFileList(dir.file("list.txt"));
+        ASSERT_EQ(TS_InputFileManager::_paths.size(), 3u);
+        EXPECT_EQ(TS_InputFileManager::_paths[0].Path(), "a.txt");
+        EXPECT_EQ(Sorted(TS_InputFileManager::_paths[0]),
+                  (std::vector<TS_Language::TS_Language_e>{TS_Language::TL_ARABIC, TS_Language::TL_ENGLISH}));
+        EXPECT_EQ(TS_InputFileManager::_paths[1].Path(), "b.txt");
+        EXPECT_EQ(TS_InputFileManager::_paths[2].Path(), "c.txt");
+        const std::vector<TS_Language::TS_Language_e> expected =
+            detect ? std::vector<TS_Language::TS_Language_e>{} : std::vector<TS_Language::TS_Language_e>{TS_Language::TL_ENGLISH};
+        EXPECT_EQ(Sorted(TS_InputFileManager::_paths[1]), expected);
+        EXPECT_EQ(TS_InputFileManager::_paths[1]._profile._type, TS_FileType::DEFAULT);
+        EXPECT_EQ(TS_InputFileManager::_paths[1].OutputName(), "b.txt");
+        EXPECT_NE(log.Text().find("Adding file from list: b.txt\n"), std::string::npos);
+        EXPECT_NE(log.Text().find("adding file pathb.txt\n"), std::string::npos);
+        std::ostringstream printed;
+        TS_InputFileManager::PrintInputFilePaths(printed);
+        EXPECT_EQ(printed.str(), "a.txt\nb.txt\nc.txt\n");
+    }
+    TS_Settings::_detect_languages = true;
+    TS_InputFileManager::_paths.clear();
+}
+
+TEST(TSInputFileManager, UnknownLanguageStopsTheListKeepingEarlierEntries) {
+    ScratchDirectory dir("ts_list");
+    dir.write("list.txt", "a.txt\nb.txt|klingonese\nc.txt\n");
+    LogCapture log;
+    TS_InputFileManager::_paths.clear();
+    EXPECT_NE(MessageOf([&] { TS_InputFileManager::AddFileList(dir.file("list.txt")); }), "");
+    ASSERT_EQ(TS_InputFileManager::_paths.size(), 1u);
+    EXPECT_EQ(TS_InputFileManager::_paths[0].Path(), "a.txt");
+    // The same path twice is listed twice.
+    TS_InputFileManager::AddFilePath(TS_IFProfile(), "a.txt", "", {});
+    EXPECT_EQ(TS_InputFileManager::_paths.size(), 2u);
+    // An empty path has no file name to name the outputs.
+    EXPECT_NE(MessageOf([&] { TS_InputFileManager::AddFilePath(TS_IFProfile(), "", "", {}); }), "");
+    TS_InputFileManager::_paths.clear();
+}
+
+TEST(TSInputFile, TypeDetection) {
+    struct Case {
+        const char* path;
+        std::uint32_t start;
+        std::uint32_t type;
+        const char* log;  // "" for none
+    };
+    const Case cases[] = {
+        {"in/a.PDF", 10, TS_FileType::PDF, "Setting type to PDF\n"},
+        {"in/a.pDf", 9, TS_FileType::PDF, "Setting type to PDF\n"},
+        {"in/a.EmL", 10, TS_FileType::EMAIL, "Setting type to Email\n"},
+        {"in/a.csv", 10, TS_FileType::TEXT, "Setting type to TEXT\n"},
+        {"in/a.json", 10, TS_FileType::TEXT, ""},
+        {"in/a.text", 9, TS_FileType::TEXT, ""},
+        {"in/noext", 10, TS_FileType::DEFAULT, ""},
+        {"in/noext", 9, TS_FileType::AUTO, ""},
+        {"in.d/file", 10, TS_FileType::TEXT, ""},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        TS_IFProfile p;
+        p._type = static_cast<TS_FileType::TS_FileType_e>(c.start);
+        TS_InputFile file(p, c.path, "out", {});
+        MessageOf([&] { file.DetermineType(); });
+        EXPECT_EQ(file._profile._type, c.type) << c.path;
+        const std::string text = log.Text();
+        if (*c.log != 0)
+            EXPECT_EQ(text.substr(0, std::string(c.log).size()), c.log) << c.path;
+        else
+            EXPECT_EQ(text.find("Setting type"), std::string::npos) << c.path;
+    }
+}
+
+TEST(TSInputFile, NoDotGetsTheDefaultTextParserOnce) {
+    ScratchDirectory dir("ts_input");
+    dir.write("plain", "hello world");
+    LogCapture log;
+    TS_InputFile file(TS_IFProfile(), dir.file("plain"), "plain", {});
+    file.CreateParser();
+    file.CreateParser();
+    EXPECT_NE(dynamic_cast<TS_TXTParser*>(file.Parser()), nullptr);
+    EXPECT_EQ(Occurrences(log.Text(), "Creating Default TXT parser\n"), 1u);
+}
+
+// Soft hyphens (U+00AD) between two characters of a word are dropped from
+// every text; one at a word's edge stays.
+TEST(TSInputText, SoftHyphensInsideWordsAreDropped) {
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"co\u00ADop\u00AD\u00ADer\u00ADate", "cooperate"},
+        {"1\u00AD000", "1000"},
+        {"e\u0301\u00ADtude", "e\u0301tude"},                // after a combining mark
+        {"\U0001D400\u00AD\U0001D401", "\U0001D400\U0001D401"},  // letters beyond U+FFFF
+        {"\u00ADedge\u00AD end\u00AD", "\u00ADedge\u00AD end\u00AD"},
+        {"line\u00AD\nnext", "line\u00AD\nnext"},
+        {"a\u00AD-b", "a\u00AD-b"},
+        {"\u00AD", "\u00AD"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TS_InputString*> strings = {new TS_InputString(new TS_UString(c.text), nullptr, nullptr),
+                                                new TS_InputString(nullptr, nullptr, nullptr)};
+        const TS_InputText text(strings, 0, nullptr);
+        EXPECT_EQ(static_cast<std::string>(*text._strings[0]->_text), c.kept) << c.text;
+    }
+}
+
+// ... whatever parser read the text.
+TEST(TSInputText, SoftHyphensAreDroppedInEveryInputKind) {
+    TS_InputFileField text;
+    text._name = "text";
+    LogCapture quiet;
+    TS_IFProfile csv;
+    csv._type = TS_FileType::CSV;
+    csv._field_delimiter = TS_UString(",");
+    csv._field_container_char = TS_UString("\"");
+    csv.AddTextField(text);
+    TS_IFProfile json;
+    json._type = TS_FileType::JSON;
+    json.AddTextField(text);
+    const struct {
+        const char* name;
+        TS_IFProfile profile;
+        std::string content;
+        const char* word;
+    } cases[] = {
+        {"a.txt", TS_IFProfile(), "Com\u00ADmit\u00ADtee\n", "Committee"},
+        {"a.csv", csv, "text\n\"Com\u00ADmit\u00ADtee\"\n", "Committee"},
+        {"a.json", json, "{\"text\":\"mem\\u00adber\"}\n", "member"},
+        {"a.eml", TS_IFProfile(), "Subject: Sum\u00ADmer\n\nWin\u00ADter\n", "Winter"},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory dir("ts_input");
+        dir.write(c.name, c.content);
+        TS_InputFile file(c.profile, dir.file(c.name), c.name, {});
+        TS_InputText* read = file.NextIndex();
+        ASSERT_NE(read, nullptr) << c.name;
+        ASSERT_FALSE(read->_strings.empty()) << c.name;
+        const std::string got = static_cast<std::string>(*read->_strings[0]->_text);
+        EXPECT_NE(got.find(c.word), std::string::npos) << c.name << ": " << got;
+        EXPECT_EQ(got.find("\u00AD"), std::string::npos) << c.name << ": " << got;
+        TS_Document* document = read->_strings[0]->_document;
+        ReleaseText(read);
+        while (file.NextIndex() != nullptr) {
+        }
+        delete document;
+    }
+}
+
+TEST(TSInputFile, TextFileGivesOneTextThenNull) {
+    ScratchDirectory dir("ts_input");
+    dir.write("a.txt", "Hello there.\n");
+    LogCapture log;
+    TS_InputFile file(TS_IFProfile(), dir.file("a.txt"), "a.txt", {TS_Language::TL_FRENCH});
+    TS_InputText* text = file.NextIndex();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->_strings.size(), 1u);
+    const TS_InputString* s = text->_strings[0];
+    EXPECT_EQ(static_cast<std::string>(*s->_text), "Hello there.\n");
+    ASSERT_NE(s->_origin, nullptr);
+    EXPECT_EQ(static_cast<std::string>(s->_origin->Name()), "Default Text");
+    EXPECT_TRUE(s->_origin->_placeholder);
+    EXPECT_EQ(s->_origin->_ontology.Type(), TS_Ontology::UNKNOWN);
+    EXPECT_EQ(text->_index, 0u);
+    EXPECT_TRUE(text->HasLanguage(TS_Language::TL_FRENCH));
+    EXPECT_TRUE(text->SupportsNetworkGeneration());
+    EXPECT_EQ(text->Root(), "a.txt");
+    EXPECT_EQ(file.OutputPath(TS_OutputFile::SEMANTIC), "");
+    TS_Document* document = s->_document;
+    ReleaseText(text);
+    EXPECT_EQ(file.NextIndex(), nullptr);
+    EXPECT_EQ(file.NextIndex(), nullptr);
+    delete document;
+}
+
+TEST(TSInputFile, MissingTextFileFailsNamingIt) {
+    ScratchDirectory dir("ts_input");
+    LogCapture log;
+    TS_InputFile file(TS_IFProfile(), dir.file("gone.txt"), "gone.txt", {});
+    EXPECT_NE(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex"), std::string::npos);
+    EXPECT_NE(log.Text().find("gone.txt"), std::string::npos);
+}
+
+// The texts of every unit of the file, one after the other, with what the
+// user was told on standard error and what failed ("" for nothing).
+struct Reading {
+    std::string text;
+    std::string errors;
+    std::string failure;
+};
+
+Reading ReadAll(const TS_IFProfile& profile, const std::string& path) {
+    Reading r;
+    LogCapture log;
+    ErrorCapture told;
+    TS_InputFile file(profile, path, "in", {});
+    std::set<TS_Document*> documents;
+    r.failure = MessageOf([&] {
+        while (TS_InputText* text = file.NextIndex()) {
+            for (TS_InputString* s : text->_strings) {
+                r.text += static_cast<std::string>(*s->_text);
+                documents.insert(s->_document);
+            }
+            ReleaseText(text);
+        }
+    });
+    for (TS_Document* d : documents) delete d;
+    r.errors = told.Text();
+    return r;
+}
+
+TS_IFProfile RecordProfile(TS_FileType::TS_FileType_e type) {
+    LogCapture quiet;
+    TS_IFProfile p;
+    p._type = type;
+    p.AddTextField(Field(type == TS_FileType::CSV ? "body" : "text"));
+    if (type == TS_FileType::CSV) {
+        p._field_delimiter = TS_UString(",");
+        p._field_container_char = TS_UString("\"");
+    }
+    return p;
+}
+
+// Latin-1 and Windows-1252 texts in German and French, as text, CSV and JSON
+// inputs, give the text Python's codecs decode (no U+FFFD), and the user is
+// told which charset each was read in.
+TEST(TSInputCharset, LatinAndWindowsTextsReadAsPythonDecodesThem) {
+    ScratchDirectory dir("ts_charset");
+    // Python writes each sample in its charset and prints, as hex, what each
+    // text of the file decodes to: the whole file, or each record's text.
+    const std::string python = test_support::runPython(R"PY(
+import csv, io, json, os, sys
+de = ("\u00dcber die Br\u00fccke gehen wir t\u00e4glich zur Arbeit. Die Stra\u00dfe ist sch\u00f6n, "
+      "und die Gr\u00f6\u00dfe der H\u00e4user \u00fcberrascht jeden Besucher. "
+      "Gr\u00fc\u00dfe aus M\u00fcnchen und K\u00f6ln!\n")
+fr = ("Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e pr\u00e8s de la fen\u00eatre. O\u00f9 est le "
+      "th\u00e9\u00e2tre ? Tr\u00e8s \u00e9l\u00e9gant, na\u00efve et d\u00e9j\u00e0 c\u00e9l\u00e8bre "
+      "\u00e0 No\u00ebl.\n")
+de1252 = de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n"
+fr1252 = fr + "\u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 c\u2019est \u00e7a, une \u0153uvre.\n"
+samples = [("de-latin1.txt", "latin-1", de), ("fr-latin1.txt", "latin-1", fr),
+           ("de-1252.txt", "cp1252", de1252), ("fr-1252.txt", "cp1252", fr1252),
+           ("fr-1252.csv", "cp1252", "body\n\"" + fr1252.replace("\n", " ") + "\"\n"),
+           ("de-latin1.json", "latin-1", json.dumps({"text": de.strip()}, ensure_ascii=False) + "\n")]
+for name, codec, text in samples:
+    path = os.path.join(sys.argv[1], name)
+    with open(path, "wb") as f:
+        f.write(text.encode(codec))
+    with open(path, "rb") as f:
+        decoded = f.read().decode(codec)
+    if name.endswith(".csv"):
+        decoded = "".join(row[0] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
+    elif name.endswith(".json"):
+        decoded = "".join(json.loads(line)["text"] for line in decoded.splitlines())
+    print(name, codec, decoded.encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 6u) << python;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string codec = line.substr(name.size() + 1, line.find(' ', name.size() + 1) - name.size() - 1);
+        const std::string expected = FromHex(line.substr(name.size() + codec.size() + 2));
+        const std::string path = dir.file(name);
+        const TS_FileType::TS_FileType_e type = name.find(".csv") != std::string::npos    ? TS_FileType::CSV
+                                                : name.find(".json") != std::string::npos ? TS_FileType::JSON
+                                                                                          : TS_FileType::TEXT;
+        TS_IFProfile profile = type == TS_FileType::TEXT ? TS_IFProfile() : RecordProfile(type);
+        if (type == TS_FileType::TEXT) profile._type = TS_FileType::TEXT;
+        const Reading r = ReadAll(profile, path);
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_EQ(r.text, expected) << name;
+        EXPECT_EQ(r.text.find("\xEF\xBF\xBD"), std::string::npos) << name;
+        // Windows-1252 bytes (the quotes, dashes, euro) allow no other charset.
+        const std::string told = path + " is not UTF-8 text: it is read as ";
+        if (codec == "cp1252") {
+            EXPECT_EQ(r.errors, told + "windows-1252\n") << name;
+        } else {
+            EXPECT_TRUE(r.errors == told + "ISO-8859-1\n" || r.errors == told + "windows-1252\n") << name << r.errors;
+        }
+    }
+}
+
+// UTF-8 is read exactly as before: valid, with its mark, or with one stray
+// byte among good multi-byte sequences (one U+FFFD, as Python's "replace"
+// decoding gives); nothing is told.
+TEST(TSInputCharset, Utf8StaysUtf8) {
+    ScratchDirectory dir("ts_charset");
+    const std::string utf8 = "d\xC3\xA9j\xC3\xA0 vu, gr\xC3\xBC\xC3\x9F""e aus M\xC3\xBCnchen\n";
+    const std::string stray = "d\xC3\xA9j\xC3\xA0 vu, gr\xC3\xBC\xC3\x9F""e \xFF aus M\xC3\xBCnchen\n";
+    dir.write("plain.txt", utf8);
+    dir.write("bom.txt", "\xEF\xBB\xBF" + utf8);
+    dir.write("stray.txt", stray);
+    const std::string python = test_support::runPython(
+        "import sys\nprint(open(sys.argv[1], 'rb').read().decode('utf-8', 'replace').encode().hex())\n",
+        {dir.file("stray.txt")});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 1u);
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    EXPECT_EQ(ReadAll(text, dir.file("plain.txt")).text, utf8);
+    EXPECT_EQ(ReadAll(text, dir.file("bom.txt")).text, utf8);
+    const Reading r = ReadAll(text, dir.file("stray.txt"));
+    EXPECT_EQ(r.text, FromHex(lines[0]));
+    EXPECT_EQ(Occurrences(r.text, "\xEF\xBF\xBD"), 1u);
+    EXPECT_EQ(r.errors, "");
+    dir.write("stray.csv", "body\n\"" + stray.substr(0, stray.size() - 1) + "\"\n");
+    EXPECT_EQ(ReadAll(RecordProfile(TS_FileType::CSV), dir.file("stray.csv")).text, r.text);
+}
+
+// A record file is checked whole, though the detector sees only its first
+// 64 KiB: a Latin-1 byte far down a long CSV still makes it Latin-1 text.
+TEST(TSInputCharset, RecordFilesAreCheckedWhole) {
+    ScratchDirectory dir("ts_charset");
+    std::string content = "body\n";
+    for (int i = 0; i < 2000; ++i) content += "plain ascii row number " + std::to_string(i) + " of the file\n";
+    ASSERT_GT(content.size(), TS_UFileLoader::kRecordSampleBytes);
+    dir.write("long.csv", content + "caf\xE9 cr\xE8me\n");
+    const Reading r = ReadAll(RecordProfile(TS_FileType::CSV), dir.file("long.csv"));
+    EXPECT_EQ(r.text.substr(r.text.size() - 13), "caf\xC3\xA9 cr\xC3\xA8me\n");
+    EXPECT_NE(r.errors.find(dir.file("long.csv") + " is not UTF-8 text: it is read as "), std::string::npos)
+        << r.errors;
+}
+
+// Text, CSV and JSON Lines files in UTF-16 and UTF-32 with their byte-order
+// mark (as Notepad's "Unicode", Excel's "Unicode Text" and PowerShell write
+// them) give the text Python's codecs decode, and nothing is told.
+TEST(TSInputCharset, WideTextsReadAsPythonDecodesThem) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(R"PY(
+import csv, io, json, os, sys
+text = ("\u00dcber die Br\u00fccke, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u4e16\u754c "
+        "\U0001F600 na\u00efve\r\nsecond line\r\n")
+records = "id,body\n1,\"Stra\u00dfe, \u4e16\u754c\nzwei\"\n2,\U0001F600 caf\u00e9\n"
+lines = json.dumps({"text": "\u00e9t\u00e9 \U0001F600"}, ensure_ascii=False) + "\n" + \
+        json.dumps({"text": "\u4e16\u754c"}) + "\n"
+marks = {"utf-16-le": b"\xff\xfe", "utf-16-be": b"\xfe\xff", "utf-32-le": b"\xff\xfe\x00\x00",
+         "utf-32-be": b"\x00\x00\xfe\xff"}
+for codec, mark in marks.items():
+    for ext, content in (("txt", text), ("csv", records), ("json", lines)):
+        path = os.path.join(sys.argv[1], codec + "." + ext)
+        with open(path, "wb") as f:
+            f.write(mark + content.encode(codec))
+        with open(path, "rb") as f:
+            decoded = f.read()[len(mark):].decode(codec)
+        if ext == "csv":
+            decoded = "".join(row[1] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
+        elif ext == "json":
+            decoded = "".join(json.loads(line)["text"] for line in decoded.splitlines())
+        print(codec + "." + ext, decoded.encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 12u) << python;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string expected = FromHex(line.substr(name.size() + 1));
+        const std::string path = dir.file(name);
+        const std::string ext = name.substr(name.rfind('.') + 1);
+        TS_IFProfile profile = ext == "csv" ? RecordProfile(TS_FileType::CSV)
+                               : ext == "json" ? RecordProfile(TS_FileType::JSON)
+                                               : TS_IFProfile();
+        if (ext == "txt") profile._type = TS_FileType::TEXT;
+        const Reading r = ReadAll(profile, path);
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_EQ(r.text, expected) << name;
+        EXPECT_EQ(r.errors, "") << name;
+    }
+}
+
+// A wide file that cannot be read fails, naming the file and the reason on
+// standard error; a few stray surrogates read as U+FFFD, as Python's
+// "replace" decoding gives them; a U+0000 ends a text file as a zero byte
+// ends a UTF-8 one, at the offset of its UTF-8 text.
+TEST(TSInputCharset, WideFilesThatCannotBeReadSayWhy) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(R"PY(
+import os, struct, sys
+d = sys.argv[1]
+def write(name, data):
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+write("odd.txt", b"\xff\xfe" + "odd".encode("utf-16-le") + b"x")
+write("odd.csv", b"\xff\xfe" + "body\nodd\n".encode("utf-16-le") + b"x")
+write("short32.txt", b"\x00\x00\xfe\xff" + "ab".encode("utf-32-be") + b"\x00\x00")
+# One lone high surrogate among 200 units is damage; 2 among 10 is not text.
+few = "a" * 99 + "\ud800" + "b" * 100
+write("few.txt", b"\xff\xfe" + few.encode("utf-16-le", "surrogatepass"))
+write("many.txt", b"\xff\xfe" + ("ab\udc00cd\udc00efgh").encode("utf-16-le", "surrogatepass"))
+write("beyond.txt", b"\x00\x00\xfe\xff" + struct.pack(">4I", 0x61, 0x110000, 0x62, 0x63))
+write("zero.txt", b"\xfe\xff" + "\u00e9t\u00e9\x00rest".encode("utf-16-be"))
+with open(os.path.join(d, "few.txt"), "rb") as f:
+    print(f.read()[2:].decode("utf-16-le", "replace").encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 1u) << python;
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    struct Case {
+        const char* name;
+        const char* told;  // after the path
+    };
+    const Case refused[] = {
+        {"odd.txt", ": it starts with a UTF-16LE byte-order mark but holds an odd number of bytes (9), so it cannot "
+                    "be read as UTF-16LE\n"},
+        {"odd.csv", ": it starts with a UTF-16LE byte-order mark but holds an odd number of bytes (21), so it cannot "
+                    "be read as UTF-16LE\n"},
+        {"short32.txt", ": it starts with a UTF-32BE byte-order mark but its 14 bytes are not a whole number of "
+                        "4-byte code units, so it cannot be read as UTF-32BE\n"},
+        {"many.txt", ": it starts with a UTF-16LE byte-order mark but 2 of its 10 code units are unpaired "
+                     "surrogates, so it cannot be read as UTF-16LE\n"},
+        {"beyond.txt", ": it starts with a UTF-32BE byte-order mark but 1 of its 4 code units are no Unicode "
+                       "character, so it cannot be read as UTF-32BE\n"},
+    };
+    for (const Case& c : refused) {
+        const std::string name = c.name;
+        const Reading r =
+            ReadAll(name.substr(name.size() - 3) == "csv" ? RecordProfile(TS_FileType::CSV) : text, dir.file(name));
+        EXPECT_NE(r.failure, "") << name;
+        EXPECT_EQ(r.text, "") << name;
+        EXPECT_EQ(r.errors, dir.file(name) + c.told) << name;
+    }
+    const Reading few = ReadAll(text, dir.file("few.txt"));
+    EXPECT_EQ(few.text, FromHex(lines[0]));
+    EXPECT_EQ(Occurrences(few.text, "\xEF\xBF\xBD"), 1u);
+    EXPECT_EQ(few.errors, "");
+    const Reading zero = ReadAll(text, dir.file("zero.txt"));
+    EXPECT_EQ(zero.text, "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(zero.errors,
+              dir.file("zero.txt") + " holds a zero byte at offset 5, so it may not be text: its text ends there\n");
+}
+
+// A text whose first line starts with "From " and whose next line is a
+// header field is a saved mailbox: the user hears how many messages it holds
+// (a "From " line after an empty line, followed by a header field), and the
+// text is read whole all the same. Other texts that start with "From " are
+// not.
+TEST(TSInputFile, AMailboxAsTextIsTold) {
+    ScratchDirectory dir("ts_input");
+    const std::string mbox =
+        "From amy@example.com Mon Jan  1 10:00:00 2024\nFrom: amy@example.com\nSubject: one\n\nFirst body.\n"
+        "From here on the body goes on.\n\n"
+        "From bob@example.com Tue Jan  2 10:00:00 2024\r\nTo: amy@example.com\r\n\r\nSecond body.\r\n\r\n"
+        "From the desk of nobody\nthis line is no header field\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"box.txt", mbox, " looks like a mailbox of 2 messages; tessarin reads it as one plain text; save each message "
+                          "as a .eml file to read them as e-mail\n"},
+        {"prose.txt", "From here we go.\nIt was a long day: the end.\n", ""},
+        {"late.txt", "Notes\n\nFrom amy@example.com Mon Jan  1\nFrom: amy@example.com\n", ""},
+    };
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    for (const Case& c : cases) {
+        dir.write(c.name, c.content);
+        const Reading r = ReadAll(text, dir.file(c.name));
+        EXPECT_EQ(r.text, c.content) << c.name;
+        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : dir.file(c.name) + c.told) << c.name;
+    }
+}
+
+// Bad input reaches the user: one line on standard error naming the file.
+TEST(TSInputFile, BadInputIsToldOnStandardError) {
+    ScratchDirectory dir("ts_input");
+    std::string elf("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0", 20);
+    elf += std::string(200, 'x');
+    dir.write("program.txt", elf);
+    dir.write("late.txt", std::string(5000, 'a') + std::string(1, '\0') + "b");
+    dir.write("empty.txt", "");
+    std::filesystem::create_directories(dir.path / "folder.txt");
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* told;  // after the path; "" for nothing
+        bool fails;
+    };
+    const Case cases[] = {
+        {"program.txt", "\x7F" "ELF\x02\x01\x01",
+         " holds a zero byte at offset 7, so it may not be text: its text ends there\n", false},
+        {"late.txt", nullptr, "", false},
+        {"empty.txt", "", " is empty\n", false},
+        {"folder.txt", "", ": cannot be opened: Is a directory\n", true},
+        {"missing.txt", "", ": cannot be opened: No such file or directory\n", true},
+    };
+    for (const Case& c : cases) {
+        const Reading r = ReadAll(text, dir.file(c.name));
+        if (c.text != nullptr) {
+            EXPECT_EQ(r.text, c.text) << c.name;
+        }
+        EXPECT_EQ(r.failure.empty(), !c.fails) << c.name << r.failure;
+        EXPECT_EQ(r.errors, std::string(c.told).empty() ? "" : dir.file(c.name) + c.told) << c.name;
+    }
+    EXPECT_EQ(ReadAll(text, dir.file("late.txt")).text, std::string(5000, 'a'));
+}
+
+TEST(TSInputText, RootWithSeveralGroups) {
+    TS_InputFileManager::_paths.clear();
+    LogCapture log;
+    TS_InputFileManager::AddFilePath(TS_IFProfile(), "in/a.txt", "", {});
+    TS_InputFile& file = TS_InputFileManager::_paths.back();
+    EXPECT_EQ(file.OutputName(), "a.txt");
+    file.AddInputText({});
+    EXPECT_EQ(file._text_groups[0]->front()->Root(), "a.txt");
+    file.AddInputText({});
+    EXPECT_EQ(file._text_groups[1]->front()->Root(), "a.txt-1");
+    EXPECT_EQ(file._text_groups[0]->front()->Root(), "a.txt-0");
+    TS_IFProfile json;
+    json._type = TS_FileType::JSON;
+    TS_InputFile records(json, "r.json", "r", {});
+    records.AddInputText({});
+    EXPECT_FALSE(records._text_groups[0]->front()->SupportsNetworkGeneration());
+    TS_InputFileManager::_paths.clear();
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The JSON Lines parsers: key paths, records, arrays, numbers and bad lines.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tessarin/inputs/ts_if_profile.h"
+#include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_json_parser.h"
+#include "tessarin/inputs/ts_origin.h"
+#include "test_support/process_runner.h"
+#include "test_support/python_runner.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+
+using namespace halvorn;
+using halvorn::test::ErrorCapture;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+using halvorn::test::Occurrences;
+using test_support::ScratchDirectory;
+
+namespace {
+
+struct Record {
+    std::string text;
+    std::string origin;  // "<none>" without origin
+};
+bool operator==(const Record& a, const Record& b) { return a.text == b.text && a.origin == b.origin; }
+std::ostream& operator<<(std::ostream& out, const Record& r) { return out << "{" << r.text << "|" << r.origin << "}"; }
+
+TS_InputFileField Key(const char* name, std::vector<HV_String> parents = {}) {
+    TS_InputFileField f;
+    f._name = name;
+    f._parents = std::move(parents);
+    return f;
+}
+
+TS_IFProfile JsonProfile(const std::vector<TS_InputFileField>& text, const std::vector<TS_InputFileField>& origin,
+                         TS_FileType::TS_FileType_e type = TS_FileType::JSON) {
+    LogCapture quiet;
+    TS_IFProfile p;
+    p._type = type;
+    for (const TS_InputFileField& f : text) p.AddTextField(f);
+    for (const TS_InputFileField& f : origin) p.AddOriginField(f);
+    return p;
+}
+
+// One entry per NextIndex call that answered with a text. A failure is
+// passed on once the documents the strings carried are deleted.
+std::vector<std::vector<Record>> Drain(TS_InputFile& file) {
+    std::vector<std::vector<Record>> out;
+    std::set<TS_Document*> documents;
+    const auto release = [&] {
+        EXPECT_LE(documents.size(), 1u);
+        for (TS_Document* d : documents) delete d;
+    };
+    try {
+        while (TS_InputText* text = file.NextIndex()) {
+            out.emplace_back();
+            for (TS_InputString* s : text->_strings) {
+                out.back().push_back({static_cast<std::string>(*s->_text),
+                                      s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name())
+                                                            : "<none>"});
+                delete s->_origin;
+                s->_origin = nullptr;
+                documents.insert(s->_document);
+            }
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+    return out;
+}
+
+// The strings of every line, flattened. A file that fails gives none, and
+// the failure's text when the caller asks for it (an unexpected one fails
+// the test); `errors` gets what standard error was told.
+std::vector<Record> Read(const std::string& content, const TS_IFProfile& profile, std::string* logText = nullptr,
+                         std::string* failure = nullptr, std::string* errors = nullptr,
+                         std::string* path = nullptr) {
+    ScratchDirectory dir("ts_json");
+    dir.write("in.json", content);
+    if (path != nullptr) *path = dir.file("in.json");
+    LogCapture log;
+    ErrorCapture told;
+    TS_InputFile file(profile, dir.file("in.json"), "in.json", {});
+    std::vector<Record> flat;
+    const std::string message = MessageOf([&] {
+        for (const std::vector<Record>& line : Drain(file)) flat.insert(flat.end(), line.begin(), line.end());
+    });
+    if (failure != nullptr)
+        *failure = message;
+    else
+        EXPECT_EQ(message, "") << content;
+    if (logText != nullptr) *logText = log.Text();
+    if (errors != nullptr) *errors = told.Text();
+    return flat;
+}
+
+TEST(TSJSONParser, NestedOriginAndRootRecords) {
+    const TS_IFProfile p = JsonProfile({Key("text")}, {Key("screen_name", {"user"})});
+    struct Case {
+        const char* line;
+        std::vector<Record> expected;
+    };
+    // A file whose one record holds no text field fails (NoTextFieldFailsTheFile);
+    // the cases that give no string hold the key with an empty value after it.
+    const Case cases[] = {
+        {R"({"text":"hello","user":{"screen_name":"amy"}})", {{"hello", "amy"}}},
+        {R"({"user":{"screen_name":"amy"},"text":"hi"})", {{"hi", "amy"}}},
+        {R"({"text":"hi","replies":[{"x":1}],"user":{"screen_name":"amy"}})", {{"hi", "amy"}}},
+        {R"({"replies":[{"text":"x"}],"text":"hi"})", {{"hi", "<none>"}}},
+        {R"({"text":"a","text":"b"})", {{"a", "<none>"}}},
+        {R"({"text":"whole"} trailing words)", {{"whole", "<none>"}}},
+        {"[1,2,3]\n{\"text\":\"\"}", {}},
+        {"{\"user\":{\"screen_name\":\"amy\"}}\n{\"text\":\"\"}", {}},
+        {R"({"text":"cut\u0000here"})", {{"cut", "<none>"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read(std::string(c.line) + "\n", p), c.expected) << c.line;
+}
+
+TEST(TSJSONParser, NumbersMatchPrintfG) {
+    const std::string python = test_support::runPython("print('%g|%g|%g' % (1, 2.5e10, -7))\n");
+    const TS_IFProfile p = JsonProfile({Key("v")}, {});
+    const std::vector<Record> got = Read("{\"v\":true}\n{\"v\":2.5e10}\n{\"v\":-7}\n", p);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].text + "|" + got[1].text + "|" + got[2].text + "\n", python);
+    EXPECT_EQ(got[1].text, "2.5e+10");
+}
+
+TEST(TSJSONParser, ArrayValuesGatheredUnderTheirKey) {
+    const TS_IFProfile p = JsonProfile({Key("tags"), Key("text")}, {});
+    const std::vector<Record> got = Read(R"({"tags":["x","y"],"text":"t"})" "\n", p);
+    ASSERT_EQ(got.size(), 1u);
+    // Each array element is stored after one blank; the set's walk order decides.
+    EXPECT_TRUE(got[0].text == " x y t" || got[0].text == "t  x y") << got[0];
+}
+
+TEST(TSJSONParser, BadLinesAreLoggedAndTheFileGoesOn) {
+    const TS_IFProfile p = JsonProfile({Key("text")}, {});
+    std::string log;
+    const std::string deep(100000, '[');
+    const std::vector<Record> got = Read("bareword\n" + deep + "\n{\"text\":\"after\"}\n", p, &log);
+    EXPECT_EQ(got, (std::vector<Record>{{"after", "<none>"}}));
+    EXPECT_EQ(Occurrences(log, "JSON_ERROR:"), 2u);
+    EXPECT_NE(log.find("JSON_ERROR:Invalid value. 0 input line:1\nObject:bareword\n"), std::string::npos);
+}
+
+TEST(TSJSONParser, LinesEmptyLinesLastLineAndEnd) {
+    ScratchDirectory dir("ts_json");
+    dir.write("in.json", "{\"text\":\"a\"}\n\n\n{\"text\":\"b\"}");
+    LogCapture log;
+    TS_InputFile file(JsonProfile({Key("text")}, {}), dir.file("in.json"), "in.json", {});
+    const std::vector<std::vector<Record>> lines = Drain(file);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (std::vector<Record>{{"a", "<none>"}}));
+    EXPECT_TRUE(lines[1].empty());
+    EXPECT_TRUE(lines[2].empty());
+    EXPECT_EQ(lines[3], (std::vector<Record>{{"b", "<none>"}}));
+    EXPECT_EQ(file.NextIndex(), nullptr);
+    // Reading again from the start after a reset.
+    file.Parser()->ResetIndexLoader();
+    EXPECT_EQ(Drain(file).size(), 4u);
+
+    // The whole-file reader skips a last line without a line feed.
+    std::vector<TS_InputString*> strings;
+    file.Parser()->Load(&file, strings);
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_NE(log.Text().find("Didn't find eol in JSON parser:"), std::string::npos);
+    TS_Document* document = strings[0]->_document;
+    for (TS_InputString* s : strings) delete s;
+    file.Parser()->ResetIndexLoader();
+    delete document;
+}
+
+TEST(TSJSONParser, LineBeyondTheBoundFailsTheFile) {
+    ScratchDirectory dir("ts_json");
+    const std::string longLine = "{\"text\":\"" + std::string(89, 'x') + "\"} ";
+    ASSERT_EQ(longLine.size(), 101u);
+    dir.write("in.json", "{\"text\":\"a\"}\n" + longLine + "\n{\"text\":\"c\"}\n");
+    LogCapture log;
+    TS_InputFile file(JsonProfile({Key("text")}, {}), dir.file("in.json"), "in.json", {});
+    file.CreateParser();
+    auto* parser = dynamic_cast<TS_JSONParser*>(file.Parser());
+    ASSERT_NE(parser, nullptr);
+    parser->_line_bound = 100;
+    TS_InputText* text = file.NextIndex();
+    ASSERT_NE(text, nullptr);
+    TS_Document* document = text->_strings.at(0)->_document;
+    EXPECT_NE(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex"), std::string::npos);
+    EXPECT_NE(log.Text().find(dir.file("in.json")), std::string::npos);
+    delete document;
+}
+
+TEST(TSJSONParser, TwitterVariantReadsAlike) {
+    const TS_IFProfile p = JsonProfile({Key("text")}, {Key("screen_name", {"user"})}, TS_FileType::JSON_TWITTER);
+    LogCapture log;
+    std::unique_ptr<TS_InputFileParser> parser(p.GenerateParser());
+    EXPECT_NE(dynamic_cast<TS_JSONTwitterParser*>(parser.get()), nullptr);
+    EXPECT_EQ(log.Text(), "Creating JSON TWITTER parser\n");
+    EXPECT_EQ(Read(R"({"user":{"screen_name":"amy"},"text":"hi"})" "\n", p), (std::vector<Record>{{"hi", "amy"}}));
+}
+
+TEST(TSJSONParser, NoRecordsLeavesNothingBehind) {
+    // The document no string carried is the parser's to delete (the leak
+    // checker of the sanitizer build sees it otherwise), whether the file
+    // fails for want of its text field or only holds it empty.
+    std::string log, failure;
+    EXPECT_TRUE(Read("{\"other\":1}\n[]\n", JsonProfile({Key("text")}, {}), &log, &failure).empty());
+    EXPECT_NE(failure.find("TS_InputFile::NextIndex"), std::string::npos) << failure;
+    EXPECT_NE(log.find("holds the text field text"), std::string::npos) << log;
+    EXPECT_TRUE(Read("{\"other\":1}\n{\"text\":\"\"}\n", JsonProfile({Key("text")}, {})).empty());
+}
+
+// The file fails only when not one record holds the key of a text field; a
+// key with an empty (or null) value, an empty file and a file of blank lines
+// do not fail. An origin field no record holds is warned of.
+TEST(TSJSONParser, NoTextFieldFailsTheFile) {
+    struct Case {
+        std::string content;
+        std::vector<TS_InputFileField> text;
+        std::vector<TS_InputFileField> origin;
+        std::vector<Record> expected;
+        std::string failure;  // "" when the file reads
+        std::string told;     // a line standard error gets, "" for none
+    };
+    const Case cases[] = {
+        {"{\"body\":\"hi\"}\n{\"body\":\"yo\"}\n", {Key("text")}, {}, {}, "holds the text field text",
+         "@: no record holds the text field text, so the file gives no text\n"},
+        {"{\"user\":{\"text\":\"hi\"}}\n", {Key("text"), Key("body")}, {}, {}, "holds the text field body, text",
+         "@: no record holds the text field body, text"},
+        {"bareword\n", {Key("text")}, {}, {}, "holds the text field text", "holds the text field text"},
+        {"{\"text\":\"\"}\n{\"text\":null}\n", {Key("text")}, {}, {}, "", ""},
+        {"", {Key("text")}, {}, {}, "", "@ is empty\n"},
+        {"\n  \n", {Key("text")}, {}, {}, "", ""},
+        {"{\"text\":\"hi\",\"user\":{\"name\":\"amy\"}}\n", {Key("text")}, {Key("user.screen_name")},
+         {{"hi", "<none>"}}, "",
+         "Warning: no record of @ holds the index field user.screen_name: its texts have no origin\n"},
+        // An empty origin value gives no origin, but the key is there.
+        {"{\"text\":\"hi\",\"user\":{\"screen_name\":\"\"}}\n", {Key("text")}, {Key("screen_name", {"user"})},
+         {{"hi", "<none>"}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string log, failure, errors, path;
+        const std::vector<Record> got = Read(c.content, JsonProfile(c.text, c.origin), &log, &failure, &errors, &path);
+        EXPECT_EQ(got, c.expected) << c.content;
+        if (c.failure.empty()) {
+            EXPECT_EQ(failure, "") << c.content;
+        } else {
+            EXPECT_NE(failure.find("TS_InputFile::NextIndex"), std::string::npos) << c.content << "\n" << failure;
+            EXPECT_NE(log.find(c.failure + ": the file gives no text"), std::string::npos) << c.content << "\n" << log;
+        }
+        std::string told = c.told;
+        if (told.find('@') != std::string::npos) told.replace(told.find('@'), 1, path);
+        if (told.empty())
+            EXPECT_EQ(errors, "") << c.content;
+        else
+            EXPECT_NE(errors.find(told), std::string::npos) << c.content << "\n" << errors;
+    }
+}
+
+// A line that is valid JSON but no object (an array, a number, a string,
+// null, true) is skipped; standard error hears of the first, with its line
+// number, and the log of each. Zero bytes are dropped from a line, once told,
+// and the value keeps the text after them.
+TEST(TSJSONParser, NonObjectLinesAndZeroBytes) {
+    using namespace std::string_literals;
+    const std::string content = "{\"text\":\"one\"}\n\n[\"two\"]\n42\n\"three\"\nnull\ntrue\n"
+                                "{\"text\":\"fo\0ur\"}\n{\"te\0xt\":\"five\"}\n"s;
+    std::string log, errors, path;
+    const std::vector<Record> got = Read(content, JsonProfile({Key("text")}, {}), &log, nullptr, &errors, &path);
+    EXPECT_EQ(got, (std::vector<Record>{{"one", "<none>"}, {"four", "<none>"}, {"five", "<none>"}}));
+    EXPECT_EQ(errors, path + ", line 3: an array is not a JSON object; such lines are skipped\n" + path +
+                          ", line 8: a zero byte was dropped\n");
+    const char* const logged[] = {", line 3: an array", ", line 4: a number, true, false or null",
+                                  ", line 5: a string", ", line 6: a number, true, false or null",
+                                  ", line 7: a number, true, false or null"};
+    for (const char* line : logged)
+        EXPECT_NE(log.find(path + line + " is not a JSON object; the line is skipped\n"), std::string::npos) << line;
+}
+
+}  // namespace

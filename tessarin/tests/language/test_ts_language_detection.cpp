@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tessarin/common/ts_exception.h"
+#include "tessarin/language/ts_language_common_words.h"
+#include "tessarin/settings/ts_settings.h"
+#include "tessarin/thesauri/ts_text_search.h"
+#include "test_support/process_runner.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+#include "ts_test_text.h"
+
+using namespace halvorn;
+using halvorn::test::LogCapture;
+using halvorn::test::MessageOf;
+using halvorn::test::TestText;
+using test_support::ScratchDirectory;
+
+namespace {
+
+using Lang = TS_Language::TS_Language_e;
+
+// Loads a common-word file and makes it the one list of the settings while
+// the fixture lives.
+class LanguageDetection : public ::testing::Test {
+protected:
+    TS_LanguageCommonWords& Use(const std::string& text) {
+        _dir.write("cw.tsv", text);
+        _words.reset(new TS_LanguageCommonWords(HV_String(_dir.file("cw.tsv")), false));
+        _words->Load();
+        TS_Settings::_language_common_words = {_words.get()};
+        return *_words;
+    }
+    std::vector<Lang> Detect(const std::string& text) {
+        TestText t(text);
+        std::vector<Lang> languages;
+        TS_LanguageDetector::DetectLanguages(t.entries, languages);
+        return languages;
+    }
+    void TearDown() override { TS_Settings::_language_common_words.clear(); }
+
+    ScratchDirectory _dir{"ts_language"};
+    LogCapture _log;
+    std::unique_ptr<TS_LanguageCommonWords> _words;
+};
+
+std::size_t WordsOf(const TS_LanguageCommonWords& words, const std::string& text, Lang language) {
+    std::size_t n = 0;
+    for (const TS_LanguageCommonWord* w : words.Words())
+        n += static_cast<std::string>(w->Concept().ConceptString()) == text && w->Language() == language ? 1 : 0;
+    return n;
+}
+
+TEST_F(LanguageDetection, HeaderMapsLanguageColumnsOnly) {
+    TS_LanguageCommonWords& words = Use("conceptfrom\tfrench\tnocolumn\tspanish\nx\t De \tx\tde\n\t\t\t\n");
+    EXPECT_EQ(words.ColumnMap(), (std::map<unsigned, Lang>{{1, TS_Language::TL_FRENCH}, {3, TS_Language::TL_SPANISH}}));
+    EXPECT_NE(_log.Text().find("Unknown Thesaurus Field:nocolumn"), std::string::npos);
+    EXPECT_EQ(_log.Text().find("Unknown Thesaurus Field:conceptfrom"), std::string::npos);
+    EXPECT_EQ(WordsOf(words, "de", TS_Language::TL_FRENCH), 1u);
+    EXPECT_EQ(WordsOf(words, "de", TS_Language::TL_SPANISH), 1u);
+    EXPECT_EQ(words.Words().size(), 2u);
+    EXPECT_NE(_log.Text().find("Total Common Words:2\n"), std::string::npos);
+}
+
+TEST_F(LanguageDetection, EmptyFileFails) {
+    _dir.write("e.tsv", "");
+    TS_LanguageCommonWords words(HV_String(_dir.file("e.tsv")), false);
+    EXPECT_EQ(MessageOf([&] { words.Load(); }), "<TESSARIN ERROR>:Failed to find enline\n");
+}
+
+TEST_F(LanguageDetection, Scores) {
+    Use("french\tenglish\nle\tthe\net\ta\na\t\nde\t\nde la\t\n");
+    struct Case {
+        const char* text;
+        std::vector<Lang> expected;
+    };
+    const std::vector<Case> cases = {
+        // Three matching positions, all French: score 1.0.
+        {"le chat et le chien", {TS_Language::TL_FRENCH}},
+        // 'a' is English and French at one position: English only.
+        {"a", {TS_Language::TL_ENGLISH}},
+        // Candidates are found case-insensitively, but tokens compare exactly.
+        {"Le chat", {}},
+        // 'de la' and 'de' both count at the first position.
+        {"de la", {TS_Language::TL_FRENCH}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Detect(c.text), c.expected) << c.text;
+    EXPECT_NE(_log.Text().find("Language: french score: 1\n"), std::string::npos);
+    EXPECT_NE(_log.Text().find("Language: french score: 2\n"), std::string::npos);
+    EXPECT_NE(_log.Text().find("No words matched common words found in any supported language\n"), std::string::npos);
+    EXPECT_NE(_log.Text().find("Adding Language:french\n"), std::string::npos);
+}
+
+TEST_F(LanguageDetection, ThresholdAndListAppends) {
+    std::vector<double> scores(TS_Language::kLanguageCount, 0.0);
+    scores[TS_Language::TL_FRENCH] = 0.33;
+    scores[TS_Language::TL_SPANISH] = 0.3299;
+    scores[TS_Language::TL_ENGLISH] = 0.5;
+    std::vector<Lang> languages = {TS_Language::TL_GERMAN};
+    TS_LanguageDetector::BuildLanguageList(scores, languages);
+    EXPECT_EQ(languages, (std::vector<Lang>{TS_Language::TL_GERMAN, TS_Language::TL_FRENCH, TS_Language::TL_ENGLISH}));
+}
+
+TEST_F(LanguageDetection, NeedsExactlyOneList) {
+    TestText t("le");
+    std::vector<Lang> languages;
+    EXPECT_EQ(MessageOf([&] { TS_LanguageDetector::DetectLanguages(t.entries, languages); }),
+              "<TESSARIN ERROR>:There are no common words loaded to detect language");
+    TS_LanguageCommonWords a(HV_String("a"), false), b(HV_String("b"), false);
+    TS_Settings::_language_common_words = {&a, &b};
+    EXPECT_EQ(MessageOf([&] { TS_LanguageDetector::DetectLanguages(t.entries, languages); }),
+              "<TESSARIN ERROR>:There is more than one common words file loaded!");
+}
+
+TEST_F(LanguageDetection, SearchFindsWordsOfEveryLanguageByFirstToken) {
+    TS_LanguageCommonWords& words = Use("french\tspanish\ndé\tde\nde la\tla\n");
+    std::vector<TS_LanguageCommonWord*> candidates;
+    TS_TextSearch::BuildMatchList(candidates, TS_UString("De"), words.Words(), false);
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0]->Concept().Elements().size(), 3u);  // 'de la' first
+    TestText text("de la");
+    TS_LanguageCommonWordLangSet found;
+    TS_TextSearch::FindMatches(text.entries, 0, candidates, found);
+    EXPECT_EQ(found.size(), 2u);
+}
+
+}  // namespace

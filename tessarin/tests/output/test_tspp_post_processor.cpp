@@ -1,0 +1,137 @@
+// The corpus post-processor: totals per key over every line of every full
+// concept table, appended to each line. Expected totals are worked by hand;
+// field counts are checked with Python's csv module.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "post_processor/tspp_post_processor.h"
+#include "tessarin/output/ts_output_file.h"
+#include "ts_test_log_capture.h"
+#include "ts_test_message.h"
+#include "ts_test_output.h"
+#include "test_support/python_runner.h"
+
+using namespace halvorn;
+using halvorn::test::LogCapture;
+using halvorn::test::ReadFile;
+using halvorn::test::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A full-table row: the key, 23 filler fields and the count in field 26,
+// then mean and uncertainty.
+std::string Row(const std::string& concept, const std::string& source, const std::string& count) {
+    std::string row = concept + "\t" + source;
+    for (int field = 3; field <= 25; ++field) row += "\tf" + std::to_string(field);
+    return row + "\t" + count + "\t0.5\t0";
+}
+
+// Runs the post-processor over `tables` (written first) and returns the log.
+class Corpus {
+public:
+    Corpus() : scratch("tspp") { TSPP_Settings::_ts_format_files.clear(); }
+    ~Corpus() { TSPP_Settings::_ts_format_files.clear(); }
+
+    std::string Add(const std::string& name, const std::string& content) {
+        const std::string path = scratch.file(name);
+        WriteFile(path, content);
+        TSPP_Settings::_ts_format_files.push_back(path);
+        return path;
+    }
+    std::string Run() {
+        LogCapture log;
+        TS_PostProcessor::Run();
+        return log.Text();
+    }
+
+    test_support::ScratchDirectory scratch;
+};
+
+TEST(PostProcessor, AnEmptyListTouchesNothing) {
+    Corpus corpus;
+    EXPECT_EQ(corpus.Run(), " ------------- Running Post Processor -------------- \nGenerating Corpus Sums\n");
+}
+
+TEST(PostProcessor, TotalsSpanAllTablesAndLines) {
+    Corpus corpus;
+    const std::string a = corpus.Add("a.tsf.tsv", Row("x", "y", "3") + "\n" + Row("x", "Y", "12abc") + "\n");
+    const std::string b = corpus.Add("b.tsf.tsv", Row("x", "y", "4") + "\n" + Row("ab", "c", "-2") + "\n" +
+                                                      Row("a", "bc", "5") + "\n" + Row("ab", "c", "") + "\n" +
+                                                      Row("x", "Y", "oops"));
+    const std::string log = corpus.Run();
+    EXPECT_NE(log.find("Loading TSFormat File:" + a + "\n"), std::string::npos);
+    EXPECT_NE(log.find("Loading TSFormat File:" + b + "\n"), std::string::npos);
+    // (x, y): 3 + 4; (x, Y) differs in case: 12abc counts 12, oops 0;
+    // (ab, c): -2 + 0; (a, bc) is another key with the same hash.
+    EXPECT_EQ(ReadFile(a), Row("x", "y", "3") + "\t7\n" + Row("x", "Y", "12abc") + "\t12\n");
+    EXPECT_EQ(ReadFile(b), Row("x", "y", "4") + "\t7\n" + Row("ab", "c", "-2") + "\t-2\n" + Row("a", "bc", "5") +
+                               "\t5\n" + Row("ab", "c", "") + "\t-2\n" + Row("x", "Y", "oops") + "\t12\n");
+    const std::string counts = test_support::runPython(
+        "import csv, sys\n"
+        "for path in sys.argv[1:]:\n"
+        "    with open(path, newline='', encoding='utf-8') as f:\n"
+        "        print(sorted({len(r) for r in csv.reader(f, delimiter='\\t', quoting=csv.QUOTE_NONE)}))\n",
+        {a, b});
+    EXPECT_EQ(counts, "[29]\n[29]\n");
+    EXPECT_FALSE(fs::exists(a + ".tmp"));
+}
+
+TEST(PostProcessor, ATableListedTwiceCountsTwiceAndGetsItsTotalsOnce) {
+    Corpus corpus;
+    const std::string path = corpus.Add("t.tsf.tsv", Row("k", "s", "2") + "\n" + Row("j", "s", "1") + "\n");
+    // The same table under another spelling of its path.
+    TSPP_Settings::_ts_format_files.push_back(corpus.scratch.file(".") + "/t.tsf.tsv");
+    corpus.Run();
+    EXPECT_EQ(ReadFile(path), Row("k", "s", "2") + "\t4\n" + Row("j", "s", "1") + "\t2\n");
+}
+
+TEST(PostProcessor, KeysHashBackToBackAndCompareApart) {
+    const TS_UString ab("ab"), c("c"), a("a"), bc("bc"), abc("abc"), empty;
+    const TSPP_UniqueConcept first(&ab, &c), second(&a, &bc), third(&abc, &empty);
+    const TSPP_UniqueConceptHash hash;
+    EXPECT_EQ(hash(&first), hash(&second));
+    EXPECT_FALSE(TSPP_UniqueConceptCompare()(&first, &second));
+    // Byte-wise 64-bit FNV-1a of "abc".
+    EXPECT_EQ(hash(&third), 0xe71fa2190541574bull);
+}
+
+TEST(PostProcessor, CountsReadLikeAtoi) {
+    struct {
+        const char* text;
+        std::int64_t count;
+    } cases[] = {{"12abc", 12}, {"-2", -2}, {"", 0}, {"abc", 0}, {"  +7", 7}, {"99999999999", 2147483647}};
+    for (const auto& c : cases) EXPECT_EQ(TSPP_Count(TS_UString(c.text)), c.count) << c.text;
+}
+
+TEST(PostProcessor, TrailingTabsBlanksAndShortLines) {
+    Corpus corpus;
+    const std::string withTab = Row("k", "s", "2") + "\t";
+    const std::string path =
+        corpus.Add("t.tsf.tsv", withTab + "\n" + Row(" k ", "s", "1") + "  \n" + "short\tline \n" + "\n" + Row("k", "s", "3"));
+    corpus.Run();
+    EXPECT_EQ(ReadFile(path), withTab + "\t5\n" + Row(" k ", "s", "1") + "\t1\n" + "short\tline \n" + "\n" +
+                                  Row("k", "s", "3") + "\t5\n");
+}
+
+TEST(PostProcessor, ATableThatCannotBeRewrittenStaysAsItWas) {
+    Corpus corpus;
+    const std::string content = Row("k", "s", "2") + "\n";
+    const std::string path = corpus.Add("t.tsf.tsv", content);
+    fs::create_directory(TS_OutputFile::TemporaryPath(path).c_str());
+    EXPECT_NE(test::MessageOf([&] { corpus.Run(); }).find("Failed to open unicode file with paramaters"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(path), content);
+}
+
+TEST(PostProcessor, AnUnreadableTableFails) {
+    Corpus corpus;
+    TSPP_Settings::_ts_format_files.push_back(corpus.scratch.file("missing.tsf.tsv"));
+    EXPECT_NE(test::MessageOf([&] { corpus.Run(); }).find("Failed to open file"), std::string::npos);
+}
+
+}  // namespace
