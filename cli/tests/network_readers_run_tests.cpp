@@ -378,7 +378,7 @@ TEST(NetworkReadersRun, PajekByVertexNumberAndUcinetForms)
         refused("a vertex line beyond the count", "g.net", "pajek", true,
                 "*Vertices 2\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Arcs\n1 2\n",
                 {"g.net, line 4: '3' is not a vertex number from 1 to 2"}),
-        refused("a value that is no number", "g.net", "pajek", true, "*Vertices 2\n*Arcs\n1 2 c\n",
+        refused("a value that is no number", "g.net", "pajek", true, "*Vertices 2\n*Arcs\n1 2 x\n",
                 {"g.net, line 3", "Encountered an unexpected non-numeric value."}),
         refused("UCINET header of a newer form", "g.##h", "ucinet", true,
                 std::string("\x05V6404\x07\x02\x00\x02\x00\x02\x00\x00\x00\x00", 16),
