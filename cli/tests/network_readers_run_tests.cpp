@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,30 +76,49 @@ const std::string kNamesGraph =
 
 // Prints, for every "<case> <form> <input> <saved>" of the command line,
 // the graphs the reference reads from the input ("<case> ref ...") and
-// those of velk's saved DyNetML ("<case> out ..."): per graph its source
-// and target node ids in order and its links sorted, an undirected or
-// compressed link counted both ways. csv1 and csv2 read a one- or two-mode
-// matrix with Python's csv module (labels in the first row, or all of it
-// when it has one field fewer, and the first column); dl and pajek read
-// with igraph, whose unnamed vertices keep their numbers; dlstack splits
-// the matrices of an edge-list stack at its "!" lines and gives each to
-// igraph's DL reader with the file's labels. igraph's Pajek reader gives an
-// arc without a value the weight 0 or NaN in a file where other arcs have
-// one; Pajek's value of such an arc is 1.
+// those of velk's saved DyNetML ("<case> out ...", parsed by Python's
+// xml.dom.minidom, which refuses a file that is not well-formed): per graph
+// its source and target node ids in order and its links sorted, an
+// undirected or compressed link counted both ways. A form may name the
+// input's encoding after a colon ("csv1:cp1252"); igraph then reads a UTF-8
+// copy. csv1 and csv2 read a one- or two-mode matrix with Python's csv
+// module (labels in the first row, or all of it when it has one field
+// fewer, and the first column); pandas1 and pandas2 with pandas'
+// read_csv(index_col=0); matrix reads an unlabelled matrix with csv (nodes
+// numbered from 1); dl and pajek read with igraph, whose unnamed vertices
+// keep their numbers; pajeklast keeps the last value of a pair igraph reads
+// twice; dlstack splits the matrices of an edge-list stack at its "!" lines
+// and gives each to igraph's DL reader with the file's labels; dllines reads
+// a full-matrix DL file whose label sections hold one label per line; txt
+// reads a blank-separated matrix, a leading word of a line dropped; ucinet
+// reads a dated UCINET pair of byte cells with version-2 labels. igraph's
+// Pajek reader gives an arc without a value the weight 0 or NaN in a file
+// where other arcs have one; Pajek's value of such an arc is 1.
 const char* const kReferenceScript = R"PY(
-import csv, os, sys, tempfile
-import xml.etree.ElementTree as ET
+import csv, os, struct, sys, tempfile
+import xml.dom.minidom
 import igraph
 
 def show(case, tag, graphs):
     for k, (source, target, links) in enumerate(graphs):
-        print(case, tag, k, "source", "|".join(source))
-        print(case, tag, k, "target", "|".join(target))
+        print(case, tag, k, "source", "|".join(source).encode("unicode_escape").decode())
+        print(case, tag, k, "target", "|".join(target).encode("unicode_escape").decode())
         for s, t, w in sorted(links):
-            print(case, tag, k, "link", s, "->", t, repr(w))
+            print(case, tag, k, "link", s.encode("unicode_escape").decode(), "->",
+                  t.encode("unicode_escape").decode(), repr(w))
 
-def from_csv(path, one_mode):
-    with open(path, newline="") as f:
+def transcoded(path, encoding):
+    if encoding == "utf-8":
+        return path
+    with open(path, "rb") as f:
+        text = f.read().decode(encoding)
+    with tempfile.NamedTemporaryFile("w", suffix=os.path.splitext(path)[1], delete=False, encoding="utf-8",
+                                     newline="") as f:
+        f.write(text)
+    return f.name
+
+def from_csv(path, one_mode, encoding):
+    with open(path, newline="", encoding=encoding) as f:
         rows = [r for r in csv.reader(f) if any(c.strip() for c in r)]
     header, body = rows[0], rows[1:]
     labels = header if len(header) == len(body[0]) - 1 else header[1:]
@@ -106,6 +126,23 @@ def from_csv(path, one_mode):
     links = [(names[i], labels[j], float(v)) for i, r in enumerate(body) for j, v in enumerate(r[1:])
              if v.strip() and float(v) != 0]
     return [(names, names if one_mode else labels, links)]
+
+def from_pandas(path, one_mode, encoding):
+    import pandas as pd
+    frame = pd.read_csv(path, index_col=0, encoding=encoding)
+    names = [str(i) for i in frame.index]
+    labels = [str(c) for c in frame.columns]
+    links = [(names[i], labels[j], float(frame.iat[i, j])) for i in range(len(names)) for j in range(len(labels))
+             if frame.iat[i, j] == frame.iat[i, j] and float(frame.iat[i, j]) != 0]
+    return [(names, names if one_mode else labels, links)]
+
+def from_matrix(path, encoding):
+    with open(path, newline="", encoding=encoding) as f:
+        rows = [r for r in csv.reader(f) if r]
+    names = [str(k + 1) for k in range(len(rows))]
+    links = [(names[i], names[j], float(v)) for i, r in enumerate(rows) for j, v in enumerate(r)
+             if v.strip() and float(v) != 0]
+    return [(names, names, links)]
 
 def from_igraph(g, pajek=False):
     named = "name" in g.vs.attributes()
@@ -119,6 +156,13 @@ def from_igraph(g, pajek=False):
         if not g.is_directed() and e.source != e.target:
             links.append((names[e.target], names[e.source], float(w)))
     return (names, names, [l for l in links if l[2] != 0])
+
+def last_values(graph):
+    names, targets, links = graph
+    kept = {}
+    for s, t, w in links:
+        kept[(s, t)] = w
+    return (names, targets, [(s, t, w) for (s, t), w in kept.items()])
 
 def from_dl_stack(path):
     head, data = open(path).read().split("data:\n", 1)
@@ -139,32 +183,107 @@ def from_dl_stack(path):
         os.remove(f.name)
     return graphs
 
+def from_dl_lines(path, one_mode, encoding):
+    sections, name, values = {}, None, []
+    with open(path, newline="", encoding=encoding) as f:
+        for line in f.read().splitlines():
+            word = line.strip().lower()
+            if word.endswith("labels:"):
+                name = word
+                sections[name] = []
+            elif word == "data:":
+                name = "data"
+            elif name == "data":
+                values += [float(x) for x in line.split()]
+            elif name is not None and word:
+                sections[name].append(line.strip())
+    rows = sections.get("labels:") or sections.get("row labels:")
+    cols = sections.get("labels:") or sections.get("col labels:") or sections.get("column labels:")
+    links = [(rows[r], cols[c], values[r * len(cols) + c]) for r in range(len(rows)) for c in range(len(cols))
+             if values[r * len(cols) + c] != 0]
+    return [(rows, rows if one_mode else cols, links)]
+
+def from_txt(path, encoding):
+    rows = []
+    with open(path, newline="", encoding=encoding) as f:
+        for line in f.read().splitlines():
+            words = line.split(" ")
+            try:
+                float(words[0])
+            except ValueError:
+                words = words[1:]
+            if words:
+                rows.append(words)
+    names = [str(k + 1) for k in range(len(rows))]
+    links = [(names[i], names[j], float(v)) for i, r in enumerate(rows) for j, v in enumerate(r) if float(v) != 0]
+    return [(names, names, links)]
+
+def from_ucinet(path, one_mode, encoding):
+    head = open(path, "rb").read()
+    cells = open(path[:-1] + "d", "rb").read()
+    assert head[:6] == b"\x05DATE:" and head[16] == 1
+    at = 17
+    dims = struct.unpack_from("<h", head, at)[0]
+    sizes = struct.unpack_from("<%dh" % dims, head, at + 2)
+    at += 2 + 2 * dims
+    at += 1 + head[at]
+    flags = head[at:at + dims]
+    at += dims
+    def labels(count):
+        nonlocal at
+        out = []
+        for _ in range(count):
+            n = struct.unpack_from("<h", head, at)[0]
+            out.append(head[at + 2:at + 2 + n].decode(encoding))
+            at += 2 + n
+        return out
+    cols = labels(sizes[0]) if flags[0] else [str(k + 1) for k in range(sizes[0])]
+    rows = labels(sizes[1]) if flags[1] else [str(k + 1) for k in range(sizes[1])]
+    links = [(rows[r], cols[c], float(struct.unpack_from("b", cells, r * sizes[0] + c)[0]))
+             for r in range(sizes[1]) for c in range(sizes[0]) if cells[r * sizes[0] + c] != 0]
+    return [(rows, rows if one_mode else cols, links)]
+
 def from_saved(path):
-    root = ET.parse(path).getroot()
-    classes = {c.get("id"): [n.get("id") for n in c.findall("node")] for c in root.iter("nodeclass")}
+    root = xml.dom.minidom.parse(path)
+    classes = {c.getAttribute("id"): [n.getAttribute("id") for n in c.getElementsByTagName("node")]
+               for c in root.getElementsByTagName("nodeclass")}
     graphs = []
-    for net in root.iter("network"):
-        both = net.get("dynetmlUndirectedCompressed") == "true" or net.get("isDirected") == "false"
+    for net in root.getElementsByTagName("network"):
+        both = net.getAttribute("dynetmlUndirectedCompressed") == "true" or net.getAttribute("isDirected") == "false"
         links = set()
-        for l in net.findall("link"):
-            s, t, w = l.get("source"), l.get("target"), float(l.get("value", "1"))
+        for l in net.getElementsByTagName("link"):
+            s, t = l.getAttribute("source"), l.getAttribute("target")
+            w = float(l.getAttribute("value") or "1")
             links.add((s, t, w))
             if both:
                 links.add((t, s, w))
-        graphs.append((classes[net.get("source")], classes[net.get("target")], list(links)))
+        graphs.append((classes[net.getAttribute("source")], classes[net.getAttribute("target")], list(links)))
     return graphs
 
 args = sys.argv[1:]
 for i in range(0, len(args), 4):
     case, form, source, saved = args[i:i + 4]
+    form, _, encoding = form.partition(":")
+    encoding = encoding or "utf-8"
     if form in ("csv1", "csv2"):
-        ref = from_csv(source, form == "csv1")
+        ref = from_csv(source, form == "csv1", encoding)
+    elif form in ("pandas1", "pandas2"):
+        ref = from_pandas(source, form == "pandas1", encoding)
+    elif form == "matrix":
+        ref = from_matrix(source, encoding)
     elif form == "dl":
-        ref = [from_igraph(igraph.Graph.Read_DL(source, directed=True))]
+        ref = [from_igraph(igraph.Graph.Read_DL(transcoded(source, encoding), directed=True))]
     elif form == "dlstack":
         ref = from_dl_stack(source)
+    elif form in ("dllines1", "dllines2"):
+        ref = from_dl_lines(source, form == "dllines1", encoding)
+    elif form == "txt":
+        ref = from_txt(source, encoding)
+    elif form in ("ucinet1", "ucinet2"):
+        ref = from_ucinet(source, form == "ucinet1", encoding)
     else:
-        ref = [from_igraph(igraph.Graph.Read_Pajek(source), pajek=True)]
+        graph = from_igraph(igraph.Graph.Read_Pajek(transcoded(source, encoding)), pajek=True)
+        ref = [last_values(graph) if form == "pajeklast" else graph]
     show(case, "ref", ref)
     show(case, "out", from_saved(saved))
 )PY";
@@ -229,14 +348,21 @@ void runAndCheck(const std::vector<ReaderCase>& cases)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(f.run.status, c.status) << f.run.output << f.run.errors;
         EXPECT_TRUE(hasConsecutiveLines(f.run, c.lines)) << f.run.output;
+        if (c.status == 0) {
+            EXPECT_TRUE(hasConsecutiveLines(f.run, {"Successfully terminated."})) << f.run.output;
+        }
         if (c.status != 0) {
             EXPECT_EQ(f.dir->read("saved.xml"), kEarlierNetwork);
             EXPECT_EQ(f.dir->read("degree.csv"), kEarlierDegree);
             continue;
         }
+        // A case that failed is told above; the others are still checked.
         const auto& ours = listed[i];
-        ASSERT_EQ(ours.count("ref"), 1u);
-        ASSERT_EQ(ours.count("out"), 1u);
+        if (f.run.status != 0 || ours.count("ref") != 1u || ours.count("out") != 1u) {
+            EXPECT_EQ(ours.count("ref"), 1u);
+            EXPECT_EQ(ours.count("out"), 1u);
+            continue;
+        }
         EXPECT_GT(ours.at("ref").size(), 2u);
         EXPECT_EQ(ours.at("out"), ours.at("ref"));
         if (!c.graphs.empty()) {
@@ -261,6 +387,14 @@ ReaderCase readable(const std::string& name, const std::string& file, const std:
                     const std::vector<std::string>& graphs = {})
 {
     return {name, file, format, oneMode, make, text, 0, {"Successfully terminated."}, reference, graphs};
+}
+
+// A file that reads, and the line the console tells of how it was read.
+ReaderCase told(const std::string& name, const std::string& file, const std::string& format, bool oneMode,
+                const std::string& make, const std::string& text, const std::string& reference,
+                const std::string& line)
+{
+    return {name, file, format, oneMode, make, text, 0, {line}, reference, {}};
 }
 
 // A file that is refused: status 8, after the script's own line.
@@ -378,13 +512,210 @@ TEST(NetworkReadersRun, PajekByVertexNumberAndUcinetForms)
         refused("a vertex line beyond the count", "g.net", "pajek", true,
                 "*Vertices 2\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Arcs\n1 2\n",
                 {"g.net, line 4: '3' is not a vertex number from 1 to 2"}),
-        refused("a value that is no number", "g.net", "pajek", true, "*Vertices 2\n*Arcs\n1 2 c\n",
+        refused("a value that is no number", "g.net", "pajek", true, "*Vertices 2\n*Arcs\n1 2 x\n",
                 {"g.net, line 3", "Encountered an unexpected non-numeric value."}),
         refused("UCINET header of a newer form", "g.##h", "ucinet", true,
                 std::string("\x05V6404\x07\x02\x00\x02\x00\x02\x00\x00\x00\x00", 16),
                 {"g.##h: UCINET header of an unknown form (marker 'V6404'); velk reads the dated and undated "
                  "forms"}),
     });
+}
+
+// Shapes spreadsheets, R, igraph and UCINET write that used to load as
+// another network: numeric labels over blank cells (LibreOffice's export of
+// a labelled matrix), DL names one per line and label lists that do not fit
+// their count, text that is not UTF-8, line breaks inside quoted cells and
+// lines ended by CR alone, Pajek section counts, drawing attributes and
+// repeated links, UCINET cell types. Each reads as its reference reads it,
+// with the console line that tells how, or is refused by file and line.
+TEST(NetworkReadersRun, SpreadsheetRAndUcinetShapes)
+{
+    const std::string csvTail = "a CSV graph is an adjacency matrix with commas between cells";
+    // A dated UCINET header of 8-bit cells over two labelled dimensions.
+    const std::string ucinet =
+        "import struct\n"
+        "def label(b): return struct.pack('<h', len(b)) + b\n"
+        "names = [b'Zo\\xeb', b'\\x80uro', b'Fran\\xe7ois']\n"
+        "head = b'\\x05DATE:' + struct.pack('<4hH', 0, 0, 0, 0, 2) + bytes([1]) + struct.pack('<3h', 2, 3, 3)\n"
+        "head += bytes([0]) + bytes([1, 1]) + b''.join(label(n) for n in names) + b''.join(label(n) for n in names)\n"
+        "open(path, 'wb').write(head)\n"
+        "open(path[:-1] + 'd', 'wb').write(bytes([0, 1, 0, 2, 0, 1, 0, 0, 0]))\n";
+    runAndCheck({
+        // CSV.
+        told("LibreOffice, numeric labels over blank zeros", "g.csv", "csv", true, "",
+             ",101,102,103\n101,,1,\n102,1,,2\n103,,,\n", "pandas1",
+             "g.csv: the first row and column are read as node labels (101, 102, …)"),
+        told("numeric labels over blank zeros, two-mode", "g.csv", "csv", false, "", ",1,2\n10,,3\n20,4,\n30,,\n",
+             "pandas2", "g.csv: the first row and column are read as node labels (1, 2)"),
+        readable("an unlabelled matrix with a blank diagonal", "g.csv", "csv", true, "",
+                 ",1,2,3\n1,,4,5\n2,4,,6\n3,5,6,\n", "matrix"),
+        told("LibreOffice's windows-1252", "g.csv", "csv", true, "",
+             ",Zo\xeb,\x80uro,Fran\xe7ois\nZo\xeb,0,1,0\n\x80uro,1,0,2\nFran\xe7ois,0,0,0\n", "csv1:cp1252",
+             "g.csv is not UTF-8 text: it is read as windows-1252"),
+        readable("a label typed with Alt+Enter", "g.csv", "csv", true, "",
+                 ",ann,\"Line\nBreak\"\nann,0,1\n\"Line\nBreak\",1,0\n", "csv1"),
+        readable("a quoted CR LF in a CR LF file", "g.csv", "csv", true, "",
+                 ",ann,\"x\r\ny\"\r\nann,0,2\r\n\"x\r\ny\",1,0\r\n", "csv1"),
+        readable("Excel's CSV (Macintosh): CR line ends", "g.csv", "csv", true, "",
+                 ",a,b,c\ra,0,1,0\rb,1,0,1\rc,0,0,0\r", "csv1"),
+        refused("a quoted cell never closed", "g.csv", "csv", true, ",a,b\na,0,1\n\"b,1,0\n",
+                {"g.csv, line 3: a quoted cell opened here is never closed"}),
+        refused("R write.table defaults", "g.csv", "csv", true, "\"a\" \"b\"\n\"a\" 0 1\n\"b\" 1 0\n",
+                {"g.csv is not comma-separated (its first line holds blanks between values): " + csvTail}),
+        refused("one-mode, more rows than columns, no labels", "g.csv", "csv", true, "0,1\n1,0\n0,0\n1,1\n",
+                {"g.csv, line 3", "Could not add the graph g because it has 2 column nodes, whereas it should have 4."}),
+        refused("a UTF-8 mark over windows-1252 bytes", "g.csv", "csv", true, "\xEF\xBB\xBF,a,b\na,0,1\nb\xe9,1,0\n",
+                {"g.csv, line 3: bytes that are not UTF-8 after a UTF-8 byte-order mark"}),
+        // DL.
+        told("names one per line", "g.dl", "dl", true, "",
+             "dl n=3\nlabels:\nann lee\nbo dix\ncy\ndata:\n0 1 0\n1 0 2\n0 1 0\n", "dllines1",
+             "g.dl, line 3: the labels for n = 3 are read one per line (5 words on 3 lines)"),
+        told("the Davis data as course files write it", "g.dl", "dl", false, "",
+             "DL NR=3, NC=2\nROW LABELS:\nEVELYN JEFFERSON\nLAURA MANDEVILLE\nTHERESA ANDERSON\nCOLUMN LABELS:\nE1\nE2\n"
+             "DATA:\n1 1\n1 0\n0 1\n",
+             "dllines2", "g.dl, line 3: the labels for nr = 3 are read one per line (6 words on 3 lines)"),
+        refused("labels beyond the count", "g.dl", "dl", true,
+                "dl n=3\nlabels: a b c d e\ndata:\n0 1 0\n1 0 1\n0 1 0\n", {"g.dl, line 3: 5 labels for n = 3"}),
+        refused("a label list cut short by a keyword", "g.dl", "dl", true,
+                "dl n=3\nlabels: a b\nformat = fullmatrix\ndata:\n0 1 0\n1 0 1\n0 1 0\n",
+                {"g.dl, line 3: 2 labels for n = 3"}),
+        readable("CR line ends", "g.dl", "dl", true, "",
+                 "DL N=3\rFORMAT = EDGELIST1\rLABELS:\ra,b,c\rDATA:\r1 2 2.5\r2 3 1\r", "dl"),
+        told("windows-1252 labels", "g.dl", "dl", true, "",
+             "DL N=2\nFORMAT = EDGELIST1\nLABELS:\nZo\xeb,Ren\xe9\nDATA:\n1 2 1\n2 1 3\n", "dl:cp1252",
+             "g.dl is not UTF-8 text: it is read as windows-1252"),
+        // Pajek.
+        readable("*Edges with a count (igraph's pajek5.net)", "g.net", "pajek", true, "",
+                 "*Vertices 3\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Edges 2\n1 2\n2 3\n", "pajek", {"g"}),
+        readable("*Arcs with a count", "g.net", "pajek", true, "", "*Vertices 3\n*Arcs 2\n1 2 1.5\n3 1\n", "pajek",
+                 {"g"}),
+        readable("CR line ends (igraph's pajek2.net)", "g.net", "pajek", true, "",
+                 "*Vertices 3\r1 \"a\"\r2 \"b\"\r3 \"c\"\r*Arcs\r1 2 2\r3 1\r", "pajek"),
+        readable("LF CR line ends (igraph's pajek4.net)", "g.net", "pajek", true, "",
+                 "*Vertices 3\n\r1 \"a\"\n\r2 \"b\"\n\r3 \"c\"\n\r*Arcs\n\r1 2 2\n\r3 1\n\r", "pajek"),
+        readable("drawing attributes without a value", "g.net", "pajek", true, "",
+                 "*Vertices 3\n*Arcs\n1 2 c Blue\n2 3 2.5 c Red\n3 1 w 3\n", "pajek"),
+        told("NetworkX write_pajek of a multigraph", "g.net", "pajek", true,
+             "G = nx.MultiDiGraph()\n"
+             "G.add_edge('a', 'b', weight=2.0)\nG.add_edge('a', 'b', weight=5.0)\n"
+             "G.add_edge('b', 'c', weight=1.0)\nG.add_edge('b', 'c', weight=3.0)\nG.add_edge('c', 'a', weight=1.0)\n"
+             "nx.write_pajek(G, path)",
+             "", "pajeklast", "g.net: 2 lines repeat a link already read; the later value is kept"),
+        told("windows-1252 vertex names", "g.net", "pajek", true, "",
+             "*Vertices 2\n1 \"Zo\xeb\"\n2 \"Ren\xe9\"\n*Arcs\n1 2\n", "pajek:cp1252",
+             "g.net is not UTF-8 text: it is read as windows-1252"),
+        // The blank-separated text format.
+        readable("txt, CR line ends", "g.txt", "txt", true, "", "0 1 0\r1 0 2\r0 1 0\r", "txt"),
+        told("txt, windows-1252 row labels", "g.txt", "txt", true, "", "x 0 1\r\n\xe9 1 0\r\n", "txt:cp1252",
+             "g.txt is not UTF-8 text: it is read as windows-1252"),
+        // UCINET.
+        told("UCINET labels in the Windows code page", "g.##h", "ucinet", true, ucinet, "", "ucinet1:cp1252",
+             "g.##h is not UTF-8 text: it is read as windows-1252"),
+        refused("UCINET cell type 9", "g.##h", "ucinet", true,
+                std::string("\x05" "DATE:\0\0\0\0\0\0\0\0\x02\0\x09\x02\0\x02\0\x02\0\0\0\0", 24),
+                {"g.##h: cell type 9 is not one velk reads (1: 8-bit integers, 5: 16-bit integers, 7: 32-bit floats)"}),
+    });
+}
+
+// What XML cannot hold stops a run at the file that holds it: a script or
+// catalogue with a character XML forbids (TinyXML would cut the file name
+// "o/a&#0;b.csv" to "o/a"), a DyNetML network with a zero in a node id; a
+// node id that is not UTF-8 is refused by the DyNetML save, which leaves the
+// earlier file. A measure whose graph fits no network names the graphs the
+// run has (a Pajek section's words name its graph).
+TEST(NetworkReadersRun, XmlCharactersAndGraphNames)
+{
+    const auto network = [](const std::string& node) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"net\"><nodes>\n"
+               "<nodeclass type=\"agent\" id=\"agent\"><node id=\"" +
+               node +
+               "\"/><node id=\"c\"/></nodeclass></nodes>\n<networks><network sourceType=\"agent\" source=\"agent\" "
+               "targetType=\"agent\" target=\"agent\" id=\"g\"><link source=\"c\" target=\"c\"/></network></networks>"
+               "</MetaNetwork></DynamicNetwork>\n";
+    };
+    const std::string measure =
+        "<measures><measure id=\"totalDegreeCentrality\"><input><matrix id=\"g\"/></input><output>"
+        "<nodeLevel filename=\"degree.csv\" format=\"csv\"/></output></measure></measures>";
+    const std::string fromDynetml = "<velkScript><input><metaMatrix id=\"net\" filename=\"net.xml\"/></input><output>" +
+                                    measure +
+                                    "<metaMatrices><metaMatrix id=\"net\" filename=\"saved.xml\"/></metaMatrices>"
+                                    "</output></velkScript>";
+    std::string catalogue = test_support::readWholeFile(kCatalogue);
+    catalogue.insert(catalogue.find('\n') + 1, "\x01");
+    struct Case {
+        std::string name;
+        std::map<std::string, std::string> files;  // written before the run
+        std::string catalogue;                     // the -m argument
+        int status;
+        std::vector<std::string> lines;  // consecutive console lines
+        std::vector<std::string> kept;   // files the run must leave as they were
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"a script with &#0; in a file name",
+         {{"ok.csv", ",a,b\na,0,1\nb,1,0\n"},
+          {"o/keep", ""},
+          {"script.xml",
+           "<velkScript><input><metaMatrix id=\"net\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\">"
+           "<filename>ok.csv</filename><format>csv</format></matrix></metaMatrix></input>\n<output><metaMatrices>"
+           "<metaMatrix id=\"net\"><matrix id=\"g\"><filename>o/a&#0;b.csv</filename><format>csv</format></matrix>"
+           "</metaMatrix></metaMatrices></output></velkScript>\n"}},
+         kCatalogue,
+         7,
+         {"Could not parse the script file.", "script.xml, line 2: the character U+0000 (written &#0;) is not allowed in XML"},
+         {},
+         {"o/a"}},
+        {"a catalogue with a control character",
+         {{"catalogue.xml", catalogue}, {"script.xml", fromDynetml}, {"net.xml", network("a")}},
+         "catalogue.xml",
+         5,
+         {"Could not parse the measures file.", "catalogue.xml, line 2: the character U+0001 is not allowed in XML"},
+         {},
+         {"saved.xml", "degree.csv"}},
+        {"a DyNetML node id holding &#0;",
+         {{"script.xml", fromDynetml}, {"net.xml", network("a&#0;b")}, {"saved.xml", kEarlierNetwork},
+          {"degree.csv", kEarlierDegree}},
+         kCatalogue,
+         8,
+         {"Could not parse the element: <node>", "NUL character in an XML tag at line 3 of the file: net.xml"},
+         {"saved.xml", "degree.csv"},
+         {}},
+        {"a DyNetML node id that is not UTF-8",
+         {{"script.xml", fromDynetml}, {"net.xml", network("Zo\xEB")}, {"saved.xml", kEarlierNetwork}},
+         kCatalogue,
+         8,
+         {"Could not save an output meta-network.",
+          "Could not write the attribute \"id\" of <node> in <nodeclass id=\"agent\"> in <nodes> in <MetaNetwork "
+          "id=\"net\"> in <DynamicNetwork>: the text \"Zo\\xEB\" is not UTF-8 text, which an XML file declared UTF-8 "
+          "cannot hold."},
+         {"saved.xml"},
+         {}},
+        {"a measure on a graph the file names otherwise",
+         {{"g.net", "*Vertices 2\n*Arcs 2 advice\n1 2\n"},
+          {"script.xml",
+           "<velkScript><input><metaMatrix id=\"net\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\">"
+           "<filename>g.net</filename><format>pajek</format></matrix></metaMatrix></input><output>" +
+               measure + "</output></velkScript>"},
+          {"degree.csv", kEarlierDegree}},
+         kCatalogue,
+         8,
+         {"The measure totalDegreeCentrality (graph g) fits no network of the run: its file degree.csv was not "
+          "written; the run's graphs are g2-advice (agent x agent)"},
+         {"degree.csv"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory dir("velk_xml_inputs");
+        std::filesystem::create_directories(dir.path / "o");
+        for (const auto& file : c.files) dir.write(file.first, file.second);
+        const ProcessRun run =
+            test_support::runProcess(VELK_EXECUTABLE, {"-m", c.catalogue, "-s", "script.xml"}, dir.path.string());
+        EXPECT_EQ(run.status, c.status) << run.output << run.errors;
+        EXPECT_TRUE(hasConsecutiveLines(run, c.lines)) << run.output << run.errors;
+        for (const std::string& name : c.kept) EXPECT_EQ(dir.read(name), c.files.at(name)) << name;
+        for (const std::string& name : c.absent) EXPECT_FALSE(std::filesystem::exists(dir.path / name)) << name;
+    }
 }
 
 // Graphs whose node ids are numbers, look like numbers or are names, one-
@@ -401,11 +732,13 @@ TEST(NetworkReadersRun, CsvRoundTripKeepsNodeIds)
         report_run::dynetmlXml(
             "net",
             {NodeClass{"agent", {"0", "1", "2", "3"}}, NodeClass{"resource", {"1e3", "inf", "007", "-2"}},
-             NodeClass{"knowledge", {"ann", "bob", "cy dee"}}},
+             NodeClass{"knowledge", {"ann", "bob", "cy dee", "Line\nBreak", "cr\r\nlf"}}},
             {GraphSpec{
                  "numbers", "agent", "agent", {{"0", "1"}, {"1", "2"}, {"3", "0"}}, {1.5f, 2.0f, 0.25f}},
              GraphSpec{"lookalikes", "resource", "resource", {{"1e3", "inf"}, {"007", "-2"}, {"-2", "1e3"}}},
-             GraphSpec{"names", "knowledge", "knowledge", {{"ann", "cy dee"}, {"bob", "ann"}}, {0.5f, 3.0f}},
+             GraphSpec{"names", "knowledge", "knowledge",
+                       {{"ann", "cy dee"}, {"bob", "ann"}, {"Line\nBreak", "ann"}, {"cr\r\nlf", "Line\nBreak"}},
+                       {0.5f, 3.0f, 1.0f, 2.0f}},
              GraphSpec{"two-mode", "agent", "knowledge", {{"0", "bob"}, {"3", "cy dee"}}}}));
     const std::vector<std::pair<std::string, std::pair<std::string, std::string> > > graphs = {
         {"numbers", {"agent", "agent"}},
@@ -422,8 +755,11 @@ TEST(NetworkReadersRun, CsvRoundTripKeepsNodeIds)
         loads +=
             "<matrix " + types + "><filename>" + g.first + ".csv</filename><format>csv</format></matrix>";
     }
+    // A measure file too: its rows are labelled "[<node id>]".
     dir.write("save.xml",
               "<velkScript><input><metaMatrix id=\"net\" filename=\"net.xml\"/></input><output>"
+              "<measures><measure id=\"totalDegreeCentrality\"><input><matrix id=\"names\"/></input><output>"
+              "<nodeLevel filename=\"degree.csv\" format=\"csv\"/></output></measure></measures>"
               "<metaMatrices><metaMatrix id=\"net\">" +
                   saves + "</metaMatrix></metaMatrices></output></velkScript>");
     dir.write("load.xml", "<velkScript><input><metaMatrix id=\"back\">" + loads +
@@ -434,6 +770,15 @@ TEST(NetworkReadersRun, CsvRoundTripKeepsNodeIds)
     ASSERT_EQ(saved.status, 0) << saved.output << saved.errors;
     // The numbers are written as labels after the empty corner.
     EXPECT_EQ(dir.read("numbers.csv").substr(0, 9), ",0,1,2,3\n");
+    // Ids holding line breaks are quoted (RFC 4180): Python's csv reads
+    // them back whole from the graph's file and the measure file.
+    EXPECT_EQ(test_support::runPython("import csv, sys\n"
+                                      "for name in sys.argv[1:]:\n"
+                                      "    rows = list(csv.reader(open(name, newline='')))\n"
+                                      "    print(repr(rows[0][1:]), repr([r[0] for r in rows[1:]]))\n",
+                                      {dir.file("names.csv"), dir.file("degree.csv")}),
+              "['ann', 'bob', 'cy dee', 'Line\\nBreak', 'cr\\r\\nlf'] ['ann', 'bob', 'cy dee', 'Line\\nBreak', "
+              "'cr\\r\\nlf']\n['[net]'] ['[ann]', '[bob]', '[cy dee]', '[Line\\nBreak]', '[cr\\r\\nlf]']\n");
     const ProcessRun loaded =
         test_support::runProcess(VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "load.xml"}, dir.path.string());
     ASSERT_EQ(loaded.status, 0) << loaded.output << loaded.errors;

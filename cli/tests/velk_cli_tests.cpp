@@ -464,7 +464,8 @@ TEST_F(VelkProcess, UnconformedRunReportsMissingValuesAndSavesTheDifference)
         "meta-network: e",
         "The measure congruenceAgentKnowledgeNeeds has no value in any network of the run: its file congruence.csv "
         "was not written",
-        "The measure edgeCount (graph nosuch) fits no network of the run: its file edge_count.csv was not written"};
+        "The measure edgeCount (graph nosuch) fits no network of the run: its file edge_count.csv was not written; "
+        "the run's graphs are g (agent x agent)"};
     for (const std::string& line : notMade) EXPECT_TRUE(run.result.hasLine(line)) << line << "\n" << run.result.output;
     const std::vector<std::string> log = run.logLines();
     for (const std::string network : {"a", "b"}) {
@@ -636,9 +637,9 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
          {"No value for the measure: density-graph-comunication in network: a (no input of the network fits it)",
           "The run could not write all of its output:",
           "The measure density (graph comunication) fits no network of the run: its file comunication.csv was not "
-          "written",
+          "written; the run's graphs are g (agent x agent)",
           "The measure edgeCount (graph agent x organization) fits no network of the run: its file edges.csv was not "
-          "written"},
+          "written; the run's graphs are g (agent x agent)"},
          {"g.csv"},
          {"comunication.csv", "edges.csv"}},
         // A file written for one network and not for the other stays a

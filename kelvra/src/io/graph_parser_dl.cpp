@@ -20,6 +20,7 @@
 #include "kelvra/io/read_limits.h"
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 #include "kelvra/string_utils.h"
 
 using kvr::graph_cells::Cells;
@@ -129,12 +130,41 @@ std::string counted(long long n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The token after a keyword; the input may not end there.
-const char* argument(TokenStream& in, const std::string& keyword)
+// Whether a word in a label list, with the token after it, is a statement
+// of the header table rather than a label: the words that take an argument
+// end the list only before one they take, so that a label spelled "n" or
+// "row" stays a label.
+template <class Formats>
+bool endsLabelList(const char* word, const char* next, Formats isFormat)
 {
-    const char* token = in.next();
-    if (token == nullptr) throw kvr_exception("Unexpected end of the DL file after the keyword " + keyword + ".");
-    return token;
+    if (is(word, "data:") || is(word, "labels:")) return true;
+    if (next == nullptr) return false;
+    if (is(word, "format")) return isFormat(next);
+    if (is(word, "diagonal")) return is(next, "absent") || is(next, "present");
+    if (is(word, "n") || is(word, "nr") || is(word, "nc") || is(word, "nm")) {
+        const char* digits = next[0] == '+' || next[0] == '-' ? next + 1 : next;
+        return *digits >= '0' && *digits <= '9';
+    }
+    if (is(word, "labels")) return is(next, "embedded") || is(next, "embedded:");
+    if (is(word, "row") || is(word, "col") || is(word, "column")) return is(next, "labels:") || is(next, "labels");
+    if (is(word, "matrix") || is(word, "level")) return is(next, "labels:");
+    return false;
+}
+
+// Whether the word is one of endsLabelList's that needs the token after it.
+bool takesArgument(const char* word)
+{
+    for (const char* keyword : {"format", "diagonal", "n", "nr", "nc", "nm", "labels", "row", "col", "column",
+                                "matrix", "level"})
+        if (is(word, keyword)) return true;
+    return false;
+}
+
+// A keyword of the header: past a list's count it ends the list.
+bool isHeaderKeyword(const char* word)
+{
+    return takesArgument(word) || is(word, "data:") || is(word, "labels:") || is(word, "alpha") ||
+           is(word, "recodena");
 }
 
 // The next token of a block statement, which may not end early.
@@ -404,7 +434,7 @@ void CGraphParserDL<G>::read(const std::string& path, const kvr::GraphID& id)
 {
     clear();
     graphId = id;
-    kvr::graphparse::TokenFileStream in(path);
+    kvr::graphparse::TokenFileStream in(path, true);
     readInput(in, path);
 }
 
@@ -422,7 +452,11 @@ void CGraphParserDL<G>::readInput(TokenStream& in, const std::string& name)
 {
     sourceName_ = name;
     sizeLine = 0;
+    held_.clear();
+    toldLabelLines_ = false;
     in.delimiters = HEADER_DELIMITERS;
+    // Lines may end with a carriage return alone (Excel, old Mac files).
+    in.carriageReturnsEndLines = true;
     bool data = false;
     kvr::io_support::readAtPlace(
         name, [&] { return in.lineNumber(); },
@@ -450,29 +484,60 @@ namespace {
 
 // The value of a count keyword; negative counts and counts beyond the int
 // range are refused.
-int countArgument(TokenStream& in, const char* keyword)
+int countValue(const std::string& keyword, const char* token)
 {
-    const std::string name(keyword);
-    const char* token = argument(in, name);
     const std::int64_t value = leadingInteger(token);
     if (value < 0 || value > INT_MAX)
-        throw kvr_exception("Invalid count in the DL header: " + name + " = " + token);
+        throw kvr_exception("Invalid count in the DL header: " + keyword + " = " + token);
     return static_cast<int>(value);
 }
 
 }  // namespace
 
 template <class G>
+const char* CGraphParserDL<G>::headerToken(TokenStream& in)
+{
+    if (!held_.empty()) {
+        heldText_ = std::move(held_.front().text);
+        lastQuoted_ = held_.front().quoted;
+        lastLine_ = held_.front().line;
+        held_.erase(held_.begin());
+        return heldText_.c_str();
+    }
+    const char* token = in.next();
+    lastQuoted_ = in.lastTokenQuoted();
+    lastLine_ = in.lineNumber();
+    return token;
+}
+
+template <class G>
+const char* CGraphParserDL<G>::headerArgument(TokenStream& in, const std::string& keyword)
+{
+    const char* token = headerToken(in);
+    if (token == nullptr) throw kvr_exception("Unexpected end of the DL file after the keyword " + keyword + ".");
+    return token;
+}
+
+template <class G>
+int CGraphParserDL<G>::countArgument(TokenStream& in, const char* keyword)
+{
+    const std::string name(keyword);
+    const int count = countValue(name, headerArgument(in, name));
+    sizeLine = lastLine_;
+    return count;
+}
+
+template <class G>
 bool CGraphParserDL<G>::parseHeader(TokenStream& in)
 {
-    for (const char* token = in.next(); token != nullptr; token = in.next()) {
+    for (const char* token = headerToken(in); token != nullptr; token = headerToken(in)) {
         if (is(token, "data:")) return true;
         if (is(token, "format")) {
-            header.format = parseFormat(argument(in, token));
+            header.format = parseFormat(headerArgument(in, token));
         } else if (is(token, "alpha") || is(token, "recodena")) {
-            argument(in, token);
+            headerArgument(in, token);
         } else if (is(token, "diagonal")) {
-            const char* value = argument(in, token);
+            const char* value = headerArgument(in, token);
             if (is(value, "absent"))
                 header.diagonalAbsent = true;
             else if (is(value, "present"))
@@ -481,15 +546,14 @@ bool CGraphParserDL<G>::parseHeader(TokenStream& in)
                 throw kvr_exception(std::string("DIAGONAL keyword followed by invalid token: ") + value);
         } else if (is(token, "n")) {
             header.rowCount = header.colCount = countArgument(in, token);
-            sizeLine = in.lineNumber();
         } else if (is(token, "nr")) {
             header.rowCount = countArgument(in, token);
-            sizeLine = in.lineNumber();
         } else if (is(token, "nc")) {
             header.colCount = countArgument(in, token);
-            sizeLine = in.lineNumber();
         } else if (is(token, "nm")) {
+            const long long line = sizeLine;
             header.matrixCount = countArgument(in, token);
+            sizeLine = line;
         } else if (is(token, "labels:")) {
             if (header.rowCount == 0 || header.colCount == 0)
                 throw kvr_exception(
@@ -497,7 +561,7 @@ bool CGraphParserDL<G>::parseHeader(TokenStream& in)
             readLabelList(in, header.rowCount, header.rowCount == header.colCount ? "n" : "nr",
                           header.rowLabels, &header.colLabels);
         } else if (is(token, "labels")) {
-            const char* value = argument(in, token);
+            const char* value = headerArgument(in, token);
             if (!isEmbedded(value))
                 throw kvr_exception(std::string("LABELS keyword followed by unrecognized token: ") + value);
             header.rowLabelsEmbedded = true;
@@ -510,7 +574,7 @@ bool CGraphParserDL<G>::parseHeader(TokenStream& in)
             parseColToken(in);
         } else if (is(token, "matrix") || is(token, "level")) {
             if (header.matrixCount == 0) throw kvr_exception("Number of matrices not specified before labels.");
-            const char* value = argument(in, token);
+            const char* value = headerArgument(in, token);
             if (!is(value, "labels:"))
                 throw kvr_exception(std::string("MATRIX keyword followed by unrecognized token: ") + value);
             readLabelList(in, header.matrixCount, "nm", header.matrixLabels);
@@ -544,12 +608,12 @@ typename CGraphParserDL<G>::EFormat CGraphParserDL<G>::parseFormat(const char* t
 template <class G>
 void CGraphParserDL<G>::parseRowToken(TokenStream& in)
 {
-    const char* token = argument(in, "ROW");
+    const char* token = headerArgument(in, "ROW");
     if (is(token, "labels:")) {
         if (header.rowCount == 0) throw kvr_exception("Number of rows not specified before labels.");
         readLabelList(in, header.rowCount, "nr", header.rowLabels);
     } else if (is(token, "labels")) {
-        const char* value = argument(in, "ROW LABELS");
+        const char* value = headerArgument(in, "ROW LABELS");
         if (!isEmbedded(value))
             throw kvr_exception(std::string("ROW LABELS keyword followed by unrecognized token: ") + value);
         header.rowLabelsEmbedded = true;
@@ -561,12 +625,12 @@ void CGraphParserDL<G>::parseRowToken(TokenStream& in)
 template <class G>
 void CGraphParserDL<G>::parseColToken(TokenStream& in)
 {
-    const char* token = argument(in, "COL");
+    const char* token = headerArgument(in, "COL");
     if (is(token, "labels:")) {
         if (header.colCount == 0) throw kvr_exception("Number of columns not specified before labels.");
         readLabelList(in, header.colCount, "nc", header.colLabels);
     } else if (is(token, "labels")) {
-        const char* value = argument(in, "COL LABELS");
+        const char* value = headerArgument(in, "COL LABELS");
         if (!isEmbedded(value))
             throw kvr_exception(std::string("COL LABELS followed by unrecognized token: ") + value);
         header.colLabelsEmbedded = true;
@@ -596,16 +660,113 @@ template <class G>
 void CGraphParserDL<G>::readLabelList(TokenStream& in, int count, const char* countName,
                                       std::vector<std::string>& labels, std::vector<std::string>* copy)
 {
-    for (int i = 0; i < count; ++i) {
-        const char* token = in.next();
-        if (token == nullptr) throw kvr_exception("Could not read a label.");
-        // A list cut short runs into the data; a label named so is quoted.
-        if (!in.lastTokenQuoted() && is(token, "data:"))
-            throw kvr::io_support::PlacedError(
-                sourceName_, in.lineNumber(),
-                counted(i, "label", "labels") + " for " + countName + " = " + std::to_string(count));
-        labels.emplace_back(token);
-        if (copy != nullptr) copy->emplace_back(token);
+    // The label section runs to the next statement of the header, or past
+    // the count to the next keyword: its words must be as many as the count,
+    // or (names with blanks written unquoted, one per line) its lines. The
+    // rest of the keyword's line is a line of it.
+    struct Word {
+        std::string text;
+        long long line;
+        std::size_t begin;  // the word in its line as read
+        std::size_t end;
+    };
+    std::vector<Word> words;
+    std::vector<std::string> lineTexts;  // each line's text as read, in order
+    const auto take = [&](const char* token) {
+        const bool held = token == heldText_.c_str();
+        if (words.empty() || words.back().line != lastLine_) lineTexts.push_back(held ? token : in.currentLine());
+        const std::size_t begin = held ? 0 : in.lastTokenBegin();
+        const std::size_t end = held ? std::strlen(token) : in.lastTokenEnd();
+        words.push_back(Word{token, lastLine_, begin, end});
+    };
+    const auto isFormat = [this](const char* word) {
+        try {
+            parseFormat(word);
+            return true;
+        } catch (const kvr_exception&) {
+            return false;
+        }
+    };
+    long long endLine = 0;
+    const char* token = headerToken(in);
+    bool taken = false;
+    while (token != nullptr) {
+        const bool quoted = lastQuoted_;
+        const long long line = lastLine_;
+        if (!taken) take(token);
+        taken = false;
+        if (quoted) {
+            token = headerToken(in);
+            continue;
+        }
+        // Within the count a word ends the list only as a statement; past it
+        // the next keyword ends the labels too many.
+        const bool past = words.size() > static_cast<std::size_t>(count);
+        const bool lookahead = !past && takesArgument(token);
+        const char* next = lookahead ? headerToken(in) : nullptr;
+        if (past ? isHeaderKeyword(token) : endsLabelList(token, next, isFormat)) {
+            // The statement goes back to the header loop.
+            held_.push_back(HeldToken{words.back().text, false, line});
+            words.pop_back();
+            if (next != nullptr) held_.push_back(HeldToken{next, lastQuoted_, lastLine_});
+            endLine = line;
+            break;
+        }
+        if (!lookahead) {
+            token = headerToken(in);
+        } else {
+            // The word is a label; the token after it is looked at next.
+            token = next;
+            if (token != nullptr) take(token);
+            taken = true;
+        }
+    }
+    const std::size_t wanted = static_cast<std::size_t>(count);
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) lines += i == 0 || words[i].line != words[i - 1].line;
+    // The line of the statement that ended the section is no line of it.
+    lineTexts.resize(lines);
+    std::vector<std::string> read;
+    if (words.size() == wanted || (endLine == 0 && words.size() > wanted)) {
+        // Words past the count before the end of the input: a file without
+        // "DATA:", which the header loop refuses.
+        for (std::size_t i = 0; i < wanted; ++i) read.push_back(words[i].text);
+    } else if (lines == wanted && words.size() > wanted) {
+        // One label per line, its blanks kept.
+        std::size_t lineIndex = 0;
+        for (std::size_t i = 0; i < words.size(); ++lineIndex) {
+            std::size_t last = i;
+            while (last + 1 < words.size() && words[last + 1].line == words[i].line) ++last;
+            if (last == i) {
+                read.push_back(words[i].text);
+            } else {
+                const std::string& text = lineTexts[lineIndex];
+                const std::size_t end = std::min(words[last].end, text.size());
+                read.push_back(words[i].begin < end ? text.substr(words[i].begin, end - words[i].begin)
+                                                    : words[i].text);
+            }
+            i = last + 1;
+        }
+        if (!toldLabelLines_)
+            kvr::notice(kvr::io_support::placeText(sourceName_, words.front().line) + ": the labels for " +
+                        countName + " = " + std::to_string(count) + " are read one per line (" +
+                        counted(static_cast<long long>(words.size()), "word", "words") + " on " +
+                        std::to_string(lines) + " lines)");
+        toldLabelLines_ = true;
+    } else {
+        // The words read stay in the header, as after any failure.
+        for (const Word& word : words) {
+            labels.push_back(word.text);
+            if (copy != nullptr) copy->push_back(word.text);
+        }
+        if (endLine == 0) throw kvr_exception("Could not read a label.");
+        throw kvr::io_support::PlacedError(sourceName_, endLine,
+                                           counted(static_cast<long long>(words.size()), "label", "labels") +
+                                               " for " + countName + " = " + std::to_string(count));
+    }
+    for (std::string& label : read) {
+        if (copy != nullptr) copy->push_back(label);
+        labels.push_back(std::move(label));
     }
 }
 

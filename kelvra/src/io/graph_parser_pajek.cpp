@@ -7,6 +7,7 @@
 #include "kelvra/io/read_limits.h"
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 #include "kelvra/string_utils.h"
 
 using kvr::graphparse::TokenStream;
@@ -67,15 +68,24 @@ void CGraphParserPajek<G>::read(const std::string& file, const kvr::GraphID& id)
 {
     clear();
     graphId = id;
-    kvr::graphparse::TokenFileStream in(file);
+    kvr::graphparse::TokenFileStream in(file, true);
     // Brackets are no delimiters: NetworkX writes a[1] unquoted as a name.
     in.delimiters = " \t\n\r";
     // An apostrophe opens a name only when the line closes it.
     in.closedQuotesOnly = "'";
+    // igraph's test files end lines with a carriage return alone, or LF CR.
+    in.carriageReturnsEndLines = true;
     sourceName_ = file;
     verticesLine = 0;
+    repeatedLinks_ = 0;
     kvr::io_support::readAtPlace(
         file, [&] { return in.lineNumber(); }, [&] { parse(in); });
+    // A multigraph's parallel edges (NetworkX writes each on a line) become
+    // one link: the user learns which value it has.
+    if (repeatedLinks_ > 0)
+        kvr::notice(file + ": " + std::to_string(repeatedLinks_) +
+                    (repeatedLinks_ == 1 ? " line repeats" : " lines repeat") +
+                    " a link already read; the later value is kept");
 }
 
 template <class G>
@@ -278,11 +288,36 @@ void CGraphParserPajek<G>::setLabel(long long index, const std::string& label)
     }
 }
 
+namespace {
+
+bool isWholeNumber(const char* token)
+{
+    if (token == nullptr || *token == '\0') return false;
+    for (const char* p = token; *p != '\0'; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+// The words Pajek's drawing attributes start with, which may follow the
+// two vertices of an arc or edge line in place of its value.
+bool isDrawingKeyword(const char* token)
+{
+    static const char* const words[] = {"c",  "w",  "p",  "s",  "a",  "ap", "l",  "lp",  "lr",  "lphi", "lc",
+                                        "la", "lo", "h1", "h2", "a1", "a2", "k1", "k2", "ap1", "ap2",  "fos"};
+    for (const char* word : words)
+        if (kvr::util::equalsNoCase(token, word)) return true;
+    return false;
+}
+
+}  // namespace
+
 template <class G>
-kvr::GraphID CGraphParserPajek<G>::parseGraphId(TokenStream& in)
+kvr::GraphID CGraphParserPajek<G>::parseGraphId(TokenStream& in, bool counted)
 {
     const char* first = nextToken(in);
     const char* second = first != nullptr ? nextToken(in) : nullptr;
+    // "*Edges 9": the number of lines that follow, not a name.
+    if (counted && second == nullptr && isWholeNumber(first)) first = nullptr;
     std::string text = graphId.toString();
     if (first != nullptr) text += first;
     if (second != nullptr) text += "-" + std::string(second);
@@ -317,13 +352,15 @@ template <class G>
 typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgesOrArcsSection(Section section,
                                                                                       TokenStream& in)
 {
-    const std::size_t graph = getGraph(parseGraphId(in));
+    const std::size_t graph = getGraph(parseGraphId(in, true));
     for (;;) {
         Section next = NONE;
         const char* source = getNextLine(in);
         if (isNextSection(source, next)) return next;
         const char* target = nextToken(in);
         const char* value = target != nullptr ? nextToken(in) : nullptr;
+        // "1 2 c Blue": drawing attributes without a value, which is 1.
+        if (value != nullptr && !kvr::io_support::isNumberToken(value) && isDrawingKeyword(value)) value = nullptr;
         addEdge(source, target, value, section == ARCS, graphs[graph]);
     }
 }
@@ -332,7 +369,7 @@ template <class G>
 typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgeslistOrArcslistSection(Section section,
                                                                                               TokenStream& in)
 {
-    const std::size_t graph = getGraph(parseGraphId(in));
+    const std::size_t graph = getGraph(parseGraphId(in, true));
     for (;;) {
         Section next = NONE;
         const char* source = getNextLine(in);
@@ -345,7 +382,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgeslistOrArc
 template <class G>
 typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseMatrixSection(TokenStream& in)
 {
-    const std::size_t graph = getGraph(parseGraphId(in));
+    const std::size_t graph = getGraph(parseGraphId(in, false));
     for (long long row = 0;; ++row) {
         Section next = NONE;
         const char* token = getNextLine(in);
@@ -372,11 +409,19 @@ void CGraphParserPajek<G>::addEdge(const char* source, const char* target, const
     const long long column = vertexNumber(target) - 1;
     if (!header.oneMode) {
         // Column vertices are numbered after the row vertices.
-        setEdge(graph, row, column - header.rowCount, cell);
+        setLink(graph, row, column - header.rowCount, cell);
         return;
     }
-    setEdge(graph, row, column, cell);
+    setLink(graph, row, column, cell);
     if (!oneDirection) setEdge(graph, column, row, cell);
+}
+
+template <class G>
+void CGraphParserPajek<G>::setLink(G& graph, long long row, long long column, const float& value)
+{
+    setEdge(graph, row, column, value);
+    // The cell is in the graph now; a link there before this line is repeated.
+    if (value != 0 && linkSet_) ++repeatedLinks_;
 }
 
 template <class G>
@@ -385,7 +430,9 @@ void CGraphParserPajek<G>::setEdge(G& graph, long long row, long long column, co
     if (row < 0 || column < 0 || row >= graph.rows() || column >= graph.cols())
         throw kvr_exception("Parse error: edge (" + std::to_string(row + 1) + "," + std::to_string(column + 1) +
                             ") of graph " + graph.id.toString() + " is out of range.");
+    linkSet_ = false;
     if (value == 0) return;
+    linkSet_ = graph.isEdge(static_cast<int>(row), static_cast<int>(column));
     graph.setEdge(static_cast<int>(row), static_cast<int>(column), value);
 }
 

@@ -14,6 +14,7 @@
 #include "kelvra/io/read_limits.h"
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 
 using kvr::graph_cells::Cells;
 using kvr::graph_cells::CellText;
@@ -80,7 +81,7 @@ CGraphParserT<G>::~CGraphParserT() = default;
 template <class G>
 void CGraphParserT<G>::read(const std::string& name, G& graph)
 {
-    kvr::graphparse::TokenFileStream in(name);
+    kvr::graphparse::TokenFileStream in(name, true);
     read(in, graph, name);
 }
 
@@ -106,6 +107,22 @@ struct CGraphParserT<G>::Reading {
     bool strict = false;
     std::size_t labelsFrom = 0;
     std::vector<Line> lines;
+    // Numbers as labels (strict): a file with empty cells has them when the
+    // labels are distinct whole numbers, the first column repeats the first
+    // row (one-mode) or is distinct (two-mode), and an empty cell lies off
+    // the diagonal, so that an unlabelled matrix with a blank diagonal
+    // reads as before.
+    std::vector<double> labelValues;  // empty unless every label is whole
+    std::unordered_set<double> rowValues;
+    bool empties = false;
+    bool rowsAreLabels = true;  // every held first cell a new whole number
+    bool repeats = true;        // the first column so far is the first row's
+    bool offDiagonal = false;
+    // Whether the held lines may still be read by the empty-cell rule.
+    bool blankRuleHolds(bool twoMode) const
+    {
+        return !labelValues.empty() && rowsAreLabels && (repeats || twoMode);
+    }
 };
 
 template <class G>
@@ -116,10 +133,15 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
     rowLines.clear();
     columnsLine = 0;
     in.delimiters.assign(1, delimiter);
+    // Excel's "CSV (Macintosh)" ends its lines with a carriage return alone.
+    in.carriageReturnsEndLines = true;
+    in.name = name;
     if (delimiter == ',') {
-        // RFC 4180: 's-Hertogenbosch, as pandas writes it unquoted, is a name.
+        // RFC 4180: 's-Hertogenbosch, as pandas writes it unquoted, is a name,
+        // and a quoted cell may hold line breaks (Alt+Enter in a spreadsheet).
         in.quotes = "\"";
         in.quotedFieldsOwnTheirDelimiter = true;
+        in.quotedLineBreaks = true;
     }
     sourceName_ = name;
 
@@ -138,14 +160,24 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
         for (Line& line : reading.lines) appendLine(line, corner || !line.firstIsNumber, rows);
         reading.lines.clear();
     };
+    // At the end of a file with an empty corner and numbers after it.
+    const auto settleNumbers = [&]() {
+        const bool labels = !reading.empties || (reading.blankRuleHolds(twoMode) &&
+                                                 (reading.repeats ? reading.offDiagonal : true));
+        if (labels && reading.empties) tellNumericLabels(reading);
+        settle(labels);
+    };
     try {
         readFirstLine(in, reading);
         if (reading.pending || !rows.cells.empty() || !columnLabels.empty()) {
             while (char* token = in.first()) {
                 Line line;
-                parseLine(token, in, line);
+                // The diagonal cell of this row when the first column repeats
+                // the first row: column 0 is the row label.
+                parseLine(token, in, line, reading.pending ? static_cast<long long>(reading.lines.size()) + 1 : -1);
                 if (reading.pending) {
-                    if (line.beginsEmpty || (reading.strict && line.hasEmpty)) {
+                    if (reading.strict) holdNumbers(line, reading);
+                    if (line.beginsEmpty || (reading.strict && reading.empties && !reading.blankRuleHolds(twoMode))) {
                         settle(false);
                     } else {
                         const bool bad = line.bad;
@@ -157,7 +189,12 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                 }
                 appendLine(line, !line.firstIsNumber, rows);
             }
-            if (reading.pending) settle(true);
+            if (reading.pending) {
+                if (reading.strict)
+                    settleNumbers();
+                else
+                    settle(true);
+            }
         }
     } catch (...) {
         // The rows read before the error stay in the graph.
@@ -176,9 +213,19 @@ template <class G>
 void CGraphParserT<G>::checkSeparator(const kvr::graphparse::TokenStream& in) const
 {
     // A spreadsheet's semicolons or tabs would read as one long cell per line.
+    // R's write.table writes blanks between values.
     bool quoted = false;
     char other = '\0';
+    bool blanks = false;      // blanks between two values
+    bool afterValue = false;  // a value, then blanks only
+    bool blankRun = false;
     for (const char c : in.currentLine()) {
+        const bool blank = !quoted && c == ' ';
+        if (!blank && c != '\r' && c != '\n') {
+            if (blankRun && afterValue) blanks = true;
+            afterValue = true;
+        }
+        blankRun = blank && afterValue;
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted) {
@@ -186,10 +233,35 @@ void CGraphParserT<G>::checkSeparator(const kvr::graphparse::TokenStream& in) co
             if (other == '\0' && (c == ';' || c == '\t')) other = c;
         }
     }
-    if (other != '\0')
-        throw kvr_exception(sourceName_ + " is not comma-separated (its first line holds " +
-                            (other == ';' ? std::string("';'") : std::string("a tab")) +
-                            "): a CSV graph is an adjacency matrix with commas between cells");
+    if (other == '\0' && !blanks) return;
+    const std::string what = other == ';' ? "';'" : other == '\t' ? "a tab" : "blanks between values";
+    throw kvr_exception(sourceName_ + " is not comma-separated (its first line holds " + what +
+                        "): a CSV graph is an adjacency matrix with commas between cells");
+}
+
+template <class G>
+void CGraphParserT<G>::holdNumbers(const Line& line, Reading& reading) const
+{
+    reading.empties = reading.empties || line.hasEmpty;
+    const std::size_t row = reading.lines.size();
+    double value = 0.0;
+    const bool whole = !line.beginsEmpty && kvr::io_support::cellNumber(line.first.c_str(), value) &&
+                       std::isfinite(value) && value == std::floor(value);
+    reading.rowsAreLabels = reading.rowsAreLabels && whole && reading.rowValues.insert(value).second;
+    reading.repeats = reading.repeats && whole && row < reading.labelValues.size() && reading.labelValues[row] == value;
+    reading.offDiagonal = reading.offDiagonal || line.emptyOffDiagonal;
+}
+
+template <class G>
+void CGraphParserT<G>::tellNumericLabels(const Reading& reading) const
+{
+    std::string shown;
+    const std::size_t first = reading.labelsFrom;
+    const std::size_t count = reading.firstFields.size() - first;
+    for (std::size_t i = 0; i < count && i < 2; ++i)
+        shown += (i > 0 ? ", " : "") + kvr::io_support::trimmedCell(reading.firstFields[first + i].second.c_str());
+    if (count > 2) shown += ", …";
+    kvr::notice(sourceName_ + ": the first row and column are read as node labels (" + shown + ")");
 }
 
 template <class G>
@@ -198,7 +270,7 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
     char* token = in.first();
     if (token == nullptr) return;  // no token at all: an empty matrix
     if (delimiter == ',') checkSeparator(in);
-    reading.firstLine = in.lineNumber();
+    reading.firstLine = in.firstLineNumber();
     columnsLine = reading.firstLine;
 
     std::vector<std::pair<long long, std::string> >& fields = reading.firstFields;
@@ -233,6 +305,17 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
                         !kvr::io_support::isEmptyCell(fields[i].second.c_str()) &&
                         seen.insert(fields[i].second).second;
             holds = holds && !trailingEmpty;
+            // Their values, when all are whole numbers and distinct as such.
+            std::unordered_set<double> values;
+            for (std::size_t i = from; i < fields.size() && holds; ++i) {
+                double value = 0.0;
+                kvr::io_support::cellNumber(fields[i].second.c_str(), value);
+                if (!std::isfinite(value) || value != std::floor(value) || !values.insert(value).second) {
+                    reading.labelValues.clear();
+                    break;
+                }
+                reading.labelValues.push_back(value);
+            }
         }
         if (holds) {
             reading.pending = true;
@@ -303,25 +386,35 @@ typename CGraphParserT<G>::Line CGraphParserT<G>::lineOf(
 }
 
 template <class G>
-void CGraphParserT<G>::parseLine(char* token, kvr::graphparse::TokenStream& in, Line& line) const
+void CGraphParserT<G>::parseLine(char* token, kvr::graphparse::TokenStream& in, Line& line, long long diagonal) const
 {
-    line.number = in.lineNumber();
+    line.number = in.firstLineNumber();
     line.first = token;
     line.firstColumn = in.skippedDelimiters;
     line.firstIsNumber = rowLabelMode != 1 && isNumberToken(token);
     line.beginsEmpty = line.firstColumn > 0 || kvr::io_support::isEmptyCell(token);
     line.hasEmpty = line.beginsEmpty;
     line.fields = line.firstColumn + 1;
+    // Empty cells in columns from..to-1 (of the file) after the row label.
+    const auto empty = [&](long long from, long long to) {
+        if (from >= to) return;
+        line.hasEmpty = true;
+        line.emptyOffDiagonal = line.emptyOffDiagonal || diagonal < 0 || to - from > 1 || from != diagonal;
+    };
     bool trailingEmpty = in.lastTokenEndedByDelimiter();
     long long column = line.fields;
-    for (char* text = in.parseNextToken(); text != nullptr; text = in.parseNextToken()) {
+    char* text = in.parseNextToken();
+    for (; text != nullptr; text = in.parseNextToken()) {
+        empty(column, column + in.skippedDelimiters);
         column += in.skippedDelimiters;
-        line.hasEmpty = line.hasEmpty || in.skippedDelimiters > 0 || kvr::io_support::isEmptyCell(text);
+        if (kvr::io_support::isEmptyCell(text)) empty(column, column + 1);
         trailingEmpty = in.lastTokenEndedByDelimiter();
         if (!addCell(line, column, text)) return;
         ++column;
     }
-    line.hasEmpty = line.hasEmpty || trailingEmpty;
+    // Delimiters at the end of the line: the ended token's one, then those
+    // skipped before the line's end.
+    if (trailingEmpty) empty(column, column + 1 + in.skippedDelimiters);
 }
 
 template <class G>
@@ -420,11 +513,18 @@ template <class G>
 std::string CGraphParserT<G>::labelText(const std::string& label) const
 {
     if (label.empty()) throw kvr_exception("Cannot write an empty label into a delimited text file.");
-    if (label.find_first_of(std::string("\n\0", 2)) != std::string::npos)
-        throw kvr_exception("Cannot write the label " + label +
+    // A CSV cell carries line breaks between its quotes (RFC 4180); the
+    // blank-separated form has no quotes that span lines.
+    const bool csv = delimiter == ',';
+    if (label.find_first_of(csv ? std::string(1, '\0') : std::string("\n\r\0", 3)) != std::string::npos) {
+        // A zero byte would end the message where it stands.
+        std::string shown;
+        for (const char c : label) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        throw kvr_exception("Cannot write the label " + shown +
                             " into a delimited text file: it holds a line break or a zero byte.");
-    const bool quoted =
-        label.find(delimiter) != std::string::npos || label[0] == '"' || label[0] == '\'';
+    }
+    const bool quoted = label.find(delimiter) != std::string::npos || label[0] == '"' || label[0] == '\'' ||
+                        (csv && label.find_first_of("\r\n") != std::string::npos);
     if (!quoted) return label;
     // RFC 4180: inside the quotes every double quote is doubled.
     std::string text(1, '"');

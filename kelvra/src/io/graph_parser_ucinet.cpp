@@ -11,8 +11,10 @@
 #include "../model/graph_cells.h"
 #include "io_support.h"
 #include "kelvra/file_types.h"
+#include "kelvra/io/text_encoding.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 
 using kvr::graph_cells::Cells;
 using kvr::io_support::EdgeFromNumber;
@@ -282,6 +284,11 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
     char type = 0;
     readBytes(in, &type, 1, "header");
     target.dataType = static_cast<signed char>(type);
+    // Another cell type would leave every matrix empty without a word.
+    if (target.dataType != BYTE_CELLS && target.dataType != SHORT_CELLS && target.dataType != FLOAT_CELLS)
+        throw kvr_exception((source_.empty() ? std::string("(stream)") : source_) + ": cell type " +
+                            countText(target.dataType) +
+                            " is not one velk reads (1: 8-bit integers, 5: 16-bit integers, 7: 32-bit floats)");
 
     target.dimensionCount = readShort(in);
     if (target.dimensionCount < 2)
@@ -318,6 +325,17 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
         if (flags[k] == 0) continue;
         for (int i = 0; i < sizes[k]; ++i) readLabel(in, target.version);
     }
+
+    // The texts of the header decide together, as a text file's bytes do:
+    // older UCINET versions write labels in the Windows code page.
+    bool utf8 = kvr::text::isUtf8(target.title);
+    for (const auto* labels : {&target.columnLabels, &target.rowLabels, &target.matrixLabels})
+        for (const std::string& label : *labels) utf8 = utf8 && kvr::text::isUtf8(label);
+    if (utf8) return;
+    target.title = kvr::text::windows1252ToUtf8(target.title);
+    for (auto* labels : {&target.columnLabels, &target.rowLabels, &target.matrixLabels})
+        for (std::string& label : *labels) label = kvr::text::windows1252ToUtf8(label);
+    kvr::notice(kvr::text::readAsWindows1252Line(source_.empty() ? std::string("(stream)") : source_));
 }
 
 template <class G>

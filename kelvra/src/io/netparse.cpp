@@ -201,7 +201,7 @@ template <class NET>
 typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::GraphID& id,
                                                     const std::string& file) const
 {
-    kvr::graphparse::utf8ifstream_pointer in(file, true);
+    kvr::graphparse::utf8ifstream_pointer in(file, true, true);
     return read(network, id, *in.get(), file);
 }
 
@@ -231,18 +231,27 @@ typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::Gra
     parser.verbose = verbose;
     parser.rowLabelMode = rowLabelMode;
     parser.columnLabelMode = columnLabelMode;
+    const bool oneMode = sameNodeSetId(id.type.source, id.type.target);
+    parser.twoMode = !oneMode;
     try {
         parser.read(in, parser.parsedGraph, name);
         kvr::netparse::createNodeset(network, id.type.source, parser.rowLabels);
         kvr::netparse::createNodeset(network, id.type.target, parser.columnLabels);
         // A size refused against a node set names the line it comes from:
         // the first row beyond the node set (or the last row), or the line
-        // that set the column count.
+        // that set the column count. A one-mode matrix that is not square
+        // is refused for its shape, whichever node set set the size: the
+        // first row beyond the column count, or the line that set it.
         const int rows = parser.parsedGraph.rows();
+        const int cols = parser.parsedGraph.cols();
         long long line = 0;
         const auto source = network.getNodeSet(id.type.source, false);
         const auto target = network.getNodeSet(id.type.target, false);
-        if (source != network.nodeSets.end() && static_cast<int>(source->nodeIds.size()) != rows) {
+        if (oneMode && rows != cols) {
+            line = rows > cols && static_cast<std::size_t>(cols) < parser.rowLines.size()
+                       ? parser.rowLines[static_cast<std::size_t>(cols)]
+                       : parser.columnsLine;
+        } else if (source != network.nodeSets.end() && static_cast<int>(source->nodeIds.size()) != rows) {
             const std::size_t size = source->nodeIds.size();
             if (!parser.rowLines.empty()) line = parser.rowLines[std::min(size, parser.rowLines.size() - 1)];
         } else if (target != network.nodeSets.end() &&

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "io_support.h"
+#include "kelvra/io/text_encoding.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute.h"
+#include "kelvra/notices.h"
 #include "kelvra/string_utils.h"
 
 namespace kvr {
@@ -29,6 +33,10 @@ void TokenStream::initialize()
     skippedDelimiters = 0;
     started_ = false;
     lineNumber_ = 0;
+    firstLineNumber_ = 0;
+    lineEnd_.clear();
+    rest_.clear();
+    restValid_ = false;
 }
 
 void TokenStream::initialize(const char* text)
@@ -56,14 +64,64 @@ bool TokenStream::getLine()
 {
     if (stream_ == nullptr) {
         if (started_) return false;
-        lineNumber_ = 1;
+        lineNumber_ = firstLineNumber_ = 1;
         return true;
     }
-    // std::getline grows the buffer as needed and reuses its capacity.
-    if (!std::getline(*stream_, line_)) return false;
+    if (!readLine(line_, lineEnd_)) return false;
     overwritten_.clear();
-    ++lineNumber_;
+    firstLineNumber_ = ++lineNumber_;
     return true;
+}
+
+bool TokenStream::readLine(std::string& into, std::string& end)
+{
+    if (restValid_) {
+        into.swap(rest_);
+        end = restEnd_;
+        restValid_ = false;
+    } else {
+        // std::getline grows the buffer as needed and reuses its capacity.
+        if (!std::getline(*stream_, into)) return false;
+        end = stream_->eof() ? "" : "\n";
+        // igraph ends its lines with LF CR: one line end, not an empty line.
+        if (carriageReturnsEndLines && !end.empty() && (into.empty() || into.back() != '\r') &&
+            stream_->peek() == '\r') {
+            stream_->get();
+            end += '\r';
+        }
+    }
+    if (!carriageReturnsEndLines) return true;
+    const std::size_t cr = into.find('\r');
+    if (cr == std::string::npos) return true;
+    if (cr + 1 == into.size()) {
+        // CR LF, or a CR that ends the input.
+        into.pop_back();
+        end.insert(end.begin(), '\r');
+        return true;
+    }
+    // A lone CR ends the line; the rest is the next one.
+    rest_.assign(into, cr + 1, std::string::npos);
+    restEnd_ = end;
+    restValid_ = true;
+    into.resize(cr);
+    end = "\r";
+    return true;
+}
+
+void TokenStream::continueQuotedToken(long long opened)
+{
+    std::string next;
+    std::string end;
+    if (stream_ == nullptr || !readLine(next, end))
+        throw kvr::io_support::PlacedError(name, opened, "a quoted cell opened here is never closed");
+    // The scan has written zeros into the line: its length is kept, and the
+    // new part counts up to its first zero byte.
+    const std::size_t old = line_.size();
+    line_ += lineEnd_;
+    line_ += next;
+    lineEnd_ = end;
+    ++lineNumber_;
+    if (lineLength_ == old) lineLength_ = old + std::strlen(line_.c_str() + old);
 }
 
 void TokenStream::restartScan()
@@ -118,9 +176,16 @@ char* TokenStream::parseNextToken()
         std::size_t close = start;
         std::size_t doubled = 0;
         bool closed = true;
+        const bool spansLines = quotedLineBreaks && c == '"';
+        const long long opened = lineNumber_;
         for (;;) {
             const void* found =
                 close < lineLength_ ? std::memchr(data + close, c, lineLength_ - close) : nullptr;
+            if (found == nullptr && spansLines) {
+                continueQuotedToken(opened);
+                data = line_.data();
+                continue;
+            }
             if (found == nullptr) {
                 closed = false;
                 break;
@@ -155,6 +220,8 @@ char* TokenStream::parseNextToken()
             lastQuoted_ = true;
             lastEndedByDelimiter_ = after && isDelimiter(data[close + 1]);
             const bool ownsNext = close > start || (quotedFieldsOwnTheirDelimiter && lastEndedByDelimiter_);
+            lastBegin_ = start - 1;
+            lastEnd_ = close + 1;
             position_ = ownsNext ? close + 2 : close + 1;
             if (close == start && !ownsNext) lastEndedByDelimiter_ = false;
             return data + start;
@@ -165,6 +232,8 @@ char* TokenStream::parseNextToken()
     const std::size_t start = position_;
     std::size_t end = start;
     while (end < lineLength_ && !isDelimiter(data[end])) ++end;
+    lastBegin_ = start;
+    lastEnd_ = end;
     if (end < lineLength_) {
         overwritten_.emplace_back(end, data[end]);
         data[end] = '\0';
@@ -208,14 +277,71 @@ char* TokenStream::next()
 
 // ---------------------------------------------------------------------------
 
-utf8ifstream_pointer::utf8ifstream_pointer(const std::string& fileName, bool checkStreamState)
+namespace {
+
+// Reads a windows-1252 file as UTF-8.
+class Windows1252Reader : public std::streambuf {
+public:
+    explicit Windows1252Reader(std::streambuf* source) : source_(source) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        const std::streamsize n = source_->sgetn(raw_, sizeof raw_);
+        if (n <= 0) return traits_type::eof();
+        decoded_.clear();
+        for (std::streamsize i = 0; i < n; ++i)
+            kvr::text::appendWindows1252(decoded_, static_cast<unsigned char>(raw_[i]));
+        char* begin = &decoded_[0];
+        setg(begin, begin, begin + decoded_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::streambuf* source_;
+    char raw_[1 << 14];
+    std::string decoded_;
+};
+
+}  // namespace
+
+utf8ifstream_pointer::utf8ifstream_pointer(const std::string& fileName, bool checkStreamState, bool windows1252)
     : kvr::stream::pointer<std::ifstream>(fileName, std::ios::binary)
 {
-    checkBOM(fileName);
+    const int mark = checkBOM(fileName);
+    if (windows1252) checkEncoding(fileName, mark);
     if (checkStreamState) kvr::stream::checkState(*get(), fileName);
 }
 
-void utf8ifstream_pointer::checkBOM(const std::string& fileName)
+utf8ifstream_pointer::~utf8ifstream_pointer()
+{
+    // The stream reads from its own file again before the converter goes.
+    if (converter_ != nullptr && get() != nullptr) static_cast<std::ios&>(*get()).rdbuf(get()->rdbuf());
+}
+
+void utf8ifstream_pointer::checkEncoding(const std::string& fileName, int mark)
+{
+    std::ifstream& in = *get();
+    if (!in) return;  // the state check tells
+    kvr::text::Utf8Check check;
+    std::vector<char> chunk(1 << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        if (!check.feed(chunk.data(), static_cast<std::size_t>(in.gcount()))) break;
+    }
+    check.finish();
+    in.clear();
+    in.seekg(mark, std::ios::beg);
+    if (check.valid()) return;
+    if (mark > 0)
+        throw kvr_exception(fileName + ", line " + std::to_string(check.badLine()) +
+                            ": bytes that are not UTF-8 after a UTF-8 byte-order mark");
+    kvr::notice(kvr::text::readAsWindows1252Line(fileName));
+    converter_ = std::make_unique<Windows1252Reader>(in.rdbuf());
+    static_cast<std::ios&>(in).rdbuf(converter_.get());
+}
+
+int utf8ifstream_pointer::checkBOM(const std::string& fileName)
 {
     std::ifstream& in = *get();
     char bytes[4] = {0, 0, 0, 0};
@@ -228,13 +354,16 @@ void utf8ifstream_pointer::checkBOM(const std::string& fileName)
         if (encoding != "UTF-8")
             throw kvr_exception("File " + fileName + ", is not encoded in UTF-8, but in " + encoding + ".");
         in.seekg(length, std::ios::beg);
-    } else {
-        in.seekg(0, std::ios::beg);
+        return length;
     }
+    in.seekg(0, std::ios::beg);
+    return 0;
 }
 
-TokenFileStream::TokenFileStream(const std::string& fileName) : TokenStream(), file_(fileName, true)
+TokenFileStream::TokenFileStream(const std::string& fileName, bool windows1252)
+    : TokenStream(), file_(fileName, true, windows1252)
 {
+    name = fileName;
     initialize(*file_.get());
 }
 

@@ -9,6 +9,7 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/xml/entity_declarations.h"
+#include "kelvra/xml/xml_characters.h"
 
 namespace kvr {
 namespace xml {
@@ -29,9 +30,8 @@ std::string padded(const char* text, std::size_t length)
 
 // A file's text as TinyXML's LoadFile hands it to the parser: up to its
 // first NUL byte, CR LF and lone CR read as LF.
-std::string fileText(std::ifstream& in)
+std::string fileText(const std::string& raw)
 {
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string text;
     text.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
@@ -151,17 +151,27 @@ void checkNestingDepth(const std::string& text, const std::string& name)
                             std::to_string(MAX_NESTING_DEPTH) + " elements.");
 }
 
+namespace {
+
+std::string rawText(std::ifstream& in)
+{
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
 void checkFileNestingDepth(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::in | std::ios::binary);
     if (!in.is_open()) return;
-    checkNestingDepth(fileText(in), fileName);
+    checkNestingDepth(fileText(rawText(in)), fileName);
 }
 
 void parseDocument(TiXmlDocument& document, const std::string& text, const std::string& name)
 {
     checkNestingDepth(text, name);
     checkEntityDeclarations(text, name);
+    checkXmlCharacters(text, name);
     document.Clear();
     document.Parse(padded(text.data(), text.size()).c_str(), nullptr, kEncoding);
 }
@@ -171,9 +181,12 @@ bool loadDocument(TiXmlDocument& document, const std::string& fileName)
     std::ifstream in(fileName, std::ios::in | std::ios::binary);
     // TinyXML reports a file it cannot open in its own words.
     if (!in.is_open()) return document.LoadFile(fileName.c_str(), kEncoding);
-    const std::string text = fileText(in);
+    const std::string raw = rawText(in);
+    const std::string text = fileText(raw);
     checkNestingDepth(text, fileName);
     checkEntityDeclarations(text, fileName);
+    // The raw bytes: TinyXML would stop at a NUL byte without a word.
+    checkXmlCharacters(raw, fileName);
     // Parsed from a padded copy, which LoadFile cannot offer.
     document.Clear();
     document.SetValue(fileName);

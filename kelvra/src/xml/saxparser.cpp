@@ -277,11 +277,12 @@ struct StopBytes {
         if (delimiter != 0) is[static_cast<unsigned char>(delimiter)] = true;
     }
 };
-const std::initializer_list<unsigned char> kOutside = {'\n', '"', '\'', '&', ';', '!', '?'};
+// A NUL byte too: text holding one is refused.
+const std::initializer_list<unsigned char> kOutside = {'\n', '"', '\'', '&', ';', '!', '?', '\0'};
 const StopBytes textBytes(kOutside, '<');
 const StopBytes tagBytes(kOutside, '>');
-const StopBytes doubleQuoted({'\n', '"'}, 0);
-const StopBytes singleQuoted({'\n', '\''}, 0);
+const StopBytes doubleQuoted({'\n', '"', '\0'}, 0);
+const StopBytes singleQuoted({'\n', '\'', '\0'}, 0);
 const StopBytes skippedTag({'\n'}, '>');
 
 }  // namespace
@@ -379,6 +380,11 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
             delimiterFound_ = true;
             break;
         }
+        // XML has no U+0000; a tag's NUL is refused with the tag's line.
+        if (c == '\0' && delimiter == '<') {
+            commit(start, next, consumed, line);
+            fail("NUL character in XML text", line);
+        }
         if (taken >= MAX_RUN - 1) {
             commit(start, next, consumed, line);
             fail(delimiter == '>' ? "XML tag of 100,000 characters or more"
@@ -432,6 +438,10 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
                 fail(e.what(), line);
             }
             if (recognised) {
+                if (delimiter == '<' && std::memchr(bytes, '\0', static_cast<std::size_t>(decoded)) != nullptr) {
+                    commit(start, next, consumed, line);
+                    fail("NUL character in XML text", line);
+                }
                 std::memcpy(buffer + ampersand, bytes, static_cast<std::size_t>(decoded));
                 out = ampersand + static_cast<std::size_t>(decoded);
             }
@@ -600,6 +610,14 @@ void CSaxParser::parseOpenElement(const char* tag, std::size_t length, Element& 
             if (value == nullptr)
                 throw kvr_exception("Could not parse attribute value for: " + std::string(name, nameLength));
             const int decoded = kvr::xml::decodeEntities(value, static_cast<int>(tokenLength));
+            // "&#0;" in a quoted value: XML has no U+0000, and a node id cut
+            // at it would name another node.
+            if (std::memchr(value, '\0', static_cast<std::size_t>(decoded)) != nullptr) {
+                std::string message = "NUL character in an XML tag";
+                if (scanner_ != nullptr) message += " at line " + std::to_string(scanner_->tagLine());
+                if (!fileName_.empty()) message += " of the file: " + fileName_;
+                throw kvr_exception(message);
+            }
             std::size_t first = 0;
             std::size_t last = static_cast<std::size_t>(decoded);
             while (first < last && value[first] == ' ') ++first;

@@ -1,5 +1,6 @@
 #include "kelvra/xml/xml_writer.h"
 
+#include "kelvra/io/text_encoding.h"
 #include "kelvra/kvr_exception.h"
 
 CXmlWriter::CXmlWriter(std::ostream& stream) : stream_(&stream) {}
@@ -61,17 +62,44 @@ std::size_t CXmlWriter::findUnwritableByte(const std::string& text)
     return std::string::npos;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at`, or 0 when none starts there.
+std::size_t utf8Sequence(const std::string& text, std::size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    kvr::text::Utf8Check check;
+    return check.feed(text.data() + at, length) && check.finish() ? length : 0;
+}
+
+}  // namespace
+
 std::string CXmlWriter::printable(const std::string& text)
 {
     static const char* const hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
             out += "U+00";
             out += hex[byte >> 4];
             out += hex[byte & 0x0F];
+        } else if (byte >= 0x80) {
+            // A byte that is not UTF-8 is shown by its value, so that the
+            // message itself is UTF-8.
+            const std::size_t length = utf8Sequence(text, i);
+            if (length == 0) {
+                out += "\\x";
+                out += hex[byte >> 4];
+                out += hex[byte & 0x0F];
+            } else {
+                out.append(text, i, length);
+                i += length - 1;
+            }
         } else {
             out += c;
         }
@@ -96,14 +124,21 @@ std::string CXmlWriter::location() const
 void CXmlWriter::checkWritable(const char* what, const std::string& text, const std::string* attributeName) const
 {
     const std::size_t at = findUnwritableByte(text);
-    if (at == std::string::npos) return;
-    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    // The document says it is UTF-8: other bytes would make it unreadable.
+    const bool utf8 = kvr::text::isUtf8(text);
+    if (at == std::string::npos && utf8) return;
     static const char* const hex = "0123456789ABCDEF";
     const std::string subject =
         attributeName != nullptr ? "the attribute \"" + *attributeName + "\"" : std::string(what);
     std::string message = "Could not write " + printable(subject);
     const std::string where = location();
     if (!where.empty()) message += " of " + where;
+    if (at == std::string::npos) {
+        message += ": the text \"" + printable(text) + "\" is not UTF-8 text, which an XML file declared UTF-8 "
+                   "cannot hold.";
+        throw kvr_exception(message);
+    }
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
     message += ": the text \"" + printable(text) + "\" holds the character U+00";
     message += hex[byte >> 4];
     message += hex[byte & 0x0F];

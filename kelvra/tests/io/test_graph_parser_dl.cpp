@@ -22,6 +22,7 @@
 #include "kelvra/io/graph_parser_dl.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 #include "test_support/python_runner.h"
 
 using format_tests::errorLinesOf;
@@ -385,6 +386,43 @@ TEST(GraphParserDLRead, HeaderKeywordsAndLabels)
     for (const auto& c : shortLists)
         EXPECT_EQ(errorLinesOf([&] { readText(dl, c.text); }), c.error) << c.text;
 
+    // A list runs to the next statement of the header, so labels beyond the
+    // count are refused as too few are; a word that a statement begins with
+    // is a label unless what it takes follows it.
+    const struct {
+        const char* text;
+        const char* error;  // empty: reads
+        const char* rows;
+        const char* cols;
+    } lists[] = {
+        {"DL N=3\nLABELS: a b c d\nDATA:\n", "the input, line 3: 4 labels for n = 3", "", ""},
+        {"dl n=3\nlabels: a b\nformat = fullmatrix\ndata:\n", "the input, line 3: 2 labels for n = 3", "", ""},
+        {"DL NR=2 NC=2 ROW LABELS: a b c COL LABELS: x y DATA: 0 0 0 0",
+         "the input, line 1: 3 labels for nr = 2", "", ""},
+        {"DL NR=1 NC=2 ROW LABELS: a COLUMN LABELS: x y z\nDATA: 0 0", "the input, line 2: 3 labels for nc = 2", "",
+         ""},
+        {"DL N=1 NM=1 LEVEL LABELS:\ng\nh\nDATA: 0", "the input, line 4: 2 labels for nm = 1", "", ""},
+        {"DL N=3 LABELS: n o p DATA: 0 0 0 0 0 0 0 0 0", "", "n|o|p", "n|o|p"},
+        {"DL N=3 LABELS: row format level DATA: 0 0 0 0 0 0 0 0 0", "", "row|format|level", "row|format|level"},
+        {"DL N=2 LABELS: a b FORMAT FM DIAGONAL PRESENT DATA: 0 0 0 0", "", "a|b", "a|b"},
+        {"DL NR=2 ROW LABELS: a b NC 1 DATA: 0 0", "", "a|b", ""},
+        {"DL N=2 LABELS: a \"format\" \"fm\" DATA: 0 0 0 0", "the input, line 1: 3 labels for n = 2", "", ""},
+        // Within the count "alpha" is a label (Greek letters); past it, a
+        // keyword, whatever follows.
+        {"DL N=3 LABELS: alpha beta gamma DATA: 0 0 0 0 0 0 0 0 0", "", "alpha|beta|gamma", "alpha|beta|gamma"},
+        {"DL N=2 LABELS: a b ALPHA = x DATA: 0 0 0 0", "", "a|b", "a|b"},
+        {"DL N=2 LABELS: a b c ROW d DATA: 0 0 0 0", "the input, line 1: 3 labels for n = 2", "", ""},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.text);
+        DL reading;
+        EXPECT_EQ(errorLinesOf([&] { readText(reading, c.text); }), c.error);
+        if (*c.error != '\0') continue;
+        EXPECT_EQ(labelList(reading.header.rowLabels), c.rows);
+        EXPECT_EQ(labelList(reading.header.colLabels), c.cols);
+        EXPECT_EQ(reading.graphs.size(), 1u);
+    }
+
     // "row labels:" after NR alone; one matrix label without NM names the
     // graph; "DATA :" is two tokens and the header goes on to the end.
     EXPECT_EQ(
@@ -404,6 +442,42 @@ TEST(GraphParserDLRead, HeaderKeywordsAndLabels)
     for (const auto& w : words) EXPECT_EQ(dl.parseFormat(w.first.c_str()), w.second) << w.first;
     readText(dl, "DL N=2 NM=0 DATA: 1 2 3 4");
     EXPECT_TRUE(dl.graphs.empty());
+}
+
+// Names written one per line without quotes (course files of the Davis
+// data): a list of as many lines as labels has one label per line, its
+// blanks kept, and the file tells so once; the rest of the keyword's line is
+// a line of the list. Lines may end with a carriage return alone.
+TEST(GraphParserDLRead, LabelsOnePerLine)
+{
+    struct Case {
+        const char* text;
+        const char* rows;
+        const char* cols;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"dl n=3\nlabels:\nann lee\nbo dix\ncy\ndata:\n0 1 0\n1 0 1\n0 1 0\n", "ann lee|bo dix|cy",
+         "ann lee|bo dix|cy", {"x.dl, line 3: the labels for n = 3 are read one per line (5 words on 3 lines)"}},
+        {"dl nr=2 nc=2\nrow labels: Evelyn  Jefferson\nLaura Mandeville\ncol labels:\nE 1\nE 2\ndata:\n1 0 0 1\n",
+         "Evelyn  Jefferson|Laura Mandeville", "E 1|E 2",
+         {"x.dl, line 2: the labels for nr = 2 are read one per line (4 words on 2 lines)"}},
+        {"dl n=2\rlabels:\ra b\rc\rdata:\r0 1\r1 0\r", "a b|c", "a b|c",
+         {"x.dl, line 3: the labels for n = 2 are read one per line (3 words on 2 lines)"}},
+        {"dl n=2\nlabels:\na\nb\ndata:\n0 1 1 0\n", "a|b", "a|b", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        DL dl;
+        std::istringstream in(c.text);
+        dl.read(in, agentResource, "x.dl");
+        EXPECT_EQ(labelList(dl.header.rowLabels), c.rows);
+        EXPECT_EQ(labelList(dl.header.colLabels), c.cols);
+        EXPECT_EQ(notices, c.notices);
+        ASSERT_EQ(dl.graphs.size(), 1u);
+    }
 }
 
 // "embedded:" with a colon, as other writers put it, counts as "embedded"

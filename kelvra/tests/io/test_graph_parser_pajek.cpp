@@ -14,6 +14,7 @@
 #include "kelvra/io/graph_parser_pajek.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 
 using namespace format_tests;
 
@@ -78,6 +79,17 @@ TEST(GraphParserPajek, SectionsOfTheFormat)
          "g", "g[2x2]: 0,1=1 1,0=1 1,1=1;", "1|2", "1|2", ""},
         {"graph ids", "*vertices 2\n*arcs :1 x\n1 2\n*arcs :2 y\n2 1\n*arcs :1 X\n2 2\n", "g",
          "g:1-x[2x2]: 0,1=1 1,1=1;g:2-y[2x2]: 1,0=1;", "1|2", "1|2", ""},
+        // A lone whole number after an arc or edge keyword counts the lines
+        // (igraph's pajek5.net); with a word after it, it is part of the id.
+        {"counts after the keywords", "*vertices 2\n*Edges 1\n1 2\n*Arcs 2\n2 2\n*Arcslist 1\n2 1\n*Arcs 2 advice\n1 1\n",
+         "g", "g[2x2]: 0,1=1 1,0=1 1,1=1;g2-advice[2x2]: 0,0=1;", "1|2", "1|2", ""},
+        // Lines ended by CR alone (igraph's pajek2.net) or by LF CR
+        // (pajek4.net); line numbers count those lines.
+        {"CR line ends", "*vertices 2\r1 a\r2 b\r*arcs\r1 2\r2 1 3\r", "g", "g[2x2]: 0,1=1 1,0=3;", "a|b", "a|b",
+         ""},
+        {"LF CR line ends", "*vertices 2\n\r1 a\n\r2 b\n\r*arcs\n\r1 2\n\r", "g", "g[2x2]: 0,1=1;", "a|b", "a|b", ""},
+        {"CR line ends, a fault's line", "*vertices 2\r\n*arcs\r1 3\r", "g", "g[2x2]:;", "1|2", "1|2",
+         "FILE, line 3\nParse error: edge (1,3) of graph g is out of range."},
         {"quoted graph id words", "*vertices 1\n*arcs :2 \"advice net\"\n1 1\n", "friends",
          "friends:2-advice net[1x1]: 0,0=1;", "1", "1", ""},
         {"base id from the type", "*vertices 1\n*edges\n1 1\n", "", "agent x agent[1x1]: 0,0=1;", "1", "1",
@@ -98,7 +110,11 @@ TEST(GraphParserPajek, SectionsOfTheFormat)
         {"names as writers write them",
          "*vertices 3\n1 's-Hertogenbosch\n2 a[1] 0.0\n3 'x y' [1-3]\n*arcs\n1 2 2 [1-3]\n", "g",
          "g[3x3]: 0,1=2;", "'s-Hertogenbosch|a[1]|x y", "'s-Hertogenbosch|a[1]|x y", ""},
-        {"non-numeric value", "*vertices 2\n*arcs\n1 2 c Blue\n", "g", "g[2x2]:;", "1|2", "1|2",
+        // Drawing attributes without a value: the value is 1, as igraph and
+        // NetworkX read it; another word is no value.
+        {"drawing keyword for a value", "*vertices 2\n*arcs\n1 2 c Blue\n2 1 W 2 LC Red\n", "g",
+         "g[2x2]: 0,1=1 1,0=1;", "1|2", "1|2", ""},
+        {"non-numeric value", "*vertices 2\n*arcs\n1 2 Blue\n", "g", "g[2x2]:;", "1|2", "1|2",
          "FILE, line 3\nEncountered an unexpected non-numeric value."},
         {"missing target", "*vertices 2\n*edges\n1\n", "g", "g[2x2]:;", "1|2", "1|2",
          "FILE, line 3\nTarget token for the edge is NULL."},
@@ -234,4 +250,40 @@ TEST(GraphParserPajek, FilesWrittenByNetworkxReadToTheSameEdges)
         ++graphs;
     }
     EXPECT_EQ(graphs, 3);
+}
+
+// Lines that name a link already read keep the later value, and the file
+// tells once how many there were (hand-worked: the arcs 1 2 and 2 3 are
+// each given twice, the edge 1 3 also as 3 1; a zero value sets nothing,
+// and an edge's mirror and a loop are no repeats).
+TEST(GraphParserPajek, RepeatedLinksAreToldOnce)
+{
+    ScratchDir dir;
+    struct Case {
+        const char* input;
+        const char* graphs;
+        std::vector<std::string> notices;  // FILE stands for the file
+    };
+    const Case cases[] = {
+        {"*vertices 3\n*arcs\n1 2 2\n2 3 1\n1 2 5\n2 3 4\n", "g[3x3]: 0,1=5 1,2=4;",
+         {"FILE: 2 lines repeat a link already read; the later value is kept"}},
+        {"*vertices 3\n*edges\n1 3 1\n3 1 2\n*arcslist\n2 2 2\n", "g[3x3]: 0,2=2 1,1=1 2,0=2;",
+         {"FILE: 2 lines repeat a link already read; the later value is kept"}},
+        {"*vertices 2\n*edges\n1 2\n1 1\n2 1 0\n", "g[2x2]: 0,0=1 0,1=1 1,0=1;", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string file = dir.file("repeats.net");
+        writeFile(file, c.input);
+        std::vector<std::string> notices;
+        {
+            const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+            CGraphParserPajek<SparseFloat> parser;
+            parser.read(file, baseId("g"));
+            EXPECT_EQ(graphsOf(parser.graphs), c.graphs);
+        }
+        std::vector<std::string> expected;
+        for (std::string line : c.notices) expected.push_back(line.replace(0, 4, file));
+        EXPECT_EQ(notices, expected);
+    }
 }

@@ -15,6 +15,7 @@
 #include "format_test_support.h"
 #include "kelvra/io/graph_parser_text.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 
 using namespace format_tests;
 
@@ -66,10 +67,18 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"blank form, two blanks", ' ', "1  2\n", 1, 3, "0,0=1;0,2=2;", "", "", ""},
         {"blank form, leading blanks", ' ', "1 1 1\n  4\n", 2, 3, "0,0=1;0,1=1;0,2=1;1,2=4;", "", "", ""},
         {"tab is no delimiter", ',', "1\t2,3\n", 1, 1, "0,0=3;", "1\t2", "", ""},
-        {"carriage return, further cell becomes label", ',', "1,2\r\n5\r\n", 2, 2, "0,0=1;0,1=2;", "5\r", "",
-         "Incorrect number of row labels."},
-        {"carriage return, first line label and cell", ',', "x,5\r\n", 0, 2, "", "", "x|5\r", ""},
-        {"carriage return, single first cell", ',', "5\r\n", 0, 1, "", "", "5\r", ""},
+        // A carriage return before the line feed is part of the line end,
+        // and one alone ends a line (Excel's "CSV (Macintosh)"); LF CR is
+        // one line end.
+        {"carriage return, further cell", ',', "1,2\r\n5\r\n", 2, 2, "0,0=1;0,1=2;1,0=5;", "", "", ""},
+        {"carriage return, first line label and cell", ',', "x,5\r\n", 1, 1, "0,0=5;", "x", "", ""},
+        {"carriage return, single first cell", ',', "5\r\n", 1, 1, "0,0=5;", "", "", ""},
+        {"carriage returns alone", ',', ",a,b\ra,0,1\rb,2,0\r", 2, 2, "0,1=1;1,0=2;", "a|b", "a|b", ""},
+        {"carriage returns alone, a fault's line", ',', ",a,b\r\ra,0,1\rb,x,0", 1, 2, "0,1=1;", "a|b", "a|b",
+         "Encountered a non-numeric value in the input, line 4, column 2: x"},
+        {"line feed then carriage return", ',', ",a,b\n\ra,0,1\n\rb,2,0\n\r", 2, 2, "0,1=1;1,0=2;", "a|b", "a|b",
+         ""},
+        {"blank form, carriage returns alone", ' ', "1 2\r0 3\r", 2, 2, "0,0=1;0,1=2;1,1=3;", "", "", ""},
         {"corner delimiter", ',', ",a,b\nr,1,2\n", 1, 2, "0,0=1;0,1=2;", "r", "a|b", ""},
         {"row label then numbers", ',', "n,2,3\n", 1, 2, "0,0=2;0,1=3;", "n", "", ""},
         {"one label", ',', "a\n", 0, 1, "", "", "a", ""},
@@ -89,7 +98,7 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
          "Encountered a non-numeric value in the input, line 2, column 4: q"},
         {"line counts empty lines", ',', "a,b\n\nr,1,x y\n", 0, 2, "", "r", "a|b",
          "Encountered a non-numeric value in the input, line 3, column 3: x y"},
-        {"crlf and blanks dropped in message", ',', "a,b\r\nr,1, x \r\n", 0, 2, "", "r", "a|b\r",
+        {"crlf and blanks dropped in message", ',', "a,b\r\nr,1, x \r\n", 0, 2, "", "r", "a|b",
          "Encountered a non-numeric value in the input, line 2, column 3: x"},
         {"blank form word", ' ', "1 2\n3 x\n", 1, 2, "0,0=1;0,1=2;", "", "",
          "Encountered a non-numeric value in the input, line 2, column 2: x"},
@@ -104,7 +113,18 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
          "the input, line 3\nParsed an inconsistent number of columns: row 1 has 4 columns rather than 3"},
         {"quoted label", ',', "\"a,b\",c\n1,2\n", 1, 2, "0,0=1;0,1=2;", "", "a,b|c", ""},
         {"no token at all", ',', "\n,,\n", 0, 0, "", "", "", ""},
-        {"unclosed quote", ',', "a,\"b\n", 0, 0, "", "", "", "No closing quotation mark in the line: a,\"b"},
+        // RFC 4180: a quoted cell holds the line breaks up to its closing
+        // quote, as the file has them; one never closed names its line.
+        {"unclosed quote", ',', "a,\"b\n", 0, 0, "", "", "", "the input, line 1: a quoted cell opened here is never closed"},
+        {"unclosed quote, later line", ',', ",a,b\na,0,1\n\"b,1,0\n\n", 0, 0, "", "", "",
+         "the input, line 3: a quoted cell opened here is never closed"},
+        {"quoted line breaks", ',', ",\"Line\nBreak\",\"x\r\ny\"\r\n\"Line\nBreak\",0,1\r\n\"x\r\ny\",2,0\r\n", 2, 2,
+         "0,1=1;1,0=2;", "Line\nBreak|x\r\ny", "Line\nBreak|x\r\ny", ""},
+        {"quoted line break, doubled quote", ',', ",\"a\"\"\n\"\"b\"\n\"a\"\"\n\"\"b\",3\n", 1, 1, "0,0=3;",
+         "a\"\n\"b", "a\"\n\"b", ""},
+        {"quoted line break, a fault's line", ',', ",\"a\nb\",c\n\"a\nb\",0,x\n", 0, 2, "", "a\nb", "a\nb|c",
+         "Encountered a non-numeric value in the input, line 3, column 3: x"},
+        {"blank form, unclosed quote", ' ', "a \"b\n", 0, 0, "", "", "", "No closing quotation mark in the line: a \"b"},
         // The empty corner of a labelled matrix, as pandas and R write it:
         // every further line begins with its row label, numbers included.
         {"numbers as labels", ',', ",0,1,2\n0,0,1,0\n1,1,0,1\n2,0,1,0\n", 3, 3, "0,1=1;1,0=1;1,2=1;2,1=1;",
@@ -131,6 +151,20 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"empty cell inside", ',', ",1,2\n3,,4\n", 2, 3, "0,1=1;0,2=2;1,0=3;1,2=4;", "", "", ""},
         {"empty first column", ',', ",1,2\n,3,4\n", 2, 3, "0,1=1;0,2=2;1,1=3;1,2=4;", "", "", ""},
         {"gap in numbered labels", ',', ",1,,2\n", 1, 4, "0,1=1;0,3=2;", "", "", ""},
+        // Numbers as labels in a file with empty cells (a spreadsheet's blank
+        // zeros): distinct whole numbers, the first column repeating the
+        // first row, an empty cell off the diagonal.
+        {"numeric labels, blank zeros", ',', ",101,102,103\n101,,1,\n102,1,,2\n103,,,\n", 3, 3,
+         "0,1=1;1,0=1;1,2=2;", "101|102|103", "101|102|103", ""},
+        {"numeric labels, a blank off the diagonal", ',', ",1,2\n1,0,\n2,3,0\n", 2, 2, "1,0=3;", "1|2", "1|2", ""},
+        {"blank diagonal of an unlabelled matrix", ',', ",1,2,3\n1,,4,5\n2,4,,6\n3,5,6,\n", 4, 4,
+         "0,1=1;0,2=2;0,3=3;1,0=1;1,2=4;1,3=5;2,0=2;2,1=4;2,3=6;3,0=3;3,1=5;3,2=6;", "", "", ""},
+        {"blank cells, labels not whole", ',', ",1.5,2\n1.5,,1\n2,1,0\n", 3, 3,
+         "0,1=1.5;0,2=2;1,0=1.5;1,2=1;2,0=2;2,1=1;", "", "", ""},
+        {"blank cells, first column not the first row", ',', ",1,2\n2,,1\n1,1,\n", 3, 3,
+         "0,1=1;0,2=2;1,0=2;1,2=1;2,0=1;2,1=1;", "", "", ""},
+        {"blank cells, a repeated row number", ',', ",1,2\n1,,1\n1,1,\n", 3, 3,
+         "0,1=1;0,2=2;1,0=1;1,2=1;2,0=1;2,1=1;", "", "", ""},
         {"label line, row without label", ',', ",a,b\nx,1,2\n,3,4\n", 1, 2, "0,0=1;0,1=2;", "x", "a|b",
          "the input, line 3\nParsed an inconsistent number of columns: row 1 has 3 columns rather than 2"},
         // Other separators are refused by name.
@@ -142,7 +176,11 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
          "the input is not comma-separated (its first line holds a tab): a CSV graph is an adjacency matrix "
          "with "
          "commas between cells"},
+        {"blanks between values", ',', "\"a\" \"b\"\n\"a\" 0 1\n", 0, 0, "", "", "",
+         "the input is not comma-separated (its first line holds blanks between values): a CSV graph is an "
+         "adjacency matrix with commas between cells"},
         {"semicolon inside quotes", ',', "\"a;b\"\n5\n", 1, 1, "0,0=5;", "", "a;b", ""},
+        {"blank inside quotes", ',', "\"a b\"\n5\n", 1, 1, "0,0=5;", "", "a b", ""},
         {"blank form keeps both quotes", ' ', "'a b' 1\n", 1, 1, "0,0=1;", "a b", "", ""},
     };
     for (const ReadCase& c : cases) {
@@ -157,6 +195,43 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         EXPECT_EQ(cellsOf(g), c.cells);
         EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
         EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
+    }
+}
+
+// Numbers after an empty corner in a file with blank cells: a two-mode
+// file's first column need only be distinct whole numbers; numbers read as
+// labels so are told once, a file without blank cells (pandas) is not.
+// Hand-worked from the rule.
+TEST(GraphParserTextRead, NumericLabelsWithBlankCellsAreTold)
+{
+    struct Case {
+        const char* input;
+        bool twoMode;
+        const char* rowLabels;
+        const char* cells;
+        std::vector<std::string> notices;
+    };
+    const std::string told = "n.csv: the first row and column are read as node labels ";
+    const Case cases[] = {
+        {",101,102,103\n101,,1,\n102,1,,2\n103,,,\n", false, "101|102|103", "0,1=1;1,0=1;1,2=2;",
+         {told + "(101, 102, …)"}},
+        {",7,8\n7,,1\n8,2,\n", false, "", "0,1=7;0,2=8;1,0=7;1,2=1;2,0=8;2,1=2;", {}},
+        {",7,8\n10,,1\n20,2,0\n30,,\n", true, "10|20|30", "0,1=1;1,0=2;", {told + "(7, 8)"}},
+        {",7,8\n10,,1\n10,2,0\n", true, "", "0,1=7;0,2=8;1,0=10;1,2=1;2,0=10;2,1=2;", {}},
+        {",0,1\n0,0,1\n1,1,0\n", false, "0|1", "0,1=1;1,0=1;", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        CGraphParserCSV<SparseFloat> parser;
+        parser.twoMode = c.twoMode;
+        SparseFloat g;
+        std::istringstream in(c.input);
+        parser.read(in, g, "n.csv");
+        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
+        EXPECT_EQ(cellsOf(g), c.cells);
+        EXPECT_EQ(notices, c.notices);
     }
 }
 
@@ -354,21 +429,62 @@ TEST(GraphParserTextWrite, QuotesInsideQuotedLabelsAreDoubledAndReadBack)
     EXPECT_EQ(python_rows, "'a,\"b\"'\n'\"b,c'\n'\\'x\"'\n'\"\"'\n");
 }
 
+// Labels holding LF, CR LF or CR are written between quotes (RFC 4180) and
+// read back whole, by this reader and by Python's csv module.
+TEST(GraphParserTextWrite, LineBreaksInLabelsAreQuotedAndReadBack)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("breaks.csv");
+    const std::vector<std::string> labels = {"Line\nBreak", "cr\r\nlf", "old\rmac", "plain"};
+    SparseFloat g(4, 4);
+    g.setEdge(0, 1, 1.0f);
+    g.setEdge(2, 3, 2.0f);
+    CGraphParserCSV<SparseFloat> writer;
+    writer.rowLabels = labels;
+    writer.columnLabels = labels;
+    writer.write(file, g);
+    EXPECT_EQ(readFile(file), ",\"Line\nBreak\",\"cr\r\nlf\",\"old\rmac\",plain\n\"Line\nBreak\",0,1,0,0\n"
+                              "\"cr\r\nlf\",0,0,0,0\n\"old\rmac\",0,0,0,2\nplain,0,0,0,0\n");
+
+    CGraphParserCSV<SparseFloat> reader;
+    SparseFloat back;
+    reader.read(file, back);
+    EXPECT_EQ(reader.rowLabels, labels);
+    EXPECT_EQ(reader.columnLabels, labels);
+    EXPECT_EQ(cellsOf(back), cellsOf(g));
+    // A row's line is the one it begins on.
+    EXPECT_EQ(reader.rowLines, (std::vector<long long>{5, 7, 9, 11}));
+
+    const std::string python_rows = python(
+        dir, "import csv\nfor row in csv.reader(open('" + file + "', newline='')):\n    print(repr(row[0]), len(row))\n");
+    EXPECT_EQ(python_rows, "'' 5\n'Line\\nBreak' 5\n'cr\\r\\nlf' 5\n'old\\rmac' 5\n'plain' 5\n");
+}
+
 TEST(GraphParserTextWrite, LabelsTheFileCannotCarryAreRefusedBeforeWriting)
 {
     ScratchDir dir;
     const std::string file = dir.file("m.csv");
     writeFile(file, "earlier");
     SparseFloat g(2, 1);
-    const std::vector<std::pair<std::vector<std::string>, std::string> > cases = {
-        {{"a", ""}, "Cannot write an empty label into a delimited text file."},
-        {{"a", "two\nlines"}, "Cannot write the label two\nlines into a delimited text file: it holds a line "
-                              "break or a zero byte."},
+    // A CSV cell carries line breaks between quotes; the blank form cannot.
+    struct Case {
+        char delimiter;
+        std::vector<std::string> labels;
+        std::string error;
     };
-    for (const auto& c : cases) {
-        CGraphParserCSV<SparseFloat> writer;
-        writer.rowLabels = c.first;
-        EXPECT_EQ(errorOf([&] { writer.write(file, g); }), c.second);
+    const std::vector<Case> cases = {
+        {',', {"a", ""}, "Cannot write an empty label into a delimited text file."},
+        {',', {"a", std::string("zero\0byte", 9)},
+         "Cannot write the label zero\\0byte into a delimited text file: it holds a line break or a zero byte."},
+        {' ', {"a", "two\nlines"}, "Cannot write the label two\nlines into a delimited text file: it holds a line "
+                                   "break or a zero byte."},
+        {' ', {"a", "two\rlines"}, "Cannot write the label two\rlines into a delimited text file: it holds a line "
+                                   "break or a zero byte."},
+    };
+    for (const Case& c : cases) {
+        CGraphParserT<SparseFloat> writer(c.delimiter);
+        writer.rowLabels = c.labels;
+        EXPECT_EQ(errorOf([&] { writer.write(file, g); }), c.error);
         EXPECT_EQ(readFile(file), "earlier");
     }
     // A double quote inside a label that needs no quotes is written as is.

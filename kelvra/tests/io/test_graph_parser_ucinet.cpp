@@ -15,6 +15,7 @@
 #include "kelvra/io/graph_parser_ucinet.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 
 using namespace format_tests;
 
@@ -132,6 +133,42 @@ TEST(GraphParserUcinet, HeaderFormsAndLabelEncodings)
     }
 }
 
+// Labels of older UCINET versions are in the Windows code page: a header
+// whose texts are not all UTF-8 has all of them read as windows-1252, and
+// says so once; UTF-8 labels stay as they are.
+TEST(GraphParserUcinet, LabelsThatAreNotUtf8AreReadAsWindows1252)
+{
+    ScratchDir dir;
+    const std::string base = dir.file("w");
+    struct Case {
+        std::string first;
+        std::string second;
+        std::vector<std::string> labels;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"Zo\xEB", "\x80 \x81", {"Zo\xC3\xAB", "\xE2\x82\xAC \xC2\x81"},
+         {base + ".##h is not UTF-8 text: it is read as windows-1252"}},
+        {"Zo\xC3\xAB", "bob", {"Zo\xC3\xAB", "bob"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        writeFile(base + ".##h", Bytes().dated(2).u8(1).i16(2).i16(2).i16(2).u8(0).u8(1).u8(1)
+                                     .i16(static_cast<int>(c.first.size())).text(c.first)
+                                     .i16(static_cast<int>(c.second.size())).text(c.second)
+                                     .i16(static_cast<int>(c.first.size())).text(c.first)
+                                     .i16(static_cast<int>(c.second.size())).text(c.second).data);
+        writeFile(base + ".##d", std::string("\0\1\1\0", 4));
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        Ucinet parser;
+        parser.read(base, agentsByAgents());
+        EXPECT_EQ(parser.header.columnLabels, c.labels);
+        EXPECT_EQ(parser.header.rowLabels, c.labels);
+        EXPECT_EQ(notices, c.notices);
+    }
+}
+
 TEST(GraphParserUcinet, MalformedHeadersAreRefused)
 {
     ScratchDir dir;
@@ -174,6 +211,12 @@ TEST(GraphParserUcinet, MalformedHeadersAreRefused)
         {"missing labels",
          Bytes().dated(2).u8(7).i16(2).i16(3).i16(1).u8(0).u8(1).u8(0).i16(1).text("a").data, "",
          prefix.substr(0, prefix.size() - 2) + ": it ends early."},
+        // Other cell types have no cell encoding: refused, not read as an
+        // empty matrix.
+        {"cell type 9", Bytes().dated(2).u8(9).i16(2).i16(2).i16(2).u8(0).u8(0).u8(0).data, std::string(16, '\0'),
+         name + ": cell type 9 is not one velk reads (1: 8-bit integers, 5: 16-bit integers, 7: 32-bit floats)"},
+        {"cell type 0, undated", Bytes().u8(0).i16(2).i16(1).i16(1).u8(0).u8(0).u8(0).data, std::string(4, '\0'),
+         name + ": cell type 0 is not one velk reads (1: 8-bit integers, 5: 16-bit integers, 7: 32-bit floats)"},
         {"short data file", Bytes().dated(2).u8(7).i16(2).i16(2).i16(2).u8(0).u8(0).u8(0).data,
          std::string(15, '\0'), "Invalid UCINET data file " + file + ".##d: it ends before the last cell."},
         {"huge declared stack",

@@ -160,8 +160,10 @@ TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
         {"gephi edges table, one-mode",
          "Source,Target,Type,Id,Label,timeset,Weight\r\na,b,Directed,0,,,1.0\r\n", true,
          "Encountered a non-numeric value in edges.csv, line 2, column 2: b", hint.c_str()},
+        // A one-mode file that is not square names the line that set the
+        // size: the first row beyond the column count, else the first line.
         {"quoted, any case", "\"source\",\"TARGET\",weight\n1,2,3\n4,5,6\n", true,
-         "edges.csv, line 3\nCould not add the graph g because it has 2 row nodes, whereas it should have 3.",
+         "edges.csv, line 1\nCould not add the graph g because it has 2 row nodes, whereas it should have 3.",
          hint.c_str()},
         {"no source column", "from,to\na,b\n", true,
          "Encountered a non-numeric value in edges.csv, line 2, column 2: b", ""},

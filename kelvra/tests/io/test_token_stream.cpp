@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "kelvra/io/text_encoding.h"
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute.h"
+#include "kelvra/notices.h"
 
 using kvr::graphparse::Fields;
 using kvr::graphparse::TokenFileStream;
@@ -305,6 +307,120 @@ TEST(Utf8InputTest, ByteOrderMarks)
     }
     EXPECT_EQ(messageOf([] { TokenFileStream tokens("/nonexistent-velk/none.csv"); }),
               "Could not open the file: /nonexistent-velk/none.csv");
+}
+
+// The readers of network text files (opened with the windows-1252 choice)
+// read a file that is not UTF-8 as windows-1252, telling so once; Python's
+// cp1252 codec gives the same characters for the assigned bytes, and the
+// five unassigned ones stand for the code points of their value.
+TEST(Utf8InputTest, TextThatIsNotUtf8IsReadAsWindows1252)
+{
+    struct Case {
+        std::string bytes;
+        std::string read;  // the first line, in UTF-8
+        bool told;
+    };
+    const Case cases[] = {
+        {",Zo\xEB,bob\n", ",Zo\xC3\xAB,bob", true},
+        {"\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF\n",
+         "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8\xC2\xA0\xC3\xBF", true},
+        // Valid UTF-8 anywhere but in the last bytes: the whole file decides.
+        {"caf\xC3\xA9\n" + std::string(70000, 'x') + "\n\xE9\n", "caf\xC3\x83\xC2\xA9", true},
+        {"caf\xC3\xA9\n\xF0\x9F\x98\x80\n", "caf\xC3\xA9", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        TempFile file(c.bytes);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        TokenFileStream tokens(file.path, true);
+        tokens.delimiters = "\n";
+        const char* first = tokens.first();
+        EXPECT_EQ(first != nullptr ? std::string(first) : std::string(), c.read);
+        EXPECT_EQ(notices, c.told ? Strings{file.path + " is not UTF-8 text: it is read as windows-1252"} : Strings{});
+    }
+    // Without the choice the bytes pass as they are.
+    TempFile plain(",Zo\xEB\n");
+    TokenFileStream bytes(plain.path);
+    bytes.delimiters = "\n";
+    EXPECT_STREQ(bytes.first(), ",Zo\xEB");
+
+    // A UTF-8 mark with bytes that are not UTF-8 is refused by its line;
+    // the other marks keep their refusal by name.
+    TempFile marked("\xEF\xBB\xBF" "a\nb\r\nc\xE9\n");
+    EXPECT_EQ(messageOf([&] { TokenFileStream tokens(marked.path, true); }),
+              marked.path + ", line 3: bytes that are not UTF-8 after a UTF-8 byte-order mark");
+    TempFile utf16(std::string("\xFF\xFE" "a\0\xE9\0", 6));
+    EXPECT_EQ(messageOf([&] { TokenFileStream tokens(utf16.path, true); }),
+              "File " + utf16.path + ", is not encoded in UTF-8, but in UTF-16LE.");
+}
+
+TEST(Utf8InputTest, Utf8Check)
+{
+    // Hand-worked from the UTF-8 definition: shortest forms only, no
+    // surrogates, nothing beyond U+10FFFF.
+    const std::pair<std::string, bool> cases[] = {
+        {"plain", true}, {"\xC3\xA9", true}, {"\xEF\xBF\xBF", true}, {"\xF4\x8F\xBF\xBF", true},
+        {"\xC0\xAF", false}, {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false}, {"\xC3", false}, {"\x80", false}, {"\xE9t\xE9", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kvr::text::isUtf8(c.first), c.second) << c.first;
+    // Lines for messages: LF, CR LF, LF CR and a lone CR each end one.
+    kvr::text::Utf8Check check;
+    EXPECT_TRUE(check.feed("a\nb\r\nc\n\rd\re\n\n", 14));
+    EXPECT_FALSE(check.feed("\xFF", 1));
+    EXPECT_EQ(check.badLine(), 7);
+}
+
+// Lines as spreadsheets and igraph end them (with carriage returns at line
+// ends), and RFC 4180 cells that run over line ends.
+TEST(TokenStreamTest, LineEndsAndQuotedLineBreaks)
+{
+    struct Case {
+        const char* input;
+        bool carriageReturns;
+        bool quotedBreaks;
+        Strings lines;  // each line's tokens joined by "|", with its number
+    };
+    const Case cases[] = {
+        {"a,b\rc\r\nd\n\re\n\nf", true, false, {"1:a|b", "2:c", "3:d", "4:e", "6:f"}},
+        {"a,b\rc\r\nd", false, false, {"1:a|b\rc\r", "2:d"}},
+        {"\"x\ny\",z\nw", false, true, {"1-2:x\ny|z", "3:w"}},
+        {"\"x\r\ny\",\"p\rq\"\rw", true, true, {"1-3:x\r\ny|p\rq", "4:w"}},
+        {"\"a\"\"\n\"\"b\",c", true, true, {"1-2:a\"\n\"b|c"}},
+        {"'x\ny',z", true, true, {"1:'x", "2:y'|z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::istringstream in(c.input);
+        TokenStream tokens(in);
+        tokens.delimiters = ",";
+        tokens.quotes = "\"";
+        tokens.carriageReturnsEndLines = c.carriageReturns;
+        tokens.quotedLineBreaks = c.quotedBreaks;
+        Strings lines;
+        for (const char* token = tokens.first(); token != nullptr; token = tokens.first()) {
+            std::string line = token;
+            for (const char* more = tokens.parseNextToken(); more != nullptr; more = tokens.parseNextToken())
+                line += std::string("|") + more;
+            const std::string number = tokens.firstLineNumber() == tokens.lineNumber()
+                                           ? std::to_string(tokens.lineNumber())
+                                           : std::to_string(tokens.firstLineNumber()) + "-" +
+                                                 std::to_string(tokens.lineNumber());
+            lines.push_back(number + ":" + line);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+    // A quote the input never closes names the line it opens on.
+    std::istringstream open("a\nb,\"c\nd\n");
+    TokenStream tokens(open);
+    tokens.delimiters = ",";
+    tokens.quotedLineBreaks = true;
+    tokens.name = "f.csv";
+    EXPECT_STREQ(tokens.first(), "a");
+    EXPECT_STREQ(tokens.first(), "b");
+    EXPECT_EQ(messageOf([&] { tokens.parseNextToken(); }), "f.csv, line 2: a quoted cell opened here is never closed");
 }
 
 TEST(Utf8InputTest, IsAscii)

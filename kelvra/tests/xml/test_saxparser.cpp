@@ -255,6 +255,11 @@ TEST(SaxParser, LimitsAndBrokenTagsAreErrorsNamingFileAndLine)
         {"<a>it's\n</a>", "The input ends inside a quoted stretch of XML text", 1},
         {std::string("<a/>\n<b v=x\0y/>", 15), "NUL character in an XML tag", 2},
         {"<a/>\n<b v=&#0;/>", "NUL character in an XML tag", 2},
+        // XML has no U+0000: in text as a byte or a reference in any form.
+        {std::string("<a>\nx\0y</a>", 11), "NUL character in XML text", 2},
+        {"<a>\n\nx&#0;y</a>", "NUL character in XML text", 3},
+        {"<a>\n&#x0;</a>", "NUL character in XML text", 2},
+        {"<a>&#x00;</a>", "NUL character in XML text", 1},
     };
     for (const Case& c : cases) {
         const std::string file = dir.file("limits.xml");
@@ -266,6 +271,19 @@ TEST(SaxParser, LimitsAndBrokenTagsAreErrorsNamingFileAndLine)
         } catch (const kvr_exception& e) {
             EXPECT_EQ(std::string(e.what()),
                       c.message + " at line " + std::to_string(c.line) + " of the file: " + file);
+        }
+    }
+    // In a quoted value the tag's line is named below the element.
+    {
+        const std::string file = dir.file("quoted.xml");
+        writeFile(file, "<a>\n<b\nv=\"x&#x00;\"/>");
+        Recorder recorder;
+        try {
+            recorder.parse(file);
+            ADD_FAILURE() << "no error for a quoted NUL";
+        } catch (const kvr_exception& e) {
+            EXPECT_STREQ(e.what(), "Could not parse the element: <b>");
+            EXPECT_EQ(innerMessage(e), "NUL character in an XML tag at line 2 of the file: " + file);
         }
     }
 
@@ -518,12 +536,16 @@ TEST(SaxParser, FindAttributeReadsTheSplitTag)
     EXPECT_EQ(element.getAttribute("target"), "last");
     EXPECT_EQ(element.attributes.find("source")->second, "n1");
 
-    // A value decoding to an embedded NUL keeps its full length.
-    parser.parseOpenElement("e v=\"a&#0;b\"", element);
-    std::string_view value;
-    ASSERT_TRUE(element.findAttribute("v", value));
-    EXPECT_EQ(value, std::string_view("a\0b", 3));
-    EXPECT_EQ(element.attributes.size(), 1u);
+    // A value decoding to an embedded NUL is refused: XML has no U+0000, and
+    // a node id cut at it would name another node.
+    for (const char* tag : {"e v=\"a&#0;b\"", "e v=\"a&#x0;b\"", "e v='&#x00;'"}) {
+        try {
+            parser.parseOpenElement(tag, element);
+            ADD_FAILURE() << tag;
+        } catch (const kvr_exception& e) {
+            EXPECT_STREQ(e.what(), "NUL character in an XML tag") << tag;
+        }
+    }
 }
 
 TEST(SaxParser, BufferedInputIsWhatFollowsTheTagBeingHandled)
@@ -631,13 +653,18 @@ TEST(SaxParser, StartTagSplitting)
 
 TEST(SaxParser, WriterOutputReadsBackByteForByte)
 {
-    // Every byte value the writer takes inside a value: tab, line feed,
-    // carriage return and 0x20 to 0xFF (it refuses the other controls, which
-    // XML 1.0 cannot hold).
+    // Every character the writer takes inside a value: tab, line feed,
+    // carriage return, 0x20 to 0x7F and U+0080 to U+00FF in UTF-8 (it refuses
+    // the other controls, which XML 1.0 cannot hold, and bytes that are not
+    // UTF-8, which a document declared UTF-8 cannot hold).
     std::string all = "\t\n\r";
-    for (int b = 0x20; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0x20; b < 0x80; ++b) all += static_cast<char>(b);
+    for (int c = 0x80; c < 0x100; ++c) {
+        all += static_cast<char>(0xC0 | (c >> 6));
+        all += static_cast<char>(0x80 | (c & 0x3F));
+    }
     all = "x" + all + "x";  // no blank at either end
-    const std::string tricky[] = {all, "&#x41;", "&#x", "a&b", "<&>\"'", "\xE4\xB8\xAD"};
+    const std::string tricky[] = {all, "&#x41;", "&#x", "a&b", "<&>\"'", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
 
     std::ostringstream out;
     CXmlWriter writer(out);
@@ -661,6 +688,22 @@ TEST(SaxParser, WriterOutputReadsBackByteForByte)
     reader.parse(in);
     ASSERT_EQ(reader.values.size(), std::size(tricky));
     for (std::size_t i = 0; i < reader.values.size(); ++i) EXPECT_EQ(hex(reader.values[i]), hex(tricky[i]));
+
+    // A windows-1252 byte, a cut sequence and an overlong form are no UTF-8.
+    for (const std::string bad : {"Zo\xEB", "\xE4\xB8", "\xC0\xAF"}) {
+        std::ostringstream refused;
+        CXmlWriter refusing(refused);
+        refusing.openElement("node");
+        try {
+            refusing.attribute("id", bad);
+            ADD_FAILURE() << hex(bad);
+        } catch (const kvr_exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Could not write the attribute \"id\" of <node>: the text \"", 0), 0u)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("\" is not UTF-8 text"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(refused.str(), "<node");
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -243,6 +243,12 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
             println("No value for the measure: " + velk::createMeasureIdentifierString(measure, true) +
                     " in network: " + network + " (no input of the network fits it)");
             ++missing;
+            for (const auto& graph : cache.net().graphs) {
+                const std::string text = std::string(graph.id.id) + " (" + graph.id.type.toString() + ")";
+                if (std::find(outcome.graphsWithout.begin(), outcome.graphsWithout.end(), text) ==
+                    outcome.graphsWithout.end())
+                    outcome.graphsWithout.push_back(text);
+            }
             continue;
         }
         ++outcome.fitting;
@@ -290,9 +296,16 @@ void CVelkDriver::recordUnwrittenMeasureFiles()
         }
         const std::string reason =
             outcome.fitting == 0 ? " fits no network of the run" : " has no value in any network of the run";
+        // A graph id that fits nothing is most often misspelt, or named
+        // otherwise by the file it was read from.
+        std::string graphs;
+        if (outcome.fitting == 0) {
+            for (const std::string& graph : outcome.graphsWithout) graphs += (graphs.empty() ? "" : ", ") + graph;
+            graphs = graphs.empty() ? "; the run has no graphs" : "; the run's graphs are " + graphs;
+        }
         for (const CVelkScript::Measure::Output& output : measure.outputs) {
             if (hasWrittenMeasureFile(output.fileName)) continue;
-            recordNotWritten(named + reason + ": its file " + output.fileName + " was not written");
+            recordNotWritten(named + reason + ": its file " + output.fileName + " was not written" + graphs);
         }
     }
 }

@@ -12,10 +12,17 @@
 // refused, and so is a declared size whose memory exceeds the read limit
 // ("kelvra/io/read_limits.h").
 //
-// The data must fit the header. A header label list ends at its count; one
-// that meets an unquoted "DATA:" first fails ("<file>, line <l>: 2 labels
-// for n = 3"), and a file without "DATA:" fails ("<file> has no data:
-// section"). The matrix layouts count their values over the whole data
+// The data must fit the header. A header label list runs to the next
+// statement of the header ("DATA:", "LABELS:", or a keyword followed by what
+// it takes: "format fm", "n 5", "row labels:", ...; quoted words are
+// labels), past its count to the next keyword of the header, and must hold
+// as many labels as its count: more or fewer fail
+// ("<file>, line <l>: 2 labels for n = 3", the line of the statement),
+// unless the list has exactly as many lines as labels, when each line is
+// one label, its blanks kept (names written one per line unquoted), which
+// kvr::notice tells once. A file without "DATA:" fails ("<file> has no
+// data: section"). Lines end at LF, CR LF, LF CR or a lone CR; a file that
+// is not UTF-8 is read as windows-1252 (kelvra/io/token_stream.h). The matrix layouts count their values over the whole data
 // section, lines being of no account: too few or too many fail ("<file>,
 // line <l>: 10 values for a 3 × 3 matrix"). In node and edge lists a
 // number names a row or column only when it is a whole number from 1 to
@@ -227,6 +234,19 @@ public:
 private:
     struct LabelIndex;
     struct CellBuffer;
+    // A header token read ahead of the statement it belongs to.
+    struct HeldToken {
+        std::string text;
+        bool quoted;
+        long long line;
+    };
+
+    // The next header token: one read ahead first, else the stream's.
+    const char* headerToken(kvr::graphparse::TokenStream& in);
+    // The token after a keyword; the input may not end there.
+    const char* headerArgument(kvr::graphparse::TokenStream& in, const std::string& keyword);
+    // The value of a count keyword (sizeLine set for dimensions).
+    int countArgument(kvr::graphparse::TokenStream& in, const char* keyword);
 
     // The header and the data, from the first token of the input.
     void readInput(kvr::graphparse::TokenStream& in, const std::string& name);
@@ -258,6 +278,14 @@ private:
     long long lastValueLine_ = 0;
     // Whether the last node- or edge-list matrix ended at a marker line.
     bool endedAtMarker_ = false;
+    // Header tokens read ahead (next first), the one handed out last, and
+    // whether that was quoted and on which line it stands.
+    std::vector<HeldToken> held_;
+    std::string heldText_;
+    bool lastQuoted_ = false;
+    long long lastLine_ = 0;
+    // Whether a label list read one per line was told.
+    bool toldLabelLines_ = false;
 };
 
 extern template class CGraphParserDL<CSparseGraphT<float, float, SparseMatrixT<float> > >;

@@ -9,7 +9,14 @@
 // whose first token starts with "%" are comments. The words after an arc,
 // edge or matrix keyword name the graph the section fills: the base id's
 // text, then the first word, then "-" and the second word ("Pajek" when
-// all are empty); sections of equal names fill one graph.
+// all are empty); sections of equal names fill one graph. A lone whole
+// number after an arc or edge keyword ("*Edges 9") is a count of lines and
+// names nothing. An arc or edge line whose third token is one of Pajek's
+// drawing keywords ("1 2 c Blue") has the value 1. Lines that name a link
+// already read keep the later value; kvr::notice tells once per file "<file>:
+// 2 lines repeat a link already read; the later value is kept". Lines end
+// at LF, CR LF, LF CR or a lone CR, and a file that is not UTF-8 is read
+// as windows-1252.
 //
 // A two-mode file ("*vertices n rows") has `rows` row vertices, numbered
 // 1 .. rows, and n - rows column vertices, numbered rows + 1 .. n; an arc
@@ -110,16 +117,23 @@ private:
     Section parseEdgesOrArcsSection(Section section, kvr::graphparse::TokenStream& in);
     Section parseEdgeslistOrArcslistSection(Section section, kvr::graphparse::TokenStream& in);
     Section parseMatrixSection(kvr::graphparse::TokenStream& in);
-    kvr::GraphID parseGraphId(kvr::graphparse::TokenStream& in);
+    // `counted`: a lone whole number after the keyword is a count of lines.
+    kvr::GraphID parseGraphId(kvr::graphparse::TokenStream& in, bool counted);
     // The graph of that id (ignoring case), appended when missing.
     std::size_t getGraph(const kvr::GraphID& id);
     void initGraph(const kvr::GraphID& id, G& graph);
     void addEdge(const char* source, const char* target, const char* value, bool oneDirection, G& graph);
     void setEdge(G& graph, long long row, long long column, const float& value);
+    // setEdge for the link a line names, counting a link the file gave before.
+    void setLink(G& graph, long long row, long long column, const float& value);
     bool parseValue(const char* text, double& value) const;
 
     // What the messages call the input during a read.
     std::string sourceName_ = "the input";
+    // Lines that named a link already read, and whether the last setEdge
+    // replaced a link.
+    long long repeatedLinks_ = 0;
+    bool linkSet_ = false;
 };
 
 extern template class CGraphParserPajek<CSparseGraphT<float, float, SparseMatrixT<float> > >;

@@ -17,23 +17,34 @@
 // The matrix has one row per data line and as many columns as the column
 // labels or, without them, as the first data line has cells.
 //
-// Comma-separated files are read as their writers (pandas, R, this
-// parser) write them. Only a double quote opens a quoted cell (RFC 4180),
-// and an empty quoted cell ("") is one cell. A first line whose first cell
-// is empty (a leading comma, or "") is the column-label line, and every
-// further line then begins with its row label, numbers included; when the
-// first label is a number, only if the labels are distinct and no cell of
-// the file but that corner is empty. A further line that begins with an
-// empty cell makes the file read by the rules above instead, as does a
-// label mode 1. A first line with no comma outside quotes but a semicolon
-// or a tab is refused: "<name> is not comma-separated (its first line
-// holds ';'): a CSV graph is an adjacency matrix with commas between
-// cells" ("a tab" for a tab).
+// Comma-separated files are read as their writers (pandas, R, spreadsheets,
+// this parser) write them. Only a double quote opens a quoted cell (RFC
+// 4180), a quoted cell may hold line breaks, which it keeps, and an empty
+// quoted cell ("") is one cell; a quote never closed fails with "<name>,
+// line <l>: a quoted cell opened here is never closed". A first line whose
+// first cell is empty (a leading comma, or "") is the column-label line,
+// and every further line then begins with its row label, numbers included.
+// When the first label is a number, the labels must be distinct, and a file
+// with an empty cell besides that corner has numeric labels only when both
+// label lists are distinct whole numbers, none empty, the first column
+// repeats the first row in order (unless `twoMode`), and an empty cell lies
+// off the diagonal (a spreadsheet's blank 0; a blank diagonal alone is an
+// unlabelled matrix's). Numbers read so are told (kvr::notice): "<name>: the
+// first row and column are read as node labels (101, 102, …)". A further
+// line that begins with an empty cell makes the file read by the rules
+// above instead, as does a label mode 1. A first line with no comma outside
+// quotes but a semicolon, a tab or blanks between values is refused: "<name>
+// is not comma-separated (its first line holds ';'): a CSV graph is an
+// adjacency matrix with commas between cells" ("a tab", "blanks between
+// values").
 //
-// Writing: labels that contain the delimiter or start with a quote are
-// written between double quotes so that they read back whole; a label that
-// cannot be carried so (empty, or quoted and holding a double quote, or
-// holding a line break) is refused before anything is written.
+// Lines end at LF, CR LF, LF CR or a lone CR, in both forms.
+//
+// Writing: labels that contain the delimiter or start with a quote, and in
+// the comma form labels holding a line break, are written between double
+// quotes so that they read back whole; a label that cannot be carried so
+// (empty, holding a zero byte, or a line break in the blank form) is
+// refused before anything is written.
 //
 // Instantiated for the eight sparse and the five dense graph classes.
 
@@ -62,7 +73,8 @@ public:
     explicit CGraphParserT(char delimiter);
     virtual ~CGraphParserT();
 
-    // Reads the file (UTF-8; another byte-order mark is refused) into
+    // Reads the file (UTF-8, or windows-1252 when it is not UTF-8; another
+    // byte-order mark is refused) into
     // `graph`, replacing its matrix; identity, attributes and measures stay.
     // Fills rowLabels and columnLabels. Throws "Encountered a non-numeric
     // value in <name>, line <l>, column <c>: <cell>" for a cell that is no
@@ -107,6 +119,9 @@ public:
     bool verbose = false;
     int rowLabelMode = 2;
     int columnLabelMode = 2;
+    // The rows and columns are different node sets: numeric row labels of a
+    // file with empty cells need not repeat the column labels.
+    bool twoMode = false;
     Edge noEdgeValue{};
     char delimiter;
     G parsedGraph;
@@ -145,12 +160,18 @@ private:
         std::string badText;
         bool beginsEmpty = false;
         bool hasEmpty = false;  // an empty cell anywhere on the line
+        bool emptyOffDiagonal = false;  // one beside the diagonal cell
     };
     struct Reading;
 
     void readFirstLine(kvr::graphparse::TokenStream& in, Reading& reading);
     void readFirstLineAsBefore(Reading& reading);
-    void parseLine(char* token, kvr::graphparse::TokenStream& in, Line& line) const;
+    // `diagonal`: the file column of the row's diagonal cell, or -1.
+    void parseLine(char* token, kvr::graphparse::TokenStream& in, Line& line, long long diagonal) const;
+    // A held line of a file with numbers after its empty corner, judged for
+    // the empty-cell rule.
+    void holdNumbers(const Line& line, Reading& reading) const;
+    void tellNumericLabels(const Reading& reading) const;
     // Appends the line as a row; `labelled`: its first token is the row
     // label, else a cell.
     // `echo`: a further line, which the verbose mode announces.

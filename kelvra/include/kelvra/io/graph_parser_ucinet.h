@@ -20,7 +20,10 @@
 // dated form's marker (newer UCINET versions write "V6404"), or declares
 // fewer than two dimensions or a negative size, is refused with "<file>.##h:
 // UCINET header of an unknown form (marker 'V6404'); velk reads the dated
-// and undated forms" (the fault in the parentheses); a title or label
+// and undated forms" (the fault in the parentheses); a cell type other than
+// 1, 5 and 7 with "<file>.##h: cell type 9 is not one velk reads (...)"; a
+// header whose title and labels are not all UTF-8 has them read as
+// windows-1252, which kvr::notice tells; a title or label
 // length out of range, or a header that ends early, is refused; a data file that
 // ends before the last declared cell is refused; a matrix whose storage
 // would pass the readers' memory bound (kelvra/io/read_limits.h) is refused

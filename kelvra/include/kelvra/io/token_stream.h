@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <fstream>
 #include <istream>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,8 +81,37 @@ public:
     // first line is read); lines without tokens count too, so that messages
     // name the line as an editor shows it.
     long long lineNumber() const { return lineNumber_; }
+    // The line the current line begins on: lineNumber() unless a quoted
+    // token ran over line ends.
+    long long firstLineNumber() const { return firstLineNumber_; }
+    // Where the token last returned stands in currentLine(): from its first
+    // character (its opening quote) to one past its last (its closing quote).
+    std::size_t lastTokenBegin() const { return lastBegin_; }
+    std::size_t lastTokenEnd() const { return lastEnd_; }
+
+    // Line ends as spreadsheets and other programs write them: a carriage
+    // return not followed by a line feed ends a line too, and a line feed
+    // followed by a carriage return is one line end; no line end stays in
+    // the line. Off: lines end at line feeds and keep a carriage return
+    // before one.
+    bool carriageReturnsEndLines = false;
+    // RFC 4180 cells: a token that starts with a double quote may run over
+    // line ends, which it keeps as the input has them (CR, LF or CR LF); the
+    // lines it spans are read into the current line, so that tokens returned
+    // before it on the line are no longer valid. A quote the input never
+    // closes fails with "<name>, line <l>: a quoted cell opened here is never
+    // closed".
+    bool quotedLineBreaks = false;
+    // What messages call the input.
+    std::string name = "the input";
 
 private:
+    // Reads the next line of the stream into `into` without its line end,
+    // which `end` receives ("" at the end of the input).
+    bool readLine(std::string& into, std::string& end);
+    // Appends the line end and the next line to the current line, for a
+    // quoted token opened on line `opened`.
+    void continueQuotedToken(long long opened);
     void restartScan();
     void refreshDelimiterTable();
     bool isDelimiter(char c) const { return delimiterTable_[static_cast<unsigned char>(c)]; }
@@ -90,7 +121,16 @@ private:
     bool started_ = false;
     bool lastQuoted_ = false;
     bool lastEndedByDelimiter_ = false;
+    std::size_t lastBegin_ = 0;
+    std::size_t lastEnd_ = 0;
+    // The end of the current line as read, and the rest of a line that a
+    // lone carriage return split, with the end of that line.
+    std::string lineEnd_;
+    std::string rest_;
+    std::string restEnd_;
+    bool restValid_ = false;
     long long lineNumber_ = 0;
+    long long firstLineNumber_ = 0;
     std::size_t position_ = 0;
     std::string line_;
     std::size_t lineLength_ = 0;
@@ -104,19 +144,32 @@ private:
 
 // Opens the named file, skipping a UTF-8 byte-order mark and refusing any
 // other one. The file is closed when the pointer is destroyed.
+//
+// With `windows1252` (the network text formats), the whole file decides
+// its encoding: a file that is valid UTF-8 is read as it is; one that is not
+// and has no byte-order mark is read as windows-1252, converted to UTF-8 as
+// it is read, and kvr::notice tells "<file> is not UTF-8 text: it is read as
+// windows-1252"; one with a UTF-8 mark and bytes that are not UTF-8 is
+// refused: "<file>, line <l>: bytes that are not UTF-8 after a UTF-8
+// byte-order mark". The file must be seekable.
 class utf8ifstream_pointer : public kvr::stream::pointer<std::ifstream> {
 public:
-    utf8ifstream_pointer(const std::string& fileName, bool checkStreamState);
-    ~utf8ifstream_pointer() override = default;
+    utf8ifstream_pointer(const std::string& fileName, bool checkStreamState, bool windows1252 = false);
+    ~utf8ifstream_pointer() override;
 
 private:
-    void checkBOM(const std::string& fileName);
+    // The length of the mark skipped (0 without one).
+    int checkBOM(const std::string& fileName);
+    void checkEncoding(const std::string& fileName, int mark);
+
+    std::unique_ptr<std::streambuf> converter_;
 };
 
-// A token stream over a named file that it owns.
+// A token stream over a named file that it owns; `windows1252` as for
+// utf8ifstream_pointer.
 class TokenFileStream : public TokenStream {
 public:
-    explicit TokenFileStream(const std::string& fileName);
+    explicit TokenFileStream(const std::string& fileName, bool windows1252 = false);
 
 private:
     utf8ifstream_pointer file_;

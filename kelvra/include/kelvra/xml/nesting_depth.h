@@ -32,8 +32,9 @@ void checkNestingDepth(const std::string& text, const std::string& name);
 // (its loader reports that in its own words).
 void checkFileNestingDepth(const std::string& fileName);
 
-// Checks the text (its nesting, and that it declares no entities, as
-// kelvra/xml/entity_declarations.h says), then parses it into `document` as
+// Checks the text (its nesting, that it declares no entities, as
+// kelvra/xml/entity_declarations.h says, and that it holds no character XML
+// does not allow, kelvra/xml/xml_characters.h), then parses it into `document` as
 // UTF-8 (TinyXML's own errors are left in the document, as with a plain
 // Parse). TinyXML reads up to three bytes past a truncated UTF-8 sequence at
 // the end of its text, so it is given a copy with NUL bytes after the end.

@@ -6,9 +6,10 @@
 // at the stream's state themselves.
 //
 // Text XML 1.0 cannot hold (U+0000 and the other C0 controls except tab, line
-// feed and carriage return, even as character references) is refused before
-// anything of the name or value is written: a document with it would not
-// parse. The error names the attribute and the open elements it belongs to.
+// feed and carriage return, even as character references), and bytes that
+// are not UTF-8 (the declaration says UTF-8), are refused before anything of
+// the name or value is written: a document with them would not parse. The
+// error names the attribute and the open elements it belongs to.
 
 #include <cstddef>
 #include <ostream>
@@ -64,7 +65,8 @@ public:
     // The position of the first byte XML cannot hold (below 0x20, other than
     // tab, line feed and carriage return), or npos.
     static std::size_t findUnwritableByte(const std::string& text);
-    // The text with every byte XML cannot hold shown as "U+00NN", for messages.
+    // The text with every byte XML cannot hold shown as "U+00NN", and every
+    // byte that is not UTF-8 as "\xNN", for messages.
     static std::string printable(const std::string& text);
 
     // The nested flag of the innermost open element (no-op / false when none).
