@@ -31,14 +31,11 @@ namespace {
 // bounded the same way before the library parses it.
 constexpr unsigned kMaxPartDepth = TS_EmailStructure::kMaxDepth;
 
-bool SameText(const std::string& a, const char* b) {
-    const std::string other(b);
-    if (a.size() != other.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    return true;
-}
+bool SameText(const std::string& a, const char* b) { return TS_EmailStructure::Same(a, b); }
+
+// The library's own multipart test compares its type with a C string as
+// its operator== does; this one does not read past the literal.
+bool IsMultipart(const mimetic::ContentType& type) { return SameText(type.type(), "multipart"); }
 
 // A header field's typed value, parsed from the field's text apart from the
 // header; a missing field gives the type's default, as mimetic's own
@@ -657,7 +654,7 @@ private:
 std::string Addresses(const mimetic::Header& header, const char* name) {
     std::vector<AddressReader::Address> addresses;
     for (const mimetic::Field& field : header)
-        if (field.name() == name) AddressReader(field.value()).Read(addresses);
+        if (SameText(field.name(), name)) AddressReader(field.value()).Read(addresses);
     std::string list;
     for (const AddressReader::Address& a : addresses) {
         if (a.second.empty()) continue;
@@ -686,7 +683,7 @@ bool IsMessage(const mimetic::ContentType& type) {
 // A multipart whose boundary is missing or never occurs: the library keeps
 // its whole body as the preamble, and it is read as one text part.
 bool IsUndivided(const mimetic::MimeEntity& entity, const mimetic::ContentType& type) {
-    return type.isMultipart() && entity.body().parts().empty();
+    return IsMultipart(type) && entity.body().parts().empty();
 }
 
 // Whether the multipart holds an inline text/plain part (or an undivided
@@ -697,7 +694,7 @@ bool HasPlain(const mimetic::MimeEntity& entity, unsigned depth) {
         if (part == nullptr || IsAttachment(*part)) continue;
         const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
         if (IsText(type, "plain") || IsUndivided(*part, type)) return true;
-        if (type.isMultipart() && HasPlain(*part, depth + 1)) return true;
+        if (IsMultipart(type) && HasPlain(*part, depth + 1)) return true;
     }
     return false;
 }
@@ -764,7 +761,7 @@ bool TS_EmailParser::ParseMIME(mimetic::MimeEntity& entity, TS_UString& text) {
 
 bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
     const auto type = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type");
-    if (type.isMultipart()) {
+    if (IsMultipart(type)) {
         HV_LogLine() << "************** MULTIPART ******************" << std::endl
                      << std::endl
                      << "--" << TS_EmailStructure::Original(_prepared, type.param("boundary")) << "--" << std::endl;
@@ -818,7 +815,7 @@ bool TS_EmailParser::AppendParts(mimetic::MimeEntity& entity, TS_UString& text, 
             if (html) continue;
             AppendUndivided(*part, text);
             found = true;
-        } else if (type.isMultipart()) {
+        } else if (IsMultipart(type)) {
             found = AppendParts(*part, text, subtype, htmlTaken, depth + 1) || found;
         } else if (IsMessage(type)) {
             found = AppendEnclosed(*part, text, depth + 1) || found;

@@ -58,15 +58,6 @@ HeaderLine Classify(const std::string& s, const Line& line, std::size_t& colon) 
     return HeaderLine::kBody;
 }
 
-// Whether s[begin, end) is `name`, without regard to case.
-bool SameText(const std::string& s, std::size_t begin, std::size_t end, const char* name) {
-    std::size_t i = 0;
-    for (; begin + i < end && name[i] != '\0'; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[begin + i])) != std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    return begin + i == end && name[i] == '\0';
-}
-
 // A multipart whose delimiters are being read.
 struct Multipart {
     std::string match;  // "--" and the boundary as written; empty when none
@@ -154,7 +145,7 @@ private:
         std::size_t nameEnd = colon;
         while (nameEnd > line.begin && Blank(_in[nameEnd - 1])) --nameEnd;
         _fieldIsType = kind == HeaderLine::kField && !_haveType &&
-                       SameText(_in, line.begin, nameEnd, "content-type");
+                       TS_EmailStructure::Same(std::string_view(_in).substr(line.begin, nameEnd - line.begin), "content-type");
         FieldText(line, colon + 1, true);
     }
 
@@ -221,8 +212,10 @@ private:
     void EndHeader() {
         _header = false;
         mimetic::ContentType type(_haveType ? _typeView : std::string());
-        const bool multipart = _haveType && type.isMultipart();
-        const bool message = _haveType ? type.type() == "message" && type.subtype() == "rfc822" : _digestPart;
+        const bool multipart = _haveType && TS_EmailStructure::Same(type.type(), "multipart");
+        const bool message = _haveType ? TS_EmailStructure::Same(type.type(), "message") &&
+                                             TS_EmailStructure::Same(type.subtype(), "rfc822")
+                                       : _digestPart;
         if ((multipart || message) && _level >= TS_EmailStructure::kMaxDepth) {
             if (_prepared.deepLine == 0) _prepared.deepLine = _headerLine + 1;
             SetType("application/octet-stream");
@@ -239,7 +232,8 @@ private:
             type.param("boundary", fresh);
             SetType(type.str());
             _open.push_back(
-                {boundary.empty() ? std::string() : "--" + boundary, "--" + fresh, _level, type.subtype() == "digest"});
+                {boundary.empty() ? std::string() : "--" + boundary, "--" + fresh, _level,
+                 TS_EmailStructure::Same(type.subtype(), "digest")});
             return;
         }
         if (message) {
@@ -331,6 +325,14 @@ private:
 };
 
 }  // namespace
+
+bool TS_EmailStructure::Same(std::string_view value, std::string_view literal) {
+    if (value.size() != literal.size()) return false;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(value[i])) != std::tolower(static_cast<unsigned char>(literal[i])))
+            return false;
+    return true;
+}
 
 const std::string& TS_EmailStructure::Original(const TS_EmailPrepared& prepared, const std::string& boundary) {
     const auto found = prepared.boundaries.find(boundary);

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace halvorn {
@@ -39,6 +40,13 @@ struct TS_EmailPrepared {
 
 class TS_EmailStructure {
 public:
+    // Whether `value` (a type, subtype, parameter or field name, as the
+    // library gives it) is `literal`, ASCII case ignored, lengths compared
+    // first. Every such comparison goes through here: the library's own
+    // comparison with a C string reads as many characters as its string
+    // holds, past the end of a shorter literal.
+    static bool Same(std::string_view value, std::string_view literal);
+
     static constexpr std::size_t kFieldLimit = std::size_t(1) << 20;
     static constexpr unsigned kMaxDepth = 32;
 
