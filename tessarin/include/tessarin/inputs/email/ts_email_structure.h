@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace halvorn {
 
@@ -46,6 +47,27 @@ public:
     // comparison with a C string reads as many characters as its string
     // holds, past the end of a shorter literal.
     static bool Same(std::string_view value, std::string_view literal);
+
+    // One parameter of a Content-Type or Content-Disposition value, split
+    // as Python's email splits them (at semicolons outside quotes): its
+    // name in lower case, its value unquoted, and where the segment lies in
+    // the field value.
+    struct RawParameter {
+        std::string name;
+        std::string value;
+        bool quoted = false;
+        std::size_t begin = 0;  // the segment, its semicolon excluded
+        std::size_t end = 0;
+    };
+    static std::vector<RawParameter> Parameters(const std::string& field);
+    // The parameter `name` (lower case) of the field value, RFC 2231 decoded
+    // (name*=charset'lang'value, name*0*= and name*1*= continuations in the
+    // order of their numbers, percent-escapes), as UTF-8; a starred value
+    // takes the place of a plain one. `found` says whether it was there.
+    static std::string Parameter(const std::string& field, std::string_view name, bool* found = nullptr);
+    // Whether a parameter named `name` is the parameter `base` or one of its
+    // RFC 2231 forms (base*, base*0, base*1* ...).
+    static bool IsParameter(std::string_view name, std::string_view base);
 
     static constexpr std::size_t kFieldLimit = std::size_t(1) << 20;
     static constexpr unsigned kMaxDepth = 32;
