@@ -901,12 +901,31 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
     if (!in.is_open()) throw TS_Exception(__LINE__, __FILE__, "Failed to open e-mail file %s", file->Path().c_str());
     TS_EmailPrepared& prepared = _prepared;
     {
-        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read at its size, not grown as it comes: a message can be large.
+        std::string raw;
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            raw.resize(static_cast<std::size_t>(size));
+            in.read(&raw[0], size);
+            raw.resize(static_cast<std::size_t>(in.gcount()));
+        } else if (size < 0) {
+            in.clear();
+            raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         TS_EmailStructure::Prepare(raw, prepared);
     }
     if (prepared.cutField)
         HV_LogLine() << file->Path() << ": header fields longer than " << (TS_EmailStructure::kFieldLimit >> 20)
                      << " MiB are cut to that length" << std::endl;
+    if (prepared.cutBody) {
+        const std::size_t limit = prepared.bodyLimit;
+        const std::string size = limit % (std::size_t(1) << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
+                                                                     : std::to_string(limit) + " bytes";
+        TS_InputFileManager::TellUser(file->Path() + ": its body parts pass " + size +
+                                      " (before transfer decoding); the rest is not read");
+    }
     if (prepared.deepLine != 0)
         TS_InputFileManager::TellUser(file->Path() + ": parts nested more than " +
                                       std::to_string(TS_EmailStructure::kMaxDepth) +

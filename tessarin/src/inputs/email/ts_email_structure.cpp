@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -162,17 +163,27 @@ struct Multipart {
 
 class Preparer {
 public:
-    Preparer(const std::string& in, TS_EmailPrepared& prepared) : _in(in), _out(prepared.text), _prepared(prepared) {}
+    Preparer(const std::string& in, TS_EmailPrepared& prepared, std::size_t bodyLimit)
+        : _in(in), _out(prepared.text), _prepared(prepared), _bodyLimit(bodyLimit) {}
 
     void Run() {
         _out.clear();
-        _out.reserve(_in.size() + _in.size() / 64 + 64);
+        _out.reserve(std::min(_in.size(), _bodyLimit + (std::size_t(1) << 20)) + 64);
         StartHeader(0, false);
         std::size_t at = 0;
-        while (at < _in.size()) {
+        while (at < _in.size() && !_prepared.cutBody) {
             if (!_header && _open.empty()) {
-                // No delimiter can matter any more.
-                _out.append(_in, at, std::string::npos);
+                // No delimiter can matter any more: the rest, within the bound.
+                const std::size_t room = _bodyLimit - _bodyBytes;
+                if (_in.size() - at <= room) {
+                    _out.append(_in, at, std::string::npos);
+                } else {
+                    // Whole lines only.
+                    std::size_t keep = room;
+                    while (keep > 0 && _in[at + keep - 1] != '\n' && _in[at + keep - 1] != '\r') --keep;
+                    _out.append(_in, at, keep);
+                    Cut();
+                }
                 break;
             }
             const Line line = LineAt(_in, at);
@@ -375,7 +386,24 @@ private:
                 return;
             }
         }
-        _out.append(_in, line.begin, line.next - line.begin);
+        // Body lines count against the bound; the line that would pass it
+        // and all after it are left out, the open multiparts closed.
+        const std::size_t bytes = line.next - line.begin;
+        if (bytes > _bodyLimit - _bodyBytes) {
+            Cut();
+            return;
+        }
+        _bodyBytes += bytes;
+        _out.append(_in, line.begin, bytes);
+    }
+
+    void Cut() {
+        _prepared.cutBody = true;
+        if (!_out.empty() && _out.back() != '\n' && _out.back() != '\r') _out.push_back('\n');
+        while (!_open.empty()) {
+            _out += _open.back().emit + "--\n";
+            _open.pop_back();
+        }
     }
 
     // A boundary that occurs nowhere in the message: a prefix that does not
@@ -405,6 +433,8 @@ private:
     const std::string& _in;
     std::string& _out;
     TS_EmailPrepared& _prepared;
+    const std::size_t _bodyLimit;
+    std::size_t _bodyBytes = 0;  // body lines so far, delimiter lines aside
     std::vector<Multipart> _open;  // innermost last
     unsigned _lineNumber = 0;      // of the line being read, from 0
     std::string _freshPrefix;
@@ -548,9 +578,20 @@ const std::string& TS_EmailStructure::Original(const TS_EmailPrepared& prepared,
     return found == prepared.boundaries.end() ? boundary : found->second;
 }
 
+std::size_t TS_EmailStructure::BodyLimit() {
+    // Tests lower the bound through the environment; it is never raised.
+    const char* lowered = std::getenv(kBodyLimitVariable);
+    if (lowered == nullptr || *lowered == '\0') return kBodyLimit;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(lowered, &end, 10);
+    if (*end != '\0' || value >= kBodyLimit) return kBodyLimit;
+    return static_cast<std::size_t>(value);
+}
+
 void TS_EmailStructure::Prepare(const std::string& raw, TS_EmailPrepared& prepared) {
     prepared = TS_EmailPrepared();
-    Preparer(raw, prepared).Run();
+    prepared.bodyLimit = BodyLimit();
+    Preparer(raw, prepared, prepared.bodyLimit).Run();
 }
 
 }  // namespace halvorn

@@ -1,6 +1,8 @@
 // The e-mail parser: header sentence, transfer decoding, charsets and parts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -1009,6 +1011,70 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
     std::string errors;
     EXPECT_EQ(Words(ReadEmail(clear, nullptr, &errors)), Words(PythonWalk(dir.file("clear.eml"))));
     EXPECT_EQ(errors, "");
+}
+
+// Through the program, with the bound on a message's body lowered to 4 KiB
+// through the environment (it is 64 MiB): the body lines of all parts,
+// counted together as written, are cut at the bound, the parts before the
+// cut read and the cut told once, naming the file. Under the bound nothing
+// is told.
+TEST(TSEmailParser, TheProgramCutsBodiesPastTheBound) {
+    const std::string head = "From: amy@example.org\nTo: bob@example.org\nSubject: big\n";
+    const std::string qpLine = std::string(3000, 'A') + "=41cutpartword" + std::string(3000, 'A') + "\n";
+    std::string manyLines;
+    for (int i = 0; i < 400; ++i) manyLines += "line" + std::to_string(i) + "word fills the body\n";
+    const struct Case {
+        const char* name;
+        std::string message;
+        std::vector<std::string> read;     // concepts that are read
+        std::vector<std::string> notRead;  // concepts past the cut
+        bool cut;
+    } cases[] = {
+        {"a long quoted-printable line after a plain part",
+         head + "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nfirstpartword here\n"
+                "--b\nContent-Type: text/plain\nContent-Transfer-Encoding: quoted-printable\n\n" +
+             qpLine + "--b\nContent-Type: text/plain\n\nlastpartword\n--b--\n",
+         {"firstpartword"}, {"lastpartword"}, true},
+        {"parts within the bound",
+         head + "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nfirstpartword here\n"
+                "--b\nContent-Type: text/plain\n\nlastpartword\n--b--\n",
+         {"firstpartword", "lastpartword"}, {}, false},
+        {"a single part of many lines", head + "\n" + manyLines, {"line0word", "line150word"}, {"line399word"}, true},
+        {"a cut inside a nested multipart",
+         head + "Content-Type: multipart/mixed; boundary=outer\n\n--outer\nContent-Type: text/plain\n\n"
+                "outerpartword\n--outer\nContent-Type: multipart/alternative; boundary=inner\n\n--inner\n"
+                "Content-Type: text/plain\n\n" + manyLines + "--inner--\n--outer\nContent-Type: text/plain\n\n"
+                "afterpartword\n--outer--\n",
+         {"outerpartword", "line0word"}, {"line399word", "afterpartword"}, true},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir("ts_email");
+        dir.write("big.eml", c.message);
+        dir.write("settings.xml",
+                  "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>"
+                  "<InputFile>big.eml</InputFile></InputFiles></Output><Settings><GenerateNetworkType>semantic"
+                  "</GenerateNetworkType><LanguageDetection><DetectLanguages>false</DetectLanguages>"
+                  "</LanguageDetection></Settings></Tessarin>\n");
+        ::setenv(TS_EmailStructure::kBodyLimitVariable, "4096", 1);
+        const test_support::ProcessRun run =
+            test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
+        ::unsetenv(TS_EmailStructure::kBodyLimitVariable);
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output << run.errors;
+        const std::string told = "big.eml: its body parts pass 4096 bytes (before transfer decoding); the rest is not read";
+        EXPECT_EQ(Occurrences(run.errors, told + "\n"), c.cut ? 1u : 0u) << c.name << "\n" << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, "\n"), c.cut ? 1u : 0u) << c.name << "\n" << run.errors;
+        if (c.cut) {
+            EXPECT_NE(run.output.find(told), std::string::npos) << c.name;  // and in the log
+        }
+        std::string network;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path / "out"))
+            if (entry.path().filename() == "big.eml.semantic.xml") network = test_support::readWholeFile(entry.path());
+        ASSERT_FALSE(network.empty()) << c.name;
+        for (const std::string& word : c.read)
+            EXPECT_NE(network.find("id=\"" + word + "\""), std::string::npos) << c.name << ": " << word;
+        for (const std::string& word : c.notRead)
+            EXPECT_EQ(network.find("id=\"" + word + "\""), std::string::npos) << c.name << ": " << word;
+    }
 }
 
 }  // namespace

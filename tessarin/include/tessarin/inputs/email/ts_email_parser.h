@@ -3,7 +3,9 @@
 // parts, or without one the HTML part as text; transfer-decoded and converted
 // from its charset. An enclosed message (a forward, a digest's messages, a
 // report's returned message) adds its own sentence and body in its place.
-// Attachments are not read.
+// Attachments are not read. Flowed text is unwrapped and uuencode decoded;
+// the entity inside an S/MIME signed body is read in its place, and a body
+// that is encrypted is told on standard error.
 #ifndef TESSARIN_TS_EMAIL_PARSER_H
 #define TESSARIN_TS_EMAIL_PARSER_H
 

@@ -20,7 +20,11 @@
 // - a part of a multipart/digest without a Content-Type is marked as the
 //   message/rfc822 it is by default;
 // - a multipart or enclosed message nested kMaxDepth levels deep or more is
-//   marked application/octet-stream, so that nobody walks into it.
+//   marked application/octet-stream, so that nobody walks into it;
+// - the body lines of all parts, counted together as written (before
+//   transfer decoding), stop at kBodyLimit bytes: the line that would pass
+//   it and all after it are left out, and the open multiparts are closed, so
+//   that the parts before the cut are read.
 #ifndef TESSARIN_TS_EMAIL_STRUCTURE_H
 #define TESSARIN_TS_EMAIL_STRUCTURE_H
 
@@ -35,6 +39,8 @@ namespace halvorn {
 struct TS_EmailPrepared {
     std::string text;          // the message to parse
     bool cutField = false;     // a header field was longer than the bound
+    bool cutBody = false;      // the body lines passed the bound and were cut
+    std::size_t bodyLimit = 0; // that bound, in bytes
     unsigned deepLine = 0;     // line of the first part nested past the bound; 0 when none
     std::unordered_map<std::string, std::string> boundaries;  // each as written, by the one replacing it
 };
@@ -71,6 +77,11 @@ public:
 
     static constexpr std::size_t kFieldLimit = std::size_t(1) << 20;
     static constexpr unsigned kMaxDepth = 32;
+    static constexpr std::size_t kBodyLimit = std::size_t(64) << 20;
+    // An environment variable that may lower kBodyLimit (in bytes), so that
+    // tests cut small messages; a value at or above the bound is ignored.
+    static constexpr const char* kBodyLimitVariable = "TESSARIN_TEST_MAIL_BODY_LIMIT";
+    static std::size_t BodyLimit();
 
     static void Prepare(const std::string& raw, TS_EmailPrepared& prepared);
     // The boundary as written for one that Prepare put in its place; the
