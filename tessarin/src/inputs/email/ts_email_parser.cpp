@@ -863,6 +863,14 @@ bool IsCms(const mimetic::MimeEntity& entity, const mimetic::ContentType& type) 
            p7m(Param(entity.header(), "Content-Disposition", "filename"));
 }
 
+// Whether the bytes start with a header field line: a field name (printable
+// ASCII without blanks) and a colon.
+bool StartsWithField(const std::string& bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] > 32 && bytes[i] < 127 && bytes[i] != ':') ++i;
+    return i > 0 && i < bytes.size() && bytes[i] == ':';
+}
+
 bool IsMessage(const mimetic::ContentType& type) {
     return SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");
 }
@@ -992,7 +1000,10 @@ bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text
         HV_LogLine() << "************** RFC822 ******************" << std::endl;
         return AppendEnclosed(entity, text, depth);
     }
-    if (IsCms(entity, type)) return AppendCms(entity, text, depth);
+    if (IsCms(entity, type)) {
+        AppendCms(entity, text, depth);
+        return true;
+    }
     if (IsAttachment(entity)) return true;
     // An enclosed message's own body is read when it is text, as a mail
     // program shows it (so a part nested past the bound, marked as bytes
@@ -1025,12 +1036,14 @@ bool TS_EmailParser::AppendParts(mimetic::MimeEntity& entity, TS_UString& text, 
     bool found = false;
     for (mimetic::MimeEntity* part : entity.body().parts()) {
         if (part == nullptr) continue;
+        // An attached .p7m file (a signed or encrypted document) is an
+        // attachment like any other; an inline S/MIME part is read or told.
+        if (IsAttachment(*part)) continue;
         const mimetic::ContentType type = TypeOf(*part);
         if (IsCms(*part, type)) {
             found = AppendCms(*part, text, depth + 1) || found;
             continue;
         }
-        if (IsAttachment(*part)) continue;
         if (IsUndivided(*part, type)) {
             if (html) continue;
             AppendUndivided(*part, text);
@@ -1132,6 +1145,13 @@ bool TS_EmailParser::AppendCms(mimetic::MimeEntity& entity, TS_UString& text, un
     if (signedEntity.empty()) {
         TellEncrypted("S/MIME");
         return true;
+    }
+    // What was signed may be a file (a signed document) rather than a MIME
+    // entity, which starts with a header field.
+    if (!StartsWithField(signedEntity)) {
+        HV_LogLine() << _path << ": the signed content of an S/MIME body is no MIME entity; it is not read"
+                     << std::endl;
+        return false;
     }
     HV_LogLine() << _path << ": an S/MIME signed body is read; its signature is not checked" << std::endl;
     // The signed entity is a MIME part: made ready and parsed as a message is.

@@ -959,6 +959,10 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
                   "clear.eml"}));
     openssl(with({"smime", "-encrypt", "-aes256", "-in", "plain.txt", "-out", "enveloped.eml", "cert.pem"}));
     openssl(with({"cms", "-encrypt", "-aes256", "-in", "plain.txt", "-out", "cms-enveloped.eml", "cert.pem"}));
+    // A signed document rather than a signed MIME entity.
+    dir.write("doc.pdf", "%PDF-1.4\n% pdfword, a signed file\n");
+    openssl(with({"smime", "-sign", "-nodetach", "-binary", "-in", "doc.pdf", "-signer", "cert.pem", "-inkey",
+                  "key.pem", "-out", "document.eml"}));
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -983,6 +987,12 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
          replaced(enveloped, "application/x-pkcs7-mime; smime-type=enveloped-data;", "application/octet-stream;"), "",
          encrypted},
         {"signed-data that does not open", replaced(opaque, body, "\n\nbm90IGEgQ01TIGJvZHk=\n"), "", encrypted},
+        {"a signed document, not a MIME entity", test_support::readWholeFile(dir.file("document.eml")), "", ""},
+        {"a signed document attached beside a text part",
+         "From: Uma <uma@example.org>\nSubject: signed note attached\nContent-Type: multipart/mixed; boundary=m\n\n"
+         "--m\nContent-Type: text/plain\n\nThe covering letter.\n--m\n" +
+             opaque.substr(opaque.find("Content-Disposition")) + "\n--m--\n",
+         "", ""},
     };
     for (const Case& c : cases) {
         dir.write("m.eml", c.message);
@@ -1005,6 +1015,7 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
             EXPECT_EQ(Occurrences(errors, "\n"), 1u) << c.name << "\n" << errors;
         }
         EXPECT_EQ(text.find("htmlword"), std::string::npos) << c.name;
+        EXPECT_EQ(text.find("pdfword"), std::string::npos) << c.name;
     }
     // A clear-signed message reads as Python walks it: the text, not the signature.
     const std::string clear = test_support::readWholeFile(dir.file("clear.eml"));
