@@ -10,7 +10,10 @@ Two sets, chosen with --set:
 - email: one message with a header field of --sizes MB on one line (10^6
   bytes, words of eight letters), read as an .eml file; the field is an
   X-Comment, which the header sentence leaves out, so the run times the
-  message's parse rather than the mapping of a long text.
+  message's parse rather than the mapping of a long text. And a message with
+  a plain part followed by a quoted-printable part of one line of
+  --qp-sizes MB, which passes the 64 MiB bound on a message's body parts
+  from 64 MB on (the first part is read, the cut told).
 
 Each input runs alone, one engine, with -csv into a fresh output folder,
 under an address-space limit (--limit-mb, 4096 by default) and a time limit
@@ -19,7 +22,8 @@ under an address-space limit (--limit-mb, 4096 by default) and a time limit
 is printed at the start and end.
 
 usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,email] [--sizes 1,2,4,8,50]
-                               [--limit-mb 4096] [--timeout 120] [--only NAME,...]
+                               [--qp-sizes 16,64,128,256,500] [--limit-mb 4096]
+                               [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data (a Release build).
 """
@@ -48,6 +52,19 @@ def long_header_message(path, megabytes):
         f.write(b"From: Ann Example <ann@example.org>\nTo: bob@example.org\nSubject: A long header\nX-Comment: ")
         f.write(word * count)
         f.write(b"\nContent-Type: text/plain; charset=utf-8\n\nThe body of a message with a long subject line.\n")
+
+
+def long_qp_part_message(path, megabytes):
+    chunk = b"=41=42=43" * 113779  # about 1 MB of one line
+    count = max(1, int(megabytes * 1e6) // len(chunk))
+    with open(path, "wb") as f:
+        f.write(b"From: Ann Example <ann@example.org>\nTo: bob@example.org\nSubject: A long part\n"
+                b"Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\n"
+                b"The first part is plain text.\n--b\nContent-Type: text/plain\n"
+                b"Content-Transfer-Encoding: quoted-printable\n\n")
+        for _ in range(count):
+            f.write(chunk)
+        f.write(b"\n--b--\n")
 
 
 def run(tessarin, folder, path, limit_mb, timeout):
@@ -94,6 +111,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--set", default="pdf,email")
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
+    parser.add_argument("--qp-sizes", default="16,64,128,256,500",
+                        help="lengths of the quoted-printable line after a plain part, in MB")
     parser.add_argument("--limit-mb", type=int, default=4096)
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--only", help="PDF cases to run")
@@ -119,6 +138,10 @@ def main():
                 path = os.path.join(inputs, "field-%sMB.eml" % size)
                 long_header_message(path, float(size))
                 cases.append(("e-mail, %s MB field" % size, path))
+            for size in args.qp_sizes.split(","):
+                path = os.path.join(inputs, "qp-%sMB.eml" % size)
+                long_qp_part_message(path, float(size))
+                cases.append(("e-mail, %s MB QP line" % size, path))
         print("machine: %d processors, one-minute load %.2f at start; limits %d MB of address space, %g s"
               % (os.cpu_count() or 1, os.getloadavg()[0], args.limit_mb, args.timeout))
         print("%-26s %-10s %9s %11s %14s  %s" % ("input", "status", "wall s", "peak MiB", "stderr bytes",

@@ -1,5 +1,6 @@
 #include "tessarin/common/ts_ufile_loader.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -199,13 +200,54 @@ bool HasMark(const char* bytes, std::size_t length) {
     return U_SUCCESS(status) && mark != nullptr && size > 0;
 }
 
+// The single-byte charset a file without a mark that is not UTF-8 is read
+// in; empty for UTF-8 or a file with a mark.
+HV_String SingleByteChoice(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally) {
+    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return HV_String();
+    return TS_UnicodeConverter::SingleByteCharset(sample, static_cast<unsigned>(sampleLength));
+}
+
 HV_String ChosenCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally,
                         const HV_String& path) {
-    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return HV_String();
-    const HV_String charset = TS_UnicodeConverter::SingleByteCharset(sample, static_cast<unsigned>(sampleLength));
-    TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+    const HV_String charset = SingleByteChoice(sample, sampleLength, tally);
+    if (!charset.empty()) TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
     return charset;
 }
+
+}  // namespace
+
+double TS_UFileLoader::BinaryShare(const char* bytes, std::size_t length, const HV_String& charset) {
+    // Which of the 256 bytes count: a control character other than tab,
+    // line feed, carriage return and form feed, or a byte the charset
+    // leaves undefined.
+    bool counts[256] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status) || converter == nullptr) return 0;
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    for (int b = 0; b < 256 && U_SUCCESS(status); ++b) {
+        const char byte = static_cast<char>(b);
+        UChar unit[4];
+        UErrorCode one = U_ZERO_ERROR;
+        ucnv_resetToUnicode(converter);
+        const int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &one);
+        if (U_FAILURE(one) || n != 1) {
+            counts[b] = true;
+            continue;
+        }
+        const UChar32 c = unit[0];
+        counts[b] = u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f';
+    }
+    ucnv_close(converter);
+    if (U_FAILURE(status)) return 0;
+    const std::size_t window = std::min(length, kZeroByteWindow);
+    if (window == 0) return 0;
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < window; ++i) counted += counts[static_cast<unsigned char>(bytes[i])] ? 1 : 0;
+    return static_cast<double>(counted) / static_cast<double>(window);
+}
+
+namespace {
 
 // Refuses UTF-16 or UTF-32 text past repair, naming the file; text with a
 // few code units that are no character is read with U+FFFD in their place.
@@ -305,15 +347,23 @@ void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool r
         const void* zero = records ? nullptr : std::memchr(bytes, 0, count);
         const std::size_t text =
             zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
-        if (zero != nullptr && text < kZeroByteWindow)
-            TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
-                                          ", so it may not be text: its text ends there");
         TS_Utf8Tally tally;
         tally.Feed(bytes, text);
         tally.Finish();
         const std::size_t sample = records ? std::min<std::size_t>(text, kRecordSampleBytes) : text;
-        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, ChosenCharset(bytes, sample, tally, path),
-                                              zeros);
+        const HV_String charset = SingleByteChoice(bytes, sample, tally);
+        // A text that is no UTF-8 and starts with many control characters or
+        // bytes its charset leaves undefined is binary data, not text.
+        if (!records && !charset.empty() && BinaryShare(bytes, text, charset) > kBinaryShare) {
+            HV_LogLine() << path << ": " << BinaryShare(bytes, text, charset) * 100
+                         << " % of its first bytes are control characters or undefined in " << charset << std::endl;
+            throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
+        }
+        if (zero != nullptr && text < kZeroByteWindow)
+            TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
+                                          ", so it may not be text: its text ends there");
+        if (!charset.empty()) TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, charset, zeros);
     });
 }
 

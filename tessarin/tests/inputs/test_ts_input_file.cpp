@@ -22,6 +22,7 @@
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/settings/ts_settings.h"
 #include "tessarin/common/ts_ufile_loader.h"
+#include "test_support/whole_file.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "ts_test_hex.h"
@@ -554,6 +555,61 @@ for name, codec, text in samples:
             EXPECT_TRUE(r.errors == told + "ISO-8859-1\n" || r.errors == told + "windows-1252\n") << name << r.errors;
         }
     }
+}
+
+// Texts in the single-byte charsets (Latin-1, windows-1250 to 1258, KOI8-R)
+// are text: few of their first bytes are control characters or bytes their
+// charset leaves undefined, in the charset each is read in, so none is
+// refused as binary data and each reads whole. Random bytes are binary in
+// every one of those charsets.
+TEST(TSInputCharset, SingleByteTextsAreNotBinary) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(R"PY(
+import os, random, sys
+samples = {
+    "latin-1": "\u00dcber die Br\u00fccke gehen wir t\u00e4glich. Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e.",
+    "cp1250": "P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148 \u00fap\u011bl \u010f\u00e1belsk\u00e9 \u00f3dy. Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144.",
+    "cp1251": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
+    "cp1252": "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging. \u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 une \u0153uvre.",
+    "cp1253": "\u039e\u03b5\u03c3\u03ba\u03b5\u03c0\u03ac\u03b6\u03c9 \u03c4\u03b7\u03bd \u03c8\u03c5\u03c7\u03bf\u03c6\u03b8\u03cc\u03c1\u03b1 \u03b2\u03b4\u03b5\u03bb\u03c5\u03b3\u03bc\u03af\u03b1.",
+    "cp1254": "Pijamal\u0131 hasta ya\u011f\u0131z \u015fof\u00f6re \u00e7abucak g\u00fcvendi.",
+    "cp1255": "\u05d3\u05d2 \u05e1\u05e7\u05e8\u05df \u05e9\u05d8 \u05d1\u05d9\u05dd \u05de\u05d0\u05d5\u05db\u05d6\u05d1 \u05d5\u05dc\u05e4\u05ea\u05e2 \u05de\u05e6\u05d0 \u05dc\u05d5 \u05d7\u05d1\u05e8\u05d4.",
+    "cp1256": "\u0635\u0641 \u062e\u0644\u0642 \u062e\u0648\u062f \u0643\u0645\u062b\u0644 \u0627\u0644\u0634\u0645\u0633 \u0625\u0630 \u0628\u0632\u063a\u062a.",
+    "cp1257": "\u012e\u0161\u0117j\u0119s \u0161\u016bvis \u017eu\u0161\u012f \u010dia\u016b\u0161k\u0117. Gl\u0101\u017e\u0161\u0137\u016bn\u0113\u0161 r\u016bc\u012btis.",
+    "cp1258": "Ti\u00ea\u0301ng Vi\u00ea\u0323t co\u0301 d\u00e2\u0301u, \u0111\u01b0\u01a1\u0300ng ph\u00f4\u0301.",
+    "koi8-r": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
+}
+for codec, line in samples.items():
+    with open(os.path.join(sys.argv[1], codec + ".txt"), "wb") as f:
+        f.write(((line + "\r\n") * 20 + "\f\tEnde.\n").encode(codec))
+    print(codec)
+with open(os.path.join(sys.argv[1], "random.bin"), "wb") as f:
+    pick = random.Random(142)
+    f.write(bytes(pick.randrange(1, 256) for _ in range(4096)))
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> codecs = test_support::outputLines(python);
+    ASSERT_EQ(codecs.size(), 11u) << python;
+    const std::string random = test_support::readWholeFile(dir.file("random.bin"));
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    for (const std::string& codec : codecs) {
+        const std::string path = dir.file(codec + ".txt");
+        const Reading r = ReadAll(text, path);
+        EXPECT_EQ(r.failure, "") << codec;
+        EXPECT_NE(r.text.find("Ende."), std::string::npos) << codec;
+        const std::string told = path + " is not UTF-8 text: it is read as ";
+        ASSERT_EQ(r.errors.compare(0, told.size(), told), 0) << codec << ": " << r.errors;
+        const HV_String charset(r.errors.substr(told.size(), r.errors.size() - told.size() - 1));
+        const std::string bytes = test_support::readWholeFile(path);
+        EXPECT_LE(TS_UFileLoader::BinaryShare(bytes.data(), bytes.size(), charset), TS_UFileLoader::kBinaryShare)
+            << codec << " read as " << charset;
+        EXPECT_GT(TS_UFileLoader::BinaryShare(random.data(), random.size(), charset), TS_UFileLoader::kBinaryShare)
+            << charset;
+    }
+    // Counted by hand: in windows-1252, of "a\x01\x81\t\n\r\f\x7F" the
+    // control characters 0x01 and 0x7F and the undefined 0x81 count.
+    EXPECT_DOUBLE_EQ(TS_UFileLoader::BinaryShare("a\x01\x81\t\n\r\f\x7F", 8, "windows-1252"), 3.0 / 8.0);
 }
 
 // UTF-8 is read exactly as before: valid, with its mark, or with one stray

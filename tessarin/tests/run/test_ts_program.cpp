@@ -30,7 +30,9 @@
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "ts_test_hex.h"
+#include "ts_test_log_capture.h"
 
+using halvorn::test::Occurrences;
 using test_support::ProcessRun;
 using test_support::ScratchDirectory;
 namespace fs = std::filesystem;
@@ -357,6 +359,50 @@ TEST_F(Program, BadInputIsToldOnStandardError) {
                 run.errors.find("latin1.txt is not UTF-8 text: it is read as windows-1252\n") != std::string::npos)
         << run.errors;
     EXPECT_EQ(run.errors.find("a.txt"), std::string::npos) << run.errors;
+}
+
+// A file named as text that holds binary data (64 KiB of random bytes
+// without a zero byte, which Python's strict UTF-8 read refuses) is skipped
+// by name, and the run goes on; Latin-1 and windows-1252 texts are read and
+// told as before.
+TEST_F(Program, BinaryDataNamedAsTextIsSkipped) {
+    const std::string python = test_support::runPython(R"PY(
+import os, random, sys
+pick = random.Random(142)
+data = bytes(pick.randrange(1, 256) for _ in range(65536))
+with open(os.path.join(sys.argv[1], "random.txt"), "wb") as f:
+    f.write(data)
+try:
+    data.decode("utf-8")
+    print("utf-8")
+except UnicodeDecodeError:
+    print("refused")
+de = "\u00dcber die Br\u00fccke gehen wir t\u00e4glich zur Arbeit, die Stra\u00dfe ist sch\u00f6n.\n"
+with open(os.path.join(sys.argv[1], "latin1.txt"), "wb") as f:
+    f.write(de.encode("latin-1"))
+with open(os.path.join(sys.argv[1], "cp1252.txt"), "wb") as f:
+    f.write((de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n").encode("cp1252"))
+)PY",
+                                                       {_dir.path.string()});
+    ASSERT_EQ(python, "refused\n");
+    const ProcessRun run = Run({Settings({"random.txt", "latin1.txt", "cp1252.txt"})});
+    EXPECT_EQ(run.status, 255) << run.output;
+    ExpectEnding(run, "Exited with errors in 1 input file(s)");
+    const std::string skipped = "random.txt: not a text file (binary data); it is skipped";
+    EXPECT_EQ(Occurrences(run.errors, skipped + "\n"), 1u) << run.errors;
+    EXPECT_TRUE(run.hasLine(skipped));
+    EXPECT_TRUE(run.errors.find("latin1.txt is not UTF-8 text: it is read as ISO-8859-1\n") != std::string::npos ||
+                run.errors.find("latin1.txt is not UTF-8 text: it is read as windows-1252\n") != std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("cp1252.txt is not UTF-8 text: it is read as windows-1252\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, "\n"), 3u) << run.errors;
+    std::set<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path / "out"))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written.count("latin1.txt.semantic.xml"), 1u);
+    EXPECT_EQ(written.count("cp1252.txt.semantic.xml"), 1u);
+    EXPECT_EQ(written.count("random.txt.semantic.xml"), 0u);
 }
 
 // The program as an unprivileged user: root reads whatever the permissions

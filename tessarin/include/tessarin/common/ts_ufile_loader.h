@@ -77,7 +77,16 @@ public:
     // first zero byte (in UTF-16 and UTF-32, its first U+0000), told on
     // standard error when its text as UTF-8 puts it in the first
     // kZeroByteWindow bytes; a record file keeps its zero bytes as U+0000.
+    // A text file that BinaryShare finds binary throws TS_InputRefusal
+    // "<path>: not a text file (binary data); it is skipped".
     static void LoadInput(const HV_String& path, TS_UString& target, bool records);
+
+    // The share of the first kZeroByteWindow bytes that are control
+    // characters other than tab, line ends and form feed, or bytes left
+    // undefined, in the single-byte `charset`. A text file that is no UTF-8
+    // and has no mark is refused as binary data above kBinaryShare.
+    static double BinaryShare(const char* bytes, std::size_t length, const HV_String& charset);
+    static constexpr double kBinaryShare = 0.10;
 
     static constexpr std::size_t kRecordSampleBytes = 64 * 1024;
     static constexpr std::size_t kZeroByteWindow = 4 * 1024;

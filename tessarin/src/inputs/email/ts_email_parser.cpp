@@ -1,6 +1,9 @@
 #include "tessarin/inputs/email/ts_email_parser.h"
 
 #include <mimetic/mimetic.h>
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/objects.h>
 #include <unicode/ucnv.h>
 #include <unicode/uchar.h>
 
@@ -12,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,14 +35,11 @@ namespace {
 // bounded the same way before the library parses it.
 constexpr unsigned kMaxPartDepth = TS_EmailStructure::kMaxDepth;
 
-bool SameText(const std::string& a, const char* b) {
-    const std::string other(b);
-    if (a.size() != other.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    return true;
-}
+bool SameText(const std::string& a, const char* b) { return TS_EmailStructure::Same(a, b); }
+
+// The library's own multipart test compares its type with a C string as
+// its operator== does; this one does not read past the literal.
+bool IsMultipart(const mimetic::ContentType& type) { return SameText(type.type(), "multipart"); }
 
 // A header field's typed value, parsed from the field's text apart from the
 // header; a missing field gives the type's default, as mimetic's own
@@ -49,6 +50,21 @@ template <typename T>
 T FieldValue(const mimetic::Header& header, const char* name) {
     if (!header.hasField(name)) return T();
     return T(header.field(name).value());
+}
+
+// A parameter of a header field as Python's email reads it (RFC 2231 and
+// encoded words decoded); empty when the field or the parameter is missing.
+std::string Param(const mimetic::Header& header, const char* field, const char* name) {
+    if (!header.hasField(field)) return std::string();
+    return TS_EmailStructure::Parameter(header.field(field).value(), name);
+}
+
+// The entity's content type; text/plain when it has none, as RFC 2045 has
+// it (a body part that begins with a blank line has none). A digest's
+// parts without one are marked message/rfc822 before parsing.
+mimetic::ContentType TypeOf(const mimetic::MimeEntity& entity) {
+    if (!entity.header().hasField("Content-Type")) return mimetic::ContentType("text", "plain");
+    return mimetic::ContentType(entity.header().field("Content-Type").value());
 }
 
 bool IsAttachment(const mimetic::MimeEntity& entity) {
@@ -170,6 +186,159 @@ bool EncodedWord(const std::string& raw, std::size_t at, icu::UnicodeString& out
     }
     end = q3 + 2;
     return true;
+}
+
+// -------------------------------------------------------------- uuencode
+
+// Whether `mode` is a number as Python's int(mode, 8) reads one: blanks
+// around it, a sign, a "0o" prefix, octal digits with single underscores
+// between them.
+bool OctalMode(std::string_view mode) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!mode.empty() && space(mode.front())) mode.remove_prefix(1);
+    while (!mode.empty() && space(mode.back())) mode.remove_suffix(1);
+    if (!mode.empty() && (mode.front() == '+' || mode.front() == '-')) mode.remove_prefix(1);
+    bool prefix = false;
+    if (mode.size() >= 2 && mode[0] == '0' && (mode[1] == 'o' || mode[1] == 'O')) {
+        mode.remove_prefix(2);
+        prefix = true;
+    }
+    if (mode.empty()) return false;
+    bool digit = prefix;  // "0o_7" is allowed, "_7" is not
+    for (const char c : mode) {
+        if (c >= '0' && c <= '7') {
+            digit = true;
+        } else if (c == '_' && digit) {
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// One uuencoded line decoded as binascii.a2b_uu decodes it: its first
+// character gives the length, missing characters count as zero, and what
+// follows the data may only be blanks or '`'.
+bool UuLine(std::string_view line, std::string& out) {
+    std::size_t length = line.empty() ? 32 : ((static_cast<unsigned char>(line[0]) - ' ') & 077);
+    std::size_t at = 1;
+    unsigned bits = 0;
+    int count = 0;
+    while (length > 0) {
+        unsigned value = 0;
+        if (at < line.size() && line[at] != '\n' && line[at] != '\r') {
+            const unsigned char c = static_cast<unsigned char>(line[at]);
+            if (c < ' ' || c > ' ' + 64) return false;
+            value = (c - ' ') & 077;
+        }
+        ++at;
+        bits = ((bits << 6) | value) & 0xFFFF;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<char>((bits >> count) & 0xFF));
+            --length;
+        }
+    }
+    for (; at < line.size(); ++at)
+        if (line[at] != ' ' && line[at] != '`' && line[at] != '\n' && line[at] != '\r') return false;
+    return true;
+}
+
+// A uuencoded body decoded as Python's email decodes one: lines split at CR,
+// LF or CRLF; from the line after the first "begin <mode> ..." whose mode is
+// an octal number, each line decoded (a line that does not decode is read
+// again cut to the length its first character gives) up to a line "end"
+// (blanks around it) or the end of the body. False, with nothing decoded,
+// without such a begin line, at an empty line before the end, or at a line
+// that does not decode even cut.
+bool DecodeUu(const std::string& body, std::string& out) {
+    std::vector<std::string_view> lines;
+    const std::string_view all(body);
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = at;
+        while (end < all.size() && all[end] != '\n' && all[end] != '\r') ++end;
+        lines.push_back(all.substr(at, end - at));
+        if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ++end;
+        at = end + 1;
+    }
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.compare(0, 6, "begin ") != 0) continue;
+        const std::string_view rest = line.substr(6);
+        if (OctalMode(rest.substr(0, rest.find(' ')))) break;
+    }
+    if (i == lines.size()) return false;
+    std::string decoded;
+    for (++i; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (line.empty()) return false;
+        std::string_view bare = line;
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+        while (!bare.empty() && blank(bare.front())) bare.remove_prefix(1);
+        while (!bare.empty() && blank(bare.back())) bare.remove_suffix(1);
+        if (bare == "end") break;
+        const std::size_t before = decoded.size();
+        if (!UuLine(line, decoded)) {
+            decoded.resize(before);
+            const std::size_t cut = ((((static_cast<unsigned char>(line[0]) - 32) & 63) * 4) + 5) / 3;
+            if (!UuLine(line.substr(0, cut), decoded)) return false;
+        }
+    }
+    out = std::move(decoded);
+    return true;
+}
+
+// ------------------------------------------------------------ flowed text
+
+// Text of a format=flowed part unwrapped as RFC 3676 has it: quote marks
+// counted and removed, then the space-stuffing space; a line that then ends
+// in a space (and is not the signature separator "-- ") is flowed and joins
+// the next line of the same quote depth, its trailing space removed when
+// `delsp`. Each paragraph is one line, after its quote marks and a space.
+icu::UnicodeString Unflowed(const icu::UnicodeString& text, bool delsp) {
+    icu::UnicodeString out;
+    icu::UnicodeString paragraph;
+    int32_t paragraphDepth = 0;
+    bool open = false;  // a flowed line waits for the next one
+    const auto emit = [&] {
+        for (int32_t k = 0; k < paragraphDepth; ++k) out.append(u'>');
+        if (paragraphDepth > 0) out.append(u' ');
+        out.append(paragraph);
+        out.append(u'\n');
+        paragraph.remove();
+        open = false;
+    };
+    const int32_t n = text.length();
+    for (int32_t at = 0; at < n;) {
+        int32_t end = at;
+        while (end < n && text.charAt(end) != u'\n') ++end;
+        int32_t last = end;
+        if (last > at && text.charAt(last - 1) == u'\r') --last;
+        int32_t p = at;
+        int32_t depth = 0;
+        while (p < last && text.charAt(p) == u'>') {
+            ++depth;
+            ++p;
+        }
+        if (p < last && text.charAt(p) == u' ') ++p;  // space-stuffing
+        icu::UnicodeString content(text, p, last - p);
+        const bool signature = content == icu::UnicodeString(u"-- ");
+        const bool flowed = !signature && !content.isEmpty() && content.charAt(content.length() - 1) == u' ';
+        if (flowed && delsp) content.truncate(content.length() - 1);
+        // A flowed line before another depth, or before the signature
+        // separator, ends there.
+        if (open && (depth != paragraphDepth || signature)) emit();
+        paragraphDepth = depth;
+        paragraph.append(content);
+        open = true;
+        if (!flowed) emit();
+        at = end + 1;
+    }
+    if (open) emit();
+    return out;
 }
 
 // ------------------------------------------------------------------ HTML
@@ -657,10 +826,10 @@ private:
 std::string Addresses(const mimetic::Header& header, const char* name) {
     std::vector<AddressReader::Address> addresses;
     for (const mimetic::Field& field : header)
-        if (field.name() == name) AddressReader(field.value()).Read(addresses);
+        if (SameText(field.name(), name)) AddressReader(field.value()).Read(addresses);
     std::string list;
     for (const AddressReader::Address& a : addresses) {
-        if (a.second.empty()) continue;
+        if (a.second.empty() && a.first.empty()) continue;
         if (!list.empty()) list += ", ";
         if (a.first.empty()) {
             list += a.second;
@@ -672,12 +841,35 @@ std::string Addresses(const mimetic::Header& header, const char* name) {
             if (c == '\\' || c == '"') display.push_back('\\');
             display.push_back(c);
         }
-        list += (quote ? "\"" + display + "\"" : display) + " <" + a.second + ">";
+        list += quote ? "\"" + display + "\"" : display;
+        // A name before an empty address ("MAILER DAEMON <>") is kept alone.
+        if (!a.second.empty()) list += " <" + a.second + ">";
     }
     return list;
 }
 
 // ----------------------------------------------------------------- parts
+
+// An S/MIME body: application/pkcs7-mime (or the older x-pkcs7-mime), or a
+// part named *.p7m.
+bool IsCms(const mimetic::MimeEntity& entity, const mimetic::ContentType& type) {
+    if (SameText(type.type(), "application") &&
+        (SameText(type.subtype(), "pkcs7-mime") || SameText(type.subtype(), "x-pkcs7-mime")))
+        return true;
+    const auto p7m = [](const std::string& name) {
+        return name.size() >= 4 && SameText(name.substr(name.size() - 4), ".p7m");
+    };
+    return p7m(Param(entity.header(), "Content-Type", "name")) ||
+           p7m(Param(entity.header(), "Content-Disposition", "filename"));
+}
+
+// Whether the bytes start with a header field line: a field name (printable
+// ASCII without blanks) and a colon.
+bool StartsWithField(const std::string& bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] > 32 && bytes[i] < 127 && bytes[i] != ':') ++i;
+    return i > 0 && i < bytes.size() && bytes[i] == ':';
+}
 
 bool IsMessage(const mimetic::ContentType& type) {
     return SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");
@@ -686,7 +878,7 @@ bool IsMessage(const mimetic::ContentType& type) {
 // A multipart whose boundary is missing or never occurs: the library keeps
 // its whole body as the preamble, and it is read as one text part.
 bool IsUndivided(const mimetic::MimeEntity& entity, const mimetic::ContentType& type) {
-    return type.isMultipart() && entity.body().parts().empty();
+    return IsMultipart(type) && entity.body().parts().empty();
 }
 
 // Whether the multipart holds an inline text/plain part (or an undivided
@@ -695,9 +887,9 @@ bool HasPlain(const mimetic::MimeEntity& entity, unsigned depth) {
     if (depth >= kMaxPartDepth) return false;
     for (const mimetic::MimeEntity* part : entity.body().parts()) {
         if (part == nullptr || IsAttachment(*part)) continue;
-        const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
+        const mimetic::ContentType type = TypeOf(*part);
         if (IsText(type, "plain") || IsUndivided(*part, type)) return true;
-        if (type.isMultipart() && HasPlain(*part, depth + 1)) return true;
+        if (IsMultipart(type) && HasPlain(*part, depth + 1)) return true;
     }
     return false;
 }
@@ -717,12 +909,31 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
     if (!in.is_open()) throw TS_Exception(__LINE__, __FILE__, "Failed to open e-mail file %s", file->Path().c_str());
     TS_EmailPrepared& prepared = _prepared;
     {
-        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read at its size, not grown as it comes: a message can be large.
+        std::string raw;
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            raw.resize(static_cast<std::size_t>(size));
+            in.read(&raw[0], size);
+            raw.resize(static_cast<std::size_t>(in.gcount()));
+        } else if (size < 0) {
+            in.clear();
+            raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         TS_EmailStructure::Prepare(raw, prepared);
     }
     if (prepared.cutField)
         HV_LogLine() << file->Path() << ": header fields longer than " << (TS_EmailStructure::kFieldLimit >> 20)
                      << " MiB are cut to that length" << std::endl;
+    if (prepared.cutBody) {
+        const std::size_t limit = prepared.bodyLimit;
+        const std::string size = limit % (std::size_t(1) << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
+                                                                     : std::to_string(limit) + " bytes";
+        TS_InputFileManager::TellUser(file->Path() + ": its body parts pass " + size +
+                                      " (before transfer decoding); the rest is not read");
+    }
     if (prepared.deepLine != 0)
         TS_InputFileManager::TellUser(file->Path() + ": parts nested more than " +
                                       std::to_string(TS_EmailStructure::kMaxDepth) +
@@ -730,6 +941,8 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
                                       std::to_string(prepared.deepLine) + ")");
     std::unique_ptr<TS_UString> text(new TS_UString());
     _unknown_charsets.clear();
+    _path = file->Path();
+    _toldEncrypted = false;
     try {
         std::istringstream message_stream(prepared.text);
         prepared.text = std::string();
@@ -763,11 +976,17 @@ bool TS_EmailParser::ParseMIME(mimetic::MimeEntity& entity, TS_UString& text) {
 }
 
 bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
-    const auto type = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type");
-    if (type.isMultipart()) {
+    const mimetic::ContentType type = TypeOf(entity);
+    if (IsMultipart(type)) {
         HV_LogLine() << "************** MULTIPART ******************" << std::endl
                      << std::endl
-                     << "--" << TS_EmailStructure::Original(_prepared, type.param("boundary")) << "--" << std::endl;
+                     << "--"
+                     << TS_EmailStructure::Original(_prepared, Param(entity.header(), "Content-Type", "boundary"))
+                     << "--" << std::endl;
+        if (SameText(type.subtype(), "encrypted")) {
+            TellEncrypted("PGP");
+            return true;
+        }
         if (IsUndivided(entity, type)) {
             AppendUndivided(entity, text);
             return true;
@@ -780,6 +999,10 @@ bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text
     if (IsMessage(type)) {
         HV_LogLine() << "************** RFC822 ******************" << std::endl;
         return AppendEnclosed(entity, text, depth);
+    }
+    if (IsCms(entity, type)) {
+        AppendCms(entity, text, depth);
+        return true;
     }
     if (IsAttachment(entity)) return true;
     // An enclosed message's own body is read when it is text, as a mail
@@ -812,13 +1035,23 @@ bool TS_EmailParser::AppendParts(mimetic::MimeEntity& entity, TS_UString& text, 
     const bool html = std::strcmp(subtype, "html") == 0;
     bool found = false;
     for (mimetic::MimeEntity* part : entity.body().parts()) {
-        if (part == nullptr || IsAttachment(*part)) continue;
-        const auto type = FieldValue<mimetic::ContentType>(part->header(), "Content-Type");
+        if (part == nullptr) continue;
+        // An attached .p7m file (a signed or encrypted document) is an
+        // attachment like any other; an inline S/MIME part is read or told.
+        if (IsAttachment(*part)) continue;
+        const mimetic::ContentType type = TypeOf(*part);
+        if (IsCms(*part, type)) {
+            found = AppendCms(*part, text, depth + 1) || found;
+            continue;
+        }
         if (IsUndivided(*part, type)) {
             if (html) continue;
             AppendUndivided(*part, text);
             found = true;
-        } else if (type.isMultipart()) {
+        } else if (IsMultipart(type) && SameText(type.subtype(), "encrypted")) {
+            TellEncrypted("PGP");
+            found = true;
+        } else if (IsMultipart(type)) {
             found = AppendParts(*part, text, subtype, htmlTaken, depth + 1) || found;
         } else if (IsMessage(type)) {
             found = AppendEnclosed(*part, text, depth + 1) || found;
@@ -837,7 +1070,7 @@ void TS_EmailParser::AppendBody(mimetic::MimeEntity& entity, TS_UString& text, b
     AppendBytes(entity, entity.body(), text, html);
 }
 
-void TS_EmailParser::AppendBytes(mimetic::MimeEntity& entity, const std::string& body, TS_UString& text, bool html) {
+std::string TS_EmailParser::Decoded(mimetic::MimeEntity& entity, const std::string& body) {
     const std::string mechanism =
         FieldValue<mimetic::ContentTransferEncoding>(entity.header(), "Content-Transfer-Encoding").mechanism();
     std::string decoded;
@@ -847,16 +1080,92 @@ void TS_EmailParser::AppendBytes(mimetic::MimeEntity& entity, const std::string&
     } else if (SameText(mechanism, "base64")) {
         mimetic::Base64::Decoder b64;
         mimetic::decode(body.begin(), body.end(), b64, std::back_inserter(decoded));
+    } else if (SameText(mechanism, "x-uuencode") || SameText(mechanism, "x-uue") || SameText(mechanism, "uuencode") ||
+               SameText(mechanism, "uue")) {
+        if (!DecodeUu(body, decoded)) {
+            HV_LogLine() << _path << ": a uuencoded body does not decode; it is read as it stands" << std::endl;
+            decoded = body;
+        }
     } else {
         decoded = body;
     }
+    return decoded;
+}
+
+void TS_EmailParser::AppendBytes(mimetic::MimeEntity& entity, const std::string& body, TS_UString& text, bool html) {
+    const std::string decoded = Decoded(entity, body);
     icu::UnicodeString piece;
-    const std::string charset = FieldValue<mimetic::ContentType>(entity.header(), "Content-Type").param("charset");
+    const std::string charset = Param(entity.header(), "Content-Type", "charset");
     const bool converted = !charset.empty() && !SameText(charset, "utf-8") && !SameText(charset, "us-ascii") &&
                            FromCharset(decoded, charset, piece);
     if (!converted && !decoded.empty())
         TS_UnicodeConverter::ConvertToUnicode(piece, decoded.data(), static_cast<unsigned>(decoded.size()));
-    text.append(html ? HtmlText(piece) : piece);
+    if (html) {
+        text.append(HtmlText(piece));
+        return;
+    }
+    if (IsText(TypeOf(entity), "plain") && SameText(Param(entity.header(), "Content-Type", "format"), "flowed")) {
+        text.append(Unflowed(piece, SameText(Param(entity.header(), "Content-Type", "delsp"), "yes")));
+        return;
+    }
+    text.append(piece);
+}
+
+void TS_EmailParser::TellEncrypted(const char* kind) {
+    if (_toldEncrypted) return;
+    _toldEncrypted = true;
+    TS_InputFileManager::TellUser(_path + ": the message body is encrypted (" + kind + "); only its header is read");
+}
+
+bool TS_EmailParser::AppendCms(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
+    if (depth >= kMaxPartDepth) return false;
+    // Enveloped data is ciphertext; only signed data holds the entity that
+    // was signed, which is read without checking the signature.
+    const std::string smimeType = Param(entity.header(), "Content-Type", "smime-type");
+    if (SameText(smimeType, "enveloped-data") || SameText(smimeType, "authenveloped-data")) {
+        TellEncrypted("S/MIME");
+        return true;
+    }
+    std::string signedEntity;
+    {
+        const std::string der = Decoded(entity, entity.body());
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(der.data(), static_cast<int>(der.size())),
+                                                     &BIO_free);
+        std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
+            bio != nullptr && der.size() <= static_cast<std::size_t>(INT32_MAX) ? d2i_CMS_bio(bio.get(), nullptr)
+                                                                                : nullptr,
+            &CMS_ContentInfo_free);
+        if (cms != nullptr && OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_signed) {
+            ASN1_OCTET_STRING** content = CMS_get0_content(cms.get());
+            if (content != nullptr && *content != nullptr)
+                signedEntity.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*content)),
+                                    static_cast<std::size_t>(ASN1_STRING_length(*content)));
+        }
+    }
+    if (signedEntity.empty()) {
+        TellEncrypted("S/MIME");
+        return true;
+    }
+    // What was signed may be a file (a signed document) rather than a MIME
+    // entity, which starts with a header field.
+    if (!StartsWithField(signedEntity)) {
+        HV_LogLine() << _path << ": the signed content of an S/MIME body is no MIME entity; it is not read"
+                     << std::endl;
+        return false;
+    }
+    HV_LogLine() << _path << ": an S/MIME signed body is read; its signature is not checked" << std::endl;
+    // The signed entity is a MIME part: made ready and parsed as a message is.
+    TS_EmailPrepared prepared;
+    TS_EmailStructure::Prepare(signedEntity, prepared);
+    signedEntity = std::string();
+    std::swap(prepared.boundaries, _prepared.boundaries);
+    std::istringstream stream(prepared.text);
+    prepared.text = std::string();
+    mimetic::MimeEntity inner(stream);
+    text.append(u'\n');
+    AppendContent(inner, text, depth + 1);
+    std::swap(prepared.boundaries, _prepared.boundaries);
+    return true;
 }
 
 void TS_EmailParser::BuildHeader(mimetic::MimeEntity& entity, TS_UString& text) {

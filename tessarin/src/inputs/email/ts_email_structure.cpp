@@ -1,10 +1,17 @@
 #include "tessarin/inputs/email/ts_email_structure.h"
 
 #include <mimetic/mimetic.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "tessarin/inputs/email/ts_email_parser.h"
 
 namespace halvorn {
 
@@ -13,6 +20,94 @@ namespace {
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 bool NameChar(char c) { return c > 32 && c < 127 && c != ':'; }
+
+bool Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// [begin, end) of s without the white space at both ends.
+void Trim(const std::string& s, std::size_t& begin, std::size_t& end) {
+    while (begin < end && Space(s[begin])) ++begin;
+    while (end > begin && Space(s[end - 1])) --end;
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// %XX escapes undone; a '%' without two hex digits stays.
+std::string Unescaped(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const int high = s[i] == '%' && i + 2 < s.size() ? Hex(s[i + 1]) : -1;
+        const int low = high >= 0 ? Hex(s[i + 2]) : -1;
+        if (low < 0) {
+            out.push_back(s[i]);
+            continue;
+        }
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return out;
+}
+
+std::string Latin1ToUtf8(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Bytes in `charset` as UTF-8: ASCII as it is, a charset ICU does not know
+// byte for byte as Latin-1 (as Python keeps the octets then).
+std::string InCharset(const std::string& bytes, const std::string& charset) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return bytes;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = charset.empty() ? nullptr : ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status) || converter == nullptr) return Latin1ToUtf8(bytes);
+    ucnv_close(converter);
+    std::string out;
+    icu::UnicodeString(bytes.data(), static_cast<int32_t>(bytes.size()), charset.c_str()).toUTF8String(out);
+    return out;
+}
+
+// The continuation number of an RFC 2231 name "base*", "base*N" or
+// "base*N*" (-1 for "base*"), and whether its value is percent-encoded;
+// false for any other name.
+bool Continuation(std::string_view name, std::string_view base, long& number, bool& encoded) {
+    if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 || name[base.size()] != '*')
+        return false;
+    std::string_view rest = name.substr(base.size() + 1);
+    encoded = rest.empty() || rest.back() == '*';
+    if (rest.empty()) {
+        number = -1;
+        return true;
+    }
+    if (rest.back() == '*') rest.remove_suffix(1);
+    if (rest.empty() || rest.size() > 9) return false;
+    number = 0;
+    for (const char c : rest) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    return true;
+}
+
+// A base name as RFC 2231 continuations have it: word characters only.
+bool WordName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
 
 // One line of the message: its text [begin, end) and its line end [end,
 // next). As the library reads them, a line ends at CR or LF, and the other
@@ -58,15 +153,6 @@ HeaderLine Classify(const std::string& s, const Line& line, std::size_t& colon) 
     return HeaderLine::kBody;
 }
 
-// Whether s[begin, end) is `name`, without regard to case.
-bool SameText(const std::string& s, std::size_t begin, std::size_t end, const char* name) {
-    std::size_t i = 0;
-    for (; begin + i < end && name[i] != '\0'; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[begin + i])) != std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    return begin + i == end && name[i] == '\0';
-}
-
 // A multipart whose delimiters are being read.
 struct Multipart {
     std::string match;  // "--" and the boundary as written; empty when none
@@ -77,17 +163,27 @@ struct Multipart {
 
 class Preparer {
 public:
-    Preparer(const std::string& in, TS_EmailPrepared& prepared) : _in(in), _out(prepared.text), _prepared(prepared) {}
+    Preparer(const std::string& in, TS_EmailPrepared& prepared, std::size_t bodyLimit)
+        : _in(in), _out(prepared.text), _prepared(prepared), _bodyLimit(bodyLimit) {}
 
     void Run() {
         _out.clear();
-        _out.reserve(_in.size() + _in.size() / 64 + 64);
+        _out.reserve(std::min(_in.size(), _bodyLimit + (std::size_t(1) << 20)) + 64);
         StartHeader(0, false);
         std::size_t at = 0;
-        while (at < _in.size()) {
+        while (at < _in.size() && !_prepared.cutBody) {
             if (!_header && _open.empty()) {
-                // No delimiter can matter any more.
-                _out.append(_in, at, std::string::npos);
+                // No delimiter can matter any more: the rest, within the bound.
+                const std::size_t room = _bodyLimit - _bodyBytes;
+                if (_in.size() - at <= room) {
+                    _out.append(_in, at, std::string::npos);
+                } else {
+                    // Whole lines only.
+                    std::size_t keep = room;
+                    while (keep > 0 && _in[at + keep - 1] != '\n' && _in[at + keep - 1] != '\r') --keep;
+                    _out.append(_in, at, keep);
+                    Cut();
+                }
                 break;
             }
             const Line line = LineAt(_in, at);
@@ -154,7 +250,7 @@ private:
         std::size_t nameEnd = colon;
         while (nameEnd > line.begin && Blank(_in[nameEnd - 1])) --nameEnd;
         _fieldIsType = kind == HeaderLine::kField && !_haveType &&
-                       SameText(_in, line.begin, nameEnd, "content-type");
+                       TS_EmailStructure::Same(std::string_view(_in).substr(line.begin, nameEnd - line.begin), "content-type");
         FieldText(line, colon + 1, true);
     }
 
@@ -221,8 +317,10 @@ private:
     void EndHeader() {
         _header = false;
         mimetic::ContentType type(_haveType ? _typeView : std::string());
-        const bool multipart = _haveType && type.isMultipart();
-        const bool message = _haveType ? type.type() == "message" && type.subtype() == "rfc822" : _digestPart;
+        const bool multipart = _haveType && TS_EmailStructure::Same(type.type(), "multipart");
+        const bool message = _haveType ? TS_EmailStructure::Same(type.type(), "message") &&
+                                             TS_EmailStructure::Same(type.subtype(), "rfc822")
+                                       : _digestPart;
         if ((multipart || message) && _level >= TS_EmailStructure::kMaxDepth) {
             if (_prepared.deepLine == 0) _prepared.deepLine = _headerLine + 1;
             SetType("application/octet-stream");
@@ -233,13 +331,25 @@ private:
             // whole, as RFC 2046 has them, and not by their start as the
             // library finds them (where a boundary that starts a line of a
             // body, or another boundary, would take that line).
-            const std::string boundary = type.param("boundary");
+            // The boundary as Python reads it: RFC 2231 and encoded words
+            // decoded, trailing blanks dropped. Each of its forms leaves the
+            // field; the library reads only the plain one put in their place.
+            std::string boundary = TS_EmailStructure::Parameter(_typeView, "boundary");
+            while (!boundary.empty() && Space(boundary.back())) boundary.pop_back();
             const std::string fresh = Fresh();
             _prepared.boundaries.emplace(fresh, boundary);
-            type.param("boundary", fresh);
-            SetType(type.str());
+            std::string value;
+            std::size_t kept = 0;
+            for (const TS_EmailStructure::RawParameter& p : TS_EmailStructure::Parameters(_typeView)) {
+                if (!TS_EmailStructure::IsParameter(p.name, "boundary")) continue;
+                value.append(_typeView, kept, p.begin - 1 - kept);
+                kept = p.end;
+            }
+            value.append(_typeView, kept, std::string::npos);
+            SetType(value + "; boundary=\"" + fresh + "\"");
             _open.push_back(
-                {boundary.empty() ? std::string() : "--" + boundary, "--" + fresh, _level, type.subtype() == "digest"});
+                {boundary.empty() ? std::string() : "--" + boundary, "--" + fresh, _level,
+                 TS_EmailStructure::Same(type.subtype(), "digest")});
             return;
         }
         if (message) {
@@ -276,7 +386,24 @@ private:
                 return;
             }
         }
-        _out.append(_in, line.begin, line.next - line.begin);
+        // Body lines count against the bound; the line that would pass it
+        // and all after it are left out, the open multiparts closed.
+        const std::size_t bytes = line.next - line.begin;
+        if (bytes > _bodyLimit - _bodyBytes) {
+            Cut();
+            return;
+        }
+        _bodyBytes += bytes;
+        _out.append(_in, line.begin, bytes);
+    }
+
+    void Cut() {
+        _prepared.cutBody = true;
+        if (!_out.empty() && _out.back() != '\n' && _out.back() != '\r') _out.push_back('\n');
+        while (!_open.empty()) {
+            _out += _open.back().emit + "--\n";
+            _open.pop_back();
+        }
     }
 
     // A boundary that occurs nowhere in the message: a prefix that does not
@@ -306,6 +433,8 @@ private:
     const std::string& _in;
     std::string& _out;
     TS_EmailPrepared& _prepared;
+    const std::size_t _bodyLimit;
+    std::size_t _bodyBytes = 0;  // body lines so far, delimiter lines aside
     std::vector<Multipart> _open;  // innermost last
     unsigned _lineNumber = 0;      // of the line being read, from 0
     std::string _freshPrefix;
@@ -332,14 +461,137 @@ private:
 
 }  // namespace
 
+std::vector<TS_EmailStructure::RawParameter> TS_EmailStructure::Parameters(const std::string& field) {
+    std::vector<RawParameter> out;
+    // The first segment is the type itself.
+    std::size_t at = 0;
+    bool first = true;
+    for (;;) {
+        // A semicolon inside an open quote does not end the segment.
+        std::size_t end = at;
+        unsigned quotes = 0;
+        for (; end < field.size(); ++end) {
+            const char c = field[end];
+            if (c == '\\' && end + 1 < field.size() && field[end + 1] == '"') {
+                ++end;
+            } else if (c == '"') {
+                ++quotes;
+            } else if (c == ';' && quotes % 2 == 0) {
+                break;
+            }
+        }
+        if (!first) {
+            RawParameter p;
+            p.begin = at;
+            p.end = end;
+            const std::size_t eq = field.find('=', at);
+            std::size_t nameBegin = at;
+            std::size_t nameEnd = eq < end ? eq : end;
+            Trim(field, nameBegin, nameEnd);
+            for (std::size_t i = nameBegin; i < nameEnd; ++i)
+                p.name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(field[i]))));
+            if (eq < end) {
+                std::size_t valueBegin = eq + 1;
+                std::size_t valueEnd = end;
+                Trim(field, valueBegin, valueEnd);
+                std::string value = field.substr(valueBegin, valueEnd - valueBegin);
+                if (value.size() > 1 && value.front() == '"' && value.back() == '"') {
+                    p.quoted = true;
+                    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+                        if (value[i] == '\\' && i + 2 < value.size() && (value[i + 1] == '\\' || value[i + 1] == '"'))
+                            ++i;
+                        p.value.push_back(value[i]);
+                    }
+                } else if (value.size() > 1 && value.front() == '<' && value.back() == '>') {
+                    p.value = value.substr(1, value.size() - 2);
+                } else {
+                    p.value = value;
+                }
+            }
+            out.push_back(std::move(p));
+        }
+        first = false;
+        if (end >= field.size()) break;
+        at = end + 1;
+    }
+    return out;
+}
+
+bool TS_EmailStructure::IsParameter(std::string_view name, std::string_view base) {
+    long number = 0;
+    bool encoded = false;
+    return name == base || Continuation(name, base, number, encoded);
+}
+
+std::string TS_EmailStructure::Parameter(const std::string& field, std::string_view name, bool* found) {
+    const std::vector<RawParameter> parameters = Parameters(field);
+    const RawParameter* plain = nullptr;
+    std::vector<std::tuple<long, std::string, bool>> pieces;
+    for (const RawParameter& p : parameters) {
+        long number = 0;
+        bool encoded = false;
+        if (p.name == name) {
+            if (plain == nullptr) plain = &p;
+        } else if (WordName(name) && Continuation(p.name, name, number, encoded)) {
+            pieces.emplace_back(number, p.value, encoded);
+        }
+    }
+    if (found != nullptr) *found = plain != nullptr || !pieces.empty();
+    if (pieces.empty()) {
+        if (plain == nullptr) return std::string();
+        // Encoded words inside a quoted value are decoded, as Python's
+        // default policy decodes them.
+        if (!plain->quoted || plain->value.find("=?") == std::string::npos) return plain->value;
+        std::string decoded;
+        TS_EmailParser::DecodeHeader(plain->value).toUTF8String(decoded);
+        return decoded;
+    }
+    std::sort(pieces.begin(), pieces.end());
+    std::string joined;
+    bool extended = false;
+    for (const auto& piece : pieces) {
+        if (std::get<2>(piece)) {
+            joined += Unescaped(std::get<1>(piece));
+            extended = true;
+        } else {
+            joined += std::get<1>(piece);
+        }
+    }
+    if (!extended) return joined;
+    // charset'language'text; without both quotes, all of it is text.
+    const std::size_t tick1 = joined.find('\'');
+    const std::size_t tick2 = tick1 == std::string::npos ? std::string::npos : joined.find('\'', tick1 + 1);
+    if (tick2 == std::string::npos) return InCharset(joined, "us-ascii");
+    return InCharset(joined.substr(tick2 + 1), joined.substr(0, tick1));
+}
+
+bool TS_EmailStructure::Same(std::string_view value, std::string_view literal) {
+    if (value.size() != literal.size()) return false;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(value[i])) != std::tolower(static_cast<unsigned char>(literal[i])))
+            return false;
+    return true;
+}
+
 const std::string& TS_EmailStructure::Original(const TS_EmailPrepared& prepared, const std::string& boundary) {
     const auto found = prepared.boundaries.find(boundary);
     return found == prepared.boundaries.end() ? boundary : found->second;
 }
 
+std::size_t TS_EmailStructure::BodyLimit() {
+    // Tests lower the bound through the environment; it is never raised.
+    const char* lowered = std::getenv(kBodyLimitVariable);
+    if (lowered == nullptr || *lowered == '\0') return kBodyLimit;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(lowered, &end, 10);
+    if (*end != '\0' || value >= kBodyLimit) return kBodyLimit;
+    return static_cast<std::size_t>(value);
+}
+
 void TS_EmailStructure::Prepare(const std::string& raw, TS_EmailPrepared& prepared) {
     prepared = TS_EmailPrepared();
-    Preparer(raw, prepared).Run();
+    prepared.bodyLimit = BodyLimit();
+    Preparer(raw, prepared, prepared.bodyLimit).Run();
 }
 
 }  // namespace halvorn

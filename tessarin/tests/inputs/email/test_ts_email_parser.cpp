@@ -1,15 +1,19 @@
 // The e-mail parser: header sentence, transfer decoding, charsets and parts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tessarin/inputs/email/ts_email_parser.h"
+#include "tessarin/inputs/email/ts_email_structure.h"
 #include "tessarin/inputs/ts_if_profile.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "test_support/whole_file.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
@@ -334,7 +338,7 @@ TEST(TSEmailParser, MissingFileFails) {
 // multipart that Python leaves undivided as one text, in the order of the
 // parts; an enclosed message's own body only when it is text. Containers
 // nested 32 levels deep or more are not walked.
-const std::string kPythonWalk = kPythonShared + R"PY(
+const std::string kPythonWalkDefinitions = kPythonShared + R"PY(
 import re, sys
 from email import policy
 from email.header import decode_header
@@ -367,13 +371,14 @@ def addresses(msg, name):
         except TypeError:
             pairs = getaddresses([value])
         for display, address in pairs:
-            if not address: continue
+            if not address and not display: continue
             if not display:
                 out.append(address)
                 continue
             quote = '"' if re.search(r'[][\\()<>@,:;".]', display) else ""
             display = re.sub(r'([\\"])', r'\\\1', display)
-            out.append(quote + display + quote + " <" + address + ">")
+            # A name before an empty address ("MAILER DAEMON <>") alone.
+            out.append(quote + display + quote + (" <" + address + ">" if address else ""))
     return decoded(", ".join(out))
 
 def sentence(msg):
@@ -436,6 +441,8 @@ def content(m, level):
     elif not attachment(m) and (level == 0 or m.get_content_type() in ("text/plain", "text/html")):
         text(m, m.get_content_type() == "text/html")
 
+)PY";
+const std::string kPythonWalkMain = R"PY(
 sys.setrecursionlimit(10000)
 with open(sys.argv[1], "rb") as f:
     msg = BytesParser(policy=policy.compat32).parse(f)
@@ -443,11 +450,13 @@ sentence(msg)
 content(msg, 0)
 )PY";
 
+const std::string kPythonWalk = kPythonWalkDefinitions + kPythonWalkMain;
+
 // The text Python's walk gives: each sentence by the parser's rules, then
-// the texts after it.
-std::string PythonWalk(const std::string& path) {
+// the texts after it; `script` is the walk or a variant of it.
+std::string PythonWalk(const std::string& path, const std::string& script = kPythonWalk) {
     std::string expected;
-    for (const std::string& line : test_support::outputLines(test_support::runPython(kPythonWalk, {path}))) {
+    for (const std::string& line : test_support::outputLines(test_support::runPython(script, {path}))) {
         const std::vector<std::string> fields = Words(line);
         if (fields.empty()) continue;
         std::vector<std::string> values;
@@ -628,6 +637,455 @@ TEST(TSEmailParser, TheProgramTellsWhatIsNotReadAsWritten) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line;  // and in the log
     }
     EXPECT_EQ(Occurrences(run.errors, "\n"), 2u) << run.errors;
+}
+
+// Messages as mail clients write them, made here by Python's email (Python's
+// own test-suite messages 33, 42 and 43 copied from its test data), each read
+// as Python's email reads it and walked by the parser's rules.
+const std::string kPythonClients = R"PY(
+import binascii, os, sys
+from email import policy
+from email.encoders import encode_noop
+from email.message import EmailMessage, Message
+from email.mime.application import MIMEApplication
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+
+out = sys.argv[1]
+def write(name, msg):
+    with open(os.path.join(out, name + ".eml"), "wb") as f:
+        f.write(msg.as_bytes())
+
+def head(m, subject):
+    m["From"] = "Uma Vogt <uma@example.org>"
+    m["To"] = "ole@example.org"
+    m["Subject"] = subject
+    return m
+
+def uu(data):
+    lines = ["begin 644 notes.txt"]
+    for i in range(0, len(data), 45):
+        lines.append(binascii.b2a_uu(data[i:i + 45]).decode("ascii").rstrip("\n"))
+    return "\n".join(lines + ["`", "end", ""])
+
+notes = ("Die Hafenerweiterung ist genehmigt: neue Kr\u00e4ne kommen im M\u00e4rz, "
+         "the quay opens in June.\n").encode("utf-8") * 3
+
+def uu_message(name, cte, payload):
+    m = head(Message(), "uuencoded notes")
+    m["Content-Type"] = 'text/plain; charset="utf-8"'
+    m["Content-Transfer-Encoding"] = cte
+    m.set_payload(payload)
+    write(name, m)
+
+for cte in ("x-uuencode", "x-uue", "uuencode", "uue"):
+    uu_message("uu-" + cte, cte, uu(notes))
+uu_message("uu-without-end", "x-uuencode", uu(notes)[:-len("`\nend\n")])
+uu_message("uu-without-begin", "x-uuencode", "these lines are no uuencode\nplainword stays\n")
+uu_message("uu-illegal", "x-uuencode", "begin 644 x\nM" + "~" * 20 + "\x7f" * 40 + "\nend\n")
+m = head(MIMEMultipart("mixed"), "uuencoded part")
+m.attach(MIMEText("The notes follow.\n"))
+part = Message()
+part["Content-Type"] = "text/plain"
+part["Content-Transfer-Encoding"] = "uue"
+part.set_payload(uu(b"second part words, uuencoded\n"))
+m.attach(part)
+write("uu-part", m)
+
+# A boundary the default policy writes as RFC 2231 continuations.
+fold = policy.default.clone(max_line_length=40)
+m = head(EmailMessage(policy=fold), "continued boundary")
+m.make_mixed()
+for text in ("first part words", "zweiter Teil: caf\u00e9 cr\u00e8me"):
+    p = EmailMessage(policy=fold)
+    p.set_content(text + "\n", charset="iso-8859-1", cte="quoted-printable")
+    m.attach(p)
+m.set_param("boundary", "cont-" + "x" * 50 + "-end", charset="us-ascii")
+write("rfc2231-continued", m)
+
+# A starred charset and one continued without a charset of its own.
+m = head(MIMEMultipart("mixed"), "starred charsets")
+for header, text in (("text/plain; charset*=us-ascii''iso-8859-1", "caf\u00e9 au lait"),
+                     ("text/plain; charset*0*=''iso-8859; charset*1*=-15", "\u00e0 vous, 5 \u20ac")):
+    p = Message()
+    p["Content-Type"] = header
+    p["Content-Transfer-Encoding"] = "quoted-printable"
+    import quopri
+    p.set_payload(quopri.encodestring(text.encode("iso-8859-15")).decode("ascii") + "\n")
+    m.attach(p)
+write("rfc2231-charsets", m)
+
+# A part without header lines.
+m = head(MIMEMultipart("mixed"), "bare part")
+bare = Message()
+bare.set_payload("Stuff in a part without headers\n")
+m.attach(bare)
+m.attach(MIMEText("second part words\n"))
+write("no-header-part", m)
+
+# A name before an empty address.
+m = Message()
+m["From"] = "MAILER DAEMON <>"
+m["To"] = "<webmaster@example.org>"
+m["Subject"] = "Returned mail"
+m.set_payload("The message was not delivered.\n")
+write("empty-address", m)
+
+# PGP/MIME encrypted.
+m = head(MIMEMultipart("encrypted", protocol="application/pgp-encrypted"), "secret plans")
+m.attach(MIMEApplication(b"Version: 1\n", "pgp-encrypted", encode_noop))
+m.attach(MIMEApplication(b"-----BEGIN PGP MESSAGE-----\n\nhQEMA0secretword\n-----END PGP MESSAGE-----\n",
+                         "octet-stream", encode_noop))
+write("pgp-encrypted", m)
+)PY";
+
+TEST(TSEmailParser, ClientMessagesReadAsPythonReadsThem) {
+    ScratchDirectory dir("ts_email_clients");
+    test_support::runPython(kPythonClients, {dir.path.string()});
+    const std::string data = std::string(VELK_SOURCE_DIR) + "/testdata/tessarin/mail/";
+    const std::string encrypted = "the message body is encrypted (PGP); only its header is read";
+    const std::string kept = "a uuencoded body does not decode; it is read as it stands";
+    const struct Case {
+        std::string file;
+        std::string told;    // on standard error after "<path>: "; empty when nothing is
+        std::string logged;  // in the log after "<path>: "; empty when not checked
+    } cases[] = {
+        {dir.file("uu-x-uuencode.eml"), "", ""},
+        {dir.file("uu-x-uue.eml"), "", ""},
+        {dir.file("uu-uuencode.eml"), "", ""},
+        {dir.file("uu-uue.eml"), "", ""},
+        {dir.file("uu-without-end.eml"), "", ""},
+        {dir.file("uu-without-begin.eml"), "", kept},
+        {dir.file("uu-illegal.eml"), "", kept},
+        {dir.file("uu-part.eml"), "", ""},
+        {dir.file("rfc2231-continued.eml"), "", ""},
+        {dir.file("rfc2231-charsets.eml"), "", ""},
+        {dir.file("no-header-part.eml"), "", ""},
+        {dir.file("empty-address.eml"), "", ""},
+        {dir.file("pgp-encrypted.eml"), encrypted, ""},
+        {data + "msg_33.txt", "", ""},  // boundary*= and charset*= (RFC 2231)
+        {data + "msg_42.txt", "", ""},  // a part that begins with a blank line
+        {data + "msg_43.txt", "", ""},  // From: MAILER DAEMON <>
+    };
+    for (const Case& c : cases) {
+        const std::string expected = PythonWalk(c.file);
+        ASSERT_FALSE(expected.empty()) << c.file;
+        std::string log;
+        std::string errors;
+        const std::string text = ReadEmail(test_support::readWholeFile(c.file), &log, &errors);
+        EXPECT_EQ(Words(text), Words(expected)) << c.file << "\n" << text << "\n-- Python:\n" << expected;
+        EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << c.file << "\n" << text;
+        if (c.told.empty()) {
+            EXPECT_EQ(errors, "") << c.file;
+        } else {
+            EXPECT_NE(errors.find("/m.eml: " + c.told + "\n"), std::string::npos) << c.file << "\n" << errors;
+            EXPECT_EQ(Occurrences(errors, "\n"), 1u) << c.file << "\n" << errors;
+        }
+        if (!c.logged.empty()) {
+            EXPECT_NE(log.find("/m.eml: " + c.logged + "\n"), std::string::npos) << c.file;
+        }
+    }
+}
+
+// Parameters as Python's email reads them (get_param, then
+// collapse_rfc2231_value), where the two agree; a starred value before a
+// plain one, where Python takes the first it meets; encoded words inside
+// quotes, as Python's default policy decodes them.
+TEST(TSEmailParser, ParametersReadAsPythonReadsThem) {
+    const std::vector<std::pair<std::string, std::string>> asPython = {
+        {"multipart/mixed; boundary=\"simple one\"", "boundary"},
+        {"multipart/mixed; BOUNDARY=plain ; other=x", "boundary"},
+        {"multipart/signed; boundary*=\"ansi-x3.4-1968''EeQfGwPcQSOJBaQU\"", "boundary"},
+        {"text/plain; name*0*=utf-8''%C3%A9t; name*1*=%C3%A9.txt; name*2=\" x y\"", "name"},
+        {"text/plain; name*1*=b%2Dc; name*0*=us-ascii'en'a", "name"},
+        {"text/plain; name*0=\"no \"; name*1=\"charset\"", "name"},
+        {"text/plain; name*=iso-8859-1''caf%E9%2", "name"},
+        {"text/plain; name*=''%41bc", "name"},
+        {"text/plain; a=\"x;y\"; name=\"q\\\"uo\\\\te\"", "name"},
+        {"text/plain; charset*=us-ascii''iso-8859-1", "charset"},
+        {"text/plain; format=flowed;; delsp=yes", "delsp"},
+        {"text/plain; charset=utf-8", "name"},
+    };
+    std::string script = "import sys\nfrom email.message import Message\nfrom email.utils import "
+                         "collapse_rfc2231_value\ncases = [\n";
+    for (const auto& c : asPython) script += "  (bytes.fromhex('" + test::Hex(c.first) + "'), '" + c.second + "'),\n";
+    script += "]\nfor value, name in cases:\n    m = Message()\n    m['Content-Type'] = value.decode()\n"
+              "    v = m.get_param(name)\n    print('-' if v is None else collapse_rfc2231_value(v).encode().hex() "
+              "or '=')\n";
+    const std::vector<std::string> lines = test_support::outputLines(test_support::runPython(script));
+    ASSERT_EQ(lines.size(), asPython.size());
+    for (std::size_t i = 0; i < asPython.size(); ++i) {
+        bool found = false;
+        const std::string value = TS_EmailStructure::Parameter(asPython[i].first, asPython[i].second, &found);
+        EXPECT_EQ(found, lines[i] != "-") << asPython[i].first;
+        EXPECT_EQ(value, lines[i] == "-" || lines[i] == "=" ? "" : FromHex(lines[i])) << asPython[i].first;
+    }
+    const struct Case {
+        const char* field;
+        const char* name;
+        const char* value;
+    } handWorked[] = {
+        // RFC 2231 continuations take the place of the plain value, in either order.
+        {"multipart/mixed; boundary=\"plain\"; boundary*=us-ascii''starred", "boundary", "starred"},
+        {"multipart/mixed; boundary*0*=''st; boundary*1=arred; boundary=plain", "boundary", "starred"},
+        {"application/octet-stream; name=\"=?utf-8?B?c21pbWUucDdt?=\"", "name", "smime.p7m"},
+        {"application/octet-stream; name==?utf-8?B?c21pbWUucDdt?=", "name", "=?utf-8?B?c21pbWUucDdt?="},
+    };
+    for (const Case& c : handWorked) EXPECT_EQ(TS_EmailStructure::Parameter(c.field, c.name), c.value) << c.field;
+}
+
+// format=flowed text unwrapped as RFC 3676 has it; the reference is an
+// unwrap by the RFC written here in Python, since Python's email does not
+// unwrap. Quote marks and the space-stuffing space are taken off first; a
+// line ending in a space joins the next of the same quote depth, without
+// that space when delsp=yes; "-- " is never flowed and starts a line.
+const std::string kPythonFlowed = R"PY(
+def unflow(t, delsp):
+    out, para = [], None
+    lines = t.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    for raw in lines:
+        raw = raw[:-1] if raw.endswith("\r") else raw
+        line = raw.lstrip(">")
+        depth = len(raw) - len(line)
+        if line.startswith(" "):
+            line = line[1:]
+        signature = line == "-- "
+        flowed = line.endswith(" ") and not signature
+        if flowed and delsp:
+            line = line[:-1]
+        if para is not None and (para[0] != depth or signature):
+            out.append(para)
+            para = None
+        if para is None:
+            para = [depth, ""]
+        para[1] += line
+        if not flowed:
+            out.append(para)
+            para = None
+    if para is not None:
+        out.append(para)
+    return "".join(">" * d + (" " if d else "") + s + "\n" for d, s in out)
+
+def text(part, html):
+    data = part.get_payload(decode=True) or b""
+    t = data.decode(part.get_content_charset() or "utf-8")
+    if part.get_content_type() == "text/plain" and (part.get_param("format") or "").lower() == "flowed":
+        t = unflow(t, (part.get_param("delsp") or "").lower() == "yes")
+    print("T", hx(t) or "-")
+)PY";
+
+TEST(TSEmailParser, FlowedTextIsUnwrappedAsRfc3676Says) {
+    const std::string header = "From: Uma <uma@example.org>\nTo: ole@example.org\nSubject: flowed\n";
+    const struct Case {
+        const char* name;
+        std::string message;
+        const char* word;  // a word that only the unwrap gives; empty when none
+    } cases[] = {
+        {"delsp=yes joins a long word",
+         header + "Content-Type: text/plain; charset=utf-8; format=flowed; delsp=yes\n\n"
+                  "Die Hafenerweiterungs \ngenehmigung ist erteilt, die Kr\xC3\xA4ne \nkommen im M\xC3\xA4rz.\n",
+         "Hafenerweiterungsgenehmigung"},
+        {"delsp=no keeps the space",
+         header + "Content-Type: text/plain; format=Flowed\n\nThe quay opens \nin June. \nSee you there.\n", ""},
+        {"quote depths, stuffing and a signature",
+         header + "Content-Type: text/plain; charset=us-ascii; format=flowed; DelSp=Yes\n"
+                  "Content-Transfer-Encoding: quoted-printable\n\n"
+                  "> Wir bau=\nen den Kai=20\n> weiter.\n>> Der alte Hafen=20\n> bleibt.\n"
+                  " From the start, stuffed=20\n and joined.\nown words=20\n--=20\nUma Vogt\n",
+         "Kaiweiter."},
+        {"a flowed line at the end", header + "Content-Type: text/plain; format=flowed\n\nlast line \n", ""},
+        {"inside a multipart with an HTML alternative",
+         header + "Content-Type: multipart/alternative; boundary=alt\n\n--alt\n"
+                  "Content-Type: text/plain; format=flowed; delsp=yes\n\nGenehmigungs \nverfahren l\xC3\xA4uft.\n"
+                  "--alt\nContent-Type: text/html\n\n<p>Genehmigungsverfahren</p>\n--alt--\n",
+         "Genehmigungsverfahren"},
+    };
+    const std::string script = kPythonWalkDefinitions + kPythonFlowed + kPythonWalkMain;
+    for (const Case& c : cases) {
+        ScratchDirectory dir("ts_email");
+        dir.write("m.eml", c.message);
+        const std::string expected = PythonWalk(dir.file("m.eml"), script);
+        ASSERT_FALSE(expected.empty()) << c.name;
+        const std::string text = ReadEmail(c.message);
+        EXPECT_EQ(Words(text), Words(expected)) << c.name << "\n" << text << "\n-- reference:\n" << expected;
+        if (*c.word != '\0') {
+            EXPECT_NE(text.find(c.word), std::string::npos) << c.name << "\n" << text;
+        }
+    }
+}
+
+// S/MIME as openssl writes it, with a throwaway key made here: an
+// opaque-signed body (smime-type=signed-data, from openssl smime and
+// openssl cms, or without the parameter) gives the signed entity's text, as
+// Python's email reads that entity, after the header sentence; its signature
+// is not checked. Enveloped data, a .p7m part holding it and a body that does
+// not open are told; a clear-signed message reads as before.
+TEST(TSEmailParser, SmimeBodiesAreReadOrTold) {
+    ScratchDirectory dir("ts_smime");
+    const auto openssl = [&](const std::vector<std::string>& arguments) {
+        const test_support::ProcessRun run = test_support::runProcess("/usr/bin/openssl", arguments, dir.path.string());
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    };
+    openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=throwaway", "-days", "2", "-keyout",
+             "key.pem", "-out", "cert.pem"});
+    test_support::runPython(R"PY(
+import os, sys
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+plain = MIMEText("Signed harbour words: the crane arrives on Monday, caf\u00e9 after.\n", "plain", "utf-8")
+alt = MIMEMultipart("alternative")
+alt.attach(MIMEText("Plain alternative of the signed note.\n", "plain", "utf-8"))
+alt.attach(MIMEText("<p>htmlword</p>\n", "html", "utf-8"))
+for name, m in (("plain.txt", plain), ("alt.txt", alt)):
+    del m["MIME-Version"]
+    with open(os.path.join(sys.argv[1], name), "wb") as f:
+        f.write(m.as_bytes())
+)PY",
+                            {dir.path.string()});
+    const std::vector<std::string> addresses = {"-from", "Uma <uma@example.org>", "-to", "ole@example.org",
+                                                "-subject", "signed note"};
+    // The addresses right after the command (encrypting ends with the certificate).
+    const auto with = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin() + 1, addresses.begin(), addresses.end());
+        return arguments;
+    };
+    openssl(with({"smime", "-sign", "-nodetach", "-in", "plain.txt", "-signer", "cert.pem", "-inkey", "key.pem",
+                  "-out", "opaque.eml"}));
+    openssl(with({"cms", "-sign", "-nodetach", "-in", "alt.txt", "-signer", "cert.pem", "-inkey", "key.pem", "-out",
+                  "cms.eml"}));
+    openssl(with({"smime", "-sign", "-in", "plain.txt", "-signer", "cert.pem", "-inkey", "key.pem", "-out",
+                  "clear.eml"}));
+    openssl(with({"smime", "-encrypt", "-aes256", "-in", "plain.txt", "-out", "enveloped.eml", "cert.pem"}));
+    openssl(with({"cms", "-encrypt", "-aes256", "-in", "plain.txt", "-out", "cms-enveloped.eml", "cert.pem"}));
+    // A signed document rather than a signed MIME entity.
+    dir.write("doc.pdf", "%PDF-1.4\n% pdfword, a signed file\n");
+    openssl(with({"smime", "-sign", "-nodetach", "-binary", "-in", "doc.pdf", "-signer", "cert.pem", "-inkey",
+                  "key.pem", "-out", "document.eml"}));
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string opaque = test_support::readWholeFile(dir.file("opaque.eml"));
+    const std::string enveloped = test_support::readWholeFile(dir.file("enveloped.eml"));
+    const std::string body = opaque.substr(opaque.find("base64") + 6);
+    const std::string encrypted = "the message body is encrypted (S/MIME); only its header is read";
+    const struct Case {
+        const char* name;
+        std::string message;
+        const char* entity;  // the signed entity's file; empty when nothing of the body is read
+        std::string told;
+    } cases[] = {
+        {"opaque-signed by openssl smime", opaque, "plain.txt", ""},
+        {"opaque-signed by openssl cms", test_support::readWholeFile(dir.file("cms.eml")), "alt.txt", ""},
+        {"opaque-signed without smime-type", replaced(opaque, "smime-type=signed-data; ", ""), "plain.txt", ""},
+        {"enveloped by openssl smime", enveloped, "", encrypted},
+        {"enveloped by openssl cms", test_support::readWholeFile(dir.file("cms-enveloped.eml")), "", encrypted},
+        {"enveloped data in a part named smime.p7m",
+         replaced(enveloped, "application/x-pkcs7-mime; smime-type=enveloped-data;", "application/octet-stream;"), "",
+         encrypted},
+        {"signed-data that does not open", replaced(opaque, body, "\n\nbm90IGEgQ01TIGJvZHk=\n"), "", encrypted},
+        {"a signed document, not a MIME entity", test_support::readWholeFile(dir.file("document.eml")), "", ""},
+        {"a signed document attached beside a text part",
+         "From: Uma <uma@example.org>\nSubject: signed note attached\nContent-Type: multipart/mixed; boundary=m\n\n"
+         "--m\nContent-Type: text/plain\n\nThe covering letter.\n--m\n" +
+             opaque.substr(opaque.find("Content-Disposition")) + "\n--m--\n",
+         "", ""},
+    };
+    for (const Case& c : cases) {
+        dir.write("m.eml", c.message);
+        std::string expected = PythonWalk(dir.file("m.eml"));
+        ASSERT_FALSE(expected.empty()) << c.name;
+        if (*c.entity != '\0') {
+            // The entity has no header of its own: its walk starts with the empty sentence.
+            const std::string inner = PythonWalk(dir.file(c.entity));
+            ASSERT_EQ(inner.compare(0, 2, ".\n"), 0) << inner;
+            expected += inner.substr(2);
+        }
+        std::string errors;
+        const std::string text = ReadEmail(c.message, nullptr, &errors);
+        EXPECT_EQ(Words(text), Words(expected)) << c.name << "\n" << text << "\n-- Python:\n" << expected;
+        EXPECT_NE(text.find("signed note"), std::string::npos) << c.name << "\n" << text;
+        if (c.told.empty()) {
+            EXPECT_EQ(errors, "") << c.name;
+        } else {
+            EXPECT_NE(errors.find("/m.eml: " + c.told + "\n"), std::string::npos) << c.name << "\n" << errors;
+            EXPECT_EQ(Occurrences(errors, "\n"), 1u) << c.name << "\n" << errors;
+        }
+        EXPECT_EQ(text.find("htmlword"), std::string::npos) << c.name;
+        EXPECT_EQ(text.find("pdfword"), std::string::npos) << c.name;
+    }
+    // A clear-signed message reads as Python walks it: the text, not the signature.
+    const std::string clear = test_support::readWholeFile(dir.file("clear.eml"));
+    std::string errors;
+    EXPECT_EQ(Words(ReadEmail(clear, nullptr, &errors)), Words(PythonWalk(dir.file("clear.eml"))));
+    EXPECT_EQ(errors, "");
+}
+
+// Through the program, with the bound on a message's body lowered to 4 KiB
+// through the environment (it is 64 MiB): the body lines of all parts,
+// counted together as written, are cut at the bound, the parts before the
+// cut read and the cut told once, naming the file. Under the bound nothing
+// is told.
+TEST(TSEmailParser, TheProgramCutsBodiesPastTheBound) {
+    const std::string head = "From: amy@example.org\nTo: bob@example.org\nSubject: big\n";
+    const std::string qpLine = std::string(3000, 'A') + "=41cutpartword" + std::string(3000, 'A') + "\n";
+    std::string manyLines;
+    for (int i = 0; i < 400; ++i) manyLines += "line" + std::to_string(i) + "word fills the body\n";
+    const struct Case {
+        const char* name;
+        std::string message;
+        std::vector<std::string> read;     // concepts that are read
+        std::vector<std::string> notRead;  // concepts past the cut
+        bool cut;
+    } cases[] = {
+        {"a long quoted-printable line after a plain part",
+         head + "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nfirstpartword here\n"
+                "--b\nContent-Type: text/plain\nContent-Transfer-Encoding: quoted-printable\n\n" +
+             qpLine + "--b\nContent-Type: text/plain\n\nlastpartword\n--b--\n",
+         {"firstpartword"}, {"lastpartword"}, true},
+        {"parts within the bound",
+         head + "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nfirstpartword here\n"
+                "--b\nContent-Type: text/plain\n\nlastpartword\n--b--\n",
+         {"firstpartword", "lastpartword"}, {}, false},
+        {"a single part of many lines", head + "\n" + manyLines, {"line0word", "line150word"}, {"line399word"}, true},
+        {"a cut inside a nested multipart",
+         head + "Content-Type: multipart/mixed; boundary=outer\n\n--outer\nContent-Type: text/plain\n\n"
+                "outerpartword\n--outer\nContent-Type: multipart/alternative; boundary=inner\n\n--inner\n"
+                "Content-Type: text/plain\n\n" + manyLines + "--inner--\n--outer\nContent-Type: text/plain\n\n"
+                "afterpartword\n--outer--\n",
+         {"outerpartword", "line0word"}, {"line399word", "afterpartword"}, true},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir("ts_email");
+        dir.write("big.eml", c.message);
+        dir.write("settings.xml",
+                  "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>"
+                  "<InputFile>big.eml</InputFile></InputFiles></Output><Settings><GenerateNetworkType>semantic"
+                  "</GenerateNetworkType><LanguageDetection><DetectLanguages>false</DetectLanguages>"
+                  "</LanguageDetection></Settings></Tessarin>\n");
+        ::setenv(TS_EmailStructure::kBodyLimitVariable, "4096", 1);
+        const test_support::ProcessRun run =
+            test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
+        ::unsetenv(TS_EmailStructure::kBodyLimitVariable);
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output << run.errors;
+        const std::string told = "big.eml: its body parts pass 4096 bytes (before transfer decoding); the rest is not read";
+        EXPECT_EQ(Occurrences(run.errors, told + "\n"), c.cut ? 1u : 0u) << c.name << "\n" << run.errors;
+        EXPECT_EQ(Occurrences(run.errors, "\n"), c.cut ? 1u : 0u) << c.name << "\n" << run.errors;
+        if (c.cut) {
+            EXPECT_NE(run.output.find(told), std::string::npos) << c.name;  // and in the log
+        }
+        std::string network;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path / "out"))
+            if (entry.path().filename() == "big.eml.semantic.xml") network = test_support::readWholeFile(entry.path());
+        ASSERT_FALSE(network.empty()) << c.name;
+        for (const std::string& word : c.read)
+            EXPECT_NE(network.find("id=\"" + word + "\""), std::string::npos) << c.name << ": " << word;
+        for (const std::string& word : c.notRead)
+            EXPECT_EQ(network.find("id=\"" + word + "\""), std::string::npos) << c.name << ": " << word;
+    }
 }
 
 }  // namespace

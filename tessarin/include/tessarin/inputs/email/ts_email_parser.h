@@ -3,7 +3,9 @@
 // parts, or without one the HTML part as text; transfer-decoded and converted
 // from its charset. An enclosed message (a forward, a digest's messages, a
 // report's returned message) adds its own sentence and body in its place.
-// Attachments are not read.
+// Attachments are not read. Flowed text is unwrapped and uuencode decoded;
+// the entity inside an S/MIME signed body is read in its place, and a body
+// that is encrypted is told on standard error.
 #ifndef TESSARIN_TS_EMAIL_PARSER_H
 #define TESSARIN_TS_EMAIL_PARSER_H
 
@@ -69,10 +71,21 @@ private:
     // The part's body, transfer-decoded and converted from its charset; as
     // text when `html`.
     void AppendBody(mimetic::MimeEntity& entity, TS_UString& text, bool html);
+    // As text when `html`; a text/plain part with format=flowed unwrapped.
     void AppendBytes(mimetic::MimeEntity& entity, const std::string& body, TS_UString& text, bool html);
+    // The body transfer-decoded (quoted-printable, base64, uuencode); one
+    // that does not decode as uuencode is kept as it stands and logged.
+    std::string Decoded(mimetic::MimeEntity& entity, const std::string& body);
+    // An S/MIME body: the entity inside signed data read in its place;
+    // enveloped data, or a body that does not open, told as encrypted.
+    bool AppendCms(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth);
+    // One line on standard error per file: the body cannot be read.
+    void TellEncrypted(const char* kind);
 
     std::vector<std::string> _unknown_charsets;  // of the file being read
     TS_EmailPrepared _prepared;                  // the file being read, made ready for the library
+    std::string _path;                           // of the file being read
+    bool _toldEncrypted = false;                 // its encrypted body was told
 };
 
 }  // namespace halvorn
