@@ -166,7 +166,7 @@ private:
     };
     struct Filled {
         Owner owner;
-        std::size_t sorted;  // the entries before this one were in order
+        std::size_t sorted;  // the entries the list held before, in order
     };
     List& list(std::size_t filled) const;
     // The entry's property and whether it counts as a number (see CData ==).
