@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Times tessarin on hostile inputs: each run's status, wall seconds, peak
-resident memory and the bytes it wrote on standard error.
+"""Times tessarin and velk on hostile inputs: each run's status, wall seconds,
+peak resident memory and the bytes it wrote on standard error.
 
-Two sets, chosen with --set:
+Three sets, chosen with --set:
 - pdf: the hostile PDFs that tessarin/tests/inputs/pdf/hostile_pdfs.py
   writes (a page count that lies, objects nested 10^5 deep in the file, a content stream
   and an object stream, three decompression bombs of 5 GiB, a self-listing
@@ -13,22 +13,36 @@ Two sets, chosen with --set:
   message's parse rather than the mapping of a long text. And a message with
   a plain part followed by a quoted-printable part of one line of
   --qp-sizes MB, which passes the 64 MiB bound on a message's body parts
-  from 64 MB on (the first part is read, the cut told).
+  from 64 MB on (the first part is read, the cut told);
+- dynetml: velk on DyNetML meta-networks that are large in one direction:
+  one node with --properties properties (distinct names, written in a
+  scrambled order, so that none lands at the end of the names read so far),
+  and --graphs networks of one link each (one per day of a long series). A
+  velk script loads each and saves it again (the saved file's SHA-256 is
+  printed, so that two builds can be shown to write the same bytes); with
+  --measure one the script of the graph series also computes the density of
+  its first graph, with --measure every that of every graph.
 
-Each input runs alone, one engine, with -csv into a fresh output folder,
-under an address-space limit (--limit-mb, 4096 by default) and a time limit
-(--timeout, 120 s by default); a run killed by the time limit shows status
-"timeout", one ended by a signal "signal N". The machine's one-minute load
-is printed at the start and end.
+Each input runs alone (tessarin with one engine and -csv) into a fresh
+output folder, under an address-space limit (--limit-mb, 4096 by default)
+and a time limit (--timeout, 120 s by default); a run killed by the time
+limit shows status "timeout", one ended by a signal "signal N". The
+machine's one-minute load is printed at the start and end (and after each
+velk run).
 
-usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,email] [--sizes 1,2,4,8,50]
-                               [--qp-sizes 16,64,128,256,500] [--limit-mb 4096]
-                               [--timeout 120] [--only NAME,...]
+usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,email,dynetml] [--sizes 1,2,4,8,50]
+                               [--qp-sizes 16,64,128,256,500]
+                               [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
+                               [--velk PATH] [--limit-mb 4096] [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
-tessarin/language-data (a Release build).
+tessarin/language-data for the first two sets, cli/velk with its
+velk_xml_measures.xml for the third (a Release build); --velk names another
+velk program, with its velk_xml_measures.xml beside it (one kept from an
+earlier build, for a table before and after a change).
 """
 
 import argparse
+import hashlib
 import os
 import resource
 import shutil
@@ -67,7 +81,86 @@ def long_qp_part_message(path, megabytes):
         f.write(b"\n--b--\n")
 
 
-def run(tessarin, folder, path, limit_mb, timeout):
+def property_node(path, count):
+    """One node class of one node with `count` text properties p0000000 ...,
+    written in the order i * 7919 mod count (a prime stride, so every name
+    comes once and each lands inside the names before it)."""
+    stride = 7919 if count % 7919 else 7907
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
+                '<MetaNetwork id="m">\n<nodes>\n<nodeclass type="agent" id="agent">\n<node id="a0">\n')
+        f.writelines('<property id="p%07d" type="text" value="v%d"/>\n' % (i * stride % count, i)
+                     for i in range(count))
+        f.write('</node>\n</nodeclass>\n</nodes>\n<networks>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+
+
+def one_link_graphs(path, count):
+    """Two agents and `count` networks day0 ... between them, one link each."""
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n'
+                '<MetaNetwork id="m">\n<nodes>\n<nodeclass type="agent" id="agent">\n<node id="a0"/>\n'
+                '<node id="a1"/>\n</nodeclass>\n</nodes>\n<networks>\n')
+        f.writelines('<network sourceType="agent" source="agent" targetType="agent" target="agent" id="day%d" '
+                     'isDirected="true">\n<link source="a%d" target="a%d"/>\n</network>\n'
+                     % (i, i % 2, 1 - i % 2) for i in range(count))
+        f.write('</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+
+
+def velk_script(path, network, measure):
+    """A velk script that loads `network` and saves it as out/saved.xml;
+    `measure` "one" adds the density of the graph day0, "every" that of
+    every graph."""
+    graph = '<input><matrix id="day0"/></input>' if measure == "one" else ""
+    measure = ('<measures><measure id="density">%s<output><graphLevel filename="out/density.csv" format="csv"/>'
+               '</output></measure></measures>' % graph if measure in ("one", "every") else "")
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<velkScript><input><metaMatrix id="m" filename="%s"/>'
+                '</input><output>%s<metaMatrices><metaMatrix id="m" filename="out/saved.xml"/></metaMatrices>'
+                '</output></velkScript>\n' % (network, measure))
+
+
+def counts(text):
+    return [int(float(n)) for n in text.split(",") if n]
+
+
+def run_dynetml_set(args, build):
+    velk = os.path.abspath(args.velk) if args.velk else os.path.join(build, "cli", "velk")
+    if not os.access(velk, os.X_OK):
+        sys.exit("bench_hostile_inputs: no velk program at %s; build the target velk" % velk)
+    folder = tempfile.mkdtemp(prefix="bench_hostile_dynetml_")
+    try:
+        cases = [("node, %d properties" % n, property_node, n, "none") for n in counts(args.properties)]
+        cases += [("%d one-link graphs" % n, one_link_graphs, n, args.measure) for n in counts(args.graphs)]
+        what = {"one": "load and save; density of the first graph", "every": "load and save; density of every graph"}
+        what = what.get(args.measure, "load and save")
+        print("velk %s (%s); machine: %d processors, one-minute load %.2f at start; limits %d MB of address space, %g s"
+              % (velk, what, os.cpu_count() or 1, os.getloadavg()[0], args.limit_mb, args.timeout))
+        print("%-26s %-10s %9s %11s %10s %9s %14s  %s" % ("input", "status", "wall s", "peak MiB", "input MB",
+                                                           "load", "saved sha256", "first stderr line"))
+        script = os.path.join(folder, "script.xml")
+        for name, write, count, measure in cases:
+            network = os.path.join(folder, "network.xml")
+            write(network, count)
+            velk_script(script, network, measure)
+            size = os.path.getsize(network) / 1e6
+            state, wall, peak, err_bytes, first = run([velk, script], folder, args.limit_mb, args.timeout)
+            saved = os.path.join(folder, "out", "saved.xml")
+            digest = "-"
+            if os.path.exists(saved):
+                with open(saved, "rb") as f:
+                    digest = hashlib.sha256(f.read()).hexdigest()[:12]
+            print("%-26s %-10s %9.2f %11.1f %10.1f %9.2f %14s  %s" % (name, state, wall, peak, size,
+                                                                   os.getloadavg()[0], digest, first[:60]))
+            os.remove(network)
+        print("one-minute load %.2f at end" % os.getloadavg()[0])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run(command, folder, limit_mb, timeout):
+    """Runs `command` in `folder` with a fresh, empty folder/out under the
+    address-space and time limits; returns the status, wall seconds, peak
+    MiB, the bytes written on standard error and its first line."""
     out = os.path.join(folder, "out")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
@@ -78,8 +171,7 @@ def run(tessarin, folder, path, limit_mb, timeout):
 
     with open(os.path.join(folder, "log.txt"), "wb") as log, tempfile.TemporaryFile() as err:
         start = time.perf_counter()
-        child = subprocess.Popen([tessarin, "-if", path, "-csv", "-od", "out"], cwd=folder, stdout=log,
-                                 stderr=err, preexec_fn=bound)
+        child = subprocess.Popen(command, cwd=folder, stdout=log, stderr=err, preexec_fn=bound)
         timed_out = False
         deadline = start + timeout
         while True:
@@ -113,11 +205,21 @@ def main():
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
     parser.add_argument("--qp-sizes", default="16,64,128,256,500",
                         help="lengths of the quoted-printable line after a plain part, in MB")
+    parser.add_argument("--properties", default="1e4,1e5,3e5,1e6", help="property counts of the dynetml node")
+    parser.add_argument("--graphs", default="1e4,3e4,1e5", help="graph counts of the dynetml series")
+    parser.add_argument("--measure", choices=("none", "one", "every"), default="none",
+                        help="dynetml: also the density of the first graph or of every graph")
+    parser.add_argument("--velk", help="the velk program of the dynetml set (default: BUILD_FOLDER/cli/velk)")
     parser.add_argument("--limit-mb", type=int, default=4096)
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--only", help="PDF cases to run")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    sets = args.set.split(",")
+    if "dynetml" in sets:
+        run_dynetml_set(args, build)
+    if "pdf" not in sets and "email" not in sets:
+        return
     tessarin, encrypt, language = tessarin_tools(build, "bench_hostile_inputs")
     import hostile_pdfs
 
@@ -127,7 +229,6 @@ def main():
         inputs = os.path.join(folder, "inputs")
         os.makedirs(inputs)
         cases = []
-        sets = args.set.split(",")
         if "pdf" in sets:
             names = args.only.split(",") if args.only else list(hostile_pdfs.CASES)
             subprocess.run([sys.executable, os.path.join(PDF_TESTS, "hostile_pdfs.py"), inputs]
@@ -147,7 +248,8 @@ def main():
         print("%-26s %-10s %9s %11s %14s  %s" % ("input", "status", "wall s", "peak MiB", "stderr bytes",
                                                   "first stderr line"))
         for name, path in cases:
-            state, wall, peak, err_bytes, first = run(tessarin, folder, path, args.limit_mb, args.timeout)
+            state, wall, peak, err_bytes, first = run([tessarin, "-if", path, "-csv", "-od", "out"], folder,
+                                                      args.limit_mb, args.timeout)
             print("%-26s %-10s %9.2f %11.1f %14d  %s" % (name, state, wall, peak, err_bytes, first[:90]))
             os.remove(path)
         print("one-minute load %.2f at end" % os.getloadavg()[0])

@@ -1,8 +1,10 @@
 // libFuzzer target of the streaming DyNetML reader, for both network types it
 // is built for: any input must end in a network or a kvr_exception, never in
 // a crash, a hang or another exception, and whatever was read must be a
-// consistent network (every graph sized by its node sets).
+// consistent network (every graph sized by its node sets, every property
+// list in order).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -13,6 +15,14 @@
 #include "kelvra/model/network.h"
 
 namespace {
+
+// Lookups in a property list search it as sorted by name.
+void checkOrder(const CAttributeCollectionT<CAttribute>& list)
+{
+    if (!std::is_sorted(list.begin(), list.end(),
+                        [](const CAttribute& a, const CAttribute& b) { return a.name < b.name; }))
+        __builtin_trap();
+}
 
 template <class NET>
 void readAndCheck(const std::string& input)
@@ -34,7 +44,11 @@ void readAndCheck(const std::string& input)
         if (static_cast<std::size_t>(graph.rows()) != source->nodeIds.size() ||
             static_cast<std::size_t>(graph.cols()) != target->nodeIds.size())
             __builtin_trap();
+        checkOrder(graph.properties);
     }
+    checkOrder(net.properties);
+    for (const CNodeSet& nodeSet : net.nodeSets) checkOrder(nodeSet.properties);
+    for (const CSource& source : net.sources.sources) checkOrder(source.properties);
 }
 
 }  // namespace

@@ -150,20 +150,44 @@ inline std::uint64_t mix(std::uint64_t h)
     return h;
 }
 
-// A seeded hash of the case-folded bytes, eight at a time, finished with a
-// mix so that the slot (low bits) and the tag (high bits) both depend on
-// every byte. `key` receives the first sixteen folded bytes.
-std::uint64_t foldedHash(const char* text, std::size_t length, kvr::dynetml::NodeIdTable::Key& key)
+inline std::uint64_t noFold(std::uint64_t x)
+{
+    return x;
+}
+
+// A seeded hash of the bytes, eight at a time and folded by `Fold`,
+// finished with a mix so that the slot (low bits) and the tag (high bits)
+// both depend on every byte. `key` receives the first sixteen folded bytes.
+template <std::uint64_t (*Fold)(std::uint64_t)>
+std::uint64_t seededHash(const char* text, std::size_t length, kvr::dynetml::NodeIdTable::Key& key)
 {
     std::uint64_t h = hashSeed() ^ (length * 0x9e3779b97f4a7c15ULL);
-    key.first = foldAscii8(loadChunk(text, length, 0));
-    key.second = length > 8 ? foldAscii8(loadChunk(text, length, 8)) : 0;
+    key.first = Fold(loadChunk(text, length, 0));
+    key.second = length > 8 ? Fold(loadChunk(text, length, 8)) : 0;
     constexpr std::uint64_t multiplier = 0x94d049bb133111ebULL;
     h = mix(h ^ key.first) * multiplier;
     if (length > 8) h = mix(h ^ key.second) * multiplier;
     for (std::size_t at = 16; at < length; at += 8)
-        h = mix(h ^ foldAscii8(loadChunk(text, length, at))) * multiplier;
+        h = mix(h ^ Fold(loadChunk(text, length, at))) * multiplier;
     return mix(h);
+}
+
+std::uint64_t foldedHash(const char* text, std::size_t length, kvr::dynetml::NodeIdTable::Key& key)
+{
+    return seededHash<foldAscii8>(text, length, key);
+}
+
+std::uint64_t foldedHash(std::string_view text)
+{
+    kvr::dynetml::NodeIdTable::Key key{0, 0};
+    return seededHash<foldAscii8>(text.data(), text.size(), key);
+}
+
+// Byte for byte, letter case included.
+std::uint64_t exactHash(std::string_view text)
+{
+    kvr::dynetml::NodeIdTable::Key key{0, 0};
+    return seededHash<noFold>(text.data(), text.size(), key);
 }
 
 inline bool sameKey(const kvr::dynetml::NodeIdTable::Key& a, const kvr::dynetml::NodeIdTable::Key& b)
@@ -171,7 +195,7 @@ inline bool sameKey(const kvr::dynetml::NodeIdTable::Key& a, const kvr::dynetml:
     return a.first == b.first && a.second == b.second;
 }
 
-bool equalFolded(const std::string& a, const char* b, std::size_t length)
+bool equalFolded(std::string_view a, const char* b, std::size_t length)
 {
     if (a.size() != length) return false;
     for (std::size_t i = 0; i < length; ++i)
@@ -232,6 +256,7 @@ void NodeIdTable::clear()
     std::vector<Slot>().swap(slots_);
     mask_ = 0;
     nodeSet_ = nullptr;
+    indexed_ = 0;
 }
 
 void NodeIdTable::build(const CNodeSet& nodeSet)
@@ -253,6 +278,7 @@ void NodeIdTable::index(std::size_t size)
     table.assign(size, Slot{0, {0, 0}});
     table.swap(slots_);
     mask_ = size - 1;
+    indexed_ = n;
     // Slots are taken at random: the reads of those a few ids on are
     // started early.
     constexpr std::size_t kAhead = 8;
@@ -353,6 +379,145 @@ int NodeIdTable::find(const char* nodeId, std::size_t length) const
     return position < nodeSet_->nodeIds.size() ? static_cast<int>(position) : -1;
 }
 
+std::size_t FoldedHash::operator()(std::string_view text) const
+{
+    return static_cast<std::size_t>(foldedHash(text));
+}
+
+bool FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return equalFolded(a, b.data(), b.size());
+}
+
+const AttributeInfo* IdentityScope::find(const std::string& name) const
+{
+    const auto found = identities_.find(name);
+    return found == identities_.end() ? nullptr : &found->second;
+}
+
+void IdentityScope::add(const AttributeInfo& identity)
+{
+    identities_.emplace(identity.name, identity);
+}
+
+void IdentityScope::clear()
+{
+    // A cleared table keeps its buckets, and clearing walks them all: a
+    // scope emptied at each of many networks must not pay for the largest.
+    if (!identities_.empty()) decltype(identities_)().swap(identities_);
+}
+
+PropertyLists::PropertyLists() : current_(0), entries_(0, EntryHash{this}, EntryEqual{this}) {}
+
+PropertyLists::List& PropertyLists::list(std::size_t filled) const
+{
+    const Owner& owner = filled_[filled].owner;
+    if (owner.sources == nullptr) return *owner.list;
+    return owner.sources->sources[static_cast<std::size_t>(owner.source)].properties;
+}
+
+const CAttribute& PropertyLists::property(std::uint64_t entry, bool& number) const
+{
+    const std::uint64_t position = entry & kCandidate;
+    if (position == kCandidate) {
+        number = candidateNumber_;
+        return *candidate_;
+    }
+    const CAttribute& stored = list(static_cast<std::size_t>(entry >> 32))[static_cast<std::size_t>(position)];
+    number = stored.data.isNumber;
+    return stored;
+}
+
+// Equal entries are those that CData's == (stored value on the left) finds
+// equal: a stored number by its number, a stored text by its text. The
+// candidate is looked up once as either.
+std::size_t PropertyLists::EntryHash::operator()(std::uint64_t entry) const
+{
+    bool number = false;
+    const CAttribute& p = lists->property(entry, number);
+    std::uint64_t value = 0;
+    if (number) {
+        const double x = p.data.number == 0.0 ? 0.0 : p.data.number;  // -0 equals 0
+        std::memcpy(&value, &x, sizeof value);
+        value = mix(value ^ 0x5bd1e995ULL);
+    } else {
+        value = exactHash(p.data.text);
+    }
+    return static_cast<std::size_t>(mix(foldedHash(p.name) ^ mix(value + (entry >> 32))));
+}
+
+bool PropertyLists::EntryEqual::operator()(std::uint64_t a, std::uint64_t b) const
+{
+    if ((a >> 32) != (b >> 32)) return false;
+    bool numberA = false, numberB = false;
+    const CAttribute& x = lists->property(a, numberA);
+    const CAttribute& y = lists->property(b, numberB);
+    if (numberA != numberB || !equalFolded(x.name, y.name.data(), y.name.size())) return false;
+    return numberA ? x.data.number == y.data.number : x.data.text == y.data.text;
+}
+
+std::size_t PropertyLists::fill(const Owner& owner)
+{
+    const std::pair<const void*, int> key =
+        owner.sources == nullptr ? std::make_pair(static_cast<const void*>(owner.list), -1)
+                                 : std::make_pair(static_cast<const void*>(owner.sources), owner.source);
+    const auto found = filledOf_.find(key);
+    if (found != filledOf_.end()) return found->second;
+    const std::size_t filled = filled_.size();
+    if (filled >= kCandidate) throw kvr_exception("Too many property lists in one file.");
+    filled_.push_back(Filled{owner, 0});
+    filledOf_.emplace(key, filled);
+    // What the list held before counts for the equal entries, and is in order.
+    const std::size_t held = list(filled).size();
+    filled_.back().sorted = held;
+    for (std::size_t position = 0; position < held; ++position) index(filled, position);
+    return filled;
+}
+
+void PropertyLists::index(std::size_t filled, std::size_t position)
+{
+    const CAttribute& stored = list(filled)[position];
+    // A NaN equals nothing: no later entry is left out for it.
+    if (stored.data.isNumber && stored.data.number != stored.data.number) return;
+    entries_.insert((static_cast<std::uint64_t>(filled) << 32) | static_cast<std::uint64_t>(position));
+}
+
+void PropertyLists::add(const Owner& owner, const CAttribute& property)
+{
+    const bool same = current_ < filled_.size() &&
+                      (owner.sources == nullptr ? filled_[current_].owner.sources == nullptr &&
+                                                      filled_[current_].owner.list == owner.list
+                                                : filled_[current_].owner.sources == owner.sources &&
+                                                      filled_[current_].owner.source == owner.source);
+    if (!same) current_ = fill(owner);
+    const std::uint64_t candidate = (static_cast<std::uint64_t>(current_) << 32) | kCandidate;
+    candidate_ = &property;
+    candidateNumber_ = true;
+    if (property.data.number == property.data.number && entries_.count(candidate) != 0) return;
+    candidateNumber_ = false;
+    if (entries_.count(candidate) != 0) return;
+
+    List& target = list(current_);
+    if (target.size() >= kCandidate) throw kvr_exception("Too many properties in one list: " + property.name);
+    target.append(property);
+    index(current_, target.size() - 1);
+}
+
+void PropertyLists::finish()
+{
+    for (std::size_t filled = 0; filled < filled_.size(); ++filled) list(filled).restoreOrder(filled_[filled].sorted);
+    forget();
+}
+
+void PropertyLists::forget()
+{
+    filled_.clear();
+    filledOf_.clear();
+    current_ = 0;
+    candidate_ = nullptr;
+    if (!entries_.empty()) decltype(entries_)(0, EntryHash{this}, EntryEqual{this}).swap(entries_);
+}
+
 }  // namespace dynetml
 }  // namespace kvr
 
@@ -417,6 +582,33 @@ typename CDynetmlSaxReaderT<NET>::ElementType CDynetmlSaxReaderT<NET>::owner(Ele
     const ElementType parent = stack_[n - 2];
     if (parent != container) return parent;
     return n < 3 ? UnknownElement : stack_[n - 3];
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::parse(std::istream& in)
+{
+    // The network may have changed since an earlier parse: the tables that
+    // point into it start afresh.
+    forgetGraphs();
+    rowMap_.clear();
+    columnMap_.clear();
+    try {
+        CSaxParser::parse(in);
+    } catch (...) {
+        // What was read before the error stays, so its lists must be in order.
+        propertyLists_.finish();
+        throw;
+    }
+    propertyLists_.finish();
+}
+
+template <class NET>
+void CDynetmlSaxReaderT<NET>::forgetGraphs()
+{
+    // A new table rather than a cleared one: clearing walks every bucket,
+    // and a file of many meta-networks would pay for its largest each time.
+    if (!graphIndex_.empty()) decltype(graphIndex_)().swap(graphIndex_);
+    graphIndexBuilt_ = false;
 }
 
 template <class NET>
@@ -552,6 +744,8 @@ void CDynetmlSaxReaderT<NET>::openMetaMatrixElement(const Element& element)
 
     net.id = id;
     net.date = date;
+    propertyLists_.forget();
+    forgetGraphs();
     net.clear();
 
     // Everything that pointed into the cleared network is gone.
@@ -632,19 +826,27 @@ void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
         throw kvr_exception("Network does not contain the nodeset: " + id.type.target.toString());
 
     if (inNodeSet_ && (source == nodeSet_ || target == nodeSet_)) nodeSetInUse_ = true;
-    rowMap_.build(*source);
+    // Many networks over the same node sets share their tables: a node set
+    // that a network has used takes no further node.
+    if (!rowMap_.indexes(*source) || rowMap_.size() != source->nodeIds.size()) rowMap_.build(*source);
     lastSourceRow_ = -1;
     // A network within one node set looks both ends up in one table.
     columnsAreRows_ = source == target;
-    if (columnsAreRows_)
-        columnMap_.clear();
-    else
+    if (!columnsAreRows_ && (!columnMap_.indexes(*target) || columnMap_.size() != target->nodeIds.size()))
         columnMap_.build(*target);
     const int rows = static_cast<int>(source->nodeIds.size());
     const int columns = static_cast<int>(target->nodeIds.size());
 
+    // The network's lookup by id (ids equal ignoring ASCII case), through an
+    // index of the graphs.
+    if (!graphIndexBuilt_) {
+        for (auto graph = net.graphs.begin(); graph != net.graphs.end(); ++graph)
+            graphIndex_.emplace(graph->id.id, graph);  // the first of an id stays
+        graphIndexBuilt_ = true;
+    }
     const kvr::GraphID fullId(source->id, target->id, id.id);
-    const auto existing = net.getGraph(fullId, false);
+    const auto indexed = graphIndex_.find(fullId.id);
+    const auto existing = indexed == graphIndex_.end() ? net.graphs.end() : indexed->second;
     if (existing != net.graphs.end()) {
         // Its links are meant for the earlier graph: only the same node sets,
         // of the same size, can address it.
@@ -653,7 +855,8 @@ void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
             throw kvr_exception("Found a duplicate network with other nodesets: " + std::string(id.id));
         graph_ = existing;
     } else {
-        graph_ = net.addGraph(fullId, rows, columns);
+        graph_ = net.addNewGraph(fullId, rows, columns);
+        graphIndex_.emplace(graph_->id.id, graph_);
         bool value = false;
         if (element.getBinaryAttribute(dn::ATTR_IS_DIRECTED, value, false)) graph_->matrixProperties.symmetric = !value;
         if (element.getBinaryAttribute(dn::ATTR_ALLOW_SELF_LOOPS, value, false))
@@ -880,7 +1083,11 @@ void CDynetmlSaxReaderT<NET>::openPropertyIdentityElement(const Element& element
                             kvr::xml::getBinaryValue(single);
 
     if (declarationTarget_ == nullptr) throw kvr_exception("CurrentAttributeIdentities is null");
-    kvr::xml::equalsOrAddIdentity(identity, *declarationTarget_);
+    // The first identity of a name stands; a later one must agree with it.
+    if (const AttributeInfo* earlier = declarationTarget_->find(identity.name))
+        kvr::xml::equalAttributeIdentityException(*earlier, identity);
+    else
+        declarationTarget_->add(identity);
 }
 
 template <class NET>
@@ -895,8 +1102,7 @@ void CDynetmlSaxReaderT<NET>::openPropertyElement(const Element& element)
     element.getAttribute(dn::ATTR_TYPE, typeText, false);
     property_.type = kvr::xml::parseAttributeType(typeText);
 
-    CAttributeCollectionT<CAttribute>::iterator identity;
-    if (propertyScope_->get(property_.name, identity)) {
+    if (const AttributeInfo* identity = propertyScope_->find(property_.name)) {
         // A property never states its flag: it is the identity's.
         property_.singleValued = identity->singleValued;
         if (property_.type == AttributeType::UNKNOWN)
@@ -920,22 +1126,24 @@ void CDynetmlSaxReaderT<NET>::openPropertyElement(const Element& element)
         if (!whole) noteValue(propertyValueNoted_, "property", value, number);
     }
 
+    // The lists of the meta-network, node sets, networks and sources are
+    // put in order once the parse ends (propertyLists_).
     switch (owner(PropertiesElement)) {
-    case MetaMatrixElement: network().properties.add(property_); break;
+    case MetaMatrixElement: propertyLists_.add({&network().properties, nullptr, -1}, property_); break;
     case NodeSetElement:
-        if (inNodeSet_) nodeSet_->properties.add(property_);
+        if (inNodeSet_) propertyLists_.add({&nodeSet_->properties, nullptr, -1}, property_);
         break;
     case NodeElement:
         if (inNodeSet_ && nodeIndex_ >= 0) nodeSet_->addNodeAttribute(nodeIndex_, property_);
         break;
     case GraphElement:
-        if (inGraph_) graph_->properties.add(property_);
+        if (inGraph_) propertyLists_.add({&graph_->properties, nullptr, -1}, property_);
         break;
     case SourceElement:
         if (sourceIndex_ >= 0) {
             NET& net = network();
             net.sources.check_valid(sourceIndex_);
-            net.sources.sources[static_cast<std::size_t>(sourceIndex_)].properties.add(property_);
+            propertyLists_.add({nullptr, &net.sources, sourceIndex_}, property_);
         }
         break;
     default: break;

@@ -188,9 +188,7 @@ void CDynetmlWriterT<NET>::write(const NET& network, const std::string& fileName
 {
     // Everything that can refuse the network is checked before the file
     // system is touched, so a refused network leaves an earlier file as it was.
-    validator_.validate(network);
-    checkGraphNodeSets(network);
-    checkNodeIds(network);
+    check(network);
 
     std::string tempName;
     const int fd = createTemporaryFile(fileName, tempName);
@@ -201,7 +199,7 @@ void CDynetmlWriterT<NET>::write(const NET& network, const std::string& fileName
         DeferredFileBuf buffer(fd);
         std::ostream out(&buffer);
         open(out);
-        append(network);
+        appendChecked(network);
         close();
         out.flush();
         written = out.good() && buffer.commit();
@@ -223,12 +221,23 @@ void CDynetmlWriterT<NET>::open(std::ostream& out)
 }
 
 template <class NET>
-void CDynetmlWriterT<NET>::append(const NET& network)
+void CDynetmlWriterT<NET>::check(const NET& network)
 {
     validator_.validate(network);
     checkGraphNodeSets(network);
     checkNodeIds(network);
+}
 
+template <class NET>
+void CDynetmlWriterT<NET>::append(const NET& network)
+{
+    check(network);
+    appendChecked(network);
+}
+
+template <class NET>
+void CDynetmlWriterT<NET>::appendChecked(const NET& network)
+{
     // The network and the escaped ids belong to this call only.
     struct Reset {
         CDynetmlWriterT& writer;

@@ -1,5 +1,7 @@
 #include "kelvra/model/attribute.h"
 
+#include <algorithm>
+
 #include "kelvra/string_utils.h"
 
 CData::CData(const std::string& s) : isNumber(false), number(kvr::util::toDouble(s)), text(s) {}
@@ -200,6 +202,21 @@ typename CAttributeCollectionT<T>::iterator CAttributeCollectionT<T>::add(const 
                                                                           const CData& data)
 {
     return add(T(key, data));
+}
+
+template <class T>
+void CAttributeCollectionT<T>::restoreOrder(typename SortedMultiVector<T>::size_type sorted)
+{
+    std::vector<T>& elements = this->elements_;
+    if (sorted >= elements.size()) return;
+    const auto byKey = [](const T& a, const T& b) {
+        return AttributeCollectionKey<T>::of(a) < AttributeCollectionKey<T>::of(b);
+    };
+    const auto middle = elements.begin() + static_cast<std::ptrdiff_t>(sorted);
+    // Both are stable: equivalent elements keep their order, the earlier
+    // ones before the appended ones.
+    std::stable_sort(middle, elements.end(), byKey);
+    std::inplace_merge(elements.begin(), middle, elements.end(), byKey);
 }
 
 template <class T>

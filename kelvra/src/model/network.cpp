@@ -119,7 +119,14 @@ typename CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&
     if (getGraph(completed, false) != graphs.end())
         throw kvr_exception("Could not add the graph because a graph with the same id exists: " +
                             std::string(completed.id));
+    return addNewGraph(completed, rows, cols);
+}
 
+template <class G>
+typename CNetworkT<G>::GraphsIterator CNetworkT<G>::addNewGraph(const kvr::GraphID& id, int rows, int cols)
+{
+    kvr::GraphID completed(id);
+    if (completed.id.empty()) completed.id = completed.type.toString();
     const GraphsIterator graph = graphs.insert(graphs.end(), G());
     try {
         NodeSetsIterator source = getNodeSet(completed.type.source, false);
@@ -267,7 +274,7 @@ using UnionEdgeData = kvr::union_network::node_and_edge_count_cumulative::UnionE
 using UnionGraph = CSparseGraphT<UnionEdgeData, UnionEdgeData, SparseMatrixT<UnionEdgeData> >;
 using AttributeEdgeGraph = CSparseGraphT<CAttributeEdge<int>, float, SparseMatrixExT<CAttributeEdge<int> > >;
 
-// Lookups, clear, addNodeSet and addGraph(id, rows, cols): every instance.
+// Lookups, clear, addNodeSet, addGraph(id, rows, cols) and addNewGraph: every instance.
 #define KVR_NETWORK_COMMON(G)                                                                                  \
     template void CNetworkT<G>::clear();                                                                       \
     template CNetworkT<G>::NodeSetsIterator CNetworkT<G>::find(const kvr::NodeSetID&,                        \
@@ -289,7 +296,8 @@ using AttributeEdgeGraph = CSparseGraphT<CAttributeEdge<int>, float, SparseMatri
     template CNetworkT<G>::GraphsConstIterator CNetworkT<G>::getGraph(const kvr::GraphID&, bool) const;       \
     template CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNodeSet(const CNodeSet&);                       \
     template CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNodeSet(const kvr::NodeSetID&, int);            \
-    template CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&, int, int);
+    template CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&, int, int);             \
+    template CNetworkT<G>::GraphsIterator CNetworkT<G>::addNewGraph(const kvr::GraphID&, int, int);
 
 #define KVR_NETWORK_ADD_GRAPH_FROM(G, G2) \
     template CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph<G2>(const kvr::GraphID&, const G2&);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -592,4 +594,259 @@ TEST(DynetmlSaxReader, MergedIdsThatDifferInCaseAreLogged)
     EXPECT_EQ(std::next(net.nodeSets.begin())->nodeIds.size(), 8u);
     ASSERT_EQ(net.graphs.front().edges.row(0).size(), 1u);
     EXPECT_EQ(net.graphs.front().edges.row(0).indexPtr()[0], 1);
+}
+
+namespace {
+
+// One line per graph: its id as stored, whether it is symmetric, and its
+// edges with their values.
+template <class NET>
+std::string graphLines(const NET& net)
+{
+    std::ostringstream out;
+    for (const auto& g : net.graphs) {
+        out << std::string(g.id.id) << " symmetric " << g.matrixProperties.symmetric << ':';
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                if (g.isEdge(r, c)) out << " (" << r << ',' << c << ")=" << g(r, c);
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string attributes(const CAttributeCollectionT<CAttribute>& list)
+{
+    std::ostringstream out;
+    dumpAttributes(out, list);
+    return out.str();
+}
+
+}  // namespace
+
+// A network whose id matches an earlier one's ignoring ASCII letter case
+// adds its links to that one, which keeps its id and flags (only the first
+// network element of each case is directed); letters outside ASCII count as
+// written (hand-worked from the byte values: "Ä" is C3 84 and
+// "ä" C3 A4, the Kelvin sign E2 84 AA is not "K").
+TEST(DynetmlSaxReader, NetworksAreFoundByIdIgnoringAsciiCaseOnly)
+{
+    const struct {
+        std::vector<std::string> ids;  // of successive networks, the i-th with a link of value i + 1
+        const char* graphs;
+    } cases[] = {
+        {{"Day1", "dAY1"}, "Day1 symmetric 0: (0,1)=2\n"},
+        {{"g-1", "G-1", "g-2", "G-1"}, "g-1 symmetric 0: (0,1)=4\ng-2 symmetric 1: (0,1)=3 (1,0)=3\n"},
+        {{"\xC3\x84" "1", "\xC3\xA4" "1"},
+         "\xC3\x84" "1 symmetric 0: (0,1)=1\n\xC3\xA4" "1 symmetric 1: (0,1)=2 (1,0)=2\n"},
+        {{"stra\xC3\x9F" "e", "STRASSE", "Strasse"},
+         "stra\xC3\x9F" "e symmetric 0: (0,1)=1\nSTRASSE symmetric 1: (0,1)=3 (1,0)=3\n"},
+        {{"K", "\xE2\x84\xAA", "k"}, "K symmetric 0: (0,1)=3\n\xE2\x84\xAA symmetric 1: (0,1)=2 (1,0)=2\n"},
+        {{"@[`{", "`{@["}, "@[`{ symmetric 0: (0,1)=1\n`{@[ symmetric 1: (0,1)=2 (1,0)=2\n"},
+        {{"series-of-days-number-00001A", "SERIES-OF-DAYS-NUMBER-00001a", "series-of-days-number-00001B"},
+         "series-of-days-number-00001A symmetric 0: (0,1)=2\n"
+         "series-of-days-number-00001B symmetric 1: (0,1)=3 (1,0)=3\n"},
+    };
+    for (const auto& c : cases) {
+        std::string networks;
+        for (std::size_t i = 0; i < c.ids.size(); ++i)
+            networks += "<network source=\"agent\" target=\"agent\" id=\"" + c.ids[i] + "\" isDirected=\"" +
+                        (i == 0 ? "true" : "false") + "\"><link source=\"a\" target=\"b\" value=\"" +
+                        std::to_string(i + 1) + "\"/></network>";
+        SparseNet net;
+        loadText("<MetaNetwork id=\"m\"><nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/>"
+                 "<node id=\"b\"/></nodeclass></nodes><networks>" + networks + "</networks></MetaNetwork>",
+                 net);
+        EXPECT_EQ(graphLines(net), c.graphs) << c.ids.front();
+    }
+}
+
+// The graphs a network held before the read are found too; a second
+// meta-network starts afresh, its graphs and property lists included.
+TEST(DynetmlSaxReader, NetworkLookupCoversEarlierGraphsAndStartsAfreshWithEachMetaNetwork)
+{
+    SparseNet net;
+    net.addNodeSet(kvr::NodeSetID(kvr::Agent, "agent"), 2);
+    net.addGraph(kvr::GraphID(kvr::NodeSetID(kvr::Agent, "agent"), kvr::NodeSetID(kvr::Agent, "agent"), "Old"), 2, 2);
+    loadText("<network source=\"agent\" target=\"agent\" id=\"OLD\"><link source=\"1\" target=\"2\"/></network>"
+             "<network source=\"agent\" target=\"agent\" id=\"new\"><link source=\"2\" target=\"1\"/></network>",
+             net);
+    EXPECT_EQ(graphLines(net), "Old symmetric 0: (0,1)=1\nnew symmetric 0: (1,0)=1\n");
+
+    SparseNet twice;
+    const std::string meta =
+        "<nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/><node id=\"b\"/></nodeclass></nodes>";
+    loadText("<MetaNetwork id=\"1\"><property id=\"p\" type=\"text\" value=\"z\"/>" + meta +
+                 "<networks><network source=\"agent\" target=\"agent\" id=\"g\">"
+                 "<property id=\"q\" type=\"text\" value=\"y\"/><property id=\"p\" value=\"x\"/>"
+                 "<link source=\"a\" target=\"b\"/></network></networks></MetaNetwork>"
+                 "<MetaNetwork id=\"2\"><property id=\"p\" type=\"text\" value=\"w\"/>" + meta +
+                 "<networks><network source=\"agent\" target=\"agent\" id=\"G\">"
+                 "<property id=\"p\" type=\"text\" value=\"v\"/><link source=\"b\" target=\"a\"/></network>"
+                 "</networks></MetaNetwork>",
+             twice);
+    EXPECT_EQ(graphLines(twice), "G symmetric 0: (1,0)=1\n");
+    EXPECT_EQ(attributes(twice.properties), " [p text 0 0 w]");
+    EXPECT_EQ(attributes(twice.graphs.front().properties), " [p text 0 0 v]");
+}
+
+// Hand-worked from the rule of the property lists: sorted by name ignoring
+// ASCII case, names equal ignoring case in the order read, an entry equal in
+// name and value to an earlier one left out (a number by its number: 2.0 is
+// 2, -0 is 0, NaN equals nothing; a text as written). A network read in two
+// parts has one list; an error leaves the lists read so far in order.
+TEST(DynetmlSaxReader, PropertyListsSortedAsAddingOneByOne)
+{
+    const std::string head =
+        "<MetaNetwork id=\"m\"><propertyIdentities><propertyIdentity id=\"c\" type=\"number\"/>"
+        "</propertyIdentities><nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/></nodeclass></nodes>"
+        "<networks><network source=\"agent\" target=\"agent\" id=\"g\">"
+        "<property id=\"b\" type=\"text\" value=\"1\"/><property id=\"A\" type=\"text\" value=\"x\"/>"
+        "<property id=\"\xC3\x84\" type=\"text\" value=\"u\"/>"
+        "<properties><property id=\"a\" value=\"y\"/><property id=\"B\" value=\"1\"/></properties>"
+        "<property id=\"c\" value=\"2\"/><property id=\"C\" value=\"2.0\"/><property id=\"c\" value=\"-0\"/>"
+        "</network><network source=\"agent\" target=\"agent\" id=\"G\">"
+        "<property id=\"c\" value=\"0\"/><property id=\"c\" value=\"nan\"/><property id=\"c\" value=\"nan\"/>"
+        "<property id=\"a\" value=\"x\"/><property id=\"a\" value=\"X\"/><property id=\"\xC3\xA4\" type=\"text\" "
+        "value=\"u\"/><property id=\"a\" value=\"\"/>";
+    // Non-ASCII bytes sort before ASCII (the names compare as signed chars).
+    const std::string expected =
+        " [\xC3\x84 text 0 0 u] [\xC3\xA4 text 0 0 u] [A text 0 0 x] [a text 0 0 y] [a text 0 0 X] [b text 0 0 1]"
+        " [c number 0 1 2] [c number 0 1 -0] [c number 0 1 nan] [c number 0 1 nan]";
+    for (const std::string& tail : {std::string("</network></networks></MetaNetwork>"),
+                                    std::string("<link source=\"a\" target=\"nobody\"/>")}) {
+        SparseNet net;
+        try {
+            loadText(head + tail, net);
+            EXPECT_EQ(tail.find("nobody"), std::string::npos) << "no error";
+        } catch (const kvr_exception& e) {
+            EXPECT_THAT(messages(e), ::testing::Contains(std::string("Invalid target attribute for the link: nobody")));
+        }
+        ASSERT_EQ(net.graphs.size(), 1u);
+        EXPECT_EQ(attributes(net.graphs.front().properties), expected) << tail;
+    }
+}
+
+// Identities by name ignoring ASCII case only: the first of a name stands
+// and a later one must agree; a node set's identities are its own.
+TEST(DynetmlSaxReader, IdentityScopesMatchNamesIgnoringAsciiCaseOnly)
+{
+    const std::string head = "<MetaNetwork id=\"m\"><nodes><nodeclass type=\"agent\" id=\"agent\">";
+    const std::string tail = "</nodeclass></nodes></MetaNetwork>";
+    const struct {
+        const char* body;
+        const char* columns;  // node a's columns, or the error
+    } cases[] = {
+        {"<propertyIdentities><propertyIdentity id=\"Size\" type=\"number\" singleValued=\"true\"/>"
+         "</propertyIdentities><node id=\"a\"><property id=\"SIZE\" value=\"3\"/><property id=\"size\" value=\"4\"/>"
+         "</node>",
+         " SIZE(number,1)=4;"},  // the column is named as its first property
+        {"<node id=\"a\"><property id=\"tag\" type=\"text\" value=\"x\"/><property id=\"TAG\" value=\"y\"/>"
+         "<property id=\"Tag\" value=\"x\"/></node>",
+         " tag(text,0)=x;y;x;"},
+        {"<propertyIdentities><propertyIdentity id=\"\xC3\x84\" type=\"text\"/></propertyIdentities>"
+         "<node id=\"a\"><property id=\"\xC3\xA4\" value=\"1\"/></node>",
+         "Attribute does not contain a type and is not already identified: \xC3\xA4"},
+        {"<propertyIdentities><propertyIdentity id=\"w\" type=\"text\"/><propertyIdentity id=\"W\" type=\"number\"/>"
+         "</propertyIdentities>",
+         "Attribute w first has type = text, but then type = number"},
+        {"<node id=\"a\"><property id=\"n\" type=\"number\" value=\"1\"/><property id=\"N\" type=\"text\" "
+         "value=\"2\"/></node>",
+         "Attribute n first has type = number, but then type = text"},
+        {"<propertyIdentities><propertyIdentity id=\"k\" type=\"number\"/></propertyIdentities></nodeclass>"
+         "<nodeclass type=\"task\" id=\"task\"><node id=\"a\"><property id=\"K\" value=\"1\"/></node>",
+         "Attribute does not contain a type and is not already identified: K"},
+    };
+    for (const auto& c : cases) {
+        SparseNet net;
+        std::string got;
+        try {
+            loadText(head + c.body + tail, net);
+            std::ostringstream out;
+            for (const auto& column : net.nodeSets.front().nodeAttributes) {
+                out << ' ' << str(column.first.name) << '(' << kvr::xml::getAttributeTypeString(column.first.type)
+                    << ',' << column.first.singleValued << ")=";
+                for (const std::string& v : column.second.getValuesAsStrings(0)) out << v << ';';
+            }
+            got = out.str();
+        } catch (const kvr_exception& e) {
+            got = e.context().empty() ? e.what() : e.context().back();  // the first message
+        }
+        EXPECT_EQ(got, c.columns) << c.body;
+    }
+}
+
+// The lists the reader fills hold what adding their properties one by one
+// with CAttributeCollectionT::add (the model's rule, run here as the
+// reference) leaves: some thousands of properties in a shuffled order, with
+// names that differ in ASCII case or only outside ASCII, repeated names and
+// values, numbers equal as numbers and NaN, on the meta-network, a node set,
+// a network read in three parts and two sources (the first one's list is
+// filled again after the second is declared).
+TEST(DynetmlSaxReader, PropertyListsHoldWhatAddingOneByOneGives)
+{
+    const struct {
+        const char* name;  // as declared; the properties use case variants of ASCII letters
+        const char* type;
+        AttributeType kind;
+    } names[] = {{"alpha", "number", AttributeType::NUMBER},   {"beta", "text", AttributeType::TEXT},
+                 {"gamma", "categoryText", AttributeType::CATEGORY_TEXT},
+                 {"zeta", "integer", AttributeType::NUMBER},  {"\xC3\xA4", "text", AttributeType::TEXT},
+                 {"\xC3\x84", "number", AttributeType::NUMBER}, {"\xC3\xA9mile", "date", AttributeType::DATE},
+                 {"\xC3\x89mile", "categoryNumber", AttributeType::CATEGORY_NUMBER},
+                 {"a b", "URI", AttributeType::URI},          {"x1", "text", AttributeType::TEXT},
+                 {"_x", "number", AttributeType::NUMBER}};
+    const std::vector<std::string> numbers = {"1", "1.0", "2", "-0", "0", "nan", "1e0", "3", "2.5x", ""};
+    const std::vector<std::string> texts = {"v", "V", "w", "1", "x y", "", "1.0"};
+    const std::vector<std::string> lists = {"meta", "nodeset", "graph", "s1", "s2"};
+
+    std::mt19937 random(20240611);
+    auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::map<std::string, CAttributeCollectionT<CAttribute>> expected;
+    std::map<std::string, std::string> written;  // the property elements of each list, in order
+    for (int i = 0; i < 6000; ++i) {
+        const std::string& list = lists[pick(lists.size())];
+        const auto& entry = names[pick(sizeof names / sizeof names[0])];
+        std::string name = entry.name;
+        for (char& ch : name)
+            if (ch >= 'a' && ch <= 'z' && pick(2) == 0) ch = static_cast<char>(ch - 'a' + 'A');
+        const bool number = entry.kind == AttributeType::NUMBER || entry.kind == AttributeType::CATEGORY_NUMBER;
+        const std::string& value = number ? numbers[pick(numbers.size())] : texts[pick(texts.size())];
+        written[list] += "<property id=\"" + name + "\" value=\"" + value + "\"/>\n";
+        if (value.empty()) continue;  // declares nothing new and stores nothing
+        CAttribute property(kvr::string_lowercase(name), entry.kind, false, CData());
+        property.setData(value);
+        expected[list].add(property);
+    }
+    auto part = [&written](const std::string& list, int k) {
+        // The k-th of three parts of a list's elements, cut at line ends.
+        const std::string& all = written[list];
+        std::size_t begin = k == 0 ? 0 : all.find('\n', all.size() * k / 3) + 1;
+        std::size_t end = k == 2 ? all.size() : all.find('\n', all.size() * (k + 1) / 3) + 1;
+        return all.substr(begin, end - begin);
+    };
+    std::string identities;
+    for (const auto& entry : names)
+        identities += std::string("<propertyIdentity id=\"") + entry.name + "\" type=\"" + entry.type + "\"/>";
+    const std::string network = "<network source=\"agent\" target=\"agent\" id=\"";
+    const std::string xml =
+        "<MetaNetwork id=\"m\"><propertyIdentities>" + identities + "</propertyIdentities><sources><source id=\"s1\">" +
+        part("s1", 0) + part("s1", 1) + "</source><source id=\"s2\">" + written["s2"] + "</source><source id=\"s1\">" +
+        part("s1", 2) + "</source></sources>" + part("meta", 0) + "<nodes><nodeclass type=\"agent\" id=\"agent\">" +
+        written["nodeset"] + "<node id=\"a\"/></nodeclass></nodes><networks>" + network + "g\">" + part("graph", 0) +
+        "</network>" + network + "G\">" + part("graph", 1) + "</network>" + network + "g\">" + part("graph", 2) +
+        "</network></networks><properties>" + part("meta", 1) + "</properties>" + part("meta", 2) + "</MetaNetwork>";
+    SparseNet net;
+    loadText(xml, net);
+    ASSERT_EQ(net.sources.sources.size(), 2u);
+    ASSERT_EQ(net.graphs.size(), 1u);
+    EXPECT_EQ(attributes(net.properties), attributes(expected["meta"]));
+    EXPECT_EQ(attributes(net.nodeSets.front().properties), attributes(expected["nodeset"]));
+    EXPECT_EQ(attributes(net.graphs.front().properties), attributes(expected["graph"]));
+    EXPECT_EQ(attributes(net.sources.sources[0].properties), attributes(expected["s1"]));
+    EXPECT_EQ(attributes(net.sources.sources[1].properties), attributes(expected["s2"]));
+    // Each list was filled with some hundreds and kept fewer (the repeats).
+    for (const std::string& list : lists) {
+        EXPECT_GT(expected[list].size(), 50u) << list;
+        EXPECT_LT(expected[list].size(), 1000u) << list;
+    }
 }

@@ -190,6 +190,37 @@ TEST(CAttributeCollection, AddKeepsDistinctValuesInOrder)
     EXPECT_EQ(4u, copy.size());
 }
 
+// Appended in bulk and put in order once, a collection is what adding the
+// same elements one by one gives (hand-worked: names ignoring case, equal
+// names in the order added, the elements before the bulk first).
+TEST(CAttributeCollection, AppendThenRestoreOrderIsAddingOneByOne)
+{
+    CAttributeCollectionT<CAttribute> bulk, oneByOne;
+    for (auto* list : {&bulk, &oneByOne}) {
+        list->add("m", CData(1));
+        list->add("B", CData(std::string("b1")));
+    }
+    const CAttribute later[] = {CAttribute("c", CData(2)), CAttribute("b", CData(std::string("b2"))),
+                                CAttribute("A", CData(3)), CAttribute("M", CData(4)),
+                                CAttribute("a", CData(5)), CAttribute("z", CData(6)), CAttribute("B", CData(7))};
+    for (const CAttribute& a : later) {
+        bulk.append(a);
+        oneByOne.add(a);
+    }
+    bulk.restoreOrder(2);
+    EXPECT_EQ("A=3, a=5, B=b1, b=b2, B=7, c=2, m=1, M=4, z=6", dumped(bulk));
+    EXPECT_EQ(dumped(oneByOne), dumped(bulk));
+    bulk.restoreOrder(bulk.size());  // nothing appended since
+    EXPECT_EQ(dumped(oneByOne), dumped(bulk));
+
+    CAttributeCollectionT<CAttributeMeasure> measures;
+    measures.append(CAttributeMeasure(CMeasureIdentity("b"), 1.0));
+    measures.append(CAttributeMeasure(CMeasureIdentity("A"), 2.0));
+    measures.append(CAttributeMeasure(CMeasureIdentity("a"), 3.0));
+    measures.restoreOrder(0);
+    EXPECT_EQ("A=2, a=3, b=1", dumped(measures));
+}
+
 TEST(CAttributeCollection, MeasuresAreKeyedByIdentity)
 {
     CMeasureInput input;

@@ -254,6 +254,25 @@ TEST(Network, AddGraphRejections)
     }
 }
 
+// addNewGraph is addGraph without the search for the id: the same graph,
+// node sets and size checks, and a second graph of an id when asked.
+TEST(Network, AddNewGraphAddsWithoutLookingForTheId)
+{
+    Net net;
+    net.addNodeSet(A, 4);
+    const auto g = net.addNewGraph(graphId(nodeSetId("", "a"), nodeSetId("task", "T"), ""), 4, 2);
+    EXPECT_EQ("a x T", std::string(g->id.id));
+    EXPECT_EQ("A", std::string(g->id.type.source.id));
+    EXPECT_EQ("4x2:", entries(*g));
+    EXPECT_EQ("[A:agent:4][T:task:2]", nodeSetList(net));
+    net.addNewGraph(graphId(A, A, "g"), 4, 4);
+    net.addNewGraph(graphId(A, A, "G"), 4, 4);
+    EXPECT_EQ("[a x T][g][G]", graphList(net));
+    EXPECT_EQ("Could not add the graph h because it has 3 column nodes, whereas it should have 2.",
+              messageOf([&] { net.addNewGraph(graphId(A, T, "h"), 4, 3); }));
+    EXPECT_EQ("[a x T][g][G]", graphList(net));
+}
+
 TEST(Network, RemoveGraphAndNodeSet)
 {
     Net net = fourGraphs(2, 3);

@@ -21,14 +21,19 @@
 //   CDynetmlSaxReaderT<CNetworkT<CDenseGraphT<float, float> > >
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "kelvra/identifiers.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/model/network.h"
+#include "kelvra/model/node_columns.h"
 #include "kelvra/model/node_id_case.h"
 #include "kelvra/model/node_set.h"
 #include "kelvra/xml/saxparser.h"
@@ -67,8 +72,10 @@ public:
     };
     Hashed hash(const char* nodeId, std::size_t length) const;
     int find(const char* nodeId, std::size_t length, const Hashed& hashed) const;
-    // Whether the table indexes this node set.
+    // Whether the table indexes this node set, and how many of its nodes
+    // build() (or the last growth of a table of findOrAdd) took in.
     bool indexes(const CNodeSet& nodeSet) const { return nodeSet_ == &nodeSet; }
+    std::size_t size() const { return indexed_; }
 
 private:
     struct Slot {
@@ -84,6 +91,95 @@ private:
     std::vector<Slot> slots_;
     std::uint64_t mask_ = 0;
     const CNodeSet* nodeSet_ = nullptr;
+    std::size_t indexed_ = 0;
+};
+
+// Texts equal ignoring ASCII letter case, hashed with a per-process seed: the
+// keys of the reader's indexes of names that come from the file (identities,
+// graph ids), so that a file cannot pile its names onto a few buckets.
+struct FoldedHash {
+    std::size_t operator()(std::string_view text) const;
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
+// The property identities of one scope (the meta-network's, or those of the
+// nodes of a node set or the links of a network), by name ignoring ASCII
+// case. They are used only while reading.
+class IdentityScope {
+public:
+    // The identity of that name, or null.
+    const AttributeInfo* find(const std::string& name) const;
+    // Adds the identity of a name that has none yet.
+    void add(const AttributeInfo& identity);
+    // Forgets every identity (and the table's memory).
+    void clear();
+
+private:
+    std::unordered_map<std::string, AttributeInfo, FoldedHash, FoldedEqual> identities_;
+};
+
+// The property lists that a read fills: those of the meta-network, its node
+// sets, networks and sources. Kept in order one entry at a time, a list would
+// shift its later entries at each new one; here each list takes its new
+// entries at its end, an entry that is equal in name and value to one the
+// list holds is left out at once (found through a hash of the entries), and
+// finish() puts each list in order with one stable sort. The lists then hold
+// what adding the entries one by one in file order (CAttributeCollectionT::add)
+// would have left in them, in the same order. Until finish() the lists filled
+// are out of order.
+class PropertyLists {
+public:
+    using List = CAttributeCollectionT<CAttribute>;
+    // A list that stays in place, or the list of the source `source` of
+    // `sources` (sources move as others are added).
+    struct Owner {
+        List* list;
+        CSources* sources;
+        int source;
+    };
+
+    PropertyLists();
+    PropertyLists(const PropertyLists&) = delete;
+    PropertyLists& operator=(const PropertyLists&) = delete;
+
+    // What the owner's list.add(property) would store, at the list's end.
+    void add(const Owner& owner, const CAttribute& property);
+    // Puts every list filled in order and forgets them.
+    void finish();
+    // Forgets the lists filled without touching them (they are gone).
+    void forget();
+
+private:
+    // An entry of the hash: the list's number (in filled_) in the high half,
+    // the entry's position in the list in the low half; kCandidate there
+    // stands for the property being added.
+    static constexpr std::uint64_t kCandidate = 0xffffffffULL;
+    struct EntryHash {
+        const PropertyLists* lists;
+        std::size_t operator()(std::uint64_t entry) const;
+    };
+    struct EntryEqual {
+        const PropertyLists* lists;
+        bool operator()(std::uint64_t a, std::uint64_t b) const;
+    };
+    struct Filled {
+        Owner owner;
+        std::size_t sorted;  // the entries the list held before, in order
+    };
+    List& list(std::size_t filled) const;
+    // The entry's property and whether it counts as a number (see CData ==).
+    const CAttribute& property(std::uint64_t entry, bool& number) const;
+    std::size_t fill(const Owner& owner);
+    void index(std::size_t filled, std::size_t position);
+
+    std::vector<Filled> filled_;
+    std::map<std::pair<const void*, int>, std::size_t> filledOf_;  // owner -> position in filled_
+    std::size_t current_;  // the list added to last, or filled_.size()
+    std::unordered_set<std::uint64_t, EntryHash, EntryEqual> entries_;
+    const CAttribute* candidate_ = nullptr;
+    bool candidateNumber_ = false;
 };
 
 }  // namespace dynetml
@@ -131,6 +227,11 @@ public:
     bool getDebugMode() const override { return debugMode; }
     void setDebugMode(bool debug) override { debugMode = debug; }
 
+    // Parses the input; the property lists filled are put in order before
+    // the call returns or throws.
+    using CSaxParser::parse;
+    void parse(std::istream& in) override;
+
     void openElement(const Element& element) override;
     void closeElement(const std::string& name) override;
     void completeElement(const Element& element) override;
@@ -174,6 +275,8 @@ private:
     // "sources" wrapper) is skipped. UnknownElement when there is none.
     ElementType owner(ElementType container) const;
     NET& network() const;
+    // Empties graphIndex_, to be built again from the network when next used.
+    void forgetGraphs();
     void storeEdge(int row, int column, float value);
     // Tells once per parse and kind ("link", "property") of a value that is
     // not a number as a whole, and what it was read as (kvr::notice).
@@ -228,10 +331,19 @@ private:
 
     // Identity scopes: `outer_` for the meta-network level, `inner_` for the
     // nodes of a node set or the links of a network.
-    CAttributeCollectionT<CAttribute> outer_;
-    CAttributeCollectionT<CAttribute> inner_;
-    CAttributeCollectionT<CAttribute>* declarationTarget_ = nullptr;
-    CAttributeCollectionT<CAttribute>* propertyScope_ = nullptr;
+    kvr::dynetml::IdentityScope outer_;
+    kvr::dynetml::IdentityScope inner_;
+    kvr::dynetml::IdentityScope* declarationTarget_ = nullptr;
+    kvr::dynetml::IdentityScope* propertyScope_ = nullptr;
+
+    // The graphs of the network by id text, ignoring ASCII case, as the
+    // network's lookup compares them; the first of an id when several have
+    // it. Built from the network at the first network element.
+    std::unordered_map<std::string, typename NET::GraphsIterator, kvr::dynetml::FoldedHash,
+                       kvr::dynetml::FoldedEqual>
+        graphIndex_;
+    bool graphIndexBuilt_ = false;
+    kvr::dynetml::PropertyLists propertyLists_;
 
     CAttribute property_;
     CAttributeMeasure measure_;

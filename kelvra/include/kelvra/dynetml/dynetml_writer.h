@@ -99,6 +99,12 @@ protected:
     // readers would merge them, so the file could not be read back whole.
     void checkNodeIds(const NET& network) const;
 
+    // Validates the network and runs the two checks above.
+    void check(const NET& network);
+    // append() for a network that check() has just passed: a large network
+    // is not validated twice on its way to a file.
+    void appendChecked(const NET& network);
+
     // The network of the running append; throws outside one.
     const NET& currentNetwork() const;
     // The link line of writeEdge, for a network element whose start tag is

@@ -223,6 +223,16 @@ public:
     // add(T(key, data)); a property added this way is untyped.
     iterator add(const key_type& key, const CData& data);
 
+    // For filling a collection in bulk, where add would shift the elements
+    // after each new one. append puts the element at the end, out of order
+    // and without looking for an equal one; restoreOrder(sorted), the first
+    // `sorted` elements being in order, then sorts the others stably by key
+    // and merges them in after the equivalent earlier ones. That is the order
+    // adding them one by one would have given, when the caller has left out
+    // every element that add would have found equal.
+    void append(const T& element) { this->elements_.push_back(element); }
+    void restoreOrder(typename SortedMultiVector<T>::size_type sorted);
+
     // The elements' dumps joined by ", ", no line end.
     std::ostream& dump(std::ostream& out) const;
 };

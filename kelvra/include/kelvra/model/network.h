@@ -168,6 +168,10 @@ public:
     // graph with that id exists, and (removing the new graph again) when an
     // existing node set has another node count than rows / cols.
     GraphsIterator addGraph(const kvr::GraphID& id, int rows, int cols);
+    // The same for a caller that knows that no graph has this id (a reader
+    // that keeps its own index of the graphs): the graphs are not searched,
+    // so that adding many graphs costs no more than their number.
+    GraphsIterator addNewGraph(const kvr::GraphID& id, int rows, int cols);
     // A graph between two existing node sets, sized by them.
     GraphsIterator addGraph(const kvr::GraphID& id);
     // addGraph(id, rows, cols) sized as `graph`, then its flags, its edges
