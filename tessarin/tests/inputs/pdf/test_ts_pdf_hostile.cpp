@@ -117,8 +117,12 @@ TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
         // Compressed data cannot be blanked in place: refused.
         {"deep-object-stream", 255, "an object stream holds an object nested deeper than 256 levels", false},
         {"self-listing-tree", 1, "the page tree lists itself; each page is read once", true},
-        // The page inherits no resources, so its font is unknown, as to pdftotext.
-        {"parent-loop", 1, "the page tree's /Parent entries form a loop; the pages are read through /Kids", false},
+        // The page inherits no resources, so its font is unknown, as to
+        // pdftotext, and its text maps to no characters.
+        {"parent-loop", 1,
+         "the page tree's /Parent entries form a loop; the pages are read through /Kids\nparent-loop.pdf: its fonts map "
+         "to no characters (no ToUnicode map or encoding); it adds no concepts",
+         false},
     };
     ScratchDirectory dir("ts_pdf_hostile");
     const test_support::CommandRun made =

@@ -185,13 +185,16 @@ private:
 };
 
 // Pages come from /Kids in document order, whatever /Count says; each page
-// listed again is read once, and the page tree's loops are told.
+// listed again is read once, and the page tree's loops are told. A kid
+// that is a dictionary without /Kids is a page whatever its /Type says, as
+// poppler's page tree reads it.
 TEST(TSPDFPageTree, PagesAreFoundThroughKidsOnce) {
+    const std::string noText = "doc.pdf: its pages hold no text (scanned images without an OCR layer?); it adds no concepts\n";
     const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >>";
     const struct {
         std::vector<std::string> objects;
         const char* text;
-        const char* told;
+        std::string told;
     } cases[] = {
         {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", Page(2, fonts + " /Contents 5 0 R"),
           kHelvetica, Stream(Line("one"))},
@@ -202,9 +205,15 @@ TEST(TSPDFPageTree, PagesAreFoundThroughKidsOnce) {
         {{kCatalog, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>", Page(2, fonts + " /Contents 5 0 R"),
           kHelvetica, Stream(Line("one"))},
          "one", "doc.pdf: the page tree lists a page or node twice; each is read once\n"},
-        // Kids that are neither pages nor nodes are skipped.
+        // Kids that are neither pages nor nodes are skipped; a dictionary
+        // without /Kids is a page (here an empty one).
         {{kCatalog, "<< /Type /Pages /Kids [7 (page) 3 0 R << /Type /Font >>] /Count 3 >>",
           Page(2, fonts + " /Contents 5 0 R"), kHelvetica, Stream(Line("one"))},
+         "one\n", ""},
+        // A damaged /Type.
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+          "<< /Type /Pa#00ge /Parent 2 0 R /MediaBox [0 0 612 792] " + fonts + " /Contents 5 0 R >>", kHelvetica,
+          Stream(Line("one"))},
          "one", ""},
         // A node between the root and two pages; the last page is the
         // root's own. Resources come from the nearest node that has them:
@@ -220,16 +229,30 @@ TEST(TSPDFPageTree, PagesAreFoundThroughKidsOnce) {
         {{kCatalog, "<< /Type /Pages /Kids [6 0 R] /Count 1 /Parent 6 0 R >>", Page(6, "/Contents 5 0 R"),
           kHelvetica, Stream(Line("one")), "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 2 0 R " + fonts + " >>"},
          "one", "doc.pdf: the page tree's /Parent entries form a loop; the pages are read through /Kids\n"},
-        // A page without content.
-        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, fonts), kHelvetica}, "", ""},
-        // No page tree: the library makes an empty one.
-        {{"<< /Type /Catalog >>", kHelvetica}, "", ""},
+        // A page without content, and no page tree (the library makes an
+        // empty one): no text, which is told.
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, fonts), kHelvetica}, "", noText},
+        {{"<< /Type /Catalog >>", kHelvetica}, "", noText},
     };
     for (const auto& c : cases) {
         const Reading reading = Read(Pdf(c.objects));
         EXPECT_EQ(reading.text, c.text) << c.objects[1];
         EXPECT_EQ(reading.told, c.told) << c.objects[1];
     }
+    // The log says what was skipped or read as a page.
+    Reading reading = Read(Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>",
+                                Page(2, fonts + " /Contents 5 0 R"), kHelvetica, Stream(Line("one"))}));
+    EXPECT_NE(reading.log.find("The page tree lists 1 nodes inside themselves (kids already on the path from the root); "
+                               "they are skipped\n"),
+              std::string::npos)
+        << reading.log;
+    reading = Read(Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Pa#00ge /Parent 2 0 R " + fonts + " /Contents 5 0 R >>", kHelvetica,
+                        Stream(Line("one"))}));
+    EXPECT_NE(reading.log.find("The page tree lists 1 dictionaries without /Kids whose /Type is not /Page; they are "
+                               "read as pages\n"),
+              std::string::npos)
+        << reading.log;
 }
 
 // A document whose one page (object 3) has Helvetica as F1 and the
@@ -434,32 +457,127 @@ TEST(TSPDFBounds, ValuesNestedTooDeepAreSkipped) {
     }
 }
 
+// A file with two cross-reference streams, each naming the other as
+// /Prev, over the objects of `objects` (numbered from 1, object 1 the
+// catalog). /Prev is written with ten digits so that both offsets are
+// known before either stream is written.
+std::string PrevLoop(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.5\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t first = objects.size() + 1;  // the two streams' numbers
+    const std::size_t size = first + 2;
+    const auto rows = [&](std::size_t a, std::size_t b) {
+        std::string data;
+        const auto row = [&](int type, std::size_t field, int generation) {
+            data.push_back(static_cast<char>(type));
+            for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<char>(field >> shift & 0xFF));
+            data.push_back(static_cast<char>(generation >> 8 & 0xFF));
+            data.push_back(static_cast<char>(generation & 0xFF));
+        };
+        row(0, 0, 65535);
+        for (const std::size_t offset : offsets) row(1, offset, 0);
+        row(1, a, 0);
+        row(1, b, 0);
+        return data;
+    };
+    const auto stream = [&](std::size_t number, std::size_t prev, const std::string& data) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%010zu", prev);
+        return std::to_string(number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size) +
+               " /W [1 4 2] /Root 1 0 R /Prev " + field + " /Length " + std::to_string(data.size()) +
+               " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    };
+    const std::size_t a = pdf.size();
+    const std::size_t b = a + stream(first, 0, rows(0, 0)).size();
+    pdf += stream(first, b, rows(a, b)) + stream(first + 1, a, rows(a, b));
+    return pdf + "startxref\n" + std::to_string(a) + "\n%%EOF\n";
+}
+
 // Files the library cannot open are refused with a line that says why in
 // words; the log keeps the library's reason, and its own messages go to
-// the log, not to standard error.
+// the log, not to standard error. Damaged files that qpdf recovers are
+// rebuilt in memory and read, and the user is told once; a file qpdf
+// cannot recover keeps its refusal.
 TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
     const std::string fixtures = std::string(VELK_TESTDATA_DIR) + "/tessarin/pdf/";
+    const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >> ";
+    const auto rebuilt = [](const std::string& damage) {
+        return "doc.pdf: the PDF was damaged (" + damage + "); its cross-reference table was rebuilt\n";
+    };
+    // The first words of the village library page of both fixtures (see
+    // sources/encrypted.tex).
+    const std::string library = "Notes from the village library The village library opens";
+    // Content whose /Length is 5, far short of its data.
+    const std::string shortLength = "<< /Length 5 >>\nstream\n" + Line("one") + "\nendstream";
+    const std::vector<std::string> page = {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           Page(2, fonts + "/Contents 5 0 R"), kHelvetica, Stream(Line("one"))};
+    std::vector<std::string> lies = page;
+    lies[4] = shortLength;
+    // A /Length that refers to itself through two objects.
+    std::vector<std::string> selfLength = page;
+    selfLength[4] = "<< /Length 6 0 R >>\nstream\n" + Line("one") + "\nendstream";
+    selfLength.push_back("7 0 R");
+    selfLength.push_back("6 0 R");
+    // An encryption dictionary the security handler cannot use (a key of
+    // 4096 bits); pdftotext says "Incorrect password".
+    std::string encrypted = Pdf(page);
+    encrypted.replace(encrypted.find("/Root 1 0 R >>"), 14,
+                      "/Root 1 0 R /Encrypt << /Filter /Standard /V 2 /R 3 /Length 4096 /P -4 /O <" +
+                          std::string(64, 'A') + "> /U <" + std::string(64, 'B') + "> >> /ID [<01> <01>] >>");
     const struct {
+        const char* what;
         std::string bytes;
-        const char* told;
+        const char* text;  // the text's start, or "<null>" when refused
+        std::string told;
     } cases[] = {
-        {"not a pdf at all", "doc.pdf: not a PDF file (it does not start with %PDF-)\n"},
-        {test_support::readWholeFile(fixtures + "qpdf-user-password.pdf"),
+        {"not a PDF", "not a pdf at all", "<null>", "doc.pdf: not a PDF file (it does not start with %PDF-)\n"},
+        {"a user password", test_support::readWholeFile(fixtures + "qpdf-user-password.pdf"), "<null>",
          "doc.pdf is encrypted with a user password; tessarin cannot open it\n"},
-        {test_support::readWholeFile(fixtures + "damaged-xref-offsets.pdf"),
-         "doc.pdf: the PDF is damaged (its objects are not where its cross-reference table says)\n"},
         // The nesting is seen in the object stream's decrypted data.
-        {test_support::readWholeFile(fixtures + "qpdf-encrypted-deep-object-stream.pdf"),
-         "doc.pdf: an object stream holds an object nested deeper than 256 levels\n"},
+        {"a deep object stream", test_support::readWholeFile(fixtures + "qpdf-encrypted-deep-object-stream.pdf"),
+         "<null>", "doc.pdf: an object stream holds an object nested deeper than 256 levels\n"},
+        // No trailer, no table, an object cut short: qpdf recovers nothing.
+        {"beyond repair", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R\nxref\nbroken\n%%EOF\n", "<null>",
+         "doc.pdf: the PDF is damaged (its structure cannot be read)\n"},
+        {"unusable encryption", encrypted, "<null>",
+         "doc.pdf: its encryption is unsupported or broken; tessarin cannot open it\n"},
+        // Repaired: offsets all 16 bytes past their objects, a table cut
+        // after half its entries, lengths that lie, a /Prev loop.
+        {"shifted offsets", test_support::readWholeFile(fixtures + "damaged-xref-offsets.pdf"), library.c_str(),
+         rebuilt("its objects are not where its cross-reference table says")},
+        {"a short table", test_support::readWholeFile(fixtures + "damaged-truncated-xref.pdf"), library.c_str(),
+         rebuilt("its cross-reference table holds fewer entries than it declares")},
+        {"a short /Length", Pdf(lies), "one", rebuilt("a stream's /Length does not match its data")},
+        {"a /Length of itself", Pdf(selfLength), "one", rebuilt("a stream's /Length does not match its data")},
+        {"a /Prev loop", PrevLoop(page), "one", rebuilt("its cross-reference table cannot be read")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const Reading reading = Read(c.bytes);
-        EXPECT_EQ(reading.text, "<null>");
-        EXPECT_EQ(reading.told, c.told);
+        EXPECT_EQ(reading.text.substr(0, std::string(c.text).size()), c.text);
+        if (std::string(c.text) == "<null>") {
+            EXPECT_EQ(reading.text, "<null>");
+        }
+        EXPECT_EQ(reading.told, c.told) << reading.log;
     }
-    for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_NE(Read(cases[i].bytes).log.find("Failed to load PDF file "), std::string::npos) << cases[i].told;
-    EXPECT_NE(Read(cases[2].bytes).log.find("PDF library: "), std::string::npos);
+    // The library's reason stays in the log, and its own messages go there.
+    EXPECT_NE(Read(cases[0].bytes).log.find("Failed to load PDF file "), std::string::npos);
+    EXPECT_NE(Read(cases[1].bytes).log.find("Failed to load PDF file "), std::string::npos);
+    EXPECT_NE(Read(cases[9].bytes).log.find("Failed to load PDF file "), std::string::npos);
+    // A trailer whose /Size is below its table's count: the library warns,
+    // and reads the file.
+    std::string small = Pdf(page);
+    small.replace(small.find("/Size 6"), 7, "/Size 3");
+    const Reading warned = Read(small);
+    EXPECT_EQ(warned.text, "one");
+    EXPECT_EQ(warned.told, "");
+    EXPECT_NE(warned.log.find("PDF library: "), std::string::npos) << warned.log;
+    // qpdf's warnings on a file it could not recover go to the log.
+    EXPECT_NE(Read(cases[3].bytes).log.find("qpdf could not rebuild "), std::string::npos);
 }
 
 }  // namespace
