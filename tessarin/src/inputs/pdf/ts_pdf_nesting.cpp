@@ -20,7 +20,8 @@ bool IsRegular(char c) { return !IsSpace(c) && !IsDelimiter(c); }
 
 // The depth of << and [, and the values to cut: the one that opens level
 // kMaxDepth + 1, or its parent when it is too short to hold null ([] is);
-// and the outermost array that holds more than kMaxEntries entries.
+// and each array that holds more than kMaxEntries entries when it ends
+// (an outer one then takes the place of those inside it).
 class Depth {
 public:
     std::size_t Level() const { return _depth; }
@@ -32,11 +33,11 @@ public:
         if (_depth == 0 || _depth > kCut) return;
         Count(_depth, 1);
     }
-    // "N G R" is one entry, though it is three words.
+    // "N G R" is one entry, though its numbers were counted as two.
     void Reference() {
         if (_depth == 0 || _depth > kCut) return;
         Opened& level = _opens[_depth - 1];
-        if (level.array && level.entries >= 3) level.entries -= 2;
+        if (level.array && level.entries >= 2) level.entries -= 1;
     }
 
     void Open(std::size_t at, bool array) {
@@ -60,10 +61,7 @@ public:
                 --_cut;
             }
         }
-        if (_long != 0 && _depth == _long) {
-            Cut(_opens[_long - 1].at, end, true);
-            _long = 0;
-        }
+        if (_depth <= kCut && Long(_depth)) Cut(_opens[_depth - 1].at, end, true);
         --_depth;
     }
 
@@ -75,7 +73,12 @@ public:
             while (level > 1 && at - _opens[level - 1].at < 4) --level;
             deep.begin = _opens[level - 1].at;
         }
-        const Span longest{_long != 0 ? _opens[_long - 1].at : at, at, true};
+        Span longest{at, at, true};
+        for (std::size_t level = 1; level <= std::min(_depth, kCut); ++level)
+            if (Long(level)) {
+                longest.begin = _opens[level - 1].at;
+                break;
+            }
         // The inner cut first: an outer one takes its place.
         if (deep.begin >= longest.begin) {
             if (deep.begin < at) Cut(deep.begin, at, false);
@@ -85,7 +88,6 @@ public:
             Cut(deep.begin, at, false);
         }
         _cut = 0;
-        _long = 0;
         _depth = 0;
     }
 
@@ -105,9 +107,12 @@ private:
 
     void Count(std::size_t depth, std::size_t entries) {
         Opened& level = _opens[depth - 1];
-        if (!level.array) return;
-        level.entries += entries;
-        if (level.entries > TS_PDFNesting::kMaxEntries && (_long == 0 || depth < _long)) _long = depth;
+        if (level.array) level.entries += entries;
+    }
+
+    bool Long(std::size_t depth) const {
+        const Opened& level = _opens[depth - 1];
+        return level.array && level.entries > TS_PDFNesting::kMaxEntries;
     }
 
     void Cut(std::size_t begin, std::size_t end, bool tooLong) {
@@ -118,7 +123,6 @@ private:
 
     std::size_t _depth = 0;
     std::size_t _cut = 0;   // the level whose value is cut for its depth; 0 for none
-    std::size_t _long = 0;  // the outermost open array past kMaxEntries; 0 for none
     std::vector<Opened> _opens;  // each level up to kCut
 };
 
@@ -332,7 +336,8 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
             case '(': {
                 depth.Entry();
                 const std::size_t end = StringEnd(bytes, i);
-                if (end - i > kMaxStringBytes) depth.LongString(i, end);
+                // Its bytes between the parentheses.
+                if (end - i > kMaxStringBytes + 2) depth.LongString(i, end);
                 i = end;
                 continue;
             }
@@ -344,7 +349,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                     depth.Entry();
                     const std::size_t close = bytes.find('>', i + 1);
                     const std::size_t end = close == std::string_view::npos ? n : close + 1;
-                    if (end - i > kMaxStringBytes) depth.LongString(i, end);
+                    if (end - i > kMaxStringBytes + 2) depth.LongString(i, end);
                     i = end;
                 }
                 continue;

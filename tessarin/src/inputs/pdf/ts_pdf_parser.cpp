@@ -951,7 +951,10 @@ private:
             const bool space = IsSpace(_text.char32At(at));
             if (!space && !inWord) {
                 if (words == left) {
-                    _text.truncate(at);
+                    int32_t end = at;
+                    while (end > 0 && IsSpace(_text.char32At(_text.moveIndex32(end, -1))))
+                        end = _text.moveIndex32(end, -1);
+                    _text.truncate(end);
                     break;
                 }
                 ++words;

@@ -83,6 +83,38 @@ TEST(TSPDFNesting, TheOutermostValuePastTheBoundIsFound) {
     };
     for (const auto& c : cases) EXPECT_EQ(Spans(c.bytes, c.syntax), c.spans) << c.bytes.substr(0, 60);
 
+    // Arrays of more than 2^20 entries (a reference "N G R" is one) and
+    // strings of more than 16 MiB between their delimiters are cut whole;
+    // one at the bound is not. "1 0 obj " is 8 bytes, "/W " 3 more.
+    const std::size_t entries = TS_PDFNesting::kMaxEntries;
+    const std::size_t longest = TS_PDFNesting::kMaxStringBytes;
+    const auto array = [](std::size_t count, const std::string& entry) { return "[" + Repeat(entry, static_cast<int>(count)) + "]"; };
+    const struct {
+        std::string value;
+        bool cut;
+    } longCases[] = {
+        {array(entries, "0 "), false},
+        {array(entries + 1, "0 "), true},
+        {array(entries, "1 0 R "), false},
+        {array(entries + 1, "1 0 R "), true},
+        {"(" + std::string(longest, 'x') + ")", false},
+        {"(" + std::string(longest + 1, 'x') + ")", true},
+        {"<" + std::string(longest + 1, 'a') + ">", true},
+        // Inside a dictionary: the array alone goes.
+        {"<< /W " + array(entries + 1, "7 ") + " >>", true},
+    };
+    for (const auto& c : longCases) {
+        const std::string file = head + c.value + " endobj";
+        const std::vector<TS_PDFNesting::Span> spans = TS_PDFNesting::TooDeep(file, Syntax::kFile);
+        SCOPED_TRACE(c.value.substr(0, 20));
+        ASSERT_EQ(spans.size(), c.cut ? 1u : 0u);
+        if (!c.cut) continue;
+        EXPECT_TRUE(spans[0].tooLong);
+        const std::size_t begin = c.value.rfind("<< /W ", 0) == 0 ? 8 + 6 : 8;
+        EXPECT_EQ(spans[0].begin, begin);
+        EXPECT_EQ(file.substr(spans[0].end - 1, 1), c.value.substr(c.value.size() - (begin == 8 ? 1 : 4), 1));
+    }
+
     // Blanking keeps every offset: null, then blanks to the end of the span.
     std::string bytes = head + Nested("<< /A ", ">> ", 257) + "endobj";
     const std::size_t size = bytes.size();
@@ -339,6 +371,20 @@ TEST(TSPDFForms, NestingAndCyclesAreBounded) {
     EXPECT_EQ(reading.text, "m n");
 }
 
+// A form drawn again at one spot gives its words again, apart; its content
+// is decoded once for the page but counts against the page's bound at each
+// draw, so the third of three draws is cut here.
+TEST(TSPDFForms, EachDrawCountsAgainstTheBound) {
+    const std::string content = "/Fm Do /Fm Do /Fm Do";
+    const std::string word = Line("w");
+    EXPECT_EQ(Read(FormPdf(content, {Form(word), Form(""), Form("")})).text, "w w w");
+    DecodeBound bound(content.size() + 2 * word.size() + 5);
+    const Reading reading = Read(FormPdf(content, {Form(word), Form(""), Form("")}));
+    EXPECT_EQ(reading.text, "w w");
+    EXPECT_EQ(reading.told, "doc.pdf: a stream inflates past " + std::to_string(content.size() + 2 * word.size() + 5) +
+                                " bytes; its text is cut there\n");
+}
+
 std::string Deflated(const std::string& data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
@@ -455,6 +501,111 @@ TEST(TSPDFBounds, ValuesNestedTooDeepAreSkipped) {
         EXPECT_EQ(reading.text, c.text) << c.page.substr(0, 40) << c.content.substr(0, 40);
         EXPECT_EQ(reading.told, c.told) << c.page.substr(0, 40) << c.content.substr(0, 40);
     }
+}
+
+// Arrays of more than 2^20 entries and strings of more than 16 MiB are
+// blanked, in the file and in content, and told once for the document; in
+// content the operator that takes one shows nothing, and the rest of the
+// page is read.
+TEST(TSPDFBounds, ObjectsTooLongAreSkipped) {
+    const std::string told = "doc.pdf: an object longer than 1,048,576 entries or 16 MiB was skipped\n";
+    const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >> ";
+    const std::string entries = "[" + Repeat("(a) ", static_cast<int>(TS_PDFNesting::kMaxEntries) + 1) + "]";
+    const std::string longString = "(" + std::string(TS_PDFNesting::kMaxStringBytes + 1, 'w') + ")";
+    const struct {
+        const char* what;
+        std::string page;
+        std::string content;
+    } cases[] = {
+        {"a page entry", "/Widths " + entries, Line("one")},
+        {"a TJ array", "", entries + " TJ " + Line("one")},
+        {"a shown string", "", "BT /F1 12 Tf 72 700 Td " + longString + " Tj ET " + Line("one")},
+        {"two of them", "/Widths " + entries, "BT /F1 12 Tf 72 700 Td " + longString + " Tj ET " + Line("one")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading reading = Read(Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          Page(2, fonts + "/Contents 5 0 R " + c.page), kHelvetica,
+                                          Stream(c.content)}));
+        EXPECT_EQ(reading.text, "one");
+        EXPECT_EQ(reading.told, told);
+    }
+}
+
+// A PDF that gives no text says so, and one whose fonts give no text in
+// part: a page of an image alone, one whose only font is a composite font
+// without a ToUnicode map (its codes stand for glyphs of no known
+// character), and one with that font beside Helvetica.
+TEST(TSPDFBounds, PagesWithoutTextAreTold) {
+    const std::string resources =
+        "/Resources << /Font << /F1 4 0 R /F2 6 0 R >> /XObject << /Im 8 0 R >> >> /Contents 5 0 R";
+    const std::string image =
+        Stream("\xff\xff\xff", "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                               "/BitsPerComponent 8");
+    const auto pdf = [&](const std::string& content) {
+        return Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, resources), kHelvetica,
+                    Stream(content),
+                    "<< /Type /Font /Subtype /Type0 /BaseFont /AAAAAA+Mute /Encoding /Identity-H "
+                    "/DescendantFonts [7 0 R] >>",
+                    "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /AAAAAA+Mute /CIDSystemInfo << /Registry (Adobe) "
+                    "/Ordering (Identity) /Supplement 0 >> /DW 1000 >>",
+                    image});
+    };
+    const struct {
+        std::string content;
+        const char* text;
+        std::string told;
+    } cases[] = {
+        {"q 100 0 0 100 72 600 cm /Im Do Q", "",
+         "doc.pdf: its pages hold no text (scanned images without an OCR layer?); it adds no concepts\n"},
+        {"BT /F2 12 Tf 72 700 Td <00010002> Tj ET", "",
+         "doc.pdf: its fonts map to no characters (no ToUnicode map or encoding); it adds no concepts\n"},
+        {"BT /F2 12 Tf 72 700 Td <00010002> Tj /F1 12 Tf 0 -14 Td (kept) Tj ET", "kept",
+         "doc.pdf: the text of 1 fonts could not be read (no ToUnicode map); the rest was read\n"},
+        {Line("kept"), "kept", ""},
+    };
+    for (const auto& c : cases) {
+        const Reading reading = Read(pdf(c.content));
+        EXPECT_EQ(reading.text, c.text) << c.content;
+        EXPECT_EQ(reading.told, c.told) << c.content;
+    }
+}
+
+// Sets the word bound for the life of the object.
+class WordBound {
+public:
+    explicit WordBound(std::size_t words) : _saved(TS_PDFParser::_max_words) { TS_PDFParser::_max_words = words; }
+    ~WordBound() { TS_PDFParser::_max_words = _saved; }
+
+private:
+    std::size_t _saved;
+};
+
+// Past the words a document may give, its reading stops: the text keeps
+// the first word beyond the bound, so that a count of its words finds the
+// bound passed, and neither a later form nor a later page is read.
+TEST(TSPDFBounds, TheTextStopsPastTheWordBound) {
+    WordBound bound(3);
+    const std::vector<std::string> page = {kCatalog, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
+                                           Page(2, "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R"),
+                                           kHelvetica, Stream(Line("one two") + " " + Line("three four five", 600)),
+                                           Page(2, "/Resources << /Font << /F1 4 0 R >> >> /Contents 7 0 R"),
+                                           Stream(Line("six"))};
+    Reading reading = Read(Pdf(page));
+    EXPECT_EQ(reading.text, "one two three four");
+    EXPECT_EQ(reading.told, "");
+    EXPECT_NE(reading.log.find("The text passes 3 words on page 1; the pages after it are not read\n"),
+              std::string::npos)
+        << reading.log;
+    // Forms drawing forms ten times each, five deep: the word of the
+    // innermost, drawn at one spot 10^5 times, stops at the bound.
+    std::vector<std::string> forms;
+    for (int level = 0; level < 5; ++level)
+        forms.push_back(Form(Repeat("/Fn Do ", 10), "/Resources << /Font << /F1 4 0 R >> /XObject << /Fn " +
+                                                        std::to_string(6 + level) + " 0 R >> >>"));
+    forms.push_back(Form(Line("w"), "/Resources << /Font << /F1 4 0 R >> >>"));
+    reading = Read(FormPdf("/Fm Do", forms));
+    EXPECT_EQ(reading.text, "w w w w");
 }
 
 // A file with two cross-reference streams, each naming the other as

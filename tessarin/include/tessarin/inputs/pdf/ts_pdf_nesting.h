@@ -6,8 +6,9 @@
 // counting as the first) a value is cut out, written over with null and
 // blanks of the same length, so every byte offset of the file stays valid
 // and the rest of the object is kept. An array of more than kMaxEntries
-// entries and a string of more than kMaxStringBytes bytes (as written) are
-// cut the same way: the library holds each entry as an object of its own
+// entries and a string of more than kMaxStringBytes bytes between its
+// delimiters (as written, escapes or hex digits counted) are cut the same
+// way: the library holds each entry as an object of its own
 // and copies strings whole, and no real file comes near either (font
 // programs are streams, and /W, /Widths and /Kids arrays hold thousands).
 //
