@@ -338,9 +338,41 @@ std::string LongBound() {
 
 }  // namespace
 
+namespace pdfreading {
+
+// The lines a user is shown for one reading of a document, kept until it
+// ends: a reading that fails for damage is started again on the rebuilt
+// file, and only the lines of the reading that stands are shown; that the
+// file was rebuilt only when its reading succeeds.
+class Teller {
+public:
+    void Tell(const std::string& line, bool rebuilt = false) { _lines.emplace_back(line, rebuilt); }
+    void Drop() { _lines.clear(); }
+    void Flush(bool succeeded) {
+        for (const auto& [line, rebuilt] : _lines)
+            if (succeeded || !rebuilt) TS_InputFileManager::TellUser(line);
+        _lines.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, bool>> _lines;
+};
+
+}  // namespace pdfreading
+
+using pdfreading::Teller;
+
 class TS_PDFParser::Reading {
 public:
-    explicit Reading(const std::string& path) : _path(path), _room(kDocumentShare * _max_decoded) {}
+    explicit Reading(const std::string& path, Teller* teller = nullptr)
+        : _path(path), _room(kDocumentShare * _max_decoded), _teller(teller) {}
+
+    void Tell(const std::string& line) {
+        if (_teller != nullptr)
+            _teller->Tell(line);
+        else
+            TS_InputFileManager::TellUser(line);
+    }
 
     const std::string& Path() const { return _path; }
 
@@ -356,17 +388,17 @@ public:
         if (told) return;
         told = true;
         if (byDocument)
-            TS_InputFileManager::TellUser(_path + ": the streams of its pages inflate past " +
+            Tell(_path + ": the streams of its pages inflate past " +
                                           Mebibytes(kDocumentShare * _max_decoded) +
                                           " together; the text after that is cut");
         else
-            TS_InputFileManager::TellUser(_path + ": a stream inflates past " + Mebibytes(_max_decoded) +
+            Tell(_path + ": a stream inflates past " + Mebibytes(_max_decoded) +
                                           "; its text is cut there");
     }
     void TellUndecodable() {
         if (_told_undecodable) return;
         _told_undecodable = true;
-        TS_InputFileManager::TellUser(_path +
+        Tell(_path +
                                       ": a content stream does not decode to its end; its text is read as far as "
                                       "it decodes");
     }
@@ -374,14 +406,14 @@ public:
     // once however often the form is drawn.
     void TellTooDeep(const PoDoFo::PdfObject* owner, std::size_t values) {
         if (!_told_deep.insert(owner).second) return;
-        for (std::size_t i = 0; i < values; ++i) TS_InputFileManager::TellUser(TooDeepLine(_path));
+        for (std::size_t i = 0; i < values; ++i) Tell(TooDeepLine(_path));
     }
     // Values blanked for their length, in the file or any content: one line
     // for the document.
     void TellTooLong() {
         if (_told_long) return;
         _told_long = true;
-        TS_InputFileManager::TellUser(_path + ": an object longer than " + LongBound() + " was skipped");
+        Tell(_path + ": an object longer than " + LongBound() + " was skipped");
     }
     // The content of a page or form was cut or did not decode, and its
     // user was told.
@@ -414,6 +446,7 @@ private:
     std::set<const PoDoFo::PdfObject*> _told_deep;
     std::size_t _shows = 0;
     std::size_t _words = 0;
+    Teller* _teller;
 };
 
 namespace {
@@ -1193,7 +1226,7 @@ void Check(const TS_PDFPrescan& scan, const std::string& path, TS_PDFParser::Rea
     if (scan.Result() == TS_PDFPrescan::Verdict::kObjectStreamTooLong)
         throw TS_InputRefusal(__LINE__, __FILE__,
                               path + ": an object stream holds an object longer than " + LongBound());
-    for (std::size_t i = 0; i < scan.Blanked(); ++i) TS_InputFileManager::TellUser(TooDeepLine(path));
+    for (std::size_t i = 0; i < scan.Blanked(); ++i) reading.Tell(TooDeepLine(path));
     if (scan.BlankedLong() > 0) reading.TellTooLong();
 }
 
@@ -1238,22 +1271,29 @@ bool Repairable(PoDoFo::EPdfError error) {
 // short or points elsewhere or whose stream lengths lie, is rebuilt once
 // by qpdf; the copy is scanned and loaded in its place, and never rebuilt
 // again.
-void LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document, TS_PDFParser::Reading& reading) {
+//
+// `found` is damage met while the pages of the file were read: the file is
+// then rebuilt without loading it first. Returns the damage when the file
+// was rebuilt, else nothing.
+std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document, TS_PDFParser::Reading& reading,
+                         Teller& teller, const std::string& found) {
     const TS_PDFPrescan scan(path, TS_PDFParser::_max_decoded);
     Check(scan, path, reading);
     PoDoFo::EPdfError error = PoDoFo::ePdfError_ErrOk;
     // Damage the library reads past without a word, losing objects, or
     // cannot read past: the file is rebuilt before it is loaded.
-    std::string damage;
-    if (scan.XrefShort())
-        damage = "its cross-reference table holds fewer entries than it declares";
-    else if (scan.XrefOffsetsWrong())
-        damage = DamageOf(PoDoFo::ePdfError_NoObject);
-    else if (scan.LengthLies())
-        damage = "a stream's /Length does not match its data";
+    std::string damage = found;
+    if (damage.empty()) {
+        if (scan.XrefShort())
+            damage = "its cross-reference table holds fewer entries than it declares";
+        else if (scan.XrefOffsetsWrong())
+            damage = DamageOf(PoDoFo::ePdfError_NoObject);
+        else if (scan.LengthLies())
+            damage = "a stream's /Length does not match its data";
+    }
     const bool before = !damage.empty();
     if (!before) {
-        if (TryLoad(scan, path, document, error)) return;
+        if (TryLoad(scan, path, document, error)) return "";
         if (scan.Encrypted() == TS_PDFPrescan::Encryption::kUnusable ||
             error == PoDoFo::ePdfError_InvalidEncryptionDict)
             throw TS_InputRefusal(__LINE__, __FILE__, UnusableEncryption(path));
@@ -1267,7 +1307,7 @@ void LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document, TS_
     if (!TS_PDFRebuild(scan.Bytes(), path, copy, why)) {
         HV_LogLine() << "qpdf could not rebuild " << path << ": " << why << std::endl;
         // Damage found before loading may still be read as it is.
-        if (before && TryLoad(scan, path, document, error)) return;
+        if (before && found.empty() && TryLoad(scan, path, document, error)) return "";
         if (before && !Repairable(error)) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
         throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (" + damage + ")");
     }
@@ -1275,16 +1315,16 @@ void LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document, TS_
     const TS_PDFPrescan rebuilt{std::string_view(copy), TS_PDFParser::_max_decoded};
     Check(rebuilt, path, reading);
     if (!TryLoad(rebuilt, path, document, error)) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
-    TS_InputFileManager::TellUser(path + ": the PDF was damaged (" + damage + "); its cross-reference table was rebuilt");
+    teller.Tell(path + ": the PDF was damaged (" + damage + "); its cross-reference table was rebuilt", true);
+    return damage;
 }
 
 // What the walk of the page tree found that its user should know.
-void TellTree(const std::string& path, const TS_PDFPageTree& tree) {
-    if (tree.ListsItself()) TS_InputFileManager::TellUser(path + ": the page tree lists itself; each page is read once");
-    if (tree.ListsTwice())
-        TS_InputFileManager::TellUser(path + ": the page tree lists a page or node twice; each is read once");
+void TellTree(const std::string& path, const TS_PDFPageTree& tree, TS_PDFParser::Reading& reading) {
+    if (tree.ListsItself()) reading.Tell(path + ": the page tree lists itself; each page is read once");
+    if (tree.ListsTwice()) reading.Tell(path + ": the page tree lists a page or node twice; each is read once");
     if (tree.ParentLoop())
-        TS_InputFileManager::TellUser(path +
+        reading.Tell(path +
                                       ": the page tree's /Parent entries form a loop; the pages are read through "
                                       "/Kids");
     HV_LogLine log;
@@ -1301,19 +1341,17 @@ void TellTree(const std::string& path, const TS_PDFPageTree& tree) {
 // A document that gave no text says so, and one whose fonts gave none in
 // part; a document whose content was cut has been told why already.
 void TellText(const std::string& path, const TS_UString& text, const TS_PDFParser::FontCache& fonts,
-              const TS_PDFParser::Reading& reading) {
+              TS_PDFParser::Reading& reading) {
     bool blank = true;
     for (int32_t at = 0; at < text.length() && blank; at = text.moveIndex32(at, 1)) blank = IsSpace(text.char32At(at));
     const std::size_t skipped = fonts.Skipped();
     if (blank && !reading.ToldCut()) {
         if (reading.Shows() == 0)
-            TS_InputFileManager::TellUser(
-                path + ": its pages hold no text (scanned images without an OCR layer?); it adds no concepts");
+            reading.Tell(path + ": its pages hold no text (scanned images without an OCR layer?); it adds no concepts");
         else
-            TS_InputFileManager::TellUser(
-                path + ": its fonts map to no characters (no ToUnicode map or encoding); it adds no concepts");
+            reading.Tell(path + ": its fonts map to no characters (no ToUnicode map or encoding); it adds no concepts");
     } else if (!blank && skipped > 0) {
-        TS_InputFileManager::TellUser(path + ": the text of " + std::to_string(skipped) +
+        reading.Tell(path + ": the text of " + std::to_string(skipped) +
                                       " fonts could not be read (no ToUnicode map); the rest was read");
     }
 }
@@ -1343,29 +1381,50 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     }
     log << "Loading PDF file: " << file->Path() << std::endl;
     RouteLibraryMessages();
-    try {
-        PoDoFo::PdfMemDocument document;
-        Reading reading(file->Path());
-        LoadDocument(file->Path(), document, reading);
-        const TS_PDFPageTree tree(document);
-        if (!tree.HasRoot())
-            throw TS_InputRefusal(__LINE__, __FILE__, file->Path() + ": the PDF is damaged (it has no page tree)");
-        TellTree(file->Path(), tree);
-        FontCache fonts;
-        for (std::size_t i = 0; i < tree.Size(); ++i) {
-            if (reading.Full()) {
-                log << "The text passes " << _max_words << " words on page " << i << "; the pages after it are not read"
-                    << std::endl;
-                break;
+    const std::string& path = file->Path();
+    Teller teller;
+    // Damage met while the pages were read (an object the library loads
+    // only when a page needs it): the reading starts again, once, on the
+    // rebuilt file.
+    std::string found;
+    for (;;) {
+        std::string rebuilt;
+        try {
+            PoDoFo::PdfMemDocument document;
+            Reading reading(path, &teller);
+            rebuilt = LoadDocument(path, document, reading, teller, found);
+            const TS_PDFPageTree tree(document);
+            if (!tree.HasRoot())
+                throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (it has no page tree)");
+            TellTree(path, tree, reading);
+            FontCache fonts;
+            for (std::size_t i = 0; i < tree.Size(); ++i) {
+                if (reading.Full()) {
+                    log << "The text passes " << _max_words << " words on page " << i
+                        << "; the pages after it are not read" << std::endl;
+                    break;
+                }
+                const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
+                if (i > 0) text->append(u'\n');
+                ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
             }
-            const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
-            if (i > 0) text->append(u'\n');
-            ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
+            TellText(path, *text, fonts, reading);
+            teller.Flush(true);
+            break;
+        } catch (const PoDoFo::PdfError& e) {
+            log << "Failed to load PDF file " << path << ": " << TS_PDFFont::ErrorText(e) << std::endl;
+            if (rebuilt.empty() && found.empty() && Repairable(e.GetError())) {
+                found = DamageOf(e.GetError());
+                teller.Drop();
+                text->remove();
+                continue;
+            }
+            teller.Flush(false);
+            throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, e.GetError()));
+        } catch (...) {
+            teller.Flush(false);
+            throw;
         }
-        TellText(file->Path(), *text, fonts, reading);
-    } catch (const PoDoFo::PdfError& e) {
-        throw TS_Exception(__LINE__, __FILE__, "Failed to load PDF file %s: %s", file->Path().c_str(),
-                           TS_PDFFont::ErrorText(e).c_str());
     }
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());

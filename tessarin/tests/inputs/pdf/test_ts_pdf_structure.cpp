@@ -679,6 +679,8 @@ TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
     encrypted.replace(encrypted.find("/Root 1 0 R >>"), 14,
                       "/Root 1 0 R /Encrypt << /Filter /Standard /V 2 /R 3 /Length 4096 /P -4 /O <" +
                           std::string(64, 'A') + "> /U <" + std::string(64, 'B') + "> >> /ID [<01> <01>] >>");
+    std::vector<std::string> wrongOperand = page;
+    wrongOperand[4] = Stream("BT /F1 12 Tf 72 700 Td 5 Tj ET");
     const struct {
         const char* what;
         std::string bytes;
@@ -696,6 +698,10 @@ TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
          "doc.pdf: the PDF is damaged (its structure cannot be read)\n"},
         {"unusable encryption", encrypted, "<null>",
          "doc.pdf: its encryption is unsupported or broken; tessarin cannot open it\n"},
+        // Met while the page is read: the file is rebuilt and read again,
+        // and still fails, in words.
+        {"an operand of the wrong type", Pdf(wrongOperand), "<null>",
+         "doc.pdf: the PDF is damaged (an object in it is malformed)\n"},
         // Repaired: offsets all 16 bytes past their objects, a table cut
         // after half its entries, lengths that lie, a /Prev loop.
         {"shifted offsets", test_support::readWholeFile(fixtures + "damaged-xref-offsets.pdf"), library.c_str(),
@@ -718,7 +724,7 @@ TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
     // The library's reason stays in the log, and its own messages go there.
     EXPECT_NE(Read(cases[0].bytes).log.find("Failed to load PDF file "), std::string::npos);
     EXPECT_NE(Read(cases[1].bytes).log.find("Failed to load PDF file "), std::string::npos);
-    EXPECT_NE(Read(cases[9].bytes).log.find("Failed to load PDF file "), std::string::npos);
+    EXPECT_NE(Read(cases[10].bytes).log.find("Failed to load PDF file "), std::string::npos);
     // A trailer whose /Size is below its table's count: the library warns,
     // and reads the file.
     std::string small = Pdf(page);
@@ -729,6 +735,8 @@ TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
     EXPECT_NE(warned.log.find("PDF library: "), std::string::npos) << warned.log;
     // qpdf's warnings on a file it could not recover go to the log.
     EXPECT_NE(Read(cases[3].bytes).log.find("qpdf could not rebuild "), std::string::npos);
+    const Reading operand = Read(cases[5].bytes);
+    EXPECT_NE(operand.log.find(" in memory ("), std::string::npos) << operand.log;
 }
 
 }  // namespace
