@@ -72,7 +72,8 @@ def run(tessarin, folder, path, limit_mb, timeout, settings=""):
     if settings:
         with open(os.path.join(folder, "settings.xml"), "w", encoding="utf-8") as f:
             f.write('<?xml version="1.0"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>%s'
-                    '</InputFile></InputFiles></Output><Settings>%s</Settings></Tessarin>\n' % (path, settings))
+                    '</InputFile></InputFiles></Output><Settings>%s<LanguageDetection><DetectLanguages>false'
+                    '</DetectLanguages></LanguageDetection></Settings></Tessarin>\n' % (path, settings))
         command = [tessarin, "settings.xml"]
 
     def bound():

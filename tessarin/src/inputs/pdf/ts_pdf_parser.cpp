@@ -312,6 +312,13 @@ namespace {
 constexpr std::size_t kDocumentShare = 4;
 // Forms drawn inside forms are followed this deep.
 constexpr std::size_t kMaxFormDepth = 16;
+// A form's content is kept as operators when it is at most this long, and
+// the forms of a page keep at most this much content so (the operators take
+// several times the bytes).
+constexpr std::size_t kMaxTokenizedForm = std::size_t(64) << 10;
+constexpr std::size_t kMaxTokenizedBytes = std::size_t(16) << 20;
+// Resource names whose forms a page remembers.
+constexpr std::size_t kMaxFormNames = 65536;
 
 // A size as the messages give it.
 std::string Mebibytes(std::size_t bytes) {
@@ -550,10 +557,44 @@ private:
             if (type == PoDoFo::ePdfContentsType_Variant) {
                 _stack.push_back(variant);
             } else if (type == PoDoFo::ePdfContentsType_Keyword) {
+                _operands = &_stack;
                 Operator(keyword);
                 // Operands belong to the operator that follows them.
                 _stack.clear();
             }
+        }
+    }
+
+    // An operator of a form's content with its operands, kept for the
+    // form's later draws on the page.
+    struct Op {
+        std::string keyword;
+        std::vector<PdfVariant> operands;
+    };
+
+    static std::vector<Op> Tokenized(std::string_view content) {
+        std::vector<Op> ops;
+        PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
+        PoDoFo::EPdfContentsType type;
+        const char* keyword = nullptr;
+        PdfVariant variant;
+        std::vector<PdfVariant> operands;
+        while (tokens.ReadNext(type, keyword, variant)) {
+            if (type == PoDoFo::ePdfContentsType_Variant) {
+                operands.push_back(variant);
+            } else if (type == PoDoFo::ePdfContentsType_Keyword) {
+                ops.push_back(Op{keyword, {}});
+                ops.back().operands.swap(operands);
+            }
+        }
+        return ops;
+    }
+
+    void Walk(const std::vector<Op>& ops) {
+        for (const Op& op : ops) {
+            if (_reading.Full()) return;
+            _operands = &op.operands;
+            Operator(op.keyword);
         }
     }
 
@@ -594,9 +635,30 @@ private:
     struct FormContent {
         std::string data;
         bool truncated;
+        std::vector<Op> ops;  // the content tokenized, once it is drawn again
+        bool tokenized = false;
+        bool draws_before = false;  // it was drawn on the page before
+        PoDoFo::PdfObject* resources = nullptr;  // its own
+        Matrix matrix;
     };
 
-    const FormContent& Decoded(const PoDoFo::PdfObject& form) {
+    // The form XObject a name stands for among the resources in force; null
+    // for an image, another XObject or none. Found once per page for each
+    // resource dictionary and name.
+    PoDoFo::PdfObject* FormNamed(const PoDoFo::PdfName& name) {
+        const auto key = std::make_pair(static_cast<const PoDoFo::PdfObject*>(_resources.back()), name.GetName());
+        const auto found = _form_names.find(key);
+        if (found != _form_names.end()) return found->second;
+        PoDoFo::PdfObject* form = FromResources("XObject", name);
+        if (form != nullptr && (!form->IsDictionary() || !form->HasStream())) form = nullptr;
+        const PoDoFo::PdfObject* subtype = form != nullptr ? form->GetIndirectKey(PoDoFo::PdfName("Subtype")) : nullptr;
+        if (subtype == nullptr || !subtype->IsName() || subtype->GetName() != PoDoFo::PdfName("Form")) form = nullptr;
+        // Names a page looks up are few; a hostile page's are bounded too.
+        if (_form_names.size() < kMaxFormNames) _form_names.emplace(key, form);
+        return form;
+    }
+
+    FormContent& Decoded(const PoDoFo::PdfObject& form) {
         const auto found = _decoded.find(&form);
         if (found != _decoded.end()) return found->second;
         TS_PDFBoundedOutput content(_room);
@@ -605,7 +667,28 @@ private:
         FormContent& kept = _decoded[&form];
         kept.data.swap(content.data);
         kept.truncated = content.truncated;
+        kept.resources = form.GetIndirectKey(PoDoFo::PdfName("Resources"));
+        kept.matrix = FormMatrix(form);
         return kept;
+    }
+
+    // Content tokenized at its second draw, when whole and small: a form
+    // drawn many times is then read from its operators, not its bytes. The
+    // forms of a page keep at most kMaxTokenizedBytes of content so.
+    bool TokenizedOnce(FormContent& form, bool cut) {
+        // A draw cut at the bound reads the bytes it may.
+        if (cut) return false;
+        if (form.tokenized) return true;
+        if (form.data.size() > kMaxTokenizedForm || _tokenized_bytes + form.data.size() > kMaxTokenizedBytes)
+            return false;
+        if (!form.draws_before) {
+            form.draws_before = true;
+            return false;
+        }
+        form.ops = Tokenized(form.data);
+        form.tokenized = true;
+        _tokenized_bytes += form.data.size();
+        return true;
     }
 
     // Do with a form XObject: its content is read as if it stood here
@@ -613,10 +696,8 @@ private:
     // the resources in force). Images and other XObjects hold no text.
     void DrawForm(const PoDoFo::PdfName& name) {
         if (_reading.Full()) return;
-        PoDoFo::PdfObject* form = FromResources("XObject", name);
-        if (form == nullptr || !form->IsDictionary() || !form->HasStream()) return;
-        const PoDoFo::PdfObject* subtype = form->GetIndirectKey(PoDoFo::PdfName("Subtype"));
-        if (subtype == nullptr || !subtype->IsName() || subtype->GetName() != PoDoFo::PdfName("Form")) return;
+        PoDoFo::PdfObject* form = FormNamed(name);
+        if (form == nullptr) return;
         if (std::find(_forms.begin(), _forms.end(), form) != _forms.end()) {
             HV_LogLine() << "Form " << name.GetName() << " on page " << _number
                          << " is drawn inside itself; it is not entered again" << std::endl;
@@ -627,19 +708,21 @@ private:
                          << name.GetName() << " is skipped" << std::endl;
             return;
         }
-        const FormContent& decoded = Decoded(*form);
+        FormContent& decoded = Decoded(*form);
         const std::size_t take = std::min(_room, decoded.data.size());
         const bool cut = decoded.truncated || take < decoded.data.size();
         _room -= take;
         _reading.Spend(take);
         if (cut) _reading.TellCut(_by_document);
         const std::string_view bytes = std::string_view(decoded.data).substr(0, take);
-        PoDoFo::PdfObject* own = form->GetIndirectKey(PoDoFo::PdfName("Resources"));
+        PoDoFo::PdfObject* own = decoded.resources;
 
+        const bool tokenized = TokenizedOnce(decoded, cut);
         const GraphicsState state = _state;
         // The form's operators start on an empty operand stack.
         decltype(_stack) operands;
         operands.swap(_stack);
+        const std::vector<PdfVariant>* operandsInForce = _operands;
         std::vector<GraphicsState> saved;
         saved.swap(_saved);
         const std::size_t unsaved = _unsaved;
@@ -648,10 +731,13 @@ private:
         const Matrix matrix = _matrix;
         _unsaved = 0;
         _in_text = false;
-        _state.ctm = Times(FormMatrix(*form), _state.ctm);
+        _state.ctm = Times(decoded.matrix, _state.ctm);
         _forms.push_back(form);
         _resources.push_back(own != nullptr && own->IsDictionary() ? own : _resources.back());
-        Walk(bytes, cut);
+        if (tokenized)
+            Walk(decoded.ops);
+        else
+            Walk(bytes, cut);
         _resources.pop_back();
         _forms.pop_back();
         _matrix = matrix;
@@ -660,24 +746,25 @@ private:
         _unsaved = unsaved;
         _saved.swap(saved);
         _stack.swap(operands);
+        _operands = operandsInForce;
         _state = state;
     }
 
     bool Need(std::size_t count, const char* op) {
-        if (_stack.size() >= count) return true;
+        if ((*_operands).size() >= count) return true;
         HV_LogLine() << "Operator " << op << " without its operands skipped on page " << _number << std::endl;
         return false;
     }
 
     // The n-th operand from the top (0 the last).
-    const PdfVariant& Operand(std::size_t n) const { return _stack[_stack.size() - 1 - n]; }
+    const PdfVariant& Operand(std::size_t n) const { return (*_operands)[(*_operands).size() - 1 - n]; }
 
     void Operator(const std::string& op) {
         HV_LogLine log;
         if (op == "l" || op == "m") {
             if (!Need(2, op.c_str())) return;
-            Number(_stack.back());
-            Number(_stack[_stack.size() - 2]);
+            Number((*_operands).back());
+            Number((*_operands)[(*_operands).size() - 2]);
         } else if (op == "BT") {
             _in_text = true;
             _line = _matrix = Matrix();
@@ -708,8 +795,8 @@ private:
             DrawForm(name);
         } else if (op == "Td" || op == "TD") {
             if (!Need(2, op.c_str())) return;
-            const double ty = Number(_stack.back());
-            const double tx = Number(_stack[_stack.size() - 2]);
+            const double ty = Number((*_operands).back());
+            const double tx = Number((*_operands)[(*_operands).size() - 2]);
             if (op == "TD") _state.leading = -ty;
             _line = _matrix = Translated(_line, tx, ty);
         } else if (op == "Tm") {
@@ -724,7 +811,7 @@ private:
             _line = _matrix = m;
         } else if (op == "TL") {
             if (!Need(1, op.c_str())) return;
-            _state.leading = Number(_stack.back());
+            _state.leading = Number((*_operands).back());
         } else if (op == "T*") {
             NextLine();
         } else if (op == "Tc" || op == "Tw" || op == "Tz") {
@@ -738,7 +825,7 @@ private:
             return;
         } else if (op == "Tf") {
             if (!Need(2, op.c_str())) return;
-            const PdfVariant& name = _stack[_stack.size() - 2];
+            const PdfVariant& name = (*_operands)[(*_operands).size() - 2];
             if (!name.IsName()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
             double size = 0;
             _state.size = NumberAt(Operand(0), size) ? size : 0;
@@ -754,19 +841,19 @@ private:
             const std::size_t need = op == "\"" ? 3 : 1;
             if (!Need(need, op.c_str())) return;
             // A string blanked for its length shows nothing.
-            if (_stack.back().IsNull()) return;
-            if (!IsText(_stack.back())) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
+            if ((*_operands).back().IsNull()) return;
+            if (!IsText((*_operands).back())) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
             if (op == "\"") {
                 NumberAt(Operand(2), _state.word_spacing);
                 NumberAt(Operand(1), _state.char_spacing);
             }
             if (op != "Tj") NextLine();
-            Show(_stack.back().GetString());
+            Show((*_operands).back().GetString());
         } else if (op == "TJ") {
             if (!Need(1, op.c_str())) return;
-            if (_stack.back().IsNull()) return;
-            if (!_stack.back().IsArray()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
-            for (const PoDoFo::PdfObject& element : _stack.back().GetArray()) {
+            if ((*_operands).back().IsNull()) return;
+            if (!(*_operands).back().IsArray()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
+            for (const PoDoFo::PdfObject& element : (*_operands).back().GetArray()) {
                 double adjustment = 0;
                 if (IsText(element))
                     Show(element.GetString());
@@ -1072,7 +1159,12 @@ private:
     std::vector<PoDoFo::PdfObject*> _resources;    // those in force last
     std::vector<const PoDoFo::PdfObject*> _forms;  // the forms being read, innermost last
     std::map<const PoDoFo::PdfObject*, FormContent> _decoded;  // the forms drawn on the page
-    std::deque<PdfVariant> _stack;
+    std::size_t _tokenized_bytes = 0;                          // their content kept as operators
+    std::map<std::pair<const PoDoFo::PdfObject*, std::string>, PoDoFo::PdfObject*> _form_names;
+    std::vector<PdfVariant> _stack;
+    // The operands of the operator being read: the stack, or those kept
+    // with the operator of a form read before.
+    const std::vector<PdfVariant>* _operands = &_stack;
     bool _in_text = false;
     GraphicsState _state;
     std::vector<GraphicsState> _saved;
