@@ -10,15 +10,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cwchar>
-#include <deque>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "hv_utils/hv_logger.h"
