@@ -2,11 +2,22 @@
 """Times tessarin and velk on hostile inputs: each run's status, wall seconds,
 peak resident memory and the bytes it wrote on standard error.
 
-Three sets, chosen with --set:
+Sets, chosen with --set:
 - pdf: the hostile PDFs that tessarin/tests/inputs/pdf/hostile_pdfs.py
   writes (a page count that lies, objects nested 10^5 deep in the file, a content stream
   and an object stream, three decompression bombs of 5 GiB, a self-listing
-  page tree, a /Parent loop);
+  page tree, a /Parent loop, a deep value and a bomb behind a table that
+  lies, forms drawing forms ten times each 16 levels deep, a /Widths array
+  of 10^7 numbers, a shown string of 100 MB, a long string in an object
+  stream);
+- repair: the damaged fixtures of testdata/tessarin/pdf, which qpdf
+  rebuilds in memory, beside an intact file of the same text, and each
+  hostile PDF with a classic cross-reference table beside its copy whose
+  offsets all point 16 bytes past their objects (so that it is rebuilt);
+- growth: the fan-out at 3 to 6 levels, and at 16 levels under decoding
+  bounds of 1, 4 and 16 MiB (the setting PDFDecodeLimit); the /Widths array
+  at 10^5 to 10^7 entries and the shown string at 8 to 200 MB, below and
+  past their bounds (2^20 entries, 16 MiB);
 - email: one message with a header field of --sizes MB on one line (10^6
   bytes, words of eight letters), read as an .eml file; the field is an
   X-Comment, which the header sentence leaves out, so the run times the
@@ -30,13 +41,13 @@ limit shows status "timeout", one ended by a signal "signal N". The
 machine's one-minute load is printed at the start and end (and after each
 velk run).
 
-usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,email,dynetml] [--sizes 1,2,4,8,50]
+usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,dynetml] [--sizes 1,2,4,8,50]
                                [--qp-sizes 16,64,128,256,500]
                                [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
                                [--velk PATH] [--limit-mb 4096] [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
-tessarin/language-data for the first two sets, cli/velk with its
-velk_xml_measures.xml for the third (a Release build); --velk names another
+tessarin/language-data for the tessarin sets, cli/velk with its
+velk_xml_measures.xml for dynetml (a Release build); --velk names another
 velk program, with its velk_xml_measures.xml beside it (one kept from an
 earlier build, for a table before and after a change).
 """
@@ -157,6 +168,19 @@ def run_dynetml_set(args, build):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def tessarin_command(tessarin, folder, path, settings=""):
+    """The tessarin run on `path`; with `settings` (more elements of
+    <Settings>) it runs from a settings file, as the tests do, else with
+    -csv."""
+    if not settings:
+        return [tessarin, "-if", path, "-csv", "-od", "out"]
+    with open(os.path.join(folder, "settings.xml"), "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>%s'
+                '</InputFile></InputFiles></Output><Settings>%s<LanguageDetection><DetectLanguages>false'
+                '</DetectLanguages></LanguageDetection></Settings></Tessarin>\n' % (path, settings))
+    return [tessarin, "settings.xml"]
+
+
 def run(command, folder, limit_mb, timeout):
     """Runs `command` in `folder` with a fresh, empty folder/out under the
     address-space and time limits; returns the status, wall seconds, peak
@@ -201,7 +225,7 @@ def run(command, folder, limit_mb, timeout):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
-    parser.add_argument("--set", default="pdf,email")
+    parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, dynetml")
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
     parser.add_argument("--qp-sizes", default="16,64,128,256,500",
                         help="lengths of the quoted-printable line after a plain part, in MB")
@@ -218,7 +242,7 @@ def main():
     sets = args.set.split(",")
     if "dynetml" in sets:
         run_dynetml_set(args, build)
-    if "pdf" not in sets and "email" not in sets:
+    if not {"pdf", "repair", "growth", "email"} & set(sets):
         return
     tessarin, encrypt, language = tessarin_tools(build, "bench_hostile_inputs")
     import hostile_pdfs
@@ -228,30 +252,70 @@ def main():
         prepare_workdir(folder, language, encrypt, quiet=True)
         inputs = os.path.join(folder, "inputs")
         os.makedirs(inputs)
-        cases = []
+        cases = []  # (name, path, settings)
         if "pdf" in sets:
             names = args.only.split(",") if args.only else list(hostile_pdfs.CASES)
             subprocess.run([sys.executable, os.path.join(PDF_TESTS, "hostile_pdfs.py"), inputs]
                            + names, check=True)
-            cases += [(name, os.path.join(inputs, name + ".pdf")) for name in names]
+            cases += [(name, os.path.join(inputs, name + ".pdf"), "") for name in names]
+        if "repair" in sets:
+            fixtures = os.path.join(ROOT, "testdata", "tessarin", "pdf")
+            for name in ("qpdf-encrypted", "damaged-xref-offsets", "damaged-truncated-xref"):
+                path = os.path.join(inputs, name + ".pdf")
+                shutil.copy(os.path.join(fixtures, name + ".pdf"), path)
+                cases.append((name, path, ""))
+            names = args.only.split(",") if args.only else list(hostile_pdfs.CASES)
+            for name in names:
+                data = hostile_pdfs.CASES[name]()
+                if b"\nxref\n" not in data:
+                    continue  # a cross-reference stream: no classic table to shift
+                for label, body in ((name, data), ("damaged " + name, hostile_pdfs.damaged(data))):
+                    path = os.path.join(inputs, label.replace(" ", "-") + ".pdf")
+                    with open(path, "wb") as f:
+                        f.write(body)
+                    cases.append((label, path, ""))
+        if "growth" in sets:
+            def write(label, maker, **sizes):
+                for key, value in sizes.items():
+                    setattr(hostile_pdfs, key, value)
+                path = os.path.join(inputs, label.replace(" ", "-").replace(",", "") + ".pdf")
+                with open(path, "wb") as f:
+                    f.write(maker())
+                return path
+            for depth in (3, 4, 5, 6):
+                cases.append(("fan-out, %d levels" % depth,
+                              write("fan-out %d" % depth, hostile_pdfs.fan_out_word, FAN_OUT_DEPTH=depth), ""))
+            for mib in (1, 4, 16):
+                cases.append(("fan-out, 16 levels, %d MiB" % mib,
+                              write("fan-out 16", hostile_pdfs.fan_out_word, FAN_OUT_DEPTH=16),
+                              "<PDFDecodeLimit>%d</PDFDecodeLimit>" % mib))
+            for entries in (100_000, 1_000_000, 2_000_000, 10_000_000):
+                cases.append(("array, %d entries" % entries,
+                              write("array %d" % entries, hostile_pdfs.long_array, LONG_ENTRIES=entries), ""))
+            for mb in (8, 17, 50, 100, 200):
+                cases.append(("string, %d MB" % mb,
+                              write("string %d" % mb, hostile_pdfs.long_string, LONG_STRING_MB=mb), ""))
         if "email" in sets:
             for size in args.sizes.split(","):
                 path = os.path.join(inputs, "field-%sMB.eml" % size)
                 long_header_message(path, float(size))
-                cases.append(("e-mail, %s MB field" % size, path))
+                cases.append(("e-mail, %s MB field" % size, path, ""))
             for size in args.qp_sizes.split(","):
                 path = os.path.join(inputs, "qp-%sMB.eml" % size)
                 long_qp_part_message(path, float(size))
-                cases.append(("e-mail, %s MB QP line" % size, path))
+                cases.append(("e-mail, %s MB QP line" % size, path, ""))
         print("machine: %d processors, one-minute load %.2f at start; limits %d MB of address space, %g s"
               % (os.cpu_count() or 1, os.getloadavg()[0], args.limit_mb, args.timeout))
-        print("%-26s %-10s %9s %11s %14s  %s" % ("input", "status", "wall s", "peak MiB", "stderr bytes",
+        print("%-32s %-10s %9s %11s %14s  %s" % ("input", "status", "wall s", "peak MiB", "stderr bytes",
                                                   "first stderr line"))
-        for name, path in cases:
-            state, wall, peak, err_bytes, first = run([tessarin, "-if", path, "-csv", "-od", "out"], folder,
+        for index, (name, path, settings) in enumerate(cases):
+            state, wall, peak, err_bytes, first = run(tessarin_command(tessarin, folder, path, settings), folder,
                                                       args.limit_mb, args.timeout)
-            print("%-26s %-10s %9.2f %11.1f %14d  %s" % (name, state, wall, peak, err_bytes, first[:90]))
-            os.remove(path)
+            print("%-32s %-10s %9.2f %11.1f %14d  %s" % (name, state, wall, peak, err_bytes, first[:90]),
+                  flush=True)
+            # An input that later cases run again stays until the last of them.
+            if os.path.exists(path) and all(later != path for _, later, _ in cases[index + 1:]):
+                os.remove(path)
         print("one-minute load %.2f at end" % os.getloadavg()[0])
     finally:
         shutil.rmtree(folder, ignore_errors=True)

@@ -165,6 +165,46 @@ std::u16string GlyphOrCodeText(const std::string& glyph, unsigned char code) {
     return text;
 }
 
+// The characters of TeX's T1 (Cork) font encoding, code by code: the
+// layout of the EC fonts that pdfTeX embeds as bitmap Type 3 fonts when no
+// Type 1 program of them is installed. Codes 0x17 (the compound word mark)
+// and 0x18 (the zero of the per-mille sign) stand for no character.
+const char16_t* const kCorkAccents[] = {
+    u"`", u"\u00B4", u"\u02C6", u"\u02DC", u"\u00A8", u"\u02DD", u"\u02DA", u"\u02C7",  // 0x00
+    u"\u02D8", u"\u00AF", u"\u02D9", u"\u00B8", u"\u02DB", u"\u201A", u"\u2039", u"\u203A",  // 0x08
+    u"\u201C", u"\u201D", u"\u201E", u"\u00AB", u"\u00BB", u"\u2013", u"\u2014", u"",  // 0x10
+    u"", u"\u0131", u"\u0237", u"ff", u"fi", u"fl", u"ffi", u"ffl",  // 0x18
+};
+const char16_t kCorkUpper[128] = {
+    0x0102, 0x0104, 0x0106, 0x010C, 0x010E, 0x011A, 0x0118, 0x011E,  // 0x80
+    0x0139, 0x013D, 0x0141, 0x0143, 0x0147, 0x014A, 0x0150, 0x0154,  // 0x88
+    0x0158, 0x015A, 0x0160, 0x015E, 0x0164, 0x0162, 0x0170, 0x016E,  // 0x90
+    0x0178, 0x0179, 0x017D, 0x017B, 0x0132, 0x0130, 0x0111, 0x00A7,  // 0x98
+    0x0103, 0x0105, 0x0107, 0x010D, 0x010F, 0x011B, 0x0119, 0x011F,  // 0xA0
+    0x013A, 0x013E, 0x0142, 0x0144, 0x0148, 0x014B, 0x0151, 0x0155,  // 0xA8
+    0x0159, 0x015B, 0x0161, 0x015F, 0x0165, 0x0163, 0x0171, 0x016F,  // 0xB0
+    0x00FF, 0x017A, 0x017E, 0x017C, 0x0133, 0x00A1, 0x00BF, 0x00A3,  // 0xB8
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,  // 0xC0
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,  // 0xC8
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x0152,  // 0xD0
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x0000,  // 0xD8 (0xDF: SS)
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,  // 0xE0
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,  // 0xE8
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x0153,  // 0xF0
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00DF,  // 0xF8
+};
+
+std::u16string CorkText(unsigned char code) {
+    if (code < 0x20) return kCorkAccents[code];
+    if (code == 0x20) return u"\u2423";  // the visible space
+    if (code == 0x27) return u"\u2019";
+    if (code == 0x60) return u"\u2018";
+    if (code == 0x7F) return u"-";  // the hyphen TeX breaks words with
+    if (code < 0x80) return std::u16string(1, static_cast<char16_t>(code));
+    if (code == 0xDF) return u"SS";
+    return std::u16string(1, kCorkUpper[code - 0x80]);
+}
+
 // The base encodings a font dictionary may name, from the library's tables.
 const PoDoFo::PdfEncoding* NamedEncoding(const std::string& name) {
     if (name == "WinAnsiEncoding") return PoDoFo::PdfEncodingFactory::GlobalWinAnsiEncodingInstance();
@@ -325,6 +365,10 @@ void TS_PDFFont::ReadEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVe
     for (int code = 0; code < 256; ++code) _encoding[code] = pdffont::FromLibrary(table->GetCharCode(code));
     if (differences == nullptr || !differences->IsArray()) return;
     std::int64_t code = -1;
+    // Whether every name but .notdef is a<code> for its code, and which
+    // codes are named.
+    bool numbered = true;
+    std::array<bool, 256> named{};
     for (const PoDoFo::PdfObject& element : differences->GetArray()) {
         const PoDoFo::PdfObject* item = pdffont::Resolve(&element, owner);
         std::int64_t number = 0;
@@ -332,14 +376,35 @@ void TS_PDFFont::ReadEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo::PdfVe
             code = number;
         } else if (item != nullptr && item->IsName()) {
             // Names past code 255, or before any code, have no place.
-            if (code >= 0 && code <= 255)
+            if (code >= 0 && code <= 255) {
+                const std::string glyph = pdffont::NameOf(item);
                 SetEncoding(static_cast<unsigned char>(code),
-                            pdffont::GlyphOrCodeText(pdffont::NameOf(item), static_cast<unsigned char>(code)));
+                            pdffont::GlyphOrCodeText(glyph, static_cast<unsigned char>(code)));
+                // pdfTeX closes each run of codes with .notdef.
+                if (glyph != ".notdef") {
+                    named[static_cast<std::size_t>(code)] = true;
+                    numbered = numbered && glyph == "a" + std::to_string(code);
+                }
+            } else {
+                numbered = false;
+            }
             if (code >= 0) ++code;
         } else {
             code = -1;
         }
     }
+    // pdfTeX's bitmap fonts carry no font name, and name each glyph a<code>:
+    // their layout is told by the codes they use. One past 127, or one of
+    // 27 to 31 (T1's ligatures) and none of 11 to 15 (OT1's), is T1's.
+    const auto any = [&](std::size_t from, std::size_t to) {
+        return std::any_of(named.begin() + static_cast<std::ptrdiff_t>(from),
+                           named.begin() + static_cast<std::ptrdiff_t>(to) + 1, [](bool n) { return n; });
+    };
+    if (!numbered || pdffont::NameOf(pdffont::Key(&dictionary, "Subtype", owner)) != "Type3") return;
+    if (!any(128, 255) && !(any(27, 31) && !any(11, 15))) return;
+    for (std::size_t c = 0; c < named.size(); ++c)
+        if (named[c]) SetEncoding(static_cast<unsigned char>(c), pdffont::CorkText(static_cast<unsigned char>(c)));
+    _problems.push_back("read as a T1 (Cork) bitmap font: its glyphs are named by their codes");
 }
 
 void TS_PDFFont::TellControlCodes() {

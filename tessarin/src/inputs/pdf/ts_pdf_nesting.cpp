@@ -19,18 +19,33 @@ bool IsDelimiter(char c) {
 bool IsRegular(char c) { return !IsSpace(c) && !IsDelimiter(c); }
 
 // The depth of << and [, and the values to cut: the one that opens level
-// kMaxDepth + 1, or its parent when it is too short to hold null ([] is).
+// kMaxDepth + 1, or its parent when it is too short to hold null ([] is);
+// and each array that holds more than kMaxEntries entries when it ends
+// (an outer one then takes the place of those inside it).
 class Depth {
 public:
     std::size_t Level() const { return _depth; }
     // Where the value at the top level started.
-    std::size_t TopStart() const { return _opens.front(); }
+    std::size_t TopStart() const { return _opens.front().at; }
 
-    void Open(std::size_t at) {
+    // A value starts inside whatever is open: one more entry of an array.
+    void Entry() {
+        if (_depth == 0 || _depth > kCut) return;
+        Count(_depth, 1);
+    }
+    // "N G R" is one entry, though its numbers were counted as two.
+    void Reference() {
+        if (_depth == 0 || _depth > kCut) return;
+        Opened& level = _opens[_depth - 1];
+        if (level.array && level.entries >= 2) level.entries -= 1;
+    }
+
+    void Open(std::size_t at, bool array) {
+        Entry();
         ++_depth;
         if (_depth <= kCut) {
             _opens.resize(_depth);
-            _opens[_depth - 1] = at;
+            _opens[_depth - 1] = Opened{at, array, 0};
             if (_depth == kCut && _cut == 0) _cut = _depth;
         }
     }
@@ -39,41 +54,76 @@ public:
     void Close(std::size_t end) {
         if (_depth == 0) return;  // a stray close
         if (_cut != 0 && _depth == _cut) {
-            if (end - _opens[_cut - 1] >= 4 || _cut == 1) {
-                Cut(_opens[_cut - 1], end);
+            if (end - _opens[_cut - 1].at >= 4 || _cut == 1) {
+                Cut(_opens[_cut - 1].at, end, false);
                 _cut = 0;
             } else {
                 --_cut;
             }
         }
+        if (_depth <= kCut && Long(_depth)) Cut(_opens[_depth - 1].at, end, true);
         --_depth;
     }
 
     // Ends every value still open before `at`.
     void Reset(std::size_t at) {
+        Span deep{at, at, false};
         if (_cut != 0) {
             std::size_t level = _cut;
-            while (level > 1 && at - _opens[level - 1] < 4) --level;
-            Cut(_opens[level - 1], at);
-            _cut = 0;
+            while (level > 1 && at - _opens[level - 1].at < 4) --level;
+            deep.begin = _opens[level - 1].at;
         }
+        Span longest{at, at, true};
+        for (std::size_t level = 1; level <= std::min(_depth, kCut); ++level)
+            if (Long(level)) {
+                longest.begin = _opens[level - 1].at;
+                break;
+            }
+        // The inner cut first: an outer one takes its place.
+        if (deep.begin >= longest.begin) {
+            if (deep.begin < at) Cut(deep.begin, at, false);
+            if (longest.begin < at) Cut(longest.begin, at, true);
+        } else {
+            if (longest.begin < at) Cut(longest.begin, at, true);
+            Cut(deep.begin, at, false);
+        }
+        _cut = 0;
         _depth = 0;
     }
+
+    // A string of [begin, end) too long to keep.
+    void LongString(std::size_t begin, std::size_t end) { Cut(begin, end, true); }
 
     std::vector<Span> spans;
 
 private:
     static constexpr std::size_t kCut = TS_PDFNesting::kMaxDepth + 1;
 
-    void Cut(std::size_t begin, std::size_t end) {
+    struct Opened {
+        std::size_t at;
+        bool array;
+        std::size_t entries;
+    };
+
+    void Count(std::size_t depth, std::size_t entries) {
+        Opened& level = _opens[depth - 1];
+        if (level.array) level.entries += entries;
+    }
+
+    bool Long(std::size_t depth) const {
+        const Opened& level = _opens[depth - 1];
+        return level.array && level.entries > TS_PDFNesting::kMaxEntries;
+    }
+
+    void Cut(std::size_t begin, std::size_t end, bool tooLong) {
         // A parent cut takes the place of the cuts inside it.
         while (!spans.empty() && spans.back().begin >= begin) spans.pop_back();
-        spans.push_back(Span{begin, end});
+        spans.push_back(Span{begin, end, tooLong});
     }
 
     std::size_t _depth = 0;
-    std::size_t _cut = 0;              // the level whose value is cut; 0 for none
-    std::vector<std::size_t> _opens;  // where each level up to kCut opened
+    std::size_t _cut = 0;   // the level whose value is cut for its depth; 0 for none
+    std::vector<Opened> _opens;  // each level up to kCut
 };
 
 // One past the string that opens at `at` (balanced parentheses, backslash
@@ -99,31 +149,40 @@ bool AllSpace(std::string_view bytes) {
     return true;
 }
 
-// A direct /Length of a stream dictionary; -1 when it has none or an
-// indirect one.
-std::int64_t DirectLength(std::string_view dictionary) {
+// The /Length of a stream dictionary: a number, or a reference "N G R"
+// (`number` and `generation` then name the object).
+enum class Length { kNone, kDirect, kIndirect };
+
+Length LengthOf(std::string_view dictionary, std::int64_t& value, long& number, long& generation) {
     for (std::size_t at = dictionary.find("/Length"); at != std::string_view::npos;
          at = dictionary.find("/Length", at + 1)) {
         std::size_t k = at + 7;
         if (k < dictionary.size() && IsRegular(dictionary[k])) continue;  // /Length1 and the like
         while (k < dictionary.size() && IsSpace(dictionary[k])) ++k;
-        std::int64_t value = 0;
+        value = 0;
         std::size_t digits = 0;
         for (; k < dictionary.size() && dictionary[k] >= '0' && dictionary[k] <= '9' && digits < 15; ++k, ++digits)
             value = value * 10 + (dictionary[k] - '0');
-        if (digits == 0) return -1;
+        if (digits == 0) return Length::kNone;
         // "12 0 R" is a reference.
         while (k < dictionary.size() && IsSpace(dictionary[k])) ++k;
-        std::size_t generation = k;
-        while (generation < dictionary.size() && dictionary[generation] >= '0' && dictionary[generation] <= '9')
-            ++generation;
-        if (generation > k) {
-            while (generation < dictionary.size() && IsSpace(dictionary[generation])) ++generation;
-            if (generation < dictionary.size() && dictionary[generation] == 'R') return -1;
+        std::size_t second = k;
+        std::int64_t generationValue = 0;
+        while (second < dictionary.size() && dictionary[second] >= '0' && dictionary[second] <= '9' &&
+               second - k < 6)
+            generationValue = generationValue * 10 + (dictionary[second++] - '0');
+        if (second > k) {
+            while (second < dictionary.size() && IsSpace(dictionary[second])) ++second;
+            if (second < dictionary.size() && dictionary[second] == 'R') {
+                if (digits > 10) return Length::kNone;
+                number = static_cast<long>(value);
+                generation = static_cast<long>(generationValue);
+                return Length::kIndirect;
+            }
         }
-        return value;
+        return Length::kDirect;
     }
-    return -1;
+    return Length::kNone;
 }
 
 bool IsNumber(std::string_view word) {
@@ -131,17 +190,19 @@ bool IsNumber(std::string_view word) {
 }
 
 // The object whose "N G obj" was read last.
-struct Object {
+struct LastObject {
     long number = -1;
     long generation = -1;
 };
 
+constexpr std::string_view kEndStream = "endstream";
+
 // One past the "endstream" of the stream whose keyword ends before `at`;
 // notes the stream when its dictionary names /ObjStm, and the dictionary
 // of a cross-reference stream.
-std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary, Object object,
+std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary, LastObject object,
                         TS_PDFNesting::Structure* structure) {
-    static constexpr std::string_view kEnd = "endstream";
+    static constexpr std::string_view kEnd = kEndStream;
     const std::size_t n = bytes.size();
     std::size_t data = at;
     if (data < n && bytes[data] == '\r') ++data;
@@ -149,15 +210,21 @@ std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary,
     const std::string_view words = bytes.substr(dictionary.begin, dictionary.end - dictionary.begin);
     std::size_t end = std::string_view::npos;
     std::size_t after = n;
-    const std::int64_t length = DirectLength(words);
-    if (length >= 0 && static_cast<std::uint64_t>(length) <= n - data) {
-        std::size_t k = data + static_cast<std::size_t>(length);
+    std::int64_t length = -1;
+    long number = -1;
+    long generation = -1;
+    const Length kind = words.empty() ? Length::kDirect : LengthOf(words, length, number, generation);
+    if (kind == Length::kDirect && length >= 0 &&
+        TS_PDFNesting::EndsAt(bytes, data, static_cast<std::uint64_t>(length))) {
+        end = data + static_cast<std::size_t>(length);
+        std::size_t k = end;
         while (k < n && IsSpace(bytes[k])) ++k;
-        if (bytes.compare(k, kEnd.size(), kEnd) == 0) {
-            end = data + static_cast<std::size_t>(length);
-            after = k + kEnd.size();
-        }
+        after = k + kEnd.size();
     }
+    // A stream of its own dictionary whose direct /Length does not end at
+    // "endstream", or that has none, needs its length found again.
+    if (structure != nullptr && !words.empty() && end == std::string_view::npos && kind != Length::kIndirect)
+        structure->lengthLies = true;
     if (end == std::string_view::npos) {
         const std::size_t found = bytes.find(kEnd, data);
         if (found == std::string_view::npos) {
@@ -170,6 +237,8 @@ std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary,
             if (end > data && bytes[end - 1] == '\r') --end;
         }
     }
+    if (structure != nullptr && kind == Length::kIndirect)
+        structure->indirectLengths.push_back(TS_PDFNesting::IndirectLength{number, generation, Span{data, end}});
     if (structure != nullptr && !words.empty()) {
         if (words.find("/ObjStm") != std::string_view::npos)
             structure->objectStreams.push_back(
@@ -190,6 +259,54 @@ std::size_t AfterInlineImage(std::string_view bytes, std::size_t at) {
     return bytes.size();
 }
 
+// Reads the classic cross-reference table whose "xref" ends before `at`:
+// subsections of a header "first count" and count entries of "offset
+// generation n|f", up to "trailer" (or anything else). Returns where the
+// pass goes on: the table's own words hold no values.
+std::size_t ReadXref(std::string_view bytes, std::size_t at, TS_PDFNesting::Structure& structure) {
+    const std::size_t n = bytes.size();
+    const auto space = [&] {
+        while (at < n && IsSpace(bytes[at])) ++at;
+    };
+    const auto number = [&](std::uint64_t& value) {
+        const std::size_t from = at;
+        value = 0;
+        while (at < n && bytes[at] >= '0' && bytes[at] <= '9' && at - from < 15)
+            value = value * 10 + static_cast<std::uint64_t>(bytes[at++] - '0');
+        return at > from;
+    };
+    for (;;) {
+        space();
+        std::uint64_t first = 0;
+        std::uint64_t count = 0;
+        const std::size_t header = at;
+        if (!number(first)) return at;
+        space();
+        if (!number(count)) return header;
+        for (std::uint64_t k = 0; k < count; ++k) {
+            space();
+            std::uint64_t offset = 0;
+            std::uint64_t generation = 0;
+            const std::size_t entry = at;
+            if (!number(offset)) {
+                structure.xrefShort = true;
+                return entry;
+            }
+            space();
+            if (!number(generation) || (space(), at >= n) || (bytes[at] != 'n' && bytes[at] != 'f')) {
+                structure.xrefShort = true;
+                return entry;
+            }
+            if (bytes[at] == 'n' && first + k <= 8388607 && offset < n)
+                structure.xrefEntries.push_back(
+                    TS_PDFNesting::XrefEntry{static_cast<long>(first + k), static_cast<std::size_t>(offset)});
+            else if (bytes[at] == 'n')
+                structure.xrefShort = true;
+            ++at;
+        }
+    }
+}
+
 // Keywords of a file that no value holds.
 bool EndsValues(std::string_view word) {
     return word == "obj" || word == "endobj" || word == "endstream" || word == "xref" || word == "trailer" ||
@@ -202,7 +319,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
     Depth depth;
     Span dictionary{0, 0};  // the last dictionary closed at the top level of a file
     bool trailer = false;   // the next such dictionary is a trailer's
-    Object object;
+    LastObject object;
     std::string_view words[2];  // the last two words, for "N G obj"
     const std::size_t n = bytes.size();
     std::size_t i = 0;
@@ -216,16 +333,24 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
             case '%':
                 while (i < n && bytes[i] != '\n' && bytes[i] != '\r') ++i;
                 continue;
-            case '(':
-                i = StringEnd(bytes, i);
+            case '(': {
+                depth.Entry();
+                const std::size_t end = StringEnd(bytes, i);
+                // Its bytes between the parentheses.
+                if (end - i > kMaxStringBytes + 2) depth.LongString(i, end);
+                i = end;
                 continue;
+            }
             case '<':
                 if (i + 1 < n && bytes[i + 1] == '<') {
-                    depth.Open(i);
+                    depth.Open(i, false);
                     i += 2;
                 } else {
+                    depth.Entry();
                     const std::size_t close = bytes.find('>', i + 1);
-                    i = close == std::string_view::npos ? n : close + 1;
+                    const std::size_t end = close == std::string_view::npos ? n : close + 1;
+                    if (end - i > kMaxStringBytes + 2) depth.LongString(i, end);
+                    i = end;
                 }
                 continue;
             case '>':
@@ -242,7 +367,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                 }
                 continue;
             case '[':
-                depth.Open(i);
+                depth.Open(i, true);
                 ++i;
                 continue;
             case ']':
@@ -250,6 +375,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                 ++i;
                 continue;
             case '/':
+                depth.Entry();
                 ++i;
                 while (i < n && IsRegular(bytes[i])) ++i;
                 continue;
@@ -264,6 +390,10 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
         const std::size_t start = i;
         while (i < n && IsRegular(bytes[i])) ++i;
         const std::string_view word = bytes.substr(start, i - start);
+        if (word == "R")
+            depth.Reference();
+        else
+            depth.Entry();
         if (syntax == Syntax::kFile) {
             if (word == "stream") {
                 depth.Reset(start);
@@ -273,8 +403,12 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                 i = AfterStream(bytes, i, own ? dictionary : Span{0, 0}, object, structure);
             } else if (EndsValues(word)) {
                 depth.Reset(start);
-                if (word == "obj" && IsNumber(words[0]) && IsNumber(words[1]))
-                    object = Object{std::stol(std::string(words[0])), std::stol(std::string(words[1]))};
+                if (word == "xref" && structure != nullptr) i = ReadXref(bytes, i, *structure);
+                if (word == "obj" && IsNumber(words[0]) && IsNumber(words[1])) {
+                    object = LastObject{std::stol(std::string(words[0])), std::stol(std::string(words[1]))};
+                    if (structure != nullptr)
+                        structure->objects.push_back(TS_PDFNesting::Object{object.number, object.generation, i});
+                }
                 trailer = word == "trailer";
             }
             words[0] = words[1];
@@ -285,6 +419,14 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
     }
     depth.Reset(n);
     return depth.spans;
+}
+
+bool TS_PDFNesting::EndsAt(std::string_view bytes, std::size_t data, std::uint64_t length) {
+    const std::size_t n = bytes.size();
+    if (data > n || length > n - data) return false;
+    std::size_t k = data + static_cast<std::size_t>(length);
+    while (k < n && IsSpace(bytes[k])) ++k;
+    return bytes.compare(k, kEndStream.size(), kEndStream) == 0;
 }
 
 void TS_PDFNesting::Blank(std::string& bytes, const std::vector<Span>& spans) {

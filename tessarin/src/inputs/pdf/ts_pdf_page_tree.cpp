@@ -50,18 +50,26 @@ TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document) {
     std::vector<Frame> frames;
     std::unordered_set<const PdfObject*> seen{root};
     std::unordered_set<const PdfObject*> above;  // the nodes of the frames
-    const auto visit = [&](PdfObject* object, PdfObject* resources) {
+    // `leaf`: a dictionary that /Kids lists, which is a page when it has no
+    // /Kids of its own.
+    const auto visit = [&](PdfObject* object, PdfObject* resources, bool leaf) {
         if (IsPage(object)) {
             _pages.push_back(Entry{object, resources});
         } else if (const PoDoFo::PdfArray* kids = Kids(object)) {
             if (Value(object, "Resources") != nullptr) resources = object;
             frames.push_back(Frame{kids, 0, object, resources});
             above.insert(object);
+        } else if (leaf && Value(object, "Kids") == nullptr) {
+            ++_leaves;
+            // The library makes pages only of /Type /Page: the document's
+            // copy in memory is told so.
+            object->GetDictionary().AddKey(PoDoFo::PdfName::KeyType, PoDoFo::PdfName("Page"));
+            _pages.push_back(Entry{object, resources});
         } else {
             ++_skipped;
         }
     };
-    visit(root, nullptr);
+    visit(root, nullptr, false);
     while (!frames.empty()) {
         Frame& frame = frames.back();
         if (frame.next >= frame.kids->size()) {
@@ -75,13 +83,15 @@ TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document) {
             continue;
         }
         if (!seen.insert(kid).second) {
-            if (above.count(kid) != 0)
+            if (above.count(kid) != 0) {
                 _lists_itself = true;
-            else
+                ++_on_path;
+            } else {
                 _lists_twice = true;
+            }
             continue;
         }
-        visit(kid, frame.resources);
+        visit(kid, frame.resources, true);
     }
 
     // Each chain of /Parent is followed once: an object already known to

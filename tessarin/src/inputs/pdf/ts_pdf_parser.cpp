@@ -1,6 +1,8 @@
 #include "tessarin/inputs/pdf/ts_pdf_parser.h"
 
 #include <podofo/podofo.h>
+#include <unicode/normalizer2.h>
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -8,15 +10,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cwchar>
-#include <deque>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "hv_utils/hv_logger.h"
@@ -28,6 +27,7 @@
 #include "tessarin/inputs/pdf/ts_pdf_nesting.h"
 #include "tessarin/inputs/pdf/ts_pdf_page_tree.h"
 #include "tessarin/inputs/pdf/ts_pdf_prescan.h"
+#include "tessarin/inputs/pdf/ts_pdf_repair.h"
 #include "tessarin/inputs/pdf/ts_pdf_stream.h"
 
 namespace halvorn {
@@ -49,11 +49,8 @@ bool IsText(const PdfVariant& v) { return v.IsString() || v.IsHexString(); }
 // megabytes. No real file holds more than a few objects per byte, even in
 // compressed object streams, so the count is bounded by the file's size
 // (and by the format's own limit of 8,388,607 objects).
-long MaxObjectCount(const std::string& path) {
+long MaxObjectCount(std::uintmax_t size) {
     constexpr long kFormatLimit = 8388607;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return kFormatLimit;
     const std::uintmax_t bound = 1024 + 4 * std::min<std::uintmax_t>(size, kFormatLimit);
     return static_cast<long>(std::min<std::uintmax_t>(bound, kFormatLimit));
 }
@@ -82,12 +79,16 @@ constexpr std::size_t kMaxStateDepth = 64;
 // Chromium files every share from 0.05 to 0.2 gives the same words. Numbers
 // set close to titles in tables of contents (0.108 em) need the lower end.
 constexpr double kWordGap = 0.1;
-// In a letter-spaced line (every piece between word gaps a single
-// character) the letters are apart too: there a gap parts words only when
-// it is wider than this many times the line's narrowest gap, or wider than
-// kSpacedWordGap, as pdftotext reads such lines.
+// In a letter-spaced line (every piece between word gaps one or two
+// characters, at least kSpacedSingles of them one: browsers draw kerned
+// pairs of a letter-spaced line together, while TeX lines of short words
+// and tables of two-letter codes have fewer single letters) the letters are
+// apart too: there a gap parts words only when it is wider than this many
+// times the line's narrowest gap, or wider than kSpacedWordGap, as
+// pdftotext reads such lines.
 constexpr double kSpacedGapRatio = 1.3;
 constexpr double kSpacedWordGap = 0.4;
+constexpr double kSpacedSingles = 0.75;
 // Shown strings kept for one line; a longer line is written in parts of
 // this many, the later ones read as the first was, so a hostile line of
 // millions of strings holds no more.
@@ -100,6 +101,10 @@ bool Wider(double gap, double limit) { return gap > limit + kGapTolerance; }
 
 // A baseline moved by more than this share of the font size is another line.
 constexpr double kLineShift = 0.01;
+// A string that starts where the last one started (within this share of
+// the font size), the last one being wider than that, is drawn again there:
+// another word, as a form drawn many times at one spot gives.
+constexpr double kSameSpot = 0.01;
 
 // An affine matrix [a b c d e f] as PDF writes one, points as row vectors.
 struct Matrix {
@@ -169,6 +174,67 @@ TS_UString WithoutLigatures(const TS_UString& text) {
 
 bool IsSpace(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
 
+bool IsRightToLeft(UChar32 c) {
+    const UCharDirection direction = u_charDirection(c);
+    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+}
+
+// Whether a text holds a right-to-left letter (Hebrew, Arabic, Syriac,
+// Thaana, N'Ko and the other scripts of those directions).
+bool HoldsRightToLeft(const icu::UnicodeString& text) {
+    for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1))
+        if (IsRightToLeft(text.char32At(at))) return true;
+    return false;
+}
+
+bool IsPresentationForm(UChar32 c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
+
+// A line of mixed directions in the order it is drawn from left to right,
+// turned into the order it is read (ICU's inverse bidi, which takes the
+// text as the regular algorithm would have shown it), right to left as a
+// paragraph when most of its strong characters are; brackets drawn
+// mirrored are mirrored back. Arabic presentation forms, the shapes a font
+// draws, then become their letters (NFKC), after the reordering, so that a
+// ligature such as lam-alef gives its letters in reading order.
+icu::UnicodeString ReadingOrder(const icu::UnicodeString& visual) {
+    std::size_t leftToRight = 0;
+    std::size_t rightToLeft = 0;
+    for (int32_t at = 0; at < visual.length(); at = visual.moveIndex32(at, 1)) {
+        const UCharDirection direction = u_charDirection(visual.char32At(at));
+        if (direction == U_LEFT_TO_RIGHT) ++leftToRight;
+        if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) ++rightToLeft;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_openSized(visual.length(), 0, &status), ubidi_close);
+    if (U_FAILURE(status) || bidi == nullptr) return visual;
+    ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_LIKE_DIRECT);
+    ubidi_setPara(bidi.get(), visual.getBuffer(), visual.length(), rightToLeft > leftToRight ? UBIDI_RTL : UBIDI_LTR,
+                  nullptr, &status);
+    if (U_FAILURE(status)) return visual;
+    icu::UnicodeString logical;
+    const int32_t capacity = visual.length();
+    UChar* buffer = logical.getBuffer(capacity);
+    if (buffer == nullptr) return visual;
+    const int32_t length = ubidi_writeReordered(bidi.get(), buffer, capacity, UBIDI_DO_MIRRORING, &status);
+    logical.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    if (U_FAILURE(status)) return visual;
+
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status) || nfkc == nullptr) return logical;
+    icu::UnicodeString out;
+    for (int32_t at = 0; at < logical.length(); at = logical.moveIndex32(at, 1)) {
+        const UChar32 c = logical.char32At(at);
+        if (!IsPresentationForm(c)) {
+            out.append(c);
+            continue;
+        }
+        UErrorCode normalized = U_ZERO_ERROR;
+        const icu::UnicodeString letters = nfkc->normalize(icu::UnicodeString(c), normalized);
+        out.append(U_SUCCESS(normalized) ? letters : icu::UnicodeString(c));
+    }
+    return out;
+}
+
 // Appends `piece` to `text` with a blank between them, unless either side
 // already has white space there.
 void AppendApart(TS_UString& text, const icu::UnicodeString& piece) {
@@ -198,6 +264,8 @@ public:
         std::unique_ptr<TS_PDFFont> font;
         std::string resource;
         bool reported = false;  // its lack of text has been logged
+        bool shown = false;     // a string of its codes was shown
+        bool gave = false;      // and gave text
     };
 
     // The font of a resource, read on its first use; null when no more
@@ -220,6 +288,14 @@ public:
         return &entry;
     }
 
+    // Fonts whose shown strings all gave no text.
+    std::size_t Skipped() const {
+        std::size_t count = 0;
+        for (const auto& font : _fonts)
+            if (font.second.shown && !font.second.gave) ++count;
+        return count;
+    }
+
 private:
     std::map<const PoDoFo::PdfObject*, Entry> _fonts;
     std::size_t _mappings = kDocumentMappings;
@@ -233,6 +309,13 @@ namespace {
 constexpr std::size_t kDocumentShare = 4;
 // Forms drawn inside forms are followed this deep.
 constexpr std::size_t kMaxFormDepth = 16;
+// A form's content is kept as operators when it is at most this long, and
+// the forms of a page keep at most this much content so (the operators take
+// several times the bytes).
+constexpr std::size_t kMaxTokenizedForm = std::size_t(64) << 10;
+constexpr std::size_t kMaxTokenizedBytes = std::size_t(16) << 20;
+// Resource names whose forms a page remembers.
+constexpr std::size_t kMaxFormNames = 65536;
 
 // A size as the messages give it.
 std::string Mebibytes(std::size_t bytes) {
@@ -246,11 +329,56 @@ std::string TooDeepLine(const std::string& path) {
            " levels was skipped";
 }
 
+// A count as the messages give it: 1,048,576.
+std::string Grouped(std::size_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string LongBound() {
+    return Grouped(TS_PDFNesting::kMaxEntries) + " entries or " + Mebibytes(TS_PDFNesting::kMaxStringBytes);
+}
+
 }  // namespace
+
+namespace pdfreading {
+
+// The lines a user is shown for one reading of a document, kept until it
+// ends: a reading that fails for damage is started again on the rebuilt
+// file, and only the lines of the reading that stands are shown; that the
+// file was rebuilt only when its reading succeeds.
+class Teller {
+public:
+    void Tell(const std::string& line, bool rebuilt = false) { _lines.emplace_back(line, rebuilt); }
+    void Drop() { _lines.clear(); }
+    void Flush(bool succeeded) {
+        for (const auto& [line, rebuilt] : _lines)
+            if (succeeded || !rebuilt) TS_InputFileManager::TellUser(line);
+        _lines.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, bool>> _lines;
+};
+
+}  // namespace pdfreading
+
+using pdfreading::Teller;
 
 class TS_PDFParser::Reading {
 public:
-    explicit Reading(const std::string& path) : _path(path), _room(kDocumentShare * _max_decoded) {}
+    explicit Reading(const std::string& path, Teller* teller = nullptr)
+        : _path(path), _room(kDocumentShare * _max_decoded), _teller(teller) {}
+
+    void Tell(const std::string& line) {
+        if (_teller != nullptr)
+            _teller->Tell(line);
+        else
+            TS_InputFileManager::TellUser(line);
+    }
+
+    const std::string& Path() const { return _path; }
 
     // What the next page may decode to: a page's bound, or what the
     // document has left when that is less.
@@ -264,26 +392,53 @@ public:
         if (told) return;
         told = true;
         if (byDocument)
-            TS_InputFileManager::TellUser(_path + ": the streams of its pages inflate past " +
+            Tell(_path + ": the streams of its pages inflate past " +
                                           Mebibytes(kDocumentShare * _max_decoded) +
                                           " together; the text after that is cut");
         else
-            TS_InputFileManager::TellUser(_path + ": a stream inflates past " + Mebibytes(_max_decoded) +
+            Tell(_path + ": a stream inflates past " + Mebibytes(_max_decoded) +
                                           "; its text is cut there");
     }
     void TellUndecodable() {
         if (_told_undecodable) return;
         _told_undecodable = true;
-        TS_InputFileManager::TellUser(_path +
+        Tell(_path +
                                       ": a content stream does not decode to its end; its text is read as far as "
                                       "it decodes");
     }
-    // Each blanked value of a page's or a form's content, once however
-    // often the form is drawn.
+    // Each value of a page's or a form's content blanked for its depth,
+    // once however often the form is drawn.
     void TellTooDeep(const PoDoFo::PdfObject* owner, std::size_t values) {
         if (!_told_deep.insert(owner).second) return;
-        for (std::size_t i = 0; i < values; ++i) TS_InputFileManager::TellUser(TooDeepLine(_path));
+        for (std::size_t i = 0; i < values; ++i) Tell(TooDeepLine(_path));
     }
+    // Values blanked for their length, in the file or any content: one line
+    // for the document.
+    void TellTooLong() {
+        if (_told_long) return;
+        _told_long = true;
+        Tell(_path + ": an object longer than " + LongBound() + " was skipped");
+    }
+    // The content of a page or form was cut or did not decode, and its
+    // user was told.
+    bool ToldCut() const { return _told_cut || _told_document_cut || _told_undecodable; }
+
+    // A shown string of at least one code, with or without a usable font.
+    void Shown() { ++_shows; }
+    std::size_t Shows() const { return _shows; }
+
+    // Words (runs of characters between white space) written to the text,
+    // and whether the text holds more than the words a document may give
+    // (_max_words): then no more is read. The reader keeps the first word
+    // past the bound, so the mapping that counts words finds the bound
+    // passed.
+    void Wrote(std::size_t words) { _words += words; }
+    std::size_t Words() const { return _words; }
+    std::size_t WordsLeft() const {
+        if (_max_words == 0) return static_cast<std::size_t>(-1);
+        return _words > _max_words ? 0 : _max_words + 1 - _words;
+    }
+    bool Full() const { return _max_words != 0 && _words > _max_words; }
 
 private:
     std::string _path;
@@ -291,7 +446,11 @@ private:
     bool _told_cut = false;
     bool _told_document_cut = false;
     bool _told_undecodable = false;
+    bool _told_long = false;
     std::set<const PoDoFo::PdfObject*> _told_deep;
+    std::size_t _shows = 0;
+    std::size_t _words = 0;
+    Teller* _teller;
 };
 
 namespace {
@@ -369,30 +528,70 @@ private:
         _room -= std::min(_room, output.data.size());
         _reading.Spend(output.data.size());
         if (output.truncated) _reading.TellCut(_by_document);
-        const std::vector<TS_PDFNesting::Span> spans =
-            TS_PDFNesting::TooDeep(output.data, TS_PDFNesting::Syntax::kContent);
-        if (!spans.empty()) {
-            TS_PDFNesting::Blank(output.data, spans);
-            _reading.TellTooDeep(owner, spans.size());
-        }
+        Blank(output.data, owner);
         return output.data;
+    }
+
+    // Values nested too deep or too long for the tokenizer, blanked and told.
+    void Blank(std::string& data, const PoDoFo::PdfObject* owner) {
+        const std::vector<TS_PDFNesting::Span> spans = TS_PDFNesting::TooDeep(data, TS_PDFNesting::Syntax::kContent);
+        if (spans.empty()) return;
+        TS_PDFNesting::Blank(data, spans);
+        const std::size_t deep = static_cast<std::size_t>(
+            std::count_if(spans.begin(), spans.end(), [](const TS_PDFNesting::Span& span) { return !span.tooLong; }));
+        if (deep > 0) _reading.TellTooDeep(owner, deep);
+        if (deep < spans.size()) _reading.TellTooLong();
     }
 
     // Reads the operators of decoded content. Content cut at the bound may
     // end inside a token, which ends it.
-    void Walk(const std::string& content, bool cut) {
+    void Walk(std::string_view content, bool cut) {
         PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
         PoDoFo::EPdfContentsType type;
         const char* keyword = nullptr;
         PdfVariant variant;
-        while (Next(tokens, type, keyword, variant, cut)) {
+        while (!_reading.Full() && Next(tokens, type, keyword, variant, cut)) {
             if (type == PoDoFo::ePdfContentsType_Variant) {
                 _stack.push_back(variant);
             } else if (type == PoDoFo::ePdfContentsType_Keyword) {
+                _operands = &_stack;
                 Operator(keyword);
                 // Operands belong to the operator that follows them.
                 _stack.clear();
             }
+        }
+    }
+
+    // An operator of a form's content with its operands, kept for the
+    // form's later draws on the page.
+    struct Op {
+        std::string keyword;
+        std::vector<PdfVariant> operands;
+    };
+
+    static std::vector<Op> Tokenized(std::string_view content) {
+        std::vector<Op> ops;
+        PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
+        PoDoFo::EPdfContentsType type;
+        const char* keyword = nullptr;
+        PdfVariant variant;
+        std::vector<PdfVariant> operands;
+        while (tokens.ReadNext(type, keyword, variant)) {
+            if (type == PoDoFo::ePdfContentsType_Variant) {
+                operands.push_back(variant);
+            } else if (type == PoDoFo::ePdfContentsType_Keyword) {
+                ops.push_back(Op{keyword, {}});
+                ops.back().operands.swap(operands);
+            }
+        }
+        return ops;
+    }
+
+    void Walk(const std::vector<Op>& ops) {
+        for (const Op& op : ops) {
+            if (_reading.Full()) return;
+            _operands = &op.operands;
+            Operator(op.keyword);
         }
     }
 
@@ -426,14 +625,76 @@ private:
         return Matrix();
     }
 
+    // A form's content, decoded and blanked at its first draw on the page
+    // and kept for the page's later draws. What it decodes to counts at
+    // each draw, so the page's bound holds however often it is drawn, and
+    // the forms kept together hold no more than the bound.
+    struct FormContent {
+        std::string data;
+        bool truncated;
+        std::vector<Op> ops;  // the content tokenized, once it is drawn again
+        bool tokenized = false;
+        bool draws_before = false;  // it was drawn on the page before
+        PoDoFo::PdfObject* resources = nullptr;  // its own
+        Matrix matrix;
+    };
+
+    // The form XObject a name stands for among the resources in force; null
+    // for an image, another XObject or none. Found once per page for each
+    // resource dictionary and name.
+    PoDoFo::PdfObject* FormNamed(const PoDoFo::PdfName& name) {
+        const auto key = std::make_pair(static_cast<const PoDoFo::PdfObject*>(_resources.back()), name.GetName());
+        const auto found = _form_names.find(key);
+        if (found != _form_names.end()) return found->second;
+        PoDoFo::PdfObject* form = FromResources("XObject", name);
+        if (form != nullptr && (!form->IsDictionary() || !form->HasStream())) form = nullptr;
+        const PoDoFo::PdfObject* subtype = form != nullptr ? form->GetIndirectKey(PoDoFo::PdfName("Subtype")) : nullptr;
+        if (subtype == nullptr || !subtype->IsName() || subtype->GetName() != PoDoFo::PdfName("Form")) form = nullptr;
+        // Names a page looks up are few; a hostile page's are bounded too.
+        if (_form_names.size() < kMaxFormNames) _form_names.emplace(key, form);
+        return form;
+    }
+
+    FormContent& Decoded(const PoDoFo::PdfObject& form) {
+        const auto found = _decoded.find(&form);
+        if (found != _decoded.end()) return found->second;
+        TS_PDFBoundedOutput content(_room);
+        Decode(form, content);
+        Blank(content.data, &form);
+        FormContent& kept = _decoded[&form];
+        kept.data.swap(content.data);
+        kept.truncated = content.truncated;
+        kept.resources = form.GetIndirectKey(PoDoFo::PdfName("Resources"));
+        kept.matrix = FormMatrix(form);
+        return kept;
+    }
+
+    // Content tokenized at its second draw, when whole and small: a form
+    // drawn many times is then read from its operators, not its bytes. The
+    // forms of a page keep at most kMaxTokenizedBytes of content so.
+    bool TokenizedOnce(FormContent& form, bool cut) {
+        // A draw cut at the bound reads the bytes it may.
+        if (cut) return false;
+        if (form.tokenized) return true;
+        if (form.data.size() > kMaxTokenizedForm || _tokenized_bytes + form.data.size() > kMaxTokenizedBytes)
+            return false;
+        if (!form.draws_before) {
+            form.draws_before = true;
+            return false;
+        }
+        form.ops = Tokenized(form.data);
+        form.tokenized = true;
+        _tokenized_bytes += form.data.size();
+        return true;
+    }
+
     // Do with a form XObject: its content is read as if it stood here
     // between q and Q, through its /Matrix, with its own /Resources (else
     // the resources in force). Images and other XObjects hold no text.
     void DrawForm(const PoDoFo::PdfName& name) {
-        PoDoFo::PdfObject* form = FromResources("XObject", name);
-        if (form == nullptr || !form->IsDictionary() || !form->HasStream()) return;
-        const PoDoFo::PdfObject* subtype = form->GetIndirectKey(PoDoFo::PdfName("Subtype"));
-        if (subtype == nullptr || !subtype->IsName() || subtype->GetName() != PoDoFo::PdfName("Form")) return;
+        if (_reading.Full()) return;
+        PoDoFo::PdfObject* form = FormNamed(name);
+        if (form == nullptr) return;
         if (std::find(_forms.begin(), _forms.end(), form) != _forms.end()) {
             HV_LogLine() << "Form " << name.GetName() << " on page " << _number
                          << " is drawn inside itself; it is not entered again" << std::endl;
@@ -444,15 +705,21 @@ private:
                          << name.GetName() << " is skipped" << std::endl;
             return;
         }
-        TS_PDFBoundedOutput content(_room);
-        Decode(*form, content);
-        const std::string& bytes = Finished(content, form);
-        PoDoFo::PdfObject* own = form->GetIndirectKey(PoDoFo::PdfName("Resources"));
+        FormContent& decoded = Decoded(*form);
+        const std::size_t take = std::min(_room, decoded.data.size());
+        const bool cut = decoded.truncated || take < decoded.data.size();
+        _room -= take;
+        _reading.Spend(take);
+        if (cut) _reading.TellCut(_by_document);
+        const std::string_view bytes = std::string_view(decoded.data).substr(0, take);
+        PoDoFo::PdfObject* own = decoded.resources;
 
+        const bool tokenized = TokenizedOnce(decoded, cut);
         const GraphicsState state = _state;
         // The form's operators start on an empty operand stack.
         decltype(_stack) operands;
         operands.swap(_stack);
+        const std::vector<PdfVariant>* operandsInForce = _operands;
         std::vector<GraphicsState> saved;
         saved.swap(_saved);
         const std::size_t unsaved = _unsaved;
@@ -461,10 +728,13 @@ private:
         const Matrix matrix = _matrix;
         _unsaved = 0;
         _in_text = false;
-        _state.ctm = Times(FormMatrix(*form), _state.ctm);
+        _state.ctm = Times(decoded.matrix, _state.ctm);
         _forms.push_back(form);
         _resources.push_back(own != nullptr && own->IsDictionary() ? own : _resources.back());
-        Walk(bytes, content.truncated);
+        if (tokenized)
+            Walk(decoded.ops);
+        else
+            Walk(bytes, cut);
         _resources.pop_back();
         _forms.pop_back();
         _matrix = matrix;
@@ -473,24 +743,25 @@ private:
         _unsaved = unsaved;
         _saved.swap(saved);
         _stack.swap(operands);
+        _operands = operandsInForce;
         _state = state;
     }
 
     bool Need(std::size_t count, const char* op) {
-        if (_stack.size() >= count) return true;
+        if ((*_operands).size() >= count) return true;
         HV_LogLine() << "Operator " << op << " without its operands skipped on page " << _number << std::endl;
         return false;
     }
 
     // The n-th operand from the top (0 the last).
-    const PdfVariant& Operand(std::size_t n) const { return _stack[_stack.size() - 1 - n]; }
+    const PdfVariant& Operand(std::size_t n) const { return (*_operands)[(*_operands).size() - 1 - n]; }
 
     void Operator(const std::string& op) {
         HV_LogLine log;
         if (op == "l" || op == "m") {
             if (!Need(2, op.c_str())) return;
-            Number(_stack.back());
-            Number(_stack[_stack.size() - 2]);
+            Number((*_operands).back());
+            Number((*_operands)[(*_operands).size() - 2]);
         } else if (op == "BT") {
             _in_text = true;
             _line = _matrix = Matrix();
@@ -521,8 +792,8 @@ private:
             DrawForm(name);
         } else if (op == "Td" || op == "TD") {
             if (!Need(2, op.c_str())) return;
-            const double ty = Number(_stack.back());
-            const double tx = Number(_stack[_stack.size() - 2]);
+            const double ty = Number((*_operands).back());
+            const double tx = Number((*_operands)[(*_operands).size() - 2]);
             if (op == "TD") _state.leading = -ty;
             _line = _matrix = Translated(_line, tx, ty);
         } else if (op == "Tm") {
@@ -537,7 +808,7 @@ private:
             _line = _matrix = m;
         } else if (op == "TL") {
             if (!Need(1, op.c_str())) return;
-            _state.leading = Number(_stack.back());
+            _state.leading = Number((*_operands).back());
         } else if (op == "T*") {
             NextLine();
         } else if (op == "Tc" || op == "Tw" || op == "Tz") {
@@ -551,7 +822,7 @@ private:
             return;
         } else if (op == "Tf") {
             if (!Need(2, op.c_str())) return;
-            const PdfVariant& name = _stack[_stack.size() - 2];
+            const PdfVariant& name = (*_operands)[(*_operands).size() - 2];
             if (!name.IsName()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
             double size = 0;
             _state.size = NumberAt(Operand(0), size) ? size : 0;
@@ -566,17 +837,20 @@ private:
         } else if (op == "Tj" || op == "'" || op == "\"") {
             const std::size_t need = op == "\"" ? 3 : 1;
             if (!Need(need, op.c_str())) return;
-            if (!IsText(_stack.back())) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
+            // A string blanked for its length shows nothing.
+            if ((*_operands).back().IsNull()) return;
+            if (!IsText((*_operands).back())) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
             if (op == "\"") {
                 NumberAt(Operand(2), _state.word_spacing);
                 NumberAt(Operand(1), _state.char_spacing);
             }
             if (op != "Tj") NextLine();
-            Show(_stack.back().GetString());
+            Show((*_operands).back().GetString());
         } else if (op == "TJ") {
             if (!Need(1, op.c_str())) return;
-            if (!_stack.back().IsArray()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
-            for (const PoDoFo::PdfObject& element : _stack.back().GetArray()) {
+            if ((*_operands).back().IsNull()) return;
+            if (!(*_operands).back().IsArray()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
+            for (const PoDoFo::PdfObject& element : (*_operands).back().GetArray()) {
                 double adjustment = 0;
                 if (IsText(element))
                     Show(element.GetString());
@@ -595,13 +869,30 @@ private:
     // Decodes one shown string, moves the text position past it, and
     // appends its text.
     void Show(const PoDoFo::PdfString& string) {
+        const std::string bytes = BytesOf(string);
+        if (!bytes.empty()) _reading.Shown();
         TS_PDFParser::FontCache::Entry* entry = _state.font;
         if (entry == nullptr) return;
         const TS_PDFFont& font = *entry->font;
-        const std::string bytes = BytesOf(string);
         const std::vector<TS_PDFFont::Code> codes = font.Codes(bytes);
         std::u16string units;
-        for (const TS_PDFFont::Code& code : codes) font.AppendText(code, units);
+        for (const TS_PDFFont::Code& code : codes) {
+            const std::size_t before = units.size();
+            font.AppendText(code, units);
+            // A glyph of several right-to-left letters (a ligature such as
+            // lam-alef) gives them in reading order; the line's letters are
+            // in drawing order until it is reordered, so they are turned.
+            if (units.size() - before > 1) {
+                icu::UnicodeString glyph(units.data() + before, static_cast<int32_t>(units.size() - before));
+                if (HoldsRightToLeft(glyph)) {
+                    glyph.reverse();
+                    units.replace(before, units.size() - before, glyph.getBuffer(),
+                                  static_cast<std::size_t>(glyph.length()));
+                }
+            }
+        }
+        if (!codes.empty()) entry->shown = true;
+        if (!units.empty()) entry->gave = true;
         const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
         if (units.empty() && !codes.empty() && !entry->reported) {
             HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
@@ -636,53 +927,172 @@ private:
         return true;
     }
 
+    // Whether a string of `shown` that starts at `start` on the last one's
+    // line is that string drawn again where it was drawn.
+    bool SameSpot(const Matrix& start, const TS_UString& shown) const {
+        if (shown != _last_text) return false;
+        const double em = std::fabs(_last_size * _last_scaling);
+        double u = 0;
+        double v = 0;
+        double width = 0;
+        if (!(em > 0) || !Within(_last_start, start.e, start.f, u, v) ||
+            !Within(_last_start, _last_end.e, _last_end.f, width, v))
+            return false;
+        return std::fabs(u) <= kSameSpot * em && std::fabs(width) > kSameSpot * em;
+    }
+
+    // Where a point lies along the line's direction.
+    double Along(const Matrix& m) const { return m.e * _direction_x + m.f * _direction_y; }
+
     void Append(const TS_UString& shown, const Matrix& start) {
         if (shown.isEmpty()) return;
         double gap = 0;
-        if (_shown_any && !SameLine(start, gap)) EndLine();
+        if (_shown_any) {
+            if (!SameLine(start, gap))
+                EndLine();
+            else if (SameSpot(start, shown))
+                gap = HUGE_VAL;
+        }
         if (_pieces.size() >= kMaxLinePieces) WriteLine(false);
+        const double scale = std::hypot(start.a, start.b);
+        if (_pieces.empty()) {
+            // The line runs along the x axis of its first string.
+            _direction_x = scale > 0 && std::isfinite(scale) ? start.a / scale : 1;
+            _direction_y = scale > 0 && std::isfinite(scale) ? start.b / scale : 0;
+        }
+        const Matrix end = Times(_matrix, _state.ctm);
         _line_text.append(shown);
-        _pieces.push_back(Piece{_line_text.length(), gap});
+        _pieces.push_back(Piece{_line_text.length(), gap, Along(start), Along(end),
+                                std::fabs(_state.size * _state.scaling) * scale});
         _shown_any = true;
         _line_moved = false;
-        _last_end = Times(_matrix, _state.ctm);
+        _last_start = start;
+        _last_end = end;
+        _last_text = shown;
         _last_size = _state.size;
         _last_scaling = _state.scaling;
     }
 
+    // Puts the pieces of a line holding right-to-left text in the order of
+    // their positions from left to right, the gaps measured in that order,
+    // so that a line drawn in either order reads the same.
+    void LeftToRight() {
+        const std::size_t n = _pieces.size();
+        std::vector<int32_t> starts(n);
+        for (std::size_t i = 0; i < n; ++i) starts[i] = i == 0 ? 0 : _pieces[i - 1].end;
+        const auto left = [&](std::size_t i) { return std::min(_pieces[i].from, _pieces[i].to); };
+        const auto right = [&](std::size_t i) { return std::max(_pieces[i].from, _pieces[i].to); };
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
+        TS_UString text;
+        std::vector<Piece> pieces;
+        pieces.reserve(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = order[k];
+            const icu::UnicodeString piece(_line_text, starts[i], _pieces[i].end - starts[i]);
+            double gap = _pieces.front().gap;
+            if (k > 0) {
+                const std::size_t before = order[k - 1];
+                const double em = _pieces[before].em;
+                const double distance = left(i) - right(before);
+                gap = em > 0 ? distance / em : (distance > 0 ? HUGE_VAL : 0);
+                const icu::UnicodeString last(_line_text, starts[before], _pieces[before].end - starts[before]);
+                if (em > 0 && piece == last && std::fabs(left(i) - left(before)) <= kSameSpot * em &&
+                    right(before) - left(before) > kSameSpot * em)
+                    gap = HUGE_VAL;
+            }
+            text.append(piece);
+            pieces.push_back(Piece{text.length(), gap, _pieces[i].from, _pieces[i].to, _pieces[i].em});
+        }
+        _line_text = text;
+        _pieces.swap(pieces);
+    }
+
     // Whether every piece of the line between word gaps and shown white
-    // space is a single character (marks count with their letter).
+    // space is one or two characters (marks count with their letter), and
+    // at least kSpacedSingles of them one.
     bool LetterSpaced() const {
         std::size_t letters = 0;
+        std::size_t runs = 0;
+        std::size_t singles = 0;
+        const auto ends = [&] {
+            if (letters > 0) ++runs;
+            if (letters == 1) ++singles;
+            letters = 0;
+        };
         int32_t from = 0;
         for (std::size_t i = 0; i < _pieces.size(); ++i) {
-            if (i > 0 && Wider(_pieces[i].gap, kWordGap)) letters = 0;
+            if (i > 0 && Wider(_pieces[i].gap, kWordGap)) ends();
             for (int32_t at = from; at < _pieces[i].end; at = _line_text.moveIndex32(at, 1)) {
                 const UChar32 c = _line_text.char32At(at);
                 if (IsSpace(c))
-                    letters = 0;
-                else if ((U_GET_GC_MASK(c) & U_GC_M_MASK) == 0 && ++letters > 1)
+                    ends();
+                else if ((U_GET_GC_MASK(c) & U_GC_M_MASK) == 0 && ++letters > 2)
                     return false;
             }
             from = _pieces[i].end;
         }
-        return true;
+        ends();
+        return static_cast<double>(singles) >= kSpacedSingles * static_cast<double>(runs);
     }
 
-    // Whether a gap between two strings of the line parts words.
-    bool WordGap(double gap) const {
+    // Whether a gap between two strings of the line parts words: `gap` in
+    // em of the string before it, `length` on the page. Letter spacing is a
+    // length, the same between small capitals and the larger capitals
+    // beside them, so the narrowest gap is a length too.
+    bool WordGap(double gap, double length) const {
         if (!_spaced) return Wider(gap, kWordGap);
-        return Wider(gap, kSpacedWordGap) || (Wider(gap, kWordGap) && Wider(gap, kSpacedGapRatio * _narrowest));
+        return Wider(gap, kSpacedWordGap) ||
+               (Wider(gap, kWordGap) && length > kSpacedGapRatio * _narrowest * (1 + kGapTolerance));
+    }
+
+    // The gap before piece `i` on the page (the em of the piece before it
+    // times the gap).
+    double Length(std::size_t i) const {
+        const double em = _pieces[i > 0 ? i - 1 : i].em;
+        return em > 0 && std::isfinite(em) ? _pieces[i].gap * em : _pieces[i].gap;
     }
 
     // Ends the line being read: its words are written to the text.
     void EndLine() { WriteLine(true); }
+
+    // Counts the words that start in the text from `from` on; past the
+    // words the document may still give, the text ends after the first
+    // word beyond them.
+    void CountWords(int32_t from) {
+        bool inWord = from > 0 && !IsSpace(_text.char32At(_text.moveIndex32(from, -1)));
+        std::size_t words = 0;
+        const std::size_t left = _reading.WordsLeft();
+        for (int32_t at = from; at < _text.length(); at = _text.moveIndex32(at, 1)) {
+            const bool space = IsSpace(_text.char32At(at));
+            if (!space && !inWord) {
+                if (words == left) {
+                    int32_t end = at;
+                    while (end > 0 && IsSpace(_text.char32At(_text.moveIndex32(end, -1))))
+                        end = _text.moveIndex32(end, -1);
+                    _text.truncate(end);
+                    break;
+                }
+                ++words;
+            }
+            inWord = !space;
+        }
+        _reading.Wrote(words);
+    }
 
     // Writes the pieces of the line read so far, parted at its word gaps;
     // `lineEnds` when the next string is on another line, else the line goes
     // on past its bound.
     void WriteLine(bool lineEnds) {
         if (_pieces.empty()) return;
+        if (_reading.Full()) {
+            _pieces.clear();
+            _line_text.remove();
+            return;
+        }
+        const bool rightToLeft = HoldsRightToLeft(_line_text);
+        if (rightToLeft) LeftToRight();
         // A part after the first goes on as the part before it was read.
         const bool firstPart = !_continues;
         if (firstPart) {
@@ -690,23 +1100,26 @@ private:
             _narrowest = HUGE_VAL;
         }
         for (std::size_t i = 1; i < _pieces.size(); ++i)
-            if (Wider(_pieces[i].gap, kWordGap)) _narrowest = std::min(_narrowest, _pieces[i].gap);
+            if (Wider(_pieces[i].gap, kWordGap)) _narrowest = std::min(_narrowest, Length(i));
         TS_UString line;
         int32_t from = 0;
         for (std::size_t i = 0; i < _pieces.size(); ++i) {
             const icu::UnicodeString piece(_line_text, from, _pieces[i].end - from);
-            if (i > 0 && WordGap(_pieces[i].gap))
+            if (i > 0 && WordGap(_pieces[i].gap, Length(i)))
                 AppendApart(line, piece);
             else
                 line.append(piece);
             from = _pieces[i].end;
         }
+        if (rightToLeft) line = ReadingOrder(line);
         const double gap = _pieces.front().gap;
+        const double length = Length(0);
         _pieces.clear();
         _line_text.remove();
+        int32_t written = _text.length();
         if (!firstPart) {
             // The first string of this part follows the last of the one before.
-            if (WordGap(gap))
+            if (WordGap(gap, length))
                 AppendApart(_text, line);
             else
                 _text.append(line);
@@ -720,11 +1133,13 @@ private:
                 // A word hyphenated at the line's end: its parts are joined,
                 // without the hyphen.
                 _text.truncate(_hyphen_at);
+                written = _text.length();
                 _text.append(line, first, line.length() - first);
             } else {
                 AppendApart(_text, line);
             }
         }
+        CountWords(written);
         _written_any = true;
         _continues = !lineEnds;
         const int32_t hyphen = lineEnds ? LineEndHyphen(line) : -1;
@@ -740,7 +1155,13 @@ private:
     bool _by_document;  // that room is the document's rest, less than a page's bound
     std::vector<PoDoFo::PdfObject*> _resources;    // those in force last
     std::vector<const PoDoFo::PdfObject*> _forms;  // the forms being read, innermost last
-    std::deque<PdfVariant> _stack;
+    std::map<const PoDoFo::PdfObject*, FormContent> _decoded;  // the forms drawn on the page
+    std::size_t _tokenized_bytes = 0;                          // their content kept as operators
+    std::map<std::pair<const PoDoFo::PdfObject*, std::string>, PoDoFo::PdfObject*> _form_names;
+    std::vector<PdfVariant> _stack;
+    // The operands of the operator being read: the stack, or those kept
+    // with the operator of a form read before.
+    const std::vector<PdfVariant>* _operands = &_stack;
     bool _in_text = false;
     GraphicsState _state;
     std::vector<GraphicsState> _saved;
@@ -749,18 +1170,29 @@ private:
     Matrix _matrix;  // the text matrix
     bool _line_moved = false;
     bool _shown_any = false;
-    // Where the last string with text ended, and its font size and scaling.
+    // Where the last string with text started and ended, its text, font
+    // size and scaling.
+    Matrix _last_start;
     Matrix _last_end;
+    TS_UString _last_text;
     double _last_size = 0;
     double _last_scaling = 1;
     // The line being read: the text of its strings one after another, and
-    // where each string ends in it with its gap to the one before, in em.
+    // where each string ends in it with its gap to the one before, in em;
+    // where it starts and ends along the line, and its em, in the page's
+    // units.
     struct Piece {
         int32_t end;
         double gap;
+        double from;
+        double to;
+        double em;
     };
     TS_UString _line_text;
     std::vector<Piece> _pieces;
+    // The direction of the line's first string on the page.
+    double _direction_x = 1;
+    double _direction_y = 0;
     bool _written_any = false;  // a line of this page has been written
     bool _continues = false;    // the line's last part was cut at the bound
     // How the line's first part was read: letter-spaced or not, and its
@@ -866,9 +1298,13 @@ std::string RefusalOf(const std::string& path, PoDoFo::EPdfError error) {
     return path + ": the PDF is damaged (" + DamageOf(error) + ")";
 }
 
-// The pre-scan, then the load, from memory when values were blanked.
-void LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document) {
-    const TS_PDFPrescan scan(path, TS_PDFParser::_max_decoded);
+std::string UnusableEncryption(const std::string& path) {
+    return path + ": its encryption is unsupported or broken; tessarin cannot open it";
+}
+
+// Refuses a file whose object streams the pre-scan found unreadable, and
+// tells what it blanked.
+void Check(const TS_PDFPrescan& scan, const std::string& path, TS_PDFParser::Reading& reading) {
     if (scan.Result() == TS_PDFPrescan::Verdict::kObjectStreamInflates)
         throw TS_InputRefusal(__LINE__, __FILE__,
                               path + ": an object stream inflates past " + Mebibytes(TS_PDFParser::_max_decoded));
@@ -876,37 +1312,143 @@ void LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document) {
         throw TS_InputRefusal(__LINE__, __FILE__,
                               path + ": an object stream holds an object nested deeper than " +
                                   std::to_string(TS_PDFNesting::kMaxDepth) + " levels");
-    for (std::size_t i = 0; i < scan.Blanked(); ++i) TS_InputFileManager::TellUser(TooDeepLine(path));
+    if (scan.Result() == TS_PDFPrescan::Verdict::kObjectStreamTooLong)
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              path + ": an object stream holds an object longer than " + LongBound());
+    for (std::size_t i = 0; i < scan.Blanked(); ++i) reading.Tell(TooDeepLine(path));
+    if (scan.BlankedLong() > 0) reading.TellTooLong();
+}
+
+// Loads the scanned bytes (the file itself when nothing was blanked);
+// false with the library's error when it cannot.
+bool TryLoad(const TS_PDFPrescan& scan, const std::string& path, PoDoFo::PdfMemDocument& document,
+             PoDoFo::EPdfError& error) {
     try {
         std::lock_guard<std::mutex> lock(LoadMutex());
-        PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(path));
-        if (scan.Blanked() > 0)
+        PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(scan.Bytes().size()));
+        if (scan.Copied())
             document.LoadFromBuffer(scan.Bytes().data(), static_cast<long>(scan.Bytes().size()));
         else
             document.Load(path.c_str());
+        return true;
     } catch (const PoDoFo::PdfError& e) {
         HV_LogLine() << "Failed to load PDF file " << path << ": " << TS_PDFFont::ErrorText(e) << std::endl;
-        throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, e.GetError()));
+        error = e.GetError();
+        return false;
     }
 }
 
+// Failures a rebuilt table cannot mend: a password, a file that is no
+// PDF, encryption the library cannot use, and data whose filter stops
+// early (the copy keeps the same data).
+bool Repairable(PoDoFo::EPdfError error) {
+    switch (error) {
+        case PoDoFo::ePdfError_InvalidPassword:
+        case PoDoFo::ePdfError_NoPdfFile:
+        case PoDoFo::ePdfError_InvalidEncryptionDict:
+        case PoDoFo::ePdfError_UnsupportedFilter:
+        case PoDoFo::ePdfError_Flate:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The pre-scan, then the load, from memory when values were blanked. A
+// file the library cannot load for its structure (its cross-reference
+// table, trailer or offsets, a /Prev loop), and one whose classic table is
+// short or points elsewhere or whose stream lengths lie, is rebuilt once
+// by qpdf; the copy is scanned and loaded in its place, and never rebuilt
+// again.
+//
+// `found` is damage met while the pages of the file were read: the file is
+// then rebuilt without loading it first. Returns the damage when the file
+// was rebuilt, else nothing.
+std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document, TS_PDFParser::Reading& reading,
+                         Teller& teller, const std::string& found) {
+    const TS_PDFPrescan scan(path, TS_PDFParser::_max_decoded);
+    Check(scan, path, reading);
+    PoDoFo::EPdfError error = PoDoFo::ePdfError_ErrOk;
+    // Damage the library reads past without a word, losing objects, or
+    // cannot read past: the file is rebuilt before it is loaded.
+    std::string damage = found;
+    if (damage.empty()) {
+        if (scan.XrefShort())
+            damage = "its cross-reference table holds fewer entries than it declares";
+        else if (scan.XrefOffsetsWrong())
+            damage = DamageOf(PoDoFo::ePdfError_NoObject);
+        else if (scan.LengthLies())
+            damage = "a stream's /Length does not match its data";
+    }
+    const bool before = !damage.empty();
+    if (!before) {
+        if (TryLoad(scan, path, document, error)) return "";
+        if (scan.Encrypted() == TS_PDFPrescan::Encryption::kUnusable ||
+            error == PoDoFo::ePdfError_InvalidEncryptionDict)
+            throw TS_InputRefusal(__LINE__, __FILE__, UnusableEncryption(path));
+        if (scan.Encrypted() == TS_PDFPrescan::Encryption::kPassword)
+            error = PoDoFo::ePdfError_InvalidPassword;
+        if (!Repairable(error) || !scan.Read()) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
+        damage = DamageOf(error);
+    }
+    std::string copy;
+    std::string why;
+    if (!TS_PDFRebuild(scan.Bytes(), path, copy, why)) {
+        HV_LogLine() << "qpdf could not rebuild " << path << ": " << why << std::endl;
+        // Damage found before loading may still be read as it is.
+        if (before && found.empty() && TryLoad(scan, path, document, error)) return "";
+        if (before && !Repairable(error)) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
+        throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (" + damage + ")");
+    }
+    HV_LogLine() << "Rebuilt " << path << " in memory (" << copy.size() << " bytes) after: " << damage << std::endl;
+    const TS_PDFPrescan rebuilt{std::string_view(copy), TS_PDFParser::_max_decoded};
+    Check(rebuilt, path, reading);
+    if (!TryLoad(rebuilt, path, document, error)) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
+    teller.Tell(path + ": the PDF was damaged (" + damage + "); its cross-reference table was rebuilt", true);
+    return damage;
+}
+
 // What the walk of the page tree found that its user should know.
-void TellTree(const std::string& path, const TS_PDFPageTree& tree) {
-    if (tree.ListsItself()) TS_InputFileManager::TellUser(path + ": the page tree lists itself; each page is read once");
-    if (tree.ListsTwice())
-        TS_InputFileManager::TellUser(path + ": the page tree lists a page or node twice; each is read once");
+void TellTree(const std::string& path, const TS_PDFPageTree& tree, TS_PDFParser::Reading& reading) {
+    if (tree.ListsItself()) reading.Tell(path + ": the page tree lists itself; each page is read once");
+    if (tree.ListsTwice()) reading.Tell(path + ": the page tree lists a page or node twice; each is read once");
     if (tree.ParentLoop())
-        TS_InputFileManager::TellUser(path +
+        reading.Tell(path +
                                       ": the page tree's /Parent entries form a loop; the pages are read through "
                                       "/Kids");
+    HV_LogLine log;
+    if (tree.ListsItself())
+        log << "The page tree lists " << tree.OnPath()
+            << " nodes inside themselves (kids already on the path from the root); they are skipped" << std::endl;
+    if (tree.Leaves() > 0)
+        log << "The page tree lists " << tree.Leaves()
+            << " dictionaries without /Kids whose /Type is not /Page; they are read as pages" << std::endl;
     if (tree.Skipped() > 0)
-        HV_LogLine() << "The page tree lists " << tree.Skipped() << " entries that are neither pages nor nodes"
-                     << std::endl;
+        log << "The page tree lists " << tree.Skipped() << " entries that are neither pages nor nodes" << std::endl;
+}
+
+// A document that gave no text says so, and one whose fonts gave none in
+// part; a document whose content was cut has been told why already.
+void TellText(const std::string& path, const TS_UString& text, const TS_PDFParser::FontCache& fonts,
+              TS_PDFParser::Reading& reading) {
+    bool blank = true;
+    for (int32_t at = 0; at < text.length() && blank; at = text.moveIndex32(at, 1)) blank = IsSpace(text.char32At(at));
+    const std::size_t skipped = fonts.Skipped();
+    if (blank && !reading.ToldCut()) {
+        if (reading.Shows() == 0)
+            reading.Tell(path + ": its pages hold no text (scanned images without an OCR layer?); it adds no concepts");
+        else
+            reading.Tell(path + ": its fonts map to no characters (no ToUnicode map or encoding); it adds no concepts");
+    } else if (!blank && skipped > 0) {
+        reading.Tell(path + ": the text of " + std::to_string(skipped) +
+                                      " fonts could not be read (no ToUnicode map); the rest was read");
+    }
 }
 
 }  // namespace
 
 std::size_t TS_PDFParser::_max_decoded = std::size_t(256) << 20;
+std::size_t TS_PDFParser::_max_words = 0;
 
 // The page reaches the document's fonts through its own resources.
 int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& /*document*/, PoDoFo::PdfPage& page, TS_UString& text,
@@ -928,23 +1470,50 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     }
     log << "Loading PDF file: " << file->Path() << std::endl;
     RouteLibraryMessages();
-    try {
-        PoDoFo::PdfMemDocument document;
-        LoadDocument(file->Path(), document);
-        const TS_PDFPageTree tree(document);
-        if (!tree.HasRoot())
-            throw TS_InputRefusal(__LINE__, __FILE__, file->Path() + ": the PDF is damaged (it has no page tree)");
-        TellTree(file->Path(), tree);
-        FontCache fonts;
-        Reading reading(file->Path());
-        for (std::size_t i = 0; i < tree.Size(); ++i) {
-            const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
-            if (i > 0) text->append(u'\n');
-            ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
+    const std::string& path = file->Path();
+    Teller teller;
+    // Damage met while the pages were read (an object the library loads
+    // only when a page needs it): the reading starts again, once, on the
+    // rebuilt file.
+    std::string found;
+    for (;;) {
+        std::string rebuilt;
+        try {
+            PoDoFo::PdfMemDocument document;
+            Reading reading(path, &teller);
+            rebuilt = LoadDocument(path, document, reading, teller, found);
+            const TS_PDFPageTree tree(document);
+            if (!tree.HasRoot())
+                throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (it has no page tree)");
+            TellTree(path, tree, reading);
+            FontCache fonts;
+            for (std::size_t i = 0; i < tree.Size(); ++i) {
+                if (reading.Full()) {
+                    log << "The text passes " << _max_words << " words on page " << i
+                        << "; the pages after it are not read" << std::endl;
+                    break;
+                }
+                const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
+                if (i > 0) text->append(u'\n');
+                ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
+            }
+            TellText(path, *text, fonts, reading);
+            teller.Flush(true);
+            break;
+        } catch (const PoDoFo::PdfError& e) {
+            log << "Failed to load PDF file " << path << ": " << TS_PDFFont::ErrorText(e) << std::endl;
+            if (rebuilt.empty() && found.empty() && Repairable(e.GetError())) {
+                found = DamageOf(e.GetError());
+                teller.Drop();
+                text->remove();
+                continue;
+            }
+            teller.Flush(false);
+            throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, e.GetError()));
+        } catch (...) {
+            teller.Flush(false);
+            throw;
         }
-    } catch (const PoDoFo::PdfError& e) {
-        throw TS_Exception(__LINE__, __FILE__, "Failed to load PDF file %s: %s", file->Path().c_str(),
-                           TS_PDFFont::ErrorText(e).c_str());
     }
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());

@@ -51,14 +51,22 @@ std::size_t ObjectValue(std::string_view file, long number, long generation) {
     return found;
 }
 
+// Trailers read for the file's encryption, from the last: an encrypted
+// file names it in every trailer, so the newest few tell.
+constexpr std::size_t kTrailersRead = 4;
+
 // The file's standard security handler opened with the empty user
-// password, as the library will open it; null for a file that is not
-// encrypted, or whose encryption cannot be opened that way (the library
-// then refuses the file).
-std::unique_ptr<PoDoFo::PdfEncrypt> Encryption(std::string_view file, const std::vector<TS_PDFNesting::Span>& trailers) {
-    for (auto trailer = trailers.rbegin(); trailer != trailers.rend(); ++trailer) {
+// password, as the library will open it, in `handler`; what the file's
+// encryption is to the handler.
+TS_PDFPrescan::Encryption OpenEncryption(std::string_view file, const std::vector<TS_PDFNesting::Span>& trailers,
+                                         std::unique_ptr<PoDoFo::PdfEncrypt>& handler) {
+    using Encryption = TS_PDFPrescan::Encryption;
+    std::size_t read = 0;
+    for (auto trailer = trailers.rbegin(); trailer != trailers.rend() && read < kTrailersRead; ++trailer, ++read) {
         try {
-            const PoDoFo::PdfVariant dictionary = ValueAt(file, trailer->begin);
+            PoDoFo::PdfTokenizer tokenizer(file.data() + trailer->begin, trailer->end - trailer->begin);
+            PoDoFo::PdfVariant dictionary;
+            tokenizer.GetNextVariant(dictionary, nullptr);
             if (!dictionary.IsDictionary()) continue;
             const PoDoFo::PdfObject* encrypt = dictionary.GetDictionary().GetKey(PoDoFo::PdfName("Encrypt"));
             if (encrypt == nullptr) continue;
@@ -66,23 +74,88 @@ std::unique_ptr<PoDoFo::PdfEncrypt> Encryption(std::string_view file, const std:
             if (encrypt->IsReference()) {
                 const std::size_t at = ObjectValue(file, static_cast<long>(encrypt->GetReference().ObjectNumber()),
                                                    encrypt->GetReference().GenerationNumber());
-                if (at == std::string_view::npos) return nullptr;
+                if (at == std::string_view::npos) return Encryption::kUnusable;
                 value = ValueAt(file, at);
             }
-            if (!value.IsDictionary()) return nullptr;
+            if (!value.IsDictionary()) return Encryption::kUnusable;
             PoDoFo::PdfString id;
             const PoDoFo::PdfObject* ids = dictionary.GetDictionary().GetKey(PoDoFo::PdfName("ID"));
             if (ids != nullptr && ids->IsArray() && !ids->GetArray().empty() && ids->GetArray()[0].IsString())
                 id = ids->GetArray()[0].GetString();
             const PoDoFo::PdfObject object(value.GetDictionary());
             std::unique_ptr<PoDoFo::PdfEncrypt> encryption(PoDoFo::PdfEncrypt::CreatePdfEncrypt(&object));
-            if (encryption == nullptr || !encryption->Authenticate("", id)) return nullptr;
-            return encryption;
+            if (encryption == nullptr) return Encryption::kUnusable;
+            if (!encryption->Authenticate("", id)) return Encryption::kPassword;
+            handler = std::move(encryption);
+            return Encryption::kOpened;
         } catch (const PoDoFo::PdfError&) {
-            return nullptr;
+            return Encryption::kUnusable;
         }
     }
-    return nullptr;
+    return Encryption::kNone;
+}
+
+// Whether every stream whose /Length is a reference finds there a number
+// at which its data end. A reference to an object the file does not hold
+// in plain sight is left to the library when the file has object streams.
+bool IndirectLengthsHold(std::string_view file, TS_PDFNesting::Structure& structure) {
+    if (structure.indirectLengths.empty()) return true;
+    std::vector<TS_PDFNesting::Object>& objects = structure.objects;
+    // The last definition of an object stands, as in an updated file.
+    std::stable_sort(objects.begin(), objects.end(), [](const TS_PDFNesting::Object& a, const TS_PDFNesting::Object& b) {
+        return a.number != b.number ? a.number < b.number : a.generation < b.generation;
+    });
+    for (const TS_PDFNesting::IndirectLength& length : structure.indirectLengths) {
+        const auto after = std::upper_bound(
+            objects.begin(), objects.end(), std::make_pair(length.number, length.generation),
+            [](const std::pair<long, long>& key, const TS_PDFNesting::Object& object) {
+                return key.first != object.number ? key.first < object.number : key.second < object.generation;
+            });
+        if (after == objects.begin() || std::prev(after)->number != length.number ||
+            std::prev(after)->generation != length.generation) {
+            if (structure.objectStreams.empty()) return false;
+            continue;
+        }
+        // "N G obj", a whole number, "endobj".
+        std::size_t at = std::prev(after)->value;
+        const auto space = [&](std::size_t k) {
+            while (k < file.size() && (file[k] == ' ' || file[k] == '\r' || file[k] == '\n' || file[k] == '\t' ||
+                                       file[k] == '\f' || file[k] == '\0'))
+                ++k;
+            return k;
+        };
+        at = space(at);
+        std::uint64_t value = 0;
+        std::size_t digits = 0;
+        for (; at < file.size() && file[at] >= '0' && file[at] <= '9' && digits < 15; ++at, ++digits)
+            value = value * 10 + static_cast<std::uint64_t>(file[at] - '0');
+        at = space(at);
+        if (digits == 0 || file.compare(at, 6, "endobj") != 0) return false;
+        if (!TS_PDFNesting::EndsAt(file, length.data.begin, value)) return false;
+    }
+    return true;
+}
+
+// Whether the object an entry of a classic table names begins at its
+// offset: "number generation obj".
+bool AtItsOffset(std::string_view file, const TS_PDFNesting::XrefEntry& entry) {
+    std::size_t at = entry.offset;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < file.size() && file[at] >= '0' && file[at] <= '9') ++at;
+        return file.substr(from, at - from);
+    };
+    const auto blanks = [&] {
+        const std::size_t from = at;
+        while (at < file.size() && (file[at] == ' ' || file[at] == '\r' || file[at] == '\n' || file[at] == '\t' ||
+                                    file[at] == '\f' || file[at] == '\0'))
+            ++at;
+        return at > from;
+    };
+    blanks();
+    if (digits() != std::to_string(entry.number) || !blanks() || digits().empty()) return false;
+    blanks();
+    return file.compare(at, 3, "obj") == 0;
 }
 
 // What an object stream holds: read within the bound, or the reason it
@@ -120,8 +193,11 @@ TS_PDFPrescan::Verdict CheckObjectStream(std::string_view file, const TS_PDFNest
         // Data that do not decode here are left to the library.
         TS_PDFDecode(data, length, object, output, error);
         if (output.truncated) return TS_PDFPrescan::Verdict::kObjectStreamInflates;
-        if (!TS_PDFNesting::TooDeep(output.data, TS_PDFNesting::Syntax::kObjects).empty())
-            return TS_PDFPrescan::Verdict::kObjectStreamTooDeep;
+        const std::vector<TS_PDFNesting::Span> spans =
+            TS_PDFNesting::TooDeep(output.data, TS_PDFNesting::Syntax::kObjects);
+        for (const TS_PDFNesting::Span& span : spans)
+            if (!span.tooLong) return TS_PDFPrescan::Verdict::kObjectStreamTooDeep;
+        if (!spans.empty()) return TS_PDFPrescan::Verdict::kObjectStreamTooLong;
     } catch (const PoDoFo::PdfError&) {
         // A dictionary the tokenizer cannot read: the library will say so.
     }
@@ -146,7 +222,9 @@ TS_PDFPrescan::TS_PDFPrescan(const std::string& path, std::size_t decodeLimit) {
     Scan(decodeLimit);
 }
 
-TS_PDFPrescan::TS_PDFPrescan(std::string_view file, std::size_t decodeLimit) : _file(file) { Scan(decodeLimit); }
+TS_PDFPrescan::TS_PDFPrescan(std::string_view file, std::size_t decodeLimit) : _file(file), _given(true) {
+    Scan(decodeLimit);
+}
 
 TS_PDFPrescan::~TS_PDFPrescan() {
     if (_mapping != nullptr) ::munmap(_mapping, _file.size());
@@ -156,13 +234,20 @@ void TS_PDFPrescan::Scan(std::size_t decodeLimit) {
     TS_PDFNesting::Structure structure;
     const std::vector<TS_PDFNesting::Span> spans =
         TS_PDFNesting::TooDeep(_file, TS_PDFNesting::Syntax::kFile, &structure);
-    _blanked = spans.size();
-    if (_blanked > 0) {
+    for (const TS_PDFNesting::Span& span : spans) ++(span.tooLong ? _blanked_long : _blanked);
+    if (!spans.empty()) {
         _copy.assign(_file.data(), _file.size());
         TS_PDFNesting::Blank(_copy, spans);
     }
-    if (structure.objectStreams.empty()) return;
-    const std::unique_ptr<PoDoFo::PdfEncrypt> encryption = Encryption(Bytes(), structure.trailers);
+    _length_lies = structure.lengthLies || !IndirectLengthsHold(Bytes(), structure);
+    _xref_short = structure.xrefShort;
+    for (const TS_PDFNesting::XrefEntry& entry : structure.xrefEntries)
+        if (!AtItsOffset(Bytes(), entry)) {
+            _xref_offsets_wrong = true;
+            break;
+        }
+    std::unique_ptr<PoDoFo::PdfEncrypt> encryption;
+    _encryption = OpenEncryption(Bytes(), structure.trailers, encryption);
     for (const TS_PDFNesting::Stream& stream : structure.objectStreams) {
         _verdict = CheckObjectStream(Bytes(), stream, encryption.get(), decodeLimit);
         if (_verdict != Verdict::kRead) return;

@@ -4,7 +4,10 @@
     hostile_pdfs.py [--small] OUTPUT_FOLDER [NAME ...]
 
 Without names it writes every case. With --small the nesting is 300 levels
-deep and the bombs inflate to 2 MiB, shapes small enough to seed a fuzzer. Each file holds one page whose content
+deep, the bombs inflate to 2 MiB, the forms fan out 4 levels deep and the
+long array and strings are just past their bounds, shapes small enough to
+seed a fuzzer. FAN_OUT_DEPTH, LONG_ENTRIES and LONG_STRING_MB size those
+shapes, for a benchmark that imports this module. Each file holds one page whose content
 shows the words of WORDS, so a reader that survives the trap can be checked
 for the page's text. The bombs need no gigabytes on disk: the innermost
 Deflate stream is built from one compressed block of spaces repeated, so its
@@ -17,6 +20,9 @@ from pathlib import Path
 WORDS = b"Hostile documents still carry readable words"
 DEPTH = 100_000
 BOMB_BYTES = 5 << 30  # 5 GiB of spaces
+FAN_OUT_DEPTH = 16  # forms drawing forms ten times each
+LONG_ENTRIES = 10_000_000  # a /Widths array (2^20 is the bound)
+LONG_STRING_MB = 100  # one shown string (16 MiB is the bound)
 
 
 def content(extra=b""):
@@ -200,6 +206,81 @@ def parent_loop():
     return pdf.bytes()
 
 
+def damaged(data):
+    """The file with every offset of its cross-reference table 16 bytes past
+    its object, as a line put in after the header leaves them."""
+    start = data.rindex(b"\nxref\n")
+    table, rest = data[start:].split(b"trailer", 1)
+    lines = table.split(b"\n")
+    shifted = [b"%010d %s n " % (int(line[:10]) + 16, line[11:16]) if line.endswith(b" n ") else line for line in lines]
+    return data[:start] + b"\n".join(shifted) + b"trailer" + rest
+
+
+def damaged_deep():
+    return damaged(deep_dictionary())
+
+
+def damaged_bomb():
+    return damaged(bomb_single())
+
+
+def fan_out(leaf):
+    """A page that shows WORDS, then draws form 6, which draws form 7 ten
+    times, and so on FAN_OUT_DEPTH levels down to a form showing `leaf` at
+    one spot: 10^FAN_OUT_DEPTH draws of it, if nothing stopped them."""
+    pdf = Pdf()
+    first = 6
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> "
+               b"/XObject << /X %d 0 R >> >> /Contents 4 0 R >>" % first)
+    pdf.stream(4, content() + b"/X Do\n")
+    pdf.add(5, FONT)
+    for level in range(FAN_OUT_DEPTH):
+        number = first + level
+        if level + 1 < FAN_OUT_DEPTH:
+            body, resources = b"/X Do " * 10, b"/XObject << /X %d 0 R >>" % (number + 1)
+        else:
+            body, resources = b"BT /F1 12 Tf 72 600 Td (" + leaf + b") Tj ET", b"/Font << /F1 5 0 R >>"
+        pdf.stream(number, body, b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << " + resources
+                   + b" >> ")
+    return pdf.bytes()
+
+
+def fan_out_word():
+    return fan_out(b"w")
+
+
+def fan_out_text():
+    return fan_out(WORDS)
+
+
+def long_array():
+    # The font's /Widths: LONG_ENTRIES numbers.
+    font = FONT[:-2] + b"/FirstChar 0 /Widths [" + b"500 " * LONG_ENTRIES + b"] >>"
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+               b"/Contents 4 0 R >>")
+    pdf.stream(4, content())
+    pdf.add(5, font)
+    return pdf.bytes()
+
+
+def long_string():
+    # One shown string of LONG_STRING_MB megabytes in a compressed content
+    # stream, before the page's words.
+    data = b"BT /F1 12 Tf 72 700 Td (" + b"w" * (LONG_STRING_MB << 20) + b") Tj ET\n" + content()
+    return page_pdf(stream_data=zlib.compress(data, 9), stream_extra=b"/Filter /FlateDecode ")
+
+
+def long_object_stream():
+    # The font carries a 20 MiB string inside a compressed object stream.
+    font = FONT[:-2] + b"/Long (" + b"x" * (20 << 20) + b") >>"
+    return font_in_object_stream(lambda header: zlib.compress(header + font + b" ", 9))
+
+
 CASES = {
     "count-lie": count_lie,
     "deep-dictionary": deep_dictionary,
@@ -211,15 +292,22 @@ CASES = {
     "deep-object-stream": deep_object_stream,
     "self-listing-tree": self_listing_tree,
     "parent-loop": parent_loop,
+    "damaged-deep": damaged_deep,
+    "damaged-bomb": damaged_bomb,
+    "fan-out-word": fan_out_word,
+    "fan-out-text": fan_out_text,
+    "long-array": long_array,
+    "long-string": long_string,
+    "long-object-stream": long_object_stream,
 }
 
 
 def main():
-    global DEPTH, BOMB_BYTES
+    global DEPTH, BOMB_BYTES, FAN_OUT_DEPTH, LONG_ENTRIES, LONG_STRING_MB
     args = sys.argv[1:]
     if args[:1] == ["--small"]:
         args = args[1:]
-        DEPTH, BOMB_BYTES = 300, 2 << 20
+        DEPTH, BOMB_BYTES, FAN_OUT_DEPTH, LONG_ENTRIES, LONG_STRING_MB = 300, 2 << 20, 4, (1 << 20) + 1, 17
     if not args:
         sys.exit(__doc__)
     folder = Path(args[0])

@@ -1,11 +1,15 @@
 // The PDF corpus of testdata/tessarin/pdf (pdfTeX, ghostscript, Chromium,
 // two columns, an encrypted file, bitmap fonts, letter-spaced headings from
-// Chromium and cairo, hyphenated words; see its make-fixtures script)
-// against poppler's pdftotext, run here: tessarin maps each PDF and the text
-// pdftotext extracts from it, with the same settings, and the PDF's concepts
-// must hold at least 90 % of the text's, none of them with a ligature
-// character, and no word of the text may come out as separate letters.
-// Each file's coverage is printed.
+// Chromium and cairo, hyphenated words, right-to-left pages, damaged files
+// that are rebuilt; see its make-fixtures script) against poppler's
+// pdftotext, run here: tessarin maps each PDF and the text pdftotext
+// extracts from it, with the same settings, and the PDF's concepts must
+// hold at least 90 % of the text's, none of them with a ligature character,
+// and no word of the text may come out as separate letters. Each file's
+// coverage is printed. The right-to-left pages and the T1 bitmap-font page
+// are also compared with the words of their sources, mapped in the same
+// run: every concept of the source must be among the PDF's (pdftotext
+// reverses lam-alef and loses T1's ligatures, so it is no reference there).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,6 +39,23 @@ const char* const kFixtures[] = {
     // Pages drawn inside pages (form XObjects), and the older security
     // handlers with an empty user password.
     "pdfpages-nup", "qpdf-overlay", "qpdf-rc4-40", "qpdf-rc4-128", "qpdf-aes-128",
+    // Hebrew and Arabic from LibreOffice, XeLaTeX and Chromium; damaged
+    // tables rebuilt; small capitals letter-spaced; T1 bitmap fonts.
+    "libreoffice-rtl", "xelatex-hebrew", "chromium-rtl", "damaged-xref-offsets", "damaged-truncated-xref",
+    "chromium-small-caps",
+};
+
+// The sources whose words a PDF must give: the notices' texts, and the
+// T1 page's LaTeX body (pdftotext gives U+FFFD for its ligatures and ÿ for
+// its sharp s, so that page is compared with its source alone).
+const struct {
+    const char* fixture;
+    const char* source;
+} kSources[] = {
+    {"libreoffice-rtl", "rtl-source"},
+    {"chromium-rtl", "rtl-source"},
+    {"xelatex-hebrew", "rtl-source-he"},
+    {"pdftex-t1-bitmap-font", "t1-source"},
 };
 
 std::string FindOnPath(const std::string& program) {
@@ -90,13 +111,17 @@ bool HoldsLigature(const std::string& utf8) {
 
 // The text with the Latin ligature characters U+FB00 to U+FB06 spelled
 // out, so that words are compared by their letters whichever way
-// pdftotext's version writes them.
+// pdftotext's version writes them, and without the bidi embedding marks
+// (U+202A to U+202E) it puts around right-to-left lines.
 std::string SpelledOut(const std::string& utf8) {
     static const char* const kLetters[] = {"ff", "fi", "fl", "ffi", "ffl", "\xC5\xBFt", "st"};
     std::string out;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto second = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
         const auto third = i + 2 < utf8.size() ? static_cast<unsigned char>(utf8[i + 2]) : 0;
-        if (utf8[i] == '\xEF' && utf8[i + 1] == '\xAC' && third >= 0x80 && third <= 0x86) {
+        if (utf8[i] == '\xE2' && second == 0x80 && third >= 0xAA && third <= 0xAE) {
+            i += 2;
+        } else if (utf8[i] == '\xEF' && second == 0xAC && third >= 0x80 && third <= 0x86) {
             out += kLetters[third - 0x80];
             i += 2;
         } else {
@@ -106,12 +131,33 @@ std::string SpelledOut(const std::string& utf8) {
     return out;
 }
 
+// The words of a LaTeX source's body: the text between \begin{document}
+// and \end{document}, a section's title without its command.
+std::string LatexBody(const std::string& tex) {
+    const std::string begin = "\\begin{document}";
+    const std::size_t from = tex.find(begin) + begin.size();
+    std::string body = tex.substr(from, tex.find("\\end{document}") - from);
+    for (std::size_t at = body.find("\\section*{"); at != std::string::npos; at = body.find("\\section*{")) {
+        body.erase(at, std::string("\\section*{").size());
+        body.erase(body.find('}', at), 1);
+    }
+    return body;
+}
+
 TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
     const std::string pdftotext = FindOnPath("pdftotext");
     if (pdftotext.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     ScratchDirectory dir("ts_pdf_corpus");
     const fs::path corpus = fs::path(VELK_TESTDATA_DIR) / "tessarin" / "pdf";
-    std::string inputs;
+    const std::string he = test_support::readWholeFile((corpus / "sources" / "rtl-he.txt").string());
+    const std::string ar = test_support::readWholeFile((corpus / "sources" / "rtl-ar.txt").string());
+    const std::string en = test_support::readWholeFile((corpus / "sources" / "rtl-en.txt").string());
+    dir.write("rtl-source.txt", he + "\n" + ar + "\n" + en);
+    dir.write("rtl-source-he.txt", he + "\n" + en);
+    dir.write("t1-source.txt",
+              LatexBody(test_support::readWholeFile((corpus / "sources" / "bitmap-font-t1.tex").string())));
+    std::string inputs = "<InputFile>rtl-source.txt</InputFile><InputFile>rtl-source-he.txt</InputFile>"
+                         "<InputFile>t1-source.txt</InputFile>";
     for (const std::string stem : kFixtures) {
         fs::copy_file(corpus / (stem + ".pdf"), dir.path / (stem + ".pdf"));
         const ProcessRun extracted =
@@ -119,6 +165,12 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
         ASSERT_EQ(extracted.status, 0) << stem << ": " << extracted.errors;
         dir.write(stem + ".txt", SpelledOut(dir.read(stem + ".txt")));
         inputs += "<InputFile>" + stem + ".pdf</InputFile><InputFile>" + stem + ".txt</InputFile>";
+    }
+    for (const auto& pair : kSources) {
+        const std::string fixture = std::string(pair.fixture) + ".pdf";
+        if (fs::exists(dir.path / fixture)) continue;
+        fs::copy_file(corpus / fixture, dir.path / fixture);
+        inputs += "<InputFile>" + fixture + "</InputFile>";
     }
     dir.write("settings.xml",
               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>" + inputs +
@@ -171,6 +223,28 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
             EXPECT_FALSE(apart) << concept << " comes out as separate letters";
         }
         for (const std::string& concept : pdf) EXPECT_FALSE(HoldsLigature(concept)) << concept;
+    }
+    for (const auto& pair : kSources) {
+        SCOPED_TRACE(pair.fixture);
+        const std::string fixture = std::string(pair.fixture) + ".pdf";
+        const std::string sourceFile = std::string(pair.source) + ".txt";
+        ASSERT_EQ(tables.count(sourceFile), 1u);
+        std::set<std::string> words = tables[sourceFile];
+        words.erase(sourceFile);
+        ASSERT_GE(words.size(), 100u);
+        ASSERT_EQ(tables.count(fixture), 1u);
+        std::set<std::string> pdf = tables[fixture];
+        std::size_t covered = 0;
+        std::string missing;
+        for (const std::string& word : words) {
+            if (pdf.count(word) != 0)
+                ++covered;
+            else
+                missing += " " + word;
+        }
+        std::cout << pair.fixture << ": " << covered << " of " << words.size() << " concepts of " << pair.source
+                  << std::endl;
+        EXPECT_EQ(covered, words.size()) << "missing:" << missing;
     }
 }
 

@@ -1,7 +1,10 @@
 // Hostile PDFs through the tessarin program: the files that
 // hostile_pdfs.py writes at test time (a page count that lies, values nested
 // 10^5 deep in the file, in a content stream and in an object stream, three
-// 5 GiB decompression bombs, a self-listing page tree, a /Parent loop). Each run must end by
+// 5 GiB decompression bombs, a self-listing page tree, a /Parent loop, a
+// deep value and a bomb behind a cross-reference table that lies, forms
+// drawing forms ten times each 16 levels deep, a /Widths array of 10^7
+// numbers, a shown string of 100 MB, a 20 MiB string in an object stream). Each run must end by
 // itself, not by a signal, with the expected status and standard error, and
 // give the page's words where the page is readable (pdftotext reads the
 // same pages), compared with the same words read from a text file in the
@@ -102,6 +105,8 @@ struct Case {
     int status;           // 1: a complete run; 255: an input file failed
     const char* told;     // what standard error holds after "<file>: " (empty: nothing)
     bool readable;        // the page's words are read
+    bool first = false;   // they are the first words read, and more follow
+    const char* settings = "";  // more settings of the run
 };
 
 TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
@@ -117,8 +122,31 @@ TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
         // Compressed data cannot be blanked in place: refused.
         {"deep-object-stream", 255, "an object stream holds an object nested deeper than 256 levels", false},
         {"self-listing-tree", 1, "the page tree lists itself; each page is read once", true},
-        // The page inherits no resources, so its font is unknown, as to pdftotext.
-        {"parent-loop", 1, "the page tree's /Parent entries form a loop; the pages are read through /Kids", false},
+        // The page inherits no resources, so its font is unknown, as to
+        // pdftotext, and its text maps to no characters.
+        {"parent-loop", 1,
+         "the page tree's /Parent entries form a loop; the pages are read through /Kids\nparent-loop.pdf: its fonts map "
+         "to no characters (no ToUnicode map or encoding); it adds no concepts",
+         false},
+        // Rebuilt by qpdf from the scanned bytes, within the same bounds.
+        {"damaged-deep", 1,
+         "an object nested deeper than 256 levels was skipped\ndamaged-deep.pdf: the PDF was damaged (its objects are "
+         "not where its cross-reference table says); its cross-reference table was rebuilt",
+         true},
+        {"damaged-bomb", 1,
+         "the PDF was damaged (its objects are not where its cross-reference table says); its cross-reference table was "
+         "rebuilt\ndamaged-bomb.pdf: a stream inflates past 256 MiB; its text is cut there",
+         false},
+        // Each draw counts against the page's bound, here 1 MiB: the text of
+        // 10^16 draws without a bound on the document's words would be
+        // mapped word by word.
+        {"fan-out-word", 1, "a stream inflates past 1 MiB; its text is cut there", true, true,
+         "<PDFDecodeLimit>1</PDFDecodeLimit>"},
+        {"fan-out-text", 1, "a stream inflates past 1 MiB; its text is cut there", true, true,
+         "<PDFDecodeLimit>1</PDFDecodeLimit>"},
+        {"long-array", 1, "an object longer than 1,048,576 entries or 16 MiB was skipped", true},
+        {"long-string", 1, "an object longer than 1,048,576 entries or 16 MiB was skipped", true},
+        {"long-object-stream", 255, "an object stream holds an object longer than 1,048,576 entries or 16 MiB", false},
     };
     ScratchDirectory dir("ts_pdf_hostile");
     const test_support::CommandRun made =
@@ -140,7 +168,7 @@ TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
             (folder / "settings.xml").string(),
             "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>" +
                 std::string(c.name) +
-                ".pdf</InputFile><InputFile>words.txt</InputFile></InputFiles></Output><Settings>"
+                ".pdf</InputFile><InputFile>words.txt</InputFile></InputFiles></Output><Settings>" + c.settings +
                 "<GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType><LanguageDetection>"
                 "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
         runs.push_back(Bounded("settings.xml", folder.string()));
@@ -158,10 +186,15 @@ TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
         const std::vector<std::string> reference = Words(SummaryOf(out, "words.txt"));
         ASSERT_EQ(reference.size(), 6u) << "the words file was not read";
         const std::vector<std::string> read = Words(SummaryOf(out, file));
-        if (c.readable)
+        if (c.first) {
+            ASSERT_GT(read.size(), reference.size());
+            EXPECT_EQ(std::vector<std::string>(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(reference.size())),
+                      reference);
+        } else if (c.readable) {
             EXPECT_EQ(read, reference);
-        else
+        } else {
             EXPECT_TRUE(read.empty()) << read.front();
+        }
     }
 }
 

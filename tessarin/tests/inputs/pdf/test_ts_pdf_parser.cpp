@@ -186,9 +186,11 @@ TEST(TSPDFParser, ABlankWhereTheTextMovesPastTheLastString) {
     EXPECT_EQ(ReadPdf({deep}), "deep");
 }
 
-// A line where every piece between word gaps is a single letter is letter
-// spaced: its letters are apart too, and there a gap parts words only when
-// it is wider than 1.3 times the line's narrowest gap or wider than 0.4 em.
+// A line where every piece between word gaps is one or two letters, at
+// least three quarters of them one, is letter spaced: its letters are
+// apart too, and there a gap parts words only when it is wider than 1.3
+// times the line's narrowest gap (as a length on the page) or wider than
+// 0.4 em.
 // A TJ number of -200 at 12 points is a gap of 0.2 em; Helvetica's H is 722
 // thousandths wide and E 667, so a Td of 11.064 after H and 10.404 after E
 // leaves the same 0.2 em, as browsers place letter-spaced text.
@@ -206,8 +208,20 @@ TEST(TSPDFParser, LetterSpacedLines) {
         {"BT /F1 12 Tf 72 700 Td [(A) -350 (B) -400 (C)] TJ ET", "ABC"},
         // A shown space stays a word gap.
         {"BT /F1 12 Tf 72 700 Td [(A) -200 ( ) -200 (B) -200 (C)] TJ ET", "A BC"},
-        // A piece of two letters: no letter-spaced line, every gap parts.
+        // A piece of two letters among three single ones: no letter-spaced
+        // line, every gap parts.
         {"BT /F1 12 Tf 72 700 Td [(AB) -200 (C) -200 (D)] TJ ET", "AB C D"},
+        // Kerned pairs of a letter-spaced line: pieces of one or two
+        // letters, at least three quarters of them one.
+        {"BT /F1 12 Tf 72 700 Td [(H) -200 (E) -200 (AD) -200 (E) -200 (R)] TJ ET", "HEADER"},
+        {"BT /F1 12 Tf 72 700 Td [(AB) -200 (CD) -200 (E) -200 (F)] TJ ET", "AB CD E F"},
+        {"BT /F1 12 Tf 72 700 Td [(ABC) -200 (D) -200 (E) -200 (F) -200 (G)] TJ ET", "ABC D E F G"},
+        // A larger capital before small capitals, the same 3 points apart
+        // (0.125 em of the capital, 0.25 em of the small letters): letter
+        // spacing is a length. H is 17.328 points wide at 24, E and A 8.004
+        // at 12.
+        {"BT /F1 24 Tf 72 700 Td (H) Tj /F1 12 Tf 20.328 0 Td (E) Tj 11.004 0 Td (A) Tj 11.004 0 Td (D) Tj ET",
+         "HEAD"},
         // Each line is judged by itself.
         {"BT /F1 12 Tf 72 700 Td [(A) -200 (B)] TJ 0 -14 Td [(CD) -200 (E)] TJ ET", "AB CD E"},
     };
@@ -391,6 +405,98 @@ TEST(TSPDFParser, LigaturesBecomeTheirLetters) {
     EXPECT_EQ(ReadPdf({"BT /F2 10 Tf 72 700 Td (o\\004ce \\001 \\002 \\003 \\004 \\005 \\006 \\007) Tj ET"}, nullptr,
                       fonts, extras),
               "office ff fi fl ffi ffl \xC5\xBFt st");
+}
+
+// Right-to-left lines read as they are read, whichever order they are
+// drawn in. The font gives codes 1 to 4 the Hebrew letters alef, bet,
+// gimel and dalet; 5 the two letters lam and alef (one glyph); 6 the
+// presentation form of lam-alef (U+FEFB); 7 mim; 8 and 9 the parentheses.
+// Every glyph is 0.5 em wide (5 points at 10 points). Each line's reading
+// order is worked out by hand from the Unicode bidi algorithm: a
+// right-to-left run drawn from left to right is read from right to left,
+// digits and Latin words keep their own order, and a bracket drawn in a
+// right-to-left run is the mirror of the one written.
+TEST(TSPDFParser, RightToLeftLinesInReadingOrder) {
+    const std::vector<std::string> extras = {
+        Stream(ToUnicode("<00> <FF>", "9 beginbfchar\n<01> <05D0>\n<02> <05D1>\n<03> <05D2>\n<04> <05D3>\n"
+                                      "<05> <06440627>\n<06> <FEFB>\n<07> <0645>\n<08> <0028>\n<09> <0029>\n"
+                                      "endbfchar\n1 beginbfrange\n<20> <7E> <0020>\nendbfrange")),
+    };
+    std::string widths;
+    for (int i = 1; i <= 126; ++i) widths += "500 ";
+    const std::vector<std::string> fonts = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Sans /FirstChar 1 /LastChar 126 /Widths [" + widths +
+            "] /ToUnicode 4 0 R >>",
+    };
+    const ContentCase cases[] = {
+        // Drawn from left to right: gimel bet alef reads alef bet gimel.
+        {"BT /F2 10 Tf 72 700 Td (\\003\\002\\001) Tj ET", "אבג"},
+        // Drawn letter by letter from the right, in reading order.
+        {"BT /F2 10 Tf 1 0 0 1 100 700 Tm (\\001) Tj 1 0 0 1 95 700 Tm (\\002) Tj 1 0 0 1 90 700 Tm (\\003) Tj ET",
+         "אבג"},
+        // Two words: the right one is read first, with the blank drawn or
+        // a gap of 0.3 em between them.
+        {"BT /F2 10 Tf 72 700 Td (\\004\\003 \\002\\001) Tj ET", "אב גד"},
+        {"BT /F2 10 Tf 72 700 Td [(\\002\\001) -300 (\\004\\003)] TJ ET", "גד אב"},
+        // Drawn word by word from the right.
+        {"BT /F2 10 Tf 1 0 0 1 100 700 Tm (\\002\\001) Tj 1 0 0 1 80 700 Tm (\\004\\003) Tj ET", "אב גד"},
+        // Mostly Latin: a left-to-right line with a Hebrew word in it.
+        {"BT /F2 10 Tf 72 700 Td (abc \\002\\001) Tj ET", "abc אב"},
+        // Mostly Hebrew: the Latin word and the number keep their order.
+        {"BT /F2 10 Tf 72 700 Td (ab \\003\\002\\001) Tj ET", "אבג ab"},
+        {"BT /F2 10 Tf 72 700 Td (2025 \\002\\001) Tj ET", "אב 2025"},
+        {"BT /F2 10 Tf 72 700 Td (\\010\\002\\001\\011) Tj ET", "(אב)"},
+        // Mim after lam-alef, as one glyph of two letters or as the
+        // presentation form: both read lam, alef, mim.
+        {"BT /F2 10 Tf 72 700 Td (\\007\\005) Tj ET", "لام"},
+        {"BT /F2 10 Tf 72 700 Td (\\007\\006) Tj ET", "لام"},
+        // Each line by itself: the Latin line stays as it is drawn.
+        {"BT /F2 10 Tf 72 700 Td (\\002\\001) Tj 0 -14 Td (one two) Tj ET", "אב one two"},
+    };
+    for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
+}
+
+// pdfTeX's bitmap fonts name their glyphs by their codes; one that uses a
+// code past 127, or T1's ligature codes 27 to 31 without OT1's 11 to 15, is
+// read in the T1 (Cork) layout: 27 ff, 31 ffl, 0xDF SS, 0xFF sharp s, 0x80
+// A with breve, 0x27 a right quote. Others keep the code as the character,
+// so their codes 27 and 31 stand for control characters and give no text.
+TEST(TSPDFFont, TheT1LayoutOfBitmapFonts) {
+    const auto type3 = [](const std::string& differences) {
+        std::string widths;
+        for (int i = 0; i < 256; ++i) widths += "500 ";
+        return "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1000 1000] "
+               "/CharProcs << >> /FirstChar 0 /LastChar 255 /Widths [" +
+               widths + "] /Encoding << /Type /Encoding /Differences [" + differences + "] >> >>";
+    };
+    const std::vector<std::string> fonts = {
+        type3("27 /a27 28 /.notdef 31 /a31 39 /a39 65 /a65 /a66 67 /.notdef 128 /a128 223 /a223 255 /a255"),
+        type3("27 /a27 28 /.notdef 31 /a31 65 /a65 /a66"),
+        // OT1's ligatures beside codes 27 to 31: not T1.
+        type3("11 /a11 27 /a27 31 /a31 65 /a65 /a66"),
+        // A name that is not its code's: not pdfTeX's.
+        type3("27 /a28 31 /a31 65 /a65 /a66 255 /a255"),
+    };
+    const ContentCase cases[] = {
+        {"BT /F2 10 Tf 72 700 Td (A\\033B\\037\\047\\200\\337\\377) Tj ET", "AffBffl’ĂSSß"},
+        {"BT /F3 10 Tf 72 700 Td (A\\033B\\037) Tj ET", "AffBffl"},
+        {"BT /F4 10 Tf 72 700 Td (A\\033B\\037) Tj ET", "AB"},
+        {"BT /F5 10 Tf 72 700 Td (A\\033B\\037) Tj ET", "AB"},
+    };
+    for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts), c.text) << c.content;
+}
+
+// A string drawn again where the same string was drawn is another word, as
+// a form drawn many times at one spot gives; a string drawn a little off
+// (a bold made by drawing twice) or a different string over the last one
+// (an accent and its letter) is not.
+TEST(TSPDFParser, AStringDrawnAgainAtItsSpot) {
+    const ContentCase cases[] = {
+        {"BT /F1 12 Tf 72 700 Td (w) Tj 0 0 Td (w) Tj 0 0 Td (w) Tj ET", "w w w"},
+        {"BT /F1 12 Tf 72 700 Td (w) Tj 0.3 0 Td (w) Tj ET", "ww"},
+        {"BT /F1 12 Tf 72 700 Td (a) Tj 0 0 Td (b) Tj ET", "ab"},
+    };
+    for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}), c.text) << c.content;
 }
 
 // The UTF-8 text of a code of the map, "-" when it has none.

@@ -83,6 +83,38 @@ TEST(TSPDFNesting, TheOutermostValuePastTheBoundIsFound) {
     };
     for (const auto& c : cases) EXPECT_EQ(Spans(c.bytes, c.syntax), c.spans) << c.bytes.substr(0, 60);
 
+    // Arrays of more than 2^20 entries (a reference "N G R" is one) and
+    // strings of more than 16 MiB between their delimiters are cut whole;
+    // one at the bound is not. "1 0 obj " is 8 bytes, "/W " 3 more.
+    const std::size_t entries = TS_PDFNesting::kMaxEntries;
+    const std::size_t longest = TS_PDFNesting::kMaxStringBytes;
+    const auto array = [](std::size_t count, const std::string& entry) { return "[" + Repeat(entry, static_cast<int>(count)) + "]"; };
+    const struct {
+        std::string value;
+        bool cut;
+    } longCases[] = {
+        {array(entries, "0 "), false},
+        {array(entries + 1, "0 "), true},
+        {array(entries, "1 0 R "), false},
+        {array(entries + 1, "1 0 R "), true},
+        {"(" + std::string(longest, 'x') + ")", false},
+        {"(" + std::string(longest + 1, 'x') + ")", true},
+        {"<" + std::string(longest + 1, 'a') + ">", true},
+        // Inside a dictionary: the array alone goes.
+        {"<< /W " + array(entries + 1, "7 ") + " >>", true},
+    };
+    for (const auto& c : longCases) {
+        const std::string file = head + c.value + " endobj";
+        const std::vector<TS_PDFNesting::Span> spans = TS_PDFNesting::TooDeep(file, Syntax::kFile);
+        SCOPED_TRACE(c.value.substr(0, 20));
+        ASSERT_EQ(spans.size(), c.cut ? 1u : 0u);
+        if (!c.cut) continue;
+        EXPECT_TRUE(spans[0].tooLong);
+        const std::size_t begin = c.value.rfind("<< /W ", 0) == 0 ? 8 + 6 : 8;
+        EXPECT_EQ(spans[0].begin, begin);
+        EXPECT_EQ(file.substr(spans[0].end - 1, 1), c.value.substr(c.value.size() - (begin == 8 ? 1 : 4), 1));
+    }
+
     // Blanking keeps every offset: null, then blanks to the end of the span.
     std::string bytes = head + Nested("<< /A ", ">> ", 257) + "endobj";
     const std::size_t size = bytes.size();
@@ -185,13 +217,16 @@ private:
 };
 
 // Pages come from /Kids in document order, whatever /Count says; each page
-// listed again is read once, and the page tree's loops are told.
+// listed again is read once, and the page tree's loops are told. A kid
+// that is a dictionary without /Kids is a page whatever its /Type says, as
+// poppler's page tree reads it.
 TEST(TSPDFPageTree, PagesAreFoundThroughKidsOnce) {
+    const std::string noText = "doc.pdf: its pages hold no text (scanned images without an OCR layer?); it adds no concepts\n";
     const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >>";
     const struct {
         std::vector<std::string> objects;
         const char* text;
-        const char* told;
+        std::string told;
     } cases[] = {
         {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", Page(2, fonts + " /Contents 5 0 R"),
           kHelvetica, Stream(Line("one"))},
@@ -202,9 +237,15 @@ TEST(TSPDFPageTree, PagesAreFoundThroughKidsOnce) {
         {{kCatalog, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>", Page(2, fonts + " /Contents 5 0 R"),
           kHelvetica, Stream(Line("one"))},
          "one", "doc.pdf: the page tree lists a page or node twice; each is read once\n"},
-        // Kids that are neither pages nor nodes are skipped.
+        // Kids that are neither pages nor nodes are skipped; a dictionary
+        // without /Kids is a page (here an empty one).
         {{kCatalog, "<< /Type /Pages /Kids [7 (page) 3 0 R << /Type /Font >>] /Count 3 >>",
           Page(2, fonts + " /Contents 5 0 R"), kHelvetica, Stream(Line("one"))},
+         "one\n", ""},
+        // A damaged /Type.
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+          "<< /Type /Pa#00ge /Parent 2 0 R /MediaBox [0 0 612 792] " + fonts + " /Contents 5 0 R >>", kHelvetica,
+          Stream(Line("one"))},
          "one", ""},
         // A node between the root and two pages; the last page is the
         // root's own. Resources come from the nearest node that has them:
@@ -220,16 +261,30 @@ TEST(TSPDFPageTree, PagesAreFoundThroughKidsOnce) {
         {{kCatalog, "<< /Type /Pages /Kids [6 0 R] /Count 1 /Parent 6 0 R >>", Page(6, "/Contents 5 0 R"),
           kHelvetica, Stream(Line("one")), "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 2 0 R " + fonts + " >>"},
          "one", "doc.pdf: the page tree's /Parent entries form a loop; the pages are read through /Kids\n"},
-        // A page without content.
-        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, fonts), kHelvetica}, "", ""},
-        // No page tree: the library makes an empty one.
-        {{"<< /Type /Catalog >>", kHelvetica}, "", ""},
+        // A page without content, and no page tree (the library makes an
+        // empty one): no text, which is told.
+        {{kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, fonts), kHelvetica}, "", noText},
+        {{"<< /Type /Catalog >>", kHelvetica}, "", noText},
     };
     for (const auto& c : cases) {
         const Reading reading = Read(Pdf(c.objects));
         EXPECT_EQ(reading.text, c.text) << c.objects[1];
         EXPECT_EQ(reading.told, c.told) << c.objects[1];
     }
+    // The log says what was skipped or read as a page.
+    Reading reading = Read(Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>",
+                                Page(2, fonts + " /Contents 5 0 R"), kHelvetica, Stream(Line("one"))}));
+    EXPECT_NE(reading.log.find("The page tree lists 1 nodes inside themselves (kids already on the path from the root); "
+                               "they are skipped\n"),
+              std::string::npos)
+        << reading.log;
+    reading = Read(Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Pa#00ge /Parent 2 0 R " + fonts + " /Contents 5 0 R >>", kHelvetica,
+                        Stream(Line("one"))}));
+    EXPECT_NE(reading.log.find("The page tree lists 1 dictionaries without /Kids whose /Type is not /Page; they are "
+                               "read as pages\n"),
+              std::string::npos)
+        << reading.log;
 }
 
 // A document whose one page (object 3) has Helvetica as F1 and the
@@ -314,6 +369,20 @@ TEST(TSPDFForms, NestingAndCyclesAreBounded) {
     reading = Read(FormPdf("/Fm Do", {Form(Line("m") + " /Fn Do", resources),
                                       Form(Line("n", 600) + " /Fm Do", resources), Form("")}));
     EXPECT_EQ(reading.text, "m n");
+}
+
+// A form drawn again at one spot gives its words again, apart; its content
+// is decoded once for the page but counts against the page's bound at each
+// draw, so the third of three draws is cut here.
+TEST(TSPDFForms, EachDrawCountsAgainstTheBound) {
+    const std::string content = "/Fm Do /Fm Do /Fm Do";
+    const std::string word = Line("w");
+    EXPECT_EQ(Read(FormPdf(content, {Form(word), Form(""), Form("")})).text, "w w w");
+    DecodeBound bound(content.size() + 2 * word.size() + 5);
+    const Reading reading = Read(FormPdf(content, {Form(word), Form(""), Form("")}));
+    EXPECT_EQ(reading.text, "w w");
+    EXPECT_EQ(reading.told, "doc.pdf: a stream inflates past " + std::to_string(content.size() + 2 * word.size() + 5) +
+                                " bytes; its text is cut there\n");
 }
 
 std::string Deflated(const std::string& data) {
@@ -434,32 +503,240 @@ TEST(TSPDFBounds, ValuesNestedTooDeepAreSkipped) {
     }
 }
 
-// Files the library cannot open are refused with a line that says why in
-// words; the log keeps the library's reason, and its own messages go to
-// the log, not to standard error.
-TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
-    const std::string fixtures = std::string(VELK_TESTDATA_DIR) + "/tessarin/pdf/";
+// Arrays of more than 2^20 entries and strings of more than 16 MiB are
+// blanked, in the file and in content, and told once for the document; in
+// content the operator that takes one shows nothing, and the rest of the
+// page is read.
+TEST(TSPDFBounds, ObjectsTooLongAreSkipped) {
+    const std::string told = "doc.pdf: an object longer than 1,048,576 entries or 16 MiB was skipped\n";
+    const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >> ";
+    const std::string entries = "[" + Repeat("(a) ", static_cast<int>(TS_PDFNesting::kMaxEntries) + 1) + "]";
+    const std::string longString = "(" + std::string(TS_PDFNesting::kMaxStringBytes + 1, 'w') + ")";
     const struct {
-        std::string bytes;
-        const char* told;
+        const char* what;
+        std::string page;
+        std::string content;
     } cases[] = {
-        {"not a pdf at all", "doc.pdf: not a PDF file (it does not start with %PDF-)\n"},
-        {test_support::readWholeFile(fixtures + "qpdf-user-password.pdf"),
-         "doc.pdf is encrypted with a user password; tessarin cannot open it\n"},
-        {test_support::readWholeFile(fixtures + "damaged-xref-offsets.pdf"),
-         "doc.pdf: the PDF is damaged (its objects are not where its cross-reference table says)\n"},
-        // The nesting is seen in the object stream's decrypted data.
-        {test_support::readWholeFile(fixtures + "qpdf-encrypted-deep-object-stream.pdf"),
-         "doc.pdf: an object stream holds an object nested deeper than 256 levels\n"},
+        {"a page entry", "/Widths " + entries, Line("one")},
+        {"a TJ array", "", entries + " TJ " + Line("one")},
+        {"a shown string", "", "BT /F1 12 Tf 72 700 Td " + longString + " Tj ET " + Line("one")},
+        {"two of them", "/Widths " + entries, "BT /F1 12 Tf 72 700 Td " + longString + " Tj ET " + Line("one")},
     };
     for (const auto& c : cases) {
-        const Reading reading = Read(c.bytes);
-        EXPECT_EQ(reading.text, "<null>");
-        EXPECT_EQ(reading.told, c.told);
+        SCOPED_TRACE(c.what);
+        const Reading reading = Read(Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          Page(2, fonts + "/Contents 5 0 R " + c.page), kHelvetica,
+                                          Stream(c.content)}));
+        EXPECT_EQ(reading.text, "one");
+        EXPECT_EQ(reading.told, told);
     }
-    for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_NE(Read(cases[i].bytes).log.find("Failed to load PDF file "), std::string::npos) << cases[i].told;
-    EXPECT_NE(Read(cases[2].bytes).log.find("PDF library: "), std::string::npos);
+}
+
+// A PDF that gives no text says so, and one whose fonts give no text in
+// part: a page of an image alone, one whose only font is a composite font
+// without a ToUnicode map (its codes stand for glyphs of no known
+// character), and one with that font beside Helvetica.
+TEST(TSPDFBounds, PagesWithoutTextAreTold) {
+    const std::string resources =
+        "/Resources << /Font << /F1 4 0 R /F2 6 0 R >> /XObject << /Im 8 0 R >> >> /Contents 5 0 R";
+    const std::string image =
+        Stream("\xff\xff\xff", "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                               "/BitsPerComponent 8");
+    const auto pdf = [&](const std::string& content) {
+        return Pdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, resources), kHelvetica,
+                    Stream(content),
+                    "<< /Type /Font /Subtype /Type0 /BaseFont /AAAAAA+Mute /Encoding /Identity-H "
+                    "/DescendantFonts [7 0 R] >>",
+                    "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /AAAAAA+Mute /CIDSystemInfo << /Registry (Adobe) "
+                    "/Ordering (Identity) /Supplement 0 >> /DW 1000 >>",
+                    image});
+    };
+    const struct {
+        std::string content;
+        const char* text;
+        std::string told;
+    } cases[] = {
+        {"q 100 0 0 100 72 600 cm /Im Do Q", "",
+         "doc.pdf: its pages hold no text (scanned images without an OCR layer?); it adds no concepts\n"},
+        {"BT /F2 12 Tf 72 700 Td <00010002> Tj ET", "",
+         "doc.pdf: its fonts map to no characters (no ToUnicode map or encoding); it adds no concepts\n"},
+        {"BT /F2 12 Tf 72 700 Td <00010002> Tj /F1 12 Tf 0 -14 Td (kept) Tj ET", "kept",
+         "doc.pdf: the text of 1 fonts could not be read (no ToUnicode map); the rest was read\n"},
+        {Line("kept"), "kept", ""},
+    };
+    for (const auto& c : cases) {
+        const Reading reading = Read(pdf(c.content));
+        EXPECT_EQ(reading.text, c.text) << c.content;
+        EXPECT_EQ(reading.told, c.told) << c.content;
+    }
+}
+
+// Sets the word bound for the life of the object.
+class WordBound {
+public:
+    explicit WordBound(std::size_t words) : _saved(TS_PDFParser::_max_words) { TS_PDFParser::_max_words = words; }
+    ~WordBound() { TS_PDFParser::_max_words = _saved; }
+
+private:
+    std::size_t _saved;
+};
+
+// Past the words a document may give, its reading stops: the text keeps
+// the first word beyond the bound, so that a count of its words finds the
+// bound passed, and neither a later form nor a later page is read.
+TEST(TSPDFBounds, TheTextStopsPastTheWordBound) {
+    WordBound bound(3);
+    const std::vector<std::string> page = {kCatalog, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
+                                           Page(2, "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R"),
+                                           kHelvetica, Stream(Line("one two") + " " + Line("three four five", 600)),
+                                           Page(2, "/Resources << /Font << /F1 4 0 R >> >> /Contents 7 0 R"),
+                                           Stream(Line("six"))};
+    Reading reading = Read(Pdf(page));
+    EXPECT_EQ(reading.text, "one two three four");
+    EXPECT_EQ(reading.told, "");
+    EXPECT_NE(reading.log.find("The text passes 3 words on page 1; the pages after it are not read\n"),
+              std::string::npos)
+        << reading.log;
+    // Forms drawing forms ten times each, five deep: the word of the
+    // innermost, drawn at one spot 10^5 times, stops at the bound.
+    std::vector<std::string> forms;
+    for (int level = 0; level < 5; ++level)
+        forms.push_back(Form(Repeat("/Fn Do ", 10), "/Resources << /Font << /F1 4 0 R >> /XObject << /Fn " +
+                                                        std::to_string(6 + level) + " 0 R >> >>"));
+    forms.push_back(Form(Line("w"), "/Resources << /Font << /F1 4 0 R >> >>"));
+    reading = Read(FormPdf("/Fm Do", forms));
+    EXPECT_EQ(reading.text, "w w w w");
+}
+
+// A file with two cross-reference streams, each naming the other as
+// /Prev, over the objects of `objects` (numbered from 1, object 1 the
+// catalog). /Prev is written with ten digits so that both offsets are
+// known before either stream is written.
+std::string PrevLoop(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.5\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t first = objects.size() + 1;  // the two streams' numbers
+    const std::size_t size = first + 2;
+    const auto rows = [&](std::size_t a, std::size_t b) {
+        std::string data;
+        const auto row = [&](int type, std::size_t field, int generation) {
+            data.push_back(static_cast<char>(type));
+            for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<char>(field >> shift & 0xFF));
+            data.push_back(static_cast<char>(generation >> 8 & 0xFF));
+            data.push_back(static_cast<char>(generation & 0xFF));
+        };
+        row(0, 0, 65535);
+        for (const std::size_t offset : offsets) row(1, offset, 0);
+        row(1, a, 0);
+        row(1, b, 0);
+        return data;
+    };
+    const auto stream = [&](std::size_t number, std::size_t prev, const std::string& data) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%010zu", prev);
+        return std::to_string(number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size) +
+               " /W [1 4 2] /Root 1 0 R /Prev " + field + " /Length " + std::to_string(data.size()) +
+               " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    };
+    const std::size_t a = pdf.size();
+    const std::size_t b = a + stream(first, 0, rows(0, 0)).size();
+    pdf += stream(first, b, rows(a, b)) + stream(first + 1, a, rows(a, b));
+    return pdf + "startxref\n" + std::to_string(a) + "\n%%EOF\n";
+}
+
+// Files the library cannot open are refused with a line that says why in
+// words; the log keeps the library's reason, and its own messages go to
+// the log, not to standard error. Damaged files that qpdf recovers are
+// rebuilt in memory and read, and the user is told once; a file qpdf
+// cannot recover keeps its refusal.
+TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
+    const std::string fixtures = std::string(VELK_TESTDATA_DIR) + "/tessarin/pdf/";
+    const std::string fonts = "/Resources << /Font << /F1 4 0 R >> >> ";
+    const auto rebuilt = [](const std::string& damage) {
+        return "doc.pdf: the PDF was damaged (" + damage + "); its cross-reference table was rebuilt\n";
+    };
+    // The first words of the village library page of both fixtures (see
+    // sources/encrypted.tex).
+    const std::string library = "Notes from the village library The village library opens";
+    // Content whose /Length is 5, far short of its data.
+    const std::string shortLength = "<< /Length 5 >>\nstream\n" + Line("one") + "\nendstream";
+    const std::vector<std::string> page = {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           Page(2, fonts + "/Contents 5 0 R"), kHelvetica, Stream(Line("one"))};
+    std::vector<std::string> lies = page;
+    lies[4] = shortLength;
+    // A /Length that refers to itself through two objects.
+    std::vector<std::string> selfLength = page;
+    selfLength[4] = "<< /Length 6 0 R >>\nstream\n" + Line("one") + "\nendstream";
+    selfLength.push_back("7 0 R");
+    selfLength.push_back("6 0 R");
+    // An encryption dictionary the security handler cannot use (a key of
+    // 4096 bits); pdftotext says "Incorrect password".
+    std::string encrypted = Pdf(page);
+    encrypted.replace(encrypted.find("/Root 1 0 R >>"), 14,
+                      "/Root 1 0 R /Encrypt << /Filter /Standard /V 2 /R 3 /Length 4096 /P -4 /O <" +
+                          std::string(64, 'A') + "> /U <" + std::string(64, 'B') + "> >> /ID [<01> <01>] >>");
+    std::vector<std::string> wrongOperand = page;
+    wrongOperand[4] = Stream("BT /F1 12 Tf 72 700 Td 5 Tj ET");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* text;  // the text's start, or "<null>" when refused
+        std::string told;
+    } cases[] = {
+        {"not a PDF", "not a pdf at all", "<null>", "doc.pdf: not a PDF file (it does not start with %PDF-)\n"},
+        {"a user password", test_support::readWholeFile(fixtures + "qpdf-user-password.pdf"), "<null>",
+         "doc.pdf is encrypted with a user password; tessarin cannot open it\n"},
+        // The nesting is seen in the object stream's decrypted data.
+        {"a deep object stream", test_support::readWholeFile(fixtures + "qpdf-encrypted-deep-object-stream.pdf"),
+         "<null>", "doc.pdf: an object stream holds an object nested deeper than 256 levels\n"},
+        // No trailer, no table, an object cut short: qpdf recovers nothing.
+        {"beyond repair", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R\nxref\nbroken\n%%EOF\n", "<null>",
+         "doc.pdf: the PDF is damaged (its structure cannot be read)\n"},
+        {"unusable encryption", encrypted, "<null>",
+         "doc.pdf: its encryption is unsupported or broken; tessarin cannot open it\n"},
+        // Met while the page is read: the file is rebuilt and read again,
+        // and still fails, in words.
+        {"an operand of the wrong type", Pdf(wrongOperand), "<null>",
+         "doc.pdf: the PDF is damaged (an object in it is malformed)\n"},
+        // Repaired: offsets all 16 bytes past their objects, a table cut
+        // after half its entries, lengths that lie, a /Prev loop.
+        {"shifted offsets", test_support::readWholeFile(fixtures + "damaged-xref-offsets.pdf"), library.c_str(),
+         rebuilt("its objects are not where its cross-reference table says")},
+        {"a short table", test_support::readWholeFile(fixtures + "damaged-truncated-xref.pdf"), library.c_str(),
+         rebuilt("its cross-reference table holds fewer entries than it declares")},
+        {"a short /Length", Pdf(lies), "one", rebuilt("a stream's /Length does not match its data")},
+        {"a /Length of itself", Pdf(selfLength), "one", rebuilt("a stream's /Length does not match its data")},
+        {"a /Prev loop", PrevLoop(page), "one", rebuilt("its cross-reference table cannot be read")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading reading = Read(c.bytes);
+        EXPECT_EQ(reading.text.substr(0, std::string(c.text).size()), c.text);
+        if (std::string(c.text) == "<null>") {
+            EXPECT_EQ(reading.text, "<null>");
+        }
+        EXPECT_EQ(reading.told, c.told) << reading.log;
+    }
+    // The library's reason stays in the log, and its own messages go there.
+    EXPECT_NE(Read(cases[0].bytes).log.find("Failed to load PDF file "), std::string::npos);
+    EXPECT_NE(Read(cases[1].bytes).log.find("Failed to load PDF file "), std::string::npos);
+    EXPECT_NE(Read(cases[10].bytes).log.find("Failed to load PDF file "), std::string::npos);
+    // A trailer whose /Size is below its table's count: the library warns,
+    // and reads the file.
+    std::string small = Pdf(page);
+    small.replace(small.find("/Size 6"), 7, "/Size 3");
+    const Reading warned = Read(small);
+    EXPECT_EQ(warned.text, "one");
+    EXPECT_EQ(warned.told, "");
+    EXPECT_NE(warned.log.find("PDF library: "), std::string::npos) << warned.log;
+    // qpdf's warnings on a file it could not recover go to the log.
+    EXPECT_NE(Read(cases[3].bytes).log.find("qpdf could not rebuild "), std::string::npos);
+    const Reading operand = Read(cases[5].bytes);
+    EXPECT_NE(operand.log.find(" in memory ("), std::string::npos) << operand.log;
 }
 
 }  // namespace

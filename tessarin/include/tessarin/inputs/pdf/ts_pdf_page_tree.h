@@ -3,7 +3,9 @@
 // each object once, so the tree's /Count is never trusted and a tree that
 // lists itself, or lists a node twice, gives each reachable page once, in
 // document order. A node is a page when its /Type is /Page, an inner node
-// when it has /Kids; anything else a tree lists is skipped. The /Parent
+// when it has /Kids, and a page again when it is a dictionary without
+// /Kids whatever its /Type says (a damaged /Type such as /Pa#00ge), as
+// pdftotext reads it; anything else a tree lists is skipped. The /Parent
 // entries of the objects met are checked for a loop, which some of the
 // library's own lookups would follow without end.
 #ifndef TESSARIN_TS_PDF_PAGE_TREE_H
@@ -41,6 +43,10 @@ public:
     bool ParentLoop() const { return _parent_loop; }
     // Entries of /Kids that are neither a page nor a node.
     std::size_t Skipped() const { return _skipped; }
+    // Kids skipped for being a node on the path from the root to them.
+    std::size_t OnPath() const { return _on_path; }
+    // Dictionaries without /Kids read as pages though their /Type is not /Page.
+    std::size_t Leaves() const { return _leaves; }
 
 private:
     struct Entry {
@@ -54,6 +60,8 @@ private:
     bool _lists_twice = false;
     bool _parent_loop = false;
     std::size_t _skipped = 0;
+    std::size_t _on_path = 0;
+    std::size_t _leaves = 0;
 };
 
 }  // namespace halvorn
