@@ -186,6 +186,12 @@ public:
     static TS_Element* CreateElement(const TS_Element& element);
 };
 
+// The lower-case form of `text` as an element keeps it (ICU full lower-casing
+// in the default locale); false, `lower` untouched, when `text` is its own.
+bool TS_LowerCase(const TS_UString& text, TS_UString& lower);
+// `text` is one character of g_uc_space_set.
+bool TS_IsSpaceCharacter(const TS_UString& text);
+
 std::ostream& operator<<(std::ostream& out, const TS_Element& element);
 std::ostream& operator<<(std::ostream& out, const std::vector<TS_Element*>& elements);
 bool operator==(const std::vector<TS_Element*>& a, const std::vector<TS_Element*>& b);
