@@ -65,7 +65,10 @@ void TS_SummaryTable::AppendQuoted(TS_UString& line, const TS_UString& text) {
 
 void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries) {
     file.Write(TS_SummaryTable::Header(), true);
+    // A row per token: rows are gathered and written a few thousand at a time.
+    constexpr int32_t kBatch = 64 * 1024;
     TS_UString line;
+    TS_UString rows;
     for (const TS_TextEntry* entry : entries) {
         const TS_Element& element = *entry->Element();
         const std::uint32_t flags = entry->Flags();
@@ -88,8 +91,13 @@ void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries
         Mark(line, element.HasFlag(TS_Element::TypoInsertedFlag));
         Mark(line, element.HasFlag(TS_Element::ContractionExpandedFlag));
         Mark(line, element.HasFlag(TS_Element::ContractionInsertedFlag));
-        file.Write(line, true);
+        rows.append(line).append(u'\n');
+        if (rows.length() >= kBatch) {
+            file.Write(rows, false);
+            rows.remove();
+        }
     }
+    if (!rows.isEmpty()) file.Write(rows, false);
 }
 
 }  // namespace halvorn

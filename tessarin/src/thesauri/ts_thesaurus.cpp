@@ -434,7 +434,33 @@ void TS_Thesaurus::TitleCase(TS_UString& text) {
         if (U_FAILURE(status)) it.reset();
         return it;
     }();
+    // Every token of a text is title-cased by the matching, and a text says
+    // its common words again and again: the last forms of each slot of a
+    // small table are kept, the word breaks found once per word.
+    struct Slot {
+        TS_UString text;
+        TS_UString title;
+        bool used = false;
+    };
+    constexpr std::size_t kSlots = 1024;
+    constexpr int32_t kLongest = 64;  // longer texts are rare and not kept
+    thread_local std::vector<Slot> slots(kSlots);
+    const int32_t length = text.length();
+    if (length > kLongest) {
+        text.toTitle(words.get());
+        return;
+    }
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (int32_t i = 0; i < length; ++i) hash = (hash ^ text.charAt(i)) * 0x100000001B3ull;
+    Slot& slot = slots[static_cast<std::size_t>(hash % kSlots)];
+    if (slot.used && slot.text == text) {
+        text = slot.title;
+        return;
+    }
+    slot.text = text;
     text.toTitle(words.get());
+    slot.title = text;
+    slot.used = true;
 }
 
 void TS_Thesaurus::RemoveQuotes(TS_UString& text) {
@@ -648,11 +674,11 @@ void TS_Thesaurus::FindNonPossessiveMatch(TS_Engine& engine, const TS_UString& w
 void TS_Thesaurus::FindModifiedMatch(TS_Engine& engine, TS_UString& word, unsigned position,
                                      std::vector<TS_TextEntry*>& entries, std::vector<TS_ThesaurusEntry*>& candidates,
                                      unsigned& match, bool removeSpecifics) {
-    TS_EntryElement element(word);
-    TS_TextEntry modified(element, TS_Ontology());
     TS_TextSearch::BuildMatchList(engine, candidates, word, _entries);
     if (removeSpecifics && !candidates.empty()) RemoveSpecifics(candidates);
     if (candidates.empty()) return;
+    TS_EntryElement element(word);
+    TS_TextEntry modified(element, TS_Ontology());
     TS_TextEntry*& slot = entries.at(position);
     TS_TextEntry* real = slot;
     // The real entry goes back on every path, a throwing match included.
