@@ -42,6 +42,11 @@ TS_TextEntry::State::~State()
     if (owns_ontology) delete ontology;
 }
 
+void* TS_TextEntry::Scores::operator new(std::size_t size) { return TS_SmallBlocks::Allocate(size); }
+void TS_TextEntry::Scores::operator delete(void* block, std::size_t size) noexcept { TS_SmallBlocks::Free(block, size); }
+void* TS_TextEntry::State::operator new(std::size_t size) { return TS_SmallBlocks::Allocate(size); }
+void TS_TextEntry::State::operator delete(void* block, std::size_t size) noexcept { TS_SmallBlocks::Free(block, size); }
+
 TS_TextEntry::TS_TextEntry(TS_Element& element) : _element(&element)
 {
 }
@@ -57,25 +62,45 @@ TS_TextEntry::TS_TextEntry(TS_Element& element, const TS_Ontology& ontology) : _
 TS_TextEntry::~TS_TextEntry()
 {
     delete StateOf();
+    delete ScoresOf();
     if ((_bits & kOwnsElement) != 0) delete _element;
 }
 
 TS_TextEntry::State* TS_TextEntry::StateOf() const
 {
-    return (_state & 1u) != 0 ? nullptr : reinterpret_cast<State*>(_state);
+    return _state != 0 && (_state & kTags) == 0 ? reinterpret_cast<State*>(_state) : nullptr;
+}
+
+TS_TextEntry::Scores* TS_TextEntry::ScoresOf() const
+{
+    return (_state & kTags) == kScoresTag ? reinterpret_cast<Scores*>(_state & ~kTags) : nullptr;
 }
 
 const TS_Origin* TS_TextEntry::RegisteredOnly() const
 {
-    return (_state & 1u) != 0 ? reinterpret_cast<const TS_Origin*>(_state & ~static_cast<std::uintptr_t>(1)) : nullptr;
+    return (_state & kTags) == kOriginTag ? reinterpret_cast<const TS_Origin*>(_state & ~kTags) : nullptr;
+}
+
+TS_TextEntry::Scores& TS_TextEntry::MutableScores()
+{
+    if (State* state = StateOf()) return state->scores;
+    if (Scores* scores = ScoresOf()) return *scores;
+    auto* scores = new Scores();
+    if (const TS_Origin* only = RegisteredOnly()) scores->origin = const_cast<TS_Origin*>(only);
+    _state = reinterpret_cast<std::uintptr_t>(scores) | kScoresTag;
+    return *scores;
 }
 
 TS_TextEntry::State& TS_TextEntry::MutableState()
 {
     if (State* state = StateOf()) return *state;
     std::unique_ptr<State> made(new State());
-    if (const TS_Origin* only = RegisteredOnly())
-        made->origins.emplace_back(const_cast<TS_Origin*>(only), TS_TextEntrySentiment());
+    if (const Scores* scores = ScoresOf()) {
+        made->scores = *scores;
+        delete scores;
+    } else if (const TS_Origin* only = RegisteredOnly()) {
+        made->scores.origin = const_cast<TS_Origin*>(only);
+    }
     _state = reinterpret_cast<std::uintptr_t>(made.release());
     return *StateOf();
 }
@@ -159,7 +184,7 @@ void TS_TextEntry::SetThesaurusEntry(TS_ThesaurusEntry* entry)
     }
     State& state = MutableState();
     state.thesaurus = entry;
-    if (entry->AffectMeanSet()) state.score = entry->AffectMean();
+    if (entry->AffectMeanSet()) state.scores.overall.SetScore(entry->AffectMean());
 }
 
 TS_ThesaurusEntry* TS_TextEntry::ThesaurusEntry() const
@@ -225,29 +250,39 @@ bool TS_TextEntry::UniversalTranslationReplaceDelete() const
 
 std::size_t TS_TextEntry::OriginSentimentCount() const
 {
-    if (RegisteredOnly() != nullptr) return 1;
-    const State* state = StateOf();
-    return state != nullptr ? state->origins.size() : 0;
+    std::size_t count = 0;
+    ForEachOriginSentiment([&](const TS_Origin*, const TS_TextEntrySentiment&) { ++count; });
+    return count;
 }
 
 void TS_TextEntry::CreateOriginSentimentEntry(TS_Origin* origin)
 {
     // The first origin of an entry that holds nothing else takes no state:
     // a text registers every entry of a string under the string's origin.
-    if (_state == 0 && origin != nullptr && (reinterpret_cast<std::uintptr_t>(origin) & 1u) == 0) {
-        _state = reinterpret_cast<std::uintptr_t>(origin) | 1u;
+    if (_state == 0 && origin != nullptr && (reinterpret_cast<std::uintptr_t>(origin) & kTags) == 0) {
+        _state = reinterpret_cast<std::uintptr_t>(origin) | kOriginTag;
         return;
     }
     if (RegisteredOnly() == origin || FindRecord(origin) != nullptr) return;
-    MutableState().origins.emplace_back(origin, TS_TextEntrySentiment());
+    Scores& scores = MutableScores();
+    if (scores.origin == nullptr && origin != nullptr) {
+        scores.origin = origin;
+        return;
+    }
+    State& state = MutableState();
+    if (!state.more) state.more.reset(new std::vector<std::pair<TS_Origin*, TS_TextEntrySentiment>>());
+    state.more->emplace_back(origin, TS_TextEntrySentiment());
 }
 
 TS_TextEntrySentiment* TS_TextEntry::FindRecord(const TS_Origin* origin) const
 {
+    Scores* scores = ScoresOf();
     State* state = StateOf();
-    if (state == nullptr) return nullptr;
-    for (auto& record : state->origins)
-        if (record.first == origin) return &record.second;
+    if (state != nullptr) scores = &state->scores;
+    if (scores != nullptr && origin != nullptr && scores->origin == origin) return &scores->record;
+    if (state != nullptr && state->more)
+        for (auto& record : *state->more)
+            if (record.first == origin) return &record.second;
     return nullptr;
 }
 
@@ -269,7 +304,7 @@ void TS_TextEntry::MissingRecord(const TS_Origin* origin, bool logged) const
 
 TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin)
 {
-    if (RegisteredOnly() == origin && origin != nullptr) MutableState();
+    if (RegisteredOnly() == origin && origin != nullptr) MutableScores();
     if (TS_TextEntrySentiment* record = FindRecord(origin)) return *record;
     MissingRecord(origin, false);
 }
@@ -285,8 +320,9 @@ const TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin)
 void TS_TextEntry::SetSentimentScore(double score, TS_Origin* origin)
 {
     if (origin == nullptr) {
-        if (StateOf() == nullptr && PositiveZero(score)) return;
-        MutableState().score = score;
+        if (_state == 0 && PositiveZero(score)) return;
+        if (RegisteredOnly() != nullptr && PositiveZero(score)) return;
+        MutableScores().overall.SetScore(score);
         return;
     }
     // Writing what a bare registration already reads changes nothing.
@@ -297,8 +333,9 @@ void TS_TextEntry::SetSentimentScore(double score, TS_Origin* origin)
 void TS_TextEntry::SetUncertainty(double uncertainty, TS_Origin* origin)
 {
     if (origin == nullptr) {
-        if (StateOf() == nullptr && PositiveZero(uncertainty)) return;
-        MutableState().uncertainty = uncertainty;
+        if (_state == 0 && PositiveZero(uncertainty)) return;
+        if (RegisteredOnly() != nullptr && PositiveZero(uncertainty)) return;
+        MutableScores().overall.SetUncertainty(uncertainty);
         return;
     }
     if (RegisteredOnly() == origin && PositiveZero(uncertainty)) return;
@@ -308,18 +345,25 @@ void TS_TextEntry::SetUncertainty(double uncertainty, TS_Origin* origin)
 double TS_TextEntry::SentimentScore(TS_Origin* origin) const
 {
     if (origin == nullptr) {
-        const State* state = StateOf();
-        return state != nullptr ? state->score : 0.0;
+        const Scores* scores = StateOf() != nullptr ? &StateOf()->scores : ScoresOf();
+        return scores != nullptr ? scores->overall.Score() : 0.0;
     }
+    // The usual cases first: the one origin registered, bare or scored.
+    if ((_state & kTags) == kOriginTag && RegisteredOnly() == origin) return 0.0;
+    if (const Scores* scores = ScoresOf())
+        if (scores->origin == origin) return scores->record.Score();
     return TextEntrySentiment(origin).Score();
 }
 
 double TS_TextEntry::Uncertainty(TS_Origin* origin) const
 {
     if (origin == nullptr) {
-        const State* state = StateOf();
-        return state != nullptr ? state->uncertainty : 0.0;
+        const Scores* scores = StateOf() != nullptr ? &StateOf()->scores : ScoresOf();
+        return scores != nullptr ? scores->overall.Uncertainty() : 0.0;
     }
+    if ((_state & kTags) == kOriginTag && RegisteredOnly() == origin) return 0.0;
+    if (const Scores* scores = ScoresOf())
+        if (scores->origin == origin) return scores->record.Uncertainty();
     return TextEntrySentiment(origin).Uncertainty();
 }
 

@@ -81,7 +81,10 @@ public:
         other.UCText(theirs);
         return mine == theirs;
     }
-    bool Space() const override { return Record().space; }
+    bool Space() const override {
+        if ((_id & kOwnBit) != 0) return TS_IsSpaceCharacter(Text());  // text being edited in place
+        return (_id & kSpaceBit) != 0;
+    }
 
     void UniversalThesaurusReplace(const TS_UString& r) override { Replace(r); }
     void DomainThesaurusReplace(const TS_UString& r) override { Replace(r); }
@@ -95,7 +98,8 @@ public:
 
     TS_UString& TextEdit() override {
         TS_UString* text = nullptr;
-        _id = Store().Private(_id, text);
+        _id = Store().Private(Id(), text);
+        SyncLower();
         return *text;
     }
     void Reverse() override {
@@ -109,7 +113,7 @@ public:
         SyncLower();
     }
     void CreateLower() override {
-        Store().Relower(_id);
+        Store().Relower(Id());
         SyncLower();
     }
     void ClearLower() override { _flags &= ~OwnsLowerFlag; }
@@ -119,18 +123,27 @@ private:
         const auto base = reinterpret_cast<std::uintptr_t>(this) & ~static_cast<std::uintptr_t>(kElementBlock - 1);
         return *reinterpret_cast<const ElementBlockHeader*>(base)->store;
     }
-    const TS_TokenStore::Record& Record() const { return Store().RecordAt(_id); }
+    // The record's number; the top bit tells whether its text is a space,
+    // asked of every token by the stages, the next one that the record is
+    // a private copy, whose text may change.
+    static constexpr std::uint32_t kSpaceBit = 0x80000000u;
+    static constexpr std::uint32_t kOwnBit = 0x40000000u;
+    std::uint32_t Id() const { return _id & ~(kSpaceBit | kOwnBit); }
+    const TS_TokenStore::Record& Record() const { return Store().RecordAt(Id()); }
     void Replace(const TS_UString& replacement) {
-        _id = Store().Replaced(_id, replacement);
+        _id = Store().Replaced(Id(), replacement);
         SyncLower();
     }
     // An element owns a lower-case form when it differs from its text.
     void SyncLower() {
+        _id = Id();
         const TS_TokenStore::Record& record = Record();
         if (record.lower != record.current)
             _flags |= OwnsLowerFlag;
         else
             _flags &= ~OwnsLowerFlag;
+        if (record.space) _id |= kSpaceBit;
+        if (record.own) _id |= kOwnBit;
     }
 
     std::uint32_t _id;
@@ -251,7 +264,8 @@ const TS_UString* TS_TokenStore::LowerOf(const TS_UString& text) {
 }
 
 std::uint32_t TS_TokenStore::AddRecord(const TS_UString* original, const TS_UString* current) {
-    if (_record_count == UINT32_MAX) throw std::bad_alloc();
+    // Record numbers leave their top two bits to the element's marks.
+    if (_record_count >= 0x3FFFFFFFu) throw std::bad_alloc();
     const std::uint32_t id = _record_count;
     if ((id & (kRecordBlock - 1)) == 0) _records.push_back(new Record[kRecordBlock]);
     Record& record = _records.back()[id & (kRecordBlock - 1)];

@@ -15,6 +15,14 @@
 
 namespace halvorn {
 
+// Blocks of 8 to 128 bytes from per-thread free lists carved from large
+// chunks (ts_element_pool.cpp), for the objects a text makes by the million:
+// elements and the states of text entries. Larger sizes go to the heap.
+struct TS_SmallBlocks {
+    static void* Allocate(std::size_t size);
+    static void Free(void* block, std::size_t size) noexcept;
+};
+
 class TS_Element {
 public:
     // Flag bits of the flags word.

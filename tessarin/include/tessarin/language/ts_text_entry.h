@@ -28,12 +28,12 @@ class TS_ThesaurusEntry;
 class TS_UFile;
 
 // Sentiment score and uncertainty of one entry, over the whole text or one origin.
-class TS_TextEntrySentiment : public TS_Base {
+// A plain pair of numbers, one per scored word of a text: no base class.
+class TS_TextEntrySentiment {
 public:
     TS_TextEntrySentiment() = default;
     TS_TextEntrySentiment(const TS_TextEntrySentiment&) = default;
     TS_TextEntrySentiment& operator=(const TS_TextEntrySentiment&) = default;
-    ~TS_TextEntrySentiment() override = default;
 
     double Score() const { return _score; }
     double Uncertainty() const { return _uncertainty; }
@@ -168,13 +168,21 @@ public:
 
 private:
     friend class TS_TokenStore;
+    struct Scores;
     struct State;
     using ElementReplace = void (TS_Element::*)(const TS_UString&);
     void Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std::uint32_t cleared, std::uint32_t set);
-    // The state, or null; a registration alone is kept as the origin's
-    // address with its low bit set.
+    // What _state holds: nothing (0); the one origin registered and nothing
+    // else (its address | 1); the scores of an entry that only sentiment was
+    // written to (| 2); or the whole state.
+    static constexpr std::uintptr_t kOriginTag = 1;
+    static constexpr std::uintptr_t kScoresTag = 2;
+    static constexpr std::uintptr_t kTags = 3;
     State* StateOf() const;
+    Scores* ScoresOf() const;
     const TS_Origin* RegisteredOnly() const;
+    // The scores, made from a bare registration when needed; a whole state's own.
+    Scores& MutableScores();
     State& MutableState();
     TS_TextEntrySentiment* FindRecord(const TS_Origin* origin) const;
     // Throws (and logs) as a lookup of a missing record does.
@@ -189,16 +197,27 @@ private:
     std::uint32_t _bits = 0;
 };
 
-// Thesaurus entry, node class, overall sentiment and per-origin records.
+// The overall record and the record of one origin (none when null); most
+// scored words hold nothing else. Small blocks, not heap allocations.
+struct TS_TextEntry::Scores {
+    TS_Origin* origin = nullptr;
+    TS_TextEntrySentiment record;
+    TS_TextEntrySentiment overall;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+};
+
+// The thesaurus entry, the node class, the scores and the records of
+// further origins, in the order they were registered.
 struct TS_TextEntry::State {
     TS_ThesaurusEntry* thesaurus = nullptr;
     const TS_Ontology* ontology = nullptr;  // null: unknown without id
     bool owns_ontology = false;
-    double score = 0.0;
-    double uncertainty = 0.0;
-    // Origin records in the order the origins were registered.
-    std::vector<std::pair<TS_Origin*, TS_TextEntrySentiment>> origins;
+    Scores scores;
+    std::unique_ptr<std::vector<std::pair<TS_Origin*, TS_TextEntrySentiment>>> more;
     ~State();
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 template <typename F>
@@ -208,8 +227,12 @@ void TS_TextEntry::ForEachOriginSentiment(F f) const {
         f(only, zero);
         return;
     }
+    const Scores* scores = ScoresOf();
+    if (const State* state = StateOf()) scores = &state->scores;
+    if (scores != nullptr && scores->origin != nullptr) f(scores->origin, scores->record);
     if (const State* state = StateOf())
-        for (const auto& record : state->origins) f(record.first, record.second);
+        if (state->more)
+            for (const auto& record : *state->more) f(record.first, record.second);
 }
 
 // The element's current text, a space and the node class.
