@@ -62,6 +62,22 @@ bool WhiteSpace(const TS_TextEntry& entry) {
     return element.Space() || element.HasFlag(TS_Element::WhiteSpaceFlag);
 }
 
+// The text is its own upper-case form. Upper-casing changes ASCII text
+// exactly where it has a small letter, in every locale; other text asks ICU.
+bool AllCapitals(const TS_UString& text) {
+    const int32_t length = text.length();
+    const UChar* units = text.getBuffer();
+    bool ascii = units != nullptr;
+    for (int32_t i = 0; ascii && i < length; ++i) {
+        if (units[i] >= 0x80) ascii = false;
+        else if (units[i] >= u'a' && units[i] <= u'z') return false;
+    }
+    if (ascii) return true;
+    TS_UString upper(text);
+    upper.toUpper();
+    return upper == text;
+}
+
 bool IsEmoticonOrEmoji(const TS_TextEntry& entry) {
     return entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag | TS_TextEntry::EmojiReplacedFlag);
 }
@@ -222,10 +238,7 @@ void TS_Sentiment::CapModify(Entries& entries, const Indices& list, TS_Origin* o
         for (const unsigned i : list) {
             TS_TextEntry& entry = *entries[i];
             if (!ShouldScore(entry) || IsEmoticonOrEmoji(entry)) continue;
-            const TS_UString& text = entry.Element()->Text();
-            TS_UString upper(text);
-            upper.toUpper();
-            if (upper != text) continue;
+            if (!AllCapitals(entry.Element()->Text())) continue;
             double f = 0;
             const double m = entry.AffectMean();
             if (entry.HasAffectMean() && m != 0) f = m < 1 ? (1 - m) * -kCapitalStep : (m + 1) * kCapitalStep;
