@@ -558,7 +558,9 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
                 if (firstLine) {
                     // Where the line starts: the bytes of it read so far, back from here.
                     const std::streamoff at = stream.tellg();
-                    const std::uint64_t consumed = size + 1 + static_cast<std::uint64_t>(lookCount - lookAt);
+                    std::uint64_t consumed = size + 1;
+                    for (int k = lookAt; k < lookCount; ++k)
+                        if (look[k] != kEof) ++consumed;  // read ahead, not yet taken
                     const std::uint64_t position = at < 0 ? 0 : static_cast<std::uint64_t>(at);
                     const std::uint64_t offset = position < consumed ? 0 : position - consumed;
                     stream.setstate(std::ios_base::failbit);

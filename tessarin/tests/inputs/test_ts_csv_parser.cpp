@@ -268,6 +268,10 @@ TEST(TSCSVParser, LineBeyondTheBoundFailsTheFile) {
     TS_Document* document = text->_strings.at(0)->_document;
     EXPECT_EQ(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex") != std::string::npos, true);
     EXPECT_NE(log.Text().find(dir.file("in.csv")), std::string::npos);
+    // The long line starts after "body\n" and "short\n": 5 and 6 bytes.
+    EXPECT_NE(log.Text().find(dir.file("in.csv") + ": the line at byte offset 11 is longer than 100 bytes"),
+              std::string::npos)
+        << log.Text();
     delete document;
 }
 
