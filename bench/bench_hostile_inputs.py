@@ -25,6 +25,15 @@ Sets, chosen with --set:
   a plain part followed by a quoted-printable part of one line of
   --qp-sizes MB, which passes the 64 MiB bound on a message's body parts
   from 64 MB on (the first part is read, the cut told);
+- text: one long text per size of --text-sizes (in MB of 10^6 bytes; 1 to 64
+  by default), of `harbor crane ` and of `w `, with DocumentWordLimit raised
+  past every size so that the whole text is mapped; then the default bound
+  (2^23 words) on the largest `w ` text, which cuts it; then two record
+  files: a 200 MB field in a column that is not the text column, and 5 MB of
+  short records (--csv-scale scales both). For the texts the table gives
+  the words, the peak memory above the run's fixed cost (a one-line text's
+  peak) in all and per word, and the growth of time and of that memory from
+  one size to the next against the growth of the text.
 - dynetml: velk on DyNetML meta-networks that are large in one direction:
   one node with --properties properties (distinct names, written in a
   scrambled order, so that none lands at the end of the names read so far),
@@ -41,8 +50,9 @@ limit shows status "timeout", one ended by a signal "signal N". The
 machine's one-minute load is printed at the start and end (and after each
 velk run).
 
-usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,dynetml] [--sizes 1,2,4,8,50]
-                               [--qp-sizes 16,64,128,256,500]
+usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,dynetml]
+                               [--sizes 1,2,4,8,50] [--qp-sizes 16,64,128,256,500]
+                               [--text-sizes 1,2,4,8,16,32,64] [--csv-scale 1]
                                [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
                                [--velk PATH] [--limit-mb 4096] [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
@@ -53,6 +63,7 @@ earlier build, for a table before and after a change).
 """
 
 import argparse
+import random
 import hashlib
 import os
 import resource
@@ -168,12 +179,115 @@ def run_dynetml_set(args, build):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def tessarin_command(tessarin, folder, path, settings=""):
+def repeated_text(path, unit, megabytes):
+    """`unit` repeated to `megabytes` MB (10^6 bytes); answers its words."""
+    size = int(megabytes * 1e6)
+    count = size // len(unit)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(unit * count)
+    return count * len(unit.split())
+
+
+def wide_field_records(path, megabytes):
+    """A record file whose first record holds a quoted field of `megabytes` MB
+    in the column before the text column, then a short record."""
+    phrase = "lorem ipsum dolor "
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("id,blob,body\n1,\"")
+        f.write(phrase * int(megabytes * 1e6 / len(phrase)))
+        f.write("\",the harbor crane lifted the boxes\n2,small,another text about the harbor\n")
+
+
+def short_records(path, megabytes):
+    """Records of six to ten words with an author column, `megabytes` MB of
+    them; answers their number."""
+    rng = random.Random(143)
+    words = "harbor crane boat river valley report market bridge tower seed farmer city night rain".split()
+    count = size = 0
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("id,author,body\n")
+        while size < megabytes * 1e6:
+            body = " ".join(rng.choice(words) for _ in range(rng.randint(6, 10)))
+            line = "%d,author%d,%s\n" % (count, count % 300, body)
+            f.write(line)
+            size += len(line)
+            count += 1
+    return count
+
+
+def text_settings(folder, encrypt, word_limit):
+    """The example's defaults with one engine and `word_limit` (None: the default bound)."""
+    with open(os.path.join(ROOT, "examples", "tessarin", "defaults.stg.xml"), encoding="utf-8") as f:
+        xml = f.read()
+    extra = "<NThreads>1</NThreads>"
+    if word_limit is not None:
+        extra += "<DocumentWordLimit>%d</DocumentWordLimit>" % word_limit
+    xml = xml.replace("<Settings>", "<Settings>\n    " + extra, 1)
+    plain = os.path.join(folder, "defaults-text.xml")
+    with open(plain, "w", encoding="utf-8") as f:
+        f.write(xml)
+    subprocess.run([encrypt, "encrypt", plain, os.path.join(folder, "defaults.stg.enc")], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def text_table(tessarin, encrypt, folder, inputs, args):
+    """The text set: the long texts by size, the default bound, the record files."""
+    def mapped(path, options=()):
+        return run(tessarin_command(tessarin, folder, path, options=options), folder, args.limit_mb, args.timeout)
+
+    sizes = [float(size) for size in args.text_sizes.split(",")]
+    text_settings(folder, encrypt, 2147483647)
+    fixed_path = os.path.join(inputs, "one-line.txt")
+    with open(fixed_path, "w", encoding="utf-8") as f:
+        f.write("harbor crane\n")
+    state, wall, fixed, _, _ = mapped(fixed_path)
+    print("fixed cost: a one-line text peaks at %.1f MiB (status %s, %.2f s)" % (fixed, state, wall))
+    print("%-14s %7s %10s %-8s %8s %10s %12s %9s %14s  %s" % (
+        "text", "MB", "words", "status", "wall s", "peak MiB", "above MiB", "B/word", "growth t / mem",
+        "first stderr line"))
+    for unit, name in (("harbor crane ", "harbor crane"), ("w ", "w")):
+        before = None
+        for size in sizes:
+            path = os.path.join(inputs, "text-%gMB.txt" % size)
+            words = repeated_text(path, unit, size)
+            state, wall, peak, _, first = mapped(path)
+            os.remove(path)
+            above = max(peak - fixed, 0.0)
+            growth = ""
+            if before is not None and before[0] > 0 and before[1] > 0:
+                growth = "%.2fx / %.2fx" % (wall / before[0], above / before[1])
+            print("%-14s %7g %10d %-8s %8.2f %10.1f %12.1f %9.1f %14s  %s" % (
+                name, size, words, state, wall, peak, above, above * 1048576 / max(words, 1), growth, first[:80]),
+                flush=True)
+            before = (wall, above)
+        print("(text %s: each size is %s the one before)" % (name, "/".join(
+            "%.2fx" % (b / a) for a, b in zip(sizes, sizes[1:]))))
+    text_settings(folder, encrypt, None)
+    path = os.path.join(inputs, "text-%gMB.txt" % sizes[-1])
+    words = repeated_text(path, "w ", sizes[-1])
+    state, wall, peak, _, first = mapped(path)
+    os.remove(path)
+    print("%-14s %7g %10d %-8s %8.2f %10.1f  default bound; stderr: %s" % ("w, bound", sizes[-1], words, state, wall,
+                                                                         peak, first[:90]))
+    field = os.path.join(inputs, "field.csv")
+    wide_field_records(field, 200 * args.csv_scale)
+    state, wall, peak, _, first = mapped(field, ["-ift", "csv", "-text_field", "body", "-index_field", "id"])
+    os.remove(field)
+    print("%-30s %-8s %8.2f %10.1f  %s" % ("csv, %g MB field" % (200 * args.csv_scale), state, wall, peak, first[:90]))
+    records = os.path.join(inputs, "records.csv")
+    count = short_records(records, 5 * args.csv_scale)
+    state, wall, peak, _, first = mapped(records, ["-ift", "csv", "-text_field", "body", "-index_field", "author"])
+    os.remove(records)
+    print("%-30s %-8s %8.2f %10.1f  %s" % ("csv, %g MB, %d records" % (5 * args.csv_scale, count), state, wall, peak,
+                                          first[:90]))
+
+
+def tessarin_command(tessarin, folder, path, settings="", options=()):
     """The tessarin run on `path`; with `settings` (more elements of
     <Settings>) it runs from a settings file, as the tests do, else with
-    -csv."""
+    `options` and -csv."""
     if not settings:
-        return [tessarin, "-if", path, "-csv", "-od", "out"]
+        return [tessarin] + list(options) + ["-if", path, "-csv", "-od", "out"]
     with open(os.path.join(folder, "settings.xml"), "w", encoding="utf-8") as f:
         f.write('<?xml version="1.0"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>%s'
                 '</InputFile></InputFiles></Output><Settings>%s<LanguageDetection><DetectLanguages>false'
@@ -225,8 +339,10 @@ def run(command, folder, limit_mb, timeout):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
-    parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, dynetml")
+    parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, text, dynetml")
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
+    parser.add_argument("--text-sizes", default="1,2,4,8,16,32,64", help="sizes of the long texts in MB")
+    parser.add_argument("--csv-scale", type=float, default=1, help="scales the record files of the text set")
     parser.add_argument("--qp-sizes", default="16,64,128,256,500",
                         help="lengths of the quoted-printable line after a plain part, in MB")
     parser.add_argument("--properties", default="1e4,1e5,3e5,1e6", help="property counts of the dynetml node")
@@ -242,7 +358,7 @@ def main():
     sets = args.set.split(",")
     if "dynetml" in sets:
         run_dynetml_set(args, build)
-    if not {"pdf", "repair", "growth", "email"} & set(sets):
+    if not {"pdf", "repair", "growth", "email", "text"} & set(sets):
         return
     tessarin, encrypt, language = tessarin_tools(build, "bench_hostile_inputs")
     import hostile_pdfs
@@ -306,8 +422,9 @@ def main():
                 cases.append(("e-mail, %s MB QP line" % size, path, ""))
         print("machine: %d processors, one-minute load %.2f at start; limits %d MB of address space, %g s"
               % (os.cpu_count() or 1, os.getloadavg()[0], args.limit_mb, args.timeout))
-        print("%-32s %-10s %9s %11s %14s  %s" % ("input", "status", "wall s", "peak MiB", "stderr bytes",
-                                                  "first stderr line"))
+        if cases:
+            print("%-32s %-10s %9s %11s %14s  %s" % ("input", "status", "wall s", "peak MiB", "stderr bytes",
+                                                      "first stderr line"))
         for index, (name, path, settings) in enumerate(cases):
             state, wall, peak, err_bytes, first = run(tessarin_command(tessarin, folder, path, settings), folder,
                                                       args.limit_mb, args.timeout)
@@ -316,6 +433,8 @@ def main():
             # An input that later cases run again stays until the last of them.
             if os.path.exists(path) and all(later != path for _, later, _ in cases[index + 1:]):
                 os.remove(path)
+        if "text" in sets:
+            text_table(tessarin, encrypt, folder, inputs, args)
         print("one-minute load %.2f at end" % os.getloadavg()[0])
     finally:
         shutil.rmtree(folder, ignore_errors=True)

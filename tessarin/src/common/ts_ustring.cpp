@@ -202,7 +202,15 @@ void TS_UString::NextLine(TS_UString& line, unsigned start, unsigned& index) con
 }
 
 bool TS_UString::IsWhiteSpace() const {
-    return length() == 1 && g_uc_whitespace_set.count(*this) != 0;
+    // Asked of every token by several stages: the set's units in a table,
+    // not a hash of the text's UTF-8 form.
+    static const std::vector<bool> units = [] {
+        std::vector<bool> table(0x10000, false);
+        for (const TS_UString& member : g_uc_whitespace_set)
+            if (member.length() == 1) table[member.charAt(0)] = true;
+        return table;
+    }();
+    return length() == 1 && units[charAt(0)];
 }
 
 void TS_UString::MakeConceptToTitleCase() {

@@ -1,8 +1,12 @@
 #include "tessarin/inputs/ts_input_file_parser.h"
 
+#include <unicode/ucnv.h>
+
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
@@ -341,6 +345,290 @@ void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fi
     SplitRecord(line, _profile->_field_delimiter, _containers.empty() ? TS_UString() : _containers.front(), fields);
 }
 
+bool TS_CSVParser::Streamed() const {
+    const TS_UString& delimiter = _profile->_field_delimiter;
+    if (!_stream_records || TS_UnicodeConverter::UnitBytes(_charset) != 1 || delimiter.length() != 1) return false;
+    const char16_t d = delimiter.charAt(0);
+    if (d == 0 || d >= 0x80 || d == u'\r' || d == u'\n') return false;
+    if (_containers.empty()) return true;
+    const TS_UString& container = _containers.front();
+    if (container.length() != 1) return false;
+    const char16_t c = container.charAt(0);
+    return c != 0 && c < 0x80 && c != u'\r' && c != u'\n' && c != d;
+}
+
+std::size_t TS_CSVParser::ReadRecordTokens(HV_File& in, TS_UString& line) {
+    line.remove();
+    if (Streamed()) return StreamRecord(in);
+    ReadRecordLine(in, line);
+    std::vector<TS_UString> fields;
+    SplitInto(line, fields);
+    // Fields the record lacks are empty, never the previous record's.
+    for (std::size_t i = 0; i < _tokens.size(); ++i) _tokens[i] = i < fields.size() ? fields[i] : TS_UString();
+    return fields.size();
+}
+
+namespace {
+
+// The text of one kept field of a streamed record, decoded a piece at a
+// time: each piece is the field's bytes on one physical line, decoded as
+// the whole line would decode them, its zero bytes dropped afterwards as a
+// record line's are. The reader has passed over a byte-order mark at the
+// start of the line already: a piece is decoded behind a letter, which
+// stands where the line's start would, so that no mark is looked for again.
+class StreamedField {
+public:
+    StreamedField(const HV_String& path, const HV_String& charset) : _path(path), _charset(charset) {}
+    void Start() {
+        _bytes.assign(1, 'x');
+        _prefixed = true;
+        _zero = false;
+    }
+    void Add(char byte) {
+        _bytes.push_back(byte);
+        if (byte == 0) _zero = true;
+    }
+    void Finish(TS_UString& value) {
+        const std::size_t from = _prefixed ? 1 : 0;
+        if (_bytes.size() == from) return;
+        TS_UString piece;
+        TS_UnicodeConverter::ConvertToUnicode(piece, _bytes.data(), static_cast<unsigned>(_bytes.size()), _path,
+                                              _charset, TS_ZeroByte::kKept);
+        if (_prefixed) piece.remove(0, 1);
+        if (_zero) piece.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+        if (value.isEmpty())
+            value = std::move(piece);
+        else
+            value.append(piece);
+        _bytes.clear();
+        _prefixed = false;
+    }
+
+private:
+    const HV_String& _path;
+    const HV_String& _charset;
+    std::string _bytes;
+    bool _prefixed = false;
+    bool _zero = false;
+};
+
+}  // namespace
+
+std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
+    std::fstream& stream = in.Stream();
+    if (!stream.good()) {
+        HV_LogLine() << "Failed to read a line from " << in.Path() << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
+    }
+    std::streambuf* source = stream.rdbuf();
+    const char delimiter = static_cast<char>(_profile->_field_delimiter.charAt(0));
+    const bool quoting = !_containers.empty();
+    const char container = quoting ? static_cast<char>(_containers.front().charAt(0)) : '\0';
+    // The columns a record's string is made of; the others are only counted.
+    std::vector<bool> keep(_tokens.size(), false);
+    for (const unsigned column : _text_columns)
+        if (column < keep.size()) keep[column] = true;
+    if (_origin_column >= 0 && static_cast<std::size_t>(_origin_column) < keep.size()) keep[_origin_column] = true;
+    if (!_tokens_cleared) {
+        for (TS_UString& token : _tokens) token.remove();
+        _tokens_cleared = true;
+    }
+    for (std::size_t i = 0; i < _tokens.size(); ++i)
+        if (keep[i]) _tokens[i].remove();
+
+    QuoteState state = QuoteState::kFieldStart;
+    std::size_t field = 0;
+    StreamedField text(in.Path(), _charset);
+    bool kept = !keep.empty() && keep[0];
+    if (kept) text.Start();
+    // The record's last two characters (zero bytes aside) and whether the
+    // field took them, for the line end a record loses at its end.
+    char tail[2] = {0, 0};
+    bool tailTaken[2] = {false, false};
+    auto took = [&](char c, bool taken) {
+        tail[0] = tail[1];
+        tailTaken[0] = tailTaken[1];
+        tail[1] = c;
+        tailTaken[1] = taken;
+    };
+    auto endField = [&]() {
+        if (kept) {
+            text.Finish(_tokens[field]);
+        }
+        ++field;
+        kept = field < keep.size() && keep[field];
+        if (kept) text.Start();
+        tail[0] = tail[1] = 0;
+    };
+    // One byte of the record's text, as SplitRecord reads it.
+    auto feed = [&](char c) {
+        if (c == 0) {  // zero bytes are dropped before the record is split
+            if (kept) text.Add(c);
+            return;
+        }
+        if (state != QuoteState::kQuoted && c == delimiter) {
+            endField();
+            state = QuoteState::kFieldStart;
+            return;
+        }
+        if (quoting && c == container) {
+            bool taken = false;
+            if (state == QuoteState::kFieldStart) {
+                state = QuoteState::kQuoted;
+            } else if (state == QuoteState::kQuoted) {
+                state = QuoteState::kQuoteInQuoted;
+            } else if (state == QuoteState::kQuoteInQuoted) {
+                taken = true;  // a doubled container stands for one
+                state = QuoteState::kQuoted;
+            } else {
+                taken = true;  // inside an unquoted field it is text
+            }
+            if (taken && kept) text.Add(c);
+            took(c, taken);
+            return;
+        }
+        if (state != QuoteState::kQuoted) state = QuoteState::kUnquoted;
+        if (kept) text.Add(c);
+        took(c, true);
+    };
+
+    // The physical lines of the record: the first up to the line bound,
+    // the ones a quoted field runs on to within the quoted bound.
+    const std::uint64_t first = _line_number + 1;
+    std::uint64_t used = 0;
+    bool firstLine = true;
+    for (;;) {
+        const std::uint64_t bound = firstLine ? _line_bound : _quoted_bound - used;
+        std::uint64_t size = 0;
+        bool taken = false;
+        bool cut = false;
+        bool zero = false;
+        // A UTF-8 line is decoded whole from its start, where a byte-order
+        // mark is passed over (and a UTF-16 or UTF-32 one refused, when the
+        // line has been read): its first bytes are looked at first.
+        constexpr int kEof = std::char_traits<char>::eof();
+        int look[6];
+        int lookCount = 0;
+        int lookAt = 0;
+        int skip = 0;
+        const char* wideMark = nullptr;
+        if (_charset.empty()) {
+            char start[5];
+            int n = 0;
+            while (n < 5) {
+                const int c = source->sbumpc();
+                look[lookCount++] = c;
+                if (c == kEof || c == '\n') break;
+                start[n++] = static_cast<char>(c);
+            }
+            // A line cut at the quoted bound is decoded as far as it is kept.
+            if (static_cast<std::uint64_t>(n) > bound) n = static_cast<int>(bound);
+            if (n > 0) {
+                UErrorCode status = U_ZERO_ERROR;
+                int32_t length = 0;
+                const char* mark = ucnv_detectUnicodeSignature(start, n, &length, &status);
+                if (U_SUCCESS(status) && mark != nullptr && length > 0) {
+                    if (std::strncmp(mark, "UTF-16", 6) == 0 || std::strncmp(mark, "UTF-32", 6) == 0)
+                        wideMark = mark;
+                    else
+                        skip = length;
+                }
+            }
+        }
+        auto next = [&]() { return lookAt < lookCount ? look[lookAt++] : source->sbumpc(); };
+        for (;;) {
+            const int c = next();
+            if (c == kEof) {
+                stream.setstate(std::ios_base::eofbit);
+                break;
+            }
+            if (!taken && !firstLine) {
+                // A line the quoted field runs on to: the line end before it is part of the field.
+                if (kept) {
+                    text.Finish(_tokens[field]);
+                    _tokens[field].append(u'\n');
+                    text.Start();
+                }
+                took('\n', true);
+            }
+            taken = true;
+            if (c == '\n') break;
+            if (cut) continue;  // the rest of a cut line is skipped
+            if (size + 1 > bound) {
+                if (firstLine) {
+                    // Where the line starts: the bytes of it read so far, back from here.
+                    const std::streamoff at = stream.tellg();
+                    std::uint64_t consumed = size + 1;
+                    for (int k = lookAt; k < lookCount; ++k)
+                        if (look[k] != kEof) ++consumed;  // read ahead, not yet taken
+                    const std::uint64_t position = at < 0 ? 0 : static_cast<std::uint64_t>(at);
+                    const std::uint64_t offset = position < consumed ? 0 : position - consumed;
+                    stream.setstate(std::ios_base::failbit);
+                    throw TS_LineTooLongException(__LINE__, __FILE__, in.Path(), bound, offset);
+                }
+                cut = true;
+                continue;
+            }
+            ++size;
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            if (c == 0) zero = true;
+            feed(static_cast<char>(c));
+        }
+        if (wideMark != nullptr)
+            throw TS_Exception(__LINE__, __FILE__, "%s starts with a %s byte-order mark; only UTF-8 text can be read\n",
+                               in.Path().c_str(), wideMark);
+        if (!taken) {
+            if (firstLine) {
+                HV_LogLine() << "Failed to read a line from " << in.Path() << std::endl;
+                throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
+            }
+            break;
+        }
+        ++_line_number;
+        if (zero) {
+            TS_UString dropped;
+            dropped.append(char16_t(0));
+            DropZeroBytes(dropped, in.Path(), _line_number);
+        }
+        used += size + 1;
+        if (cut) {
+            LogQuotedBound(in.Path(), first);
+            break;
+        }
+        if (state != QuoteState::kQuoted) break;
+        // The budget is looked at before the end of the file, as for a line read whole.
+        if (used >= _quoted_bound) {
+            LogQuotedBound(in.Path(), first);
+            break;
+        }
+        if (!stream.good()) break;
+        firstLine = false;
+    }
+    if (kept) text.Finish(_tokens[field]);
+    // The record loses one line end at its end, as a line read whole does.
+    if (field < _tokens.size() && kept) {
+        TS_UString& last = _tokens[field];
+        if (tail[1] == '\n' && tailTaken[1] && last.length() > 0 && last.charAt(last.length() - 1) == u'\n') {
+            last.truncate(last.length() - 1);
+            tail[1] = tail[0];
+            tailTaken[1] = tailTaken[0];
+            tail[0] = 0;
+        }
+        if (tail[1] == '\r' && tailTaken[1] && last.length() > 0 && last.charAt(last.length() - 1) == u'\r')
+            last.truncate(last.length() - 1);
+    }
+    return field + 1;
+}
+
+void TS_CSVParser::LogQuotedBound(const HV_String& path, std::uint64_t first) const {
+    HV_LogLine() << "<TESSARIN ERROR>: " << path << ": the quoted field that opens on line " << first
+                 << " is still open after " << _quoted_bound << " bytes; its record ends on line " << _line_number
+                 << " and reading goes on at line " << _line_number + 1 << std::endl;
+}
+
 void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
     // The end of the file throws here, as the parser expects.
     std::uint64_t used =
@@ -368,9 +656,7 @@ void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
             open = QuoteOpenAfter(record, from, true);
         }
         if (cut) {
-            HV_LogLine() << "<TESSARIN ERROR>: " << in.Path() << ": the quoted field that opens on line " << first
-                         << " is still open after " << _quoted_bound << " bytes; its record ends on line "
-                         << _line_number << " and reading goes on at line " << _line_number + 1 << std::endl;
+            LogQuotedBound(in.Path(), first);
             break;
         }
     }
@@ -402,6 +688,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
             SplitInto(first, _tokens);
             _text_columns.clear();
             MapHeader(_tokens);
+            _tokens_cleared = false;
             if (_by_index) {
                 // The first line is a record too: read it again.
                 _file->Stream().clear();
@@ -410,8 +697,9 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
             }
         }
         TS_UString line;
+        std::size_t count = 0;
         try {
-            ReadRecordLine(*_file, line);
+            count = ReadRecordTokens(*_file, line);
         } catch (const TS_LineTooLongException&) {
             throw;
         } catch (const TS_Exception&) {
@@ -420,14 +708,15 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
             _output = nullptr;
             return false;
         }
-        std::vector<TS_UString> fields;
-        SplitInto(line, fields);
-        if (fields.size() > _tokens.size()) {
-            log << "<TESSARIN ERROR>: Failed to parse:" << line << " max tokens set to:" << _tokens.size()
-                << " current field index exceeds that(" << fields.size() << ")" << std::endl;
+        if (count > _tokens.size()) {
+            log << "<TESSARIN ERROR>: Failed to parse:";
+            if (line.isEmpty())
+                log << "the record on line " << _line_number;
+            else
+                log << line;
+            log << " max tokens set to:" << _tokens.size() << " current field index exceeds that(" << count << ")"
+                << std::endl;
         }
-        // Fields the record lacks are empty, never the previous record's.
-        for (std::size_t i = 0; i < _tokens.size(); ++i) _tokens[i] = i < fields.size() ? fields[i] : TS_UString();
         const std::size_t before = strings.size();
         ParseLine(_tokens, strings, _document);
         if (strings.size() > before) _document_handed_out = true;
@@ -488,27 +777,32 @@ void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     bool carried = false;
     bool header = true;
     unsigned count = 0;
-    std::vector<TS_UString> fields;
     for (;;) {
         TS_UString line;
         try {
-            ReadRecordLine(in, line);
+            if (header) {
+                ReadRecordLine(in, line);
+                header = false;
+                SplitInto(line, _tokens);
+                _text_columns.clear();
+                MapHeader(_tokens);
+                _tokens_cleared = false;
+                if (_by_index) {
+                    // The first line is a record too: read it again.
+                    in.Stream().clear();
+                    in.Stream().seekg(0);
+                    _line_number = 0;
+                }
+                continue;
+            }
+            ReadRecordTokens(in, line);
         } catch (const TS_LineTooLongException&) {
             throw;
         } catch (const TS_Exception&) {
             break;  // the end of the file
         }
-        if (header) {
-            header = false;
-            SplitInto(line, _tokens);
-            _text_columns.clear();
-            MapHeader(_tokens);
-            if (!_by_index) continue;
-        }
         ++count;
         try {
-            SplitInto(line, fields);
-            for (std::size_t i = 0; i < _tokens.size(); ++i) _tokens[i] = i < fields.size() ? fields[i] : TS_UString();
             const std::size_t before = strings.size();
             ParseLine(_tokens, strings, document.get());
             if (strings.size() > before) carried = true;

@@ -55,12 +55,13 @@ void TS_Origin::AddSentence(TS_Sentence& sentence) {
 }
 
 void TS_Origin::BuildUniqueConcepts() {
-    const std::size_t n = _entries.size();
+    const std::vector<TS_TextEntry*>& entries = Entries();
+    const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const TS_UniqueMetaConcept probe(*_entries[i]);
+        const TS_UniqueMetaConcept probe(*entries[i]);
         auto it = _unique_concepts.find(&probe);
         if (it == _unique_concepts.end())
-            it = _unique_concepts.insert(new TS_UniqueMetaConcept(*_entries[i])).first;
+            it = _unique_concepts.insert(new TS_UniqueMetaConcept(*entries[i])).first;
         // Members are allocated non-const here; the set only stores them as const.
         const_cast<TS_UniqueConcept*>(*it)->_positions.push_back(static_cast<unsigned int>(i));
     }

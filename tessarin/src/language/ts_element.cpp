@@ -13,11 +13,60 @@ namespace halvorn {
 
 namespace {
 
-bool IsSingleSpaceCharacter(const TS_UString& text) {
-    return text.length() <= 1 && g_uc_space_set.count(text) != 0;
-}
+bool IsSingleSpaceCharacter(const TS_UString& text) { return TS_IsSpaceCharacter(text); }
 
 }  // namespace
+
+bool TS_IsSpaceCharacter(const TS_UString& text) {
+    // Asked for every token: a table of the set's units, not a hash of the text.
+    static const std::vector<bool> units = [] {
+        std::vector<bool> table(0x10000, false);
+        for (const TS_UString& member : g_uc_space_set)
+            if (member.length() == 1) table[member.charAt(0)] = true;
+        return table;
+    }();
+    static const bool empty = g_uc_space_set.count(TS_UString()) != 0;
+    const int32_t length = text.length();
+    if (length == 0) return empty && !text.isBogus();
+    return length == 1 && units[text.charAt(0)];
+}
+
+bool TS_LowerCase(const TS_UString& text, TS_UString& lower) {
+    // Text in ASCII lowers letter by letter, as ICU lowers it, except under
+    // the Turkish and Azeri rules ('I' becomes a dotless i).
+    static const bool asciiLowering = [] {
+        const std::string language = icu::Locale::getDefault().getLanguage();
+        return language != "tr" && language != "az";
+    }();
+    if (asciiLowering) {
+        const UChar* units = text.getBuffer();
+        const int32_t length = text.length();
+        int32_t upper = -1;
+        bool ascii = true;
+        for (int32_t i = 0; i < length; ++i) {
+            const UChar unit = units[i];
+            if (unit >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (upper < 0 && unit >= u'A' && unit <= u'Z') upper = i;
+        }
+        if (ascii) {
+            if (upper < 0) return false;
+            lower = text;
+            for (int32_t i = upper; i < length; ++i) {
+                const UChar unit = units[i];
+                if (unit >= u'A' && unit <= u'Z') lower.setCharAt(i, static_cast<UChar>(unit + (u'a' - u'A')));
+            }
+            return true;
+        }
+    }
+    TS_UString folded(text);
+    folded.toLower();
+    if (folded == text) return false;
+    lower = std::move(folded);
+    return true;
+}
 
 // ---- TS_Element ----
 
@@ -163,43 +212,8 @@ void TS_EntryElement::SetText(const TS_UString& text) {
 
 void TS_EntryElement::CreateLower() {
     ClearLower();
-    // Text in ASCII lowers letter by letter, as ICU lowers it, except under
-    // the Turkish and Azeri rules ('I' becomes a dotless i).
-    static const bool asciiLowering = [] {
-        const std::string language = icu::Locale::getDefault().getLanguage();
-        return language != "tr" && language != "az";
-    }();
-    if (asciiLowering) {
-        const UChar* units = _current->getBuffer();
-        const int32_t length = _current->length();
-        int32_t upper = -1;
-        bool ascii = true;
-        for (int32_t i = 0; i < length; ++i) {
-            const UChar unit = units[i];
-            if (unit >= 0x80) {
-                ascii = false;
-                break;
-            }
-            if (upper < 0 && unit >= u'A' && unit <= u'Z') upper = i;
-        }
-        if (ascii) {
-            if (upper < 0) {
-                _lower = _current;
-                return;
-            }
-            auto* lower = new TS_UString(*_current);
-            for (int32_t i = upper; i < length; ++i) {
-                const UChar unit = units[i];
-                if (unit >= u'A' && unit <= u'Z') lower->setCharAt(i, static_cast<UChar>(unit + (u'a' - u'A')));
-            }
-            _lower = lower;
-            _flags |= OwnsLowerFlag;
-            return;
-        }
-    }
-    TS_UString lower(*_current);
-    lower.toLower();
-    if (lower == *_current) {
+    TS_UString lower;
+    if (!TS_LowerCase(*_current, lower)) {
         _lower = _current;
         return;
     }

@@ -1,5 +1,5 @@
-// The blocks elements live in. Each thread keeps a free list per block size
-// (16 to 128 bytes); an empty list takes the blocks other threads' lists
+// The blocks elements and text entries' states live in. Each thread keeps a
+// free list per block size (8 to 128 bytes); an empty list takes the blocks other threads' lists
 // gave back, or carves a new chunk. Chunks are never released: elements are
 // freed and made again text after text, so the blocks are reused. Under
 // AddressSanitizer every element is a heap allocation of its own, so that a
@@ -24,8 +24,8 @@ namespace halvorn {
 #ifndef TS_ELEMENT_POOL_OFF
 namespace {
 
-constexpr std::size_t kElementPoolGrain = 16;
-constexpr std::size_t kElementPoolSizes = 8;  // blocks of 16, 32, ... 128 bytes
+constexpr std::size_t kElementPoolGrain = 8;
+constexpr std::size_t kElementPoolSizes = 16;  // blocks of 8, 16, ... 128 bytes
 constexpr std::size_t kElementPoolChunk = 256 * 1024;
 
 struct ElementPoolBlock {
@@ -103,7 +103,7 @@ __attribute__((noinline)) void ElementPoolRefillLocal(std::size_t sizeClass) {
 
 }  // namespace
 
-void* TS_Element::operator new(std::size_t size) {
+void* TS_SmallBlocks::Allocate(std::size_t size) {
     const std::size_t sizeClass = (size + kElementPoolGrain - 1) / kElementPoolGrain - 1;
     if (size == 0 || sizeClass >= kElementPoolSizes) return ::operator new(size);
     // The thread's lists are located once; through a reference the
@@ -123,7 +123,7 @@ void* TS_Element::operator new(std::size_t size) {
     return block;
 }
 
-void TS_Element::operator delete(void* block, std::size_t size) noexcept {
+void TS_SmallBlocks::Free(void* block, std::size_t size) noexcept {
     if (block == nullptr) return;
     const std::size_t sizeClass = (size + kElementPoolGrain - 1) / kElementPoolGrain - 1;
     if (size == 0 || sizeClass >= kElementPoolSizes) {
@@ -139,10 +139,14 @@ void TS_Element::operator delete(void* block, std::size_t size) noexcept {
 
 #else
 
-void* TS_Element::operator new(std::size_t size) { return ::operator new(size); }
+void* TS_SmallBlocks::Allocate(std::size_t size) { return ::operator new(size); }
 
-void TS_Element::operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
+void TS_SmallBlocks::Free(void* block, std::size_t) noexcept { ::operator delete(block); }
 
 #endif
+
+void* TS_Element::operator new(std::size_t size) { return TS_SmallBlocks::Allocate(size); }
+
+void TS_Element::operator delete(void* block, std::size_t size) noexcept { TS_SmallBlocks::Free(block, size); }
 
 }  // namespace halvorn

@@ -1,5 +1,8 @@
 #include "tessarin/language/ts_text_entry.h"
 
+#include <cmath>
+#include <memory>
+
 #include "hv_utils/hv_logger.h"
 #include "tessarin/language/ts_element.h"
 #include "tessarin/common/ts_exception.h"
@@ -14,20 +17,103 @@
 
 namespace halvorn {
 
-TS_TextEntry::TS_TextEntry(TS_Element& element) : _element(&element)
-{
-    MakeMetaText();
+static_assert(sizeof(TS_TextEntry) == 3 * sizeof(void*), "an entry is an element, a state and two words");
+
+namespace {
+
+const TS_Ontology& UnknownOntology() {
+    static const TS_Ontology unknown;
+    return unknown;
 }
 
-TS_TextEntry::TS_TextEntry(TS_Element& element, const TS_Ontology& ontology)
-    : _element(&element), _ontology(ontology)
+bool Unknown(const TS_Ontology& ontology) {
+    return ontology.Type() == TS_Ontology::UNKNOWN && !ontology.HasID();
+}
+
+// +0.0 is what an entry holds before anything is written.
+bool PositiveZero(double value) {
+    return value == 0.0 && !std::signbit(value);
+}
+
+}  // namespace
+
+TS_TextEntry::State::~State()
 {
-    MakeMetaText();
+    if (owns_ontology) delete ontology;
+}
+
+void* TS_TextEntry::Scores::operator new(std::size_t size) { return TS_SmallBlocks::Allocate(size); }
+void TS_TextEntry::Scores::operator delete(void* block, std::size_t size) noexcept { TS_SmallBlocks::Free(block, size); }
+void* TS_TextEntry::State::operator new(std::size_t size) { return TS_SmallBlocks::Allocate(size); }
+void TS_TextEntry::State::operator delete(void* block, std::size_t size) noexcept { TS_SmallBlocks::Free(block, size); }
+
+TS_TextEntry::TS_TextEntry(TS_Element& element) : _element(&element)
+{
+}
+
+TS_TextEntry::TS_TextEntry(TS_Element& element, const TS_Ontology& ontology) : _element(&element)
+{
+    if (Unknown(ontology)) return;
+    State& state = MutableState();
+    state.ontology = new TS_Ontology(ontology);
+    state.owns_ontology = true;
 }
 
 TS_TextEntry::~TS_TextEntry()
 {
-    ClearMetaText();
+    delete StateOf();
+    delete ScoresOf();
+    if ((_bits & kOwnsElement) != 0) delete _element;
+}
+
+TS_TextEntry::State* TS_TextEntry::StateOf() const
+{
+    return _state != 0 && (_state & kTags) == 0 ? reinterpret_cast<State*>(_state) : nullptr;
+}
+
+TS_TextEntry::Scores* TS_TextEntry::ScoresOf() const
+{
+    return (_state & kTags) == kScoresTag ? reinterpret_cast<Scores*>(_state & ~kTags) : nullptr;
+}
+
+const TS_Origin* TS_TextEntry::RegisteredOnly() const
+{
+    return (_state & kTags) == kOriginTag ? reinterpret_cast<const TS_Origin*>(_state & ~kTags) : nullptr;
+}
+
+TS_TextEntry::Scores& TS_TextEntry::MutableScores()
+{
+    if (State* state = StateOf()) return state->scores;
+    if (Scores* scores = ScoresOf()) return *scores;
+    auto* scores = new Scores();
+    if (const TS_Origin* only = RegisteredOnly()) scores->origin = const_cast<TS_Origin*>(only);
+    _state = reinterpret_cast<std::uintptr_t>(scores) | kScoresTag;
+    return *scores;
+}
+
+TS_TextEntry::State& TS_TextEntry::MutableState()
+{
+    if (State* state = StateOf()) return *state;
+    std::unique_ptr<State> made(new State());
+    if (const Scores* scores = ScoresOf()) {
+        made->scores = *scores;
+        delete scores;
+    } else if (const TS_Origin* only = RegisteredOnly()) {
+        made->scores.origin = const_cast<TS_Origin*>(only);
+    }
+    _state = reinterpret_cast<std::uintptr_t>(made.release());
+    return *StateOf();
+}
+
+TS_Element& TS_TextEntry::WritableElement()
+{
+    if ((_bits & kSharedElement) != 0) {
+        TS_Element* own = TS_ElementFactory::CreateElement(*_element);
+        own->SetFlags(_element->Flags());
+        _element = own;
+        _bits = (_bits & ~kSharedElement) | kOwnsElement;
+    }
+    return *_element;
 }
 
 void TS_TextEntry::Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std::uint32_t cleared,
@@ -35,7 +121,7 @@ void TS_TextEntry::Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std
 {
     if (entry == nullptr) throw TS_Exception(__LINE__, __FILE__, "Thesaurus entry is null\n");
     // The element goes first: when it refuses the replacement (a space), the
-    // entry has not changed at all, its meta text included.
+    // entry has not changed at all.
     (_element->*replace)(entry->ConceptTo().Text());
     ClearMetaText();
     ThesaurusReplace(entry);
@@ -82,130 +168,202 @@ void TS_TextEntry::ThesaurusReplace(TS_ThesaurusEntry* entry)
 {
     if (entry == nullptr) throw TS_Exception(__LINE__, __FILE__, "Thesaurus entry is null\n");
     SetThesaurusEntry(entry);
-    _ontology = entry->Ontology();
+    // The thesaurus entry outlives the entry: its node class is shown, not copied.
+    State& state = MutableState();
+    if (state.owns_ontology) delete state.ontology;
+    state.owns_ontology = false;
+    state.ontology = &entry->Ontology();
     MakeMetaText();
 }
 
 void TS_TextEntry::SetThesaurusEntry(TS_ThesaurusEntry* entry)
 {
-    _thesaurus_entry = entry;
-    if (entry != nullptr && entry->AffectMeanSet()) _sentiment.SetScore(entry->AffectMean());
+    if (entry == nullptr) {
+        if (State* state = StateOf()) state->thesaurus = nullptr;
+        return;
+    }
+    State& state = MutableState();
+    state.thesaurus = entry;
+    if (entry->AffectMeanSet()) state.scores.overall.SetScore(entry->AffectMean());
+}
+
+TS_ThesaurusEntry* TS_TextEntry::ThesaurusEntry() const
+{
+    const State* state = StateOf();
+    return state != nullptr ? state->thesaurus : nullptr;
+}
+
+const TS_Ontology& TS_TextEntry::Ontology() const
+{
+    const State* state = StateOf();
+    return state != nullptr && state->ontology != nullptr ? *state->ontology : UnknownOntology();
 }
 
 void TS_TextEntry::MakeMetaText()
 {
-    if (HasFlag(OwnsMetaTextFlag)) delete _meta_text;
     ClearFlag(OwnsMetaTextFlag);
-    _meta_text = &_element->Text();
 }
 
 void TS_TextEntry::ClearMetaText()
 {
-    if (HasFlag(OwnsMetaTextFlag)) {
-        delete _meta_text;
-        _meta_text = nullptr;
-    }
     ClearFlag(OwnsMetaTextFlag);
 }
 
 double TS_TextEntry::AffectMean() const
 {
-    if (_thesaurus_entry != nullptr && _thesaurus_entry->AffectMeanSet())
-        return _thesaurus_entry->AffectMean();
+    const TS_ThesaurusEntry* thesaurus = ThesaurusEntry();
+    if (thesaurus != nullptr && thesaurus->AffectMeanSet()) return thesaurus->AffectMean();
     return 0.0;
 }
 
 bool TS_TextEntry::HasAffectMean() const
 {
-    return _thesaurus_entry != nullptr && _thesaurus_entry->AffectMeanSet();
+    const TS_ThesaurusEntry* thesaurus = ThesaurusEntry();
+    return thesaurus != nullptr && thesaurus->AffectMeanSet();
 }
 
 const std::map<TS_ThesaurusFields::TS_ThesaurusField, TS_Attribute*>* TS_TextEntry::Attributes() const
 {
-    if (_thesaurus_entry != nullptr && _thesaurus_entry->HasValidAttributes())
-        return &_thesaurus_entry->Attributes().Attributes();
+    const TS_ThesaurusEntry* thesaurus = ThesaurusEntry();
+    if (thesaurus != nullptr && thesaurus->HasValidAttributes()) return &thesaurus->Attributes().Attributes();
     return nullptr;
 }
 
 bool TS_TextEntry::HasValidAttributes() const
 {
-    return _thesaurus_entry != nullptr && _thesaurus_entry->HasValidAttributes();
+    const TS_ThesaurusEntry* thesaurus = ThesaurusEntry();
+    return thesaurus != nullptr && thesaurus->HasValidAttributes();
 }
 
 TS_UString TS_TextEntry::NodeTypeString() const
 {
-    if (_thesaurus_entry != nullptr) return _thesaurus_entry->NodeTypeString();
+    const TS_ThesaurusEntry* thesaurus = ThesaurusEntry();
+    if (thesaurus != nullptr) return thesaurus->NodeTypeString();
     return TS_NodeType::ToString(TS_NodeType(TS_NodeType::GENERIC));
 }
 
 bool TS_TextEntry::UniversalTranslationReplaceDelete() const
 {
-    return _thesaurus_entry != nullptr && _thesaurus_entry->ReplaceDelete();
+    const TS_ThesaurusEntry* thesaurus = ThesaurusEntry();
+    return thesaurus != nullptr && thesaurus->ReplaceDelete();
+}
+
+std::size_t TS_TextEntry::OriginSentimentCount() const
+{
+    std::size_t count = 0;
+    ForEachOriginSentiment([&](const TS_Origin*, const TS_TextEntrySentiment&) { ++count; });
+    return count;
 }
 
 void TS_TextEntry::CreateOriginSentimentEntry(TS_Origin* origin)
 {
-    if (!_origin_sentiment) {
-        _origin_sentiment = std::make_unique<OriginSentimentMap>();
-        _origin_sentiment->max_load_factor(1.0f);
+    // The first origin of an entry that holds nothing else takes no state:
+    // a text registers every entry of a string under the string's origin.
+    if (_state == 0 && origin != nullptr && (reinterpret_cast<std::uintptr_t>(origin) & kTags) == 0) {
+        _state = reinterpret_cast<std::uintptr_t>(origin) | kOriginTag;
+        return;
     }
-    _origin_sentiment->try_emplace(origin);
+    if (RegisteredOnly() == origin || FindRecord(origin) != nullptr) return;
+    Scores& scores = MutableScores();
+    if (scores.origin == nullptr && origin != nullptr) {
+        scores.origin = origin;
+        return;
+    }
+    State& state = MutableState();
+    if (!state.more) state.more.reset(new std::vector<std::pair<TS_Origin*, TS_TextEntrySentiment>>());
+    state.more->emplace_back(origin, TS_TextEntrySentiment());
 }
 
-TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin)
+TS_TextEntrySentiment* TS_TextEntry::FindRecord(const TS_Origin* origin) const
 {
-    if (!_origin_sentiment) {
+    Scores* scores = ScoresOf();
+    State* state = StateOf();
+    if (state != nullptr) scores = &state->scores;
+    if (scores != nullptr && origin != nullptr && scores->origin == origin) return &scores->record;
+    if (state != nullptr && state->more)
+        for (auto& record : *state->more)
+            if (record.first == origin) return &record.second;
+    return nullptr;
+}
+
+void TS_TextEntry::MissingRecord(const TS_Origin* origin, bool logged) const
+{
+    if (OriginSentimentCount() == 0) {
         HV_LogLine() << "<TESSARIN ERROR>: " << TS_MAP_MISSING << std::endl;
         throw TS_Exception(__LINE__, __FILE__, TS_MAP_MISSING);
     }
-    const auto it = _origin_sentiment->find(origin);
-    if (it == _origin_sentiment->end()) throw TS_Exception(__LINE__, __FILE__, TS_RECORD_MISSING);
-    return it->second;
-}
-
-const TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin) const
-{
-    if (!_origin_sentiment) {
-        HV_LogLine() << "<TESSARIN ERROR>: " << TS_MAP_MISSING << std::endl;
-        throw TS_Exception(__LINE__, __FILE__, TS_MAP_MISSING);
-    }
-    const auto it = _origin_sentiment->find(origin);
-    if (it == _origin_sentiment->end()) {
+    if (logged) {
         HV_LogLine log;
         log << "<TESSARIN ERROR>: "
             << "There was no sentiment score for the text entry " << *this << " and origin ";
         if (origin != nullptr) log << *origin;
         log << '\n' << std::endl;
-        throw TS_Exception(__LINE__, __FILE__, TS_RECORD_MISSING);
     }
-    return it->second;
+    throw TS_Exception(__LINE__, __FILE__, TS_RECORD_MISSING);
+}
+
+TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin)
+{
+    if (RegisteredOnly() == origin && origin != nullptr) MutableScores();
+    if (TS_TextEntrySentiment* record = FindRecord(origin)) return *record;
+    MissingRecord(origin, false);
+}
+
+const TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin) const
+{
+    static const TS_TextEntrySentiment zero;
+    if (RegisteredOnly() == origin && origin != nullptr) return zero;
+    if (const TS_TextEntrySentiment* record = FindRecord(origin)) return *record;
+    MissingRecord(origin, true);
 }
 
 void TS_TextEntry::SetSentimentScore(double score, TS_Origin* origin)
 {
-    if (origin == nullptr)
-        _sentiment.SetScore(score);
-    else
-        TextEntrySentiment(origin).SetScore(score);
+    if (origin == nullptr) {
+        if (_state == 0 && PositiveZero(score)) return;
+        if (RegisteredOnly() != nullptr && PositiveZero(score)) return;
+        MutableScores().overall.SetScore(score);
+        return;
+    }
+    // Writing what a bare registration already reads changes nothing.
+    if (RegisteredOnly() == origin && PositiveZero(score)) return;
+    TextEntrySentiment(origin).SetScore(score);
 }
 
 void TS_TextEntry::SetUncertainty(double uncertainty, TS_Origin* origin)
 {
-    if (origin == nullptr)
-        _sentiment.SetUncertainty(uncertainty);
-    else
-        TextEntrySentiment(origin).SetUncertainty(uncertainty);
+    if (origin == nullptr) {
+        if (_state == 0 && PositiveZero(uncertainty)) return;
+        if (RegisteredOnly() != nullptr && PositiveZero(uncertainty)) return;
+        MutableScores().overall.SetUncertainty(uncertainty);
+        return;
+    }
+    if (RegisteredOnly() == origin && PositiveZero(uncertainty)) return;
+    TextEntrySentiment(origin).SetUncertainty(uncertainty);
 }
 
 double TS_TextEntry::SentimentScore(TS_Origin* origin) const
 {
-    if (origin == nullptr) return _sentiment.Score();
+    if (origin == nullptr) {
+        const Scores* scores = StateOf() != nullptr ? &StateOf()->scores : ScoresOf();
+        return scores != nullptr ? scores->overall.Score() : 0.0;
+    }
+    // The usual cases first: the one origin registered, bare or scored.
+    if ((_state & kTags) == kOriginTag && RegisteredOnly() == origin) return 0.0;
+    if (const Scores* scores = ScoresOf())
+        if (scores->origin == origin) return scores->record.Score();
     return TextEntrySentiment(origin).Score();
 }
 
 double TS_TextEntry::Uncertainty(TS_Origin* origin) const
 {
-    if (origin == nullptr) return _sentiment.Uncertainty();
+    if (origin == nullptr) {
+        const Scores* scores = StateOf() != nullptr ? &StateOf()->scores : ScoresOf();
+        return scores != nullptr ? scores->overall.Uncertainty() : 0.0;
+    }
+    if ((_state & kTags) == kOriginTag && RegisteredOnly() == origin) return 0.0;
+    if (const Scores* scores = ScoresOf())
+        if (scores->origin == origin) return scores->record.Uncertainty();
     return TextEntrySentiment(origin).Uncertainty();
 }
 

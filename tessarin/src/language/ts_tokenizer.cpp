@@ -5,6 +5,9 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/common/ts_unicode_constants.h"
+#include "tessarin/language/ts_document_bound.h"
+#include "tessarin/language/ts_text_entry.h"
+#include "tessarin/language/ts_token_store.h"
 
 namespace halvorn {
 
@@ -86,8 +89,17 @@ inline bool IsWord(const TS_Element& element) {
 }
 
 // -1 stands for the last element.
-inline int Resolve(const std::vector<TS_Element*>& elements, int n) {
-    return n == -1 ? static_cast<int>(elements.size()) - 1 : n;
+inline int Resolve(const TS_TextParser::TS_TextParserState& state, int n) {
+    return n == -1 ? static_cast<int>(state.Count()) - 1 : n;
+}
+
+// Whether the unit `cur` between `prev` and `next` (0 at either end) is split
+// off as punctuation, as KnownPunctuation decides.
+inline bool SplitsOff(std::int32_t prev, std::int32_t cur, std::int32_t next) {
+    if (!Is(cur, kPunctuation)) return false;
+    if (cur == 0x002E)
+        return Is(prev, kWhiteSpace | kPunctuation) || Is(next, kWhiteSpace | kPunctuation) || next == 0;
+    return !Is(cur, kApostrophe);
 }
 
 inline int Floor(const TS_TextParser::TS_TextParserState& state) {
@@ -98,18 +110,24 @@ inline int Floor(const TS_TextParser::TS_TextParserState& state) {
 // sentence scans in step with the list; `word` tells whether it counts as
 // a word (IsWord).
 void Append(TS_TextParser::TS_TextParserState& state, TS_Element* element, bool word) {
-    std::vector<TS_Element*>& elements = *state._elements;
-    elements.push_back(element);
-    if (word) state._last_word_index = static_cast<std::int32_t>(elements.size()) - 1;
-    state._tracked_size = elements.size();
+    state.Push(element);
+    const std::size_t size = state.Count();
+    if (word) state._last_word_index = static_cast<std::int32_t>(size) - 1;
+    state._tracked_size = size;
 }
 
 // What MakeConcept does with a word once it is made.
 void AddWord(TS_TextParser::TS_TextParserState& state, TS_Element* element, bool word) {
-    Append(state, element, word);
-    state._last_element_index = static_cast<std::int32_t>(state._elements->size()) - 1;
     if (state._repeat_count >= 3) element->SetFlag(TS_Element::RepeatedCharactersFlag);
+    Append(state, element, word);
+    state._last_element_index = static_cast<std::int32_t>(state.Count()) - 1;
     TS_TextParser::SetClauseStatus(state, -1);
+}
+
+// A new element for `length` units read from the text.
+TS_Element* NewElement(TS_TextParser::TS_TextParserState& state, const char16_t* units, int32_t length) {
+    if (state._store != nullptr) return state._store->Element(units, length);
+    return new TS_EntryElement(units, length);
 }
 
 // The white-space, bracket and punctuation elements of the current
@@ -120,27 +138,31 @@ void AddWhiteSpace(TS_TextParser::TS_TextParserState& state, const std::uint16_t
     // Every space character reads as the one shared space; other white space
     // (tab, line feed, ...) keeps its own character.
     const int c = state._cur_char;
-    TS_Element* element = c >= 0 && c <= 0xFFFF && (bits[c] & kSpace) != 0
-                              ? static_cast<TS_Element*>(new TS_SpaceElement())
-                              : static_cast<TS_Element*>(new TS_EntryElement(&unit, 1));
-    element->SetFlag(TS_Element::WhiteSpaceFlag);
+    const bool space = c >= 0 && c <= 0xFFFF && (bits[c] & kSpace) != 0;
+    TS_Element* element = nullptr;
+    if (space && state._store != nullptr) {
+        element = state._store->SharedSpace();  // marked as white space already
+    } else {
+        element = space ? static_cast<TS_Element*>(new TS_SpaceElement()) : NewElement(state, &unit, 1);
+        element->SetFlag(TS_Element::WhiteSpaceFlag);
+    }
     Append(state, element, false);  // white space is never a word
 }
 
 void AddMark(TS_TextParser::TS_TextParserState& state, const std::uint16_t* bits,
              std::uint32_t flags) {
     const char16_t unit = static_cast<char16_t>(state._cur_char);
-    TS_Element* element = new TS_EntryElement(&unit, 1);
+    TS_Element* element = NewElement(state, &unit, 1);
     element->SetFlag(flags);
     Append(state, element, IsWordText(&unit, 1, bits));
-    state._last_element_index = static_cast<std::int32_t>(state._elements->size()) - 1;
+    state._last_element_index = static_cast<std::int32_t>(state.Count()) - 1;
     TS_TextParser::SetClauseStatus(state, -1);
 }
 
 // True when every element since the call began was added through Append, so
 // the cached scan positions describe the list.
 inline bool Tracked(const TS_TextParser::TS_TextParserState& state) {
-    return state._tracked_size == state._elements->size();
+    return state._tracked_size == state.Count();
 }
 
 }  // namespace
@@ -161,6 +183,47 @@ TS_TextParser::TS_TextParserState::TS_TextParserState(const TS_UString& text,
       _first_index(static_cast<unsigned>(elements.size())),
       _length(static_cast<unsigned>(text.length())),
       _tracked_size(elements.size()) {}
+
+TS_TextParser::TS_TextParserState::TS_TextParserState(const TS_UString& text, TS_TokenStore& store,
+                                                      std::vector<TS_TextEntry*>& entries, bool flag1,
+                                                      bool flag2, bool removePossessives,
+                                                      bool detectSentences)
+    : _text(&text),
+      _elements(nullptr),
+      _entries(&entries),
+      _store(&store),
+      _flag1(flag1),
+      _flag2(flag2),
+      _remove_possessives(removePossessives),
+      _detect_sentences(detectSentences),
+      _first_index(static_cast<unsigned>(entries.size())),
+      _length(static_cast<unsigned>(text.length())),
+      _tracked_size(entries.size()) {}
+
+std::size_t TS_TextParser::TS_TextParserState::Count() const {
+    return _entries != nullptr ? _entries->size() : _elements->size();
+}
+
+TS_Element* TS_TextParser::TS_TextParserState::At(std::size_t i) const {
+    return _entries != nullptr ? (*_entries)[i]->Element() : (*_elements)[i];
+}
+
+void TS_TextParser::TS_TextParserState::Mark(std::size_t i, std::uint32_t flags) {
+    if (_entries == nullptr) {
+        (*_elements)[i]->SetFlag(flags);
+        return;
+    }
+    TS_TextEntry& entry = *(*_entries)[i];
+    // A shared element that carries the marks already stays shared.
+    if ((entry.Element()->Flags() & flags) != flags) entry.WritableElement().SetFlag(flags);
+}
+
+void TS_TextParser::TS_TextParserState::Push(TS_Element* element) {
+    if (_entries != nullptr)
+        _entries->push_back(_store->Entry(*element));
+    else
+        _elements->push_back(element);
+}
 
 void TS_TextParser::TS_TextParserState::SetCurChar(unsigned index) {
     if (index >= _length) {
@@ -185,11 +248,12 @@ void TS_TextParser::TS_TextParserState::SetCurChar(unsigned index) {
 
 // ---- Splitting ----
 
-void TS_TextParser::SymbolSeparator(const TS_UString& text, std::vector<TS_Element*>& elements,
-                                    bool flag1, bool flag2, bool removePossessives,
-                                    bool detectSentences) {
-    TS_TextParserState state(text, elements, flag1, flag2, removePossessives, detectSentences);
+namespace {
+
+void Separate(TS_TextParser::TS_TextParserState& state) {
+    const TS_UString& text = *state._text;
     const std::uint16_t* bits = Classes().Bits();
+    TS_DocumentWordBound* bound = state._bound;
     // The units are read in place and a word is the run of units since the
     // last split, copied once into its element: no per-character append to
     // a token, and no second copy from the token into the element.
@@ -197,16 +261,19 @@ void TS_TextParser::SymbolSeparator(const TS_UString& text, std::vector<TS_Eleme
     const unsigned length = units != nullptr ? state._length : 0;
     unsigned wordStart = 0;
     int32_t wordLength = 0;
-    // The run closes as MakeConcept closes the token. A word holds no white
+    // The run closes as MakeConcept closes the token; false when it is a
+    // word past the bound, which ends the text. A word holds no white
     // space, so it is never a space element.
     auto closeWord = [&]() {
         if (wordLength > 0) {
             const char16_t* word = units + wordStart;
-            AddWord(state, new TS_EntryElement(word, wordLength),
-                    IsWordText(word, wordLength, bits));
+            const bool isWord = IsWordText(word, wordLength, bits);
+            if (isWord && bound != nullptr && !bound->Admit()) return false;
+            AddWord(state, NewElement(state, word, wordLength), isWord);
             wordLength = 0;
         }
         state._repeat_count = 0;
+        return true;
     };
     // SetCurChar's characters and repeat count, kept in registers while a
     // word runs on and written to the state before anything reads it there.
@@ -235,19 +302,19 @@ void TS_TextParser::SymbolSeparator(const TS_UString& text, std::vector<TS_Eleme
         if ((cls & (kWhiteSpace | kOptionalSymbol | kPunctuation)) != 0) {
             store(i);
             if ((cls & kWhiteSpace) != 0) {
-                closeWord();
+                if (!closeWord()) return;
                 AddWhiteSpace(state, bits);
                 repeat = 0;
                 continue;
             }
             if ((cls & kOptionalSymbol) != 0) {
-                closeWord();
+                if (!closeWord()) return;
                 AddMark(state, bits, TS_Element::PunctuationFlag | TS_Element::OptionalSymbolFlag);
                 repeat = 0;
                 continue;
             }
-            if (KnownPunctuation(state)) {
-                closeWord();
+            if (TS_TextParser::KnownPunctuation(state)) {
+                if (!closeWord()) return;
                 AddMark(state, bits, TS_Element::PunctuationFlag);
                 repeat = 0;
                 continue;
@@ -260,9 +327,72 @@ void TS_TextParser::SymbolSeparator(const TS_UString& text, std::vector<TS_Eleme
     closeWord();
 }
 
+}  // namespace
+
+void TS_TextParser::SymbolSeparator(const TS_UString& text, std::vector<TS_Element*>& elements,
+                                    bool flag1, bool flag2, bool removePossessives,
+                                    bool detectSentences) {
+    TS_TextParserState state(text, elements, flag1, flag2, removePossessives, detectSentences);
+    Separate(state);
+}
+
+void TS_TextParser::SymbolSeparator(const TS_UString& text, TS_TokenStore& store,
+                                    std::vector<TS_TextEntry*>& entries, bool flag1, bool flag2,
+                                    bool removePossessives, bool detectSentences,
+                                    TS_DocumentWordBound* bound) {
+    // The list is sized once for the text: growing it by doubling would
+    // leave it up to twice too long, and copy it on the way.
+    const Counts counts = Count(text, bound != nullptr ? bound->Left() : UINT64_MAX);
+    const std::size_t needed = entries.size() + counts.elements;
+    if (needed > entries.capacity()) entries.reserve(std::max(needed, entries.capacity() + entries.capacity() / 2));
+    TS_TextParserState state(text, store, entries, flag1, flag2, removePossessives, detectSentences);
+    state._bound = bound;
+    Separate(state);
+}
+
+TS_TextParser::Counts TS_TextParser::Count(const TS_UString& text, std::uint64_t wordLimit) {
+    Counts counts;
+    const std::uint16_t* bits = Classes().Bits();
+    const char16_t* units = text.getBuffer();
+    const int32_t length = units != nullptr ? text.length() : 0;
+    int32_t wordStart = 0;
+    int32_t wordLength = 0;
+    auto closeWord = [&]() {
+        if (wordLength == 0) return true;
+        if (IsWordText(units + wordStart, wordLength, bits)) {
+            if (counts.words == wordLimit) {
+                counts.cut = true;
+                return false;
+            }
+            ++counts.words;
+        }
+        ++counts.elements;
+        wordLength = 0;
+        return true;
+    };
+    std::int32_t prev = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        const std::int32_t cur = units[i];
+        const std::int32_t next = i + 1 < length ? units[i + 1] : 0;
+        const std::uint16_t cls = bits[cur];
+        if ((cls & (kWhiteSpace | kOptionalSymbol)) != 0 || ((cls & kPunctuation) != 0 && SplitsOff(prev, cur, next))) {
+            if (!closeWord()) return counts;
+            ++counts.elements;
+        } else {
+            if (wordLength == 0) wordStart = i;
+            ++wordLength;
+        }
+        prev = cur;
+    }
+    closeWord();
+    return counts;
+}
+
 void TS_TextParser::MakeConcept(TS_TextParserState& state) {
     if (!state._token.isEmpty()) {
-        TS_Element* element = TS_ElementFactory::CreateElement(state._token);
+        TS_Element* element = state._store != nullptr
+                                  ? state._store->Element(state._token.getBuffer(), state._token.length())
+                                  : TS_ElementFactory::CreateElement(state._token);
         AddWord(state, element, IsWord(*element));
     }
     state._repeat_count = 0;
@@ -343,11 +473,11 @@ bool TS_TextParser::IsClauseEnd(TS_TextParserState& state) {
 }
 
 bool TS_TextParser::IsClauseStart(TS_TextParserState& state) {
-    const std::vector<TS_Element*>& elements = *state._elements;
     bool result = false;
-    for (std::size_t j = elements.size(); j-- > 0;) {
-        if (elements[j]->HasFlag(TS_Element::WhiteSpaceFlag)) continue;
-        result = elements[j]->HasFlag(TS_Element::ClauseEndFlag);
+    for (std::size_t j = state.Count(); j-- > 0;) {
+        const TS_Element* element = state.At(j);
+        if (element->HasFlag(TS_Element::WhiteSpaceFlag)) continue;
+        result = element->HasFlag(TS_Element::ClauseEndFlag);
         break;
     }
     state._clause_start_result = result ? 1 : 0;
@@ -357,38 +487,33 @@ bool TS_TextParser::IsClauseStart(TS_TextParserState& state) {
 // ---- Sentence and clause marking ----
 
 void TS_TextParser::SetClauseStatus(TS_TextParserState& state, int n) {
-    if (state._detect_sentences && !state._elements->empty()) EndOfSentence(state, n);
+    if (state._detect_sentences && state.Count() != 0) EndOfSentence(state, n);
 }
 
 bool TS_TextParser::EndOfSentence(TS_TextParserState& state, int n) {
-    std::vector<TS_Element*>& elements = *state._elements;
-    if (!state._detect_sentences || elements.empty()) return false;
-    n = Resolve(elements, n);
-    if (n < 0 || n >= static_cast<int>(elements.size())) return false;
-    const TS_UString& text = elements[static_cast<std::size_t>(n)]->Text();
+    if (!state._detect_sentences || state.Count() == 0) return false;
+    n = Resolve(state, n);
+    if (n < 0 || n >= static_cast<int>(state.Count())) return false;
+    const TS_UString& text = state.At(static_cast<std::size_t>(n))->Text();
     if (text.length() < 1 || text.length() > 1) return false;
     // Only a mark followed in the text by white space can end a sentence.
     if (state._next_char == 0 || !Is(state._next_char, kWhiteSpace)) return false;
     if (!Is(text.charAt(0), kEndSentencePunc)) return false;
     if (!FindStartOfSentence(state, n)) return false;
-    elements[static_cast<std::size_t>(n)]->SetFlag(TS_Element::EndOfSentenceFlag |
-                                                   TS_Element::ClauseEndFlag);
+    state.Mark(static_cast<std::size_t>(n), TS_Element::EndOfSentenceFlag | TS_Element::ClauseEndFlag);
     state._last_sentence_end = n;
     FindClauses(state, n);
     return true;
 }
 
 bool TS_TextParser::FindStartOfSentence(TS_TextParserState& state, int n) {
-    std::vector<TS_Element*>& elements = *state._elements;
     const int floor = Floor(state);
-    n = Resolve(elements, n);
-    if (!state._detect_sentences || n <= 0 || n <= floor ||
-        n >= static_cast<int>(elements.size()))
-        return false;
+    n = Resolve(state, n);
+    const int size = static_cast<int>(state.Count());
+    if (!state._detect_sentences || n <= 0 || n <= floor || n >= size) return false;
 
     int j = n - 1;
-    const bool fast = Tracked(state) && n == static_cast<int>(elements.size()) - 1 &&
-                      state._last_word_index < n;
+    const bool fast = Tracked(state) && n == size - 1 && state._last_word_index < n;
     if (fast) {
         // Everything after the last word is a separator met before any
         // candidate, which the walk would only pass over.
@@ -397,8 +522,7 @@ bool TS_TextParser::FindStartOfSentence(TS_TextParserState& state, int n) {
         // The walk from that word reads only elements below it, which no
         // later step of the call changes: a repeated walk finds the same start.
         if (state._start_search_word == j && state._start_search_result >= 0) {
-            elements[static_cast<std::size_t>(state._start_search_result)]->SetFlag(
-                state._start_search_flags);
+            state.Mark(static_cast<std::size_t>(state._start_search_result), state._start_search_flags);
             return true;
         }
     }
@@ -408,7 +532,7 @@ bool TS_TextParser::FindStartOfSentence(TS_TextParserState& state, int n) {
     unsigned spaces = 0;
     std::uint32_t flags = 0;
     for (; j >= floor; --j) {
-        TS_Element* element = elements[static_cast<std::size_t>(j)];
+        const TS_Element* element = state.At(static_cast<std::size_t>(j));
         if (IsWord(*element)) {
             spaces = 0;
             candidate = j;
@@ -439,7 +563,7 @@ bool TS_TextParser::FindStartOfSentence(TS_TextParserState& state, int n) {
         }
     }
     if (candidate < 0 || flags == 0) return false;
-    elements[static_cast<std::size_t>(candidate)]->SetFlag(flags);
+    state.Mark(static_cast<std::size_t>(candidate), flags);
     if (fast) {
         state._start_search_word = walkStart;
         state._start_search_result = candidate;
@@ -449,23 +573,23 @@ bool TS_TextParser::FindStartOfSentence(TS_TextParserState& state, int n) {
 }
 
 bool TS_TextParser::FindClauses(TS_TextParserState& state, int n) {
-    std::vector<TS_Element*>& elements = *state._elements;
-    n = Resolve(elements, n);
-    if (!state._detect_sentences || n <= 0 || n >= static_cast<int>(elements.size()))
-        return false;
+    n = Resolve(state, n);
+    const int size = static_cast<int>(state.Count());
+    if (!state._detect_sentences || n <= 0 || n >= size) return false;
     const int floor = Floor(state);
-    const int last = static_cast<int>(elements.size()) - 1;  // never a clause start
+    const int last = size - 1;  // never a clause start
 
     // The clause start after element i, or -1 when only white space follows
     // it before the last element.
     auto startAfter = [&](int i) {
         int k = i + 1;
-        while (k < last && SingleUnitOf(elements[static_cast<std::size_t>(k)]->Text(), kWhiteSpace))
-            ++k;
+        while (k < last && SingleUnitOf(state.At(static_cast<std::size_t>(k))->Text(), kWhiteSpace)) ++k;
         return k < last ? k : -1;
     };
-    auto isClauseEnd = [&](int i) {
-        return SingleUnitOf(elements[static_cast<std::size_t>(i)]->Text(), kClauseEnd);
+    auto isClauseEnd = [&](int i) { return SingleUnitOf(state.At(static_cast<std::size_t>(i))->Text(), kClauseEnd); };
+    auto mark = [&](int i, int k) {
+        state.Mark(static_cast<std::size_t>(i), TS_Element::ClauseEndFlag);
+        state.Mark(static_cast<std::size_t>(k), TS_Element::ClauseStartFlag);
     };
 
     if (!(Tracked(state) && n == last)) {
@@ -473,8 +597,7 @@ bool TS_TextParser::FindClauses(TS_TextParserState& state, int n) {
             if (!isClauseEnd(i)) continue;
             const int k = startAfter(i);
             if (k < 0) continue;
-            elements[static_cast<std::size_t>(i)]->SetFlag(TS_Element::ClauseEndFlag);
-            elements[static_cast<std::size_t>(k)]->SetFlag(TS_Element::ClauseStartFlag);
+            mark(i, k);
         }
         return true;
     }
@@ -492,8 +615,7 @@ bool TS_TextParser::FindClauses(TS_TextParserState& state, int n) {
             resumeAt = i;  // everything after it up to the list's end is white space
             break;
         }
-        elements[static_cast<std::size_t>(i)]->SetFlag(TS_Element::ClauseEndFlag);
-        elements[static_cast<std::size_t>(k)]->SetFlag(TS_Element::ClauseStartFlag);
+        mark(i, k);
     }
     state._clause_scan_from = resumeAt;
     return true;
@@ -503,15 +625,14 @@ bool TS_TextParser::FindClauses(TS_TextParserState& state, int n) {
 
 void TS_TextParser::ValidPrecedingClauseElements(const TS_TextParserState& state,
                                                  std::vector<int>& codes, int n) {
-    const std::vector<TS_Element*>& elements = *state._elements;
-    if (!state._detect_sentences || elements.empty()) return;
-    n = Resolve(elements, n);
+    if (!state._detect_sentences || state.Count() == 0) return;
+    n = Resolve(state, n);
     const int floor = Floor(state);
-    if (n < 4 || n >= static_cast<int>(elements.size())) return;
+    if (n < 4 || n >= static_cast<int>(state.Count())) return;
     if (state._last_element_index == -1 || state._last_element_index >= n - 2) return;
     if (n <= floor) return;
     for (int j = n - 1; j >= floor; --j) {
-        const TS_UString& text = elements[static_cast<std::size_t>(j)]->Text();
+        const TS_UString& text = state.At(static_cast<std::size_t>(j))->Text();
         if (text.length() != 1) break;
         codes.push_back(text.charAt(0));
     }
@@ -536,7 +657,7 @@ bool TS_TextParser::ParagraphStart(const TS_TextParserState& state, const std::v
 bool TS_TextParser::StartOfSentence(const TS_TextParserState& state,
                                     const std::vector<int>& codes, int n) {
     if (!state._detect_sentences) return false;
-    n = Resolve(*state._elements, n);
+    n = Resolve(state, n);
     if (n == 0 || state._last_element_index == -1) return true;
     if (codes.size() < 2) return false;
     const int a = codes[0];
@@ -550,8 +671,8 @@ bool TS_TextParser::StartOfSentence(const TS_TextParserState& state,
 bool TS_TextParser::FindEndOfSentence(TS_TextParserState& state, const std::vector<int>& codes,
                                       int n) {
     if (!state._detect_sentences) return false;
-    std::vector<TS_Element*>& elements = *state._elements;
-    n = Resolve(elements, n);
+    n = Resolve(state, n);
+    const int size = static_cast<int>(state.Count());
     const int count = static_cast<int>(codes.size());
     if (n < count) {
         HV_LogLine() << "No end of sentence because first sentence" << std::endl;
@@ -562,16 +683,16 @@ bool TS_TextParser::FindEndOfSentence(TS_TextParserState& state, const std::vect
     for (int i = 1; i <= count; ++i) {
         if (!Is(codes[static_cast<std::size_t>(i - 1)], kEndSentencePunc)) continue;
         const int at = n - i;
-        if (at < 0 || at >= static_cast<int>(elements.size())) return false;
-        elements[static_cast<std::size_t>(at)]->SetFlag(TS_Element::EndOfSentenceFlag);
+        if (at < 0 || at >= size) return false;
+        state.Mark(static_cast<std::size_t>(at), TS_Element::EndOfSentenceFlag);
         state._last_sentence_end = at;
         HV_LogLine() << "Found end of sentence at:" << at << std::endl;
         return true;
     }
     if (n - 1 >= count) {
         const int at = n - 1 - count;
-        if (at >= static_cast<int>(elements.size())) return false;
-        elements[static_cast<std::size_t>(at)]->SetFlag(TS_Element::EndOfSentenceFlag);
+        if (at >= size) return false;
+        state.Mark(static_cast<std::size_t>(at), TS_Element::EndOfSentenceFlag);
         state._last_sentence_end = at;
         HV_LogLine() << "Found end of sentence at:" << at << std::endl;
         return true;

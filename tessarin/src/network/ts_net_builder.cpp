@@ -186,7 +186,7 @@ void TS_NetBuilder::FindOriginEdges(TS_Engine& engine) {
             HV_LogLine() << "Origin:" << *origin << " had no node" << std::endl;
             throw TS_Exception(__LINE__, __FILE__, "Origin had no node!");
         }
-        const std::vector<TS_TextEntry*>& own = origin->_entries;
+        const std::vector<TS_TextEntry*>& own = origin->Entries();
         if (origin->_placeholder) {
             // A document's placeholder origin links to its concepts only
             // (a repeated link adds nothing); the window links them to one
@@ -243,7 +243,7 @@ void TS_NetBuilder::FindDocumentEdges(TS_Engine& engine) {
                                 << std::endl;
             throw TS_Exception(__LINE__, __FILE__, "Document had no node!");
         }
-        for (const TS_TextEntry* entry : document->_entries)
+        for (const TS_TextEntry* entry : document->Entries())
             if (const TS_Node* concept = FindNode(*entry)) _edge_set.AddEdge(engine, *node, *concept);
     }
 }

@@ -65,11 +65,12 @@ void TS_SummaryTable::AppendQuoted(TS_UString& line, const TS_UString& text) {
 
 void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries) {
     file.Write(TS_SummaryTable::Header(), true);
-    TS_UString line;
+    // A row per token: rows are gathered and written a few thousand at a time.
+    constexpr int32_t kBatch = 64 * 1024;
+    TS_UString line;  // the rows, built in place
     for (const TS_TextEntry* entry : entries) {
         const TS_Element& element = *entry->Element();
         const std::uint32_t flags = entry->Flags();
-        line.remove();
         TS_SummaryTable::AppendQuoted(line, element.Text());
         line.append(kComma);
         TS_SummaryTable::AppendQuoted(line, element.OriginalText());
@@ -88,8 +89,13 @@ void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries
         Mark(line, element.HasFlag(TS_Element::TypoInsertedFlag));
         Mark(line, element.HasFlag(TS_Element::ContractionExpandedFlag));
         Mark(line, element.HasFlag(TS_Element::ContractionInsertedFlag));
-        file.Write(line, true);
+        line.append(u'\n');
+        if (line.length() >= kBatch) {
+            file.Write(line, false);
+            line.remove();
+        }
     }
+    if (!line.isEmpty()) file.Write(line, false);
 }
 
 }  // namespace halvorn

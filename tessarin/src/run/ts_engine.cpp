@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <new>
 #include <ostream>
 #include <unordered_map>
 #include <utility>
@@ -63,17 +64,23 @@ bool LoggedFailure(std::ostream& log, Work work) {
     return true;
 }
 
-// Frees a text's elements and entries however the text ends.
+// A failure to map a file for want of memory, told on standard error.
+const char* const kOutOfMemory = ": the file could not be mapped: the memory ran out";
+
+// Frees a text's entries and elements, which the engine's token store made,
+// however the text ends.
 class TextLists {
 public:
+    explicit TextLists(TS_TokenStore& tokens) : _tokens(tokens) {}
     ~TextLists() { Free(); }
     void Free() {
-        for (TS_TextEntry* entry : entries) delete entry;
-        entries.clear();
-        TS_Element::FreePtrVec(elements);
+        std::vector<TS_TextEntry*>().swap(entries);
+        _tokens.Clear();
     }
-    std::vector<TS_Element*> elements;
     std::vector<TS_TextEntry*> entries;
+
+private:
+    TS_TokenStore& _tokens;
 };
 
 // Mirrors a span over a list of n positions: i -> n - 1 - i, ends exchanged.
@@ -91,10 +98,12 @@ void MirrorSentence(TS_Sentence& sentence, std::uint32_t n) {
     std::reverse(sentence._clauses.begin(), sentence._clauses.end());
 }
 
-// Exchanges two marks of an element's flags word.
-void SwapMarks(TS_Element& element, std::uint32_t a, std::uint32_t b) {
-    const bool hasA = element.HasFlag(a);
-    const bool hasB = element.HasFlag(b);
+// Exchanges two marks of an entry's element.
+void SwapMarks(TS_TextEntry& entry, std::uint32_t a, std::uint32_t b) {
+    const bool hasA = entry.Element()->HasFlag(a);
+    const bool hasB = entry.Element()->HasFlag(b);
+    if (hasA == hasB) return;  // nothing changes (a shared element stays so)
+    TS_Element& element = entry.WritableElement();
     element.ClearFlag(a | b);
     if (hasA) element.SetFlag(b);
     if (hasB) element.SetFlag(a);
@@ -224,9 +233,18 @@ void TS_Engine::ThrRun() {
             _handover = false;
         }
         HV_LogLine log;
+        _bound.Reset(TS_Settings::_document_word_limit);
+        _bound_told = false;
         FinishFile(LoggedFailure(log, [&] {
             log << "-- Engine::ThrRun --" << std::endl;
-            while (PrimeNextInputText()) MapCurrentText();
+            try {
+                // A document past its bound is not read further.
+                while (!_bound.Passed() && PrimeNextInputText()) MapCurrentText();
+            } catch (const std::bad_alloc&) {
+                // The text's memory went back as the failure unwound.
+                if (_input_file != nullptr) _input_file->TellFailure(_input_file->Path() + kOutOfMemory);
+                throw;
+            }
         }));
     }
 }
@@ -269,16 +287,16 @@ bool TS_Engine::PrimeNextInputText() {
 void TS_Engine::MapCurrentText() {
     HV_LogLine log;
     TS_InputText* text = CurInputText();
-    TextLists lists;
-    std::vector<TS_Element*>& elements = lists.elements;
+    TextLists lists(_tokens);
     std::vector<TS_TextEntry*>& entries = lists.entries;
 
     log << "Mem1=" << Tessarin::GetMemUsage() << std::endl;
     log << "Thread: " << reinterpret_cast<const void*>(pthread_self()) << " Mapping: " << text->Path() << std::endl;
     log << "N InputTexts=" << text->_strings.size() << std::endl;
-    ParseInputTexts(*text, elements, entries);
+    TokenizeInputTexts(*text, entries);
     for (TS_InputString* string : text->_strings) delete string;
     text->_strings.clear();
+    TellBound();
 
     std::vector<TS_Language::TS_Language_e> langs;
     text->AllLanguages(langs);
@@ -368,44 +386,92 @@ void TS_Engine::ParseInputTexts(TS_InputText& text, std::vector<TS_Element*>& el
     }
 }
 
+void TS_Engine::TokenizeInputTexts(TS_InputText& text, std::vector<TS_TextEntry*>& entries) {
+    AdoptStringOwners(text);
+    // A text of one string lists its entries once: its origin's and its
+    // document's lists are the text's own.
+    const bool whole = text._strings.size() == 1;
+    for (TS_InputString* string : text._strings) {
+        const unsigned start = static_cast<unsigned>(entries.size());
+        if (string->_text != nullptr && !_bound.Passed()) {
+            TS_TextParser::SymbolSeparator(*string->_text, _tokens, entries, true, true,
+                                           TS_Settings::_remove_possessives, true, &_bound);
+            // Nothing reads the string's text again: its memory goes now.
+            delete string->_text;
+            string->_text = nullptr;
+        }
+        TS_Origin* origin = string->_origin;
+        _cur_origin = (origin != nullptr && !origin->Name().isEmpty()) ? origin : nullptr;
+        _cur_document = string->_document;
+        RegisterEntries(entries, _cur_origin, string->_document, start, whole);
+    }
+}
+
+void TS_Engine::TellBound() {
+    if (_bound_told || !_bound.Passed() || _input_file == nullptr) return;
+    _bound_told = true;
+    // In the log and on standard error.
+    TS_InputFileManager::TellUser(TS_DocumentWordBound::Message(_input_file->Path(), _bound.Limit()));
+}
+
 void TS_Engine::CreateEntries(std::vector<TS_Element*>& elements, std::vector<TS_TextEntry*>& entries,
                               TS_Origin* origin, TS_Document* document, unsigned start) {
     const unsigned n = static_cast<unsigned>(elements.size());
     if (start > n)
         throw TS_Exception(__LINE__, __FILE__, "Invalid starting point to create entries.  Start=%u, N elements=%u",
                            start, n);
-    if (document != nullptr) {
-        const auto stored = _documents.find(document);
-        if (stored == _documents.end()) {
-            _documents.insert(document);
-        } else {
-            if (*stored != document &&
-                std::find(_stray_documents.begin(), _stray_documents.end(), document) == _stray_documents.end())
-                _stray_documents.push_back(document);
-            document = *stored;
-            document->_entries.clear();
-            document->_sentences.clear();
-        }
+    const unsigned first = static_cast<unsigned>(entries.size());
+    for (unsigned i = start; i < n; ++i) entries.push_back(new TS_TextEntry(*elements[i]));
+    RegisterEntries(entries, origin, document, first, false);
+}
+
+TS_Document* TS_Engine::StoredDocument(TS_Document* document) {
+    const auto stored = _documents.find(document);
+    if (stored == _documents.end()) {
+        _documents.insert(document);
+        return document;
     }
+    if (*stored != document &&
+        std::find(_stray_documents.begin(), _stray_documents.end(), document) == _stray_documents.end())
+        _stray_documents.push_back(document);
+    document = *stored;
+    document->_entries.clear();
+    document->_text_entries = nullptr;
+    document->_sentences.clear();
+    return document;
+}
+
+void TS_Engine::RegisterEntries(std::vector<TS_TextEntry*>& entries, TS_Origin* origin, TS_Document* document,
+                                unsigned start, bool whole) {
+    const unsigned n = static_cast<unsigned>(entries.size());
+    if (document != nullptr) document = StoredDocument(document);
     // A string without tokens adds nothing more.
-    if (start == n) return;
+    if (start >= n) return;
+    const auto first = entries.begin() + start;
+    if (origin != nullptr) {
+        origin->_first_index = static_cast<std::int32_t>(start);
+        origin->_last_index = static_cast<std::int32_t>(n - 1);
+        if (whole && start == 0)
+            origin->_text_entries = &entries;
+        else
+            origin->_entries.insert(origin->_entries.end(), first, entries.end());
+    } else if (whole && start == 0) {
+        _unnamed_text_entries = &entries;
+    } else {
+        _unnamed_entries.insert(_unnamed_entries.end(), first, entries.end());
+    }
+    if (document != nullptr) {
+        if (whole && start == 0)
+            document->_text_entries = &entries;
+        else
+            document->_entries.insert(document->_entries.end(), first, entries.end());
+    }
     std::int64_t open = -1;
     for (unsigned i = start; i < n; ++i) {
-        TS_Element* element = elements[i];
+        TS_TextEntry* entry = entries[i];
+        const TS_Element* element = entry->Element();
         if (element->HasFlag(TS_Element::StartOfSentenceFlag)) open = i;
-        TS_TextEntry* entry = new TS_TextEntry(*element);
-        entries.push_back(entry);
-        if (origin != nullptr) {
-            if (i == start) {
-                origin->_first_index = static_cast<std::int32_t>(start);
-                origin->_last_index = static_cast<std::int32_t>(n - 1);
-            }
-            origin->_entries.push_back(entry);
-            entry->CreateOriginSentimentEntry(origin);
-        } else {
-            _unnamed_entries.push_back(entry);
-        }
-        if (document != nullptr) document->_entries.push_back(entry);
+        if (origin != nullptr) entry->CreateOriginSentimentEntry(origin);
         ++_stats.NElements;
         if (element->HasFlag(TS_Element::EndOfSentenceFlag)) {
             ++_stats.NEndSentences;
@@ -458,8 +524,8 @@ void TS_Engine::MakeTextBackwards(std::vector<TS_TextEntry*>& entries) {
     const std::uint32_t n = static_cast<std::uint32_t>(entries.size());
     std::reverse(entries.begin(), entries.end());
     for (TS_TextEntry* entry : entries) {
-        TS_Element* element = entry->Element();
-        if (!element->HasFlag(kNonWordMarks)) {
+        if (!entry->Element()->HasFlag(kNonWordMarks)) {
+            TS_Element* element = &entry->WritableElement();
             // A new text clears an element's marks: keep them (the lower-case
             // bookkeeping bit stays the element's own).
             const std::uint32_t marks = element->Flags() & ~TS_Element::OwnsLowerFlag;
@@ -469,25 +535,26 @@ void TS_Engine::MakeTextBackwards(std::vector<TS_TextEntry*>& entries) {
             entry->MakeMetaText();
         }
         // Marks read in list order now stand where the new order needs them.
-        SwapMarks(*element, TS_Element::StartOfSentenceFlag, TS_Element::EndOfSentenceFlag);
-        SwapMarks(*element, TS_Element::ClauseStartFlag, TS_Element::ClauseEndFlag);
+        SwapMarks(*entry, TS_Element::StartOfSentenceFlag, TS_Element::EndOfSentenceFlag);
+        SwapMarks(*entry, TS_Element::ClauseStartFlag, TS_Element::ClauseEndFlag);
     }
     for (TS_Sentence* sentence : _sentences) MirrorSentence(*sentence, n);
     std::reverse(_sentences.begin(), _sentences.end());
     for (TS_Origin* origin : _origins) {
-        std::reverse(origin->_entries.begin(), origin->_entries.end());
+        // A list that is the text's own was reversed with it.
+        if (origin->_text_entries == nullptr) std::reverse(origin->_entries.begin(), origin->_entries.end());
         if (origin->_first_index >= 0 && origin->_last_index >= 0) {
             const std::int32_t first = origin->_first_index;
             const std::int32_t last = origin->_last_index;
             origin->_first_index = static_cast<std::int32_t>(n) - 1 - last;
             origin->_last_index = static_cast<std::int32_t>(n) - 1 - first;
         }
-        const std::uint32_t m = static_cast<std::uint32_t>(origin->_entries.size());
+        const std::uint32_t m = static_cast<std::uint32_t>(origin->Entries().size());
         for (TS_Sentence* sentence : origin->_sentences) MirrorSentence(*sentence, m);
         std::reverse(origin->_sentences.begin(), origin->_sentences.end());
     }
     for (TS_Document* document : _documents) {
-        std::reverse(document->_entries.begin(), document->_entries.end());
+        if (document->_text_entries == nullptr) std::reverse(document->_entries.begin(), document->_entries.end());
         std::reverse(document->_sentences.begin(), document->_sentences.end());
     }
     std::reverse(_unnamed_entries.begin(), _unnamed_entries.end());
@@ -498,8 +565,9 @@ void TS_Engine::MakeTextBackwards(std::vector<TS_TextEntry*>& entries) {
 void TS_Engine::ApplyThesauri(std::vector<TS_TextEntry*>& entries) {
     if (entries.empty()) return;
     HV_LogLine() << "n origins=" << _origins.size() << std::endl;
-    for (TS_Origin* origin : _origins) ApplyThesaurusStages(origin->_entries);
-    if (!_unnamed_entries.empty()) ApplyThesaurusStages(_unnamed_entries);
+    for (TS_Origin* origin : _origins) ApplyThesaurusStages(origin->Entries());
+    std::vector<TS_TextEntry*>& unnamed = _unnamed_text_entries != nullptr ? *_unnamed_text_entries : _unnamed_entries;
+    if (!unnamed.empty()) ApplyThesaurusStages(unnamed);
 }
 
 void TS_Engine::ApplyThesaurusStages(std::vector<TS_TextEntry*>& entries) {
@@ -647,6 +715,7 @@ void TS_Engine::Clear(bool keepFile) {
     for (TS_Origin* origin : _unnamed_origins) delete origin;
     _unnamed_origins.clear();
     _unnamed_entries.clear();
+    _unnamed_text_entries = nullptr;
     _cur_origin = nullptr;
     _input_texts.clear();
     _cur_input_text = nullptr;
@@ -656,6 +725,7 @@ void TS_Engine::Clear(bool keepFile) {
     ReleaseTextThesaurusEntries();
     for (TS_Document* document : _documents) {
         document->_entries.clear();
+        document->_text_entries = nullptr;
         document->_sentences.clear();
     }
     if (!keepFile) {
@@ -714,52 +784,53 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
         TS_Sentiment::BuildSentimentScore(*this, entries, origin);
     }
 
-    // Concept averaging: the scored entries grouped by node class and text,
-    // groups in the order of their first entry.
+    // Concept averaging: the scored entries grouped by node class and text.
+    // Each group's per-origin records are summed in the order of its entries
+    // (and, within an entry, of the origins), then every entry of the group
+    // takes the means; the sums and counts are all that is kept per group.
     std::unordered_map<const TS_TextEntry*, std::size_t, TS_TextEntryOntologyHash, TS_TextEntryOntologyCompare> index;
-    std::vector<std::vector<TS_TextEntry*>> groups;
-    for (TS_TextEntry* entry : entries) {
-        if (!TS_Sentiment::ShouldScore(*entry)) continue;
-        const auto found = index.emplace(entry, groups.size());
-        if (found.second) groups.emplace_back();
-        groups[found.first->second].push_back(entry);
-    }
+    struct Group {
+        double scores = 0;
+        double uncertainties = 0;
+        std::size_t count = 0;
+    };
+    std::vector<Group> groups;
     // Records are summed in the order of the origins, so that the sums do not
     // depend on where the origins happen to be allocated.
     std::unordered_map<const TS_Origin*, std::size_t> originOrder;
     for (std::size_t i = 0; i < _origins.size(); ++i) originOrder.emplace(_origins[i], i);
     std::vector<std::pair<std::size_t, const TS_TextEntrySentiment*>> records;
-    for (const std::vector<TS_TextEntry*>& group : groups) {
-        double scores = 0;
-        double uncertainties = 0;
-        std::size_t count = 0;
-        for (const TS_TextEntry* entry : group) {
-            const TS_TextEntry::OriginSentimentMap* map = entry->OriginSentiments();
-            if (map == nullptr) {
-                log << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
-                continue;
-            }
-            records.clear();
-            for (const auto& record : *map) {
-                const auto at = originOrder.find(record.first);
-                records.emplace_back(at == originOrder.end() ? std::numeric_limits<std::size_t>::max() : at->second,
-                                     &record.second);
-            }
-            std::stable_sort(records.begin(), records.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& record : records) {
-                scores += record.second->Score();
-                uncertainties += record.second->Uncertainty();
-                ++count;
-            }
+    for (const TS_TextEntry* entry : entries) {
+        if (!TS_Sentiment::ShouldScore(*entry)) continue;
+        const auto found = index.emplace(entry, groups.size());
+        if (found.second) groups.emplace_back();
+        Group& group = groups[found.first->second];
+        if (entry->OriginSentimentCount() == 0) {
+            log << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
+            continue;
         }
+        records.clear();
+        entry->ForEachOriginSentiment([&](const TS_Origin* origin, const TS_TextEntrySentiment& record) {
+            const auto at = originOrder.find(origin);
+            records.emplace_back(at == originOrder.end() ? std::numeric_limits<std::size_t>::max() : at->second,
+                                 &record);
+        });
+        std::stable_sort(records.begin(), records.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& record : records) {
+            group.scores += record.second->Score();
+            group.uncertainties += record.second->Uncertainty();
+            ++group.count;
+        }
+    }
+    for (TS_TextEntry* entry : entries) {
+        if (!TS_Sentiment::ShouldScore(*entry)) continue;
+        const Group& group = groups[index.find(entry)->second];
         // A group without any per-origin record keeps its overall values.
-        if (count == 0) continue;
-        const double n = static_cast<double>(count);
-        for (TS_TextEntry* entry : group) {
-            entry->SetSentimentScore(scores / n, nullptr);
-            entry->SetUncertainty(uncertainties / n, nullptr);
-        }
+        if (group.count == 0) continue;
+        const double n = static_cast<double>(group.count);
+        entry->SetSentimentScore(group.scores / n, nullptr);
+        entry->SetUncertainty(group.uncertainties / n, nullptr);
     }
 }
 

@@ -304,6 +304,14 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
                     } else {
                         log << text << " is not a valid number of MiB for the PDF decode limit" << std::endl;
                     }
+                } else if (Is(tag, g_sf_document_word_limit)) {
+                    std::int32_t words = 0;
+                    if (ToInt32(text, words) && words > 0) {
+                        log << "Setting document word limit:" << words << std::endl;
+                        TS_Settings::_document_word_limit = static_cast<std::uint64_t>(words);
+                    } else {
+                        log << text << " is not a valid number of words for the document word limit" << std::endl;
+                    }
                 } else if (Is(tag, g_sf_concepts_of_interest)) {
                     CreateConceptsOfInterest(element, text);
                 } else if (Is(tag, g_sf_concepts_of_interest_case_sensitive)) {

@@ -62,6 +62,22 @@ bool WhiteSpace(const TS_TextEntry& entry) {
     return element.Space() || element.HasFlag(TS_Element::WhiteSpaceFlag);
 }
 
+// The text is its own upper-case form. Upper-casing changes ASCII text
+// exactly where it has a small letter, in every locale; other text asks ICU.
+bool AllCapitals(const TS_UString& text) {
+    const int32_t length = text.length();
+    const UChar* units = text.getBuffer();
+    bool ascii = units != nullptr;
+    for (int32_t i = 0; ascii && i < length; ++i) {
+        if (units[i] >= 0x80) ascii = false;
+        else if (units[i] >= u'a' && units[i] <= u'z') return false;
+    }
+    if (ascii) return true;
+    TS_UString upper(text);
+    upper.toUpper();
+    return upper == text;
+}
+
 bool IsEmoticonOrEmoji(const TS_TextEntry& entry) {
     return entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag | TS_TextEntry::EmojiReplacedFlag);
 }
@@ -130,7 +146,7 @@ bool TS_Sentiment::ShouldScore(const TS_TextEntry& entry) {
 
 void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_Origin* origin) {
     const std::time_t start = std::time(nullptr);
-    Entries& pass = origin != nullptr ? origin->_entries : entries;
+    Entries& pass = origin != nullptr ? origin->Entries() : entries;
     const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
     const unsigned n = static_cast<unsigned>(pass.size());
     SentenceAt sentenceAt(sentences);
@@ -181,13 +197,22 @@ void TS_Sentiment::FindConnectors(const Entries& entries, unsigned a, unsigned b
 
 void TS_Sentiment::BuildConceptList(const Entries& entries, unsigned a, unsigned b, const Indices& modulators,
                                     const Indices& connectors, Indices& out) {
-    for (std::size_t i = a; i <= b && i < entries.size(); ++i) {
+    const auto kept = [&](std::size_t i) {
         const unsigned at = static_cast<unsigned>(i);
-        if (!ShouldScore(*entries[i])) continue;
-        if (std::binary_search(modulators.begin(), modulators.end(), at)) continue;
-        if (std::binary_search(connectors.begin(), connectors.end(), at)) continue;
-        out.push_back(at);
+        return ShouldScore(*entries[i]) && !std::binary_search(modulators.begin(), modulators.end(), at) &&
+               !std::binary_search(connectors.begin(), connectors.end(), at);
+    };
+    // A text without sentence ends is one sentence of millions of concepts:
+    // a long list is sized first rather than grown.
+    constexpr std::size_t kSized = 4096;
+    if (b >= a && b - a >= kSized) {
+        std::size_t count = 0;
+        for (std::size_t i = a; i <= b && i < entries.size(); ++i)
+            if (kept(i)) ++count;
+        out.reserve(out.size() + count);
     }
+    for (std::size_t i = a; i <= b && i < entries.size(); ++i)
+        if (kept(i)) out.push_back(static_cast<unsigned>(i));
 }
 
 // ---- capitals and trailers ----
@@ -213,10 +238,7 @@ void TS_Sentiment::CapModify(Entries& entries, const Indices& list, TS_Origin* o
         for (const unsigned i : list) {
             TS_TextEntry& entry = *entries[i];
             if (!ShouldScore(entry) || IsEmoticonOrEmoji(entry)) continue;
-            const TS_UString& text = entry.Element()->Text();
-            TS_UString upper(text);
-            upper.toUpper();
-            if (upper != text) continue;
+            if (!AllCapitals(entry.Element()->Text())) continue;
             double f = 0;
             const double m = entry.AffectMean();
             if (entry.HasAffectMean() && m != 0) f = m < 1 ? (1 - m) * -kCapitalStep : (m + 1) * kCapitalStep;
@@ -429,21 +451,21 @@ void TS_Sentiment::FrequencyAverageScores(TS_Engine& engine, const Entries& all,
         unsigned count = 0;
         double minimum = DBL_MAX;
         double maximum = 0;
-        Indices valid;
-        std::vector<double> old;
         for (const TS_UniqueConcept* member : *concepts) {
             // Members are created non-const by the concept sets; only their
             // sentiment record changes here.
             TS_UniqueConcept& concept = *const_cast<TS_UniqueConcept*>(member);
             const TS_TextEntry& representative = concept.Entry();
             if (!ShouldScore(representative)) continue;
-            // Positions past the pass's entries stand for origin and document nodes.
-            valid.clear();
+            // Positions past the pass's entries stand for origin and document
+            // nodes. The positions are read again for each step rather than
+            // copied: a frequent concept has millions.
+            std::size_t valid = 0;
             for (const unsigned p : concept._positions)
-                if (p < n) valid.push_back(p);
+                if (p < n) ++valid;
             TS_SentimentScores& scores = concept._sentiment_scores;
-            if (valid.empty()) continue;
-            if (valid.size() == 1) {
+            if (valid == 0) continue;
+            if (valid == 1) {
                 const double s = Score(representative, origin);
                 scores.SetMin(s);
                 scores.SetMax(s);
@@ -460,10 +482,9 @@ void TS_Sentiment::FrequencyAverageScores(TS_Engine& engine, const Entries& all,
             double sum = 0;
             double conceptMin = DBL_MAX;
             double conceptMax = 0;
-            old.clear();
-            for (const unsigned p : valid) {
+            for (const unsigned p : concept._positions) {
+                if (p >= n) continue;
                 const double u = Score(*pass[p], origin);
-                old.push_back(u);
                 total += u;
                 ++count;
                 minimum = std::min(minimum, u);
@@ -472,16 +493,20 @@ void TS_Sentiment::FrequencyAverageScores(TS_Engine& engine, const Entries& all,
                 conceptMax = std::max(conceptMax, u);
                 sum += u;
             }
-            const double k = static_cast<double>(valid.size());
+            const double k = static_cast<double>(valid);
             const double mean = sum / k;
             double squares = 0;
-            for (std::size_t v = 0; v < valid.size(); ++v) {
-                SetScore(*pass[valid[v]], mean, origin);
-                squares += (old[v] - mean) * (old[v] - mean);
+            // Each position is its own entry: a score read here is still the one summed above.
+            for (const unsigned p : concept._positions) {
+                if (p >= n) continue;
+                const double u = Score(*pass[p], origin);
+                SetScore(*pass[p], mean, origin);
+                squares += (u - mean) * (u - mean);
             }
             const double deviation = squares / k;
             const double uncertainty = deviation / std::sqrt(k);
-            SetUncertainty(pass, valid, uncertainty, origin);
+            for (const unsigned p : concept._positions)
+                if (p < n) pass[p]->SetUncertainty(uncertainty, origin);
             scores.SetMin(conceptMin);
             scores.SetMax(conceptMax);
             scores.SetMean(mean);
@@ -578,7 +603,7 @@ void TS_Sentiment::CalculateClauseStats(TS_Engine& /*engine*/, TS_Clause& clause
 
 void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
     for (TS_Document* document : engine._documents) {
-        const Entries& own = document->_entries;
+        const Entries& own = document->Entries();
         TS_SentimentScores& stats = document->_sentiment;
         double minimum = DBL_MAX;
         double maximum = stats.Max();

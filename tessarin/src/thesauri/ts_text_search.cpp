@@ -19,7 +19,9 @@ void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEn
     // One probe per thread, its one token re-set for every word.
     thread_local TS_ThesaurusEntryA probe;
     std::vector<TS_Element*>& key = probe.ConceptFrom().Elements();
-    if (!key.empty() && !key.front()->Space() && word.length() != 1)
+    // The probe's element is what the factory makes of the word: an entry
+    // element is set to it, unless either is a space.
+    if (!key.empty() && !key.front()->Space() && !TS_IsSpaceCharacter(word))
         key.front()->SetText(word);
     else {
         TS_Element::FreePtrVec(key);
@@ -28,7 +30,7 @@ void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEn
     const auto range = entries.equal_range(&probe);
     for (auto it = range.first; it != range.second; ++it)
         if (engine.ValidLanguage((*it)->Language())) candidates.push_back(*it);
-    std::stable_sort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
+    if (candidates.size() > 1) std::stable_sort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
 }
 
 void TS_TextSearch::FindMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,

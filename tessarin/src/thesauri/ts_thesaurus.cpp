@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -434,7 +435,33 @@ void TS_Thesaurus::TitleCase(TS_UString& text) {
         if (U_FAILURE(status)) it.reset();
         return it;
     }();
+    // Every token of a text is title-cased by the matching, and a text says
+    // its common words again and again: the last forms of each slot of a
+    // small table are kept, the word breaks found once per word.
+    struct Slot {
+        TS_UString text;
+        TS_UString title;
+        bool used = false;
+    };
+    constexpr std::size_t kSlots = 8192;
+    constexpr int32_t kLongest = 64;  // longer texts are rare and not kept
+    thread_local std::vector<Slot> slots(kSlots);
+    const int32_t length = text.length();
+    if (length > kLongest) {
+        text.toTitle(words.get());
+        return;
+    }
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (int32_t i = 0; i < length; ++i) hash = (hash ^ text.charAt(i)) * 0x100000001B3ull;
+    Slot& slot = slots[static_cast<std::size_t>(hash % kSlots)];
+    if (slot.used && slot.text == text) {
+        text = slot.title;
+        return;
+    }
+    slot.text = text;
     text.toTitle(words.get());
+    slot.title = text;
+    slot.used = true;
 }
 
 void TS_Thesaurus::RemoveQuotes(TS_UString& text) {
@@ -563,8 +590,35 @@ void TS_Thesaurus::CreateThesaurusConceptFromThesuarusEntry(TS_UString& text, TS
 
 TS_UString TS_Thesaurus::TextEntryText(const TS_TextEntry& entry) { return entry.Element()->Text(); }
 
+namespace {
+
+// The texts a thesaurus has no entry for in any form it looks for (the
+// text, its title-cased and lower-case forms, the singular and the
+// non-possessive form): the matching does nothing for them wherever they
+// stand, so a text's later tokens of the same text are passed over. A text
+// is known by the strings its element shows (a text's tokens of one text
+// share them) and by its optional-symbol mark, which decides what a
+// thesaurus reads of it. The entries the text's languages can match do not
+// change while the text is mapped: its languages were loaded first.
+struct BarrenKey {
+    const TS_UString* text;
+    const TS_UString* original;
+    bool optional;
+    bool operator==(const BarrenKey& o) const {
+        return text == o.text && original == o.original && optional == o.optional;
+    }
+};
+struct BarrenHash {
+    std::size_t operator()(const BarrenKey& k) const {
+        return std::hash<const void*>()(k.text) * 31u + std::hash<const void*>()(k.original) + k.optional;
+    }
+};
+
+}  // namespace
+
 void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
     std::vector<TS_ThesaurusEntry*> candidates;
+    std::unordered_set<BarrenKey, BarrenHash> barren;
     unsigned match = kNoMatch;
     for (unsigned position = 0; position < entries.size(); ++position) {
         try {
@@ -579,18 +633,29 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
                     continue;
                 }
             }
+            const BarrenKey key{&element.Text(), &element.OriginalText(),
+                                element.HasFlag(TS_Element::OptionalSymbolFlag)};
+            if (barren.count(key) != 0) continue;
 
             HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
             const TS_UString word = TextEntryText(current);
             TS_TextSearch::BuildMatchList(engine, candidates, word, _entries);
+            // A candidate met in any form may match at another position.
+            bool met = !candidates.empty();
             FindMatch(entries, position, candidates, match);
             FindCaseModifiedMatch(engine, entries, position, candidates, match);
+            met = met || !candidates.empty();
             if (match == kNoMatch) {
                 const TS_UString lower = element.LCText();
                 FindNonPluralMatch(engine, lower, position, entries, candidates, match);
+                met = met || !candidates.empty();
                 if (match == kNoMatch) FindNonPossessiveMatch(engine, lower, position, entries, candidates, match);
+                met = met || !candidates.empty();
             }
-            if (match != kNoMatch) FoundMatch(engine, entries, position, *candidates.at(match));
+            if (match != kNoMatch)
+                FoundMatch(engine, entries, position, *candidates.at(match));
+            else if (!met)
+                barren.insert(key);
             match = kNoMatch;
             candidates.clear();
         } catch (...) {
@@ -648,11 +713,11 @@ void TS_Thesaurus::FindNonPossessiveMatch(TS_Engine& engine, const TS_UString& w
 void TS_Thesaurus::FindModifiedMatch(TS_Engine& engine, TS_UString& word, unsigned position,
                                      std::vector<TS_TextEntry*>& entries, std::vector<TS_ThesaurusEntry*>& candidates,
                                      unsigned& match, bool removeSpecifics) {
-    TS_EntryElement element(word);
-    TS_TextEntry modified(element, TS_Ontology());
     TS_TextSearch::BuildMatchList(engine, candidates, word, _entries);
     if (removeSpecifics && !candidates.empty()) RemoveSpecifics(candidates);
     if (candidates.empty()) return;
+    TS_EntryElement element(word);
+    TS_TextEntry modified(element, TS_Ontology());
     TS_TextEntry*& slot = entries.at(position);
     TS_TextEntry* real = slot;
     // The real entry goes back on every path, a throwing match included.

@@ -1,7 +1,10 @@
 // The delimited-file parser: records, columns, quoting, line ends and bounds.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,10 @@ TEST(TSCSVParser, LineBeyondTheBoundFailsTheFile) {
     TS_Document* document = text->_strings.at(0)->_document;
     EXPECT_EQ(MessageOf([&] { file.NextIndex(); }).find("TS_InputFile::NextIndex") != std::string::npos, true);
     EXPECT_NE(log.Text().find(dir.file("in.csv")), std::string::npos);
+    // The long line starts after "body\n" and "short\n": 5 and 6 bytes.
+    EXPECT_NE(log.Text().find(dir.file("in.csv") + ": the line at byte offset 11 is longer than 100 bytes"),
+              std::string::npos)
+        << log.Text();
     delete document;
 }
 
@@ -380,6 +387,105 @@ for name, codec, mark in [("utf8", "utf-8", b""), ("utf16le", "utf-16-le", b"\xf
             << name;
         EXPECT_EQ(told.Text(), path + ", line 6: a zero byte was dropped\n") << name;
     }
+}
+
+// Records read as a stream, the columns that are neither text nor origin
+// read past, are the records read whole: random files of quoted and
+// unquoted fields, doubled and stray quotes, CR LF, bare CR and LF line
+// ends, zero bytes, byte-order marks at line starts, accented, cut and
+// invalid UTF-8 bytes, and fields that run over lines and past the quoted
+// bound; by header name and by column number; in UTF-8 and in a single-byte
+// charset. The log's lines and standard error agree too, but for a record
+// with more fields than the header, which the stream names by its line.
+TEST(TSCSVParser, RecordsReadAsAStreamAreTheRecordsReadWhole) {
+    const std::vector<std::string> pieces = {
+        "a", "bb", "c d", ",", ",", "\"", "\"\"", "\n", "\n", "\r\n", "\r", std::string(1, '\0'), "\xEF\xBB\xBF",
+        "\xC3\xA9", "\xC3", "\xFF", " ", "\xE2\x82\xAC", "\xFF\xFE"};
+    std::mt19937 random(143);
+    struct Read {
+        std::vector<Record> records;
+        std::string log, told, message;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const bool byIndex = round % 4 == 3;
+        const bool latin = round % 5 == 4;
+        std::string content = byIndex ? "" : "id,body,skip,who\n";
+        const int length = 20 + static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i) {
+            const std::string& piece = pieces[random() % pieces.size()];
+            // A Latin-1 file: bytes outside ASCII that are no UTF-8.
+            content += latin && static_cast<unsigned char>(piece[0]) >= 0x80 ? std::string("\xE9") : piece;
+        }
+        const TS_IFProfile profile = byIndex ? CsvProfile({Column("", 1)}, {Column("", 3)})
+                                             : CsvProfile({Column("body")}, {Column("who")});
+        const std::uint64_t quoted = round % 3 == 0 ? 25 : TS_CSVParser::kQuotedFieldBytes;
+        Read reads[2];
+        for (int streamed = 0; streamed < 2; ++streamed) {
+            ScratchDirectory dir("ts_csv");
+            dir.write("in.csv", (byIndex ? "x,y,z,w\n" : "") + content);
+            LogCapture log;
+            ErrorCapture told;
+            TS_InputFile file(profile, dir.file("in.csv"), "in.csv", {});
+            file.CreateParser();
+            auto* parser = dynamic_cast<TS_CSVParser*>(file.Parser());
+            ASSERT_NE(parser, nullptr);
+            parser->_stream_records = streamed == 1;
+            parser->_quoted_bound = quoted;
+            // Some files have a line past a lowered bound, which fails them.
+            if (round % 7 == 6) parser->_line_bound = 40;
+            // Drain's loop, which keeps what it read when the file fails.
+            std::string message;
+            std::set<TS_Document*> documents;
+            try {
+                while (TS_InputText* text = file.NextIndex()) {
+                    for (TS_InputString* s : text->_strings) {
+                        reads[streamed].records.push_back(
+                            {static_cast<std::string>(*s->_text),
+                             s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>"});
+                        delete s->_origin;
+                        s->_origin = nullptr;
+                        documents.insert(s->_document);
+                    }
+                }
+            } catch (const HV_Exception& e) {
+                message = e.Description();
+            }
+            for (TS_Document* d : documents) delete d;
+            // The line that names a record of too many fields says it
+            // differently; each read has a folder of its own.
+            const std::string path = dir.file("in.csv");
+            const auto named = [&](std::string text) {
+                for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "F");
+                return text;
+            };
+            std::string kept = log.Text();
+            for (std::size_t at; (at = kept.find("<TESSARIN ERROR>: Failed to parse:")) != std::string::npos;) {
+                const std::size_t end = kept.find('\n', kept.find("current field index exceeds that(", at));
+                kept.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+            }
+            // A logged exception names the source line that threw it.
+            reads[streamed].log = std::regex_replace(named(kept), std::regex("File=[^ ]* Line=[0-9]*"), "");
+            reads[streamed].told = named(told.Text());
+            reads[streamed].message = named(message);
+        }
+        ASSERT_EQ(reads[1].records, reads[0].records) << round << ": " << Hex(content);
+        EXPECT_EQ(reads[1].told, reads[0].told) << round;
+        EXPECT_EQ(reads[1].log, reads[0].log) << round;
+        EXPECT_EQ(reads[1].message, reads[0].message) << round;
+    }
+}
+
+// A field of millions of bytes in a column that is neither text nor origin
+// leaves the records after it as they are.
+TEST(TSCSVParser, AHugeFieldOfAnotherColumnIsReadPast) {
+    std::string blob(3 * 1024 * 1024, 'z');
+    for (std::size_t i = 0; i < blob.size(); i += 1000) blob[i] = ',';
+    const std::string content =
+        "id,blob,body\n1,\"" + blob + "\",first text\n2," + blob + ",second\n3,\"a\"\"b\",third\n";
+    const std::vector<Record> records = Read(content, CsvProfile({Column("body")}, {Column("id")}));
+    // Unquoted, the blob's commas end its fields: the third is its first 999 letters.
+    EXPECT_EQ(records, (std::vector<Record>{
+                           {"first text\n", "1"}, {std::string(999, 'z') + "\n", "2"}, {"third\n", "3"}}));
 }
 
 }  // namespace

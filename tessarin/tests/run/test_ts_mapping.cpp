@@ -4,6 +4,7 @@
 // corpus totals of the full concept tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "tessarin/run/ts_engine.h"
 #include "tessarin/inputs/ts_if_profile.h"
 #include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/language/ts_token_store.h"
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/output/ts_output_file_manager.h"
 #include "tessarin/settings/ts_settings.h"
@@ -319,6 +321,35 @@ TEST_F(Mapping, AnEmptyTextFileMapsWithoutAnError) {
     EXPECT_EQ(run.log.find("Internal error"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("<TESSARIN ERROR>"), std::string::npos);
     EXPECT_EQ(FileMap().count(empty), 1u);
+}
+
+// A document whose tokens the engine cannot hold fails by name, as an
+// allocation failure does, and the run goes on: the documents after it, on
+// the same engine, are mapped and written.
+TEST_F(Mapping, ADocumentThatRunsOutOfMemoryFailsByNameAndTheOthersAreMapped) {
+    TS_Settings::_n_threads = 1;
+    TS_NetParser::AddNetworkType(TS_OutputFile::REDUCED_TESSARIN_FORMAT);
+    const std::size_t before = TS_TokenStore::_max_entries;
+    TS_TokenStore::_max_entries = 40;
+    const std::string big = AddText("big.txt", "Mara met Jonas at the harbour and they talked about the crane "
+                                               "and the boats until the evening came over the water.\n");
+    const std::string small = AddText("small.txt", "Jonas left early.\n");
+    test::ErrorCapture told;
+    const MapResult run = Map();
+    TS_TokenStore::_max_entries = before;
+    EXPECT_EQ(run.files, 2u);
+    EXPECT_EQ(run.failed, 1u);
+    EXPECT_EQ(told.Text(), big + ": the file could not be mapped: the memory ran out\n");
+    EXPECT_NE(run.log.find("std::exception caught file:"), std::string::npos);
+    const auto rows = FileMap();
+    ASSERT_EQ(rows.count(small), 1u);
+    const std::vector<std::string> files = FilesBelow(Out());
+    EXPECT_NE(std::find_if(files.begin(), files.end(),
+                           [](const std::string& f) { return fs::path(f).filename() == "small.txt.rtsf.tsv"; }),
+              files.end());
+    EXPECT_EQ(std::find_if(files.begin(), files.end(),
+                           [](const std::string& f) { return fs::path(f).filename() == "big.txt.rtsf.tsv"; }),
+              files.end());
 }
 
 TEST_F(Mapping, TextsOfOneCsvShareOneSummaryFileAndOneSetOfTables) {

@@ -39,6 +39,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 const char* const kKey = "00112233445566778899AABBCCDDEEFF";
 const char* const kIV = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
 
@@ -633,6 +645,75 @@ TEST_F(Program, RecordFaultsAndMailboxesAreToldOnce) {
     EXPECT_EQ(tables.at("zero.jsonl").count("no"), 0u);
     ASSERT_EQ(tables.count("saved.mbox"), 1u);
     EXPECT_EQ(tables.at("saved.mbox").count("left"), 1u);  // the second message's body
+}
+
+// A document's text ends before the first word past DocumentWordLimit, and
+// standard error says so once per document; the words before are mapped.
+// Blanks and marks are no words; a record file counts the words of all its
+// records and reads no record after the bound; every document has its own
+// count. A record's field of millions of bytes in a column that is neither
+// text nor origin is read past, within a memory bound that holding it whole
+// would break (in the sanitizer build AddressSanitizer's hard RSS limit).
+TEST_F(Program, ADocumentPastItsWordBoundIsCutThereAndTold) {
+    std::string defaults = kPlainDefaults;
+    defaults.replace(defaults.find("<Settings>"), 10, "<Settings><DocumentWordLimit>5</DocumentWordLimit>");
+    Defaults(defaults);
+    struct Case {
+        const char* name;
+        std::string content;
+        std::set<std::string> concepts;
+        bool told;
+    };
+    const std::set<std::string> five = {"alpha", "bravo", "charlie", "delta", "echo"};
+    std::string blob(24 * 1024 * 1024, 'z');
+    for (std::size_t i = 0; i < blob.size(); i += 4096) blob[i] = ' ';
+    const Case cases[] = {
+        {"eight.txt", "alpha bravo charlie delta echo foxtrot golf hotel\n", five, true},
+        {"five.txt", "alpha bravo charlie delta echo\n", five, false},
+        {"marks.txt", "alpha, bravo... (charlie) delta!! \t echo -- foxtrot\n", five, true},
+        {"records.csv", "id,body\n1,alpha bravo\n2,charlie delta\n3,echo foxtrot\n4,golf hotel\n", five, true},
+        {"blob.csv", "id,blob,body\n1,\"" + blob + "\",alpha bravo\n2," + blob + ",charlie\n",
+         {"alpha", "bravo", "charlie"}, false},
+    };
+    std::vector<std::string> arguments;
+    for (const Case& c : cases) {
+        _dir.write(c.name, c.content);
+        const std::string name = c.name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) {
+            arguments.insert(arguments.end(), {"-ift", "csv", "-text_field", "body", "-index_field", "id"});
+        }
+        arguments.insert(arguments.end(), {"-if", c.name});
+    }
+    arguments.insert(arguments.end(), {"-csv", "-od", "out"});
+    // Holding the blob whole takes it several times over, as text and as fields.
+    const int bound = 400;
+    ProcessRun run;
+    if (kAddressSanitizer) {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        std::string options = inherited != nullptr ? std::string(inherited) + ":" : "";
+        options += "hard_rss_limit_mb=" + std::to_string(bound) + ":exitcode=99";
+        std::vector<std::string> words = {"ASAN_OPTIONS=" + options, TESSARIN_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        run = test_support::runProcess("/usr/bin/env", words, _dir.path.string());
+    } else {
+        const std::string limit = std::to_string((bound + 600) * 1024);
+        std::vector<std::string> words = {"-c", "ulimit -v " + limit + " && exec \"$0\" \"$@\"", TESSARIN_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        run = test_support::runProcess("/bin/sh", words, _dir.path.string());
+    }
+    ASSERT_EQ(run.status, 1) << run.errors;
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        if (c.told) expected.push_back(std::string(c.name) + ": its text passes 5 words; the rest is not read");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedLines(run.errors), expected) << run.errors;
+    const auto tables = ConceptTables(_dir.path / "out");
+    for (const Case& c : cases) {
+        ASSERT_EQ(tables.count(c.name), 1u) << c.name;
+        std::set<std::string> concepts = tables.at(c.name);
+        for (const char* origin : {"1", "2", "3", "4"}) concepts.erase(origin);  // the records' origins
+        EXPECT_EQ(concepts, c.concepts) << c.name;
+    }
 }
 
 // Every fatal error of a run has its one line on standard error, in words

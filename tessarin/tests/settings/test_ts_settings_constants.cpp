@@ -43,6 +43,7 @@ const Name kNames[] = {
     SF(g_sf_n_threads, "NThreads"),
     SF(g_sf_sentiment_window, "SentimentWindow"),
     SF(g_sf_pdf_decode_limit, "PDFDecodeLimit"),
+    SF(g_sf_document_word_limit, "DocumentWordLimit"),
     SF(g_sf_language_detection, "LanguageDetection"),
     SF(g_sf_detect_languages, "DetectLanguages"),
     SF(g_sf_common_words, "CommonWords"),
@@ -139,7 +140,7 @@ const Name kNames[] = {
 }  // namespace
 
 TEST(TsSettingsConstants, AllNamesHaveTheirTexts) {
-    EXPECT_EQ(std::size(kNames), 109u);
+    EXPECT_EQ(std::size(kNames), 110u);
     std::set<std::string> names;
     for (const Name& n : kNames) {
         EXPECT_TRUE(names.insert(n.name).second) << "listed twice: " << n.name;

@@ -145,6 +145,29 @@ TEST_F(SettingsFile, ThePdfDecodeLimitIsSetInMebibytes) {
     }
 }
 
+TEST_F(SettingsFile, TheDocumentWordLimitIsAPositiveNumberOfWords) {
+    // The default: 2^23 words.
+    EXPECT_EQ(TS_Settings::_document_word_limit, 8388608u);
+    const std::uint64_t before = TS_Settings::_document_word_limit;
+    struct Case {
+        const char* value;
+        std::uint64_t words;  // 0: the limit stays as it was
+    } const cases[] = {{"1", 1}, {"250000", 250000}, {"2147483647", 2147483647u}, {"0", 0},
+                       {"-5", 0}, {"2.5", 0}, {"x", 0}, {"99999999999", 0}};
+    for (const Case& c : cases) {
+        TS_Settings::_document_word_limit = before;
+        EXPECT_EQ(Read(InSettings(std::string("<DocumentWordLimit>") + c.value + "</DocumentWordLimit>")), "")
+            << c.value;
+        EXPECT_EQ(TS_Settings::_document_word_limit, c.words != 0 ? c.words : before) << c.value;
+        if (c.words == 0) {
+            EXPECT_NE(_log.Text().find(std::string(c.value) +
+                                       " is not a valid number of words for the document word limit\n"),
+                      std::string::npos)
+                << c.value;
+        }
+    }
+}
+
 TEST_F(SettingsFile, NegativeOrHugeNumbers) {
     // A negative width would be an unbounded window once unsigned: it counts as 0.
     EXPECT_EQ(Read(InSettings("<SearchWidth>-3</SearchWidth><NThreads>99999999999</NThreads>")), "");

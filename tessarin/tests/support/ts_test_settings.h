@@ -40,7 +40,8 @@ public:
           _width(TS_NetParser::_width),
           _ignore(TS_NetParser::_ignore_deleted),
           _binary(TS_NetParser::_binary_links),
-          _pdf_decoded(TS_PDFParser::_max_decoded) {
+          _pdf_decoded(TS_PDFParser::_max_decoded),
+          _document_words(TS_Settings::_document_word_limit) {
         Clear();
     }
     SettingsStoreScope(const SettingsStoreScope&) = delete;
@@ -62,6 +63,7 @@ public:
         TS_NetParser::_ignore_deleted = _ignore;
         TS_NetParser::_binary_links = _binary;
         TS_PDFParser::_max_decoded = _pdf_decoded;
+        TS_Settings::_document_word_limit = _document_words;
     }
 
 private:
@@ -80,6 +82,7 @@ private:
     std::uint32_t _width;
     bool _ignore, _binary;
     std::size_t _pdf_decoded;
+    std::uint64_t _document_words;
 };
 
 // Writes `body` as a settings file in the folder and returns its path.

@@ -8,6 +8,7 @@
 
 #include "tessarin/thesauri/ts_agent_generalization_thesaurus.h"
 #include "tessarin/common/ts_exception.h"
+#include "tessarin/language/ts_token_store.h"
 #include "tessarin/thesauri/ts_proper_name_concatenation.h"
 #include "tessarin/settings/ts_settings.h"
 #include "tessarin/thesauri/ts_text_search.h"
@@ -194,6 +195,50 @@ TEST_F(ThesaurusMatch, PluralAndPossessiveFallbacks) {
         TestText exact("the city");
         specific->Apply(e.engine, exact.entries);
         EXPECT_EQ(exact.Current(), "the City_Band");
+    }
+}
+
+// A text's tokens of one text share their strings in the engine's token
+// store, and a thesaurus passes over the later tokens of a text it has no
+// entry for in any form; a word that has one, as the start of a phrase or in
+// a form that its neighbours decide, still matches wherever it is followed
+// as the phrase needs. The store's tokens come out as tokens that own their
+// texts do.
+TEST_F(ThesaurusMatch, TokensOfOneTextMatchWhereTheirNeighboursLetThem) {
+    struct Case {
+        TS_ThesaurusType type;
+        std::string rows;
+    };
+    const Case cases[] = {
+        {TS_DOMAIN_THESAURUS, "big red apple\tfruit\tresource\tgeneric\n"},
+        {TS_UNIVERSAL_THESAURUS, "city\tcity_concept\tlocation\tgeneric\nnew york\tNew_York\tlocation\tspecific\n"},
+        {TS_UNIVERSAL_THESAURUS, "city\tCity_Band\torganization\tspecific\ncity hall\tTown_Hall\tlocation\tspecific\n"},
+        {TS_UNIVERSAL_THESAURUS, "Paris\tparis_fr\tlocation\tgeneric\ndog\tcanine\tresource\tgeneric\n"},
+        // "texas" meets the phrase, which its neighbour refuses, then its
+        // singular's entry, whose removal as specific leaves no candidate.
+        {TS_UNIVERSAL_THESAURUS, "texas ranger\tTexas_Ranger\tagent\tspecific\ntexa\tTexa\tlocation\tspecific\n"},
+    };
+    const std::string text = "big dog and big red apple, red red apple big red apple. New cities in new york; "
+                             "cities and city hall, the city. PARIS dog's Paris paris dogs big red apple. "
+                             "texas dog, a texas ranger\n";
+    for (const Case& c : cases) {
+        auto thesaurus = Loaded(c.type, c.rows);
+        TestEngine own;
+        TestText owning(text);
+        thesaurus->Apply(own.engine, owning.entries);
+        TestEngine shared;
+        TS_TokenStore store;
+        std::vector<TS_TextEntry*> entries;
+        TS_TextParser::SymbolSeparator(TS_UString(text), store, entries, true, true, true, true);
+        thesaurus->Apply(shared.engine, entries);
+        ASSERT_EQ(entries.size(), owning.entries.size()) << c.rows;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(S(entries[i]->Element()->Text()), owning.At(static_cast<unsigned>(i))) << c.rows << i;
+            EXPECT_EQ(entries[i]->Flags(), owning.entries[i]->Flags()) << c.rows << i;
+        }
+        EXPECT_EQ(shared.engine.Stats().NUTReplacements, own.engine.Stats().NUTReplacements) << c.rows;
+        EXPECT_EQ(shared.engine.Stats().NDTReplacements, own.engine.Stats().NDTReplacements) << c.rows;
+        EXPECT_GE(own.engine.Stats().NUTReplacements + own.engine.Stats().NDTReplacements, 1u) << c.rows;
     }
 }
 

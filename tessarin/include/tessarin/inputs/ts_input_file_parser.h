@@ -107,16 +107,33 @@ public:
     // A record whose quoted field is still open after this many bytes ends
     // there; tests lower it.
     std::uint64_t _quoted_bound = kQuotedFieldBytes;
+    // Records are read as a stream where the file allows (ReadRecordTokens);
+    // tests turn it off to read them whole and compare.
+    bool _stream_records = true;
     HV_String _charset;              // empty: UTF-8
     std::uint64_t _line_number = 0;  // physical lines read so far
     HV_String _path;                 // of the file being read, for the user's lines
 
     static constexpr std::uint64_t kQuotedFieldBytes = 1024 * 1024;
 
+    // Reads the next record into _tokens as ReadRecordLine and SplitRecord
+    // read it (a field the record lacks is empty) and answers its number of
+    // fields. A file read a byte at a time (UTF-8 or a single-byte charset)
+    // with a one-byte delimiter and container is read as a stream: only the
+    // text and origin columns are kept, so that a field of another column
+    // is read past, never held whole; the end of the file and a line past
+    // the bound throw as ReadRecordLine does. `line` receives the record
+    // read whole, and stays empty for a record read as a stream.
+    std::size_t ReadRecordTokens(HV_File& in, TS_UString& line);
+
 private:
     // One record from `in`: a physical line and, while a quoted field is
     // open, the lines after it; its line end removed.
     void ReadRecordLine(HV_File& in, TS_UString& record);
+    // Whether records of this file are read as a stream.
+    bool Streamed() const;
+    std::size_t StreamRecord(HV_File& in);
+    void LogQuotedBound(const HV_String& path, std::uint64_t first) const;
     // Whether a quoted field is open at the end of `text`, scanning from
     // `from` with a quoted field open there or at the start of a record.
     bool QuoteOpenAfter(const TS_UString& text, int32_t from, bool open) const;
@@ -127,6 +144,7 @@ private:
     void ForgetDocument();
 
     bool _document_handed_out = false;
+    bool _tokens_cleared = false;  // the header's names are gone from _tokens
 };
 
 }  // namespace halvorn

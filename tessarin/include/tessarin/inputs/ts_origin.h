@@ -90,6 +90,13 @@ public:
     // of them would make each document a near-clique.
     bool _placeholder = false;
     std::vector<TS_TextEntry*> _entries;  // not owned, in text order
+    // Set when the origin's entries are all of the text's, in its order: the
+    // engine then lists them once, there, and _entries stays empty.
+    std::vector<TS_TextEntry*>* _text_entries = nullptr;
+    std::vector<TS_TextEntry*>& Entries() { return _text_entries != nullptr ? *_text_entries : _entries; }
+    const std::vector<TS_TextEntry*>& Entries() const {
+        return _text_entries != nullptr ? *_text_entries : _entries;
+    }
     std::vector<TS_Sentence*> _sentences; // owned, positions relative to the first index
     TS_SentimentScores _sentiment;
     TS_UniqueConceptSet _unique_concepts;  // owned
@@ -113,6 +120,12 @@ public:
     TS_Ontology _ontology;
     TS_TextEntry _document_entry;
     std::vector<TS_TextEntry*> _entries;   // not owned
+    // As an origin's: set when the document's entries are all of the text's.
+    std::vector<TS_TextEntry*>* _text_entries = nullptr;
+    std::vector<TS_TextEntry*>& Entries() { return _text_entries != nullptr ? *_text_entries : _entries; }
+    const std::vector<TS_TextEntry*>& Entries() const {
+        return _text_entries != nullptr ? *_text_entries : _entries;
+    }
     std::vector<TS_Sentence*> _sentences;  // not owned
     TS_SentimentScores _sentiment;
 };

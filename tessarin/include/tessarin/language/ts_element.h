@@ -15,6 +15,14 @@
 
 namespace halvorn {
 
+// Blocks of 8 to 128 bytes from per-thread free lists carved from large
+// chunks (ts_element_pool.cpp), for the objects a text makes by the million:
+// elements and the states of text entries. Larger sizes go to the heap.
+struct TS_SmallBlocks {
+    static void* Allocate(std::size_t size);
+    static void Free(void* block, std::size_t size) noexcept;
+};
+
 class TS_Element {
 public:
     // Flag bits of the flags word.
@@ -185,6 +193,12 @@ public:
     static TS_Element* CreateElement(const TS_UString& text);
     static TS_Element* CreateElement(const TS_Element& element);
 };
+
+// The lower-case form of `text` as an element keeps it (ICU full lower-casing
+// in the default locale); false, `lower` untouched, when `text` is its own.
+bool TS_LowerCase(const TS_UString& text, TS_UString& lower);
+// `text` is one character of g_uc_space_set.
+bool TS_IsSpaceCharacter(const TS_UString& text);
 
 std::ostream& operator<<(std::ostream& out, const TS_Element& element);
 std::ostream& operator<<(std::ostream& out, const std::vector<TS_Element*>& elements);

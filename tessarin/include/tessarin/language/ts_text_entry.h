@@ -28,12 +28,12 @@ class TS_ThesaurusEntry;
 class TS_UFile;
 
 // Sentiment score and uncertainty of one entry, over the whole text or one origin.
-class TS_TextEntrySentiment : public TS_Base {
+// A plain pair of numbers, one per scored word of a text: no base class.
+class TS_TextEntrySentiment {
 public:
     TS_TextEntrySentiment() = default;
     TS_TextEntrySentiment(const TS_TextEntrySentiment&) = default;
     TS_TextEntrySentiment& operator=(const TS_TextEntrySentiment&) = default;
-    ~TS_TextEntrySentiment() override = default;
 
     double Score() const { return _score; }
     double Uncertainty() const { return _uncertainty; }
@@ -45,7 +45,10 @@ private:
     double _uncertainty = 0.0;
 };
 
-class TS_TextEntry : public TS_Base {
+// An entry is kept small, since a text makes one per token: what only some
+// entries carry (a thesaurus entry, a node class, sentiment, origin records)
+// sits in a separate state made when it is first needed.
+class TS_TextEntry {
 public:
     // State bits. Replaced: a thesaurus put its concept in the token's place.
     // Removed: a multi-word match starting at an earlier token swallowed it.
@@ -86,8 +89,6 @@ public:
     // Entries that are not tokens of the text.
     static constexpr std::uint32_t OriginOrDocumentFlags = OriginEntryFlag | DocumentEntryFlag;
 
-    using OriginSentimentMap = std::unordered_map<TS_Origin*, TS_TextEntrySentiment>;
-
     // Flags 0, no thesaurus entry, node class unknown without id (or a copy of
     // `ontology`), zero sentiment; the meta text is the element's text.
     explicit TS_TextEntry(TS_Element& element);
@@ -95,7 +96,7 @@ public:
     TS_TextEntry(const TS_TextEntry&) = delete;
     TS_TextEntry& operator=(const TS_TextEntry&) = delete;
     // Leaves the element, the thesaurus entry and the origins alone.
-    ~TS_TextEntry() override;
+    ~TS_TextEntry();
 
     // The replace family: give the element the concept of `entry`, take over
     // the entry's node class and affect mean, and update the replacement
@@ -117,9 +118,9 @@ public:
     // score; nothing else changes. A null entry is recorded as none.
     void SetThesaurusEntry(TS_ThesaurusEntry* entry);
 
-    // Points the meta text at the element's current text (freeing an owned one).
+    // The meta text is always the element's current text: an entry never owns
+    // one, so these only clear OwnsMetaTextFlag.
     void MakeMetaText();
-    // Frees an owned meta text (leaving none); a borrowed one stays.
     void ClearMetaText();
 
     // Facts of the recorded thesaurus entry, with defaults when there is none.
@@ -139,13 +140,19 @@ public:
     void SetUncertainty(double uncertainty, TS_Origin* origin);
     double SentimentScore(TS_Origin* origin) const;
     double Uncertainty(TS_Origin* origin) const;
-    // The per-origin records, or null when no origin was ever registered.
-    const OriginSentimentMap* OriginSentiments() const { return _origin_sentiment.get(); }
+    // The number of origins registered, and their records in the order they
+    // were registered: f(const TS_Origin*, const TS_TextEntrySentiment&).
+    std::size_t OriginSentimentCount() const;
+    template <typename F>
+    void ForEachOriginSentiment(F f) const;
 
     // Writes the per-text summary table of `entries` to the open `file`.
     static void WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries);
 
     TS_Element* Element() const { return _element; }
+    // The element, made the entry's own first when it shares one with other
+    // entries (the single spaces of a text share one): for changing its marks.
+    TS_Element& WritableElement();
     std::uint32_t Flags() const { return _flags; }
     void SetFlags(std::uint32_t flags) { _flags = flags; }
     // True when any bit of `flags` is set.
@@ -153,23 +160,80 @@ public:
     void SetFlag(std::uint32_t flags) { _flags |= flags; }
     void ClearFlag(std::uint32_t flags) { _flags &= ~flags; }
     // The thesaurus entry of the last replacement (not owned); null until then.
-    TS_ThesaurusEntry* ThesaurusEntry() const { return _thesaurus_entry; }
-    const TS_Ontology& Ontology() const { return _ontology; }
-    // The text under which the entry counts as a meta-network concept.
-    const TS_UString* MetaText() const { return _meta_text; }
+    TS_ThesaurusEntry* ThesaurusEntry() const;
+    const TS_Ontology& Ontology() const;
+    // The text under which the entry counts as a meta-network concept: the
+    // element's current text.
+    const TS_UString* MetaText() const { return &_element->Text(); }
 
 private:
+    friend class TS_TokenStore;
+    struct Scores;
+    struct State;
     using ElementReplace = void (TS_Element::*)(const TS_UString&);
     void Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std::uint32_t cleared, std::uint32_t set);
+    // What _state holds: nothing (0); the one origin registered and nothing
+    // else (its address | 1); the scores of an entry that only sentiment was
+    // written to (| 2); or the whole state.
+    static constexpr std::uintptr_t kOriginTag = 1;
+    static constexpr std::uintptr_t kScoresTag = 2;
+    static constexpr std::uintptr_t kTags = 3;
+    State* StateOf() const;
+    Scores* ScoresOf() const;
+    const TS_Origin* RegisteredOnly() const;
+    // The scores, made from a bare registration when needed; a whole state's own.
+    Scores& MutableScores();
+    State& MutableState();
+    TS_TextEntrySentiment* FindRecord(const TS_Origin* origin) const;
+    // Throws (and logs) as a lookup of a missing record does.
+    [[noreturn]] void MissingRecord(const TS_Origin* origin, bool logged) const;
+
+    static constexpr std::uint32_t kSharedElement = 1;  // _element is the store's shared space
+    static constexpr std::uint32_t kOwnsElement = 2;    // _element was copied from it and is owned
 
     TS_Element* _element;
+    std::uintptr_t _state = 0;
     std::uint32_t _flags = 0;
-    TS_ThesaurusEntry* _thesaurus_entry = nullptr;
-    TS_Ontology _ontology;
-    const TS_UString* _meta_text = nullptr;
-    TS_TextEntrySentiment _sentiment;
-    std::unique_ptr<OriginSentimentMap> _origin_sentiment;
+    std::uint32_t _bits = 0;
 };
+
+// The overall record and the record of one origin (none when null); most
+// scored words hold nothing else. Small blocks, not heap allocations.
+struct TS_TextEntry::Scores {
+    TS_Origin* origin = nullptr;
+    TS_TextEntrySentiment record;
+    TS_TextEntrySentiment overall;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+};
+
+// The thesaurus entry, the node class, the scores and the records of
+// further origins, in the order they were registered.
+struct TS_TextEntry::State {
+    TS_ThesaurusEntry* thesaurus = nullptr;
+    const TS_Ontology* ontology = nullptr;  // null: unknown without id
+    bool owns_ontology = false;
+    Scores scores;
+    std::unique_ptr<std::vector<std::pair<TS_Origin*, TS_TextEntrySentiment>>> more;
+    ~State();
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+};
+
+template <typename F>
+void TS_TextEntry::ForEachOriginSentiment(F f) const {
+    static const TS_TextEntrySentiment zero;
+    if (const TS_Origin* only = RegisteredOnly()) {
+        f(only, zero);
+        return;
+    }
+    const Scores* scores = ScoresOf();
+    if (const State* state = StateOf()) scores = &state->scores;
+    if (scores != nullptr && scores->origin != nullptr) f(scores->origin, scores->record);
+    if (const State* state = StateOf())
+        if (state->more)
+            for (const auto& record : *state->more) f(record.first, record.second);
+}
 
 // The element's current text, a space and the node class.
 std::ostream& operator<<(std::ostream& out, const TS_TextEntry& entry);

@@ -16,6 +16,10 @@
 
 namespace halvorn {
 
+class TS_DocumentWordBound;
+class TS_TextEntry;
+class TS_TokenStore;
+
 class TS_TextParser {
 public:
     // The state of one SymbolSeparator call. Element indices are absolute
@@ -25,6 +29,10 @@ public:
     public:
         TS_TextParserState(const TS_UString& text, std::vector<TS_Element*>& elements, bool flag1,
                            bool flag2, bool removePossessives, bool detectSentences);
+        // The tokens go to `entries`, one entry per element, both made by
+        // `store`; the list of elements is the entries' elements.
+        TS_TextParserState(const TS_UString& text, TS_TokenStore& store, std::vector<TS_TextEntry*>& entries,
+                           bool flag1, bool flag2, bool removePossessives, bool detectSentences);
         TS_TextParserState(const TS_TextParserState&) = delete;
         TS_TextParserState& operator=(const TS_TextParserState&) = delete;
 
@@ -32,9 +40,20 @@ public:
         // and the repeated-characters count; throws TS_Exception past the end.
         void SetCurChar(unsigned index);
 
+        // The element list, whichever form it takes.
+        std::size_t Count() const;
+        TS_Element* At(std::size_t i) const;
+        // Sets marks on element i.
+        void Mark(std::size_t i, std::uint32_t flags);
+        void Push(TS_Element* element);
+
         const TS_UString* _text;
         unsigned _index = 0;
-        std::vector<TS_Element*>* _elements;
+        std::vector<TS_Element*>* _elements;           // null when the tokens go to entries
+        std::vector<TS_TextEntry*>* _entries = nullptr;
+        TS_TokenStore* _store = nullptr;
+        // With a bound, the text ends before the first word past it.
+        TS_DocumentWordBound* _bound = nullptr;
         // Kept for the callers; no rule of the tokenizer reads them.
         bool _flag1;
         bool _flag2;
@@ -69,6 +88,22 @@ public:
     static void SymbolSeparator(const TS_UString& text, std::vector<TS_Element*>& elements,
                                 bool flag1, bool flag2, bool removePossessives,
                                 bool detectSentences);
+    // The same, the tokens made by `store` as entries on their elements and
+    // appended to `entries`. With `bound`, every word counts against it, and
+    // the text ends before the first word that passes it (the bound then
+    // tells Passed()).
+    static void SymbolSeparator(const TS_UString& text, TS_TokenStore& store, std::vector<TS_TextEntry*>& entries,
+                                bool flag1, bool flag2, bool removePossessives, bool detectSentences,
+                                TS_DocumentWordBound* bound = nullptr);
+
+    // What SymbolSeparator makes of `text`: the elements and the words among
+    // them, up to (not including) word number `wordLimit` + 1.
+    struct Counts {
+        std::size_t elements = 0;
+        std::uint64_t words = 0;
+        bool cut = false;  // a word past the limit ends the count
+    };
+    static Counts Count(const TS_UString& text, std::uint64_t wordLimit = UINT64_MAX);
 
     // Repair the element appended last from the settings' typo (contraction)
     // lists: its text becomes the first word of the correction and the

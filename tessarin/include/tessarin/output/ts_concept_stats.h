@@ -5,7 +5,10 @@
 #ifndef TESSARIN_TS_CONCEPT_STATS_H
 #define TESSARIN_TS_CONCEPT_STATS_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "tessarin/common/ts_base.h"
@@ -19,6 +22,86 @@ namespace halvorn {
 class TS_Engine;
 class TS_Node;
 class TS_TextEntry;
+
+// The positions at which one concept was counted, in the order they were
+// added. A frequent concept is counted at millions of positions, mostly a few
+// apart: each is kept as its distance from the one before, in as few bytes
+// as it needs (seven bits a byte).
+class TS_PositionList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = unsigned int;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const unsigned int*;
+        using reference = unsigned int;
+
+        unsigned int operator*() const { return _value; }
+        const_iterator& operator++() {
+            _at = _next;
+            Decode();
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return _at == other._at; }
+        bool operator!=(const const_iterator& other) const { return _at != other._at; }
+
+    private:
+        friend class TS_PositionList;
+        const_iterator(const std::uint8_t* at, const std::uint8_t* end, unsigned int before)
+            : _at(at), _end(end), _value(before) {
+            Decode();
+        }
+        void Decode() {
+            if (_at == _end) return;
+            std::uint64_t zigzag = 0;
+            unsigned shift = 0;
+            const std::uint8_t* p = _at;
+            for (;;) {
+                const std::uint8_t byte = *p++;
+                zigzag |= static_cast<std::uint64_t>(byte & 0x7Fu) << shift;
+                if ((byte & 0x80u) == 0) break;
+                shift += 7;
+            }
+            const std::int64_t delta = static_cast<std::int64_t>(zigzag >> 1) ^ -static_cast<std::int64_t>(zigzag & 1);
+            _value = static_cast<unsigned int>(static_cast<std::int64_t>(_value) + delta);
+            _next = p;
+        }
+        const std::uint8_t* _at;
+        const std::uint8_t* _end;
+        const std::uint8_t* _next = nullptr;
+        unsigned int _value;
+    };
+    using iterator = const_iterator;
+
+    void push_back(unsigned int position) {
+        const std::int64_t delta = static_cast<std::int64_t>(position) - static_cast<std::int64_t>(_last);
+        std::uint64_t zigzag = (static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63);
+        while (zigzag >= 0x80u) {
+            _bytes.push_back(static_cast<std::uint8_t>(zigzag | 0x80u));
+            zigzag >>= 7;
+        }
+        _bytes.push_back(static_cast<std::uint8_t>(zigzag));
+        _last = position;
+        ++_count;
+    }
+    std::size_t size() const { return _count; }
+    bool empty() const { return _count == 0; }
+    // The positions as a plain list.
+    operator std::vector<unsigned int>() const { return std::vector<unsigned int>(begin(), end()); }
+    bool operator==(const std::vector<unsigned int>& other) const {
+        return _count == other.size() && std::equal(other.begin(), other.end(), begin());
+    }
+    const_iterator begin() const { return const_iterator(_bytes.data(), _bytes.data() + _bytes.size(), 0); }
+    const_iterator end() const {
+        return const_iterator(_bytes.data() + _bytes.size(), _bytes.data() + _bytes.size(), 0);
+    }
+
+private:
+    std::vector<std::uint8_t> _bytes;
+    unsigned int _last = 0;
+    std::size_t _count = 0;
+};
 
 class TS_UniqueConcept : public TS_Base {
 public:
@@ -38,7 +121,7 @@ public:
     const TS_TextEntry* _entry;
     // Positions below the text's entry count index the entry list; higher
     // ones stand for origins and documents.
-    std::vector<unsigned int> _positions;
+    TS_PositionList _positions;
     TS_SentimentScores _sentiment_scores;
 };
 

@@ -18,7 +18,9 @@
 
 #include "hv_utils/hv_string.h"
 #include "tessarin/run/ts_binary_semaphore.h"
+#include "tessarin/language/ts_document_bound.h"
 #include "tessarin/language/ts_language.h"
+#include "tessarin/language/ts_token_store.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/output/ts_output_file.h"
 #include "tessarin/run/ts_stats.h"
@@ -86,6 +88,12 @@ public:
     // document to the engine; a start past the elements throws.
     void CreateEntries(std::vector<TS_Element*>& elements, std::vector<TS_TextEntry*>& entries, TS_Origin* origin,
                        TS_Document* document, unsigned start);
+    // Tokenizes the current text's strings as entries of the engine's token
+    // store, counting their words against the document's bound; the text
+    // maps these, and the store frees them when the text is done.
+    void TokenizeInputTexts(TS_InputText& text, std::vector<TS_TextEntry*>& entries);
+    // The words of the input file being mapped, against DocumentWordLimit.
+    const TS_DocumentWordBound& DocumentBound() const { return _bound; }
     TS_Sentence* AddSentence(std::vector<TS_TextEntry*>& entries, unsigned first, unsigned last);
     void SetTextDirection(const std::vector<TS_Language::TS_Language_e>& languages,
                           std::vector<TS_TextEntry*>& entries);
@@ -118,7 +126,9 @@ public:
 
     // The entries of the current text's strings without a named origin, in
     // text order; the thesauri see them as one further list.
-    const std::vector<TS_TextEntry*>& UnnamedOriginEntries() const { return _unnamed_entries; }
+    const std::vector<TS_TextEntry*>& UnnamedOriginEntries() const {
+        return _unnamed_text_entries != nullptr ? *_unnamed_text_entries : _unnamed_entries;
+    }
 
     // The statistics of the text being processed; null before the first text
     // and after a reset.
@@ -185,10 +195,24 @@ private:
     void ApplyThesaurusStages(std::vector<TS_TextEntry*>& entries);
     // The work of Reset, without its log line.
     void Clear(bool keepFile);
+    // CreateEntries' bookkeeping for the entries from `start` on, which exist;
+    // `whole`: they are all of the text's, which the origin's and the
+    // document's lists then show rather than copy.
+    void RegisterEntries(std::vector<TS_TextEntry*>& entries, TS_Origin* origin, TS_Document* document,
+                         unsigned start, bool whole);
+    // Takes a stored document for `document`, emptied for a new string's entries.
+    TS_Document* StoredDocument(TS_Document* document);
+    // Tells the document's cut on standard error once it passed its bound.
+    void TellBound();
 
     TS_InputText* _cur_input_text = nullptr;
     std::vector<TS_ThesaurusEntry*> _text_thesaurus_entries;
     std::vector<TS_TextEntry*> _unnamed_entries;   // not owned
+    // Set when the entries without a named origin are all of the text's.
+    std::vector<TS_TextEntry*>* _unnamed_text_entries = nullptr;
+    TS_TokenStore _tokens;
+    TS_DocumentWordBound _bound;
+    bool _bound_told = false;
     std::vector<TS_Origin*> _unnamed_origins;      // owned: origins without a name
     std::vector<TS_Document*> _stray_documents;    // owned: a second object of a stored document's name
     std::unique_ptr<std::thread> _thread;

@@ -156,6 +156,9 @@ public:
     static bool _add_twitter_handles_as_agents;
     static bool _intermediate_results;
     static bool _enable_agent_replace_pro_nouns;
+    // The words one document's text may hold (DocumentWordLimit); its text
+    // ends before the first word past it.
+    static std::uint64_t _document_word_limit;
     static TS_InputTextWriter* _input_text_writer;
 
     // Every first and last name the thesauri name, and the joined names met in texts.

@@ -34,6 +34,8 @@ inline const HV_String g_sf_n_threads("NThreads");
 inline const HV_String g_sf_sentiment_window("SentimentWindow");
 // The decoding bound of a PDF page and of an object stream, in MiB.
 inline const HV_String g_sf_pdf_decode_limit("PDFDecodeLimit");
+// The words one document's text may hold.
+inline const HV_String g_sf_document_word_limit("DocumentWordLimit");
 inline const HV_String g_sf_language_detection("LanguageDetection");
 inline const HV_String g_sf_detect_languages("DetectLanguages");
 inline const HV_String g_sf_common_words("CommonWords");
