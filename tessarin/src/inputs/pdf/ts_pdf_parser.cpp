@@ -29,6 +29,7 @@
 #include "tessarin/inputs/pdf/ts_pdf_prescan.h"
 #include "tessarin/inputs/pdf/ts_pdf_repair.h"
 #include "tessarin/inputs/pdf/ts_pdf_stream.h"
+#include "tessarin/settings/ts_settings.h"
 
 namespace halvorn {
 
@@ -429,16 +430,20 @@ public:
 
     // Words (runs of characters between white space) written to the text,
     // and whether the text holds more than the words a document may give
-    // (_max_words): then no more is read. The reader keeps the first word
+    // (the setting DocumentWordLimit): then no more is read. The reader keeps the first word
     // past the bound, so the mapping that counts words finds the bound
     // passed.
     void Wrote(std::size_t words) { _words += words; }
     std::size_t Words() const { return _words; }
     std::size_t WordsLeft() const {
-        if (_max_words == 0) return static_cast<std::size_t>(-1);
-        return _words > _max_words ? 0 : _max_words + 1 - _words;
+        const std::size_t most = MaxWords();
+        return _words > most ? 0 : most + 1 - _words;
     }
-    bool Full() const { return _max_words != 0 && _words > _max_words; }
+    bool Full() const { return _words > MaxWords(); }
+    static std::size_t MaxWords() {
+        return static_cast<std::size_t>(
+            std::min<std::uint64_t>(TS_Settings::_document_word_limit, static_cast<std::size_t>(-1) - 1));
+    }
 
 private:
     std::string _path;
@@ -1448,7 +1453,6 @@ void TellText(const std::string& path, const TS_UString& text, const TS_PDFParse
 }  // namespace
 
 std::size_t TS_PDFParser::_max_decoded = std::size_t(256) << 20;
-std::size_t TS_PDFParser::_max_words = 0;
 
 // The page reaches the document's fonts through its own resources.
 int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& /*document*/, PoDoFo::PdfPage& page, TS_UString& text,
@@ -1489,7 +1493,7 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
             FontCache fonts;
             for (std::size_t i = 0; i < tree.Size(); ++i) {
                 if (reading.Full()) {
-                    log << "The text passes " << _max_words << " words on page " << i
+                    log << "The text passes " << Reading::MaxWords() << " words on page " << i
                         << "; the pages after it are not read" << std::endl;
                     break;
                 }

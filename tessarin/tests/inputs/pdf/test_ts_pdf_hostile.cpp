@@ -137,13 +137,13 @@ TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
          "the PDF was damaged (its objects are not where its cross-reference table says); its cross-reference table was "
          "rebuilt\ndamaged-bomb.pdf: a stream inflates past 256 MiB; its text is cut there",
          false},
-        // Each draw counts against the page's bound, here 1 MiB: the text of
-        // 10^16 draws without a bound on the document's words would be
-        // mapped word by word.
-        {"fan-out-word", 1, "a stream inflates past 1 MiB; its text is cut there", true, true,
-         "<PDFDecodeLimit>1</PDFDecodeLimit>"},
-        {"fan-out-text", 1, "a stream inflates past 1 MiB; its text is cut there", true, true,
-         "<PDFDecodeLimit>1</PDFDecodeLimit>"},
+        // 10^16 draws of a form: each counts against the page's decoding
+        // bound, and the words they show against the document's, here 1,000
+        // words, where the reading stops.
+        {"fan-out-word", 1, "its text passes 1,000 words; the rest is not read", true, true,
+         "<DocumentWordLimit>1000</DocumentWordLimit>"},
+        {"fan-out-text", 1, "its text passes 1,000 words; the rest is not read", true, true,
+         "<DocumentWordLimit>1000</DocumentWordLimit>"},
         {"long-array", 1, "an object longer than 1,048,576 entries or 16 MiB was skipped", true},
         {"long-string", 1, "an object longer than 1,048,576 entries or 16 MiB was skipped", true},
         {"long-object-stream", 255, "an object stream holds an object longer than 1,048,576 entries or 16 MiB", false},

@@ -17,6 +17,7 @@
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/inputs/pdf/ts_pdf_nesting.h"
 #include "tessarin/inputs/pdf/ts_pdf_parser.h"
+#include "tessarin/settings/ts_settings.h"
 #include "test_support/process_runner.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
@@ -574,11 +575,13 @@ TEST(TSPDFBounds, PagesWithoutTextAreTold) {
 // Sets the word bound for the life of the object.
 class WordBound {
 public:
-    explicit WordBound(std::size_t words) : _saved(TS_PDFParser::_max_words) { TS_PDFParser::_max_words = words; }
-    ~WordBound() { TS_PDFParser::_max_words = _saved; }
+    explicit WordBound(std::uint64_t words) : _saved(TS_Settings::_document_word_limit) {
+        TS_Settings::_document_word_limit = words;
+    }
+    ~WordBound() { TS_Settings::_document_word_limit = _saved; }
 
 private:
-    std::size_t _saved;
+    std::uint64_t _saved;
 };
 
 // Past the words a document may give, its reading stops: the text keeps

@@ -49,11 +49,6 @@ public:
     // setting PDFDecodeLimit (in MiB) sets it; tests and the fuzz target
     // lower it.
     static std::size_t _max_decoded;
-    // The words one document's text may give, 0 for no bound: past it the
-    // reading stops, the first word past the bound kept (so a count of the
-    // text's words finds the bound passed) and nothing after it decoded or
-    // drawn. A run's document bound sets it.
-    static std::size_t _max_words;
 
     bool _loaded = false;
 };
