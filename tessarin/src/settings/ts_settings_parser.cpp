@@ -24,6 +24,7 @@
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/output/ts_output_file.h"
 #include "tessarin/output/ts_output_file_manager.h"
+#include "tessarin/inputs/email/ts_email_structure.h"
 #include "tessarin/inputs/pdf/ts_pdf_parser.h"
 #include "tessarin/thesauri/ts_proper_name_concatenation.h"
 #include "tessarin/settings/ts_settings.h"
@@ -303,6 +304,15 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
                         TS_PDFParser::_max_decoded = static_cast<std::size_t>(mebibytes) << 20;
                     } else {
                         log << text << " is not a valid number of MiB for the PDF decode limit" << std::endl;
+                    }
+                } else if (Is(tag, g_sf_email_body_limit)) {
+                    // In MiB, at least one.
+                    std::int32_t mebibytes = 0;
+                    if (ToInt32(text, mebibytes) && mebibytes > 0 && mebibytes <= (1 << 20)) {
+                        log << "Setting e-mail body limit:" << mebibytes << " MiB" << std::endl;
+                        TS_EmailStructure::_max_body = static_cast<std::size_t>(mebibytes) << 20;
+                    } else {
+                        log << text << " is not a valid number of MiB for the e-mail body limit" << std::endl;
                     }
                 } else if (Is(tag, g_sf_document_word_limit)) {
                     std::int32_t words = 0;

@@ -126,22 +126,34 @@ TEST_F(SettingsFile, SwitchesAndNumbersThatDoNotFitAreLoggedAndLeft) {
               std::string::npos);
 }
 
-TEST_F(SettingsFile, ThePdfDecodeLimitIsSetInMebibytes) {
-    const std::size_t before = TS_PDFParser::_max_decoded;
+// The PDF decoding bound and the e-mail body bound, both in MiB.
+TEST_F(SettingsFile, TheByteLimitsAreSetInMebibytes) {
+    const struct Limit {
+        const char* tag;
+        std::size_t* bytes;
+        const char* what;
+    } limits[] = {{"PDFDecodeLimit", &TS_PDFParser::_max_decoded, "the PDF decode limit"},
+                  {"EmailBodyLimit", &TS_EmailStructure::_max_body, "the e-mail body limit"}};
     struct Case {
         const char* value;
         std::size_t bytes;  // 0: the limit stays as it was
     } const cases[] = {{"1", std::size_t(1) << 20}, {"1024", std::size_t(1) << 30}, {"0", 0},
                        {"-5", 0},  {"2.5", 0}, {"x", 0}, {"99999999999", 0}};
-    for (const Case& c : cases) {
-        TS_PDFParser::_max_decoded = before;
-        EXPECT_EQ(Read(InSettings(std::string("<PDFDecodeLimit>") + c.value + "</PDFDecodeLimit>")), "") << c.value;
-        EXPECT_EQ(TS_PDFParser::_max_decoded, c.bytes != 0 ? c.bytes : before) << c.value;
-        if (c.bytes == 0) {
-            EXPECT_NE(_log.Text().find(std::string(c.value) + " is not a valid number of MiB for the PDF decode limit\n"),
-                      std::string::npos)
-                << c.value;
+    for (const Limit& limit : limits) {
+        const std::size_t before = *limit.bytes;
+        for (const Case& c : cases) {
+            *limit.bytes = before;
+            const std::string tag = limit.tag;
+            EXPECT_EQ(Read(InSettings("<" + tag + ">" + c.value + "</" + tag + ">")), "") << tag << " " << c.value;
+            EXPECT_EQ(*limit.bytes, c.bytes != 0 ? c.bytes : before) << tag << " " << c.value;
+            if (c.bytes == 0) {
+                EXPECT_NE(_log.Text().find(std::string(c.value) + " is not a valid number of MiB for " + limit.what +
+                                           "\n"),
+                          std::string::npos)
+                    << tag << " " << c.value;
+            }
         }
+        *limit.bytes = before;
     }
 }
 

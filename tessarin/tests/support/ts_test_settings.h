@@ -11,6 +11,7 @@
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/output/ts_output_file_manager.h"
+#include "tessarin/inputs/email/ts_email_structure.h"
 #include "tessarin/inputs/pdf/ts_pdf_parser.h"
 #include "tessarin/settings/ts_settings.h"
 #include "test_support/process_runner.h"
@@ -41,6 +42,7 @@ public:
           _ignore(TS_NetParser::_ignore_deleted),
           _binary(TS_NetParser::_binary_links),
           _pdf_decoded(TS_PDFParser::_max_decoded),
+          _email_body(TS_EmailStructure::_max_body),
           _document_words(TS_Settings::_document_word_limit) {
         Clear();
     }
@@ -63,6 +65,7 @@ public:
         TS_NetParser::_ignore_deleted = _ignore;
         TS_NetParser::_binary_links = _binary;
         TS_PDFParser::_max_decoded = _pdf_decoded;
+        TS_EmailStructure::_max_body = _email_body;
         TS_Settings::_document_word_limit = _document_words;
     }
 
@@ -82,6 +85,7 @@ private:
     std::uint32_t _width;
     bool _ignore, _binary;
     std::size_t _pdf_decoded;
+    std::size_t _email_body;
     std::uint64_t _document_words;
 };
 

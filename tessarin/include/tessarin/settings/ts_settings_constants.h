@@ -36,6 +36,8 @@ inline const HV_String g_sf_sentiment_window("SentimentWindow");
 inline const HV_String g_sf_pdf_decode_limit("PDFDecodeLimit");
 // The words one document's text may hold.
 inline const HV_String g_sf_document_word_limit("DocumentWordLimit");
+// The raw bytes of an e-mail message's body parts, counted together, in MiB.
+inline const HV_String g_sf_email_body_limit("EmailBodyLimit");
 inline const HV_String g_sf_language_detection("LanguageDetection");
 inline const HV_String g_sf_detect_languages("DetectLanguages");
 inline const HV_String g_sf_common_words("CommonWords");

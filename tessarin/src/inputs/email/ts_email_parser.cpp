@@ -928,9 +928,8 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
         HV_LogLine() << file->Path() << ": header fields longer than " << (TS_EmailStructure::kFieldLimit >> 20)
                      << " MiB are cut to that length" << std::endl;
     if (prepared.cutBody) {
-        const std::size_t limit = prepared.bodyLimit;
-        const std::string size = limit % (std::size_t(1) << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
-                                                                     : std::to_string(limit) + " bytes";
+        // The setting gives the bound in MiB.
+        const std::string size = std::to_string(prepared.bodyLimit >> 20) + " MiB";
         TS_InputFileManager::TellUser(file->Path() + ": its body parts pass " + size +
                                       " (before transfer decoding); the rest is not read");
     }

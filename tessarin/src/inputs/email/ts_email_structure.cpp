@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -578,19 +577,11 @@ const std::string& TS_EmailStructure::Original(const TS_EmailPrepared& prepared,
     return found == prepared.boundaries.end() ? boundary : found->second;
 }
 
-std::size_t TS_EmailStructure::BodyLimit() {
-    // Tests lower the bound through the environment; it is never raised.
-    const char* lowered = std::getenv(kBodyLimitVariable);
-    if (lowered == nullptr || *lowered == '\0') return kBodyLimit;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(lowered, &end, 10);
-    if (*end != '\0' || value >= kBodyLimit) return kBodyLimit;
-    return static_cast<std::size_t>(value);
-}
+std::size_t TS_EmailStructure::_max_body = TS_EmailStructure::kBodyLimit;
 
 void TS_EmailStructure::Prepare(const std::string& raw, TS_EmailPrepared& prepared) {
     prepared = TS_EmailPrepared();
-    prepared.bodyLimit = BodyLimit();
+    prepared.bodyLimit = _max_body;
     Preparer(raw, prepared, prepared.bodyLimit).Run();
 }
 

@@ -1024,16 +1024,17 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
     EXPECT_EQ(errors, "");
 }
 
-// Through the program, with the bound on a message's body lowered to 4 KiB
-// through the environment (it is 64 MiB): the body lines of all parts,
+// Through the program, with the bound on a message's body lowered to 1 MiB
+// by the setting EmailBodyLimit (it is 64 MiB): the body lines of all parts,
 // counted together as written, are cut at the bound, the parts before the
 // cut read and the cut told once, naming the file. Under the bound nothing
 // is told.
 TEST(TSEmailParser, TheProgramCutsBodiesPastTheBound) {
     const std::string head = "From: amy@example.org\nTo: bob@example.org\nSubject: big\n";
-    const std::string qpLine = std::string(3000, 'A') + "=41cutpartword" + std::string(3000, 'A') + "\n";
+    // Both pass 1 MiB near their middle.
+    const std::string qpLine = std::string(600000, 'A') + "=41cutpartword" + std::string(600000, 'A') + "\n";
     std::string manyLines;
-    for (int i = 0; i < 400; ++i) manyLines += "line" + std::to_string(i) + "word fills the body\n";
+    for (int i = 0; i < 40000; ++i) manyLines += "line" + std::to_string(i) + "word fills the body\n";
     const struct Case {
         const char* name;
         std::string message;
@@ -1050,28 +1051,27 @@ TEST(TSEmailParser, TheProgramCutsBodiesPastTheBound) {
          head + "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nfirstpartword here\n"
                 "--b\nContent-Type: text/plain\n\nlastpartword\n--b--\n",
          {"firstpartword", "lastpartword"}, {}, false},
-        {"a single part of many lines", head + "\n" + manyLines, {"line0word", "line150word"}, {"line399word"}, true},
+        {"a single part of many lines", head + "\n" + manyLines, {"line0word", "line15000word"}, {"line39999word"},
+         true},
         {"a cut inside a nested multipart",
          head + "Content-Type: multipart/mixed; boundary=outer\n\n--outer\nContent-Type: text/plain\n\n"
                 "outerpartword\n--outer\nContent-Type: multipart/alternative; boundary=inner\n\n--inner\n"
                 "Content-Type: text/plain\n\n" + manyLines + "--inner--\n--outer\nContent-Type: text/plain\n\n"
                 "afterpartword\n--outer--\n",
-         {"outerpartword", "line0word"}, {"line399word", "afterpartword"}, true},
+         {"outerpartword", "line0word"}, {"line39999word", "afterpartword"}, true},
     };
     for (const Case& c : cases) {
         ScratchDirectory dir("ts_email");
         dir.write("big.eml", c.message);
         dir.write("settings.xml",
                   "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>"
-                  "<InputFile>big.eml</InputFile></InputFiles></Output><Settings><GenerateNetworkType>semantic"
-                  "</GenerateNetworkType><LanguageDetection><DetectLanguages>false</DetectLanguages>"
-                  "</LanguageDetection></Settings></Tessarin>\n");
-        ::setenv(TS_EmailStructure::kBodyLimitVariable, "4096", 1);
+                  "<InputFile>big.eml</InputFile></InputFiles></Output><Settings><EmailBodyLimit>1</EmailBodyLimit>"
+                  "<GenerateNetworkType>semantic</GenerateNetworkType><LanguageDetection><DetectLanguages>false"
+                  "</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
         const test_support::ProcessRun run =
             test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
-        ::unsetenv(TS_EmailStructure::kBodyLimitVariable);
         EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output << run.errors;
-        const std::string told = "big.eml: its body parts pass 4096 bytes (before transfer decoding); the rest is not read";
+        const std::string told = "big.eml: its body parts pass 1 MiB (before transfer decoding); the rest is not read";
         EXPECT_EQ(Occurrences(run.errors, told + "\n"), c.cut ? 1u : 0u) << c.name << "\n" << run.errors;
         EXPECT_EQ(Occurrences(run.errors, "\n"), c.cut ? 1u : 0u) << c.name << "\n" << run.errors;
         if (c.cut) {

@@ -78,10 +78,9 @@ public:
     static constexpr std::size_t kFieldLimit = std::size_t(1) << 20;
     static constexpr unsigned kMaxDepth = 32;
     static constexpr std::size_t kBodyLimit = std::size_t(64) << 20;
-    // An environment variable that may lower kBodyLimit (in bytes), so that
-    // tests cut small messages; a value at or above the bound is ignored.
-    static constexpr const char* kBodyLimitVariable = "TESSARIN_TEST_MAIL_BODY_LIMIT";
-    static std::size_t BodyLimit();
+    // The bound in force, in bytes: kBodyLimit unless the setting
+    // EmailBodyLimit (in MiB) sets another.
+    static std::size_t _max_body;
 
     static void Prepare(const std::string& raw, TS_EmailPrepared& prepared);
     // The boundary as written for one that Prepare put in its place; the
