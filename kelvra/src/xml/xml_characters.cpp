@@ -18,7 +18,8 @@ bool allowed(unsigned long code)
 
 std::string codePoint(unsigned long code)
 {
-    char text[16];
+    // "U+" and up to 16 hexadecimal digits of an unsigned long.
+    char text[24];
     std::snprintf(text, sizeof text, "U+%04lX", code);
     return text;
 }
