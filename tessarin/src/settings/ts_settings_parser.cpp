@@ -85,6 +85,19 @@ long long LeadingInteger(const HV_String& text) {
 
 const char* Bit(bool value) { return value ? "1" : "0"; }
 
+// A bound in MiB, at least one and at most 2^20 (so that a document's share
+// of four stays within 64 bits), logged as "Setting <what>:N MiB"; another
+// value is logged and leaves the bound as it was.
+void SetMebibytes(HV_LogLine& log, const HV_String& text, const char* what, std::size_t& bytes) {
+    std::int32_t mebibytes = 0;
+    if (ToInt32(text, mebibytes) && mebibytes > 0 && mebibytes <= (1 << 20)) {
+        log << "Setting " << what << ":" << mebibytes << " MiB" << std::endl;
+        bytes = static_cast<std::size_t>(mebibytes) << 20;
+    } else {
+        log << text << " is not a valid number of MiB for the " << what << std::endl;
+    }
+}
+
 // The output folder, made when missing. One that cannot be made, or not
 // written in, ends the reading by its name before any input is read.
 void MakeOutputFolder(const HV_String& folder) {
@@ -297,23 +310,9 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
                         log << text << " is not a valid integer valud for the number of threads" << std::endl;
                     }
                 } else if (Is(tag, g_sf_pdf_decode_limit)) {
-                    // In MiB; at least one, and small enough for the document's share of four.
-                    std::int32_t mebibytes = 0;
-                    if (ToInt32(text, mebibytes) && mebibytes > 0 && mebibytes <= (1 << 20)) {
-                        log << "Setting PDF decode limit:" << mebibytes << " MiB" << std::endl;
-                        TS_PDFParser::_max_decoded = static_cast<std::size_t>(mebibytes) << 20;
-                    } else {
-                        log << text << " is not a valid number of MiB for the PDF decode limit" << std::endl;
-                    }
+                    SetMebibytes(log, text, "PDF decode limit", TS_PDFParser::_max_decoded);
                 } else if (Is(tag, g_sf_email_body_limit)) {
-                    // In MiB, at least one.
-                    std::int32_t mebibytes = 0;
-                    if (ToInt32(text, mebibytes) && mebibytes > 0 && mebibytes <= (1 << 20)) {
-                        log << "Setting e-mail body limit:" << mebibytes << " MiB" << std::endl;
-                        TS_EmailStructure::_max_body = static_cast<std::size_t>(mebibytes) << 20;
-                    } else {
-                        log << text << " is not a valid number of MiB for the e-mail body limit" << std::endl;
-                    }
+                    SetMebibytes(log, text, "e-mail body limit", TS_EmailStructure::_max_body);
                 } else if (Is(tag, g_sf_document_word_limit)) {
                     std::int32_t words = 0;
                     if (ToInt32(text, words) && words > 0) {

@@ -31,6 +31,7 @@
 #include "test_support/python_runner.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
+#include "ts_test_memory_bound.h"
 
 using halvorn::test::Occurrences;
 using test_support::ProcessRun;
@@ -38,18 +39,6 @@ using test_support::ScratchDirectory;
 namespace fs = std::filesystem;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 const char* const kKey = "00112233445566778899AABBCCDDEEFF";
 const char* const kIV = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
@@ -687,20 +676,9 @@ TEST_F(Program, ADocumentPastItsWordBoundIsCutThereAndTold) {
     arguments.insert(arguments.end(), {"-csv", "-od", "out"});
     // Holding the blob whole takes it several times over, as text and as fields.
     const int bound = 400;
-    ProcessRun run;
-    if (kAddressSanitizer) {
-        const char* inherited = std::getenv("ASAN_OPTIONS");
-        std::string options = inherited != nullptr ? std::string(inherited) + ":" : "";
-        options += "hard_rss_limit_mb=" + std::to_string(bound) + ":exitcode=99";
-        std::vector<std::string> words = {"ASAN_OPTIONS=" + options, TESSARIN_PATH};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        run = test_support::runProcess("/usr/bin/env", words, _dir.path.string());
-    } else {
-        const std::string limit = std::to_string((bound + 600) * 1024);
-        std::vector<std::string> words = {"-c", "ulimit -v " + limit + " && exec \"$0\" \"$@\"", TESSARIN_PATH};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        run = test_support::runProcess("/bin/sh", words, _dir.path.string());
-    }
+    const test_support::ProcessSpec spec =
+        halvorn::test::MemoryBounded(TESSARIN_PATH, arguments, _dir.path.string(), bound, bound + 600);
+    const ProcessRun run = test_support::runProcess(spec.program, spec.arguments, spec.workingDirectory);
     ASSERT_EQ(run.status, 1) << run.errors;
     std::vector<std::string> expected;
     for (const Case& c : cases)

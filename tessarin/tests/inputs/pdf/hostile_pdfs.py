@@ -83,14 +83,14 @@ class Pdf:
 FONT = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
 
 
-def page_pdf(page_extra=b"", pages_count=1, stream_data=None, stream_extra=b""):
+def page_pdf(page_extra=b"", pages_count=1, stream_data=None, stream_extra=b"", font=FONT):
     pdf = Pdf()
     pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
     pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count %d >>" % pages_count)
     pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
                b"/Contents 4 0 R " + page_extra + b">>")
     pdf.stream(4, content() if stream_data is None else stream_data, stream_extra)
-    pdf.add(5, FONT)
+    pdf.add(5, font)
     return pdf.bytes()
 
 
@@ -257,15 +257,7 @@ def fan_out_text():
 
 def long_array():
     # The font's /Widths: LONG_ENTRIES numbers.
-    font = FONT[:-2] + b"/FirstChar 0 /Widths [" + b"500 " * LONG_ENTRIES + b"] >>"
-    pdf = Pdf()
-    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
-    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
-    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
-               b"/Contents 4 0 R >>")
-    pdf.stream(4, content())
-    pdf.add(5, font)
-    return pdf.bytes()
+    return page_pdf(font=FONT[:-2] + b"/FirstChar 0 /Widths [" + b"500 " * LONG_ENTRIES + b"] >>")
 
 
 def long_string():

@@ -27,6 +27,7 @@
 
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "ts_test_memory_bound.h"
 
 using test_support::ProcessRun;
 using test_support::ScratchDirectory;
@@ -34,33 +35,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 constexpr int kBoundMiB = 1536;
 
 const std::string kGenerator = std::string(VELK_SOURCE_DIR) + "/tessarin/tests/inputs/pdf/hostile_pdfs.py";
 
 // The command that runs tessarin on `settings` under the memory bound.
 test_support::ProcessSpec Bounded(const std::string& settings, const std::string& folder) {
-    if (kAddressSanitizer) {
-        const char* inherited = std::getenv("ASAN_OPTIONS");
-        std::string options = inherited != nullptr ? std::string(inherited) + ":" : "";
-        options += "hard_rss_limit_mb=" + std::to_string(kBoundMiB) + ":exitcode=99";
-        return {"/usr/bin/env", {"ASAN_OPTIONS=" + options, TESSARIN_PATH, settings}, folder};
-    }
-    return {"/bin/sh",
-            {"-c", "ulimit -v " + std::to_string(kBoundMiB * 1024) + " && exec \"$0\" \"$@\"", TESSARIN_PATH, settings},
-            folder};
+    return halvorn::test::MemoryBounded(TESSARIN_PATH, {settings}, folder, kBoundMiB, kBoundMiB);
 }
 
 // The concepts of a text in its order, from its summary table: the second
