@@ -16,6 +16,7 @@
 
 #include "tessarin/thesauri/ts_attribute.h"
 #include "tessarin/common/ts_base.h"
+#include "tessarin/language/ts_element.h"
 #include "tessarin/network/ts_ontology.h"
 #include "tessarin/thesauri/ts_thesaurus_fields.h"
 #include "tessarin/common/ts_ustring.h"
