@@ -327,10 +327,9 @@ TS_PDFFont::TS_PDFFont(const PoDoFo::PdfObject& dictionary, std::size_t& mapping
 bool TS_PDFFont::ReadCMap(const PoDoFo::PdfObject& stream, const char* what, TS_PDFCMap& into,
                           std::size_t& mappingBudget) {
     pdffont::BoundedOutput output(kMaxCMapBytes);
-    try {
-        stream.GetStream()->GetFilteredCopy(&output);
-    } catch (const PoDoFo::PdfError& error) {
-        _problems.push_back(std::string(what) + " could not be decoded (" + ErrorText(error) + ")");
+    std::string error;
+    if (!TS_PDFDecode(stream, output, error)) {
+        _problems.push_back(std::string(what) + " could not be decoded (" + error + ")");
         if (output.data.empty()) return false;
     }
     if (output.truncated)
@@ -420,10 +419,9 @@ bool TS_PDFFont::ReadBuiltInEncoding(const PoDoFo::PdfObject& dictionary, PoDoFo
         pdffont::Key(pdffont::Key(&dictionary, "FontDescriptor", owner), "FontFile", owner);
     if (program == nullptr || !program->HasStream()) return false;
     pdffont::BoundedOutput output(pdffont::kMaxFontHeaderBytes);
-    try {
-        program->GetStream()->GetFilteredCopy(&output);
-    } catch (const PoDoFo::PdfError& error) {
-        _problems.push_back(std::string("its font program could not be decoded (") + ErrorText(error) + ")");
+    std::string error;
+    if (!TS_PDFDecode(*program, output, error)) {
+        _problems.push_back("its font program could not be decoded (" + error + ")");
         return false;
     }
     std::string_view text(output.data);

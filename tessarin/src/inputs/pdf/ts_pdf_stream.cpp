@@ -3,7 +3,9 @@
 #include <podofo/podofo.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,9 +34,9 @@ private:
     TS_PDFBoundedOutput& _output;
 };
 
-// FlateDecode without a predictor, read here: the library's filter keeps
-// zlib's state past an interrupted decoding, so stopping it at the bound
-// would leak that state on every bomb.
+// FlateDecode, read here: the library's filter keeps zlib's state past an
+// interrupted decoding (a bound reached, bad data in it or in a later
+// filter), so it would leak that state on every such stream.
 class Inflate : public PdfOutputStream {
 public:
     explicit Inflate(PdfOutputStream& next) : _next(next) {
@@ -78,6 +80,100 @@ private:
     z_stream _z{};
     Bytef _out[16384];
     bool _ended = false;
+};
+
+// The PNG and TIFF predictors of FlateDecode's /DecodeParms, undone row by
+// row after the inflating, so that the library's Flate filter is not needed
+// for them either. A last row cut short is passed on as far as it goes.
+class Unpredict : public PdfOutputStream {
+public:
+    Unpredict(const PoDoFo::PdfDictionary& parameters, PdfOutputStream& next) : _next(next) {
+        const long predictor = Number(parameters, "Predictor", 1);
+        const long colors = Number(parameters, "Colors", 1);
+        const long bits = Number(parameters, "BitsPerComponent", 8);
+        const long columns = Number(parameters, "Columns", 1);
+        _png = predictor >= 10;
+        const bool bitsValid = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+        // TIFF's predictor is undone for whole-byte components of 8 bits only.
+        if ((!_png && (predictor != 2 || bits != 8)) || !bitsValid || colors < 1 || colors > 32 || columns < 1 ||
+            static_cast<unsigned long long>(columns) * static_cast<unsigned long long>(colors * bits) >
+                kMaxRowBytes * 8ULL)
+            PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidPredictor);
+        const std::size_t rowBits = static_cast<std::size_t>(columns) * static_cast<std::size_t>(colors * bits);
+        _row.assign((rowBits + 7) / 8, 0);
+        _previous.assign(_row.size(), 0);
+        _pixel = std::max<std::size_t>(1, static_cast<std::size_t>(colors * bits + 7) / 8);
+        _tagNext = _png;
+    }
+
+    PoDoFo::pdf_long Write(const char* buffer, PoDoFo::pdf_long length) override {
+        for (PoDoFo::pdf_long i = 0; i < length; ++i) {
+            const auto byte = static_cast<unsigned char>(buffer[i]);
+            if (_tagNext) {
+                if (byte > 4) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidPredictor);
+                _type = byte;
+                _tagNext = false;
+                continue;
+            }
+            _row[_at++] = byte;
+            if (_at == _row.size()) EndRow();
+        }
+        return length;
+    }
+    void Close() override {
+        if (_at > 0) EndRow();
+        _next.Close();
+    }
+
+private:
+    static constexpr unsigned long long kMaxRowBytes = 1ULL << 24;
+
+    static long Number(const PoDoFo::PdfDictionary& parameters, const char* key, long otherwise) {
+        const PoDoFo::PdfObject* value = parameters.GetKey(PoDoFo::PdfName(key));
+        return value != nullptr && value->IsNumber() ? static_cast<long>(value->GetNumber()) : otherwise;
+    }
+
+    static unsigned Paeth(unsigned left, unsigned up, unsigned upLeft) {
+        const int estimate = static_cast<int>(left + up) - static_cast<int>(upLeft);
+        const int a = std::abs(estimate - static_cast<int>(left));
+        const int b = std::abs(estimate - static_cast<int>(up));
+        const int c = std::abs(estimate - static_cast<int>(upLeft));
+        return a <= b && a <= c ? left : (b <= c ? up : upLeft);
+    }
+
+    // Undoes the row's filter on its first `_at` bytes and passes them on.
+    void EndRow() {
+        for (std::size_t i = 0; i < _at; ++i) {
+            const unsigned left = i >= _pixel ? _row[i - _pixel] : 0;
+            const unsigned up = _previous[i];
+            const unsigned upLeft = i >= _pixel ? _previous[i - _pixel] : 0;
+            unsigned add = 0;
+            if (!_png)
+                add = left;
+            else if (_type == 1)
+                add = left;
+            else if (_type == 2)
+                add = up;
+            else if (_type == 3)
+                add = (left + up) / 2;
+            else if (_type == 4)
+                add = Paeth(left, up, upLeft);
+            _row[i] = static_cast<unsigned char>(_row[i] + add);
+        }
+        _next.Write(reinterpret_cast<const char*>(_row.data()), static_cast<PoDoFo::pdf_long>(_at));
+        std::copy(_row.begin(), _row.begin() + static_cast<std::ptrdiff_t>(_at), _previous.begin());
+        _at = 0;
+        _tagNext = _png;
+    }
+
+    PdfOutputStream& _next;
+    std::vector<unsigned char> _row;
+    std::vector<unsigned char> _previous;
+    std::size_t _pixel = 1;
+    std::size_t _at = 0;
+    unsigned char _type = 0;
+    bool _png = false;
+    bool _tagNext = false;
 };
 
 // Any other filter the library implements, driven here block by block.
@@ -128,10 +224,15 @@ bool Decoded(const PoDoFo::PdfObject& dictionary, TS_PDFBoundedOutput& output, s
         PdfOutputStream* next = &sink;
         for (std::size_t i = filters.size(); i-- > 0;) {
             const PoDoFo::PdfDictionary* parameters = ParametersOf(dictionary, i);
-            if (filters[i] == PoDoFo::ePdfFilter_FlateDecode && !HasPredictor(parameters))
+            if (filters[i] == PoDoFo::ePdfFilter_FlateDecode) {
+                if (HasPredictor(parameters)) {
+                    stages.emplace_back(new Unpredict(*parameters, *next));
+                    next = stages.back().get();
+                }
                 stages.emplace_back(new Inflate(*next));
-            else
+            } else {
                 stages.emplace_back(new LibraryFilter(filters[i], parameters, *next));
+            }
             next = stages.back().get();
         }
         feed(*next);

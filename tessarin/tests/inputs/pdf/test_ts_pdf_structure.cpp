@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -476,6 +478,78 @@ TEST(TSPDFBounds, APageDecodesWithinTheBound) {
     EXPECT_EQ(reading.text, "two");
     EXPECT_EQ(reading.told,
               "doc.pdf: a content stream does not decode to its end; its text is read as far as it decodes\n");
+}
+
+// `data` filtered for a predictor as a PDF writer does it: TIFF's (2)
+// takes each byte less the same component of the pixel before; PNG's (10
+// and up) put a tag before each row and take each byte less its left
+// neighbour (1), the byte above (2), their mean (3) or Paeth's pick of left,
+// above and upper left (4). Rows are `row` bytes, components `pixel`.
+std::string Predicted(const std::string& data, bool png, std::size_t row, std::size_t pixel) {
+    const auto at = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(data[i])); };
+    std::string out;
+    for (std::size_t start = 0, n = 0; start < data.size(); start += row, ++n) {
+        const int tag = png ? static_cast<int>(n % 5) : 2;
+        if (png) out += static_cast<char>(tag);
+        for (std::size_t i = start; i < std::min(start + row, data.size()); ++i) {
+            const int left = i - start >= pixel ? at(i - pixel) : 0;
+            const int up = start > 0 ? at(i - row) : 0;
+            const int upLeft = start > 0 && i - start >= pixel ? at(i - row - pixel) : 0;
+            const int p = left + up - upLeft;
+            const int paeth = std::abs(p - left) <= std::abs(p - up) && std::abs(p - left) <= std::abs(p - upLeft)
+                                  ? left
+                                  : (std::abs(p - up) <= std::abs(p - upLeft) ? up : upLeft);
+            const int less = !png ? left : tag == 1 ? left : tag == 2 ? up : tag == 3 ? (left + up) / 2 : tag == 4 ? paeth : 0;
+            out += static_cast<char>((at(i) - less) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// FlateDecode's predictors are undone row by row, a last row cut short
+// included; a row tag that names no filter ends the stream's decoding there;
+// and a predicted stream that inflates past the bound is cut at it like any
+// other (the sanitizer build fails on any decoding state left behind).
+TEST(TSPDFBounds, PredictedStreamsDecodeRowByRow) {
+    const std::string content = Line("harbor crane") + " " + Line("quay", 600);
+    struct Case {
+        int predictor, colors, bits, columns;
+    } cases[] = {{12, 1, 8, 5}, {15, 3, 8, 2}, {10, 2, 16, 7}, {2, 2, 8, 4}, {13, 1, 4, 9}};
+    for (const Case& c : cases) {
+        const std::size_t row = static_cast<std::size_t>(c.colors * c.bits * c.columns + 7) / 8;
+        const std::size_t pixel = std::max(1, c.colors * c.bits / 8);
+        ASSERT_NE(content.size() % row, 0u) << "the last row should be cut short";
+        const std::string parms = "/DecodeParms << /Predictor " + std::to_string(c.predictor) + " /Colors " +
+                                  std::to_string(c.colors) + " /BitsPerComponent " + std::to_string(c.bits) +
+                                  " /Columns " + std::to_string(c.columns) + " >>";
+        const std::vector<std::string> objects = {
+            kCatalog, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", kHelvetica,
+            Page(2, "/Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R"),
+            Stream(Deflated(Predicted(content, c.predictor >= 10, row, pixel)), "/Filter /FlateDecode " + parms)};
+        const Reading reading = Read(Pdf(objects));
+        EXPECT_EQ(reading.text, "harbor crane quay") << "predictor " << c.predictor << reading.log;
+        EXPECT_EQ(reading.told, "");
+    }
+
+    const auto page = [](const std::string& first) {
+        return std::vector<std::string>{kCatalog, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", kHelvetica,
+                                        Page(2, "/Resources << /Font << /F1 3 0 R >> >> /Contents [5 0 R 6 0 R]"),
+                                        first, Stream(Line("quay", 600))};
+    };
+    // The third row's tag is 7: the rows before it stay, the stream ends.
+    std::string tagged = Predicted(Line("one") + std::string(40, ' '), true, 10, 1);
+    tagged[22] = 7;
+    Reading reading = Read(Pdf(page(Stream(Deflated(tagged), "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 10 >>"))));
+    EXPECT_EQ(reading.text, "quay") << reading.log;
+    EXPECT_EQ(reading.told,
+              "doc.pdf: a content stream does not decode to its end; its text is read as far as it decodes\n");
+
+    DecodeBound bound(std::size_t(1) << 20);
+    const std::string bomb = Line("one") + std::string(std::size_t(4) << 20, ' ');
+    reading = Read(Pdf(page(Stream(Deflated(Predicted(bomb, true, 1000, 1)),
+                                   "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 1000 >>"))));
+    EXPECT_EQ(reading.text, "one");
+    EXPECT_EQ(reading.told, "doc.pdf: a stream inflates past 1 MiB; its text is cut there\n");
 }
 
 // Values nested past 256 levels are blanked before the library reads them,

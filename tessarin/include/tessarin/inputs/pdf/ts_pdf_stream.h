@@ -1,8 +1,9 @@
 // Decoding PDF streams within a bound: a stream's filters applied to its
 // data into a buffer that stops at its limit, so a stream that inflates
 // without end costs at most the limit in memory and about as much in time.
-// FlateDecode is inflated here (the library's own filter cannot be stopped
-// without leaking); the other filters are the library's.
+// FlateDecode and its predictors are undone here (the library's own filter
+// leaks zlib's state whenever a decoding stops early); the other filters
+// are the library's.
 #ifndef TESSARIN_TS_PDF_STREAM_H
 #define TESSARIN_TS_PDF_STREAM_H
 
