@@ -254,26 +254,29 @@ bool UuLine(std::string_view line, std::string& out) {
 // without such a begin line, at an empty line before the end, or at a line
 // that does not decode even cut.
 bool DecodeUu(const std::string& body, std::string& out) {
-    std::vector<std::string_view> lines;
+    // Lines are taken one at a time: a body of many short lines is not
+    // listed whole.
     const std::string_view all(body);
-    for (std::size_t at = 0; at < all.size();) {
+    std::size_t at = 0;
+    const auto nextLine = [&] {
         std::size_t end = at;
         while (end < all.size() && all[end] != '\n' && all[end] != '\r') ++end;
-        lines.push_back(all.substr(at, end - at));
+        const std::string_view line = all.substr(at, end - at);
         if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ++end;
         at = end + 1;
-    }
-    std::size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+        return line;
+    };
+    bool begun = false;
+    while (!begun && at < all.size()) {
+        const std::string_view line = nextLine();
         if (line.compare(0, 6, "begin ") != 0) continue;
         const std::string_view rest = line.substr(6);
-        if (OctalMode(rest.substr(0, rest.find(' ')))) break;
+        begun = OctalMode(rest.substr(0, rest.find(' ')));
     }
-    if (i == lines.size()) return false;
+    if (!begun) return false;
     std::string decoded;
-    for (++i; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
+    while (at < all.size()) {
+        const std::string_view line = nextLine();
         if (line.empty()) return false;
         std::string_view bare = line;
         const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
