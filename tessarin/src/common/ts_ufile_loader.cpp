@@ -207,10 +207,15 @@ HV_String SingleByteChoice(const char* sample, std::size_t sampleLength, const T
     return TS_UnicodeConverter::SingleByteCharset(sample, static_cast<unsigned>(sampleLength));
 }
 
+// Tells the user which single-byte charset a file is read in, if any.
+void TellCharset(const HV_String& path, const HV_String& charset) {
+    if (!charset.empty()) TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+}
+
 HV_String ChosenCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally,
                         const HV_String& path) {
     const HV_String charset = SingleByteChoice(sample, sampleLength, tally);
-    if (!charset.empty()) TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+    TellCharset(path, charset);
     return charset;
 }
 
@@ -354,15 +359,16 @@ void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool r
         const HV_String charset = SingleByteChoice(bytes, sample, tally);
         // A text that is no UTF-8 and starts with many control characters or
         // bytes its charset leaves undefined is binary data, not text.
-        if (!records && !charset.empty() && BinaryShare(bytes, text, charset) > kBinaryShare) {
-            HV_LogLine() << path << ": " << BinaryShare(bytes, text, charset) * 100
+        const double share = records || charset.empty() ? 0 : BinaryShare(bytes, text, charset);
+        if (share > kBinaryShare) {
+            HV_LogLine() << path << ": " << share * 100
                          << " % of its first bytes are control characters or undefined in " << charset << std::endl;
             throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
         }
         if (zero != nullptr && text < kZeroByteWindow)
             TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
                                           ", so it may not be text: its text ends there");
-        if (!charset.empty()) TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+        TellCharset(path, charset);
         TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, charset, zeros);
     });
 }
