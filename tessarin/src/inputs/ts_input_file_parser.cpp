@@ -39,6 +39,10 @@ void TS_InputFileParser::DropZeroBytes(TS_UString& text, const HV_String& path, 
     if (text.indexOf(char16_t(0)) < 0) return;
     // The text after a zero byte is kept: a record's field is not cut there.
     text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+    TellZeroByte(path, line);
+}
+
+void TS_InputFileParser::TellZeroByte(const HV_String& path, std::uint64_t line) {
     if (_zero_told) return;
     _zero_told = true;
     TS_InputFileManager::TellUser(path + ", line " + HV_String(std::to_string(line)) + ": a zero byte was dropped");
@@ -588,11 +592,7 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
             break;
         }
         ++_line_number;
-        if (zero) {
-            TS_UString dropped;
-            dropped.append(char16_t(0));
-            DropZeroBytes(dropped, in.Path(), _line_number);
-        }
+        if (zero) TellZeroByte(in.Path(), _line_number);  // dropped as the fields were read
         used += size + 1;
         if (cut) {
             LogQuotedBound(in.Path(), first);

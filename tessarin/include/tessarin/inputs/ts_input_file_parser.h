@@ -42,6 +42,9 @@ protected:
     // `line` of the file at `path`; the first line that had one is told on
     // standard error, once per file.
     void DropZeroBytes(TS_UString& text, const HV_String& path, std::uint64_t line);
+    // Tells the zero byte of line `line` as DropZeroBytes does, for a reader
+    // that has dropped it itself.
+    void TellZeroByte(const HV_String& path, std::uint64_t line);
 
 private:
     bool _zero_told = false;
