@@ -663,6 +663,21 @@ void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
     StripLineEnd(record);
 }
 
+void TS_CSVParser::ReadHeader(HV_File& in) {
+    TS_UString first;
+    ReadRecordLine(in, first);
+    SplitInto(first, _tokens);
+    _text_columns.clear();
+    MapHeader(_tokens);
+    _tokens_cleared = false;
+    if (_by_index) {
+        // The first line is a record too: read it again.
+        in.Stream().clear();
+        in.Stream().seekg(0);
+        _line_number = 0;
+    }
+}
+
 bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
     if (_at_end) return false;
     HV_LogLine log;
@@ -683,18 +698,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
             }
-            TS_UString first;
-            ReadRecordLine(*_file, first);
-            SplitInto(first, _tokens);
-            _text_columns.clear();
-            MapHeader(_tokens);
-            _tokens_cleared = false;
-            if (_by_index) {
-                // The first line is a record too: read it again.
-                _file->Stream().clear();
-                _file->Stream().seekg(0);
-                _line_number = 0;
-            }
+            ReadHeader(*_file);
         }
         TS_UString line;
         std::size_t count = 0;
@@ -781,18 +785,8 @@ void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
         TS_UString line;
         try {
             if (header) {
-                ReadRecordLine(in, line);
+                ReadHeader(in);
                 header = false;
-                SplitInto(line, _tokens);
-                _text_columns.clear();
-                MapHeader(_tokens);
-                _tokens_cleared = false;
-                if (_by_index) {
-                    // The first line is a record too: read it again.
-                    in.Stream().clear();
-                    in.Stream().seekg(0);
-                    _line_number = 0;
-                }
                 continue;
             }
             ReadRecordTokens(in, line);

@@ -133,6 +133,9 @@ private:
     // One record from `in`: a physical line and, while a quoted field is
     // open, the lines after it; its line end removed.
     void ReadRecordLine(HV_File& in, TS_UString& record);
+    // The first record, whose fields name the columns; read again as a
+    // record when columns are given by index.
+    void ReadHeader(HV_File& in);
     // Whether records of this file are read as a stream.
     bool Streamed() const;
     std::size_t StreamRecord(HV_File& in);
