@@ -103,6 +103,8 @@ public:
         _row.assign((rowBits + 7) / 8, 0);
         _previous.assign(_row.size(), 0);
         _pixel = std::max<std::size_t>(1, static_cast<std::size_t>(colors * bits + 7) / 8);
+        // TIFF's predictor is PNG's Sub filter on every row, untagged.
+        _type = _png ? 0 : 1;
         _tagNext = _png;
     }
 
@@ -148,9 +150,7 @@ private:
             const unsigned up = _previous[i];
             const unsigned upLeft = i >= _pixel ? _previous[i - _pixel] : 0;
             unsigned add = 0;
-            if (!_png)
-                add = left;
-            else if (_type == 1)
+            if (_type == 1)
                 add = left;
             else if (_type == 2)
                 add = up;
