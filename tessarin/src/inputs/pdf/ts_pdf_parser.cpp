@@ -379,8 +379,6 @@ public:
             TS_InputFileManager::TellUser(line);
     }
 
-    const std::string& Path() const { return _path; }
-
     // What the next page may decode to: a page's bound, or what the
     // document has left when that is less.
     std::size_t PageRoom() const { return std::min(_max_decoded, _room); }
@@ -530,11 +528,20 @@ private:
     // Decoded content as the tokenizer gets it: its bytes spent, a cut
     // told, values nested too deep for the tokenizer blanked.
     std::string& Finished(TS_PDFBoundedOutput& output, const PoDoFo::PdfObject* owner) {
-        _room -= std::min(_room, output.data.size());
-        _reading.Spend(output.data.size());
-        if (output.truncated) _reading.TellCut(_by_document);
+        Spend(output.data.size(), output.truncated);
         Blank(output.data, owner);
         return output.data;
+    }
+
+    // Spends `size` bytes of decoded content, as many as the page's room
+    // has left, and returns how many; a cut, at the decoding (`truncated`)
+    // or here, is told.
+    std::size_t Spend(std::size_t size, bool truncated) {
+        const std::size_t take = std::min(_room, size);
+        _room -= take;
+        _reading.Spend(take);
+        if (truncated || take < size) _reading.TellCut(_by_document);
+        return take;
     }
 
     // Values nested too deep or too long for the tokenizer, blanked and told.
@@ -711,11 +718,8 @@ private:
             return;
         }
         FormContent& decoded = Decoded(*form);
-        const std::size_t take = std::min(_room, decoded.data.size());
+        const std::size_t take = Spend(decoded.data.size(), decoded.truncated);
         const bool cut = decoded.truncated || take < decoded.data.size();
-        _room -= take;
-        _reading.Spend(take);
-        if (cut) _reading.TellCut(_by_document);
         const std::string_view bytes = std::string_view(decoded.data).substr(0, take);
         PoDoFo::PdfObject* own = decoded.resources;
 
