@@ -95,6 +95,14 @@ TS_PDFPrescan::Encryption OpenEncryption(std::string_view file, const std::vecto
     return Encryption::kNone;
 }
 
+// The first byte at or after `at` that is not white space.
+std::size_t AfterSpace(std::string_view file, std::size_t at) {
+    while (at < file.size() && (file[at] == ' ' || file[at] == '\r' || file[at] == '\n' || file[at] == '\t' ||
+                                file[at] == '\f' || file[at] == '\0'))
+        ++at;
+    return at;
+}
+
 // Whether every stream whose /Length is a reference finds there a number
 // at which its data end. A reference to an object the file does not hold
 // in plain sight is left to the library when the file has object streams.
@@ -117,19 +125,12 @@ bool IndirectLengthsHold(std::string_view file, TS_PDFNesting::Structure& struct
             continue;
         }
         // "N G obj", a whole number, "endobj".
-        std::size_t at = std::prev(after)->value;
-        const auto space = [&](std::size_t k) {
-            while (k < file.size() && (file[k] == ' ' || file[k] == '\r' || file[k] == '\n' || file[k] == '\t' ||
-                                       file[k] == '\f' || file[k] == '\0'))
-                ++k;
-            return k;
-        };
-        at = space(at);
+        std::size_t at = AfterSpace(file, std::prev(after)->value);
         std::uint64_t value = 0;
         std::size_t digits = 0;
         for (; at < file.size() && file[at] >= '0' && file[at] <= '9' && digits < 15; ++at, ++digits)
             value = value * 10 + static_cast<std::uint64_t>(file[at] - '0');
-        at = space(at);
+        at = AfterSpace(file, at);
         if (digits == 0 || file.compare(at, 6, "endobj") != 0) return false;
         if (!TS_PDFNesting::EndsAt(file, length.data.begin, value)) return false;
     }
@@ -147,9 +148,7 @@ bool AtItsOffset(std::string_view file, const TS_PDFNesting::XrefEntry& entry) {
     };
     const auto blanks = [&] {
         const std::size_t from = at;
-        while (at < file.size() && (file[at] == ' ' || file[at] == '\r' || file[at] == '\n' || file[at] == '\t' ||
-                                    file[at] == '\f' || file[at] == '\0'))
-            ++at;
+        at = AfterSpace(file, at);
         return at > from;
     };
     blanks();
