@@ -94,9 +94,10 @@ inline int Resolve(const TS_TextParser::TS_TextParserState& state, int n) {
 }
 
 // Whether the unit `cur` between `prev` and `next` (0 at either end) is split
-// off as punctuation, as KnownPunctuation decides.
+// off as punctuation: the one rule of the tokenizer and of its word count.
 inline bool SplitsOff(std::int32_t prev, std::int32_t cur, std::int32_t next) {
     if (!Is(cur, kPunctuation)) return false;
+    // Inside a word ('3.14', 'e.g', 'U.S') a period stays with the word.
     if (cur == 0x002E)
         return Is(prev, kWhiteSpace | kPunctuation) || Is(next, kWhiteSpace | kPunctuation) || next == 0;
     return !Is(cur, kApostrophe);
@@ -427,14 +428,7 @@ bool TS_TextParser::IsOptionalSymbol(const TS_TextParserState& state) {
 }
 
 bool TS_TextParser::KnownPunctuation(const TS_TextParserState& state) {
-    const int c = state._cur_char;
-    if (!Is(c, kPunctuation)) return false;
-    if (c == 0x002E) {
-        // Inside a word ('3.14', 'e.g', 'U.S') a period stays with the word.
-        return Is(state._prev_char, kWhiteSpace | kPunctuation) ||
-               Is(state._next_char, kWhiteSpace | kPunctuation) || state._next_char == 0;
-    }
-    return !Is(c, kApostrophe);
+    return SplitsOff(state._prev_char, state._cur_char, state._next_char);
 }
 
 bool TS_TextParser::Contraction(const TS_TextParserState& state) {
