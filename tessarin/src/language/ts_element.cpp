@@ -11,12 +11,6 @@
 
 namespace halvorn {
 
-namespace {
-
-bool IsSingleSpaceCharacter(const TS_UString& text) { return TS_IsSpaceCharacter(text); }
-
-}  // namespace
-
 bool TS_IsSpaceCharacter(const TS_UString& text) {
     // Asked for every token: a table of the set's units, not a hash of the text.
     static const std::vector<bool> units = [] {
@@ -177,7 +171,7 @@ bool TS_EntryElement::UCCompare(const TS_Element& other) const {
 }
 
 bool TS_EntryElement::Space() const {
-    return IsSingleSpaceCharacter(*_current);
+    return TS_IsSpaceCharacter(*_current);
 }
 
 void TS_EntryElement::Replace(const TS_UString& replacement) {
@@ -266,12 +260,12 @@ void TS_SpaceElement::SetText(const TS_UString&) {
 // ---- TS_ElementFactory ----
 
 TS_Element* TS_ElementFactory::CreateElement(const TS_UString& text) {
-    if (IsSingleSpaceCharacter(text)) return new TS_SpaceElement();
+    if (TS_IsSpaceCharacter(text)) return new TS_SpaceElement();
     return new TS_EntryElement(text);
 }
 
 TS_Element* TS_ElementFactory::CreateElement(const TS_Element& element) {
-    if (IsSingleSpaceCharacter(element.Text())) return new TS_SpaceElement();
+    if (TS_IsSpaceCharacter(element.Text())) return new TS_SpaceElement();
     return new TS_EntryElement(element);
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <new>
 
-#include "tessarin/common/ts_unicode_constants.h"
 #include "tessarin/language/ts_text_entry.h"
 
 namespace halvorn {
@@ -57,10 +56,6 @@ struct ElementBlockHeader {
     TS_TokenStore* store;
     void* unused;
 };
-
-bool IsSpaceText(const TS_UString& text) {
-    return text.length() <= 1 && g_uc_space_set.count(text) != 0;
-}
 
 // A token's element: the number of the record that holds its texts. The
 // texts belong to the store, so the element holds nothing that needs
@@ -272,7 +267,7 @@ std::uint32_t TS_TokenStore::AddRecord(const TS_UString* original, const TS_UStr
     record.original = original;
     record.current = current;
     record.lower = LowerOf(*current);
-    record.space = IsSpaceText(*current);
+    record.space = TS_IsSpaceCharacter(*current);
     record.base = id;
     record.own = false;
     ++_record_count;
@@ -322,7 +317,7 @@ void TS_TokenStore::Relower(std::uint32_t id) {
     Record& record = _records[id >> kRecordShift][id & (kRecordBlock - 1)];
     if (!record.own) return;  // the texts of a shared record never change
     record.lower = LowerOf(*record.current);
-    record.space = IsSpaceText(*record.current);
+    record.space = TS_IsSpaceCharacter(*record.current);
 }
 
 }  // namespace halvorn
