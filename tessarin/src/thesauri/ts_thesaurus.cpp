@@ -451,9 +451,7 @@ void TS_Thesaurus::TitleCase(TS_UString& text) {
         text.toTitle(words.get());
         return;
     }
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (int32_t i = 0; i < length; ++i) hash = (hash ^ text.charAt(i)) * 0x100000001B3ull;
-    Slot& slot = slots[static_cast<std::size_t>(hash % kSlots)];
+    Slot& slot = slots[static_cast<std::size_t>(TS_UStringHash()(text) % kSlots)];
     if (slot.used && slot.text == text) {
         text = slot.title;
         return;
