@@ -12,6 +12,7 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/output/ts_input_text_writer.h"
+#include "tessarin/language/ts_document_bound.h"
 #include "tessarin/language/ts_language_common_words.h"
 #include "tessarin/output/ts_output_file_manager.h"
 #include "tessarin/language/ts_pro_nouns.h"
@@ -36,7 +37,7 @@ bool TS_Settings::_remove_possessives = true;
 bool TS_Settings::_add_twitter_handles_as_agents = true;
 bool TS_Settings::_intermediate_results = false;
 bool TS_Settings::_enable_agent_replace_pro_nouns = false;
-std::uint64_t TS_Settings::_document_word_limit = std::uint64_t(1) << 23;
+std::uint64_t TS_Settings::_document_word_limit = TS_DocumentWordBound::kDefaultLimit;
 TS_InputTextWriter* TS_Settings::_input_text_writer = nullptr;
 
 TS_AgentGeneralizationThesaurus TS_Settings::_agthes;
