@@ -86,6 +86,14 @@ void TS_Element::UCText(TS_UString& out) const {
     out.toUpper();
 }
 
+bool TS_Element::UCCompare(const TS_Element& other) const {
+    TS_UString mine;
+    TS_UString theirs;
+    UCText(mine);
+    other.UCText(theirs);
+    return mine == theirs;
+}
+
 bool TS_Element::operator==(const TS_Element& other) const {
     return _flags == other._flags && Text() == other.Text();
 }
@@ -162,14 +170,6 @@ TS_EntryElement::~TS_EntryElement() {
     ClearLower();
 }
 
-bool TS_EntryElement::UCCompare(const TS_Element& other) const {
-    TS_UString mine;
-    TS_UString theirs;
-    UCText(mine);
-    other.UCText(theirs);
-    return mine == theirs;
-}
-
 bool TS_EntryElement::Space() const {
     return TS_IsSpaceCharacter(*_current);
 }
@@ -224,14 +224,6 @@ void TS_EntryElement::ClearLower() {
 }
 
 // ---- TS_SpaceElement ----
-
-bool TS_SpaceElement::UCCompare(const TS_Element& other) const {
-    TS_UString mine;
-    TS_UString theirs;
-    UCText(mine);
-    other.UCText(theirs);
-    return mine == theirs;
-}
 
 namespace {
 [[noreturn]] void CannotReplaceSpace() {

@@ -69,13 +69,6 @@ public:
     const TS_UString& Text() const override { return *Record().current; }
     const TS_UString& OriginalText() const override { return *Record().original; }
     const TS_UString& LCText() const override { return *Record().lower; }
-    bool UCCompare(const TS_Element& other) const override {
-        TS_UString mine;
-        TS_UString theirs;
-        UCText(mine);
-        other.UCText(theirs);
-        return mine == theirs;
-    }
     bool Space() const override {
         if ((_id & kOwnBit) != 0) return TS_IsSpaceCharacter(Text());  // text being edited in place
         return (_id & kSpaceBit) != 0;

@@ -60,7 +60,7 @@ public:
     virtual void TCText(TS_UString& out) const;
     virtual bool TCCompare(const TS_Element& other) const;
     virtual void UCText(TS_UString& out) const;
-    virtual bool UCCompare(const TS_Element& other) const = 0;
+    virtual bool UCCompare(const TS_Element& other) const;
     virtual bool Space() const = 0;
 
     // The current text now refers to `replacement`, which must outlive the
@@ -123,7 +123,6 @@ public:
     const TS_UString& Text() const override { return *_current; }
     const TS_UString& OriginalText() const override { return _text; }
     const TS_UString& LCText() const override { return *_lower; }
-    bool UCCompare(const TS_Element& other) const override;
     bool Space() const override;
 
     void UniversalThesaurusReplace(const TS_UString& replacement) override;
@@ -166,7 +165,6 @@ public:
     const TS_UString& LCText() const override { return _space; }
     void TCText(TS_UString& out) const override { out = _space; }
     void UCText(TS_UString& out) const override { out = _space; }
-    bool UCCompare(const TS_Element& other) const override;
     bool Space() const override { return true; }
 
     // Spaces cannot be replaced, edited or set: these throw TS_Exception.
