@@ -536,10 +536,6 @@ void TS_Sentiment::FrequencyAverageScores(TS_Engine& engine, const Entries& all,
     });
 }
 
-void TS_Sentiment::SetUncertainty(Entries& pass, const Indices& occurrences, double uncertainty, TS_Origin* origin) {
-    for (const unsigned p : occurrences) pass[p]->SetUncertainty(uncertainty, origin);
-}
-
 // ---- statistics ----
 
 double TS_Sentiment::StdDev(double mean, double& count, unsigned first, unsigned last, const Entries& entries) {

@@ -83,7 +83,6 @@ public:
     static void Negation(Entries& entries, unsigned i);
     static void Negate(TS_TextEntry& entry);
     static void FrequencyAverageScores(TS_Engine& engine, const Entries& all, Entries& pass, TS_Origin* origin);
-    static void SetUncertainty(Entries& pass, const Indices& occurrences, double uncertainty, TS_Origin* origin);
 
     // ---- connectors and clauses ----
     static void SentenceConnectorAdjustment(const TS_Sentence& sentence, const Indices& connectors,
