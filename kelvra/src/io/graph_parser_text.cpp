@@ -66,6 +66,13 @@ std::string decimal(long long n)
     return std::to_string(n);
 }
 
+// Whether the cell is a whole number (cellNumber's reading), which `value`
+// receives: the numbers that may be node labels of a file with blank cells.
+bool wholeCell(const char* cell, double& value)
+{
+    return kvr::io_support::cellNumber(cell, value) && std::isfinite(value) && value == std::floor(value);
+}
+
 }  // namespace
 
 template <class G>
@@ -245,8 +252,7 @@ void CGraphParserT<G>::holdNumbers(const Line& line, Reading& reading) const
     reading.empties = reading.empties || line.hasEmpty;
     const std::size_t row = reading.lines.size();
     double value = 0.0;
-    const bool whole = !line.beginsEmpty && kvr::io_support::cellNumber(line.first.c_str(), value) &&
-                       std::isfinite(value) && value == std::floor(value);
+    const bool whole = !line.beginsEmpty && wholeCell(line.first.c_str(), value);
     reading.rowsAreLabels = reading.rowsAreLabels && whole && reading.rowValues.insert(value).second;
     reading.repeats = reading.repeats && whole && row < reading.labelValues.size() && reading.labelValues[row] == value;
     reading.offDiagonal = reading.offDiagonal || line.emptyOffDiagonal;
@@ -309,8 +315,7 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
             std::unordered_set<double> values;
             for (std::size_t i = from; i < fields.size() && holds; ++i) {
                 double value = 0.0;
-                kvr::io_support::cellNumber(fields[i].second.c_str(), value);
-                if (!std::isfinite(value) || value != std::floor(value) || !values.insert(value).second) {
+                if (!wholeCell(fields[i].second.c_str(), value) || !values.insert(value).second) {
                     reading.labelValues.clear();
                     break;
                 }

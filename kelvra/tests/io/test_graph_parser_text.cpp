@@ -161,6 +161,9 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
          "0,1=1;0,2=2;0,3=3;1,0=1;1,2=4;1,3=5;2,0=2;2,1=4;2,3=6;3,0=3;3,1=5;3,2=6;", "", "", ""},
         {"blank cells, labels not whole", ',', ",1.5,2\n1.5,,1\n2,1,0\n", 3, 3,
          "0,1=1.5;0,2=2;1,0=1.5;1,2=1;2,0=2;2,1=1;", "", "", ""},
+        // Not numbers throughout: the file reads unlabelled, and x is a cell.
+        {"blank cells, a label that is no number", ',', ",7,x\n7,,\n0,3,4\n", 0, 3, "", "", "",
+         "Encountered a non-numeric value in the input, line 1, column 3: x"},
         {"blank cells, first column not the first row", ',', ",1,2\n2,,1\n1,1,\n", 3, 3,
          "0,1=1;0,2=2;1,0=2;1,2=1;2,0=1;2,1=1;", "", "", ""},
         {"blank cells, a repeated row number", ',', ",1,2\n1,,1\n1,1,\n", 3, 3,
