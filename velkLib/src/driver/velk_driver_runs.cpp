@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
@@ -244,10 +245,8 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
                     " in network: " + network + " (no input of the network fits it)");
             ++missing;
             for (const auto& graph : cache.net().graphs) {
-                const std::string text = std::string(graph.id.id) + " (" + graph.id.type.toString() + ")";
-                if (std::find(outcome.graphsWithout.begin(), outcome.graphsWithout.end(), text) ==
-                    outcome.graphsWithout.end())
-                    outcome.graphsWithout.push_back(text);
+                std::string text = std::string(graph.id.id) + " (" + graph.id.type.toString() + ")";
+                if (outcome.graphsListed.insert(text).second) outcome.graphsWithout.push_back(std::move(text));
             }
             continue;
         }

@@ -202,8 +202,10 @@ protected:
         int withValue = 0;     // networks with a value for one of its keys
         std::set<int> levels;  // the output levels those values had
         // The graphs of the networks it fitted nothing in, each once, as
-        // "<id> (<source> x <target>)", so that a misnamed graph is found.
+        // "<id> (<source> x <target>)", so that a misnamed graph is found;
+        // the set finds those already listed.
         std::vector<std::string> graphsWithout;
+        std::set<std::string> graphsListed;
     };
     std::map<const CVelkScript::Measure*, MeasureOutcome> measureOutcomes;
     // Set when every network of the run was measured (none failed, none
