@@ -409,30 +409,21 @@ void CGraphParserPajek<G>::addEdge(const char* source, const char* target, const
     const long long column = vertexNumber(target) - 1;
     if (!header.oneMode) {
         // Column vertices are numbered after the row vertices.
-        setLink(graph, row, column - header.rowCount, cell);
+        setEdge(graph, row, column - header.rowCount, cell, true);
         return;
     }
-    setLink(graph, row, column, cell);
+    setEdge(graph, row, column, cell, true);
     if (!oneDirection) setEdge(graph, column, row, cell);
 }
 
 template <class G>
-void CGraphParserPajek<G>::setLink(G& graph, long long row, long long column, const float& value)
-{
-    setEdge(graph, row, column, value);
-    // The cell is in the graph now; a link there before this line is repeated.
-    if (value != 0 && linkSet_) ++repeatedLinks_;
-}
-
-template <class G>
-void CGraphParserPajek<G>::setEdge(G& graph, long long row, long long column, const float& value)
+void CGraphParserPajek<G>::setEdge(G& graph, long long row, long long column, const float& value, bool countRepeat)
 {
     if (row < 0 || column < 0 || row >= graph.rows() || column >= graph.cols())
         throw kvr_exception("Parse error: edge (" + std::to_string(row + 1) + "," + std::to_string(column + 1) +
                             ") of graph " + graph.id.toString() + " is out of range.");
-    linkSet_ = false;
     if (value == 0) return;
-    linkSet_ = graph.isEdge(static_cast<int>(row), static_cast<int>(column));
+    if (countRepeat && graph.isEdge(static_cast<int>(row), static_cast<int>(column))) ++repeatedLinks_;
     graph.setEdge(static_cast<int>(row), static_cast<int>(column), value);
 }
 

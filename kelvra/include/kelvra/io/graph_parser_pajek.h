@@ -123,17 +123,14 @@ private:
     std::size_t getGraph(const kvr::GraphID& id);
     void initGraph(const kvr::GraphID& id, G& graph);
     void addEdge(const char* source, const char* target, const char* value, bool oneDirection, G& graph);
-    void setEdge(G& graph, long long row, long long column, const float& value);
-    // setEdge for the link a line names, counting a link the file gave before.
-    void setLink(G& graph, long long row, long long column, const float& value);
+    // `countRepeat`: the link a line names, counted when the file gave it before.
+    void setEdge(G& graph, long long row, long long column, const float& value, bool countRepeat = false);
     bool parseValue(const char* text, double& value) const;
 
     // What the messages call the input during a read.
     std::string sourceName_ = "the input";
-    // Lines that named a link already read, and whether the last setEdge
-    // replaced a link.
+    // Lines that named a link already read.
     long long repeatedLinks_ = 0;
-    bool linkSet_ = false;
 };
 
 extern template class CGraphParserPajek<CSparseGraphT<float, float, SparseMatrixT<float> > >;
