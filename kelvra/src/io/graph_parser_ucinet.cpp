@@ -29,16 +29,22 @@ const int MAX_COUNT = 32767;
 const std::size_t MAX_TITLE = 127;
 const std::size_t MAX_LABEL = 1023;
 
+// What the messages call the input: its file, or "(stream)".
+std::string shownName(const std::string& file)
+{
+    return file.empty() ? std::string("(stream)") : file;
+}
+
 std::string headerError(const std::string& file, const std::string& reason)
 {
-    return "Invalid UCINET header file " + (file.empty() ? std::string("(stream)") : file) + ": " + reason + ".";
+    return "Invalid UCINET header file " + shownName(file) + ": " + reason + ".";
 }
 
 // A header the reader does not know: a marker other than "DATE:", or sizes
 // no header of the two known forms holds.
 std::string unknownForm(const std::string& file, const std::string& what)
 {
-    return (file.empty() ? std::string("(stream)") : file) + ": UCINET header of an unknown form (" + what +
+    return shownName(file) + ": UCINET header of an unknown form (" + what +
            "); velk reads the dated and undated forms";
 }
 
@@ -196,7 +202,7 @@ void CGraphParserUcinet<G>::readBytes(std::istream& in, char* bytes, std::size_t
 {
     in.read(bytes, static_cast<std::streamsize>(count));
     if (static_cast<std::size_t>(in.gcount()) != count) {
-        const std::string file = source_.empty() ? std::string("(stream)") : source_;
+        const std::string file = shownName(source_);
         throw kvr_exception("Invalid UCINET " + std::string(what) + " file " + file + ": it ends early.");
     }
 }
@@ -286,7 +292,7 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
     target.dataType = static_cast<signed char>(type);
     // Another cell type would leave every matrix empty without a word.
     if (target.dataType != BYTE_CELLS && target.dataType != SHORT_CELLS && target.dataType != FLOAT_CELLS)
-        throw kvr_exception((source_.empty() ? std::string("(stream)") : source_) + ": cell type " +
+        throw kvr_exception(shownName(source_) + ": cell type " +
                             countText(target.dataType) +
                             " is not one velk reads (1: 8-bit integers, 5: 16-bit integers, 7: 32-bit floats)");
 
@@ -335,7 +341,7 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
     target.title = kvr::text::windows1252ToUtf8(target.title);
     for (auto* labels : {&target.columnLabels, &target.rowLabels, &target.matrixLabels})
         for (std::string& label : *labels) label = kvr::text::windows1252ToUtf8(label);
-    kvr::notice(kvr::text::readAsWindows1252Line(source_.empty() ? std::string("(stream)") : source_));
+    kvr::notice(kvr::text::readAsWindows1252Line(shownName(source_)));
 }
 
 template <class G>
@@ -397,7 +403,7 @@ void CGraphParserUcinet<G>::readCells(std::istream& in, const Header& source, G&
     if (rows < 0 || cols < 0) throw kvr_exception(headerError(source_, "a dimension size is negative"));
     const long long bytes = static_cast<long long>(rows) * cols * Width;
     if (remaining_ >= 0 && bytes > remaining_)
-        throw kvr_exception("Invalid UCINET data file " + (source_.empty() ? std::string("(stream)") : source_) +
+        throw kvr_exception("Invalid UCINET data file " + shownName(source_) +
                             ": it ends before the last cell.");
     kvr::graphparse::checkReadAllocation(StoreBytes<Store>::of(rows, cols),
                                          "A matrix of " + countText(rows) + " rows and " + countText(cols) +
