@@ -456,11 +456,21 @@ bool PropertyLists::EntryEqual::operator()(std::uint64_t a, std::uint64_t b) con
     return numberA ? x.data.number == y.data.number : x.data.text == y.data.text;
 }
 
+namespace {
+
+// An owner as filledOf_ knows it: a list in place by its address, a
+// source's list by its sources and its number.
+std::pair<const void*, int> ownerKey(const PropertyLists::Owner& owner)
+{
+    return owner.sources == nullptr ? std::make_pair(static_cast<const void*>(owner.list), -1)
+                                    : std::make_pair(static_cast<const void*>(owner.sources), owner.source);
+}
+
+}  // namespace
+
 std::size_t PropertyLists::fill(const Owner& owner)
 {
-    const std::pair<const void*, int> key =
-        owner.sources == nullptr ? std::make_pair(static_cast<const void*>(owner.list), -1)
-                                 : std::make_pair(static_cast<const void*>(owner.sources), owner.source);
+    const std::pair<const void*, int> key = ownerKey(owner);
     const auto found = filledOf_.find(key);
     if (found != filledOf_.end()) return found->second;
     const std::size_t filled = filled_.size();
@@ -484,12 +494,7 @@ void PropertyLists::index(std::size_t filled, std::size_t position)
 
 void PropertyLists::add(const Owner& owner, const CAttribute& property)
 {
-    const bool same = current_ < filled_.size() &&
-                      (owner.sources == nullptr ? filled_[current_].owner.sources == nullptr &&
-                                                      filled_[current_].owner.list == owner.list
-                                                : filled_[current_].owner.sources == owner.sources &&
-                                                      filled_[current_].owner.source == owner.source);
-    if (!same) current_ = fill(owner);
+    if (current_ >= filled_.size() || ownerKey(filled_[current_].owner) != ownerKey(owner)) current_ = fill(owner);
     const std::uint64_t candidate = (static_cast<std::uint64_t>(current_) << 32) | kCandidate;
     candidate_ = &property;
     candidateNumber_ = true;
