@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
@@ -49,8 +52,9 @@ std::ostream& operator<<(std::ostream& out, const TSPP_UniqueConcept& concept) {
     return out << *concept._first << " ontology: " << *concept._second;
 }
 
-std::int64_t TSPP_Count(const TS_UString& field) {
-    const std::string text = static_cast<std::string>(field);
+std::int64_t TSPP_Count(const TS_UString& field) { return TSPP_Count(static_cast<std::string>(field)); }
+
+std::int64_t TSPP_Count(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
@@ -123,8 +127,9 @@ public:
         }
     }
 
-    // The next line without its line feed; `lineEnd` tells whether it had one.
-    bool Next(TS_UString& text, bool& lineEnd) {
+    // The next line's bytes without its line feed, valid until the next
+    // call; `lineEnd` tells whether it had one.
+    bool NextBytes(std::string_view& bytes, bool& lineEnd) {
         _line.clear();
         lineEnd = false;
         while (!_ended) {
@@ -154,8 +159,26 @@ public:
             }
         }
         if (!lineEnd && _line.empty()) return false;
-        Decode(text);
+        bytes = _line;
         return true;
+    }
+
+    // The line decoded, as the whole-file loader decodes it.
+    void Decode(std::string_view bytes, TS_UString& text) {
+        text.remove();
+        if (bytes.empty()) return;
+        // UTF-8 never gives more UTF-16 units than it has bytes.
+        const int32_t capacity = static_cast<int32_t>(bytes.size());
+        char16_t* out = text.getBuffer(capacity);
+        if (out == nullptr)
+            throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t got = ucnv_toUChars(_converter.get(), out, capacity, bytes.data(), capacity, &status);
+        if (U_FAILURE(status)) {
+            text.releaseBuffer(0);
+            throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", u_errorName(status));
+        }
+        text.releaseBuffer(got < capacity ? got : capacity);
     }
 
     void Close() { _file.Close(); }
@@ -173,23 +196,6 @@ private:
         _consumed += _end;
         if (_end == 0) _consumed = _size;  // the file shrank: its text ends here
         return _end > 0;
-    }
-
-    void Decode(TS_UString& text) {
-        text.remove();
-        if (_line.empty()) return;
-        // UTF-8 never gives more UTF-16 units than it has bytes.
-        const int32_t capacity = static_cast<int32_t>(_line.size());
-        char16_t* out = text.getBuffer(capacity);
-        if (out == nullptr)
-            throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t got = ucnv_toUChars(_converter.get(), out, capacity, _line.data(), capacity, &status);
-        if (U_FAILURE(status)) {
-            text.releaseBuffer(0);
-            throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", u_errorName(status));
-        }
-        text.releaseBuffer(got < capacity ? got : capacity);
     }
 
     HV_File _file;
@@ -234,29 +240,139 @@ void TSPP_TSFormatFile::SplitLine(Line& line, bool lineEnd) {
     if (!line._fields.empty()) line._fields.back()->trim();
 }
 
+namespace {
+
+// Whether `bytes` is well-formed UTF-8, which decodes and encodes back to
+// itself: such a line is read as its bytes.
+bool WellFormed(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= more) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int k = 2; k <= more; ++k)
+            if (p[k] < 0x80 || p[k] > 0xBF) return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+// A byte that the trim of a line's last field could take away: a blank or
+// a control of ICU's white space, or any byte of a character beyond ASCII.
+bool MayTrim(unsigned char c) { return c <= 0x20 || c >= 0x7F; }
+
+}  // namespace
+
+bool TSPP_TSFormatFile::SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\t', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        fields.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lineEnd && (bytes.empty() || bytes.back() == '\t')) fields.push_back(std::string_view());
+    // The last field is trimmed: read as its bytes only when the trim cannot
+    // change it.
+    if (fields.empty() || fields.back().empty()) return true;
+    const std::string_view last = fields.back();
+    return !MayTrim(static_cast<unsigned char>(last.front())) && !MayTrim(static_cast<unsigned char>(last.back()));
+}
+
 void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit) {
     LineSource source(_path, logLoading);
     Line line;
+    std::string_view bytes;
     bool lineEnd = false;
-    while (source.Next(line._text, lineEnd)) {
-        SplitLine(line, lineEnd);
+    while (source.NextBytes(bytes, lineEnd)) {
+        line._bytes.clear();
+        line._fields.clear();
+        if (WellFormed(bytes) && SplitBytes(bytes, lineEnd, line._bytes)) {
+            line._text_bytes = bytes;
+        } else {
+            // Decoded and split as text; its fields then stand as UTF-8.
+            line._text_bytes = std::string_view();
+            source.Decode(bytes, line._text);
+            SplitLine(line, lineEnd);
+            line._bytes.clear();
+            line._utf8.resize(line._fields.size());
+            for (std::size_t i = 0; i < line._fields.size(); ++i) {
+                line._utf8[i].clear();
+                line._fields[i]->toUTF8String(line._utf8[i]);
+                line._bytes.push_back(line._utf8[i]);
+            }
+            line._text_utf8.clear();
+            line._text.toUTF8String(line._text_utf8);
+            line._text_bytes = line._text_utf8;
+        }
         visit(line);
     }
     source.Close();
 }
 
+namespace {
+
+// Well-formed UTF-8 into `text`, reusing its buffer.
+void SetUtf8(TS_UString& text, std::string_view bytes) {
+    text.remove();
+    if (bytes.empty()) return;
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    const int32_t capacity = static_cast<int32_t>(bytes.size());
+    char16_t* out = text.getBuffer(capacity);
+    if (out == nullptr) throw std::bad_alloc();
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(out, capacity, &length, bytes.data(), capacity, &status);
+    text.releaseBuffer(U_SUCCESS(status) ? length : 0);
+}
+
+// The key of a summed line, for looking up its corpus total.
+struct KeyProbe {
+    TS_UString first;
+    TS_UString second;
+    void Set(const TSPP_TSFormatFile::Line& line) {
+        SetUtf8(first, line._bytes[0]);
+        SetUtf8(second, line._bytes[1]);
+    }
+};
+
+}  // namespace
+
 void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_UString>& keyTexts) {
+    KeyProbe key;
     ForEachLine(true, [&](const Line& line) {
         if (!Summed(line)) return;
-        const TSPP_UniqueConcept probe(line._fields[0], line._fields[1]);
+        key.Set(line);
+        const TSPP_UniqueConcept probe(&key.first, &key.second);
         auto found = concepts.find(&probe);
         if (found == concepts.end()) {
-            keyTexts.push_back(*line._fields[0]);
+            keyTexts.push_back(key.first);
             const TS_UString* first = &keyTexts.back();
-            keyTexts.push_back(*line._fields[1]);
+            keyTexts.push_back(key.second);
             found = concepts.insert(new TSPP_UniqueConcept(first, &keyTexts.back())).first;
         }
-        const_cast<TSPP_UniqueConcept*>(*found)->_total += TSPP_Count(*line._fields[kCountField]);
+        const_cast<TSPP_UniqueConcept*>(*found)->_total += TSPP_Count(line._bytes[kCountField]);
     });
 }
 
@@ -266,28 +382,37 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
     TS_UFile file(TS_OutputFile::TemporaryPath(_path), TS_UFile::TS_WRITE);
     temporary.Created();
     try {
-        const TS_UString tab("\t");
-        TS_UString out;
+        // The rewritten lines, handed to the file a block at a time.
+        std::string out;
+        constexpr std::size_t kBlock = 1u << 20;
+        KeyProbe key;
         ForEachLine(false, [&](const Line& line) {
             if (!Summed(line)) {
-                file.Write(line._text, true);
-                return;
+                out.append(line._text_bytes);
+                out += '\n';
+            } else {
+                key.Set(line);
+                const TSPP_UniqueConcept probe(&key.first, &key.second);
+                const auto found = concepts.find(&probe);
+                if (found == concepts.end()) {
+                    HV_LogLine() << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
+                    out.append(line._text_bytes);
+                    out += '\n';
+                } else {
+                    for (const std::string_view field : line._bytes) {
+                        out.append(field);
+                        out += '\t';
+                    }
+                    out += std::to_string((*found)->_total);
+                    out += '\n';
+                }
             }
-            const TSPP_UniqueConcept probe(line._fields[0], line._fields[1]);
-            const auto found = concepts.find(&probe);
-            if (found == concepts.end()) {
-                HV_LogLine() << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
-                file.Write(line._text, true);
-                return;
+            if (out.size() >= kBlock) {
+                file.WriteUTF8(out.data(), out.size());
+                out.clear();
             }
-            out.remove();
-            for (const TS_UString* field : line._fields) {
-                out += *field;
-                out += tab;
-            }
-            out += TS_UString(std::to_string((*found)->_total));
-            file.Write(out, true);
         });
+        if (!out.empty()) file.WriteUTF8(out.data(), out.size());
         file.Rename(_path);
     } catch (...) {
         file.Delete();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -62,12 +64,19 @@ using TSPP_UniqueConceptSet =
 // once to sum its counts and once more to rewrite it.
 class TSPP_TSFormatFile : public TSPP_Base {
 public:
-    // A line: its fields and the text as read, without its line end. The
-    // field texts live in `_store`, reused from line to line.
+    // A line: its fields and its text, without its line end, as UTF-8
+    // (`_bytes`, `_text_bytes`). A well-formed line is read as its bytes; any
+    // other is decoded first (its bad bytes become U+FFFD), split as text into
+    // `_fields` and `_text`, and encoded again into `_utf8` and `_text_utf8`.
+    // The storage is reused from line to line.
     struct Line {
+        std::vector<std::string_view> _bytes;
+        std::string_view _text_bytes;
         std::vector<TS_UString*> _fields;
         TS_UString _text;
         std::vector<std::unique_ptr<TS_UString>> _store;
+        std::vector<std::string> _utf8;
+        std::string _text_utf8;
     };
 
     explicit TSPP_TSFormatFile(const HV_String& path) : _path(path) {}
@@ -86,7 +95,7 @@ public:
 
     // Lines with at least this many fields carry a key and a count.
     static constexpr std::size_t kCountField = 25;
-    static bool Summed(const Line& line) { return line._fields.size() > kCountField; }
+    static bool Summed(const Line& line) { return line._bytes.size() > kCountField; }
 
     HV_String _path;
 
@@ -94,6 +103,10 @@ private:
     // Splits the line's text into its fields the way LoadLine splits the
     // line with its line end, without copying the line first.
     static void SplitLine(Line& line, bool lineEnd);
+    // The same split of a well-formed line's bytes into `fields`; false when
+    // the trim of its last field could change the field (a blank or a
+    // character beyond ASCII at its edge), which the split as text then does.
+    static bool SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields);
     // Calls `visit` with every line of the table, in file order.
     void ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit);
 };
@@ -126,6 +139,7 @@ public:
 
 // The count of a field as C's atoi reads its UTF-8 form (0 without digits).
 std::int64_t TSPP_Count(const TS_UString& field);
+std::int64_t TSPP_Count(std::string_view field);
 
 std::ostream& operator<<(std::ostream& out, const TSPP_UniqueConcept& concept);
 
