@@ -18,6 +18,8 @@ std::vector<std::ostream*> HV_Logger::_error_streams = {&std::cerr};
 
 namespace {
 
+thread_local bool t_steps_shown = true;
+
 // Formats into a 2048-byte buffer, which bounds the text to 2047 characters.
 HV_String FormatBounded(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
@@ -104,6 +106,10 @@ void PrintSaved(const char* heading, const std::vector<Saved>& saved) {
 }
 
 }  // namespace
+
+bool HV_Logger::StepsShown() { return t_steps_shown; }
+
+void HV_Logger::ShowSteps(bool shown) { t_steps_shown = shown; }
 
 void HV_Logger::PrintWarnings() { PrintSaved("Warnings", _saved_warnings); }
 

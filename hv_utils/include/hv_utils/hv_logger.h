@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -61,6 +62,12 @@ public:
         __attribute__((format(printf, 3, 4)));
     static void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+    // Whether this thread's log shows the steps of the text it maps. On
+    // unless the caller hides them: a record file's texts log their failures
+    // and cuts only, unless VerboseLog asks for every step.
+    static bool StepsShown();
+    static void ShowSteps(bool shown);
+
     static void PrintWarnings();
     static void PrintErrors();
     static void PrintAll();
@@ -111,6 +118,30 @@ private:
     };
 
     Buffer _buffer;
+};
+
+// A log line of one step of a text's mapping: written as HV_LogLine writes
+// it while this thread shows its steps, and not at all while it hides them
+// (then no stream is even made: a record file makes thousands of these a
+// second). A value that costs work to find is asked for only when
+// HV_Logger::StepsShown().
+class HV_StepLine {
+public:
+    HV_StepLine() {
+        if (HV_Logger::StepsShown()) _line.emplace();
+    }
+    template <class T>
+    HV_StepLine& operator<<(const T& value) {
+        if (_line) *_line << value;
+        return *this;
+    }
+    HV_StepLine& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
+        if (_line) *_line << manipulator;
+        return *this;
+    }
+
+private:
+    std::optional<HV_LogLine> _line;
 };
 
 #endif

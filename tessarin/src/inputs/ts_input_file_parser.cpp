@@ -175,23 +175,23 @@ void TS_CSVParser::ValidateProfile() {
         const TS_InputFileField& origin = *_profile->_origin_fields.begin();
         if (origin._index != -1) {
             byNumber = true;
-            log << "Using origin index " << origin._index << std::endl;
+            HV_StepLine() << "Using origin index " << origin._index << std::endl;
         } else if (origin._name.empty()) {
             throw TS_Exception(__LINE__, __FILE__, "Origin field has neither and index or a name");
         } else {
             byName = true;
-            log << "Using origin column name:" << origin._name << std::endl;
+            HV_StepLine() << "Using origin column name:" << origin._name << std::endl;
         }
     }
     for (const TS_InputFileField& field : _profile->_text_fields) {
         if (field._index != -1) {
             byNumber = true;
-            log << "Using text column index " << field._index << std::endl;
+            HV_StepLine() << "Using text column index " << field._index << std::endl;
         } else if (field._name.empty()) {
             throw TS_Exception(__LINE__, __FILE__, "Text field has neither and index or a name");
         } else {
             byName = true;
-            log << "Using text column name:" << field._name << std::endl;
+            HV_StepLine() << "Using text column name:" << field._name << std::endl;
         }
     }
     if (!byNumber && !byName) throw TS_Exception(__LINE__, __FILE__, "No fields had names or indexs");

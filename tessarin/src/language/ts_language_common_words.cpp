@@ -144,7 +144,7 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
     if (TS_Settings::_language_common_words.size() > 1)
         throw TS_Exception(__LINE__, __FILE__, "There is more than one common words file loaded!");
     const TS_LanguageCommonWordSet& words = TS_Settings::_language_common_words.front()->Words();
-    HV_LogLine log;
+    HV_StepLine log;
 
     unsigned matched = 0;
     std::vector<TS_LanguageCommonWord*> candidates;
@@ -184,7 +184,7 @@ void TS_LanguageDetector::BuildLanguageList(const std::vector<double>& scores,
         if (scores[l] < kThreshold) continue;
         const auto language = static_cast<TS_Language::TS_Language_e>(l);
         languages.push_back(language);
-        HV_LogLine() << "Adding Language:" << TS_Language::LangString(language) << std::endl;
+        HV_StepLine() << "Adding Language:" << TS_Language::LangString(language) << std::endl;
     }
 }
 

@@ -2,6 +2,7 @@
 // reduced concept table, the truth table, the indexed-sentiment table and
 // the four usage tables.
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <ostream>
 
@@ -30,17 +31,54 @@ const TS_UString kTab("\t");
 const TS_UString kLineFeed("\n");
 
 TS_UString Text(const HV_String& text) { return TS_UString(static_cast<const std::string&>(text)); }
-TS_UString Number(double value) { return Text(HV_String::ToString(value)); }
-TS_UString Number(unsigned value) { return Text(HV_String::ToString(value)); }
 
-// A text made fit for one field: the table's separators become blanks, so
-// a row keeps its field count and its line.
-TS_UString Field(const TS_UString& text) {
-    TS_UString field(text);
-    for (int32_t i = 0; i < field.length(); ++i) {
-        const char16_t unit = field.charAt(i);
-        if (unit == u'\t' || unit == u'\n' || unit == u'\r') field.setCharAt(i, u' ');
+// Rows are built by appending in place: a record file writes millions of fields.
+void AppendAscii(TS_UString& line, const char* text, std::size_t count) {
+    char16_t units[64];
+    for (std::size_t i = 0; i < count; ++i) units[i] = static_cast<unsigned char>(text[i]);
+    line.append(units, 0, static_cast<int32_t>(count));
+}
+
+// The numbers as HV_String::ToString writes them ("%g" for a double).
+void AppendNumber(TS_UString& line, double value) {
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    AppendAscii(line, buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+void AppendNumber(TS_UString& line, unsigned value) {
+    char buffer[16];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AppendAscii(line, buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+TS_UString Number(double value) {
+    TS_UString text;
+    AppendNumber(text, value);
+    return text;
+}
+
+TS_UString Number(unsigned value) {
+    TS_UString text;
+    AppendNumber(text, value);
+    return text;
+}
+
+// A text made fit for one field, appended: the table's separators become
+// blanks, so a row keeps its field count and its line.
+void AppendField(TS_UString& line, const TS_UString& text) {
+    const int32_t start = line.length();
+    line.append(text);
+    const char16_t* units = text.getBuffer();
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const char16_t unit = units[i];
+        if (unit == u'\t' || unit == u'\n' || unit == u'\r') line.setCharAt(start + i, u' ');
     }
+}
+
+TS_UString Field(const TS_UString& text) {
+    TS_UString field;
+    AppendField(field, text);
     return field;
 }
 
@@ -124,25 +162,35 @@ void TS_NetParser::WriteConceptsPerLineFile(TS_Engine&, TS_OutputFile& file, TS_
 // ---- full and reduced concept tables ----
 
 void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line) {
-    line = Field(concept.Text());
+    line.remove();
+    AppendField(line, concept.Text());
     const TS_ThesaurusEntry* thesaurus = AttributeEntry(concept);
     if (thesaurus != nullptr) {
         TS_UString from;
         for (const TS_Element* element : thesaurus->ConceptFrom().Elements()) from += element->Text();
-        line += kTab + Field(from) + kTab + TS_Ontology::ToString(thesaurus->Ontology());
+        line.append(u'\t');
+        AppendField(line, from);
+        line.append(u'\t');
+        line.append(TS_Ontology::ToString(thesaurus->Ontology()));
         const auto& attributes = thesaurus->Attributes().Attributes();
         for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field) {
-            line += kTab;
+            line.append(u'\t');
             const auto found = attributes.find(static_cast<TS_ThesaurusFields::TS_ThesaurusField>(field));
-            if (found != attributes.end() && found->second != nullptr) line += Field(found->second->Value());
+            if (found != attributes.end() && found->second != nullptr) AppendField(line, found->second->Value());
         }
     } else {
-        line += kTab + kTab + TS_Ontology::ToString(TS_Ontology(concept.Ontology()));
+        line.append(u'\t');
+        line.append(u'\t');
+        line.append(TS_Ontology::ToString(TS_Ontology(concept.Ontology())));
         for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field)
-            line += kTab;
+            line.append(u'\t');
     }
-    line += kTab + Number(concept.Frequency()) + kTab + Number(concept._sentiment_scores.Mean()) + kTab +
-            Number(concept._sentiment_scores.Uncertainty());
+    line.append(u'\t');
+    AppendNumber(line, concept.Frequency());
+    line.append(u'\t');
+    AppendNumber(line, concept._sentiment_scores.Mean());
+    line.append(u'\t');
+    AppendNumber(line, concept._sentiment_scores.Uncertainty());
 }
 
 void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line) {
@@ -154,7 +202,13 @@ void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concep
         HV_LogLine() << "OUTOFBOUNDS MEAN SENTIMENT" << concept.Text() << " = " << mean << std::endl;
     if (uncertainty > 1)
         HV_LogLine() << "OUTOFBOUNDS UNCERTAINTITY" << concept.Text() << " = " << uncertainty << std::endl;
-    line = Field(concept.Text()) + kTab + Number(concept.Frequency()) + kTab + Number(mean) + kTab + Number(uncertainty);
+    AppendField(line, concept.Text());
+    line.append(u'\t');
+    AppendNumber(line, concept.Frequency());
+    line.append(u'\t');
+    AppendNumber(line, mean);
+    line.append(u'\t');
+    AppendNumber(line, uncertainty);
 }
 
 void TS_NetParser::BuildReducedTessarinFormatHeader(TS_UString& line) {
@@ -163,9 +217,9 @@ void TS_NetParser::BuildReducedTessarinFormatHeader(TS_UString& line) {
 
 void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder&,
                                        std::vector<TS_TextEntry*>&, bool reduced) {
-    HV_LogLine() << "Tessarin format File" << file.Path() << std::endl;
+    HV_StepLine() << "Tessarin format File" << file.Path() << std::endl;
     TS_UString line;
-    if (reduced && file.Replacing()) {
+    if (file.TakeStart() && reduced) {
         BuildReducedTessarinFormatHeader(line);
         file.File().Write(line, true);
     }
@@ -176,14 +230,13 @@ void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, T
             BuildTessarinFormatLine(*concept, line);
         if (!line.isEmpty()) file.File().Write(line, true);
     }
-    file.Commit();
 }
 
 // ---- truth table ----
 
 void TS_NetParser::WriteTruthFormat(TS_Engine&, TS_OutputFile& file, TS_NetBuilder&,
                                     std::vector<TS_TextEntry*>& entries) {
-    if (file.Replacing()) {
+    if (file.TakeStart()) {
         file.File().Write(TS_UString("Final Value\tConcept\tUT Val\tDT Val\tUT Removed\tDT Removed\tEnd Of Sentence\t"
                                      "Possessive Removed\tTypo Replaced\tTypo Added\tContraction Replaced\t"
                                      "Contraction Added\tThesaurus Sentiment\tThesaurus File\tFinal Sentiment\t"
@@ -231,23 +284,29 @@ void TS_NetParser::WriteTruthFormat(TS_Engine&, TS_OutputFile& file, TS_NetBuild
 
 void TS_NetParser::WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
                                          std::vector<TS_TextEntry*>& entries) {
-    HV_LogLine() << "Writing Indexed Sentiment" << std::endl;
+    HV_StepLine() << "Writing Indexed Sentiment" << std::endl;
     const std::vector<TS_Origin*>& origins = engine._origins;
     if (entries.empty() || origins.empty()) {
         HV_LogLine() << "NOT WRITING INDEXED SENTIMENT size=" << entries.size()
                             << " origin size=" << origins.size() << std::endl;
         return;
     }
-    if (file.Replacing()) {
+    if (file.TakeStart()) {
         const std::size_t k = LargestConceptCount(builder, origins);
         file.File().Write(OriginHeader(*origins.front(), k, "Concept\tSentiment\tUncertainty") + kLineFeed, true);
     }
     for (const TS_Origin* origin : origins) {
         TS_UString row = Field(origin->Name());
-        for (const TS_UniqueConcept* concept : ConceptsOfInterest(builder, *origin))
-            row += kTab + Field(concept->Text()) + kTab + Number(concept->_sentiment_scores.Mean()) + kTab +
-                   Number(concept->_sentiment_scores.Uncertainty());
-        file.File().Write(row + kLineFeed, true);
+        for (const TS_UniqueConcept* concept : ConceptsOfInterest(builder, *origin)) {
+            row.append(u'\t');
+            AppendField(row, concept->Text());
+            row.append(u'\t');
+            AppendNumber(row, concept->_sentiment_scores.Mean());
+            row.append(u'\t');
+            AppendNumber(row, concept->_sentiment_scores.Uncertainty());
+        }
+        row.append(u'\n');
+        file.File().Write(row, true);
     }
 }
 

@@ -23,11 +23,6 @@ namespace halvorn {
 
 namespace {
 
-bool RecordFile(TS_FileType::TS_FileType_e type) {
-    return type == TS_FileType::CSV || type == TS_FileType::CSV_TWITTER || type == TS_FileType::JSON ||
-           type == TS_FileType::JSON_TWITTER;
-}
-
 const char* LogText(TS_OutputFile::TS_OutputType_e type) {
     switch (type) {
         case TS_OutputFile::SEMANTIC: return "Semantic network file=";
@@ -106,47 +101,53 @@ DynetOutput MakeDynetOutput(TS_Engine& engine, std::vector<TS_TextEntry*>& entri
     return output;
 }
 
+std::unique_ptr<TS_OutputFile> MakeTable(TS_OutputFile::TS_OutputType_e type, const HV_String& path, bool replace) {
+    const auto all = TS_OutputConceptTypes::All;
+    switch (type) {
+        case TS_OutputFile::CONCEPTS_PER_LINE: return std::make_unique<TS_ConceptsPerLineFormatFile>(path, all, replace);
+        case TS_OutputFile::TESSARIN_FORMAT:
+        case TS_OutputFile::REDUCED_TESSARIN_FORMAT: return std::make_unique<TS_TessarinFormatFile>(path, all, replace);
+        default: return std::make_unique<TS_TruthFormatFile>(path, all, replace);
+    }
+}
+
+// The text's rows go to the table's holder, which stays open until the input
+// file ends (TS_Engine::CloseKeptTables).
 void WriteTable(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder,
                 TS_OutputFile::TS_OutputType_e type, const HV_String& path) {
     TS_InputFile& input = *engine._input_file;
+    std::unique_ptr<TS_OutputFile>& holder = engine._kept_tables[path];
     // The input file's first text starts the table afresh; its later texts append.
-    const bool replace = !input.OutputStarted(path);
-    const auto all = TS_OutputConceptTypes::All;
-    std::unique_ptr<TS_OutputFile> holder;
+    if (!holder) holder = MakeTable(type, path, !input.OutputStarted(path));
     switch (type) {
         case TS_OutputFile::CONCEPTS_PER_LINE:
-            holder = std::make_unique<TS_ConceptsPerLineFormatFile>(path, all, replace);
             TS_NetParser::WriteConceptsPerLineFile(engine, *holder, nullptr, entries, true, false);
             break;
         case TS_OutputFile::TESSARIN_FORMAT:
         case TS_OutputFile::REDUCED_TESSARIN_FORMAT:
-            holder = std::make_unique<TS_TessarinFormatFile>(path, all, replace);
             TS_NetParser::WriteTessarinFormat(engine, *holder, builder, entries,
                                               type == TS_OutputFile::REDUCED_TESSARIN_FORMAT);
             break;
         case TS_OutputFile::TRUTH_FORMAT:
-            holder = std::make_unique<TS_TruthFormatFile>(path, all, replace);
             TS_NetParser::WriteTruthFormat(engine, *holder, builder, entries);
             break;
         default:
-            holder = std::make_unique<TS_TruthFormatFile>(path, all, replace);
             TS_NetParser::WriteIndexedSentiment(engine, *holder, builder, entries);
             break;
     }
-    holder->Commit();
     input.MarkOutputStarted(path);
-    input.AddOutputPath(type, all, path);
+    input.AddOutputPath(type, TS_OutputConceptTypes::All, path);
 }
 
 }  // namespace
 
 void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder) {
-    HV_LogLine log;
+    HV_StepLine log;
     log << "NetParser::WriteNetworks" << std::endl;
     if (engine._input_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "The engine has no input file to write the outputs of");
     TS_InputFile& input = *engine._input_file;
-    const bool records = RecordFile(input._profile._type);
+    const bool records = input.Records();
     const std::vector<TS_OutputNetwork> requests = OutputNetworks();
     // A type requested with several concept types gets one file per request.
     std::map<unsigned, unsigned> requestsPerType;

@@ -59,7 +59,8 @@ TS_OutputFile::TS_OutputFile(const HV_String& path, const TS_OutputConceptTypes:
       _file(replace ? TemporaryPath(path) : path, OpenMode(replace)),
       _concept_type(conceptType),
       _path(path),
-      _replace(replace) {
+      _replace(replace),
+      _header_due(replace) {
     if (_temporary) _temporary->Created();
 }
 

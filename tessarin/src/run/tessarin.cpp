@@ -173,7 +173,7 @@ void Tessarin::JoinEngines() {
 void Tessarin::UpdateStats(TS_Engine& engine) {
     std::lock_guard<std::mutex> guard(_stats_mtx);
     _stats += engine._stats;
-    HV_LogLine() << "Mem TS3=" << GetMemUsage() << std::endl;
+    if (HV_Logger::StepsShown()) HV_StepLine() << "Mem TS3=" << GetMemUsage() << std::endl;
 }
 
 void Tessarin::UpdateFileMap(TS_Engine& engine) {

@@ -235,6 +235,9 @@ void TS_Engine::ThrRun() {
         HV_LogLine log;
         _bound.Reset(TS_Settings::_document_word_limit);
         _bound_told = false;
+        // A record file's texts are many and alike: their steps are logged
+        // only when asked for; failures and cuts always are.
+        HV_Logger::ShowSteps(_input_file == nullptr || !_input_file->Records() || TS_Settings::_verbose_log);
         FinishFile(LoggedFailure(log, [&] {
             log << "-- Engine::ThrRun --" << std::endl;
             try {
@@ -252,6 +255,9 @@ void TS_Engine::ThrRun() {
 void TS_Engine::FinishFile(bool failed) {
     HV_LogLine log;
     // Nothing here may end the thread: a failure is logged and counted.
+    if (LoggedFailure(log, [&] { CloseKeptTables(); })) failed = true;
+    HV_Logger::ShowSteps(true);
+    TS_Thesaurus::ForgetBarrenTexts();
     if (LoggedFailure(log, [&] {
             log << "Updating file Map" << std::endl;
             if (_mapper != nullptr) _mapper->UpdateFileMap(*this);
@@ -269,8 +275,32 @@ void TS_Engine::FinishFile(bool failed) {
     _busy.Give();
 }
 
+void TS_Engine::CloseKeptTables() {
+    std::map<HV_String, std::unique_ptr<TS_OutputFile>> tables;
+    tables.swap(_kept_tables);
+    std::unique_ptr<TS_UFile> summary = std::move(_summary_file);
+    // Every table is closed, whichever fails first; the first failure is told.
+    std::exception_ptr failure;
+    for (auto& [path, holder] : tables) {
+        try {
+            if (_input_file != nullptr && _input_file->OutputStarted(path)) holder->Commit();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        holder.reset();
+    }
+    if (summary) {
+        try {
+            summary->Close();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 bool TS_Engine::PrimeNextInputText() {
-    HV_LogLine log;
+    HV_StepLine log;
     if (_input_file == nullptr) {
         log << "There is no input text or input file!?!?!?!?! input via file=" << "1" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "There is no input text or input file!?!?!?!?!");
@@ -285,12 +315,12 @@ bool TS_Engine::PrimeNextInputText() {
 }
 
 void TS_Engine::MapCurrentText() {
-    HV_LogLine log;
+    HV_StepLine log;
     TS_InputText* text = CurInputText();
     TextLists lists(_tokens);
     std::vector<TS_TextEntry*>& entries = lists.entries;
 
-    log << "Mem1=" << Tessarin::GetMemUsage() << std::endl;
+    if (HV_Logger::StepsShown()) log << "Mem1=" << Tessarin::GetMemUsage() << std::endl;
     log << "Thread: " << reinterpret_cast<const void*>(pthread_self()) << " Mapping: " << text->Path() << std::endl;
     log << "N InputTexts=" << text->_strings.size() << std::endl;
     TokenizeInputTexts(*text, entries);
@@ -327,11 +357,14 @@ void TS_Engine::MapCurrentText() {
         WriteNetworks(entries, builder);
     }
     if (TS_Settings::_mode != 1) {
+        // Open from the file's first text to its end, as the tables are.
         HV_String summary;
         TS_OutputFileManager::GenerateSummaryFileName(_dir_index, _input_texts, summary);
-        TS_UFile file(summary, TS_UFile::TS_APPEND);
-        TS_TextEntry::WriteFile(file, entries);
-        file.Close();
+        if (!_summary_file || _summary_file->Path() != summary) {
+            if (_summary_file) _summary_file->Close();
+            _summary_file = std::make_unique<TS_UFile>(summary, TS_UFile::TS_APPEND);
+        }
+        TS_TextEntry::WriteFile(*_summary_file, entries);
     }
     if (TS_Settings::_input_text_writer != nullptr) {
         HV_String modified;
@@ -564,7 +597,7 @@ void TS_Engine::MakeTextBackwards(std::vector<TS_TextEntry*>& entries) {
 
 void TS_Engine::ApplyThesauri(std::vector<TS_TextEntry*>& entries) {
     if (entries.empty()) return;
-    HV_LogLine() << "n origins=" << _origins.size() << std::endl;
+    HV_StepLine() << "n origins=" << _origins.size() << std::endl;
     for (TS_Origin* origin : _origins) ApplyThesaurusStages(origin->Entries());
     std::vector<TS_TextEntry*>& unnamed = _unnamed_text_entries != nullptr ? *_unnamed_text_entries : _unnamed_entries;
     if (!unnamed.empty()) ApplyThesaurusStages(unnamed);
@@ -643,7 +676,7 @@ void TS_Engine::ApplyDeleteLists(std::vector<TS_TextEntry*>& entries) {
 }
 
 void TS_Engine::ApplyUniversalDelete(std::vector<TS_TextEntry*>& entries) {
-    HV_LogLine log;
+    HV_StepLine log;
     if (TS_Settings::_udel.empty()) {
         log << "No Universal Delete List Available" << std::endl;
         return;
@@ -694,13 +727,13 @@ void TS_Engine::WriteNetworks(std::vector<TS_TextEntry*>& entries, TS_NetBuilder
     const std::int64_t start = WallSeconds();
     TS_NetParser::WriteNetworks(*this, entries, builder);
     std::lock_guard<std::mutex> guard(_mtx);
-    HV_LogLine() << "Networks Written" << (WallSeconds() - start) << " seconds" << std::endl;
+    HV_StepLine() << "Networks Written" << (WallSeconds() - start) << " seconds" << std::endl;
 }
 
 // ------------------------------------------------------------ reset and outputs
 
 void TS_Engine::Reset(bool keepFile) {
-    HV_LogLine() << "***************** Reseting Engine ******************* " << std::endl;
+    HV_StepLine() << "***************** Reseting Engine ******************* " << std::endl;
     Clear(keepFile);
 }
 
@@ -772,7 +805,7 @@ HV_String TS_Engine::OutputPath(const TS_OutputFile::TS_OutputType_e& type) {
 
 void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
     HV_LogLine log;
-    log << "Calculating Sentiment Scores --- " << std::endl;
+    HV_StepLine() << "Calculating Sentiment Scores --- " << std::endl;
     delete _concept_stats;
     _concept_stats = nullptr;
     _concept_stats = new TS_ConceptStats();

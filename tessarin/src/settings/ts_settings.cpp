@@ -38,6 +38,7 @@ bool TS_Settings::_add_twitter_handles_as_agents = true;
 bool TS_Settings::_intermediate_results = false;
 bool TS_Settings::_enable_agent_replace_pro_nouns = false;
 std::uint64_t TS_Settings::_document_word_limit = TS_DocumentWordBound::kDefaultLimit;
+bool TS_Settings::_verbose_log = false;
 TS_InputTextWriter* TS_Settings::_input_text_writer = nullptr;
 
 TS_AgentGeneralizationThesaurus TS_Settings::_agthes;

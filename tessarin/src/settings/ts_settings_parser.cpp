@@ -321,6 +321,12 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
                     } else {
                         log << text << " is not a valid number of words for the document word limit" << std::endl;
                     }
+                } else if (Is(tag, g_sf_verbose_log)) {
+                    bool value = false;
+                    if (text.Bool(value)) {
+                        log << "Setting verbose log:" << Bit(value) << std::endl;
+                        TS_Settings::_verbose_log = value;
+                    }
                 } else if (Is(tag, g_sf_concepts_of_interest)) {
                     CreateConceptsOfInterest(element, text);
                 } else if (Is(tag, g_sf_concepts_of_interest_case_sensitive)) {

@@ -136,7 +136,7 @@ void TS_NumberRemover::Apply(TS_Engine& /*engine*/, std::vector<TS_TextEntry*>& 
             digits = g_uchar_numbers_set.count(text.char32At(k)) != 0;
         if (digits) entry->SetFlag(TS_TextEntry::NumberDeletedFlag);
     }
-    HV_LogLine() << "Delete Numbers: " << timer.Elapsed() << " seconds" << std::endl;
+    HV_StepLine() << "Delete Numbers: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 }  // namespace halvorn

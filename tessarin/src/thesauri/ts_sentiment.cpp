@@ -168,9 +168,10 @@ void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_O
     Negation(pass);
     FrequencyAverageScores(engine, entries, pass, origin);
     if (origin == nullptr) {
-        Log() << "Frequency Average Scores complete" << std::endl;
-        Log() << "      Elapsed Time:" << static_cast<long long>(std::time(nullptr) - start) << std::endl;
-        Log() << "-------------------------" << std::endl;
+        HV_StepLine log;
+        log << "Frequency Average Scores complete" << std::endl;
+        log << "      Elapsed Time:" << static_cast<long long>(std::time(nullptr) - start) << std::endl;
+        log << "-------------------------" << std::endl;
     }
 }
 

@@ -13,7 +13,7 @@ namespace halvorn {
 void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEntry*>& candidates,
                                    const TS_UString& word, const TS_ThesaurusEntrySet& entries) {
     if (word.IsWhiteSpace()) {
-        HV_LogLine() << "Skipping White Space" << std::endl;
+        HV_StepLine() << "Skipping White Space" << std::endl;
         return;
     }
     // One probe per thread, its one token re-set for every word.

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 #include <unordered_set>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -72,7 +74,17 @@ constexpr std::uint32_t kSkipMask = 0x1FFE7F;
 
 }  // namespace
 
-TS_Thesaurus::TS_Thesaurus(const TS_ThesaurusType& type) : _type(type) { _entries.max_load_factor(1.0f); }
+namespace {
+
+std::atomic<std::uint64_t> g_generations{0};
+
+std::uint64_t NewGeneration() { return g_generations.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+}  // namespace
+
+TS_Thesaurus::TS_Thesaurus(const TS_ThesaurusType& type) : _generation(NewGeneration()), _type(type) {
+    _entries.max_load_factor(1.0f);
+}
 
 TS_Thesaurus::~TS_Thesaurus() {
     // Derived entries refer to their parents: free them first.
@@ -409,6 +421,7 @@ void TS_Thesaurus::AddThesaurusEntry(TS_ThesaurusEntry* entry) {
         throw TS_Exception(__LINE__, __FILE__, "Cannot add an entry without concept from tokens to thesaurus");
     if (entry->AffectMean() > 1.0 || entry->AffectMean() < -1.0) entry->SetAffectMean(0.0);
     _entries.insert(entry);
+    _generation.store(NewGeneration(), std::memory_order_release);
 }
 
 void TS_Thesaurus::RethrowAs(const char* context, bool renameHVExceptions) {
@@ -612,12 +625,65 @@ struct BarrenHash {
     }
 };
 
+// The barren texts of the earlier texts of the input file a thread maps, by
+// their strings, per thesaurus: a record file's texts are short and many, so
+// what one found barren saves the search in the next. What a text is found
+// to be depends on the thesaurus's entries, the languages whose entries
+// count and the case rule; learnt under others it is not used.
+struct SharedBarrenText {
+    TS_UString text;
+    TS_UString original;
+    bool optional;
+};
+
+struct SharedBarren {
+    std::uint64_t generation = 0;
+    // Keyed by the languages and the case rule: the texts by a hash of their strings.
+    std::map<std::vector<bool>, std::unordered_multimap<std::uint64_t, SharedBarrenText>> byLanguages;
+};
+
+thread_local std::unordered_map<const TS_Thesaurus*, SharedBarren> t_shared_barren;
+
+// Past this many texts for one set of languages, a thesaurus starts afresh.
+constexpr std::size_t kSharedBarrenLimit = 1u << 20;
+
+std::uint64_t SharedBarrenHash(const TS_Element& element, bool optional) {
+    const TS_UStringHash hash;
+    return hash(element.Text()) * 1000003u ^ hash(element.OriginalText()) * 31u ^ (optional ? 1u : 0u);
+}
+
+const SharedBarrenText* FindShared(const std::unordered_multimap<std::uint64_t, SharedBarrenText>& texts,
+                                   std::uint64_t hash, const TS_Element& element, bool optional) {
+    const auto range = texts.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+        const SharedBarrenText& known = it->second;
+        if (known.optional == optional && known.text == element.Text() && known.original == element.OriginalText())
+            return &known;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void TS_Thesaurus::ForgetBarrenTexts() { t_shared_barren.clear(); }
 
 void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
     std::vector<TS_ThesaurusEntry*> candidates;
     std::unordered_set<BarrenKey, BarrenHash> barren;
     unsigned match = kNoMatch;
+    // The earlier texts' barren texts under this text's languages and case rule.
+    std::vector<bool> languages(TS_Language::kLanguageCount + 1);
+    for (unsigned l = 0; l < TS_Language::kLanguageCount; ++l)
+        languages[l] = engine.ValidLanguage(static_cast<TS_Language::TS_Language_e>(l));
+    languages[TS_Language::kLanguageCount] = TS_Settings::_enable_case_sensitive_thesaurus;
+    SharedBarren& shared = t_shared_barren[this];
+    std::uint64_t generation = _generation.load(std::memory_order_acquire);
+    if (shared.generation != generation) {
+        shared.byLanguages.clear();
+        shared.generation = generation;
+    }
+    std::unordered_multimap<std::uint64_t, SharedBarrenText>& known = shared.byLanguages[languages];
+    if (known.size() > kSharedBarrenLimit) known.clear();
     for (unsigned position = 0; position < entries.size(); ++position) {
         try {
             TS_TextEntry& current = *entries[position];
@@ -634,6 +700,20 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             const BarrenKey key{&element.Text(), &element.OriginalText(),
                                 element.HasFlag(TS_Element::OptionalSymbolFlag)};
             if (barren.count(key) != 0) continue;
+            // Known only while no entry has been added since it was learnt.
+            const std::uint64_t now = _generation.load(std::memory_order_acquire);
+            if (now != generation) {
+                known.clear();
+                generation = now;
+                shared.generation = now;
+                for (auto& [set, texts] : shared.byLanguages)
+                    if (&texts != &known) texts.clear();
+            }
+            const std::uint64_t hash = SharedBarrenHash(element, key.optional);
+            if (FindShared(known, hash, element, key.optional) != nullptr) {
+                barren.insert(key);
+                continue;
+            }
 
             HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
             const TS_UString word = TextEntryText(current);
@@ -650,10 +730,14 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
                 if (match == kNoMatch) FindNonPossessiveMatch(engine, lower, position, entries, candidates, match);
                 met = met || !candidates.empty();
             }
-            if (match != kNoMatch)
+            if (match != kNoMatch) {
                 FoundMatch(engine, entries, position, *candidates.at(match));
-            else if (!met)
+            } else if (!met) {
                 barren.insert(key);
+                // Learnt under the entries the search saw: kept only when none came since.
+                if (_generation.load(std::memory_order_acquire) == generation)
+                    known.emplace(hash, SharedBarrenText{element.Text(), element.OriginalText(), key.optional});
+            }
             match = kNoMatch;
             candidates.clear();
         } catch (...) {

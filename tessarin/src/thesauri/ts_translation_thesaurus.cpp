@@ -138,7 +138,7 @@ void TS_TranslationThesaurus::LoadLanguages(const std::vector<TS_Language::TS_La
     HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
     _concept_from_columns.clear();
     _concept_to_columns.clear();
-    HV_LogLine log;
+    // Asked for at every text, mostly with nothing new: a log line is made only to be written.
     for (std::size_t k = 0; k < languages.size(); ++k) {
         const TS_Language::TS_Language_e language = languages[k];
         if (IsLanguageLoaded(language) || _unavailable.count(language) != 0) continue;
@@ -149,14 +149,14 @@ void TS_TranslationThesaurus::LoadLanguages(const std::vector<TS_Language::TS_La
         // The header of the last load tells which columns the file has.
         if (!_column_map.empty() &&
             (_column_map.count(column) == 0 || _column_map.count(conceptTo[k]) == 0)) {
-            log << _path << " has no column for " << TS_Language::LangString(language) << std::endl;
+            HV_LogLine() << _path << " has no column for " << TS_Language::LangString(language) << std::endl;
             _unavailable.insert(language);
             continue;
         }
         _concept_from_columns.push_back(column);
         _concept_to_columns.push_back(conceptTo[k]);
-        log << "Loading new Language:" << TS_Language::LangString(language) << " [" << static_cast<unsigned>(column)
-            << "]" << std::endl;
+        HV_LogLine() << "Loading new Language:" << TS_Language::LangString(language) << " ["
+                     << static_cast<unsigned>(column) << "]" << std::endl;
     }
     if (!_concept_from_columns.empty()) Load(false);
 }

@@ -66,6 +66,7 @@ void WriteTable(NetworkScene& scene, TS_OutputFile::TS_OutputType_e type) {
             TS_TessarinFormatFile holder(path, TS_OutputConceptTypes::All, replace);
             TS_NetParser::WriteTessarinFormat(scene.engine, holder, scene.builder, scene.entries,
                                               type == TS_OutputFile::REDUCED_TESSARIN_FORMAT);
+            holder.Commit();
             break;
         }
         case TS_OutputFile::TRUTH_FORMAT: {
@@ -185,6 +186,7 @@ TEST(ConceptTables, ASecondRunIntoTheSameFolderKeepsOnlyItsOwnRows) {
         scene.AddOrigin("o", TS_Ontology::AGENT, {scene.entries[0]})->BuildUniqueConcepts();
         scene.entries[0]->Element()->SetFlag(TS_Element::PronounFlag);
         TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
+        scene.engine.CloseKeptTables();
     }
     const std::string dir = shared.path.string() + "/a.txt";
     EXPECT_EQ(ReadFile(dir + ".tsf.tsv"), "second\t\tknowledge" + std::string(22, '\t') + "\t1\t0\t0\n");

@@ -39,6 +39,9 @@ TEST(NetworkWriting, RecordFilesGetTablesButNoNetworks) {
     TS_NetParser::AddNetworkType(TS_OutputFile::TESSARIN_FORMAT);
     TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
     TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
+    // The file's one table is in place when the input file ends.
+    EXPECT_FALSE(scene.Exists("r.csv.tsf.tsv"));
+    scene.engine.CloseKeptTables();
     EXPECT_TRUE(scene.Exists("r.csv.tsf.tsv"));
     for (const char* name : {"r.csv.meta.xml", "r.csv.UT.meta.xml", "r.csv.semantic.xml"})
         EXPECT_FALSE(scene.Exists(name)) << name;
@@ -60,6 +63,7 @@ TEST(NetworkWriting, ARecordFileAskedForTablesAloneSaysNoNetworkWasAsked) {
     TwoConcepts(scene);
     TS_NetParser::AddNetworkType(TS_OutputFile::TESSARIN_FORMAT);
     TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
+    scene.engine.CloseKeptTables();
     EXPECT_TRUE(scene.Exists("r.jsonl.tsf.tsv"));
     const std::string text = log.Text();
     EXPECT_EQ(text.substr(text.size() - 27), "No dynetml files specified\n");
@@ -142,6 +146,7 @@ TEST(NetworkWriting, EveryRequestedOutputOfATextIsWritten) {
                       TS_OutputFile::INDEXED_SENTIMENT, TS_OutputFile::NODE_FILE})
         TS_NetParser::AddNetworkType(type);
     TS_NetParser::WriteNetworks(scene.engine, scene.entries, scene.builder);
+    scene.engine.CloseKeptTables();
     for (const char* suffix : {".semantic.xml", ".indexed_semantic.xml", ".meta.xml", ".tsv", ".tsf.tsv", ".rtsf.tsv",
                                ".truth.tsv", ".indexed_sentiment.tsv"})
         EXPECT_TRUE(scene.Exists(std::string("a.txt") + suffix)) << suffix;

@@ -636,6 +636,49 @@ TEST_F(Program, RecordFaultsAndMailboxesAreToldOnce) {
     EXPECT_EQ(tables.at("saved.mbox").count("left"), 1u);  // the second message's body
 }
 
+// A record file's texts log their failures and cuts, not the steps of each
+// record, unless VerboseLog asks for them; a document logs its steps either
+// way, and the tables are the same bytes.
+TEST_F(Program, ARecordFileLogsItsStepsOnlyWhenAsked) {
+    using namespace std::string_literals;
+    _dir.write("posts.csv", "id,body\n1,harbour cranes\n2,ri\0ver barges\n3,valley\n"s);
+    _dir.write("note.txt", "Mara met Jonas.\n");
+    std::map<std::string, std::string> tables;
+    for (const bool verbose : {false, true}) {
+        std::string defaults = kPlainDefaults;
+        if (verbose) defaults.replace(defaults.find("<Settings>"), 10, "<Settings><VerboseLog>true</VerboseLog>");
+        Defaults(defaults);
+        fs::remove_all(_dir.path / "out");
+        const ProcessRun run = Run({"-if", "note.txt", "-ift", "csv", "-text_field", "body", "-index_field", "id",
+                                    "-if", "posts.csv", "-csv", "-od", "out"});
+        ASSERT_EQ(run.status, 1) << run.errors;
+        const std::vector<std::string> lines = run.lines();
+        const auto count = [&](const std::string& ending) {
+            return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(),
+                                                                    ending) == 0;
+            });
+        };
+        EXPECT_EQ(count(" Mapping: posts.csv"), verbose ? 3 : 0) << run.output;
+        EXPECT_EQ(count("Calculating Sentiment Scores --- "), verbose ? 4 : 1) << run.output;
+        EXPECT_EQ(count(" Mapping: note.txt"), 1) << run.output;
+        // The record's cut is told either way.
+        EXPECT_EQ(run.errors, "posts.csv, line 3: a zero byte was dropped\n");
+        for (const auto& entry : fs::recursive_directory_iterator(_dir.path / "out")) {
+            if (!entry.is_regular_file() || entry.path().filename() == "file_map.csv") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            const std::string name = entry.path().filename().string();
+            if (!verbose)
+                tables[name] = bytes.str();
+            else
+                EXPECT_EQ(bytes.str(), tables[name]) << name;
+        }
+    }
+    EXPECT_EQ(tables.count("posts.csv.rtsf.tsv"), 1u);
+}
+
 // A document's text ends before the first word past DocumentWordLimit, and
 // standard error says so once per document; the words before are mapped.
 // Blanks and marks are no words; a record file counts the words of all its

@@ -43,7 +43,8 @@ public:
           _binary(TS_NetParser::_binary_links),
           _pdf_decoded(TS_PDFParser::_max_decoded),
           _email_body(TS_EmailStructure::_max_body),
-          _document_words(TS_Settings::_document_word_limit) {
+          _document_words(TS_Settings::_document_word_limit),
+          _verbose_log(TS_Settings::_verbose_log) {
         Clear();
     }
     SettingsStoreScope(const SettingsStoreScope&) = delete;
@@ -67,6 +68,7 @@ public:
         TS_PDFParser::_max_decoded = _pdf_decoded;
         TS_EmailStructure::_max_body = _email_body;
         TS_Settings::_document_word_limit = _document_words;
+        TS_Settings::_verbose_log = _verbose_log;
     }
 
 private:
@@ -87,6 +89,7 @@ private:
     std::size_t _pdf_decoded;
     std::size_t _email_body;
     std::uint64_t _document_words;
+    bool _verbose_log;
 };
 
 // Writes `body` as a settings file in the folder and returns its path.

@@ -78,6 +78,12 @@ public:
 
     const HV_String& Path() const { return _path; }
     const HV_String& OutputName() const { return _output_name; }
+    // Whether the file holds records (CSV, JSON): a text a record, no networks.
+    bool Records() const {
+        const TS_FileType::TS_FileType_e type = _profile._type;
+        return type == TS_FileType::CSV || type == TS_FileType::CSV_TWITTER || type == TS_FileType::JSON ||
+               type == TS_FileType::JSON_TWITTER;
+    }
     std::size_t TextGroupCount() const { return _text_groups.size(); }
 
     TS_IFProfile _profile;

@@ -7,7 +7,9 @@
 // into place once the writer has finished; a holder destroyed before that
 // removes the temporary file, so a failed write leaves any earlier file as
 // it was. Networks are always written whole; a table is replaced at its
-// input file's first text and appended to by the file's later texts.
+// input file's first text and appended to by the file's later texts, through
+// one holder kept open for the whole input file (a record file's thousands of
+// texts would otherwise open and close it once each).
 #ifndef TESSARIN_TS_OUTPUT_FILE_H
 #define TESSARIN_TS_OUTPUT_FILE_H
 
@@ -86,8 +88,16 @@ public:
     const HV_String& Path() const { return _path; }
     HV_String FileName() const;
     TS_OutputConceptTypes::TS_ConceptType_e ConceptType() const { return _concept_type; }
-    // True when the holder starts its file afresh: a table writes its header then.
+    // True when the holder starts its file afresh.
     bool Replacing() const { return _replace; }
+    // True the first time it is asked of a holder that starts its file
+    // afresh, false after: a table writes its header then, once however many
+    // texts the holder writes.
+    bool TakeStart() {
+        const bool start = _header_due;
+        _header_due = false;
+        return start;
+    }
     // Finishes the file: closes it (a failed last write throws TS_Exception,
     // as a failed write does) and, when replacing, renames the
     // temporary file into place (a failed move throws TS_Exception).
@@ -108,6 +118,7 @@ public:
 private:
     HV_String _path;
     bool _replace;
+    bool _header_due;
     bool _committed = false;
 };
 

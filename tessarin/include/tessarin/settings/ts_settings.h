@@ -159,6 +159,9 @@ public:
     // The words one document's text may hold (DocumentWordLimit); its text
     // ends before the first word past it.
     static std::uint64_t _document_word_limit;
+    // Whether a record file's texts log their steps (VerboseLog); without it
+    // a record logs its failures and cuts only.
+    static bool _verbose_log;
     static TS_InputTextWriter* _input_text_writer;
 
     // Every first and last name the thesauri name, and the joined names met in texts.

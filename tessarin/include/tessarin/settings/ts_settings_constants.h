@@ -38,6 +38,8 @@ inline const HV_String g_sf_pdf_decode_limit("PDFDecodeLimit");
 inline const HV_String g_sf_document_word_limit("DocumentWordLimit");
 // The raw bytes of an e-mail message's body parts, counted together, in MiB.
 inline const HV_String g_sf_email_body_limit("EmailBodyLimit");
+// Whether the texts of record files (CSV, JSON) log every step of their mapping.
+inline const HV_String g_sf_verbose_log("VerboseLog");
 inline const HV_String g_sf_language_detection("LanguageDetection");
 inline const HV_String g_sf_detect_languages("DetectLanguages");
 inline const HV_String g_sf_common_words("CommonWords");

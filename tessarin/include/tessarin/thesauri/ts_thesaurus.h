@@ -5,6 +5,7 @@
 #ifndef TESSARIN_TS_THESAURUS_H
 #define TESSARIN_TS_THESAURUS_H
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -125,6 +126,10 @@ public:
 
     TS_ThesaurusType Type() const { return _type; }
     const TS_ThesaurusEntrySet& Entries() const { return _entries; }
+    // Forgets, for the calling thread, the texts that the thesauri found no
+    // entry for in the texts it mapped: an engine does so at the end of each
+    // input file.
+    static void ForgetBarrenTexts();
     const std::vector<HV_File*>& Files() const { return _files; }
 
 protected:
@@ -140,6 +145,9 @@ protected:
     std::vector<TS_ThesaurusFields::TS_ThesaurusField> _loaded_concept_to_columns;
     std::vector<TS_ThesaurusFields::TS_ThesaurusField> _concept_to_columns;
     TS_ThesaurusEntrySet _entries;
+    // Changes whenever an entry is added, to a value no thesaurus has had:
+    // what was learnt of the entries before is then no longer known.
+    std::atomic<std::uint64_t> _generation;
     std::vector<HV_File*> _files;
     TS_ThesaurusType _type;
     std::map<TS_ThesaurusFields::TS_ThesaurusField, unsigned> _column_map;
