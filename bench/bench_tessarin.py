@@ -53,12 +53,24 @@ it (one engine, the demo's inputs and options), and the run's links, the
 bytes of its DyNetML networks and of all its outputs, its seconds and its
 peak memory are reported.
 
+With --posts, record files as social-media exports give them: one CSV per
+count of --post-counts (thousands of records; 10, 100 and 1000 by default)
+of short posts (6 to 30 words drawn from the example's English texts, an
+author column of 3,000 names as origin) and one of one-word records, each
+mapped with one engine and -csv. Each run reports its wall and processor
+seconds, its peak memory, its log lines and its records per second, then
+the growth of the time from count to count against the growth of the
+records (the exponent of the power law through the two points; 1 is
+linear). --save-outputs keeps the digests of each run's outputs
+(posts-<count>k.json and words-<count>k.json).
+
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --long [--sizes 1,10] [--options semantic,csv]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --corpus [--save-outputs DIR] [--keep]
+       bench_tessarin.py BUILD_FOLDER --posts [--post-counts 10,100,1000] [--save-outputs DIR] [--keep]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data (a Release build, e.g. build/demo after
 scripts/tessarin-demo).
@@ -67,6 +79,7 @@ scripts/tessarin-demo).
 import argparse
 import hashlib
 import json
+import math
 import os
 import random
 import re
@@ -394,6 +407,49 @@ def main_corpus(args, tessarin, encrypt, folder):
     print("load average %.2f %.2f %.2f at end" % os.getloadavg())
 
 
+def make_posts(path, count, one_word, rng, words):
+    authors = ["user%04d" % a for a in range(3000)]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("id,author,text\n")
+        for i in range(count):
+            body = rng.choice(words) if one_word else sentence(rng, words, 6, 30).replace(",", "")
+            f.write("%d,%s,%s\n" % (i, rng.choice(authors), body))
+
+
+def main_posts(args, tessarin, encrypt, folder):
+    """Record files of short posts and of one-word records, at three counts."""
+    counts = [int(float(count) * 1000) for count in args.post_counts.split(",")]
+    defaults_with_threads(folder, encrypt, 1)
+    rng = random.Random(20261230)
+    words = vocabulary()
+    os.makedirs(os.path.join(folder, "bench"), exist_ok=True)
+    print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((os.cpu_count() or 1,) + os.getloadavg()))
+    print("%-6s %9s %8s %8s %8s %9s %10s %12s" % ("shape", "records", "MB", "wall s", "cpu s", "peak MiB",
+                                                   "log lines", "records/s"))
+    for shape in ("posts", "words"):
+        walls = []
+        for count in counts:
+            name = "%s-%dk.csv" % (shape, count // 1000)
+            path = os.path.join(folder, "bench", name)
+            make_posts(path, count, shape == "words", rng, words)
+            log_name = "tessarin_log_%s.txt" % name
+            wall, usage, out = timed_run(tessarin, folder, ["-ift", "csv", "-text_field", "text", "-index_field",
+                                                            "author", "-if", os.path.join("bench", name), "-csv"],
+                                         os.path.join(folder, log_name))
+            save_digests(args.save_outputs, "%s-%dk" % (shape, count // 1000), out)
+            with open(os.path.join(folder, log_name), "rb") as log:
+                lines = sum(1 for _ in log)
+            walls.append(wall)
+            print("%-6s %9d %8.1f %8.2f %8.2f %9.1f %10d %12.0f" % (
+                shape, count, os.path.getsize(path) / 1e6, wall, usage.ru_utime + usage.ru_stime,
+                usage.ru_maxrss / 1024.0, lines, count / wall), flush=True)
+            os.remove(path)
+        for (a, ta), (b, tb) in zip(zip(counts, walls), zip(counts[1:], walls[1:])):
+            print("%s: time %.2fx from %d to %d records (%.0fx), exponent %.2f" % (
+                shape, tb / ta, a, b, b / a, math.log(tb / ta) / math.log(b / a)))
+    print("load average %.2f %.2f %.2f at end" % os.getloadavg())
+
+
 def velk_writer_seconds(rewrite, folder):
     """velk's DyNetML writer on the networks of the last run (loaded first, writing alone timed)."""
     networks = []
@@ -520,6 +576,8 @@ def main():
     parser.add_argument("--sizes", default="1,10", help="sizes of the long texts in MB (10^6 bytes)")
     parser.add_argument("--options", default="semantic,csv", help="option sets of the long texts: semantic, csv")
     parser.add_argument("--corpus", action="store_true", help="the bundled corpus as scripts/tessarin-demo maps it")
+    parser.add_argument("--posts", action="store_true", help="record files of short posts and of one-word records")
+    parser.add_argument("--post-counts", default="10,100,1000", help="records of the --posts files, in thousands")
     parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
                         help="only compare two saved output folders of one run, byte for byte")
     args = parser.parse_args()
@@ -542,6 +600,9 @@ def main():
             return
         if args.corpus:
             main_corpus(args, tessarin, encrypt, folder)
+            return
+        if args.posts:
+            main_posts(args, tessarin, encrypt, folder)
             return
         if args.fortunes:
             main_fortunes(args, tessarin, encrypt, folder)
