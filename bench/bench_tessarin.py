@@ -57,7 +57,8 @@ With --posts, record files as social-media exports give them: one CSV per
 count of --post-counts (thousands of records; 10, 100 and 1000 by default)
 of short posts (6 to 30 words drawn from the example's English texts, an
 author column of 3,000 names as origin) and one of one-word records, each
-mapped with one engine and -csv. Each run reports its wall and processor
+mapped with one engine and -csv (the document word bound raised past the
+largest file, which would otherwise end its mapping). Each run reports its wall and processor
 seconds, its peak memory, its log lines and its records per second, then
 the growth of the time from count to count against the growth of the
 records (the exponent of the power law through the two points; 1 is
@@ -208,10 +209,10 @@ def make_fortune_corpora(folder, many):
     return corpora
 
 
-def defaults_with_threads(folder, encrypt, threads):
+def defaults_with_threads(folder, encrypt, threads, more=""):
     with open(os.path.join(EXAMPLE, "defaults.stg.xml"), encoding="utf-8") as f:
         xml = f.read()
-    xml = xml.replace("<Settings>", "<Settings>\n    <NThreads>%d</NThreads>" % threads, 1)
+    xml = xml.replace("<Settings>", "<Settings>\n    <NThreads>%d</NThreads>%s" % (threads, more), 1)
     plain = os.path.join(folder, "defaults-bench.xml")
     with open(plain, "w", encoding="utf-8") as f:
         f.write(xml)
@@ -419,7 +420,9 @@ def make_posts(path, count, one_word, rng, words):
 def main_posts(args, tessarin, encrypt, folder):
     """Record files of short posts and of one-word records, at three counts."""
     counts = [int(float(count) * 1000) for count in args.post_counts.split(",")]
-    defaults_with_threads(folder, encrypt, 1)
+    # A record file counts all its records' words against the document bound:
+    # raised, so that every record of the largest file is mapped.
+    defaults_with_threads(folder, encrypt, 1, "<DocumentWordLimit>2000000000</DocumentWordLimit>")
     rng = random.Random(20261230)
     words = vocabulary()
     os.makedirs(os.path.join(folder, "bench"), exist_ok=True)
