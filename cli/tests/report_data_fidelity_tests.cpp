@@ -1,0 +1,82 @@
+// Whole-process runs that hold reports to their data: a report's own
+// measures leave no graph behind for later reports and the save; the text
+// reports total every network's frequencies; the key-change files hold every
+// network of the series; a network file holds only network-level values.
+// With VELK_REPORT_DATA_RUN_PAGES_DIR set (the CTest step
+// report_data_run_pages_write) the runs keep their folders for the
+// headless-Chromium check that follows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report_run_support.h"
+#include "test_support/python_runner.h"
+
+namespace {
+
+using namespace report_run;
+
+const char* const kRdfPagesVariable = "VELK_REPORT_DATA_RUN_PAGES_DIR";
+
+// A plain agent network: one undirected friendship graph over eight agents.
+std::string rdfAgentNetwork(const std::string& id, int extraLinks = 0)
+{
+    std::vector<std::pair<std::string, std::string> > links = {
+        {"a", "b"}, {"a", "c"}, {"b", "c"}, {"c", "d"}, {"d", "e"}, {"e", "f"}, {"f", "g"}, {"g", "h"}, {"e", "g"}};
+    const std::vector<std::pair<std::string, std::string> > more = {{"a", "h"}, {"b", "f"}, {"c", "h"}};
+    for (int i = 0; i < extraLinks && i < static_cast<int>(more.size()); ++i) links.push_back(more[i]);
+    return dynetmlXml(id, {{"agent", {"a", "b", "c", "d", "e", "f", "g", "h"}}},
+                      {{"friends", "agent", "agent", links, {}, false}});
+}
+
+std::string rdfHtmlReport(const std::string& id, const std::string& file, const std::string& parameters = "",
+                          const std::string& formats = "<format>html</format>")
+{
+    return "<report id=\"" + id + "\" filename=\"" + file + "\"><formats>" + formats + "</formats>" +
+           (parameters.empty() ? "" : "<parameters>" + parameters + "</parameters>") + "</report>";
+}
+
+// The graph ids of a DyNetML file, read by Python's xml parser.
+std::string rdfGraphIds(const fs::path& file)
+{
+    return test_support::runPython("import sys, xml.etree.ElementTree as ET\n"
+                                   "ids = sorted(n.get('id') for n in ET.parse(sys.argv[1]).iter('network'))\n"
+                                   "print(','.join(ids))\n",
+                                   {file.string()});
+}
+
+TEST(ReportDataFidelity, OwnMeasuresLeaveNoGraphForLaterReportsOrTheSave)
+{
+    ReportRun run("velk_report_data_graphs");
+    run.keepInFolderOf(kRdfPagesVariable, "graphs");
+    run.network("net1.xml", rdfAgentNetwork("net1"));
+    fs::create_directories(run.path / "out");
+    const std::string reports =
+        rdfHtmlReport("networkLevel", "out/nl", "<input><matrix id=\"friends\"/></input>") +
+        rdfHtmlReport("subGroup", "out/sg", "<input><matrix id=\"friends\"/></input><newman/>") +
+        rdfHtmlReport("roleView", "out/rv", "<ego nodesetType=\"agent\" nodesetId=\"agent\" id=\"a\" radius=\"1\"/>") +
+        rdfHtmlReport("keyentity", "out/ke");
+    ASSERT_EQ(run.velk({"net1"},
+                       "<measures allMeasures=\"true\"/><metaMatrices><metaMatrix id=\"net1\" "
+                       "filename=\"out/saved.xml\"/></metaMatrices>",
+                       reports),
+              0)
+        << run.console;
+    int pages = 0;
+    for (const std::string& name : run.files()) {
+        if (fs::path(name).extension() != ".html") continue;
+        ++pages;
+        const std::string page = run.read(name);
+        EXPECT_FALSE(contains(page, "All Communication")) << name;
+    }
+    EXPECT_GE(pages, 8);
+    // The data's one graph lists on the pages that name the networks.
+    EXPECT_TRUE(contains(run.read("out/rv_network-data-description.html"), "friends"));
+    ASSERT_TRUE(run.exists("out/saved.xml")) << run.console;
+    EXPECT_EQ(rdfGraphIds(run.path / "out/saved.xml"), "friends\n");
+    run.checkPages();
+}
+
+}  // namespace
