@@ -79,4 +79,30 @@ TEST(ReportDataFidelity, OwnMeasuresLeaveNoGraphForLaterReportsOrTheSave)
     run.checkPages();
 }
 
+TEST(ReportDataFidelity, KeyChangeFilesHoldEverySnapshot)
+{
+    ReportRun run("velk_report_data_key_change");
+    run.keepInFolderOf(kRdfPagesVariable, "key-change");
+    for (int t = 0; t < 3; ++t) run.network("t" + std::to_string(t) + ".xml", rdfAgentNetwork("t" + std::to_string(t), t));
+    ASSERT_EQ(run.velk({"t0", "t1", "t2"},
+                       "<measures><measure id=\"totalDegreeCentrality\"/><measure id=\"density\"/></measures>",
+                       rdfHtmlReport("keyChange", "kch", "", "<format>html</format><format>csv</format>"), "union"),
+              0)
+        << run.console;
+    std::vector<std::string> csvs;
+    for (const std::string& name : run.files())
+        if (fs::path(name).extension() == ".csv" && !contains(name, "measure-keys")) csvs.push_back(name);
+    ASSERT_GE(csvs.size(), 2u) << run.console;
+    for (const std::string& name : csvs) {
+        // Per row, the number of snapshots named in the header (Python's csv):
+        // a node-set file names each per measure, the others give a column each.
+        const std::string counts = test_support::runPython(
+            "import csv, sys\nheader = next(csv.reader(open(sys.argv[1], newline='')))\n"
+            "print(sorted({t for t in ('t0', 't1', 't2') for h in header if h == t or h.endswith(t)}))\n",
+            {(run.path / name).string()});
+        EXPECT_EQ(counts, "['t0', 't1', 't2']\n") << name;
+    }
+    run.checkPages();
+}
+
 }  // namespace
