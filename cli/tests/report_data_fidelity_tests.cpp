@@ -105,4 +105,31 @@ TEST(ReportDataFidelity, KeyChangeFilesHoldEverySnapshot)
     run.checkPages();
 }
 
+TEST(ReportDataFidelity, NetworkFilesHoldOnlyNetworkLevelMeasures)
+{
+    ReportRun run("velk_report_data_network_csv");
+    run.network("net1.xml", rdfAgentNetwork("net1"));
+    ASSERT_EQ(run.velk({"net1"}, "<measures allMeasures=\"true\"/>",
+                       rdfHtmlReport("commonMeasures", "common", "<input><metaMatrix/></input>", "<format>csv</format>")),
+              0)
+        << run.console;
+    ASSERT_TRUE(run.exists("common-measure-keys.csv")) << run.console;
+    // Every row of a network file names a measure the catalogue gives a
+    // network-level output (both read by Python's csv and xml parsers).
+    const std::string result = test_support::runPython(
+        "import csv, sys, glob, os, xml.etree.ElementTree as ET\n"
+        "graph = {m.get('id') for m in ET.parse(sys.argv[1]).iter('measure')\n"
+        "         if m.find('output') is not None and m.find('output').find('graphLevel') is not None}\n"
+        "keys = {r[0]: r[1] for r in list(csv.reader(open(os.path.join(sys.argv[2], 'common-measure-keys.csv'))))[1:]}\n"
+        "rows = bad = 0\n"
+        "for f in glob.glob(os.path.join(sys.argv[2], 'common-network-*.csv')):\n"
+        "    for r in list(csv.reader(open(f, newline='')))[1:]:\n"
+        "        key = r[0][:-len('-unscaled')] if r[0].endswith('-unscaled') else r[0]\n"
+        "        rows += 1\n"
+        "        if keys[key] not in graph: bad += 1; print(keys[key])\n"
+        "print(rows > 0, bad)\n",
+        {catalogue(), run.path.string()});
+    EXPECT_TRUE(contains(result, "True 0\n")) << result;
+}
+
 }  // namespace

@@ -639,9 +639,18 @@ void CReport::getMeasures(MeasureSet& measures) const
     for (const auto& measure : entry->measures) measures.insert(static_cast<const velk::Measure&>(measure));
 }
 
-bool CReport::acceptMeasure(const MeasureKey& key, const velk::Measure::OutputLevel&) const
+bool CReport::acceptMeasure(const MeasureKey& key, const velk::Measure::OutputLevel& level) const
 {
-    return isScriptMeasure(key);
+    if (!isScriptMeasure(key)) return false;
+    // A file of one level holds only the measures the catalogue gives that
+    // level: a node-level measure's stored graph-level 0 is no network value.
+    velk::Measure definition;
+    if (!getVelkMeasure(key.id, definition)) return true;
+    const velk::Measure::OutputLevel& given = definition.outputLevel;
+    if (!given.graphLevel && !given.nodeLevel && !given.dyadLevel) return true;
+    if (level.graphLevel && !level.nodeLevel && !given.graphLevel) return false;
+    if (level.nodeLevel && !level.graphLevel && !given.nodeLevel) return false;
+    return true;
 }
 
 bool CReport::getVelkMeasure(const std::string& id, velk::Measure& measure) const
