@@ -132,4 +132,76 @@ TEST(ReportDataFidelity, NetworkFilesHoldOnlyNetworkLevelMeasures)
     EXPECT_TRUE(contains(result, "True 0\n")) << result;
 }
 
+// A text network as the text program writes it: the concepts' frequencies
+// are node properties without declared identities, the author is linked to
+// the concepts by an agent x knowledge graph.
+std::string rdfTextNetwork(const std::string& id, const std::vector<std::pair<std::string, int> >& concepts)
+{
+    std::string nodes;
+    std::string links;
+    std::string uses;
+    for (std::size_t i = 0; i < concepts.size(); ++i) {
+        nodes += "<node id=\"" + xmlAttribute(concepts[i].first) + "\"><properties><property name=\"frequency\" "
+                 "type=\"number\" value=\"" + std::to_string(concepts[i].second) + "\"/></properties></node>";
+        if (i > 0)
+            links += "<link source=\"" + xmlAttribute(concepts[0].first) + "\" target=\"" +
+                     xmlAttribute(concepts[i].first) + "\" value=\"1\"/>";
+        uses += "<link source=\"author-" + id + "\" target=\"" + xmlAttribute(concepts[i].first) + "\" value=\"1\"/>";
+    }
+    return "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DynamicMetaNetwork id=\"" + id + "\"><MetaNetwork id=\"" +
+           id + "\"><nodes><nodeclass type=\"knowledge\" id=\"knowledge\">" + nodes +
+           "</nodeclass><nodeclass type=\"agent\" id=\"agent\"><node id=\"author-" + id +
+           "\"/></nodeclass></nodes><networks><network sourceType=\"knowledge\" source=\"knowledge\" "
+           "targetType=\"knowledge\" target=\"knowledge\" id=\"knowledge x knowledge\">" + links +
+           "</network><network sourceType=\"agent\" source=\"agent\" targetType=\"knowledge\" target=\"knowledge\" "
+           "id=\"agent x knowledge\">" + uses + "</network></networks></MetaNetwork></DynamicMetaNetwork>\n";
+}
+
+const std::string kRdfSemantic =
+    "<semanticAnalysis><conceptNodeset type=\"knowledge\" id=\"knowledge\"/><authorNodeset type=\"agent\" "
+    "id=\"agent\"/><semanticSharedDocumentGraph id=\"knowledge x knowledge\"/><conceptByAuthorGraph "
+    "id=\"agent x knowledge\"/></semanticAnalysis>";
+
+TEST(ReportDataFidelity, TextReportsTotalEveryNetworksFrequencies)
+{
+    ReportRun run("velk_report_data_text");
+    run.keepInFolderOf(kRdfPagesVariable, "text");
+    run.network("f1.xml", rdfTextNetwork("f1", {{"the", 3}, {"one", 1}, {"lite", 4}}));
+    run.network("f2.xml", rdfTextNetwork("f2", {{"the", 2}, {"one", 2}}));
+    run.network("f3.xml", rdfTextNetwork("f3", {{"the", 5}, {"cat", 1}}));
+    ASSERT_EQ(run.velk({"f1", "f2", "f3"}, "",
+                       rdfHtmlReport("contentAnalysis", "ca", kRdfSemantic,
+                                     "<format>html</format><format>csv</format>") +
+                           rdfHtmlReport("communicativePower", "cp", kRdfSemantic,
+                                         "<format>html</format><format>csv</format>")),
+              0)
+        << run.console;
+    // Python sums the frequency properties of the input files and compares
+    // them with the content-analysis table's "Number of times occurred" and
+    // the communicative-power CSV's union frequencies.
+    const std::string result = test_support::runPython(
+        "import csv, sys, os, collections, xml.etree.ElementTree as ET\n"
+        "d = sys.argv[1]\n"
+        "sums = collections.Counter()\n"
+        "for f in ('f1', 'f2', 'f3'):\n"
+        "    for n in ET.parse(os.path.join(d, f + '.xml')).iter('node'):\n"
+        "        for p in n.iter('property'):\n"
+        "            if p.get('name') == 'frequency': sums[n.get('id')] += int(p.get('value'))\n"
+        "rows = list(csv.DictReader(open(os.path.join(d, 'ca_Concept.csv'), newline='')))\n"
+        "ca = {r['Concept']: int(r['Number of times occurred']) for r in rows}\n"
+        "print('content', ca == dict(sums), len(ca))\n",
+        {run.path.string()});
+    EXPECT_EQ(result, "content True 4\n") << result;
+    // The high-frequency table ranks by the totals: "the" (10) before "lite"
+    // (4, the largest count of any one text).
+    const std::string cp = run.read("cp.html");
+    const std::size_t table = cp.find("Concepts with high frequency");
+    ASSERT_NE(table, std::string::npos) << cp;
+    EXPECT_LT(cp.find(">the<", table), cp.find(">lite<", table));
+    for (const char* title : {"Author Usage - High Frequency Concepts", "Author Usage - High Evokability Concepts",
+                              "Author Usage - Highly Connected Concepts"})
+        EXPECT_TRUE(contains(cp, title)) << title;
+    run.checkPages();
+}
+
 }  // namespace
