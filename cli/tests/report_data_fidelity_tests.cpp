@@ -204,4 +204,44 @@ TEST(ReportDataFidelity, TextReportsTotalEveryNetworksFrequencies)
     run.checkPages();
 }
 
+// Agents at located places, the placements in both directions and agent ties.
+std::string rdfLocatedNetwork()
+{
+    NodeClass locations{"location", {"l1", "l2", "l3"}};
+    locations.attributes = {
+        {"latitude", "number", true, {{"l1", {"40.7"}}, {"l2", {"41.9"}}, {"l3", {"51.5"}}}},
+        {"longitude", "number", true, {{"l1", {"-74.0"}}, {"l2", {"-87.6"}}, {"l3", {"-0.1"}}}}};
+    const std::vector<std::pair<std::string, std::string> > placed = {
+        {"a", "l1"}, {"b", "l1"}, {"c", "l2"}, {"d", "l3"}, {"e", "l3"}, {"e", "l2"}};
+    std::vector<std::pair<std::string, std::string> > hosts;
+    for (const auto& link : placed) hosts.emplace_back(link.second, link.first);
+    return dynetmlXml("net1", {{"agent", {"a", "b", "c", "d", "e"}}, locations},
+                      {{"agent x location", "agent", "location", placed},
+                       {"location x agent", "location", "agent", hosts},
+                       {"ties", "agent", "agent", {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"d", "e"}, {"e", "a"}}, {},
+                        false}});
+}
+
+TEST(ReportDataFidelity, GeospatialTablesWhateverTheMeasureList)
+{
+    const std::string report = rdfHtmlReport(
+        "geospatialAssessment", "geo",
+        "<locationNodeset type=\"location\" id=\"location\"/><graphs><graph id=\"agent x location\"/></graphs>");
+    const std::vector<std::pair<std::string, std::string> > cases = {
+        {"none", ""},
+        {"density", "<measures><measure id=\"density\"/></measures>"},
+        {"all", "<measures allMeasures=\"true\"/>"}};
+    for (const auto& c : cases) {
+        ReportRun run("velk_report_data_geo");
+        run.keepInFolderOf(kRdfPagesVariable, "geo-" + c.first);
+        run.network("net1.xml", rdfLocatedNetwork());
+        ASSERT_EQ(run.velk({"net1"}, c.second, report), 0) << c.first << run.console;
+        const std::string page = run.read("geo.html");
+        for (const char* title : {"Spatial Betweenness Centrality", "Location Relevance", "Spatial Closeness Centrality",
+                                  "Spatial Eigenvector Centrality", "Spatial Degree Centrality"})
+            EXPECT_TRUE(contains(page, title)) << c.first << ": " << title;
+        run.checkPages();
+    }
+}
+
 }  // namespace
