@@ -244,4 +244,77 @@ TEST(ReportDataFidelity, GeospatialTablesWhateverTheMeasureList)
     }
 }
 
+// Agents, tasks and knowledge with the graphs the organisation reports read.
+std::string rdfOrganisation(const std::string& id)
+{
+    return dynetmlXml(id, {{"agent", {"a", "b", "c", "d"}}, {"task", {"t1", "t2"}}, {"knowledge", {"k1", "k2"}}},
+                      {{"agent x agent", "agent", "agent", {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"b", "a"}}},
+                       {"agent x task", "agent", "task", {{"a", "t1"}, {"b", "t1"}, {"c", "t2"}, {"d", "t2"}}},
+                       {"task x task", "task", "task", {{"t1", "t2"}}},
+                       {"agent x knowledge", "agent", "knowledge", {{"a", "k1"}, {"c", "k2"}}},
+                       {"task x knowledge", "task", "knowledge", {{"t1", "k1"}, {"t2", "k2"}}}});
+}
+
+const std::string kRdfAskedForNone = "The script asks for none of the measures shown here (";
+const std::string kRdfContextNone = "The script lists none of the measures this section compares (";
+
+TEST(ReportDataFidelity, PagesOfAskedForMeasuresSayWhatWouldFillThem)
+{
+    std::string reports;
+    for (const char* id : {"management", "communicators", "capabilities", "context"})
+        reports += rdfHtmlReport(id, id);
+    struct Case {
+        std::string name;
+        std::string measures;
+        bool askedForNone;  // the pages show nothing of their own
+        bool contextNone;   // no listed measure has a context record
+    };
+    const std::vector<Case> cases = {
+        {"density", "<measures><measure id=\"density\"/></measures>", true, false},
+        {"all", "<measures allMeasures=\"true\"/>", false, true},
+        {"listed", "<measures><measure id=\"totalDegreeCentrality\"/><measure id=\"capability\"/></measures>", false,
+         false}};
+    for (const Case& c : cases) {
+        ReportRun run("velk_report_data_asked");
+        run.keepInFolderOf(kRdfPagesVariable, "asked-" + c.name);
+        run.network("org.xml", rdfOrganisation("org"));
+        ASSERT_EQ(run.velk({"org"}, c.measures, reports), 0) << c.name << run.console;
+        for (const char* page : {"management_core-competency.html", "management_key-Agent.html", "communicators.html",
+                                 "capabilities.html"})
+            EXPECT_EQ(contains(run.read(page), kRdfAskedForNone), c.askedForNone) << c.name << ": " << page;
+        EXPECT_EQ(contains(run.read("context.html"), kRdfContextNone), c.contextNone) << c.name;
+        run.checkPages();
+    }
+}
+
+// Agents at places over three periods, for the tactical-insight report.
+std::string rdfTacticalNetwork(const std::string& id)
+{
+    NodeClass locations{"location", {"l1", "l2"}};
+    locations.attributes = {{"latitude", "number", true, {{"l1", {"40.4"}}, {"l2", {"40.5"}}}},
+                            {"longitude", "number", true, {{"l1", {"-79.9"}}, {"l2", {"-80.0"}}}}};
+    return dynetmlXml(id, {{"agent", {"a", "b", "c"}}, locations},
+                      {{"agent x agent", "agent", "agent", {{"a", "b"}, {"b", "c"}, {"a", "c"}}},
+                       {"agent x location", "agent", "location", {{"a", "l1"}, {"b", "l2"}, {"c", "l1"}}}});
+}
+
+TEST(ReportDataFidelity, TacticalInsightSaysWhenNoMeasureRankedTheAgents)
+{
+    const std::string unranked = "No measure ranked the agents, so these are the first ten agents in node order";
+    for (const bool all : {false, true}) {
+        ReportRun run("velk_report_data_tactical");
+        run.keepInFolderOf(kRdfPagesVariable, all ? "tactical-all" : "tactical-none");
+        for (const char* id : {"p1", "p2", "p3"}) run.network(std::string(id) + ".xml", rdfTacticalNetwork(id));
+        ASSERT_EQ(run.velk({"p1", "p2", "p3"}, all ? "<measures allMeasures=\"true\"/>" : "",
+                           rdfHtmlReport("tacticalInsight", "ti")),
+                  0)
+            << run.console;
+        const std::string page = run.read("ti.html");
+        EXPECT_TRUE(contains(page, "Computed Top Agents")) << page;
+        EXPECT_EQ(contains(page, unranked), !all) << page;
+        EXPECT_EQ(contains(page, "These are the agents that are the highest in total degree"), all);
+        run.checkPages();
+    }
+}
+
 }  // namespace

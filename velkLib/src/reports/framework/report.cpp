@@ -663,6 +663,24 @@ bool CReport::getVelkMeasure(const std::string& id, velk::Measure& measure) cons
 
 bool CReport::isScriptMeasure(const MeasureKey& key) const { return velk::script::isScriptMeasure(velkScript, key); }
 
+bool CReport::printWhenAskedForNone(const std::vector<velk::Measure>& measures, velk::utils::OutStream& stream) const
+{
+    const CVelkScript::Measures& asked = velkScript.getScriptMeasures();
+    if (measures.empty() || asked.allMeasures) return false;
+    std::vector<std::string> ids;
+    for (const velk::Measure& measure : measures) {
+        for (const CVelkScript::Measure& request : asked)
+            if (kvr::util::equalsNoCase(request.id, measure.id)) return false;
+        if (std::find(ids.begin(), ids.end(), measure.id) == ids.end()) ids.push_back(measure.id);
+    }
+    std::string list;
+    for (const std::string& id : ids) list += (list.empty() ? "" : ", ") + id;
+    velk::reports::paragraph(stream, "The script asks for none of the measures shown here (" + list +
+                                         "); list them in its measures element, or set allMeasures=\"true\" "
+                                         "there, to fill this part.");
+    return true;
+}
+
 bool CReport::getMatchingKeys(CNetCache& cache, const MeasureKey& key, std::vector<MeasureKey>& keys)
 {
     keys.clear();
