@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,56 @@ TEST(ReportDataFidelity, TacticalInsightSaysWhenNoMeasureRankedTheAgents)
         EXPECT_EQ(contains(page, "These are the agents that are the highest in total degree"), all);
         run.checkPages();
     }
+}
+
+TEST(ReportDataFidelity, StatisticalTablesNameTheirMethodAndChartsSkipMissingValues)
+{
+    ReportRun run("velk_report_data_statistics");
+    run.keepInFolderOf(kRdfPagesVariable, "statistics");
+    // w4 holds no "talk" graph, so the monitored measure has no value there.
+    const std::vector<std::string> ids = {"w1", "w2", "w3", "w4", "w5"};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::vector<std::pair<std::string, std::string> > links = {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"d", "a"}};
+        for (std::size_t k = 0; k < i; ++k) links.push_back({std::string(1, "abcd"[k % 4]), std::string(1, "cdab"[k % 4])});
+        run.network(ids[i] + ".xml", dynetmlXml(ids[i], {{"agent", {"a", "b", "c", "d"}}},
+                                                {{ids[i] == "w4" ? "other" : "talk", "agent", "agent", links}}));
+    }
+    const std::string reports =
+        rdfHtmlReport("statisticalDistribution", "sd",
+                      "<measure id=\"totalDegreeCentrality\"/><graph id=\"talk\" sourceType=\"agent\" "
+                      "source=\"agent\" targetType=\"agent\" target=\"agent\"/><distributions><uniform/><normal/>"
+                      "</distributions>") +
+        rdfHtmlReport("statisticalNetworkMonitoring", "snm",
+                      "<measures><measure id=\"density\"/></measures><matrix id=\"talk\"/><shewhart riskLevel=\"0.05\" "
+                      "numberOfControlNetworks=\"2\"/><cusum numberOfControlNetworks=\"2\" standardizedChange=\"1\" "
+                      "decisionInterval=\"2\"/>");
+    ASSERT_EQ(run.velk(ids, "<measures><measure id=\"totalDegreeCentrality\"/></measures>", reports), 0)
+        << run.console;
+    // The page draws no plot, so each of the four networks with the graph
+    // names the method of each of its four estimate tables.
+    const std::string distribution = run.read("sd.html");
+    for (const char* method : {"Method of Moments", "Maximum Likelihood Estimation", "Least Squared Error",
+                               "Least Kolmogrov-Smirnov Test"}) {
+        std::size_t count = 0;
+        const std::string text = std::string("Estimates by ") + method + ":";
+        for (std::size_t at = distribution.find(text); at != std::string::npos; at = distribution.find(text, at + 1))
+            ++count;
+        EXPECT_EQ(count, 4u) << method;
+    }
+    // The control chart leaves w4 without a point, where the table says N/A.
+    for (const char* chart : {"snm-density-shewhart-talk.js"}) {
+        const std::string script = run.read(chart);
+        const std::size_t data = script.find("data : [");
+        ASSERT_NE(data, std::string::npos) << chart;
+        const std::string values = script.substr(data + 8, script.find(']', data) - data - 8);
+        std::vector<std::string> points;
+        std::stringstream split(values);
+        for (std::string point; std::getline(split, point, ',');) points.push_back(point);
+        ASSERT_GE(points.size(), 5u) << chart << ": " << values;
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(points[i] == "null", i == 3) << chart << ": " << values;
+    }
+    EXPECT_TRUE(contains(run.read("snm.html"), "N/A"));
+    run.checkPages();
 }
 
 }  // namespace
