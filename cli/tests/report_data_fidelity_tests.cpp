@@ -368,4 +368,64 @@ TEST(ReportDataFidelity, StatisticalTablesNameTheirMethodAndChartsSkipMissingVal
     run.checkPages();
 }
 
+// All the pages a run wrote, as one text.
+std::string rdfAllPages(const ReportRun& run)
+{
+    std::string text;
+    for (const std::string& name : run.files())
+        if (fs::path(name).extension() == ".html") text += run.read(name);
+    return text;
+}
+
+TEST(ReportDataFidelity, PagesEmptyForWantOfAParameterSaySo)
+{
+    // Up to the apostrophe, which the pages write as a character reference.
+    const std::string noMembership = "The groups, their members, measures and quality metrics are shown when the "
+                                     "report";
+    const std::string noMetric = "No metric is asked for: a groupQualityMetrics element in the report";
+    struct Case {
+        std::string name;
+        std::string parameters;
+        bool membership;
+        bool metric;
+    };
+    const std::vector<Case> cases = {
+        {"bare", "", false, false},
+        {"membership", "<groupMembership/>", true, false},
+        {"metrics", "<groupMembership/><groupQualityMetrics newmanModularity=\"true\"/>", true, true}};
+    for (const Case& c : cases) {
+        ReportRun run("velk_report_data_subgroup");
+        run.keepInFolderOf(kRdfPagesVariable, "subgroup-" + c.name);
+        run.network("net1.xml", rdfAgentNetwork("net1"));
+        ASSERT_EQ(run.velk({"net1"}, "",
+                           rdfHtmlReport("subGroup", "sg",
+                                         "<input><matrix id=\"friends\"/></input><newman/><louvain/>" + c.parameters)),
+                  0)
+            << c.name << run.console;
+        const std::string pages = rdfAllPages(run);
+        EXPECT_EQ(contains(pages, noMembership), !c.membership) << c.name;
+        EXPECT_EQ(contains(pages, "Group Quality Metrics"), c.membership) << c.name;
+        EXPECT_EQ(contains(pages, noMetric), c.membership && !c.metric) << c.name;
+        EXPECT_EQ(contains(pages, "Newman Modularity"), c.metric) << c.name;
+        run.checkPages();
+    }
+
+    // All measures on a two-mode network: no node set gets its page, and the
+    // main page says what would give one; a one-mode graph does.
+    const std::string noNodesetPage = "No node set has a page of node-level measures";
+    for (const bool oneMode : {false, true}) {
+        ReportRun run("velk_report_data_all_measures");
+        run.keepInFolderOf(kRdfPagesVariable, oneMode ? "all-measures-one-mode" : "all-measures-two-mode");
+        std::vector<GraphSpec> graphs = {
+            {"attends", "agent", "event", {{"a", "e1"}, {"b", "e1"}, {"b", "e2"}, {"c", "e2"}, {"c", "e3"}}}};
+        if (oneMode) graphs.push_back({"knows", "agent", "agent", {{"a", "b"}, {"b", "c"}}, {}, false});
+        run.network("net1.xml", dynetmlXml("net1", {{"agent", {"a", "b", "c"}}, {"event", {"e1", "e2", "e3"}}}, graphs));
+        ASSERT_EQ(run.velk({"net1"}, "<measures allMeasures=\"true\"/>", rdfHtmlReport("allMeasures", "am")), 0)
+            << run.console;
+        EXPECT_EQ(contains(run.read("am.html"), noNodesetPage), !oneMode);
+        EXPECT_EQ(run.exists("am_agent-level-measures.html"), oneMode);
+        run.checkPages();
+    }
+}
+
 }  // namespace
