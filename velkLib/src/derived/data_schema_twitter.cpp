@@ -157,20 +157,33 @@ bool computeAgentReciprocalGraph(const Net& target, MeasureGraph<Net>& request)
     return true;
 }
 
+// The union of the graphs the data holds among `ids`; nothing is added when
+// it holds none of them, so that data without them gains no empty graph that
+// later reports and the saved network would list.
+template <class Net>
+bool computeUnionOfPresentGraphs(const Net& target, const std::vector<kvr::GraphID>& ids,
+                                 MeasureGraph<Net>& request)
+{
+    bool any = false;
+    for (const kvr::GraphID& id : ids) any = any || findGraph(target, id) != nullptr;
+    if (!any) return false;
+    Graph& derived = request.create();
+    return computeUnionGraph(target, ids, derived) > 0;
+}
+
 template <class Net>
 bool computeAgentAllCommunication(const Net& target, MeasureGraph<Net>& request)
 {
     using namespace DerivedGraphId;
-    Graph& derived = request.create();
-    return computeUnionGraph(target, {AA_MENTIONED_BY, AA_RETWEETED_BY, AA_QUOTED_BY, AA_REPLIED_BY}, derived) > 0;
+    return computeUnionOfPresentGraphs(target, {AA_MENTIONED_BY, AA_RETWEETED_BY, AA_QUOTED_BY, AA_REPLIED_BY},
+                                       request);
 }
 
 template <class Net>
 bool computeTweetAllCommunication(const Net& target, MeasureGraph<Net>& request)
 {
     using namespace GraphId;
-    Graph& derived = request.create();
-    return computeUnionGraph(target, {TWEET_REPLIED_BY, TWEET_RETWEETED_BY, TWEET_QUOTED_BY}, derived) > 0;
+    return computeUnionOfPresentGraphs(target, {TWEET_REPLIED_BY, TWEET_RETWEETED_BY, TWEET_QUOTED_BY}, request);
 }
 
 template <class Net>

@@ -230,9 +230,16 @@ void SemanticNetwork<Net>::set(const ExtractionScript& script, const Net& networ
 
     script.copyGraphIfExists<Net>(script.semanticGraphId, network, semanticGraphId, false, own);
     // A text x concept (author x concept) graph is turned to concept rows.
-    const bool textRows = script.frequencyGraphId.type.source.id == script.textNodesetId.id;
+    // Its rows are told by the graph the data holds: a script naming the
+    // graph by its id alone gives it no node sets.
+    const auto rowsOf = [&network](const kvr::GraphID& id, const kvr::NodeSetID& rows) {
+        const auto graph = id.id.empty() ? network.graphs.end() : network.getGraph(id, false);
+        const kvr::GraphID& found = graph == network.graphs.end() ? id : graph->id;
+        return found.type.source.id == rows.id;
+    };
+    const bool textRows = rowsOf(script.frequencyGraphId, script.textNodesetId);
     script.copyGraphIfExists<Net>(script.frequencyGraphId, network, frequencyGraphId, textRows, own);
-    const bool authorRows = script.frequencyAuthorGraphId.type.source.id == script.authorNodesetId.id;
+    const bool authorRows = rowsOf(script.frequencyAuthorGraphId, script.authorNodesetId);
     script.copyGraphIfExists<Net>(script.frequencyAuthorGraphId, network, frequencyAuthorGraphId, authorRows,
                                   own);
 
@@ -372,20 +379,46 @@ bool SemanticNetworkUnion<Net>::isConceptUnionNetwork(const SemanticNetwork<Net>
     return CUnionNetworkT<Net>::getUnionCount(other) > 1 || other.sources.sources.size() > 1;
 }
 
+namespace {
+
+// A text network's frequencies are properties read without a declared
+// identity, so they arrive as number lists; the union appends each combined
+// value to such a list, where readers take the first value, the first text's
+// count. As one value per node they add up over the texts.
+void makeFrequencyColumnsSingle(CNodeSet& nodeSet, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        const auto column = nodeSet.nodeAttributes.find(name);
+        if (column == nodeSet.nodeAttributes.end() || column->first.singleValued ||
+            column->second.type != CData::NUMBER)
+            continue;
+        const CNodeAttributeValues list = column->second;
+        AttributeInfo info = column->first;
+        info.singleValued = true;
+        nodeSet.nodeAttributes.remove(name);
+        CNodeAttributeValues& single = nodeSet.nodeAttributes.getOrCreate(info)->second;
+        float value = 0.0f;
+        for (int i = 0; i < list.nodeCount; ++i)
+            if (list.getNumberValue(i, value)) single.addNumber(i, value);
+    }
+}
+
+}  // namespace
+
 template <class Net>
 void SemanticNetworkUnion<Net>::computeUnion(const SemanticNetwork<Net>& other)
 {
     Net& own = *this;
-    if (isConceptUnionNetwork(other)) {
-        unionOperator.compute(other, own);
-        return;
+    Net copy(other);
+    for (CNodeSet& nodeSet : copy.nodeSets)
+        makeFrequencyColumnsSingle(nodeSet, {other.frequencyAttributeId, other.distinctFrequencyAttributeId});
+    if (!isConceptUnionNetwork(other)) {
+        // A single view's links count once each: its semantic graph is
+        // merged as binary (on the copy, so the view keeps its own flag).
+        const auto semantic = copy.getGraph(other.semanticGraphId, false);
+        if (semantic != copy.graphs.end()) semantic->matrixProperties.binary = true;
     }
-    // A single view's links count once each: its semantic graph is merged
-    // as binary (on a copy, so the view keeps its own flag).
-    Net single(other);
-    const auto semantic = single.getGraph(other.semanticGraphId, false);
-    if (semantic != single.graphs.end()) semantic->matrixProperties.binary = true;
-    unionOperator.compute(single, own);
+    unionOperator.compute(copy, own);
 }
 
 template <class Net>

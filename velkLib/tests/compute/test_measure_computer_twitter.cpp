@@ -280,9 +280,10 @@ TEST(MeasureComputerTwitter, DerivedDataOnlyForItsOwnIds)
     EXPECT_EQ(cache.net().graphs.size(), graphs);
     EXPECT_EQ(computer.createDerivedData(cache, overallKey("density")), IMeasureComputer::NotMine);
     // Another id of its own builds the schema's derived data and lets the
-    // cache go on.
+    // cache go on; agents without the social-media graphs get none of them
+    // (an empty union would be listed by every later report and the save).
     EXPECT_EQ(computer.createDerivedData(cache, overallKey("twitter-trustedSource")), IMeasureComputer::NotMine);
-    EXPECT_GT(cache.net().graphs.size(), graphs);
+    EXPECT_EQ(cache.net().graphs.size(), graphs);
 }
 
 TEST(MeasureComputerTwitter, ACacheRequestStoresTheWholeFamily)

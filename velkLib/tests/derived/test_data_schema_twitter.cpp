@@ -279,11 +279,12 @@ TEST(TwitterDerivedData, MissingInputsAndNodeSets)
         std::vector<bool> attributes;
     };
     const std::vector<Case> cases = {
-        {"no sender graph", {false, true, 4}, {8, 9, 14, 15, 16, 17}, {8}, {false, true, true}},
+        // Without the agent-to-agent graphs their union is not made.
+        {"no sender graph", {false, true, 4}, {9, 14, 15, 16, 17}, {}, {false, true, true}},
         {"no location node set", {true, false, 4},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16}, {}, {true, true, true}},
-        {"agents without nodes", {true, true, 0}, {1, 2, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
-         {1, 2, 8, 10, 11, 12, 13}, {false, true, true}},
+        {"agents without nodes", {true, true, 0}, {1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+         {1, 2, 10, 11, 12, 13}, {false, true, true}},
     };
     const std::vector<kvr::GraphID> ids = getDerivedGraphIds();
     const auto attributes = getDerivedAttributes();

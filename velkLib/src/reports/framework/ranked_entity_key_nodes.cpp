@@ -148,6 +148,22 @@ bool CReportRankedEntity::printKeyNodes(const std::string& title, const std::str
 {
     std::vector<INetCache::StorePosition> results;
     velk::reports::getOrComputeMeasure(*this, cache, key, results);
+    return printKeyNodeResults(title, description, cache, results, descending, stream);
+}
+
+bool CReportRankedEntity::printOwnKeyNodes(const std::string& title, const std::string& description,
+                                           CNetCache& cache, const MeasureKey& key, bool descending,
+                                           OutStream& stream)
+{
+    std::vector<INetCache::StorePosition> results;
+    cache.getOrComputeMeasure(key, results);
+    return printKeyNodeResults(title, description, cache, results, descending, stream);
+}
+
+bool CReportRankedEntity::printKeyNodeResults(const std::string& title, const std::string& description,
+                                              CNetCache& cache, const std::vector<INetCache::StorePosition>& results,
+                                              bool descending, OutStream& stream)
+{
     bool first = true;
     for (const auto& result : results) {
         const MeasureValue& value = result->second;

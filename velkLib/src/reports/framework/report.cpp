@@ -639,9 +639,18 @@ void CReport::getMeasures(MeasureSet& measures) const
     for (const auto& measure : entry->measures) measures.insert(static_cast<const velk::Measure&>(measure));
 }
 
-bool CReport::acceptMeasure(const MeasureKey& key, const velk::Measure::OutputLevel&) const
+bool CReport::acceptMeasure(const MeasureKey& key, const velk::Measure::OutputLevel& level) const
 {
-    return isScriptMeasure(key);
+    if (!isScriptMeasure(key)) return false;
+    // A file of one level holds only the measures the catalogue gives that
+    // level: a node-level measure's stored graph-level 0 is no network value.
+    velk::Measure definition;
+    if (!getVelkMeasure(key.id, definition)) return true;
+    const velk::Measure::OutputLevel& given = definition.outputLevel;
+    if (!given.graphLevel && !given.nodeLevel && !given.dyadLevel) return true;
+    if (level.graphLevel && !level.nodeLevel && !given.graphLevel) return false;
+    if (level.nodeLevel && !level.graphLevel && !given.nodeLevel) return false;
+    return true;
 }
 
 bool CReport::getVelkMeasure(const std::string& id, velk::Measure& measure) const
@@ -653,6 +662,24 @@ bool CReport::getVelkMeasure(const std::string& id, velk::Measure& measure) cons
 }
 
 bool CReport::isScriptMeasure(const MeasureKey& key) const { return velk::script::isScriptMeasure(velkScript, key); }
+
+bool CReport::printWhenAskedForNone(const std::vector<velk::Measure>& measures, velk::utils::OutStream& stream) const
+{
+    const CVelkScript::Measures& asked = velkScript.getScriptMeasures();
+    if (measures.empty() || asked.allMeasures) return false;
+    std::vector<std::string> ids;
+    for (const velk::Measure& measure : measures) {
+        for (const CVelkScript::Measure& request : asked)
+            if (kvr::util::equalsNoCase(request.id, measure.id)) return false;
+        if (std::find(ids.begin(), ids.end(), measure.id) == ids.end()) ids.push_back(measure.id);
+    }
+    std::string list;
+    for (const std::string& id : ids) list += (list.empty() ? "" : ", ") + id;
+    velk::reports::paragraph(stream, "The script asks for none of the measures shown here (" + list +
+                                         "); list them in its measures element, or set allMeasures=\"true\" "
+                                         "there, to fill this part.");
+    return true;
+}
 
 bool CReport::getMatchingKeys(CNetCache& cache, const MeasureKey& key, std::vector<MeasureKey>& keys)
 {

@@ -737,9 +737,10 @@ void CReportGeospatialAssessment::printGeospatialMeasures(CNetCache& cache, cons
          "Ranks non-location nodes by the average distance between themselves and their ego network.",
          "spatialDegreeCentrality"},
     };
+    // The report's own tables: computed whatever the script's measure list holds.
     for (const auto& table : tables)
-        printKeyNodes(table.title, table.description, cache, MeasureKey(velk::Measure(table.measure, input)), true,
-                      stream);
+        printOwnKeyNodes(table.title, table.description, cache, MeasureKey(velk::Measure(table.measure, input)),
+                         true, stream);
 }
 
 void CReportGeospatialAssessment::printSpatialDependecy(CNetCache& cache, const kvr::GraphID& id, OutStream& stream)

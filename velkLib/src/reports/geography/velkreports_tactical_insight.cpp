@@ -146,6 +146,8 @@ void CReportTacticalInsight::computeTopNodeIndices()
                      [](const NodeScore& a, const NodeScore& b) { return a > b; });
     const std::size_t count = std::min<std::size_t>(10, scores.size());
     for (std::size_t i = 0; i < count; ++i) topNodes.push_back(scores[i].nodeIndex);
+    topNodesRanked = false;
+    for (const NodeScore& score : scores) topNodesRanked = topNodesRanked || score.networksRanked > 0;
 }
 
 void CReportTacticalInsight::getTopNodeIds(std::vector<kvr::string_lowercase>& ids) const
@@ -220,9 +222,16 @@ void CReportTacticalInsight::printTopNodes(OutStream& stream)
     stream.printTitle(OutStream::Title("Computed Top Agents"));
     stream.endOfLine();
     stream.incrementIndent(1);
-    velk::reports::paragraph(stream,
-                             "These are the agents that are the highest in total degree and betweenness centralities. "
-                             "These are used in the remainder of the report analyses.");
+    if (topNodesRanked)
+        velk::reports::paragraph(stream,
+                                 "These are the agents that are the highest in total degree and betweenness "
+                                 "centralities. These are used in the remainder of the report analyses.");
+    else
+        velk::reports::paragraph(stream,
+                                 "No measure ranked the agents, so these are the first ten agents in node order, used "
+                                 "in the remainder of the report analyses; list totalDegreeCentrality and "
+                                 "betweennessCentrality in the script's measures element, or set "
+                                 "allMeasures=\"true\" there, to rank them.");
     stream.columns("30");
     stream.printTitle(OutStream::Title("Agent"));
     stream.endOfLine();

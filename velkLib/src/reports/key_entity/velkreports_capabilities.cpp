@@ -376,6 +376,13 @@ void CReportCapabilities::printReport(CacheData& data, OutStream& stream)
         printMostCapableAgents(data, "Most Capable Agents", kvr::NodeSetID(kvr::Agent), stream);
         printMostCapableOrganizations(data, "Most Capable Organizations", kvr::NodeSetID(kvr::Organization), stream);
         printHighestRequirementTasks(data, "Highest Task Requirements", kvr::NodeSetID(kvr::Task), stream);
+        MeasureVec linked;
+        MeasureVec part;
+        getCapabilityMeasures(kvr::NodeSetID(kvr::Agent), part);
+        linked.insert(linked.end(), part.begin(), part.end());
+        getTaskRequirementMeasures(kvr::NodeSetID(kvr::Task), part);
+        linked.insert(linked.end(), part.begin(), part.end());
+        printWhenAskedForNone(linked, stream);
     }
     if (canComputeCongruence(data)) {
         reports::start_section section("Congruence", stream);

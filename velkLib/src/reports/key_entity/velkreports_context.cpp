@@ -322,12 +322,14 @@ void CReportContext::generateValuesContext(const CNetCache& cache, const Table::
 {
     stream.clearColumns();
     const MeasureStore& store = cache.getMeasureCache().store;
+    bool printed = false;
     for (const CVelkScript::Measure& requested : velkScript.getScriptMeasures()) {
         for (auto entry = store.begin(requested.id); entry != store.end(requested.id); ++entry) {
             if (!velk::firstMatchesSecond(entry->first.input, requested.input)) continue;
             CMeasureScript::Values::const_iterator record;
             if (!measureScript.getValue(entry->first, record)) continue;
 
+            printed = true;
             stream.printTitle(OutStream::Title(getMeasureName(entry->first), 1));
             stream.endOfLine();
             stream.incrementIndent(1);
@@ -353,4 +355,13 @@ void CReportContext::generateValuesContext(const CNetCache& cache, const Table::
             stream.decrementIndent(1);
         }
     }
+    if (printed) return;
+    // Only measures the script lists by name are compared here.
+    std::vector<std::string> ids;
+    for (const CMeasureScript::Value& record : measureScript.values)
+        if (std::find(ids.begin(), ids.end(), record.measure.id) == ids.end()) ids.push_back(record.measure.id);
+    std::string list;
+    for (const std::string& id : ids) list += (list.empty() ? "" : ", ") + id;
+    paragraph(stream, "The script lists none of the measures this section compares (" + list +
+                          "); list them in its measures element to fill it.");
 }

@@ -39,6 +39,14 @@ void CReportKeyChange::close()
     CReport::close();
 }
 
+void CReportKeyChange::appendCsv(CNetCache&) {}
+
+void CReportKeyChange::printMultiReportCsv(const std::string& name)
+{
+    velk::DynamicMeasuresWriterCsv writer(&getStreamManager(), this);
+    writer.writeMeasures(measureValues, name);
+}
+
 void CReportKeyChange::printMultiReport(velk::utils::OutStream& stream)
 {
     appendTitle(velk::utils::createCommaSeparatedString(measureValues.networkIds.cbegin(),

@@ -356,6 +356,8 @@ void CReportKeyEntity::printNodeClassAnalysis(reports::NodeClass nodeClass, Cach
             reports::printReferenceToParent(*this, page.getStream());
             renderer.nodeset = id;
             renderer.print(measures, page.getStream());
+            if (nodeClass == reports::WHO || nodeClass == reports::HOW || nodeClass == reports::WHAT)
+                printWhenAskedForNone(measures, page.getStream());
             page.printReferenceInParent(section + " Analysis");
         }
         if (local::canAnalyzeAttributes(*this, view, id)) {

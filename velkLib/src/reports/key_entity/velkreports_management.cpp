@@ -121,11 +121,14 @@ void CReportManagement::coreCompetencyAnalysis(CacheData& view, OutStream& strea
     using Getter = void (CReportManagement::*)(MeasureVec&) const;
     const Getter lists[] = {&CReportManagement::getKnowledgeLevelMeasures, &CReportManagement::getResourceLevelMeasures,
                             &CReportManagement::getTaskLevelMeasures};
+    MeasureVec all;
     for (Getter get : lists) {
         MeasureVec measures;
         (this->*get)(measures);
         printKeyNodes("", measures, view.caches, true, out);
+        all.insert(all.end(), measures.begin(), measures.end());
     }
+    printWhenAskedForNone(all, out);
     printOverallChart = true;
     tableOfContents = true;
 }

@@ -329,7 +329,15 @@ void CReportAllMeasures::generateTables(CNetCache& cache, OutStream& parent)
     measureTable.removeDuplicates = true;
     std::vector<kvr::NodeSetID> nodesets;
     for (const CNodeSet& nodeset : cache.net().nodeSets) nodesets.push_back(nodeset.id);
-    for (const kvr::NodeSetID& nodeset : nodesets) generateTableReport(cache, nodeset, parent);
+    bool any = false;
+    for (const kvr::NodeSetID& nodeset : nodesets) any = generateTableReport(cache, nodeset, parent) || any;
+    bool oneMode = false;
+    for (const auto& graph : cache.net().graphs) oneMode = oneMode || graph.unimodal();
+    // Without a one-mode graph the page would not say why no node set has its summary.
+    if (!any && !oneMode)
+        velk::reports::paragraph(parent, "No node set has a page of node-level measures: none was computed on "
+                                         "this network, which has no one-mode graph; an input network with a "
+                                         "one-mode graph, on which they are computed, would fill them.");
 }
 
 void CReportAllMeasures::generateTables(CNetCache& first, CNetCache& second, OutStream& parent)

@@ -26,6 +26,7 @@
 #include "kelvra/xml/net_script_elements.h"
 #include "pellan_utils/threads.h"
 #include "velk/measures/dynamic_measures.h"
+#include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
 #include "velk/statistics/distributions.h"
 
@@ -1643,19 +1644,19 @@ void CReportStatisticalDistribution::printTables(OutStream& stream)
 void CReportStatisticalDistribution::printCharts(OutStream& stream)
 {
     for (int method = 0; method < MethodCount; ++method) {
-        printPlot(method, stream);
-        printEstimates(method, stream);
+        const bool drawn = printPlot(method, stream);
+        printEstimates(method, drawn, stream);
     }
 }
 
-void CReportStatisticalDistribution::printPlot(int method, OutStream& stream)
+bool CReportStatisticalDistribution::printPlot(int method, OutStream& stream)
 {
-    if (values.empty()) return;
+    if (values.empty()) return false;
     velk::reports::XYDataset dataset;
     dataset.addSeries(getMeasureName(measureId), values, empirical);
     for (const ContDists dist : distributions) addSeries(dist, fit, method, 0, values.back(), dataset);
-    printMeasureChart(velk::sanitizeFileNamePart(measureId) + "-" + GetMethodName(method) + "-plot",
-                      GetMethodName(method), dataset, stream);
+    return printMeasureChart(velk::sanitizeFileNamePart(measureId) + "-" + GetMethodName(method) + "-plot",
+                             GetMethodName(method), dataset, stream);
 }
 
 void CReportStatisticalDistribution::addSeries(int dist, const DistFitRet& result, int method, double low,
@@ -1675,7 +1676,7 @@ void CReportStatisticalDistribution::addSeries(int dist, const DistFitRet& resul
     dataset.addSeries(GetDistName(dist), x, y);
 }
 
-void CReportStatisticalDistribution::printMeasureChart(const std::string& chartName, const std::string& title,
+bool CReportStatisticalDistribution::printMeasureChart(const std::string& chartName, const std::string& title,
                                                        const velk::reports::XYDataset& dataset, OutStream& stream)
 {
     stream.clearColumns();
@@ -1687,12 +1688,13 @@ void CReportStatisticalDistribution::printMeasureChart(const std::string& chartN
     parameters.width = 800;
     parameters.height = 500;
     parameters.fileName = getReport().fileName + "-" + chartName + ".png";
-    createHtmlXYLineChart(dataset, parameters, stream);
+    return createHtmlXYLineChart(dataset, parameters, stream);
 }
 
-void CReportStatisticalDistribution::printEstimates(int method, OutStream& stream)
+void CReportStatisticalDistribution::printEstimates(int method, bool plotDrawn, OutStream& stream)
 {
     stream.incrementIndent(1);
+    if (!plotDrawn) velk::reports::paragraph(stream, "Estimates by " + GetMethodName(method) + ":");
     stream.columns("20 10 10");
     stream.printTitle(OutStream::Title("Distribution", 1));
     stream.printTitle(OutStream::Title("Estimates", 2));

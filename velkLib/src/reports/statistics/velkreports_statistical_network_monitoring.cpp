@@ -1,6 +1,7 @@
 #include "velk/reports/statistics/velkreports_statistical_network_monitoring.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
@@ -293,7 +294,7 @@ void CReportStatisticalNetworkMonitoring::printShewhartMeasureChart(const std::s
     const std::vector<std::string> names{name};
     printMeasureChart(velk::sanitizeFileNamePart(measureId) + "-shewhart-" +
                           velk::sanitizeFileNamePart(matrix.id.c_str()),
-                      title, name, names, series, getShewhartControlLine(), stream);
+                      title, name, names, withoutUncomputed(measureId, series), getShewhartControlLine(), stream);
     printMeasureTable(measureId, z, names, series, stream);
     printMeasureInputs(stream);
 }
@@ -310,6 +311,20 @@ void CReportStatisticalNetworkMonitoring::printCusumMeasureChart(const std::stri
                       title, "CUSUM Statistic", names, series, decisionInterval, stream);
     printMeasureTable(measureId, z, names, series, stream);
     printMeasureInputs(stream);
+}
+
+CReportStatisticalNetworkMonitoring::Series CReportStatisticalNetworkMonitoring::withoutUncomputed(
+    const std::string& measureId, const Series& series) const
+{
+    const velk::Measure key(measureId);
+    Series out = series;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const auto entry = results[i].find(key);
+        if (entry != results[i].end() && entry->second.computed) continue;
+        for (auto& values : out)
+            if (i < values.size()) values[i] = std::numeric_limits<float>::quiet_NaN();
+    }
+    return out;
 }
 
 void CReportStatisticalNetworkMonitoring::printMeasureChart(const std::string& chartName, const std::string& title,

@@ -21,6 +21,13 @@ bool sgoHas(const CReportSubGroup& report, const char* name)
     return report.getParameter(name, false) != nullptr;
 }
 
+// Without that element the page would not say why it shows no group.
+void sgoNoMembership(OutStream& stream)
+{
+    velk::reports::paragraph(stream, "The groups, their members, measures and quality metrics are shown when the "
+                                     "report's parameters hold a groupMembership element.");
+}
+
 }  // namespace
 
 void CReportSubGroup::printPartitionOutput(const kvr::graphalgs::Partition& partition, OutStream& stream)
@@ -33,6 +40,8 @@ void CReportSubGroup::printPartitionOutput(const kvr::graphalgs::Partition& part
         printGroupMembership(metaMatrix.rowNodes, partition.groups, stream);
         if (square) printGroupMeasures(partition, stream);
         printGroupExternalInternalAnalysis(metaMatrix.rowNodes, partition, stream);
+    } else {
+        sgoNoMembership(stream);
     }
     if (measureValueDistribution) printMeasureAnalysis(partition.name, partition.groups, stream);
     if (createBlockModel(metaMatrix, partition, blockModel))
@@ -50,6 +59,8 @@ void CReportSubGroup::printPartitionOutput(const kvr::graphalgs::HierarchicalClu
         printGroupMembership(metaMatrix.rowNodes, partition.groups, stream);
         if (square) printGroupMeasures(partition, stream);
         printGroupExternalInternalAnalysis(metaMatrix.rowNodes, partition, stream);
+    } else {
+        sgoNoMembership(stream);
     }
     if (measureValueDistribution) printMeasureAnalysis(partition.name, partition.groups, stream);
     if (sgoHas(*this, "hierarchicalClusteringDiagram"))
@@ -66,6 +77,8 @@ void CReportSubGroup::printGroupsOutput(const std::string& name, const GroupMap&
     if (sgoHas(*this, "groupMembership")) {
         printGroupMembership(metaMatrix.rowNodes, groups, stream);
         printGroupMeasures(groups, stream);
+    } else {
+        sgoNoMembership(stream);
     }
     if (measureValueDistribution) printMeasureAnalysis(name, groups, stream);
     if (attributeValueDistribution) printAttributeAnalysis(metaMatrix.rowNodes, groups, stream);

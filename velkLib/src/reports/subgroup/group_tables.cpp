@@ -272,6 +272,12 @@ void CReportSubGroup::printClusterAnalysisMetrics(const kvr::graphalgs::Partitio
     stream.clearColumns();
     stream.printTitle(OutStream::Title("Group Quality Metrics", 1));
     stream.endOfLine();
+    if (!newmanModularity && !dunnIndex && !daviesBouldinIndex) {
+        velk::reports::paragraph(stream, "No metric is asked for: a groupQualityMetrics element in the report's "
+                                         "parameters with newmanModularity, dunnIndex or daviesBouldinIndex set to "
+                                         "true fills this table.");
+        return;
+    }
     stream.columns("20 10 40");
     const SF& graph = metaMatrix;
     if (newmanModularity) {

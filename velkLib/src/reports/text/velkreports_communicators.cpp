@@ -167,6 +167,7 @@ void CReportCommunicators::printNodeStatistics(CNetCache& cache, const kvr::Grap
     table.addMeasures(list);
     table.generateTopNode(cache, maxRank, stream);
     stream.clearColumns();
+    printWhenAskedForNone(list, stream);
 }
 
 void CReportCommunicators::printNodeStatistics(CNetCache& first, CNetCache& second, const kvr::GraphID& id,
@@ -181,4 +182,5 @@ void CReportCommunicators::printNodeStatistics(CNetCache& first, CNetCache& seco
     table.addMeasures(list);
     table.generateTopNode(first, second, maxRank, stream);
     stream.clearColumns();
+    printWhenAskedForNone(list, stream);
 }

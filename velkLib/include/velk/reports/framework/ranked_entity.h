@@ -166,6 +166,13 @@ public:
                                bool descending, velk::utils::OutStream& stream);
     virtual bool printKeyNodes(const std::string& title, const std::string& description, CNetCache& cache,
                                const MeasureKey& key, bool descending, velk::utils::OutStream& stream);
+    // As the one-key form above, for a key the report computes for itself
+    // whatever the script's measure list holds.
+    bool printOwnKeyNodes(const std::string& title, const std::string& description, CNetCache& cache,
+                          const MeasureKey& key, bool descending, velk::utils::OutStream& stream);
+    bool printKeyNodeResults(const std::string& title, const std::string& description, CNetCache& cache,
+                             const std::vector<INetCache::StorePosition>& results, bool descending,
+                             velk::utils::OutStream& stream);
     virtual bool printKeyNodes(const std::string& title, const MeasureVec& measures, NetCacheVec& caches,
                                bool descending, velk::utils::OutStream& stream);
     virtual bool printKeyNodes(const std::string& title, const MeasureVec& measures,

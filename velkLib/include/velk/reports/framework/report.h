@@ -115,6 +115,10 @@ public:
     bool acceptMeasure(const MeasureKey& key, const velk::Measure::OutputLevel& level) const override;
     virtual bool getVelkMeasure(const std::string& id, velk::Measure& measure) const;
     virtual bool isScriptMeasure(const MeasureKey& key) const;
+    // For a page or section that shows only the measures the script asks
+    // for: when it asks for none of these, one sentence naming them and
+    // allMeasures; answers whether it was printed.
+    bool printWhenAskedForNone(const std::vector<velk::Measure>& measures, velk::utils::OutStream& stream) const;
     bool getMatchingKeys(CNetCache& cache, const MeasureKey& key, std::vector<MeasureKey>& keys);
     // The cached value of the key's first matching input, computed and
     // cached when missing. False for a measure the catalogue does not define

@@ -73,6 +73,8 @@ public:
     kvr::GraphID agentLocationGraphId{kvr::GraphType(kvr::Agent, kvr::Location), kvr::string_lowercase()};
     UnionNetwork agentLocationUnion;
     std::vector<int> topNodes;
+    // Whether any measure ranked the agents; without, topNodes are the first ten.
+    bool topNodesRanked = false;
 
 protected:
     using CReportTrailsMovement::appendMultiText;

@@ -34,4 +34,8 @@ protected:
     void computeMeasures(CNetCache& cache) override;
     void close(CNetCache& cache) override;
     void printMultiReport(velk::utils::OutStream& stream) override;
+    // The CSV files hold every network of the series, as the charts do: they
+    // are written once, at the end, from the values recorded per network.
+    void appendCsv(CNetCache& cache) override;
+    void printMultiReportCsv(const std::string& name) override;
 };

@@ -150,12 +150,15 @@ public:
     void printParameters(OutStream& stream);
     void printTables(OutStream& stream);
     void printCharts(OutStream& stream);
-    void printPlot(int method, OutStream& stream);
+    // Whether the plot was drawn.
+    bool printPlot(int method, OutStream& stream);
     void addSeries(int dist, const DistFitRet& result, int method, double low, double high,
                    velk::reports::XYDataset& dataset) const;
-    void printMeasureChart(const std::string& chartName, const std::string& title,
+    bool printMeasureChart(const std::string& chartName, const std::string& title,
                            const velk::reports::XYDataset& dataset, OutStream& stream);
-    void printEstimates(int method, OutStream& stream);
+    // Without its drawn plot, the table names the method the plot's title
+    // would have named.
+    void printEstimates(int method, bool plotDrawn, OutStream& stream);
 
 protected:
     std::string measureId;

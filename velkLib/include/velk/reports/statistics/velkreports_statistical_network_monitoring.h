@@ -64,6 +64,9 @@ public:
     void computeCusumChartValues(const std::string& measureId, std::vector<float>& z, Series& series);
     static float computeNodeLevelResult(const std::vector<float>& values);
     float getShewhartControlLine() const;
+    // The series with no point where the measure has no value (null in the
+    // chart, as N/A in the table).
+    Series withoutUncomputed(const std::string& measureId, const Series& series) const;
     void printMeasureChart(const std::string& chartName, const std::string& title, const std::string& yAxisTitle,
                            const std::vector<std::string>& names, const Series& series, float lineValue,
                            OutStream& stream);
