@@ -279,15 +279,10 @@ def write_small_networks(directory, count):
 
 
 def write_one_link_graphs(path, count):
-    """Two agents and `count` networks between them, one link each."""
-    with open(path, "w") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n<MetaNetwork id="m">\n'
-                '<nodes>\n<nodeclass type="agent" id="agent">\n<node id="a0"/>\n<node id="a1"/>\n</nodeclass>\n'
-                '</nodes>\n<networks>\n')
-        f.writelines('<network sourceType="agent" source="agent" targetType="agent" target="agent" id="day%d" '
-                     'isDirected="true">\n<link source="a%d" target="a%d"/>\n</network>\n'
-                     % (i, i % 2, 1 - i % 2) for i in range(count))
-        f.write('</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+    """Two agents and `count` networks between them, one link each (the
+    hostile-inputs benchmark's file)."""
+    from bench_hostile_inputs import one_link_graphs
+    one_link_graphs(path, count)
     return 2 + 2 * count
 
 
