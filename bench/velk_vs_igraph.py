@@ -19,9 +19,32 @@ so the CPU column is the fairer comparison of work done.
 
   bench/velk_vs_igraph.py                           # 10^5 nodes, 10^6 edges (hours for igraph)
   bench/velk_vs_igraph.py --nodes 10000 --edges 50000
+
+Scale shapes (--scale SHAPE): velk alone on inputs generated at run time,
+at three sizes, with the growth exponent of the time from one size to the
+next against the growth of the input, and the SHA-256 of what velk wrote;
+--before names a velk of an earlier build, run alternately with --velk on
+the same inputs (--repeat times each, medians shown), so that the two can be
+compared and their files shown to be byte-identical:
+
+  union      a directory of N text networks (100 concepts, 500 weighted
+             links each, concepts drawn from a shared vocabulary of 20,000
+             with a Zipf-like skew, some spelled in capitals) unioned into
+             one output meta-network (default N = 100, 1000, 10000)
+  graphs     one meta-network of N one-link networks with the density of
+             every network into one graph-level file (1000, 3000, 10000)
+  nodesets   one meta-network of N node classes of one node, loaded and
+             saved (10000, 30000, 100000)
+  networks   a directory of N small networks with the density of each into
+             one graph-level file (100, 300, 1000)
+
+  bench/velk_vs_igraph.py --scale union --before /work/base/build/release/cli/velk
 """
 
 import argparse
+import hashlib
+import itertools
+import math
 import os
 import random
 import resource
@@ -200,6 +223,163 @@ def compare_outputs(directory, tolerance=1e-3):
     return checks
 
 
+# --- Scale shapes ----------------------------------------------------------
+
+SCALE_SIZES = {"union": "100,1000,10000", "graphs": "1000,3000,10000", "nodesets": "10000,30000,100000",
+               "networks": "100,300,1000"}
+
+
+def write_text_networks(directory, count, seed=1, concepts=100, links=500, vocabulary=20000):
+    """`count` DyNetML files of one concept class and one weighted concept x
+    concept network; returns the total number of nodes and links."""
+    os.makedirs(directory, exist_ok=True)
+    rnd = random.Random(seed)
+    ranks = list(itertools.accumulate(1.0 / (r + 1) for r in range(vocabulary)))
+    total = 0
+    for f in range(count):
+        words = set()
+        while len(words) < concepts:
+            words.update(rnd.choices(range(vocabulary), cum_weights=ranks, k=concepts - len(words)))
+        words = sorted(words)
+        pairs = set()
+        while len(pairs) < links:
+            u, v = rnd.randrange(concepts), rnd.randrange(concepts)
+            if u != v:
+                pairs.add((u, v))
+        # Every other file spells some concepts in capitals: ids match ignoring case.
+        name = lambda w: ("W%d" if w % 7 == 0 and f % 2 else "w%d") % w
+        out = ['<?xml version="1.0" standalone="yes"?>\n<DynamicMetaNetwork id="d%d">\n<MetaNetwork id="d%d">\n'
+               '<nodes>\n<nodeclass type="knowledge" id="concept">\n' % (f, f)]
+        out += ['<node id="%s"/>\n' % name(w) for w in words]
+        out.append('</nodeclass>\n</nodes>\n<networks>\n<network sourceType="knowledge" source="concept" '
+                   'targetType="knowledge" target="concept" id="concept x concept" isDirected="true">\n')
+        out += ['<link source="%s" target="%s" value="%d"/>\n' % (name(words[u]), name(words[v]), 1 + (u * v) % 5)
+                for u, v in sorted(pairs)]
+        out.append('</network>\n</networks>\n</MetaNetwork>\n</DynamicMetaNetwork>\n')
+        with open(os.path.join(directory, "d%05d.xml" % f), "w") as o:
+            o.write("".join(out))
+        total += concepts + links
+    return total
+
+
+def write_small_networks(directory, count):
+    """`count` DyNetML files of five agents and five links; returns the total
+    number of nodes and links."""
+    os.makedirs(directory, exist_ok=True)
+    for i in range(count):
+        with open(os.path.join(directory, "n%05d.xml" % i), "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n<MetaNetwork '
+                    'id="net%d">\n<nodes>\n<nodeclass type="agent" id="agent">\n' % i)
+            f.writelines('<node id="a%d"/>\n' % k for k in range(5))
+            f.write('</nodeclass>\n</nodes>\n<networks>\n<network sourceType="agent" source="agent" '
+                    'targetType="agent" target="agent" id="g" isDirected="true">\n')
+            f.writelines('<link source="a%d" target="a%d"/>\n' % (k, (k + 1 + i % 3) % 5) for k in range(5))
+            f.write('</network>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+    return 10 * count
+
+
+def write_one_link_graphs(path, count):
+    """Two agents and `count` networks between them, one link each (the
+    hostile-inputs benchmark's file)."""
+    from bench_hostile_inputs import one_link_graphs
+    one_link_graphs(path, count)
+    return 2 + 2 * count
+
+
+def write_node_classes(path, count):
+    """`count` node classes of one agent each, no networks."""
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<DynamicNetwork>\n<MetaNetwork id="m">\n'
+                '<nodes>\n')
+        f.writelines('<nodeclass type="agent" id="class%d">\n<node id="a%d"/>\n</nodeclass>\n' % (i, i)
+                     for i in range(count))
+        f.write('</nodes>\n<networks>\n</networks>\n</MetaNetwork>\n</DynamicNetwork>\n')
+    return 2 * count
+
+
+DENSITY = ('<measures><measure id="density"><output><graphLevel filename="out/density.csv" format="csv"/>'
+           '</output></measure></measures>')
+
+
+def write_scale_case(shape, size, directory):
+    """Writes the inputs and script.xml of one size; returns the input's
+    total of nodes and links."""
+    os.makedirs(directory, exist_ok=True)
+    if shape == "union":
+        total = write_text_networks(os.path.join(directory, "nets"), size)
+        body = ('<input><metaMatrixDirectory name="nets"/></input><output><metaMatrices><metaMatrix id="u" '
+                'filename="out/union.xml"><union/></metaMatrix></metaMatrices></output>')
+    elif shape == "networks":
+        total = write_small_networks(os.path.join(directory, "nets"), size)
+        body = '<input><metaMatrixDirectory name="nets"/></input><output>%s</output>' % DENSITY
+    else:
+        write = write_one_link_graphs if shape == "graphs" else write_node_classes
+        total = write(os.path.join(directory, "network.xml"), size)
+        body = ('<input><metaMatrix id="m" filename="network.xml"/></input><output>%s<metaMatrices><metaMatrix '
+                'id="m" filename="out/saved.xml"/></metaMatrices></output>' % (DENSITY if shape == "graphs" else ""))
+    with open(os.path.join(directory, "script.xml"), "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<velkScript>%s</velkScript>\n' % body)
+    return total
+
+
+def outputs_digest(directory):
+    """SHA-256 (first 12 digits) of each file velk wrote under out/, but its log."""
+    digests = []
+    folder = os.path.join(directory, "out")
+    for name in sorted(os.listdir(folder)):
+        if name == "velk_log.txt":
+            continue
+        with open(os.path.join(folder, name), "rb") as f:
+            digests.append("%s %s" % (name, hashlib.sha256(f.read()).hexdigest()[:12]))
+    return ", ".join(digests)
+
+
+def run_scale(args):
+    programs = [("after", os.path.abspath(args.velk))]
+    if args.before:
+        programs.insert(0, ("before", os.path.abspath(args.before)))
+    for _, program in programs:
+        if not os.access(program, os.X_OK):
+            sys.exit("no velk executable at %s" % program)
+    sizes = [int(float(n)) for n in (args.sizes or SCALE_SIZES[args.scale]).split(",") if n]
+    root = args.workdir or tempfile.mkdtemp(prefix="velk_scale_")
+    catalogue = os.path.abspath(args.catalogue)
+    print("shape %s, sizes %s, %d run(s) each, alternating %s; %d processors, load %s at start"
+          % (args.scale, sizes, args.repeat, " and ".join(name for name, _ in programs), os.cpu_count() or 1,
+             " ".join("%.2f" % x for x in os.getloadavg())))
+    print("%-8s %8s %11s %9s %9s %9s %9s  %s" % ("program", "size", "nodes+links", "wall s", "cpu s", "MiB",
+                                                 "exponent", "files written (sha256)"))
+    previous = {}
+    for size in sizes:
+        directory = os.path.join(root, "%s_%d" % (args.scale, size))
+        total = write_scale_case(args.scale, size, directory)
+        times = {name: [] for name, _ in programs}
+        digests = {}
+        for _ in range(args.repeat):
+            for name, program in programs:
+                shutil.rmtree(os.path.join(directory, "out"), ignore_errors=True)
+                os.makedirs(os.path.join(directory, "out"))
+                command = [program, "-m", catalogue, "-s", "script.xml", "-l", "out/velk_log.txt"]
+                times[name].append(measure(command, directory, os.path.join(directory, "console.txt")))
+                digests[name] = outputs_digest(directory)
+        for name, _ in programs:
+            runs = sorted(times[name])
+            wall, cpu, rss = runs[len(runs) // 2]
+            exponent = ""
+            if name in previous:
+                old_total, old_wall = previous[name]
+                if old_wall > 0 and wall > 0:
+                    exponent = "%.2f" % (math.log(wall / old_wall) / math.log(float(total) / old_total))
+            previous[name] = (total, wall)
+            print("%-8s %8d %11d %9.2f %9.2f %9.1f %9s  %s" % (name, size, total, wall, cpu, rss, exponent,
+                                                               digests[name]))
+        if len(digests) == 2:
+            print("%8s %s" % ("", "byte-identical" if digests["before"] == digests["after"] else "FILES DIFFER"))
+        if not args.workdir:
+            shutil.rmtree(directory, ignore_errors=True)
+    print("load %s at end" % " ".join("%.2f" % x for x in os.getloadavg()))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--nodes", type=int, default=100000)
@@ -213,7 +393,14 @@ def main():
     parser.add_argument("--skip-velk", action="store_true")
     parser.add_argument("--peer-threads", type=int, default=1,
                         help="OMP_NUM_THREADS of the igraph script (0: igraph's own choice, one thread a processor)")
+    parser.add_argument("--scale", choices=sorted(SCALE_SIZES), help="time velk on one scale shape (see above)")
+    parser.add_argument("--sizes", help="the scale shape's sizes, comma-separated")
+    parser.add_argument("--before", help="a velk of an earlier build, run alternately on the scale shapes")
+    parser.add_argument("--repeat", type=int, default=1, help="runs of each program per size (medians shown)")
     args = parser.parse_args()
+    if args.scale:
+        run_scale(args)
+        return
 
     directory = args.workdir or tempfile.mkdtemp(prefix="velk_bench_")
     os.makedirs(directory, exist_ok=True)

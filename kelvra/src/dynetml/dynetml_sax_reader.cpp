@@ -614,6 +614,8 @@ void CDynetmlSaxReaderT<NET>::forgetGraphs()
     // and a file of many meta-networks would pay for its largest each time.
     if (!graphIndex_.empty()) decltype(graphIndex_)().swap(graphIndex_);
     graphIndexBuilt_ = false;
+    if (!nodeSetIndex_.empty()) decltype(nodeSetIndex_)().swap(nodeSetIndex_);
+    nodeSetIndexBuilt_ = false;
 }
 
 template <class NET>
@@ -776,10 +778,21 @@ void CDynetmlSaxReaderT<NET>::openNodeSetElement(const Element& element)
     if (id.empty()) id = type;
 
     const kvr::NodeSetID nodeSetId{kvr::NodeSetType(type), kvr::string_lowercase(id)};
-    if (net.getNodeSet(nodeSetId, false) != net.nodeSets.end())
-        throw kvr_exception("Found a duplicate nodeset: " + nodeSetId.toString());
-
-    nodeSet_ = net.addNodeSet(nodeSetId, 0);
+    if (id.empty()) {
+        // No id text to index by: the network's lookup, which takes such an
+        // id as a pattern, and its checks decide.
+        if (net.getNodeSet(nodeSetId, false) != net.nodeSets.end())
+            throw kvr_exception("Found a duplicate nodeset: " + nodeSetId.toString());
+        nodeSet_ = net.addNodeSet(nodeSetId, 0);
+    } else {
+        if (!nodeSetIndexBuilt_) {
+            for (const CNodeSet& existing : net.nodeSets) nodeSetIndex_.insert(existing.id.id);
+            nodeSetIndexBuilt_ = true;
+        }
+        if (!nodeSetIndex_.insert(id).second)
+            throw kvr_exception("Found a duplicate nodeset: " + nodeSetId.toString());
+        nodeSet_ = net.addNewNodeSet(nodeSetId, 0);
+    }
     inNodeSet_ = true;
     nodeSetInUse_ = false;
     nodeIds_.build(*nodeSet_);

@@ -100,15 +100,34 @@ typename CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNodeSet(const CNodeSet&
     return nodeSets.insert(nodeSets.end(), nodeSet);
 }
 
-template <class G>
-typename CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNodeSet(const kvr::NodeSetID& id, int n)
+namespace {
+
+// A node set of n nodes named "1" .. "n", its id and type completed from
+// each other.
+CNodeSet numberedNodeSet(const kvr::NodeSetID& id, int n)
 {
     kvr::NodeSetID completed(id);
     if (completed.id.empty()) completed.id = completed.type;
     if (completed.type.empty()) completed.type = completed.id;
     CNodeSet nodeSet(completed, n);
     for (int i = 0; i < n; ++i) nodeSet.setNodeId(i, kvr::util::toString(i + 1));
-    return addNodeSet(nodeSet);
+    return nodeSet;
+}
+
+}  // namespace
+
+template <class G>
+typename CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNodeSet(const kvr::NodeSetID& id, int n)
+{
+    return addNodeSet(numberedNodeSet(id, n));
+}
+
+template <class G>
+typename CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNewNodeSet(const kvr::NodeSetID& id, int n)
+{
+    CNodeSet nodeSet = numberedNodeSet(id, n);
+    nodeSet.id.fullySpecified(true);
+    return nodeSets.insert(nodeSets.end(), std::move(nodeSet));
 }
 
 template <class G>
@@ -296,6 +315,7 @@ using AttributeEdgeGraph = CSparseGraphT<CAttributeEdge<int>, float, SparseMatri
     template CNetworkT<G>::GraphsConstIterator CNetworkT<G>::getGraph(const kvr::GraphID&, bool) const;       \
     template CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNodeSet(const CNodeSet&);                       \
     template CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNodeSet(const kvr::NodeSetID&, int);            \
+    template CNetworkT<G>::NodeSetsIterator CNetworkT<G>::addNewNodeSet(const kvr::NodeSetID&, int);         \
     template CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&, int, int);             \
     template CNetworkT<G>::GraphsIterator CNetworkT<G>::addNewGraph(const kvr::GraphID&, int, int);
 

@@ -1,6 +1,7 @@
 #include "kelvra/model/node_set.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 
 #include "kelvra/index_maps.h"
@@ -22,6 +23,12 @@ const std::vector<int>& withoutRepeats(const std::vector<int>& positions, std::v
 
 }  // namespace
 
+std::uint64_t kvr::NodeIdRevision::next()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 const AttributeInfo CNodeSet::DEFAULT_NODE_TITLE_PROPERTY_IDENTITY(kvr::string_lowercase("Node Label"),
                                                                    AttributeType::TEXT, true);
 const AttributeInfo CNodeSet::CURRENT_NODE_TITLE_PROPERTY_IDENTITY(
@@ -35,6 +42,7 @@ CNodeSet::CNodeSet(const kvr::NodeSetID& id, int n) : id(id)
 void CNodeSet::append(int n)
 {
     if (n <= 0) return;
+    revision.change();
     nodeIds.resize(nodeIds.size() + static_cast<std::size_t>(n));
     nodeAttributes.appendNodes(n);
     nodeMeasures.appendNodes(static_cast<unsigned>(n));
@@ -44,6 +52,7 @@ void CNodeSet::append(int n)
 int CNodeSet::append(const kvr::string_lowercase& nodeId)
 {
     const int position = static_cast<int>(nodeIds.size());
+    revision.change();
     nodeIds.push_back(nodeId);
     nodeAttributes.appendNodes(1);
     nodeMeasures.appendNodes(1);
@@ -78,6 +87,7 @@ void CNodeSet::copyNode(const int& target, const CNodeSet& other, int source)
         source >= static_cast<int>(other.nodeIds.size()))
         return;
     const int to = target;  // `target` may refer into this node set's data
+    revision.change();
     nodeIds[static_cast<std::size_t>(to)] = other.nodeIds[static_cast<std::size_t>(source)];
     copyNodeAttributes(to, other, source);
 }
@@ -102,6 +112,7 @@ void CNodeSet::copyNodeAttributes(int target, const CNodeSet& other, int source)
 void CNodeSet::insert(const std::vector<int>& positions)
 {
     kvr::util::insertPositions(positions, kvr::string_lowercase(), nodeIds);
+    revision.change();
     nodeAttributes.insertNodes(positions);
     nodeMeasures.insertNodes(positions);
     nodeSources.insertNodes(positions);
@@ -112,6 +123,7 @@ void CNodeSet::remove(const std::vector<int>& listed)
     std::vector<int> storage;
     const std::vector<int>& positions = withoutRepeats(listed, storage);
     kvr::util::removePositions(positions, nodeIds);
+    revision.change();
     nodeAttributes.removeNodes(positions);
     nodeMeasures.removeNodes(positions);
     nodeSources.removeNodes(positions);
@@ -127,6 +139,7 @@ void CNodeSet::subset(const std::vector<int>& listed)
     std::vector<int> storage;
     const std::vector<int>& positions = withoutRepeats(listed, storage);
     kvr::util::subsetPositions(positions, nodeIds);
+    revision.change();
     nodeAttributes.subsetNodes(positions);
     nodeMeasures.subsetNodes(positions);
     nodeSources.subsetNodes(positions);
@@ -134,6 +147,7 @@ void CNodeSet::subset(const std::vector<int>& listed)
 
 void CNodeSet::clear()
 {
+    revision.change();
     nodeIds.clear();
     properties.clear();
     sourceIndices.indices.clear();
@@ -154,6 +168,7 @@ int CNodeSet::nodeIndex(const kvr::string_lowercase& nodeId) const
 void CNodeSet::setNodeId(int i, const std::string& nodeId)
 {
     nodeIds[static_cast<std::size_t>(i)] = kvr::string_lowercase(nodeId);
+    revision.change();
 }
 
 std::string CNodeSet::getNodeTitleAttributeId() const
@@ -296,6 +311,29 @@ void NodeIndexMap::create(const CNodeSet& nodeSet)
     clear();
     for (std::size_t i = 0; i < nodeSet.nodeIds.size(); ++i)
         emplace(nodeSet.nodeIds[i], static_cast<int>(i));  // a repeated id keeps its first position
+}
+
+void NodeIdIndex::follow(const CNodeSet& nodeSet)
+{
+    if (revision == nodeSet.idRevision()) return;
+    positions.clear();
+    positions.reserve(nodeSet.nodeIds.size());
+    for (std::size_t i = 0; i < nodeSet.nodeIds.size(); ++i)
+        positions.emplace(nodeSet.nodeIds[i], static_cast<int>(i));  // a repeated id keeps its first position
+    revision = nodeSet.idRevision();
+}
+
+int NodeIdIndex::find(const kvr::string_lowercase& nodeId) const
+{
+    const auto found = positions.find(nodeId);
+    return found == positions.end() ? -1 : found->second;
+}
+
+void NodeIdIndex::followAppended(const CNodeSet& nodeSet, int first)
+{
+    for (std::size_t i = static_cast<std::size_t>(std::max(first, 0)); i < nodeSet.nodeIds.size(); ++i)
+        positions.emplace(nodeSet.nodeIds[i], static_cast<int>(i));
+    revision = nodeSet.idRevision();
 }
 
 UnorderedNodeIdSet::UnorderedNodeIdSet(const CNodeSet& nodeSet)

@@ -204,8 +204,8 @@ void CUnionNetworkT<Net>::unionNodeSets(const CNodeSet& nodeSet, Net& unionNetwo
 
     const int n = static_cast<int>(nodeSet.nodeIds.size());
     positions.assign(static_cast<std::size_t>(n), -1);
-    kvr::NodeIndexMap& index = nodeIndexMaps[target->id];
-    index.create(*target);
+    kvr::NodeIdIndex& index = nodeIndexMaps[target->id];
+    index.follow(*target);
     const int m = static_cast<int>(target->nodeIds.size());
 
     auto addSources = [&](int inputNode, int unionNode) {
@@ -217,10 +217,9 @@ void CUnionNetworkT<Net>::unionNodeSets(const CNodeSet& nodeSet, Net& unionNetwo
     std::vector<int> collected;
     for (int i = 0; i < n; ++i) {
         const kvr::string_lowercase& nodeId = nodeSet.nodeIds[static_cast<std::size_t>(i)];
-        const auto found = index.find(nodeId);
-        if (found != index.end()) {
+        const int j = index.find(nodeId);
+        if (j >= 0) {
             log("\tBoth networks contain node " + nodeId);
-            const int j = found->second;
             positions[static_cast<std::size_t>(i)] = j;
             kvr::union_network::unionNodeAttributes(validator, nodeSet, i, *target, j);
             addSources(i, j);
@@ -240,6 +239,7 @@ void CUnionNetworkT<Net>::unionNodeSets(const CNodeSet& nodeSet, Net& unionNetwo
         kvr::union_network::unionNodeAttributes(validator, nodeSet, i, *target, j);
         addSources(i, j);
     }
+    index.followAppended(*target, m);
 }
 
 template <class Net>

@@ -235,3 +235,31 @@ TEST(DifferenceNetwork, OfANetworkFromItself)
     EXPECT_EQ(g.findIndexOfAlter(0, 1), -1);
     EXPECT_EQ(g(1, 0), 1.0f);
 }
+
+TEST(UnionNetwork, OneUnionObjectFollowsNodeEditsBetweenMerges)
+{
+    // Positions worked by hand from the rule: the first node whose id equals
+    // the input's ignoring case, else a new node after the union's nodes.
+    Net acc = makeNetwork("acc", {"x", "X", "p"}, {});
+    Union u;
+    u.compute(makeNetwork("in1", {"P", "x", "q"}, {}), acc);
+    EXPECT_EQ(u.nodePositions.at(kAgents), (std::vector<int>{2, 0, 3}));  // the first "x" of two
+
+    // Edits of the union between merges: "x" removed, "q" renamed "r".
+    auto agents = acc.getNodeSet(kAgents, true);
+    acc.removeNodes(agents, {0});
+    agents->setNodeId(2, "r");
+    ASSERT_EQ(agents->nodeIds, (std::vector<kvr::string_lowercase>{"X", "p", "r"}));
+
+    u.compute(makeNetwork("in2", {"x", "q", "R", "p"}, {{1, 2, 5.0f}}), acc);
+    EXPECT_EQ(u.nodePositions.at(kAgents), (std::vector<int>{0, 3, 2, 1}));
+    ASSERT_EQ(agents->nodeIds.size(), 4u);
+    EXPECT_EQ(agents->nodeIds[3], "q");
+    EXPECT_EQ(friends(acc)(3, 2), 5.0f);
+
+    // A node set replaced by a copy of another keeps no stale positions.
+    *agents = CNodeSet(kAgents, 0);
+    acc.removeGraph(kvr::GraphID(kAgents, kAgents, "friends"));
+    u.compute(makeNetwork("in3", {"r"}, {}), acc);
+    EXPECT_EQ(u.nodePositions.at(kAgents), (std::vector<int>{0}));
+}

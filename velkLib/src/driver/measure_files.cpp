@@ -129,19 +129,17 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
         // depends on the threads; of several keys the request completed to,
         // the one with the smallest input text is written, so every run
         // writes the same one.
-        StorePosition position = store.find(measure.id, measure.input);
-        if (position == store.end(measure.id)) continue;
-        for (auto other = std::next(position); other != store.end(measure.id); ++other)
-            if (velk::firstMatchesSecond(other->first.input, measure.input) &&
-                inputText(other->first) < inputText(position->first))
-                position = other;
+        const std::vector<StorePosition> matching = store.matches(measure.id, measure.input);
+        if (matching.empty()) continue;
+        StorePosition position = matching.front();
+        for (const StorePosition& other : matching)
+            if (inputText(other->first) < inputText(position->first)) position = other;
         // A request that completed to several keys (one per graph, say)
         // writes one graph-level row per key, in the order of their input
         // texts, so every run writes the same file.
         std::vector<StorePosition> graphLevelKeys;
-        for (auto other = store.begin(measure.id); other != store.end(measure.id); ++other)
-            if (other->second.isGraphLevel && velk::firstMatchesSecond(other->first.input, measure.input))
-                graphLevelKeys.push_back(other);
+        for (const StorePosition& other : matching)
+            if (other->second.isGraphLevel) graphLevelKeys.push_back(other);
         std::stable_sort(graphLevelKeys.begin(), graphLevelKeys.end(), [](StorePosition a, StorePosition b) {
             return inputText(a->first) < inputText(b->first);
         });
@@ -153,8 +151,8 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
         }
         // The node- and dyad-level files now hold the first key's values;
         // the other keys' values would replace them or not fit their rows.
-        for (auto other = store.begin(measure.id); other != store.end(measure.id); ++other) {
-            if (other == position || !velk::firstMatchesSecond(other->first.input, measure.input)) continue;
+        for (const StorePosition& other : matching) {
+            if (other == position) continue;
             for (const CVelkScript::Measure::Output& output : measure.outputs) {
                 if (!hasLevel(other->second, output.level)) continue;
                 if (output.level == velk::Measure::GRAPH_LEVEL) continue;
@@ -265,15 +263,18 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
     columns->setNodeId(column, freeColumnLabel(*columns, column, createLabel(network.id, "value", column)));
+    kvr::NodeIdIndex rowIndex;
+    if (labelled) rowIndex.follow(*rows);
     for (std::size_t k = 0; k < positions.size(); ++k) {
         int row = 0;
         if (labelled) {
-            row = rows->nodeIndex(kvr::string_lowercase(labels[k]));
+            row = rowIndex.find(kvr::string_lowercase(labels[k]));
             if (row < 0) {
                 // A key the earlier networks did not have: a row of its own.
                 row = static_cast<int>(rows->nodeIds.size());
                 table.appendNodes(rows, 1);
                 rows->setNodeId(row, labels[k]);
+                rowIndex.followAppended(*rows, row);
             }
         }
         const MeasureValue& value = positions[k]->second;

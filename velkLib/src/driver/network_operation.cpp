@@ -160,7 +160,9 @@ void CNetworkOperation::append(const Network& network)
         case CVelkScript::OutputMetaMatrix::UNION: {
             CUnionNetworkT<Network> unionNetwork;
             unionNetwork.unionMethod = method;
+            unionNetwork.nodeIndexMaps.swap(unionIndexes);
             unionNetwork.compute(input, result);
+            unionIndexes.swap(unionNetwork.nodeIndexMaps);
             break;
         }
         case CVelkScript::OutputMetaMatrix::INTERSECT:

@@ -272,6 +272,46 @@ Measure::EInputType computeMeasureInputType(const Measure::Input& input)
     return Measure::singleCell;
 }
 
+namespace measure_index {
+
+bool named(const Measure::Input& input)
+{
+    if (input.graphs.empty() && input.nodesets.empty() && input.parameters.empty()) return false;
+    for (const auto& graph : input.graphs)
+        if (graph.id.empty()) return false;
+    for (const auto& nodesetId : input.nodesets)
+        if (nodesetId.id.empty()) return false;
+    return true;
+}
+
+std::string key(const std::string& id, const Measure::Input& input)
+{
+    std::string out;
+    const auto add = [&out](const std::string& text) {
+        out += std::to_string(text.size());
+        out += ':';
+        out += text;
+    };
+    // Ids compare ignoring ASCII case.
+    const auto addFolded = [&add](std::string text) {
+        kvr::util::toAsciiLower(text);
+        add(text);
+    };
+    add(id);
+    out += 'p';
+    for (const auto& parameter : input.parameters) {
+        add(parameter.name);
+        add(parameter.value);
+    }
+    out += 'g';
+    for (const auto& graph : input.graphs) addFolded(graph.id);
+    out += 'n';
+    for (const auto& nodesetId : input.nodesets) addFolded(nodesetId.id);
+    return out;
+}
+
+}  // namespace measure_index
+
 bool firstMatchesSecond(const Measure::Input& first, const Measure::Input& second)
 {
     if (first.parameters.size() != second.parameters.size()) return false;

@@ -135,3 +135,60 @@ TEST(MeasureSet, ParseKeepsTheFirstOfAnIdAndAddsAliases)
     set.parse(empty->RootElement());
     EXPECT_EQ(set.size(), 5u);
 }
+
+TEST(MeasureMultiMap, LookupsByNameFollowErasuresCopiesAndPatternEntries)
+{
+    // Expected entries follow from the matching rule by hand: a named input
+    // matches the entries of the same ids (ignoring case) and parameters
+    // (byte-wise); an input given by type matches every graph of that type.
+    const Measure::Input namedA(graph("a", "agent", "agent"));
+    const Measure::Input namedB(graph("b", "task", "task"));
+    const Measure::Input eventPattern(graph("", "event", "event"));
+    const auto value = [](float v) { return MeasureValue(std::vector<float>{}, v); };
+    const auto graphLevel = [](const CMeasureMultiMapT<MeasureKey, MeasureValue>& map, const std::string& id,
+                               const Measure::Input& input) {
+        const auto it = map.find(id, input);
+        return it == map.end(id) ? -1.f : it->second.graphLevel;
+    };
+
+    CMeasureMultiMapT<MeasureKey, MeasureValue> store;
+    store.insert(MeasureKey("d", namedA), value(1.f));
+    store.insert(MeasureKey("d", namedB), value(2.f));
+    EXPECT_EQ(graphLevel(store, "d", Measure::Input(graph("B"))), 2.f);  // ids ignore case
+
+    Measure::Input withParameter(graph("a"));
+    withParameter.addParameter("x", "1");
+    Measure::Input otherCase(graph("a"));
+    otherCase.addParameter("X", "1");
+    store.insert(MeasureKey("d", withParameter), value(8.f));
+    EXPECT_EQ(graphLevel(store, "d", withParameter), 8.f);
+    EXPECT_EQ(graphLevel(store, "d", otherCase), -1.f);  // parameters compare byte-wise
+
+    // An erased entry is found no more; added again, it is at the end.
+    store.erase(store.find("d", namedA));
+    EXPECT_EQ(graphLevel(store, "d", namedA), -1.f);
+    store.insert(MeasureKey("d", namedA), value(3.f));
+    EXPECT_EQ(std::prev(store.end("d"))->second.graphLevel, 3.f);
+    ASSERT_EQ(store.matches("d", Measure::Input(graph("A"))).size(), 1u);
+    EXPECT_EQ(store.matches("d", Measure::Input(graph("A"))).front(), std::prev(store.end("d")));
+
+    // A copy finds its own entries.
+    CMeasureMultiMapT<MeasureKey, MeasureValue> copy(store);
+    copy.insert(MeasureKey("d", namedA), value(4.f));
+    EXPECT_EQ(graphLevel(copy, "d", namedA), 4.f);
+    EXPECT_EQ(graphLevel(store, "d", namedA), 3.f);
+
+    // A pattern entry in the group takes in a named key of its type: the
+    // named key replaces the pattern entry's value instead of being added.
+    store.insert(MeasureKey("d", eventPattern), value(6.f));
+    const auto size = store.size();
+    store.insert(MeasureKey("d", Measure::Input(graph("e", "event", "event"))), value(7.f));
+    EXPECT_EQ(store.size(), size);
+    EXPECT_EQ(graphLevel(store, "d", eventPattern), 7.f);
+    EXPECT_EQ(graphLevel(store, "d", Measure::Input(graph("e"))), -1.f);  // the stored input is the pattern
+
+    store.clear();
+    EXPECT_EQ(graphLevel(store, "d", namedB), -1.f);
+    store.insert(MeasureKey("d", namedB), value(5.f));
+    EXPECT_EQ(graphLevel(store, "d", namedB), 5.f);
+}

@@ -275,7 +275,8 @@ private:
     // "sources" wrapper) is skipped. UnknownElement when there is none.
     ElementType owner(ElementType container) const;
     NET& network() const;
-    // Empties graphIndex_, to be built again from the network when next used.
+    // Empties graphIndex_ and nodeSetIndex_, to be built again from the
+    // network when next used.
     void forgetGraphs();
     void storeEdge(int row, int column, float value);
     // Tells once per parse and kind ("link", "property") of a value that is
@@ -343,6 +344,11 @@ private:
                        kvr::dynetml::FoldedEqual>
         graphIndex_;
     bool graphIndexBuilt_ = false;
+    // The node sets' id texts, ignoring ASCII case, as the network's lookup
+    // compares them, for the check that a node class is new; built from the
+    // network at the first node class, with graphIndex_'s lifetime.
+    std::unordered_set<std::string, kvr::dynetml::FoldedHash, kvr::dynetml::FoldedEqual> nodeSetIndex_;
+    bool nodeSetIndexBuilt_ = false;
     kvr::dynetml::PropertyLists propertyLists_;
 
     CAttribute property_;

@@ -159,6 +159,10 @@ public:
     // n new nodes named "1" .. "n". An empty id text takes the type's text,
     // then an empty type takes the id text.
     NodeSetsIterator addNodeSet(const kvr::NodeSetID& id, int n);
+    // The same for a caller that knows that no node set has this id text (a
+    // reader that keeps its own index of the node sets): the node sets are
+    // not searched, so that adding many costs no more than their number.
+    NodeSetsIterator addNewNodeSet(const kvr::NodeSetID& id, int n);
 
     // --- Adding graphs.
 

@@ -10,9 +10,11 @@
 // belongs to a meta-network go through the meta-network, which edits its
 // graphs in the same call.
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -21,6 +23,33 @@
 #include "kelvra/model/attribute.h"
 #include "kelvra/model/node_columns.h"
 #include "kelvra/model/node_measures.h"
+
+namespace kvr {
+// A number that changes with every edit of a node set's ids, so that an
+// index over the ids can tell whether it still holds. A copy has its
+// original's number (it has the same ids); a node set moved from takes a
+// new one.
+class NodeIdRevision {
+public:
+    NodeIdRevision() : value(next()) {}
+    NodeIdRevision(const NodeIdRevision&) = default;
+    NodeIdRevision& operator=(const NodeIdRevision&) = default;
+    NodeIdRevision(NodeIdRevision&& other) noexcept : value(other.value) { other.value = next(); }
+    NodeIdRevision& operator=(NodeIdRevision&& other) noexcept
+    {
+        value = other.value;
+        other.value = next();
+        return *this;
+    }
+    void change() { value = next(); }
+    std::uint64_t get() const { return value; }
+
+private:
+    // Never 0, which an index that has seen no node set holds.
+    static std::uint64_t next();
+    std::uint64_t value;
+};
+}  // namespace kvr
 
 class CNodeSet {
 public:
@@ -31,8 +60,11 @@ public:
 
     kvr::NodeSetID id;
     CAttributeCollectionT<CAttribute> properties;
-    CSourceIndices sourceIndices;                // sources of the node set as a whole
-    std::vector<kvr::string_lowercase> nodeIds;  // the node count is its length
+    CSourceIndices sourceIndices;  // sources of the node set as a whole
+    // The node count is its length. Ids are edited through the members
+    // below, which tell the indexes that follow the node set
+    // (kvr::NodeIdIndex) by the revision.
+    std::vector<kvr::string_lowercase> nodeIds;
     CNodeAttributes nodeAttributes;
     CNodeMeasures nodeMeasures;
     CNodeSourceIndices nodeSources;
@@ -83,6 +115,8 @@ public:
     // The first node whose id equals `nodeId` ignoring case (linear scan), or -1.
     int nodeIndex(const kvr::string_lowercase& nodeId) const;
     void setNodeId(int i, const std::string& nodeId);
+    // Changes with every edit of the ids (see kvr::NodeIdRevision).
+    std::uint64_t idRevision() const { return revision.get(); }
 
     // The text of the "Node Title Property" property, or "".
     std::string getNodeTitleAttributeId() const;
@@ -123,6 +157,8 @@ public:
 
 private:
     bool checkVectorSize(std::size_t size) const;
+
+    kvr::NodeIdRevision revision;
 };
 
 extern template bool CNodeSet::addAttributeVector<int>(const kvr::string_lowercase&, const std::vector<int>&);
@@ -149,6 +185,24 @@ public:
     NodeIndexMap() = default;
     explicit NodeIndexMap(const CNodeSet& nodeSet);
     void create(const CNodeSet& nodeSet);
+};
+
+// Node id to the position of the first node with that id (ignoring case, as
+// nodeIndex finds it), hashed, for lookups of many ids in one node set. It
+// follows one node set at a time: follow() rebuilds it only when the node
+// set's ids changed since it last saw them.
+class NodeIdIndex {
+public:
+    void follow(const CNodeSet& nodeSet);
+    // The position, or -1.
+    int find(const kvr::string_lowercase& nodeId) const;
+    // Takes in nodes the caller appended and named itself since follow(),
+    // from position `first` on, so that the index holds without a rebuild.
+    void followAppended(const CNodeSet& nodeSet, int first);
+
+private:
+    std::unordered_map<kvr::string_lowercase, int> positions;
+    std::uint64_t revision = 0;
 };
 
 // Hash set of node ids; membership ignores case.

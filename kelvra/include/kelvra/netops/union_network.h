@@ -39,9 +39,11 @@ public:
     // The name of the network property that counts the merged networks.
     static const char* const UNION_COUNT;  // "unionCount"
 
-    // Per accumulator node set touched: node id -> index, rebuilt at each
-    // merge of that node set.
-    std::map<kvr::NodeSetID, kvr::NodeIndexMap> nodeIndexMaps;
+    // Per accumulator node set touched: node id -> index of its first node
+    // with that id. Kept from merge to merge and rebuilt only when the node
+    // set's ids were edited in between, so a merge costs the merged network's
+    // size, not the accumulator's.
+    std::map<kvr::NodeSetID, kvr::NodeIdIndex> nodeIndexMaps;
     // Per input node set: for each input node, its index in the accumulator
     // node set after the merge.
     std::map<kvr::NodeSetID, std::vector<int> > nodePositions;

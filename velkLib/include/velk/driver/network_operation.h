@@ -6,12 +6,14 @@
 // Graphs that key completion created (transposes marked
 // "auto-create-transpose") never reach an output.
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "kelvra/file_types.h"
 #include "kelvra/model/net_script.h"
 #include "kelvra/model/network.h"
+#include "kelvra/model/node_set.h"
 #include "velk/netcache/measure_computer.h"
 #include "velk/script/velk_script.h"
 
@@ -59,6 +61,10 @@ private:
     Network first;
     Network second;
     Network result;
+    // The union's node indexes over result's node sets, kept from one
+    // network to the next so that each merge looks its nodes up without
+    // indexing the whole union again.
+    std::map<kvr::NodeSetID, kvr::NodeIdIndex> unionIndexes;
 };
 
 namespace velk {

@@ -12,6 +12,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/xml/element_accessors.h"
@@ -42,6 +45,16 @@ inline bool areInterchangeable(const Measure::Input& a, const Measure::Input& b)
 {
     return firstMatchesSecond(a, b) || firstMatchesSecond(b, a);
 }
+
+namespace measure_index {
+// Whether the input names something and gives every graph and node set by
+// its id text. Of two such inputs, each matches the other exactly when their
+// keys are equal, and an input that is not such matches none of them.
+bool named(const Measure::Input& input);
+// The measure id with the input's parameters (byte-wise) and its graph and
+// node-set ids (ASCII case folded), each length-prefixed, in the input's order.
+std::string key(const std::string& id, const Measure::Input& input);
+}  // namespace measure_index
 
 }  // namespace velk
 
@@ -133,6 +146,34 @@ public:
     using Base::begin;
     using Base::end;
 
+    CMeasureMultiMapT() = default;
+    // The index holds positions in its own map, so a copy or a move builds
+    // its own.
+    CMeasureMultiMapT(const CMeasureMultiMapT& other) : Base(other) { reindex(); }
+    CMeasureMultiMapT(CMeasureMultiMapT&& other) : Base(std::move(other))
+    {
+        reindex();
+        other.reindex();
+    }
+    CMeasureMultiMapT& operator=(const CMeasureMultiMapT& other)
+    {
+        if (this != &other) {
+            Base::operator=(other);
+            reindex();
+        }
+        return *this;
+    }
+    CMeasureMultiMapT& operator=(CMeasureMultiMapT&& other)
+    {
+        if (this != &other) {
+            Base::operator=(std::move(other));
+            reindex();
+            other.reindex();
+        }
+        return *this;
+    }
+    ~CMeasureMultiMapT() = default;
+
     iterator begin(const std::string& id) { return this->lower_bound(id); }
     const_iterator begin(const std::string& id) const { return this->lower_bound(id); }
     iterator end(const std::string& id) { return this->upper_bound(id); }
@@ -142,6 +183,10 @@ public:
     // as a pattern; end(id) when none does.
     iterator find(const std::string& id, const velk::Measure::Input& input)
     {
+        if (velk::measure_index::named(input)) {
+            const auto found = named.find(velk::measure_index::key(id, input));
+            return found == named.end() ? end(id) : found->second.front();
+        }
         auto last = end(id);
         for (auto it = begin(id); it != last; ++it)
             if (velk::firstMatchesSecond(it->first.input, input)) return it;
@@ -149,10 +194,7 @@ public:
     }
     const_iterator find(const std::string& id, const velk::Measure::Input& input) const
     {
-        auto last = end(id);
-        for (auto it = begin(id); it != last; ++it)
-            if (velk::firstMatchesSecond(it->first.input, input)) return it;
-        return last;
+        return const_cast<CMeasureMultiMapT*>(this)->find(id, input);
     }
     // As find; copies the value on success and leaves `value` alone otherwise.
     bool find(const std::string& id, const velk::Measure::Input& input, V& value) const
@@ -162,19 +204,112 @@ public:
         value = it->second;
         return true;
     }
+    // Every entry of the group whose stored input matches `input` taken as a
+    // pattern, in the group's order.
+    std::vector<const_iterator> matches(const std::string& id, const velk::Measure::Input& input) const
+    {
+        std::vector<const_iterator> out;
+        if (velk::measure_index::named(input)) {
+            const auto found = named.find(velk::measure_index::key(id, input));
+            if (found != named.end()) out.assign(found->second.begin(), found->second.end());
+            return out;
+        }
+        for (auto it = begin(id), last = end(id); it != last; ++it)
+            if (velk::firstMatchesSecond(it->first.input, input)) out.push_back(it);
+        return out;
+    }
 
     // Replaces the value of the first entry of the group whose input is
     // interchangeable with key's (the entry keeps its key and place), else
     // adds a new entry at the end of the group.
     iterator insert(const K& key, const V& value)
     {
-        for (auto it = begin(key.id), last = end(key.id); it != last; ++it) {
-            if (velk::areInterchangeable(it->first.input, key.input)) {
-                it->second = value;
-                return it;
+        if (velk::measure_index::named(key.input) && patterns.count(key.id) == 0) {
+            // Named inputs are interchangeable exactly when their keys are
+            // equal, and no entry of the group is a pattern that could take
+            // the key in.
+            const auto found = named.find(velk::measure_index::key(key.id, key.input));
+            if (found != named.end()) {
+                found->second.front()->second = value;
+                return found->second.front();
+            }
+        } else {
+            for (auto it = begin(key.id), last = end(key.id); it != last; ++it) {
+                if (velk::areInterchangeable(it->first.input, key.input)) {
+                    it->second = value;
+                    return it;
+                }
             }
         }
-        return Base::emplace(key, value);  // a multimap inserts after equal keys
+        const iterator added = Base::emplace(key, value);  // a multimap inserts after equal keys
+        follow(added);
+        return added;
     }
+
+    iterator erase(const_iterator position)
+    {
+        forget(position);
+        return Base::erase(position);
+    }
+    iterator erase(iterator position) { return erase(const_iterator(position)); }
+    iterator erase(const_iterator first, const_iterator last)
+    {
+        for (auto it = first; it != last; ++it) forget(it);
+        return Base::erase(first, last);
+    }
+    void clear() noexcept
+    {
+        Base::clear();
+        named.clear();
+        patterns.clear();
+    }
+    // Entries are added and removed only through the members above, which
+    // keep the index.
+    template <class... A>
+    iterator emplace(A&&...) = delete;
+    template <class... A>
+    iterator emplace_hint(A&&...) = delete;
+    void swap(CMeasureMultiMapT&) = delete;
+
+private:
+    void follow(iterator it)
+    {
+        if (velk::measure_index::named(it->first.input))
+            named[velk::measure_index::key(it->first.id, it->first.input)].push_back(it);
+        else
+            ++patterns[it->first.id];
+    }
+    void forget(const_iterator position)
+    {
+        if (velk::measure_index::named(position->first.input)) {
+            const auto found = named.find(velk::measure_index::key(position->first.id, position->first.input));
+            if (found == named.end()) return;
+            std::vector<iterator>& list = found->second;
+            for (auto k = list.begin(); k != list.end(); ++k) {
+                if (const_iterator(*k) == position) {
+                    list.erase(k);
+                    break;
+                }
+            }
+            if (list.empty()) named.erase(found);
+        } else {
+            const auto found = patterns.find(position->first.id);
+            if (found != patterns.end() && --found->second == 0) patterns.erase(found);
+        }
+    }
+    void reindex()
+    {
+        named.clear();
+        patterns.clear();
+        for (auto it = Base::begin(); it != Base::end(); ++it) follow(it);
+    }
+    // Entries whose input names every graph and node set, by id and input
+    // (velk::measure_index::key), in the group's order: such an input is
+    // matched only by inputs with the same key, so a lookup need not walk
+    // the group.
+    std::unordered_map<std::string, std::vector<iterator> > named;
+    // Per id, the number of entries whose input is a pattern (a graph or
+    // node set given by its type, or no input at all).
+    std::unordered_map<std::string, int> patterns;
 };
 

@@ -352,8 +352,8 @@ TEST_F(AttributeTables, CorrelationsMatchNumpy)
     MeasureValue constant(kAgents);
     constant.isNodeLevel = true;
     constant.nodeLevel = {3, 3, 3, 3, 3};
-    AttributeAnalysis::MeasureValues values{store.emplace(MeasureKey(velk::Measure("m1")), varying),
-                                            store.emplace(MeasureKey(velk::Measure("m2")), constant)};
+    AttributeAnalysis::MeasureValues values{store.insert(MeasureKey(velk::Measure("m1")), varying),
+                                            store.insert(MeasureKey(velk::Measure("m2")), constant)};
     AttributeAnalysis analysis(*report);
     AttributeAnalysis::CorrelationResults results;
     analysis.computeCorrelations(cache, CNodeSet(kAgents, 0), values, {"age", "height"}, results);
