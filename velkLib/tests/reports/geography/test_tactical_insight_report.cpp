@@ -106,11 +106,17 @@ const std::string TacticalInsightReport::kBoth =
 // The agents listed under "Computed Top Agents".
 std::vector<std::string> tinTopAgents(const std::string& text)
 {
-    const std::size_t start = text.find("used in the remainder of the report analyses. Agent ");
+    // The ranked agents' paragraph, or the one that says they are not ranked.
+    std::string marker = "used in the remainder of the report analyses. Agent ";
+    std::size_t start = text.find(marker);
+    if (start == std::string::npos) {
+        marker = "to rank them. Agent ";
+        start = text.find(marker);
+    }
     const std::size_t end = text.find("Most Common Locations");
     std::vector<std::string> names;
-    if (start == std::string::npos || end == std::string::npos) return names;
-    std::istringstream words(text.substr(start + 51, end - start - 51));
+    if (start == std::string::npos || end == std::string::npos || end < start + marker.size()) return names;
+    std::istringstream words(text.substr(start + marker.size(), end - start - marker.size()));
     for (std::string word; words >> word;) names.push_back(word);
     return names;
 }

@@ -144,8 +144,10 @@ TEST_F(StatisticalDistributionReport, WithoutDistributionsOnlyTheData)
         if (sdrRows(all[i], "Distribution").size() == 1 && all[i].find("LKS") != std::string::npos) header = i;
     ASSERT_GT(header, 0u) << text;
     EXPECT_NE(all.at(header + 1).find("-----"), std::string::npos);
-    // No rows: the next line is the first estimates table's header.
-    EXPECT_EQ(sdrRows(all.at(header + 2), "Distribution").size(), 1u) << text;
+    // No rows: the next lines name the first estimates table's method, whose
+    // plot is not drawn, and give its header.
+    EXPECT_NE(all.at(header + 2).find("Estimates by Method of Moments:"), std::string::npos) << text;
+    EXPECT_EQ(sdrRows(all.at(header + 3), "Distribution").size(), 1u) << text;
     // Four estimates tables with their headers only.
     EXPECT_EQ(sdrRows(text, "Distribution").size(), 5u) << text;
     for (const char* name : {"Uniform", "Normal", "Exponential", "Gamma", "Chi", "Beta"})

@@ -242,19 +242,30 @@ for index, text in enumerate(sys.argv[1].split("|")[:-1]):
             EXPECT_EQ(parameters.yAxisTitle, "CUSUM Statistic");
             EXPECT_FLOAT_EQ(parameters.annotation, 1.5f);
         }
-        // The unknown measure's series come from zeros.
+        // The unknown measure, computed for no network: its control chart
+        // draws no point (its table says N/A); its CUSUM comes from zeros.
         if (c % 4 == 3) {
             for (const auto& series : chart.second.values)
-                for (const float v : series) EXPECT_EQ(v, 0);
+                for (const float v : series) {
+                    if (c < 4)
+                        EXPECT_TRUE(std::isnan(v));
+                    else
+                        EXPECT_EQ(v, 0);
+                }
         }
     }
     // The density's z-values standardised over the first two networks (the
-    // third, without the graph, enters as 0).
+    // third, without the graph, enters as 0, and its point is not drawn).
     std::vector<float> density;
     for (int n = 0; n < 5; ++n)
         density.push_back(n == 2 ? 0.0f : static_cast<float>(expected.at("n" + std::to_string(n + 1))[0]));
     snm::computeZValues(2, density);
-    for (std::size_t n = 0; n < 5; ++n) EXPECT_NEAR(report->charts[2].second.values[0][n], density[n], 1e-4) << n;
+    for (std::size_t n = 0; n < 5; ++n) {
+        if (n == 2)
+            EXPECT_TRUE(std::isnan(report->charts[2].second.values[0][n]));
+        else
+            EXPECT_NEAR(report->charts[2].second.values[0][n], density[n], 1e-4) << n;
+    }
     // The script beside the page draws each chart.
     EXPECT_TRUE(fs::exists(out("snm-density-shewhart-matrix.js")));
     EXPECT_NE(flatText(html).find("Input network: matrix"), std::string::npos);

@@ -210,7 +210,8 @@ TEST_F(SubGroupTables, QualityMetricsOnlyWhenFlagged)
     report->printClusterAnalysisMetrics(partition, html.out);
     EXPECT_NE(html.text().find("Group Quality Metrics"), std::string::npos);
     EXPECT_TRUE(html.rows().empty());
-    EXPECT_EQ(html.text().find("Modularity"), std::string::npos);
+    // No metric is shown: the page says which element would ask for them.
+    EXPECT_NE(html.text().find("No metric is asked for"), std::string::npos);
 }
 
 // A random undirected graph of 60 nodes without self-loops, grouped by
