@@ -89,8 +89,8 @@ void TS_UFileLoader::Load(HV_File& file, TS_UString& target, bool encrypted) {
 }
 
 std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, unsigned bufferSize, std::uint64_t bound,
-                                     const HV_String& charset, TS_ZeroByte zeros) {
-    return LoadLine(file, target, nullptr, bufferSize, bound, charset, zeros);
+                                     const HV_String& charset, TS_ZeroByte zeros, bool crEnds) {
+    return LoadLine(file, target, nullptr, bufferSize, bound, charset, zeros, crEnds);
 }
 
 namespace {
@@ -104,12 +104,31 @@ unsigned Utf8Bytes(std::uint32_t unit, unsigned unitBytes) {
     return unit < 0x10000 ? 3 : 4;
 }
 
+// Whether the code unit after a carriage return is no line feed; the unit
+// is left unread.
+bool LoneCarriageReturn(std::streambuf* source, unsigned unit, bool big) {
+    if (unit == 1) {
+        const int c = source->sgetc();
+        return c != std::char_traits<char>::eof() && c != '\n';
+    }
+    char bytes[4] = {};
+    unsigned have = 0;
+    while (have < unit) {
+        const int c = source->sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        bytes[have++] = static_cast<char>(c);
+    }
+    if (have > 0) source->pubseekoff(-static_cast<std::streamoff>(have), std::ios_base::cur, std::ios_base::in);
+    return have == unit && TS_UnicodeConverter::UnitValue(bytes, unit, big) != u'\n';
+}
+
 }  // namespace
 
 bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut,
-                                   const HV_String& charset, std::uint64_t* textBytes) {
+                                   const HV_String& charset, std::uint64_t* textBytes, bool* endedByCr) {
     if (bound > kMaxBytes) bound = kMaxBytes;
     if (wasCut != nullptr) *wasCut = false;
+    if (endedByCr != nullptr) *endedByCr = false;
     if (textBytes != nullptr) *textBytes = 0;
     line.clear();
     std::fstream& in = file.Stream();
@@ -160,6 +179,12 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
             }
         }
         if (have < unit) break;
+        // A carriage return not followed by a line feed ends a line too, for
+        // the readers that ask (files saved with the old Mac line ends).
+        if (endedByCr != nullptr && value == u'\r' && LoneCarriageReturn(source, unit, big)) {
+            *endedByCr = true;
+            break;
+        }
     }
     // The mark that chose a wide charset is not text.
     std::size_t mark = 0;
@@ -173,10 +198,12 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
 }
 
 std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* buffer, unsigned bufferSize,
-                                     std::uint64_t bound, const HV_String& charset, TS_ZeroByte zeros) {
+                                     std::uint64_t bound, const HV_String& charset, TS_ZeroByte zeros,
+                                     bool crEnds) {
     std::string line;
     std::uint64_t size = 0;
-    if (!ReadLineBytes(file, line, bound, false, nullptr, charset, &size)) {
+    bool byCr = false;
+    if (!ReadLineBytes(file, line, bound, false, nullptr, charset, &size, crEnds ? &byCr : nullptr)) {
         HV_LogLine() << "Failed to read a line from " << file.Path() << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
     }

@@ -45,22 +45,26 @@ public:
     // line from <path>" and throws "0 bytes Read. Load Line Failure \n".
     // Answers the line's length in bytes (in UTF-16 and UTF-32, those of its
     // text as UTF-8).
+    // With `crEnds` a carriage return alone ends a line as well (and stays).
     static std::size_t LoadLine(HV_File& file, TS_UString& target, unsigned bufferSize,
                                 std::uint64_t bound = kMaxBytes, const HV_String& charset = HV_String(),
-                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText);
+                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText, bool crEnds = false);
     // The same; a line that fits is also left in `buffer` (zero-terminated).
     static std::size_t LoadLine(HV_File& file, TS_UString& target, char* buffer, unsigned bufferSize,
                                 std::uint64_t bound = kMaxBytes, const HV_String& charset = HV_String(),
-                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText);
+                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText, bool crEnds = false);
     // The bytes of the next line into `line`, its line feed consumed and not
     // kept; false when the file had no byte left. A line longer than `bound`
     // throws TS_LineTooLongException, or with `cut` keeps its first `bound`
     // bytes, skips the rest of the line and sets *wasCut. In a UTF-16 or
     // UTF-32 `charset` the line is read in whole code units, the mark at the
     // start of the file is left out, and the bound and *textBytes (the
-    // line's length) count the bytes of its text as UTF-8.
+    // line's length) count the bytes of its text as UTF-8. With `endedByCr`
+    // a carriage return that no line feed follows ends the line too (kept in
+    // it), and *endedByCr says whether it did.
     static bool ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut,
-                              const HV_String& charset = HV_String(), std::uint64_t* textBytes = nullptr);
+                              const HV_String& charset = HV_String(), std::uint64_t* textBytes = nullptr,
+                              bool* endedByCr = nullptr);
 
     // Input files (text, CSV, JSON); support files are always UTF-8.
     // The charset to read the record file at `path` with: the UTF-16 or
