@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "encryptor/ts_encryptor.h"
 #include "hv_utils/hv_logger.h"
@@ -227,56 +228,108 @@ bool HasMark(const char* bytes, std::size_t length) {
     return U_SUCCESS(status) && mark != nullptr && size > 0;
 }
 
-// The single-byte charset a file without a mark that is not UTF-8 is read
-// in; empty for UTF-8 or a file with a mark.
-HV_String SingleByteChoice(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally) {
-    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return HV_String();
-    return TS_UnicodeConverter::SingleByteCharset(sample, static_cast<unsigned>(sampleLength));
+// The charset a file without a wide mark is read in: empty for UTF-8 (or a
+// UTF-8 mark); a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
+// else the one the detector names for the sample.
+struct Choice {
+    HV_String charset;
+    bool guess = false;
+};
+
+Choice ChooseCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally) {
+    Choice choice;
+    if (tally._invalid == 0 && tally._multibyte == 0) {
+        choice.charset = TS_UnicodeConverter::Iso2022Charset(sample, sampleLength);
+        return choice;
+    }
+    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return choice;
+    choice.charset = TS_UnicodeConverter::ChooseCharset(sample, static_cast<unsigned>(sampleLength), choice.guess);
+    return choice;
 }
 
-// Tells the user which single-byte charset a file is read in, if any.
-void TellCharset(const HV_String& path, const HV_String& charset) {
-    if (!charset.empty()) TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+// Tells the user which charset a file is read in, if not UTF-8.
+void TellCharset(const HV_String& path, const Choice& choice) {
+    if (!choice.charset.empty())
+        TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + choice.charset +
+                                      (choice.guess ? " (a guess)" : ""));
 }
 
-HV_String ChosenCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally,
-                        const HV_String& path) {
-    const HV_String charset = SingleByteChoice(sample, sampleLength, tally);
-    TellCharset(path, charset);
-    return charset;
+// Tells the user that a file without a mark is read as UTF-16.
+void TellUnmarkedWide(const HV_String& path, const HV_String& charset) {
+    TS_InputFileManager::TellUser(path + " is " + charset + " text without a byte-order mark: it is read as " +
+                                  charset);
 }
 
 }  // namespace
 
 double TS_UFileLoader::BinaryShare(const char* bytes, std::size_t length, const HV_String& charset) {
-    // Which of the 256 bytes count: a control character other than tab,
-    // line feed, carriage return and form feed, or a byte the charset
-    // leaves undefined.
+    // Which of the 256 bytes count: a zero byte, a control character other
+    // than tab, line feed, carriage return, form feed, backspace (of an
+    // overstrike) and escape (of a colour), or, in a single-byte charset, a
+    // byte the charset leaves undefined. In UTF-8 and the multi-byte
+    // charsets only the C0 controls and DEL are looked at, byte by byte.
     bool counts[256] = {};
+    const auto control = [](UChar32 c) {
+        return u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' &&
+               c != u'\b' && c != 0x1B;
+    };
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(charset.c_str(), &status);
-    if (U_FAILURE(status) || converter == nullptr) return 0;
-    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    for (int b = 0; b < 256 && U_SUCCESS(status); ++b) {
-        const char byte = static_cast<char>(b);
-        UChar unit[4];
-        UErrorCode one = U_ZERO_ERROR;
-        ucnv_resetToUnicode(converter);
-        const int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &one);
-        if (U_FAILURE(one) || n != 1) {
-            counts[b] = true;
-            continue;
+    UConverter* converter = charset.empty() ? nullptr : ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status)) return 0;
+    if (converter == nullptr || ucnv_getMaxCharSize(converter) > 1) {
+        // The shift bytes of ISO-2022-KR are no control there.
+        const bool shifts = converter != nullptr && ucnv_getType(converter) == UCNV_ISO_2022;
+        for (int b = 0; b < 0x80; ++b)
+            counts[b] = (b < 0x20 || b == 0x7F) && control(b) && !(shifts && (b == 0x0E || b == 0x0F));
+        counts[0] = true;
+    } else {
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        for (int b = 0; b < 256 && U_SUCCESS(status); ++b) {
+            const char byte = static_cast<char>(b);
+            UChar unit[4];
+            UErrorCode one = U_ZERO_ERROR;
+            ucnv_resetToUnicode(converter);
+            const int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &one);
+            counts[b] = U_FAILURE(one) || n != 1 || control(unit[0]);
         }
-        const UChar32 c = unit[0];
-        counts[b] = u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f';
     }
-    ucnv_close(converter);
+    if (converter != nullptr) ucnv_close(converter);
     if (U_FAILURE(status)) return 0;
     const std::size_t window = std::min(length, kZeroByteWindow);
     if (window == 0) return 0;
     std::size_t counted = 0;
     for (std::size_t i = 0; i < window; ++i) counted += counts[static_cast<unsigned char>(bytes[i])] ? 1 : 0;
     return static_cast<double>(counted) / static_cast<double>(window);
+}
+
+void TS_UFileLoader::RemoveOverstrike(TS_UString& text) {
+    if (text.indexOf(char16_t(u'\b')) < 0) return;
+    // As col -b: a backspace moves back one column, and what is written at
+    // a column last is what stays there.
+    TS_UString out;
+    std::vector<UChar32> cells;
+    std::size_t column = 0;
+    const int32_t length = text.length();
+    for (int32_t i = 0; i < length;) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (c == u'\n') {
+            for (const UChar32 cell : cells) out.append(cell);
+            out.append(c);
+            cells.clear();
+            column = 0;
+        } else if (c == u'\b') {
+            if (column > 0) --column;
+        } else {
+            if (column < cells.size())
+                cells[column] = c;
+            else
+                cells.push_back(c);
+            ++column;
+        }
+    }
+    for (const UChar32 cell : cells) out.append(cell);
+    text = std::move(out);
 }
 
 namespace {
@@ -335,6 +388,11 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
         CheckWide(path, wide, mark, tally);
         return wide;
     }
+    const HV_String unmarked = TS_UnicodeConverter::UnmarkedWide(sample.data(), std::min(sample.size(), kZeroByteWindow));
+    if (!unmarked.empty()) {
+        TellUnmarkedWide(path, unmarked);
+        return unmarked;
+    }
     // The whole file is checked, in pieces, so a stray byte far down a long
     // file is not taken for the charset of it all; the detector sees only
     // the first piece.
@@ -345,7 +403,9 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
         tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
     }
     tally.Finish();
-    return ChosenCharset(sample.data(), sample.size(), tally, path);
+    const Choice choice = ChooseCharset(sample.data(), sample.size(), tally);
+    TellCharset(path, choice);
+    return choice.charset;
 }
 
 void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool records) {
@@ -353,25 +413,32 @@ void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool r
     LoadWhole(file, false, [&](const char* bytes, unsigned count) {
         const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
         std::size_t mark = 0;
-        const HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
+        HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
         if (!wide.empty()) {
             TS_WideTally tally(wide);
             tally.Feed(bytes + mark, count - mark);
             CheckWide(path, wide, mark, tally);
+        } else {
+            wide = TS_UnicodeConverter::UnmarkedWide(bytes, std::min<std::size_t>(count, kZeroByteWindow));
+            if (!wide.empty()) TellUnmarkedWide(path, wide);
+        }
+        if (!wide.empty()) {
             TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
                                                   wide, TS_ZeroByte::kKept);
             // The zero check of a text file, on the decoded text.
             const int32_t at = records ? -1 : target.indexOf(char16_t(0));
-            if (at < 0) return;
-            if (static_cast<std::size_t>(at) < kZeroByteWindow) {
-                const std::size_t offset = Utf8Length(target, at);
-                if (offset < kZeroByteWindow)
-                    TS_InputFileManager::TellUser(path + " holds a zero byte at offset " +
-                                                  HV_String(std::to_string(offset)) +
-                                                  ", so it may not be text: its text ends there");
+            if (at >= 0) {
+                if (static_cast<std::size_t>(at) < kZeroByteWindow) {
+                    const std::size_t offset = Utf8Length(target, at);
+                    if (offset < kZeroByteWindow)
+                        TS_InputFileManager::TellUser(path + " holds a zero byte at offset " +
+                                                      HV_String(std::to_string(offset)) +
+                                                      ", so it may not be text: its text ends there");
+                }
+                HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
+                target.truncate(at);
             }
-            HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
-            target.truncate(at);
+            if (!records) RemoveOverstrike(target);
             return;
         }
         // A text file ends at a zero byte, so only the bytes before it
@@ -382,21 +449,23 @@ void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool r
         TS_Utf8Tally tally;
         tally.Feed(bytes, text);
         tally.Finish();
-        const std::size_t sample = records ? std::min<std::size_t>(text, kRecordSampleBytes) : text;
-        const HV_String charset = SingleByteChoice(bytes, sample, tally);
-        // A text that is no UTF-8 and starts with many control characters or
-        // bytes its charset leaves undefined is binary data, not text.
-        const double share = records || charset.empty() ? 0 : BinaryShare(bytes, text, charset);
+        // The detector sees the start of the text, as for a record file.
+        const Choice choice = ChooseCharset(bytes, std::min<std::size_t>(text, kRecordSampleBytes), tally);
+        // A text that starts with many zero bytes, control characters or
+        // bytes its charset leaves undefined is binary data, not text: it
+        // is refused before a zero byte could cut it.
+        const double share = records ? 0 : BinaryShare(bytes, count, choice.charset);
         if (share > kBinaryShare) {
-            HV_LogLine() << path << ": " << share * 100
-                         << " % of its first bytes are control characters or undefined in " << charset << std::endl;
+            HV_LogLine() << path << ": " << share * 100 << " % of its first bytes are zero bytes, control characters"
+                         << (choice.charset.empty() ? "" : " or undefined in " + choice.charset) << std::endl;
             throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
         }
         if (zero != nullptr && text < kZeroByteWindow)
             TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
                                           ", so it may not be text: its text ends there");
-        TellCharset(path, charset);
-        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, charset, zeros);
+        TellCharset(path, choice);
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, choice.charset, zeros);
+        if (!records) RemoveOverstrike(target);
     });
 }
 

@@ -351,7 +351,7 @@ void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fi
 
 bool TS_CSVParser::Streamed() const {
     const TS_UString& delimiter = _profile->_field_delimiter;
-    if (!_stream_records || TS_UnicodeConverter::UnitBytes(_charset) != 1 || delimiter.length() != 1) return false;
+    if (!_stream_records || !_byte_safe || delimiter.length() != 1) return false;
     const char16_t d = delimiter.charAt(0);
     if (d == 0 || d >= 0x80 || d == u'\r' || d == u'\n') return false;
     if (_containers.empty()) return true;
@@ -730,6 +730,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
             _path = file->Path();
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
+            _byte_safe = TS_UnicodeConverter::ByteSafe(_charset);
             _line_number = 0;
             _records_read = 0;
             if (_document == nullptr) {
@@ -816,6 +817,7 @@ void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     }
     _path = file->Path();
     _charset = TS_UFileLoader::InputCharset(file->Path());
+    _byte_safe = TS_UnicodeConverter::ByteSafe(_charset);
     _line_number = 0;
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     bool carried = false;

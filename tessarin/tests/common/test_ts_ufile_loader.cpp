@@ -287,10 +287,11 @@ TEST(TSUnicodeConverter, Utf8TallyCountsAsADecoderReplaces) {
     }
 }
 
-// Japanese text in Shift_JIS, which the detector names, is read as
-// windows-1252: a CJK (or wide) answer is never taken for bytes without a
-// mark. A long Latin-1 text gets the detector's own answer.
-TEST(TSUnicodeConverter, SingleByteCharsetRefusesCjkAnswers) {
+// Japanese text in Shift_JIS is read as the detector names it; a long
+// Latin-1 text gets the detector's own answer; bytes the chosen charset
+// leaves undefined (cp437's u-umlaut, 0x81, in windows-1252) make the choice
+// a guess.
+TEST(TSUnicodeConverter, ChooseCharsetTakesTheDetectorsAnswer) {
     const std::string python = test_support::runPython(
         "text = '\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3067\u3059\u3002\u6771\u4eac\u306f\u5927\u304d\u3044"
         "\u90fd\u5e02\u3067\u3059\u3002' * 20\n"
@@ -303,8 +304,14 @@ TEST(TSUnicodeConverter, SingleByteCharsetRefusesCjkAnswers) {
     int sig = 0;
     const auto size = [](const std::string& b) { return static_cast<unsigned>(b.size()); };
     EXPECT_EQ(TS_UnicodeConverter::DetectCharacterSet(samples[0].data(), size(samples[0]), sig), "Shift_JIS");
-    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[0].data(), size(samples[0])), "windows-1252");
-    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[1].data(), size(samples[1])), "ISO-8859-1");
+    bool guess = true;
+    EXPECT_EQ(TS_UnicodeConverter::ChooseCharset(samples[0].data(), size(samples[0]), guess), "Shift_JIS");
+    EXPECT_FALSE(guess);
+    EXPECT_EQ(TS_UnicodeConverter::ChooseCharset(samples[1].data(), size(samples[1]), guess), "ISO-8859-1");
+    EXPECT_FALSE(guess);
+    EXPECT_TRUE(TS_UnicodeConverter::DecodesCleanly("Gr\xFC\xDF", 4, "windows-1252"));
+    EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("Bahnhofsb\x81" "fett", 14, "windows-1252"));
+    EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("ach\x8E" "ve", 6, "ISO-8859-1"));  // a C1 control
 }
 
 }  // namespace

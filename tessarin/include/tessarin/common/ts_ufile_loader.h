@@ -70,26 +70,33 @@ public:
     // The charset to read the record file at `path` with: the UTF-16 or
     // UTF-32 charset its byte-order mark names (the whole file checked: one
     // that is not whole code units, or past repair, throws TS_InputRefusal
-    // naming it); empty for UTF-8 (valid or nearly valid UTF-8, or a UTF-8
-    // mark); otherwise the one SingleByteCharset chooses from the first
-    // kRecordSampleBytes, which is logged and told on standard error.
+    // naming it); the UTF-16 that UnmarkedWide finds in its first
+    // kZeroByteWindow bytes; empty for UTF-8 (valid or nearly valid UTF-8,
+    // or a UTF-8 mark); an ISO-2022 charset for 7-bit text with its escapes;
+    // otherwise the one ChooseCharset chooses from the first
+    // kRecordSampleBytes. Any but UTF-8 is logged and told on standard
+    // error, a guess said to be one.
     static HV_String InputCharset(const HV_String& path);
     // Replaces `target` by the whole input file, decoded in the charset
-    // chosen for it as InputCharset does (from the whole text, or from its
-    // first kRecordSampleBytes for a record file). An empty file is logged
-    // and leaves `target` unchanged. A text file (not `records`) ends at its
-    // first zero byte (in UTF-16 and UTF-32, its first U+0000), told on
-    // standard error when its text as UTF-8 puts it in the first
-    // kZeroByteWindow bytes; a record file keeps its zero bytes as U+0000.
-    // A text file that BinaryShare finds binary throws TS_InputRefusal
-    // "<path>: not a text file (binary data); it is skipped".
+    // chosen for it as InputCharset does (the detector seeing the first
+    // kRecordSampleBytes). An empty file is logged and leaves `target`
+    // unchanged. A text file (not `records`) that BinaryShare finds binary
+    // throws TS_InputRefusal "<path>: not a text file (binary data); it is
+    // skipped"; otherwise it ends at its first zero byte (in UTF-16 and
+    // UTF-32, its first U+0000), told on standard error when its text as
+    // UTF-8 puts it in the first kZeroByteWindow bytes, and its overstrikes
+    // are removed (RemoveOverstrike). A record file keeps its zero bytes as
+    // U+0000.
     static void LoadInput(const HV_String& path, TS_UString& target, bool records);
-
-    // The share of the first kZeroByteWindow bytes that are control
-    // characters other than tab, line ends and form feed, or bytes left
-    // undefined, in the single-byte `charset`. A text file that is no UTF-8
-    // and has no mark is refused as binary data above kBinaryShare.
+    // The share of the first kZeroByteWindow bytes that are zero bytes,
+    // control characters other than tab, line ends, form feed, backspace
+    // and escape, or bytes left undefined in a single-byte `charset` (empty:
+    // UTF-8). A text file above kBinaryShare is refused as binary data.
     static double BinaryShare(const char* bytes, std::size_t length, const HV_String& charset);
+    // Removes the overstrikes of a formatted page (`x\bx` bold, `_\bx`
+    // underline) as col -b does: a backspace moves back one column and the
+    // character written last at a column stays.
+    static void RemoveOverstrike(TS_UString& text);
     static constexpr double kBinaryShare = 0.10;
 
     static constexpr std::size_t kRecordSampleBytes = 64 * 1024;

@@ -114,6 +114,7 @@ public:
     // tests turn it off to read them whole and compare.
     bool _stream_records = true;
     HV_String _charset;              // empty: UTF-8
+    bool _byte_safe = true;          // TS_UnicodeConverter::ByteSafe(_charset)
     std::uint64_t _line_number = 0;  // physical lines read so far
     std::uint64_t _records_read = 0; // records after the header, by LoadNextIndex
     HV_String _path;                 // of the file being read, for the user's lines
