@@ -410,63 +410,210 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
 
 void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool records) {
     HV_File file(path, HV_File::HV_READ, true);
-    LoadWhole(file, false, [&](const char* bytes, unsigned count) {
-        const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
-        std::size_t mark = 0;
-        HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
-        if (!wide.empty()) {
-            TS_WideTally tally(wide);
-            tally.Feed(bytes + mark, count - mark);
-            CheckWide(path, wide, mark, tally);
-        } else {
-            wide = TS_UnicodeConverter::UnmarkedWide(bytes, std::min<std::size_t>(count, kZeroByteWindow));
-            if (!wide.empty()) TellUnmarkedWide(path, wide);
-        }
-        if (!wide.empty()) {
-            TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
-                                                  wide, TS_ZeroByte::kKept);
-            // The zero check of a text file, on the decoded text.
-            const int32_t at = records ? -1 : target.indexOf(char16_t(0));
-            if (at >= 0) {
-                if (static_cast<std::size_t>(at) < kZeroByteWindow) {
-                    const std::size_t offset = Utf8Length(target, at);
-                    if (offset < kZeroByteWindow)
-                        TS_InputFileManager::TellUser(path + " holds a zero byte at offset " +
-                                                      HV_String(std::to_string(offset)) +
-                                                      ", so it may not be text: its text ends there");
-                }
-                HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
-                target.truncate(at);
+    LoadWhole(file, false, [&](const char* bytes, unsigned count) { DecodeInput(path, bytes, count, target, records); });
+}
+
+void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
+                                 bool records) {
+    const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
+    std::size_t mark = 0;
+    HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
+    if (!wide.empty()) {
+        TS_WideTally tally(wide);
+        tally.Feed(bytes + mark, count - mark);
+        CheckWide(path, wide, mark, tally);
+    } else {
+        wide = TS_UnicodeConverter::UnmarkedWide(bytes, std::min<std::size_t>(count, kZeroByteWindow));
+        if (!wide.empty()) TellUnmarkedWide(path, wide);
+    }
+    if (!wide.empty()) {
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
+                                              wide, TS_ZeroByte::kKept);
+        // The zero check of a text file, on the decoded text.
+        const int32_t at = records ? -1 : target.indexOf(char16_t(0));
+        if (at >= 0) {
+            if (static_cast<std::size_t>(at) < kZeroByteWindow) {
+                const std::size_t offset = Utf8Length(target, at);
+                if (offset < kZeroByteWindow)
+                    TS_InputFileManager::TellUser(path + " holds a zero byte at offset " +
+                                                  HV_String(std::to_string(offset)) +
+                                                  ", so it may not be text: its text ends there");
             }
-            if (!records) RemoveOverstrike(target);
-            return;
+            HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
+            target.truncate(at);
         }
-        // A text file ends at a zero byte, so only the bytes before it
-        // count; a record file keeps them for its reader to drop.
-        const void* zero = records ? nullptr : std::memchr(bytes, 0, count);
-        const std::size_t text =
-            zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
-        TS_Utf8Tally tally;
-        tally.Feed(bytes, text);
-        tally.Finish();
-        // The detector sees the start of the text, as for a record file.
-        const Choice choice = ChooseCharset(bytes, std::min<std::size_t>(text, kRecordSampleBytes), tally);
-        // A text that starts with many zero bytes, control characters or
-        // bytes its charset leaves undefined is binary data, not text: it
-        // is refused before a zero byte could cut it.
-        const double share = records ? 0 : BinaryShare(bytes, count, choice.charset);
-        if (share > kBinaryShare) {
-            HV_LogLine() << path << ": " << share * 100 << " % of its first bytes are zero bytes, control characters"
-                         << (choice.charset.empty() ? "" : " or undefined in " + choice.charset) << std::endl;
-            throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
-        }
-        if (zero != nullptr && text < kZeroByteWindow)
-            TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
-                                          ", so it may not be text: its text ends there");
-        TellCharset(path, choice);
-        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, choice.charset, zeros);
         if (!records) RemoveOverstrike(target);
-    });
+        return;
+    }
+    // A text file ends at a zero byte, so only the bytes before it
+    // count; a record file keeps them for its reader to drop.
+    const void* zero = records ? nullptr : std::memchr(bytes, 0, count);
+    const std::size_t text =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
+    TS_Utf8Tally tally;
+    tally.Feed(bytes, text);
+    tally.Finish();
+    // The detector sees the start of the text, as for a record file.
+    const Choice choice = ChooseCharset(bytes, std::min<std::size_t>(text, kRecordSampleBytes), tally);
+    // A text that starts with many zero bytes, control characters or
+    // bytes its charset leaves undefined is binary data, not text: it
+    // is refused before a zero byte could cut it.
+    const double share = records ? 0 : BinaryShare(bytes, count, choice.charset);
+    if (share > kBinaryShare) {
+        HV_LogLine() << path << ": " << share * 100 << " % of its first bytes are zero bytes, control characters"
+                     << (choice.charset.empty() ? "" : " or undefined in " + choice.charset) << std::endl;
+        throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
+    }
+    if (zero != nullptr && text < kZeroByteWindow)
+        TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
+                                      ", so it may not be text: its text ends there");
+    TellCharset(path, choice);
+    TS_UnicodeConverter::ConvertToUnicode(target, bytes, static_cast<unsigned>(count), path, choice.charset, zeros);
+    if (!records) RemoveOverstrike(target);
+}
+
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// Decodes the bytes of a text piece by piece for the words they hold, in the
+// charset the start of the file chose; a character cut between two pieces is
+// kept for the next one by the converter.
+class PieceCounter {
+public:
+    PieceCounter(const HV_String& charset, const TS_UFileLoader::TS_MoreText& more) : _more(more) {
+        UErrorCode status = U_ZERO_ERROR;
+        _converter.reset(ucnv_open(charset.empty() ? "UTF-8" : charset.c_str(), &status));
+        if (U_FAILURE(status)) _converter.reset();
+    }
+    // False once the words wanted have been read.
+    bool Feed(const char* bytes, std::size_t length, bool last) {
+        if (!_converter) return true;
+        std::vector<UChar> out(length + 16);
+        const char* source = bytes;
+        const char* end = bytes + length;
+        for (;;) {
+            UChar* target = out.data();
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_toUnicode(_converter.get(), &target, out.data() + out.size(), &source, end, nullptr, last, &status);
+            _carry.append(out.data(), static_cast<int32_t>(target - out.data()));
+            if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+            break;
+        }
+        const int32_t nul = _carry.indexOf(char16_t(0));
+        if (nul >= 0) {
+            _carry.truncate(nul);
+            _ended = true;
+            last = true;
+        }
+        // The words up to the last white space are whole; the rest waits.
+        int32_t cut = _carry.length();
+        if (!last) {
+            while (cut > 0) {
+                const char16_t c = _carry.charAt(cut - 1);
+                if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') break;
+                --cut;
+            }
+            if (cut == 0) return true;
+            --cut;  // the white space opens the next piece
+        }
+        TS_UString piece;
+        piece.setTo(_carry, 0, cut);
+        _carry.remove(0, cut);
+        return _more(piece) && !_ended;
+    }
+    // A zero code unit ended the text.
+    bool Ended() const { return _ended; }
+
+private:
+    bool _ended = false;
+    std::unique_ptr<UConverter, ConverterCloser> _converter;
+    const TS_UFileLoader::TS_MoreText& _more;
+    TS_UString _carry;
+};
+
+// The length of `raw` up to and with its last blank (space, tab or line
+// end) in code units of `unit` bytes after the mark; all of it without one.
+std::size_t AfterLastBlank(const std::string& raw, std::size_t mark, unsigned unit, bool big) {
+    for (std::size_t end = mark + (raw.size() - mark) / unit * unit; end >= mark + unit; end -= unit) {
+        const std::uint32_t c = TS_UnicodeConverter::UnitValue(raw.data() + end - unit, unit, big);
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') return end;
+    }
+    return raw.size();
+}
+
+}  // namespace
+
+void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const TS_MoreText& more) {
+    HV_File file(path, HV_File::HV_READ, true);
+    HV_LogLine log;
+    const std::uint64_t size = file.Size();
+    if (size == 0) {
+        log << path << " is empty" << std::endl;
+        return;
+    }
+    log << "Loading Unicode file: " << path << " size: " << size << std::endl;
+    // The bytes are read a piece at a time, and no further than the text
+    // needs: to its first zero byte, or to the piece that holds the words
+    // the caller wants. The charset is chosen from the first piece to count
+    // them; the bytes read are then decoded whole, as a whole file is.
+    std::string raw;
+    std::unique_ptr<PieceCounter> counter;
+    std::size_t mark = 0;
+    unsigned unit = 1;
+    bool big = false;
+    for (;;) {
+        const std::size_t from = raw.size();
+        const std::size_t want = from == 0 ? kRecordSampleBytes : kTextPieceBytes;
+        if (from + want > kMaxBytes)
+            throw TS_Exception(__LINE__, __FILE__, "%s is larger than %llu bytes and cannot be loaded\n",
+                               path.c_str(), static_cast<unsigned long long>(kMaxBytes));
+        raw.resize(from + want);
+        file.Stream().read(&raw[from], static_cast<std::streamsize>(want));
+        const std::size_t got = static_cast<std::size_t>(file.GCount());
+        raw.resize(from + got);
+        const bool last = got < want;
+        if (from == 0) {
+            HV_String charset = TS_UnicodeConverter::WideMark(raw.data(), raw.size(), mark);
+            if (charset.empty())
+                charset = TS_UnicodeConverter::UnmarkedWide(raw.data(), std::min(raw.size(), kZeroByteWindow));
+            if (charset.empty()) {
+                const void* zero = std::memchr(raw.data(), 0, raw.size());
+                const std::size_t text =
+                    zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - raw.data()) : raw.size();
+                TS_Utf8Tally tally;
+                tally.Feed(raw.data(), text);
+                charset = ChooseCharset(raw.data(), text, tally).charset;
+            }
+            unit = TS_UnicodeConverter::UnitBytes(charset);
+            big = TS_UnicodeConverter::BigEndian(charset);
+            counter.reset(new PieceCounter(charset, more));
+        }
+        const char* start = raw.data() + from + (from == 0 ? mark : 0);
+        std::size_t length = raw.data() + raw.size() - start;
+        // A zero byte ends a text (in UTF-16 and UTF-32 a zero code unit,
+        // which the counter finds).
+        bool zero = false;
+        if (unit == 1) {
+            if (const void* at = std::memchr(start, 0, length)) {
+                length = static_cast<std::size_t>(static_cast<const char*>(at) - start);
+                zero = true;
+            }
+        }
+        const bool enough = !counter->Feed(start, length, last || zero);
+        if (last || zero || counter->Ended()) break;
+        if (enough) {
+            // The word the counter stopped at lies before the last white
+            // space: the bytes after it, perhaps a character cut short, go.
+            raw.resize(AfterLastBlank(raw, mark, unit, big));
+            break;
+        }
+    }
+    log << raw.size() << " read from file" << std::endl;
+    DecodeInput(path, raw.data(), raw.size(), target, false);
 }
 
 }  // namespace halvorn

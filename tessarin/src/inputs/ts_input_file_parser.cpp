@@ -15,6 +15,7 @@
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
 #include "tessarin/inputs/ts_origin.h"
+#include "tessarin/language/ts_document_bound.h"
 #include "tessarin/common/ts_unicode_converter.h"
 
 namespace halvorn {
@@ -95,7 +96,10 @@ void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     HV_LogLine log;
     try {
         std::unique_ptr<TS_UString> text(new TS_UString());
-        TS_UFileLoader::LoadInput(file->Path(), *text, false);
+        // Read no further than the document's bound lets the engine map:
+        // the word past it is read, so that the cut is told.
+        TS_DocumentWordBound bound;
+        TS_UFileLoader::LoadText(file->Path(), *text, [&bound](const TS_UString& piece) { return bound.Add(piece); });
         if (const std::uint64_t messages = MailboxMessages(*text))
             TS_InputFileManager::TellUser(file->Path() + " looks like a mailbox of " +
                                           HV_String(std::to_string(messages)) +

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "hv_utils/hv_file.h"
@@ -88,6 +89,15 @@ public:
     // are removed (RemoveOverstrike). A record file keeps its zero bytes as
     // U+0000.
     static void LoadInput(const HV_String& path, TS_UString& target, bool records);
+    // What a text reader is given, piece by piece, of the text it reads:
+    // whole words kept apart by white space; false when it wants no more.
+    using TS_MoreText = std::function<bool(const TS_UString& piece)>;
+    // A text file read as LoadInput reads it, but in pieces of
+    // kTextPieceBytes, and only as far as `more` wants the words of the
+    // text (or up to its first zero byte): so that a long text costs only
+    // the part of it that is read. A text past kMaxBytes before `more` has
+    // enough fails as Load does.
+    static void LoadText(const HV_String& path, TS_UString& target, const TS_MoreText& more);
     // The share of the first kZeroByteWindow bytes that are zero bytes,
     // control characters other than tab, line ends, form feed, backspace
     // and escape, or bytes left undefined in a single-byte `charset` (empty:
@@ -97,10 +107,17 @@ public:
     // underline) as col -b does: a backspace moves back one column and the
     // character written last at a column stays.
     static void RemoveOverstrike(TS_UString& text);
-    static constexpr double kBinaryShare = 0.10;
 
+    static constexpr double kBinaryShare = 0.10;
+    static constexpr std::size_t kTextPieceBytes = 4 * 1024 * 1024;
     static constexpr std::size_t kRecordSampleBytes = 64 * 1024;
     static constexpr std::size_t kZeroByteWindow = 4 * 1024;
+
+private:
+    // LoadInput's reading of the bytes of a whole file (or of the part of a
+    // text that LoadText read).
+    static void DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
+                            bool records);
 };
 
 }  // namespace halvorn
