@@ -498,6 +498,28 @@ TS_IFProfile RecordProfile(TS_FileType::TS_FileType_e type) {
     return p;
 }
 
+// The text Python's csv and json modules give of a decoded file: the
+// second column of each CSV record, the "text" of each JSON line, a text
+// file whole. Prepended to the reference scripts that need it.
+const char* const kRecordText = R"PY(
+import csv, io, json
+def record_text(ext, decoded):
+    if ext == "csv":
+        return "".join(row[1] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
+    if ext == "json":
+        return "".join(json.loads(line)["text"] for line in decoded.splitlines())
+    return decoded
+)PY";
+
+// The profile of a test file by its extension: txt, csv or json.
+TS_IFProfile ProfileFor(const std::string& ext) {
+    TS_IFProfile profile = ext == "csv"    ? RecordProfile(TS_FileType::CSV)
+                           : ext == "json" ? RecordProfile(TS_FileType::JSON)
+                                           : TS_IFProfile();
+    if (ext == "txt") profile._type = TS_FileType::TEXT;
+    return profile;
+}
+
 // Latin-1 and Windows-1252 texts in German and French, as text, CSV and JSON
 // inputs, give the text Python's codecs decode (no U+FFFD), and the user is
 // told which charset each was read in.
@@ -661,7 +683,7 @@ TEST(TSInputCharset, RecordFilesAreCheckedWhole) {
 // them) give the text Python's codecs decode, and nothing is told.
 TEST(TSInputCharset, WideTextsReadAsPythonDecodesThem) {
     ScratchDirectory dir("ts_charset");
-    const std::string python = test_support::runPython(R"PY(
+    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
 import csv, io, json, os, sys
 text = ("\u00dcber die Br\u00fccke, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u4e16\u754c "
         "\U0001F600 na\u00efve\r\nsecond line\r\n")
@@ -677,10 +699,7 @@ for codec, mark in marks.items():
             f.write(mark + content.encode(codec))
         with open(path, "rb") as f:
             decoded = f.read()[len(mark):].decode(codec)
-        if ext == "csv":
-            decoded = "".join(row[1] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
-        elif ext == "json":
-            decoded = "".join(json.loads(line)["text"] for line in decoded.splitlines())
+        decoded = record_text(ext, decoded)
         print(codec + "." + ext, decoded.encode("utf-8").hex())
 )PY",
                                                        {dir.path.string()});
@@ -690,12 +709,7 @@ for codec, mark in marks.items():
         const std::string name = line.substr(0, line.find(' '));
         const std::string expected = FromHex(line.substr(name.size() + 1));
         const std::string path = dir.file(name);
-        const std::string ext = name.substr(name.rfind('.') + 1);
-        TS_IFProfile profile = ext == "csv" ? RecordProfile(TS_FileType::CSV)
-                               : ext == "json" ? RecordProfile(TS_FileType::JSON)
-                                               : TS_IFProfile();
-        if (ext == "txt") profile._type = TS_FileType::TEXT;
-        const Reading r = ReadAll(profile, path);
+        const Reading r = ReadAll(ProfileFor(name.substr(name.rfind('.') + 1)), path);
         EXPECT_EQ(r.failure, "") << name;
         EXPECT_EQ(r.text, expected) << name;
         EXPECT_EQ(r.errors, "") << name;
@@ -710,7 +724,7 @@ for codec, mark in marks.items():
 // guess and said to be one.
 TEST(TSInputCharset, EastAsianAndUnmarkedTextsReadAsPythonDecodesThem) {
     ScratchDirectory dir("ts_charset");
-    const std::string python = test_support::runPython(R"PY(
+    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
 import csv, io, json, os, sys
 ja = ("\u6e2f\u306e\u30af\u30ec\u30fc\u30f3\u306f\u671d\u65e9\u304f\u304b\u3089\u52d5\u304d\u59cb\u3081\u3001"
       "\u8239\u304b\u3089\u8377\u7269\u3092\u4e0b\u308d\u3057\u3066\u3044\u305f\u3002")
@@ -745,10 +759,7 @@ for name, codec, lines in samples:
             f.write(content.encode(codec))
         with open(path, "rb") as f:
             decoded = f.read().decode(codec)
-        if ext == "csv":
-            decoded = "".join(row[1] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
-        elif ext == "json":
-            decoded = "".join(json.loads(line)["text"] for line in decoded.splitlines())
+        decoded = record_text(ext, decoded)
         print(name + "." + ext, decoded.encode("utf-8").hex())
 )PY",
                                                        {dir.path.string()});
@@ -773,11 +784,7 @@ for name, codec, lines in samples:
         const std::string stem = name.substr(0, name.find('.'));
         const std::string ext = name.substr(name.find('.') + 1);
         const std::string path = dir.file(name);
-        TS_IFProfile profile = ext == "csv"    ? RecordProfile(TS_FileType::CSV)
-                               : ext == "json" ? RecordProfile(TS_FileType::JSON)
-                                               : TS_IFProfile();
-        if (ext == "txt") profile._type = TS_FileType::TEXT;
-        const Reading r = ReadAll(profile, path);
+        const Reading r = ReadAll(ProfileFor(ext), path);
         EXPECT_EQ(r.failure, "") << name;
         const std::string& expected = told.at(stem);
         if (stem == "mac" || stem == "dos") {
