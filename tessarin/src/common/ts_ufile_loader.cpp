@@ -472,7 +472,6 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
     if (!records) RemoveOverstrike(target);
 }
 
-
 namespace {
 
 struct ConverterCloser {
@@ -517,8 +516,12 @@ public:
                 if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') break;
                 --cut;
             }
-            if (cut == 0) return true;
-            --cut;  // the white space opens the next piece
+            if (cut > 0)
+                --cut;  // the white space opens the next piece
+            else if (_carry.length() < kLongestRun)
+                return true;
+            else
+                cut = _carry.length();  // no white space in sight: counted as it stands
         }
         TS_UString piece;
         piece.setTo(_carry, 0, cut);
@@ -529,6 +532,8 @@ public:
     bool Ended() const { return _ended; }
 
 private:
+    // Text without white space waits for more no longer than this.
+    static constexpr int32_t kLongestRun = 1 << 22;
     bool _ended = false;
     std::unique_ptr<UConverter, ConverterCloser> _converter;
     const TS_UFileLoader::TS_MoreText& _more;
