@@ -592,6 +592,8 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
                 TS_Utf8Tally tally;
                 tally.Feed(raw.data(), text);
                 charset = ChooseCharset(raw.data(), text, tally).charset;
+                // Binary data is refused from its start: nothing more is read.
+                if (BinaryShare(raw.data(), raw.size(), charset) > kBinaryShare) break;
             }
             unit = TS_UnicodeConverter::UnitBytes(charset);
             big = TS_UnicodeConverter::BigEndian(charset);
