@@ -30,7 +30,12 @@ Sets, chosen with --set:
   past every size so that the whole text is mapped; then the default bound
   (2^23 words) on the largest `w ` text, which cuts it; then two record
   files: a 200 MB field in a column that is not the text column, and 5 MB of
-  short records (--csv-scale scales both). For the texts the table gives
+  short records (--csv-scale scales both); then, under the default bound,
+  texts of `harbor crane ` of --bound-sizes MB (80 to 1000 by default),
+  which the bound cuts, and 4 KiB of words followed by as many MB of zero
+  bytes, which the first zero byte ends: a text is read no further than
+  that, so their time and peak stay those of the part read whatever the
+  size. For the texts the table gives
   the words, the peak memory above the run's fixed cost (a one-line text's
   peak) in all and per word, and the growth of time and of that memory from
   one size to the next against the growth of the text.
@@ -52,7 +57,7 @@ velk run).
 
 usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,dynetml]
                                [--sizes 1,2,4,8,50] [--qp-sizes 16,64,128,256,500]
-                               [--text-sizes 1,2,4,8,16,32,64] [--csv-scale 1]
+                               [--text-sizes 1,2,4,8,16,32,64] [--csv-scale 1] [--bound-sizes 80,240,1000]
                                [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
                                [--velk PATH] [--limit-mb 4096] [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
@@ -188,6 +193,20 @@ def repeated_text(path, unit, megabytes):
     return count * len(unit.split())
 
 
+def written_text(path, unit, megabytes, lead=""):
+    """`lead`, then `unit` repeated to `megabytes` MB, written a piece at a
+    time so that a text of gigabytes costs the writer no memory."""
+    size = int(megabytes * 1e6)
+    piece = unit * max(1, (1 << 20) // len(unit))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(lead)
+        written = 0
+        while written + len(piece) <= size:
+            f.write(piece)
+            written += len(piece)
+        f.write(unit * ((size - written) // len(unit)))
+
+
 def wide_field_records(path, megabytes):
     """A record file whose first record holds a quoted field of `megabytes` MB
     in the column before the text column, then a short record."""
@@ -269,6 +288,20 @@ def text_table(tessarin, encrypt, folder, inputs, args):
     os.remove(path)
     print("%-14s %7g %10d %-8s %8.2f %10.1f  default bound; stderr: %s" % ("w, bound", sizes[-1], words, state, wall,
                                                                          peak, first[:90]))
+    print("%-30s %7s %-8s %8s %10s %14s  %s" % ("text, default bound", "MB", "status", "wall s", "peak MiB",
+                                                 "growth t / mem", "first stderr line"))
+    lead = "harbor crane " * (4096 // 13)
+    for unit, label in (("harbor crane ", "harbor crane"), ("\0", "4 KiB, then zero bytes")):
+        before = None
+        for size in [float(size) for size in args.bound_sizes.split(",")]:
+            path = os.path.join(inputs, "bound-%gMB.txt" % size)
+            written_text(path, unit, size, lead if unit == "\0" else "")
+            state, wall, peak, _, first = mapped(path)
+            os.remove(path)
+            growth = "%.2fx / %.2fx" % (wall / before[0], peak / before[1]) if before else ""
+            print("%-30s %7g %-8s %8.2f %10.1f %14s  %s" % (label, size, state, wall, peak, growth, first[:80]),
+                  flush=True)
+            before = (wall, peak)
     field = os.path.join(inputs, "field.csv")
     wide_field_records(field, 200 * args.csv_scale)
     state, wall, peak, _, first = mapped(field, ["-ift", "csv", "-text_field", "body", "-index_field", "id"])
@@ -343,6 +376,8 @@ def main():
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
     parser.add_argument("--text-sizes", default="1,2,4,8,16,32,64", help="sizes of the long texts in MB")
     parser.add_argument("--csv-scale", type=float, default=1, help="scales the record files of the text set")
+    parser.add_argument("--bound-sizes", default="80,240,1000",
+                        help="sizes in MB of the texts the default bound or a zero byte ends")
     parser.add_argument("--qp-sizes", default="16,64,128,256,500",
                         help="lengths of the quoted-printable line after a plain part, in MB")
     parser.add_argument("--properties", default="1e4,1e5,3e5,1e6", help="property counts of the dynetml node")

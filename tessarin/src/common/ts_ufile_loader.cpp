@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "encryptor/ts_encryptor.h"
 #include "hv_utils/hv_logger.h"
@@ -89,8 +90,8 @@ void TS_UFileLoader::Load(HV_File& file, TS_UString& target, bool encrypted) {
 }
 
 std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, unsigned bufferSize, std::uint64_t bound,
-                                     const HV_String& charset, TS_ZeroByte zeros) {
-    return LoadLine(file, target, nullptr, bufferSize, bound, charset, zeros);
+                                     const HV_String& charset, TS_ZeroByte zeros, bool crEnds) {
+    return LoadLine(file, target, nullptr, bufferSize, bound, charset, zeros, crEnds);
 }
 
 namespace {
@@ -104,12 +105,31 @@ unsigned Utf8Bytes(std::uint32_t unit, unsigned unitBytes) {
     return unit < 0x10000 ? 3 : 4;
 }
 
+// Whether the code unit after a carriage return is no line feed; the unit
+// is left unread.
+bool LoneCarriageReturn(std::streambuf* source, unsigned unit, bool big) {
+    if (unit == 1) {
+        const int c = source->sgetc();
+        return c != std::char_traits<char>::eof() && c != '\n';
+    }
+    char bytes[4] = {};
+    unsigned have = 0;
+    while (have < unit) {
+        const int c = source->sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        bytes[have++] = static_cast<char>(c);
+    }
+    if (have > 0) source->pubseekoff(-static_cast<std::streamoff>(have), std::ios_base::cur, std::ios_base::in);
+    return have == unit && TS_UnicodeConverter::UnitValue(bytes, unit, big) != u'\n';
+}
+
 }  // namespace
 
 bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut,
-                                   const HV_String& charset, std::uint64_t* textBytes) {
+                                   const HV_String& charset, std::uint64_t* textBytes, bool* endedByCr) {
     if (bound > kMaxBytes) bound = kMaxBytes;
     if (wasCut != nullptr) *wasCut = false;
+    if (endedByCr != nullptr) *endedByCr = false;
     if (textBytes != nullptr) *textBytes = 0;
     line.clear();
     std::fstream& in = file.Stream();
@@ -160,6 +180,12 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
             }
         }
         if (have < unit) break;
+        // A carriage return not followed by a line feed ends a line too, for
+        // the readers that ask (files saved with the old Mac line ends).
+        if (endedByCr != nullptr && value == u'\r' && LoneCarriageReturn(source, unit, big)) {
+            *endedByCr = true;
+            break;
+        }
     }
     // The mark that chose a wide charset is not text.
     std::size_t mark = 0;
@@ -173,10 +199,12 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
 }
 
 std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* buffer, unsigned bufferSize,
-                                     std::uint64_t bound, const HV_String& charset, TS_ZeroByte zeros) {
+                                     std::uint64_t bound, const HV_String& charset, TS_ZeroByte zeros,
+                                     bool crEnds) {
     std::string line;
     std::uint64_t size = 0;
-    if (!ReadLineBytes(file, line, bound, false, nullptr, charset, &size)) {
+    bool byCr = false;
+    if (!ReadLineBytes(file, line, bound, false, nullptr, charset, &size, crEnds ? &byCr : nullptr)) {
         HV_LogLine() << "Failed to read a line from " << file.Path() << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
     }
@@ -200,56 +228,108 @@ bool HasMark(const char* bytes, std::size_t length) {
     return U_SUCCESS(status) && mark != nullptr && size > 0;
 }
 
-// The single-byte charset a file without a mark that is not UTF-8 is read
-// in; empty for UTF-8 or a file with a mark.
-HV_String SingleByteChoice(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally) {
-    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return HV_String();
-    return TS_UnicodeConverter::SingleByteCharset(sample, static_cast<unsigned>(sampleLength));
+// The charset a file without a wide mark is read in: empty for UTF-8 (or a
+// UTF-8 mark); a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
+// else the one the detector names for the sample.
+struct Choice {
+    HV_String charset;
+    bool guess = false;
+};
+
+Choice ChooseCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally) {
+    Choice choice;
+    if (tally._invalid == 0 && tally._multibyte == 0) {
+        choice.charset = TS_UnicodeConverter::Iso2022Charset(sample, sampleLength);
+        return choice;
+    }
+    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return choice;
+    choice.charset = TS_UnicodeConverter::ChooseCharset(sample, static_cast<unsigned>(sampleLength), choice.guess);
+    return choice;
 }
 
-// Tells the user which single-byte charset a file is read in, if any.
-void TellCharset(const HV_String& path, const HV_String& charset) {
-    if (!charset.empty()) TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + charset);
+// Tells the user which charset a file is read in, if not UTF-8.
+void TellCharset(const HV_String& path, const Choice& choice) {
+    if (!choice.charset.empty())
+        TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + choice.charset +
+                                      (choice.guess ? " (a guess)" : ""));
 }
 
-HV_String ChosenCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally,
-                        const HV_String& path) {
-    const HV_String charset = SingleByteChoice(sample, sampleLength, tally);
-    TellCharset(path, charset);
-    return charset;
+// Tells the user that a file without a mark is read as UTF-16.
+void TellUnmarkedWide(const HV_String& path, const HV_String& charset) {
+    TS_InputFileManager::TellUser(path + " is " + charset + " text without a byte-order mark: it is read as " +
+                                  charset);
 }
 
 }  // namespace
 
 double TS_UFileLoader::BinaryShare(const char* bytes, std::size_t length, const HV_String& charset) {
-    // Which of the 256 bytes count: a control character other than tab,
-    // line feed, carriage return and form feed, or a byte the charset
-    // leaves undefined.
+    // Which of the 256 bytes count: a zero byte, a control character other
+    // than tab, line feed, carriage return, form feed, backspace (of an
+    // overstrike) and escape (of a colour), or, in a single-byte charset, a
+    // byte the charset leaves undefined. In UTF-8 and the multi-byte
+    // charsets only the C0 controls and DEL are looked at, byte by byte.
     bool counts[256] = {};
+    const auto control = [](UChar32 c) {
+        return u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' &&
+               c != u'\b' && c != 0x1B;
+    };
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(charset.c_str(), &status);
-    if (U_FAILURE(status) || converter == nullptr) return 0;
-    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    for (int b = 0; b < 256 && U_SUCCESS(status); ++b) {
-        const char byte = static_cast<char>(b);
-        UChar unit[4];
-        UErrorCode one = U_ZERO_ERROR;
-        ucnv_resetToUnicode(converter);
-        const int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &one);
-        if (U_FAILURE(one) || n != 1) {
-            counts[b] = true;
-            continue;
+    UConverter* converter = charset.empty() ? nullptr : ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status)) return 0;
+    if (converter == nullptr || ucnv_getMaxCharSize(converter) > 1) {
+        // The shift bytes of ISO-2022-KR are no control there.
+        const bool shifts = converter != nullptr && ucnv_getType(converter) == UCNV_ISO_2022;
+        for (int b = 0; b < 0x80; ++b)
+            counts[b] = (b < 0x20 || b == 0x7F) && control(b) && !(shifts && (b == 0x0E || b == 0x0F));
+        counts[0] = true;
+    } else {
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        for (int b = 0; b < 256 && U_SUCCESS(status); ++b) {
+            const char byte = static_cast<char>(b);
+            UChar unit[4];
+            UErrorCode one = U_ZERO_ERROR;
+            ucnv_resetToUnicode(converter);
+            const int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &one);
+            counts[b] = U_FAILURE(one) || n != 1 || control(unit[0]);
         }
-        const UChar32 c = unit[0];
-        counts[b] = u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f';
     }
-    ucnv_close(converter);
+    if (converter != nullptr) ucnv_close(converter);
     if (U_FAILURE(status)) return 0;
     const std::size_t window = std::min(length, kZeroByteWindow);
     if (window == 0) return 0;
     std::size_t counted = 0;
     for (std::size_t i = 0; i < window; ++i) counted += counts[static_cast<unsigned char>(bytes[i])] ? 1 : 0;
     return static_cast<double>(counted) / static_cast<double>(window);
+}
+
+void TS_UFileLoader::RemoveOverstrike(TS_UString& text) {
+    if (text.indexOf(char16_t(u'\b')) < 0) return;
+    // As col -b: a backspace moves back one column, and what is written at
+    // a column last is what stays there.
+    TS_UString out;
+    std::vector<UChar32> cells;
+    std::size_t column = 0;
+    const int32_t length = text.length();
+    for (int32_t i = 0; i < length;) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (c == u'\n') {
+            for (const UChar32 cell : cells) out.append(cell);
+            out.append(c);
+            cells.clear();
+            column = 0;
+        } else if (c == u'\b') {
+            if (column > 0) --column;
+        } else {
+            if (column < cells.size())
+                cells[column] = c;
+            else
+                cells.push_back(c);
+            ++column;
+        }
+    }
+    for (const UChar32 cell : cells) out.append(cell);
+    text = std::move(out);
 }
 
 namespace {
@@ -308,6 +388,11 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
         CheckWide(path, wide, mark, tally);
         return wide;
     }
+    const HV_String unmarked = TS_UnicodeConverter::UnmarkedWide(sample.data(), std::min(sample.size(), kZeroByteWindow));
+    if (!unmarked.empty()) {
+        TellUnmarkedWide(path, unmarked);
+        return unmarked;
+    }
     // The whole file is checked, in pieces, so a stray byte far down a long
     // file is not taken for the charset of it all; the detector sees only
     // the first piece.
@@ -318,24 +403,35 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
         tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
     }
     tally.Finish();
-    return ChosenCharset(sample.data(), sample.size(), tally, path);
+    const Choice choice = ChooseCharset(sample.data(), sample.size(), tally);
+    TellCharset(path, choice);
+    return choice.charset;
 }
 
 void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool records) {
     HV_File file(path, HV_File::HV_READ, true);
-    LoadWhole(file, false, [&](const char* bytes, unsigned count) {
-        const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
-        std::size_t mark = 0;
-        const HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
-        if (!wide.empty()) {
-            TS_WideTally tally(wide);
-            tally.Feed(bytes + mark, count - mark);
-            CheckWide(path, wide, mark, tally);
-            TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
-                                                  wide, TS_ZeroByte::kKept);
-            // The zero check of a text file, on the decoded text.
-            const int32_t at = records ? -1 : target.indexOf(char16_t(0));
-            if (at < 0) return;
+    LoadWhole(file, false, [&](const char* bytes, unsigned count) { DecodeInput(path, bytes, count, target, records); });
+}
+
+void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
+                                 bool records) {
+    const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
+    std::size_t mark = 0;
+    HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
+    if (!wide.empty()) {
+        TS_WideTally tally(wide);
+        tally.Feed(bytes + mark, count - mark);
+        CheckWide(path, wide, mark, tally);
+    } else {
+        wide = TS_UnicodeConverter::UnmarkedWide(bytes, std::min<std::size_t>(count, kZeroByteWindow));
+        if (!wide.empty()) TellUnmarkedWide(path, wide);
+    }
+    if (!wide.empty()) {
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
+                                              wide, TS_ZeroByte::kKept);
+        // The zero check of a text file, on the decoded text.
+        const int32_t at = records ? -1 : target.indexOf(char16_t(0));
+        if (at >= 0) {
             if (static_cast<std::size_t>(at) < kZeroByteWindow) {
                 const std::size_t offset = Utf8Length(target, at);
                 if (offset < kZeroByteWindow)
@@ -345,32 +441,186 @@ void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool r
             }
             HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
             target.truncate(at);
-            return;
         }
-        // A text file ends at a zero byte, so only the bytes before it
-        // count; a record file keeps them for its reader to drop.
-        const void* zero = records ? nullptr : std::memchr(bytes, 0, count);
-        const std::size_t text =
-            zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
-        TS_Utf8Tally tally;
-        tally.Feed(bytes, text);
-        tally.Finish();
-        const std::size_t sample = records ? std::min<std::size_t>(text, kRecordSampleBytes) : text;
-        const HV_String charset = SingleByteChoice(bytes, sample, tally);
-        // A text that is no UTF-8 and starts with many control characters or
-        // bytes its charset leaves undefined is binary data, not text.
-        const double share = records || charset.empty() ? 0 : BinaryShare(bytes, text, charset);
-        if (share > kBinaryShare) {
-            HV_LogLine() << path << ": " << share * 100
-                         << " % of its first bytes are control characters or undefined in " << charset << std::endl;
-            throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
+        if (!records) RemoveOverstrike(target);
+        return;
+    }
+    // A text file ends at a zero byte, so only the bytes before it
+    // count; a record file keeps them for its reader to drop.
+    const void* zero = records ? nullptr : std::memchr(bytes, 0, count);
+    const std::size_t text =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
+    TS_Utf8Tally tally;
+    tally.Feed(bytes, text);
+    tally.Finish();
+    // The detector sees the start of the text, as for a record file.
+    const Choice choice = ChooseCharset(bytes, std::min<std::size_t>(text, kRecordSampleBytes), tally);
+    // A text that starts with many zero bytes, control characters or
+    // bytes its charset leaves undefined is binary data, not text: it
+    // is refused before a zero byte could cut it.
+    const double share = records ? 0 : BinaryShare(bytes, count, choice.charset);
+    if (share > kBinaryShare) {
+        HV_LogLine() << path << ": " << share * 100 << " % of its first bytes are zero bytes, control characters"
+                     << (choice.charset.empty() ? "" : " or undefined in " + choice.charset) << std::endl;
+        throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
+    }
+    if (zero != nullptr && text < kZeroByteWindow)
+        TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
+                                      ", so it may not be text: its text ends there");
+    TellCharset(path, choice);
+    TS_UnicodeConverter::ConvertToUnicode(target, bytes, static_cast<unsigned>(count), path, choice.charset, zeros);
+    if (!records) RemoveOverstrike(target);
+}
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// Decodes the bytes of a text piece by piece for the words they hold, in the
+// charset the start of the file chose; a character cut between two pieces is
+// kept for the next one by the converter.
+class PieceCounter {
+public:
+    PieceCounter(const HV_String& charset, const TS_UFileLoader::TS_MoreText& more) : _more(more) {
+        UErrorCode status = U_ZERO_ERROR;
+        _converter.reset(ucnv_open(charset.empty() ? "UTF-8" : charset.c_str(), &status));
+        if (U_FAILURE(status)) _converter.reset();
+    }
+    // False once the words wanted have been read.
+    bool Feed(const char* bytes, std::size_t length, bool last) {
+        if (!_converter) return true;
+        std::vector<UChar> out(length + 16);
+        const char* source = bytes;
+        const char* end = bytes + length;
+        for (;;) {
+            UChar* target = out.data();
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_toUnicode(_converter.get(), &target, out.data() + out.size(), &source, end, nullptr, last, &status);
+            _carry.append(out.data(), static_cast<int32_t>(target - out.data()));
+            if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+            break;
         }
-        if (zero != nullptr && text < kZeroByteWindow)
-            TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
-                                          ", so it may not be text: its text ends there");
-        TellCharset(path, charset);
-        TS_UnicodeConverter::ConvertToUnicode(target, bytes, count, path, charset, zeros);
-    });
+        const int32_t nul = _carry.indexOf(char16_t(0));
+        if (nul >= 0) {
+            _carry.truncate(nul);
+            _ended = true;
+            last = true;
+        }
+        // The words up to the last white space are whole; the rest waits.
+        int32_t cut = _carry.length();
+        if (!last) {
+            while (cut > 0) {
+                const char16_t c = _carry.charAt(cut - 1);
+                if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') break;
+                --cut;
+            }
+            if (cut > 0)
+                --cut;  // the white space opens the next piece
+            else if (_carry.length() < kLongestRun)
+                return true;
+            else
+                cut = _carry.length();  // no white space in sight: counted as it stands
+        }
+        TS_UString piece;
+        piece.setTo(_carry, 0, cut);
+        _carry.remove(0, cut);
+        return _more(piece) && !_ended;
+    }
+    // A zero code unit ended the text.
+    bool Ended() const { return _ended; }
+
+private:
+    // Text without white space waits for more no longer than this.
+    static constexpr int32_t kLongestRun = 1 << 22;
+    bool _ended = false;
+    std::unique_ptr<UConverter, ConverterCloser> _converter;
+    const TS_UFileLoader::TS_MoreText& _more;
+    TS_UString _carry;
+};
+
+// The length of `raw` up to and with its last blank (space, tab or line
+// end) in code units of `unit` bytes after the mark; all of it without one.
+std::size_t AfterLastBlank(const std::string& raw, std::size_t mark, unsigned unit, bool big) {
+    for (std::size_t end = mark + (raw.size() - mark) / unit * unit; end >= mark + unit; end -= unit) {
+        const std::uint32_t c = TS_UnicodeConverter::UnitValue(raw.data() + end - unit, unit, big);
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') return end;
+    }
+    return raw.size();
+}
+
+}  // namespace
+
+void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const TS_MoreText& more) {
+    HV_File file(path, HV_File::HV_READ, true);
+    HV_LogLine log;
+    const std::uint64_t size = file.Size();
+    if (size == 0) {
+        log << path << " is empty" << std::endl;
+        return;
+    }
+    log << "Loading Unicode file: " << path << " size: " << size << std::endl;
+    // The bytes are read a piece at a time, and no further than the text
+    // needs: to its first zero byte, or to the piece that holds the words
+    // the caller wants. The charset is chosen from the first piece to count
+    // them; the bytes read are then decoded whole, as a whole file is.
+    std::string raw;
+    std::unique_ptr<PieceCounter> counter;
+    std::size_t mark = 0;
+    unsigned unit = 1;
+    bool big = false;
+    for (;;) {
+        const std::size_t from = raw.size();
+        const std::size_t want = from == 0 ? kRecordSampleBytes : kTextPieceBytes;
+        if (from + want > kMaxBytes)
+            throw TS_Exception(__LINE__, __FILE__, "%s is larger than %llu bytes and cannot be loaded\n",
+                               path.c_str(), static_cast<unsigned long long>(kMaxBytes));
+        raw.resize(from + want);
+        file.Stream().read(&raw[from], static_cast<std::streamsize>(want));
+        const std::size_t got = static_cast<std::size_t>(file.GCount());
+        raw.resize(from + got);
+        const bool last = got < want;
+        if (from == 0) {
+            HV_String charset = TS_UnicodeConverter::WideMark(raw.data(), raw.size(), mark);
+            if (charset.empty())
+                charset = TS_UnicodeConverter::UnmarkedWide(raw.data(), std::min(raw.size(), kZeroByteWindow));
+            if (charset.empty()) {
+                const void* zero = std::memchr(raw.data(), 0, raw.size());
+                const std::size_t text =
+                    zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - raw.data()) : raw.size();
+                TS_Utf8Tally tally;
+                tally.Feed(raw.data(), text);
+                charset = ChooseCharset(raw.data(), text, tally).charset;
+                // Binary data is refused from its start: nothing more is read.
+                if (BinaryShare(raw.data(), raw.size(), charset) > kBinaryShare) break;
+            }
+            unit = TS_UnicodeConverter::UnitBytes(charset);
+            big = TS_UnicodeConverter::BigEndian(charset);
+            counter.reset(new PieceCounter(charset, more));
+        }
+        const char* start = raw.data() + from + (from == 0 ? mark : 0);
+        std::size_t length = raw.data() + raw.size() - start;
+        // A zero byte ends a text (in UTF-16 and UTF-32 a zero code unit,
+        // which the counter finds).
+        bool zero = false;
+        if (unit == 1) {
+            if (const void* at = std::memchr(start, 0, length)) {
+                length = static_cast<std::size_t>(static_cast<const char*>(at) - start);
+                zero = true;
+            }
+        }
+        const bool enough = !counter->Feed(start, length, last || zero);
+        if (last || zero || counter->Ended()) break;
+        if (enough) {
+            // The word the counter stopped at lies before the last white
+            // space: the bytes after it, perhaps a character cut short, go.
+            raw.resize(AfterLastBlank(raw, mark, unit, big));
+            break;
+        }
+    }
+    log << raw.size() << " read from file" << std::endl;
+    DecodeInput(path, raw.data(), raw.size(), target, false);
 }
 
 }  // namespace halvorn

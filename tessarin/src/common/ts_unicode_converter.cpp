@@ -28,10 +28,18 @@ bool WideSignature(const char* name) {
     return std::strncmp(name, "UTF-16", 6) == 0 || std::strncmp(name, "UTF-32", 6) == 0;
 }
 
-// The single-byte charsets a detector's answer is taken for.
-bool SingleByte(const char* name) {
-    if (std::strncmp(name, "ISO-8859-", 9) == 0) return name[9] >= '1' && name[9] <= '9';
-    return std::strncmp(name, "windows-125", 11) == 0 && name[11] >= '0' && name[11] <= '8' && name[12] == '\0';
+// The Unicode answers of the detector, which a file without a mark is not
+// read in from its answer alone.
+bool UnicodeName(const char* name) {
+    return std::strncmp(name, "UTF-", 4) == 0;
+}
+
+// Whether a character read in a chosen charset would be no text: a control
+// other than tab, line ends, form feed, backspace and escape, or a C1
+// control, which single-byte texts read in the wrong charset give.
+bool ControlCharacter(UChar32 c) {
+    if (c < 0x20) return c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' && c != u'\b' && c != 0x1B;
+    return c >= 0x7F && c <= 0x9F;
 }
 
 }  // namespace
@@ -85,18 +93,99 @@ void TS_Utf8Tally::Finish() {
     _high = 0xBF;
 }
 
-HV_String TS_UnicodeConverter::SingleByteCharset(const char* bytes, unsigned length) {
+HV_String TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length, bool& guess) {
+    guess = true;
+    HV_String chosen("windows-1252");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
+    if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
+    int32_t found = 0;
+    const UCharsetMatch** matches = U_SUCCESS(status) ? ucsdet_detectAll(detector.get(), &found, &status) : nullptr;
+    for (int32_t i = 0; U_SUCCESS(status) && matches != nullptr && i < found; ++i) {
+        UErrorCode one = U_ZERO_ERROR;
+        const char* name = ucsdet_getName(matches[i], &one);
+        const int32_t confidence = ucsdet_getConfidence(matches[i], &one);
+        if (U_FAILURE(one) || name == nullptr || confidence < kMinConfidence) break;
+        if (UnicodeName(name)) continue;
+        // A name ICU's converters do not know (the detector's right-to-left
+        // EBCDIC variants) is passed over.
+        UErrorCode open = U_ZERO_ERROR;
+        std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(name, &open));
+        if (U_FAILURE(open) || !converter) continue;
+        chosen = name;
+        guess = false;
+        break;
+    }
+    // A charset that leaves bytes of the text undefined, or reads them as
+    // control characters, is no better than a guess.
+    if (!guess && !DecodesCleanly(bytes, length, chosen)) guess = true;
+    return chosen;
+}
+
+bool TS_UnicodeConverter::DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
+    if (U_FAILURE(status) || !converter) return false;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    UChar buffer[1024];
+    const char* source = bytes;
+    const char* end = bytes + length;
+    while (U_SUCCESS(status)) {
+        UChar* target = buffer;
+        // Not flushed: the sample may end inside a character.
+        ucnv_toUnicode(converter.get(), &target, buffer + 1024, &source, end, nullptr, false, &status);
+        for (const UChar* c = buffer; c < target; ++c)
+            if (ControlCharacter(*c)) return false;
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            status = U_ZERO_ERROR;
+            continue;
+        }
+        break;
+    }
+    return U_SUCCESS(status);
+}
+
+HV_String TS_UnicodeConverter::Iso2022Charset(const char* bytes, std::size_t length) {
+    // The escapes that switch to a double-byte set: JIS X 0208 and 0212 for
+    // Japanese, KS C 5601 for Korean, GB 2312 and CNS 11643 for Chinese.
+    static const struct {
+        const char* escape;
+        const char* charset;
+    } kEscapes[] = {{"\x1B$B", "ISO-2022-JP"},   {"\x1B$@", "ISO-2022-JP"},   {"\x1B$(D", "ISO-2022-JP"},
+                    {"\x1B$)C", "ISO-2022-KR"},  {"\x1B$)A", "ISO-2022-CN"},  {"\x1B$)G", "ISO-2022-CN"},
+                    {"\x1B$*H", "ISO-2022-CN"}};
+    const char* end = bytes + length;
+    for (const char* p = static_cast<const char*>(std::memchr(bytes, 0x1B, length)); p != nullptr;
+         p = static_cast<const char*>(std::memchr(p + 1, 0x1B, static_cast<std::size_t>(end - p - 1)))) {
+        for (const auto& e : kEscapes) {
+            const std::size_t n = std::strlen(e.escape);
+            if (static_cast<std::size_t>(end - p) >= n && std::memcmp(p, e.escape, n) == 0) return HV_String(e.charset);
+        }
+        if (p + 1 >= end) break;
+    }
+    return HV_String();
+}
+
+HV_String TS_UnicodeConverter::UnmarkedWide(const char* bytes, std::size_t length) {
+    // Text in UTF-16 without a mark has zero bytes, Latin letters' other half.
+    if (length < 2 || std::memchr(bytes, 0, length) == nullptr) return HV_String();
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
     if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
     const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector.get(), &status) : nullptr;
-    if (U_SUCCESS(status) && match != nullptr) {
-        const char* name = ucsdet_getName(match, &status);
-        const int32_t confidence = ucsdet_getConfidence(match, &status);
-        if (U_SUCCESS(status) && name != nullptr && SingleByte(name) && confidence >= kMinConfidence)
-            return HV_String(name);
-    }
-    return HV_String("windows-1252");
+    if (U_FAILURE(status) || match == nullptr) return HV_String();
+    const char* name = ucsdet_getName(match, &status);
+    const int32_t confidence = ucsdet_getConfidence(match, &status);
+    if (U_FAILURE(status) || name == nullptr || confidence < 100) return HV_String();
+    if (std::strcmp(name, "UTF-16LE") != 0 && std::strcmp(name, "UTF-16BE") != 0) return HV_String();
+    return HV_String(name);
+}
+
+bool TS_UnicodeConverter::ByteSafe(const HV_String& charset) {
+    if (charset.empty()) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset.c_str(), &status));
+    return U_SUCCESS(status) && converter && ucnv_getMaxCharSize(converter.get()) == 1;
 }
 
 void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const char* bytes, unsigned length,
@@ -133,12 +222,23 @@ void TS_UnicodeConverter::ConvertToUnicode(icu::UnicodeString& target, const cha
     }
     target.remove();
     if (n == 0) return;
-    // No charset read here gives more UTF-16 units than it has bytes.
-    const int32_t capacity = static_cast<int32_t>(n);
+    // The charsets read here give no more UTF-16 units than they have bytes,
+    // but the count is asked for when one does.
+    int32_t capacity = static_cast<int32_t>(n);
     char16_t* out = target.getBuffer(capacity);
     if (out == nullptr) throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
     status = U_ZERO_ERROR;
-    const int32_t got = ucnv_toUChars(converter.get(), out, capacity, start, static_cast<int32_t>(n), &status);
+    int32_t got = ucnv_toUChars(converter.get(), out, capacity, start, static_cast<int32_t>(n), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        target.releaseBuffer(0);
+        capacity = got;
+        out = target.getBuffer(capacity);
+        if (out == nullptr)
+            throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", "U_MEMORY_ALLOCATION_ERROR");
+        status = U_ZERO_ERROR;
+        ucnv_resetToUnicode(converter.get());
+        got = ucnv_toUChars(converter.get(), out, capacity, start, static_cast<int32_t>(n), &status);
+    }
     if (U_FAILURE(status)) {
         target.releaseBuffer(0);
         throw TS_Exception(__LINE__, __FILE__, "toUChars failed with status %s\n", u_errorName(status));

@@ -15,6 +15,7 @@
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
 #include "tessarin/inputs/ts_origin.h"
+#include "tessarin/language/ts_document_bound.h"
 #include "tessarin/common/ts_unicode_converter.h"
 
 namespace halvorn {
@@ -95,7 +96,10 @@ void TS_TXTParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     HV_LogLine log;
     try {
         std::unique_ptr<TS_UString> text(new TS_UString());
-        TS_UFileLoader::LoadInput(file->Path(), *text, false);
+        // Read no further than the document's bound lets the engine map:
+        // the word past it is read, so that the cut is told.
+        TS_DocumentWordBound bound;
+        TS_UFileLoader::LoadText(file->Path(), *text, [&bound](const TS_UString& piece) { return bound.Add(piece); });
         if (const std::uint64_t messages = MailboxMessages(*text))
             TS_InputFileManager::TellUser(file->Path() + " looks like a mailbox of " +
                                           HV_String(std::to_string(messages)) +
@@ -351,7 +355,7 @@ void TS_CSVParser::SplitInto(const TS_UString& line, std::vector<TS_UString>& fi
 
 bool TS_CSVParser::Streamed() const {
     const TS_UString& delimiter = _profile->_field_delimiter;
-    if (!_stream_records || TS_UnicodeConverter::UnitBytes(_charset) != 1 || delimiter.length() != 1) return false;
+    if (!_stream_records || !_byte_safe || delimiter.length() != 1) return false;
     const char16_t d = delimiter.charAt(0);
     if (d == 0 || d >= 0x80 || d == u'\r' || d == u'\n') return false;
     if (_containers.empty()) return true;
@@ -501,6 +505,7 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
     const std::uint64_t first = _line_number + 1;
     std::uint64_t used = 0;
     bool firstLine = true;
+    bool byCr = false;  // the line before ended at a carriage return alone, which the field holds
     for (;;) {
         const std::uint64_t bound = firstLine ? _line_bound : _quoted_bound - used;
         std::uint64_t size = 0;
@@ -522,7 +527,8 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
             while (n < 5) {
                 const int c = source->sbumpc();
                 look[lookCount++] = c;
-                if (c == kEof || c == '\n') break;
+                // Not past the line's end: a carriage return may be one.
+                if (c == kEof || c == '\n' || c == '\r') break;
                 start[n++] = static_cast<char>(c);
             }
             // A line cut at the quoted bound is decoded as far as it is kept.
@@ -540,13 +546,16 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
             }
         }
         auto next = [&]() { return lookAt < lookCount ? look[lookAt++] : source->sbumpc(); };
+        auto peek = [&]() { return lookAt < lookCount ? look[lookAt] : source->sgetc(); };
+        const bool lineFeedBefore = !byCr;
+        byCr = false;
         for (;;) {
             const int c = next();
             if (c == kEof) {
                 stream.setstate(std::ios_base::eofbit);
                 break;
             }
-            if (!taken && !firstLine) {
+            if (!taken && !firstLine && lineFeedBefore) {
                 // A line the quoted field runs on to: the line end before it is part of the field.
                 if (kept) {
                     text.Finish(_tokens[field]);
@@ -557,7 +566,15 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
             }
             taken = true;
             if (c == '\n') break;
-            if (cut) continue;  // the rest of a cut line is skipped
+            // A carriage return alone ends the line as a line feed does.
+            const bool loneCr = c == '\r' && peek() != kEof && peek() != '\n';
+            if (cut) {  // the rest of a cut line is skipped
+                if (loneCr) {
+                    byCr = true;
+                    break;
+                }
+                continue;
+            }
             if (size + 1 > bound) {
                 if (firstLine) {
                     // Where the line starts: the bytes of it read so far, back from here.
@@ -571,6 +588,10 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
                     throw TS_LineTooLongException(__LINE__, __FILE__, in.Path(), bound, offset);
                 }
                 cut = true;
+                if (loneCr) {
+                    byCr = true;
+                    break;
+                }
                 continue;
             }
             ++size;
@@ -580,6 +601,10 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
             }
             if (c == 0) zero = true;
             feed(static_cast<char>(c));
+            if (loneCr) {
+                byCr = true;
+                break;
+            }
         }
         if (wideMark != nullptr)
             throw TS_Exception(__LINE__, __FILE__, "%s starts with a %s byte-order mark; only UTF-8 text can be read\n",
@@ -593,7 +618,7 @@ std::size_t TS_CSVParser::StreamRecord(HV_File& in) {
         }
         ++_line_number;
         if (zero) TellZeroByte(in.Path(), _line_number);  // dropped as the fields were read
-        used += size + 1;
+        used += size + (byCr ? 0 : 1);
         if (cut) {
             LogQuotedBound(in.Path(), first);
             break;
@@ -629,30 +654,46 @@ void TS_CSVParser::LogQuotedBound(const HV_String& path, std::uint64_t first) co
                  << " and reading goes on at line " << _line_number + 1 << std::endl;
 }
 
+void TS_CSVParser::TellNoRecord() const {
+    TS_InputFileManager::TellUser(_path + (_by_index ? " holds no record" : " holds no record after its header line"));
+}
+
 void TS_CSVParser::ReadRecordLine(HV_File& in, TS_UString& record) {
-    // The end of the file throws here, as the parser expects.
-    std::uint64_t used =
-        TS_UFileLoader::LoadLine(in, record, 0, _line_bound, _charset, TS_ZeroByte::kKept) + 1;
+    // The end of the file throws here, as the parser expects. A carriage
+    // return alone ends a record as a line feed does.
+    std::string bytes;
+    std::uint64_t size = 0;
+    bool byCr = false;
+    if (!TS_UFileLoader::ReadLineBytes(in, bytes, _line_bound, false, nullptr, _charset, &size, &byCr)) {
+        HV_LogLine() << "Failed to read a line from " << in.Path() << std::endl;
+        throw TS_Exception(__LINE__, __FILE__, "0 bytes Read. Load Line Failure \n");
+    }
+    TS_UnicodeConverter::ConvertToUnicode(record, bytes.data(), static_cast<unsigned>(bytes.size()), in.Path(),
+                                          _charset, TS_ZeroByte::kKept);
+    std::uint64_t used = size + (byCr ? 0 : 1);
     const std::uint64_t first = ++_line_number;
     DropZeroBytes(record, in.Path(), _line_number);
     // A quoted field may hold line ends: the record goes on over the
     // following lines until it closes, but never past the quoted bound, so
     // that a stray quote cannot take the rest of the file.
     bool open = QuoteOpenAfter(record, 0, false);
-    std::string bytes;
     TS_UString next;
     while (open) {
         bool cut = used >= _quoted_bound;
         if (!cut) {
-            std::uint64_t size = 0;
-            if (!TS_UFileLoader::ReadLineBytes(in, bytes, _quoted_bound - used, true, &cut, _charset, &size)) break;
+            // The line end before the next line is the field's: a line feed,
+            // or the carriage return the line kept.
+            const bool lineFeed = !byCr;
+            if (!TS_UFileLoader::ReadLineBytes(in, bytes, _quoted_bound - used, true, &cut, _charset, &size, &byCr))
+                break;
             ++_line_number;
-            used += size + 1;
+            used += size + (byCr ? 0 : 1);
             TS_UnicodeConverter::ConvertToUnicode(next, bytes.data(), static_cast<unsigned>(bytes.size()), in.Path(),
                                                   _charset, TS_ZeroByte::kKept);
             DropZeroBytes(next, in.Path(), _line_number);
             const int32_t from = record.length();
-            record.append(u'\n').append(next);
+            if (lineFeed) record.append(u'\n');
+            record.append(next);
             open = QuoteOpenAfter(record, from, true);
         }
         if (cut) {
@@ -693,7 +734,9 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
             _path = file->Path();
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
+            _byte_safe = TS_UnicodeConverter::ByteSafe(_charset);
             _line_number = 0;
+            _records_read = 0;
             if (_document == nullptr) {
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
@@ -710,8 +753,10 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
             // The end of the file.
             _at_end = true;
             _output = nullptr;
+            if (_records_read == 0) TellNoRecord();
             return false;
         }
+        ++_records_read;
         if (count > _tokens.size()) {
             log << "<TESSARIN ERROR>: Failed to parse:";
             if (line.isEmpty())
@@ -776,6 +821,7 @@ void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     }
     _path = file->Path();
     _charset = TS_UFileLoader::InputCharset(file->Path());
+    _byte_safe = TS_UnicodeConverter::ByteSafe(_charset);
     _line_number = 0;
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     bool carried = false;
@@ -793,6 +839,7 @@ void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
         } catch (const TS_LineTooLongException&) {
             throw;
         } catch (const TS_Exception&) {
+            if (count == 0) TellNoRecord();
             break;  // the end of the file
         }
         ++count;

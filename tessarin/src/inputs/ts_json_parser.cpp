@@ -66,8 +66,14 @@ public:
     virtual bool EndObject(rapidjson::SizeType) {
         if (!_parent_keys.empty()) _parent_keys.pop_back();
         if (!_nesting.empty()) _nesting.pop_back();
-        // Only the end of the root object closes the record.
-        if (_nesting.empty()) {
+        // The end of the root object closes the record, and so does the end
+        // of an object that no other object holds (each post of an array).
+        if (std::find(_nesting.begin(), _nesting.end(), true) == _nesting.end()) {
+            if (!_nesting.empty()) {
+                // The next post of the array starts without a key above it.
+                _array_records = true;
+                _current_key.remove();
+            }
             _parser->SetValue(this, _record_values);
             _record_values.clear();
         }
@@ -95,9 +101,12 @@ public:
     // What the line's value is: only an object is a record.
     enum RootKind { kNone, kObject, kArray, kString, kScalar };
     RootKind Kind() const { return _root; }
+    // Whether an array's objects closed records.
+    bool ArrayRecords() const { return _array_records; }
 
     void Reset() {
         _root = kNone;
+        _array_records = false;
         _current_key.remove();
         _value.remove();
         _in_array = false;
@@ -110,7 +119,9 @@ public:
     void SetValue(const TS_UString& v, bool endOfArray) {
         if (!endOfArray) {
             if (v.isEmpty()) return;
-            if (_in_array) {
+            // The values of a post in a root array are its own, not the array's.
+            const bool arrayPost = !_nesting.empty() && !_nesting.front() && _nesting.back();
+            if (_in_array && !arrayPost) {
                 _value.append(u' ').append(v);
                 return;
             }
@@ -160,6 +171,7 @@ private:
 
     TS_JSONParser* _parser;
     RootKind _root = kNone;
+    bool _array_records = false;
     TS_UString _current_key;
     TS_UString _value;
     bool _in_array = false;
@@ -198,6 +210,7 @@ void TS_JSONParser::ResetIndexLoader() {
 
 void TS_JSONParser::ForgetMatches() {
     _line_number = 0;
+    _invalid = 0;
     _records = 0;
     _text_key_seen = false;
     _origin_key_seen = false;
@@ -238,12 +251,32 @@ void TS_JSONParser::CheckMatches(const HV_String& path) const {
                                       FieldNames(_profile->_origin_fields) + ": its texts have no origin");
 }
 
+void TS_JSONParser::TellInvalid() const {
+    if (_invalid > 1)
+        TS_InputFileManager::TellUser(_path + ": " + HV_String(std::to_string(_invalid)) +
+                                      " lines were not valid JSON and were skipped");
+}
+
+void TS_JSONParser::DropStrings(std::vector<TS_InputString*>& strings, std::size_t from, bool handedOut) {
+    while (strings.size() > from) {
+        delete strings.back()->_origin;
+        delete strings.back();
+        strings.pop_back();
+    }
+    _document_handed_out = handedOut;
+}
+
 bool TS_JSONParser::ParseNextJSON(const TS_UString& text, unsigned start, unsigned& next, TS_UString& piece) {
     piece.remove();
     const unsigned length = static_cast<unsigned>(text.length());
     if (length == 0 || start >= length - 1) return false;
-    const int32_t end = text.indexOf(char16_t(u'\n'), static_cast<int32_t>(start));
-    if (end < 0) {
+    // A line ends at a line feed, or at a carriage return alone.
+    int32_t end = static_cast<int32_t>(start);
+    const int32_t size = static_cast<int32_t>(length);
+    while (end < size && text.charAt(end) != u'\n' &&
+           !(text.charAt(end) == u'\r' && end + 1 < size && text.charAt(end + 1) != u'\n'))
+        ++end;
+    if (end >= size) {
         HV_LogLine() << "Didn't find eol in JSON parser:" << start << " - " << next << " " << text << std::endl;
         return false;
     }
@@ -278,7 +311,12 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
         DropZeroBytes(piece, _path, _line_number);
         piece.trim();
         if (piece.isEmpty()) continue;
+        // The brackets of an array written one object a line hold no record.
+        static const TS_UString kOpen("["), kClose("]"), kCloseComma("],");
+        if (piece == kOpen || piece == kClose || piece == kCloseComma) continue;
         ++_records;
+        const std::size_t before = strings.size();
+        const bool handedOut = _document_handed_out;
         rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
         // Iterative, so that deep nesting cannot exhaust the thread's stack.
         const rapidjson::ParseResult result =
@@ -287,7 +325,13 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
             HV_LogLine() << "JSON_ERROR:" << rapidjson::GetParseError_En(result.Code()) << " " << result.Offset()
                          << " input line:" << _line_number << std::endl
                          << "Object:" << piece << std::endl;
-        } else if (handler.Kind() != TS_JSONHandler::kObject) {
+            // The line is lost whole, the records it closed before the error too.
+            DropStrings(strings, before, handedOut);
+            if (_invalid++ == 0)
+                TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(_line_number)) +
+                                              ": not valid JSON (" + rapidjson::GetParseError_En(result.Code()) +
+                                              "); the line is skipped");
+        } else if (handler.Kind() != TS_JSONHandler::kObject && !handler.ArrayRecords()) {
             // Valid JSON, but no record: skipped, and said once per file.
             HV_LogLine() << _path << ", line " << _line_number << ": " << KindName(handler.Kind())
                          << " is not a JSON object; the line is skipped" << std::endl;
@@ -367,7 +411,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
     }
     TS_UString line;
     try {
-        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset, TS_ZeroByte::kKept);
+        TS_UFileLoader::LoadLine(*_file, line, 0, _line_bound, _charset, TS_ZeroByte::kKept, true);
     } catch (const TS_LineTooLongException& e) {
         // Not the end of the file: the file fails, naming it.
         log << "Exception JSONParser::LoadNextIndex :" << e;
@@ -379,6 +423,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         // The end of the file.
         _at_end = true;
         _output = nullptr;
+        TellInvalid();
         CheckMatches(file->Path());
         return false;
     }
@@ -417,6 +462,7 @@ void TS_JSONParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strin
         ForgetMatches();
         ParseObjects(text, strings);
         _output = nullptr;
+        TellInvalid();
         CheckMatches(file->Path());
     } catch (const TS_Exception& e) {
         _output = nullptr;

@@ -14,6 +14,7 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/common/ts_ufile_loader.h"
 #include "tessarin/common/ts_unicode_converter.h"
+#include "tessarin/language/ts_document_bound.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "ts_test_hex.h"
@@ -287,10 +288,11 @@ TEST(TSUnicodeConverter, Utf8TallyCountsAsADecoderReplaces) {
     }
 }
 
-// Japanese text in Shift_JIS, which the detector names, is read as
-// windows-1252: a CJK (or wide) answer is never taken for bytes without a
-// mark. A long Latin-1 text gets the detector's own answer.
-TEST(TSUnicodeConverter, SingleByteCharsetRefusesCjkAnswers) {
+// Japanese text in Shift_JIS is read as the detector names it; a long
+// Latin-1 text gets the detector's own answer; bytes the chosen charset
+// leaves undefined (cp437's u-umlaut, 0x81, in windows-1252) make the choice
+// a guess.
+TEST(TSUnicodeConverter, ChooseCharsetTakesTheDetectorsAnswer) {
     const std::string python = test_support::runPython(
         "text = '\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3067\u3059\u3002\u6771\u4eac\u306f\u5927\u304d\u3044"
         "\u90fd\u5e02\u3067\u3059\u3002' * 20\n"
@@ -303,8 +305,62 @@ TEST(TSUnicodeConverter, SingleByteCharsetRefusesCjkAnswers) {
     int sig = 0;
     const auto size = [](const std::string& b) { return static_cast<unsigned>(b.size()); };
     EXPECT_EQ(TS_UnicodeConverter::DetectCharacterSet(samples[0].data(), size(samples[0]), sig), "Shift_JIS");
-    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[0].data(), size(samples[0])), "windows-1252");
-    EXPECT_EQ(TS_UnicodeConverter::SingleByteCharset(samples[1].data(), size(samples[1])), "ISO-8859-1");
+    bool guess = true;
+    EXPECT_EQ(TS_UnicodeConverter::ChooseCharset(samples[0].data(), size(samples[0]), guess), "Shift_JIS");
+    EXPECT_FALSE(guess);
+    EXPECT_EQ(TS_UnicodeConverter::ChooseCharset(samples[1].data(), size(samples[1]), guess), "ISO-8859-1");
+    EXPECT_FALSE(guess);
+    EXPECT_TRUE(TS_UnicodeConverter::DecodesCleanly("Gr\xFC\xDF", 4, "windows-1252"));
+    EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("Bahnhofsb\x81" "fett", 14, "windows-1252"));
+    EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("ach\x8E" "ve", 6, "ISO-8859-1"));  // a C1 control
+}
+
+
+// A text is read in pieces only as far as its words are wanted: with a bound
+// met in the second piece, the first two pieces are read (a character cut
+// between them whole, the bytes after their last blank left out) and no
+// more; without one the whole file is read. A zero byte ends the reading
+// too. The counts are worked by hand: "café " is 6 bytes, so the first piece
+// of 65,536 bytes ends 4 bytes into a word, inside its é, after 10,922 whole
+// words; the second ends 2 bytes into one.
+TEST(TSUFileLoader, TextsAreReadNoFurtherThanTheirWordsAreWanted) {
+    ScratchDirectory dir("ts_loader");
+    std::string content;
+    while (content.size() < 10 * 1024 * 1024) content += "caf\xC3\xA9 ";
+    dir.write("long.txt", content);
+    dir.write("zero.txt", content.substr(0, 300000) + std::string(1, '\0') + content);
+    ASSERT_EQ(TS_UFileLoader::kRecordSampleBytes, 65536u);
+    ASSERT_EQ(TS_UFileLoader::kTextPieceBytes, 4194304u);
+    LogCapture quiet;
+    std::size_t words = 0;
+    const auto count = [&](TS_DocumentWordBound& bound) {
+        return [&](const TS_UString& piece) {
+            const bool more = bound.Add(piece);
+            words = bound.Words();
+            return more;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t limit;
+        std::size_t bytes;  // of the file that are read
+    };
+    const Case cases[] = {
+        {"long.txt", 10922 + 100, 65536 + 4194304 - 2},
+        {"long.txt", 10921, 65536 - 4},
+        {"long.txt", UINT64_MAX, content.size()},
+        {"zero.txt", UINT64_MAX, 300000},
+    };
+    for (const Case& c : cases) {
+        TS_DocumentWordBound bound(c.limit);
+        TS_UString text;
+        TS_UFileLoader::LoadText(dir.file(c.name), text, count(bound));
+        const std::string got = static_cast<std::string>(text);
+        EXPECT_EQ(got.size(), c.bytes) << c.name << " " << c.limit;
+        EXPECT_TRUE(got == content.substr(0, c.bytes)) << c.name << " " << c.limit;
+        EXPECT_EQ(bound.Passed(), c.limit != UINT64_MAX) << c.name << " " << c.limit;
+    }
+    EXPECT_EQ(words, 50000u);  // the words before the zero byte
 }
 
 }  // namespace

@@ -242,8 +242,15 @@ TEST(TSCSVParser, AStrayQuoteEndsItsRecordAtTheBound) {
     }
 }
 
+// A header without records gives no text, and standard error names the file.
 TEST(TSCSVParser, HeaderWithoutRecordsGivesNoText) {
-    EXPECT_TRUE(Read("id,author,body\n", CsvProfile({Column("body")}, {})).empty());
+    ScratchDirectory dir("ts_csv");
+    dir.write("in.csv", "id,author,body\r\n");
+    ErrorCapture told;
+    LogCapture log;
+    TS_InputFile file(CsvProfile({Column("body")}, {}), dir.file("in.csv"), "in.csv", {});
+    EXPECT_TRUE(Drain(file).empty());
+    EXPECT_EQ(told.Text(), dir.file("in.csv") + " holds no record after its header line\n");
 }
 
 TEST(TSCSVParser, LongRecordIsWholeAndTheNextFollows) {
@@ -489,3 +496,54 @@ TEST(TSCSVParser, AHugeFieldOfAnotherColumnIsReadPast) {
 }
 
 }  // namespace
+
+// A record ends at a line feed, a carriage return and line feed, or a
+// carriage return alone (Excel's "CSV (Macintosh)"), with semicolons, commas
+// or tabs between cells and a UTF-8 mark in front; a quoted cell keeps the
+// line ends it holds. Read as a stream and whole, each file gives the
+// records Python's csv module reads.
+TEST(TSCSVParser, EveryLineEndEndsARecordAsPythonsCsvReadsIt) {
+    const std::string python = R"PY(
+import csv, sys
+with open(sys.argv[1], newline="", encoding="utf-8-sig") as f:
+    rows = list(csv.reader(f, delimiter=sys.argv[2]))
+column = rows[0].index("text")
+for row in rows[1:]:
+    print(row[column].encode().hex(), row[1 - column].encode().hex())
+)PY";
+    for (const char delimiter : {';', ',', '\t'}) {
+        for (const std::string end : {"\n", "\r\n", "\r"}) {
+            for (const bool textFirst : {true, false}) {
+                const std::string d(1, delimiter);
+                const auto row = [&](const std::string& id, const std::string& text) {
+                    return (textFirst ? text + d + id : id + d + text) + end;
+                };
+                const std::string content = "\xEF\xBB\xBF" + row("id", "text") + row("1", "Kraniche im Hafen") +
+                                            row("2", "\"zwei" + d + " Zeilen" + end + "und \"\"mehr\"\"\"") +
+                                            row("3", "") + row("4", "letzte 1,5 Meter");
+                ScratchDirectory dir("ts_csv");
+                dir.write("in.csv", content);
+                const std::vector<std::string> expected =
+                    test_support::outputLines(test_support::runPython(python, {dir.file("in.csv"), d}));
+                ASSERT_EQ(expected.size(), 4u);
+                for (const bool streamed : {true, false}) {
+                    TS_IFProfile profile = CsvProfile({Column("text")}, {Column("id")});
+                    profile._field_delimiter = TS_UString(d.c_str());
+                    LogCapture log;
+                    ErrorCapture told;
+                    TS_InputFile file(profile, dir.file("in.csv"), "in.csv", {});
+                    file.CreateParser();
+                    dynamic_cast<TS_CSVParser*>(file.Parser())->_stream_records = streamed;
+                    std::vector<std::string> got;
+                    for (const Record& r : Drain(file)) {
+                        ASSERT_EQ(r.text.back(), '\n');
+                        got.push_back(Hex(r.text.substr(0, r.text.size() - 1)) + " " + Hex(r.origin));
+                    }
+                    EXPECT_EQ(got, expected) << Hex(d) << " " << Hex(end) << textFirst << streamed;
+                    EXPECT_EQ(told.Text(), "");
+                }
+            }
+        }
+    }
+}
+

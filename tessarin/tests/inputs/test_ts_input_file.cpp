@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -497,6 +498,28 @@ TS_IFProfile RecordProfile(TS_FileType::TS_FileType_e type) {
     return p;
 }
 
+// The text Python's csv and json modules give of a decoded file: the
+// second column of each CSV record, the "text" of each JSON line, a text
+// file whole. Prepended to the reference scripts that need it.
+const char* const kRecordText = R"PY(
+import csv, io, json
+def record_text(ext, decoded):
+    if ext == "csv":
+        return "".join(row[1] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
+    if ext == "json":
+        return "".join(json.loads(line)["text"] for line in decoded.splitlines())
+    return decoded
+)PY";
+
+// The profile of a test file by its extension: txt, csv or json.
+TS_IFProfile ProfileFor(const std::string& ext) {
+    TS_IFProfile profile = ext == "csv"    ? RecordProfile(TS_FileType::CSV)
+                           : ext == "json" ? RecordProfile(TS_FileType::JSON)
+                                           : TS_IFProfile();
+    if (ext == "txt") profile._type = TS_FileType::TEXT;
+    return profile;
+}
+
 // Latin-1 and Windows-1252 texts in German and French, as text, CSV and JSON
 // inputs, give the text Python's codecs decode (no U+FFFD), and the user is
 // told which charset each was read in.
@@ -600,7 +623,9 @@ with open(os.path.join(sys.argv[1], "random.bin"), "wb") as f:
         EXPECT_NE(r.text.find("Ende."), std::string::npos) << codec;
         const std::string told = path + " is not UTF-8 text: it is read as ";
         ASSERT_EQ(r.errors.compare(0, told.size(), told), 0) << codec << ": " << r.errors;
-        const HV_String charset(r.errors.substr(told.size(), r.errors.size() - told.size() - 1));
+        std::string name = r.errors.substr(told.size(), r.errors.size() - told.size() - 1);
+        if (name.size() > 10 && name.substr(name.size() - 10) == " (a guess)") name.resize(name.size() - 10);
+        const HV_String charset(name);
         const std::string bytes = test_support::readWholeFile(path);
         EXPECT_LE(TS_UFileLoader::BinaryShare(bytes.data(), bytes.size(), charset), TS_UFileLoader::kBinaryShare)
             << codec << " read as " << charset;
@@ -658,7 +683,7 @@ TEST(TSInputCharset, RecordFilesAreCheckedWhole) {
 // them) give the text Python's codecs decode, and nothing is told.
 TEST(TSInputCharset, WideTextsReadAsPythonDecodesThem) {
     ScratchDirectory dir("ts_charset");
-    const std::string python = test_support::runPython(R"PY(
+    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
 import csv, io, json, os, sys
 text = ("\u00dcber die Br\u00fccke, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u4e16\u754c "
         "\U0001F600 na\u00efve\r\nsecond line\r\n")
@@ -674,10 +699,7 @@ for codec, mark in marks.items():
             f.write(mark + content.encode(codec))
         with open(path, "rb") as f:
             decoded = f.read()[len(mark):].decode(codec)
-        if ext == "csv":
-            decoded = "".join(row[1] + "\n" for row in list(csv.reader(io.StringIO(decoded, newline="")))[1:])
-        elif ext == "json":
-            decoded = "".join(json.loads(line)["text"] for line in decoded.splitlines())
+        decoded = record_text(ext, decoded)
         print(codec + "." + ext, decoded.encode("utf-8").hex())
 )PY",
                                                        {dir.path.string()});
@@ -687,15 +709,91 @@ for codec, mark in marks.items():
         const std::string name = line.substr(0, line.find(' '));
         const std::string expected = FromHex(line.substr(name.size() + 1));
         const std::string path = dir.file(name);
-        const std::string ext = name.substr(name.rfind('.') + 1);
-        TS_IFProfile profile = ext == "csv" ? RecordProfile(TS_FileType::CSV)
-                               : ext == "json" ? RecordProfile(TS_FileType::JSON)
-                                               : TS_IFProfile();
-        if (ext == "txt") profile._type = TS_FileType::TEXT;
-        const Reading r = ReadAll(profile, path);
+        const Reading r = ReadAll(ProfileFor(name.substr(name.rfind('.') + 1)), path);
         EXPECT_EQ(r.failure, "") << name;
         EXPECT_EQ(r.text, expected) << name;
         EXPECT_EQ(r.errors, "") << name;
+    }
+}
+
+// Texts without a mark in the East Asian charsets, in ISO-2022 (7-bit, so
+// valid UTF-8 but for its escapes), in UTF-16 without a mark and in
+// windows-1250 of short lines, as text, CSV and JSON inputs, give the text
+// Python's codecs decode, and the user is told which charset each was read
+// in; Mac Roman and cp437, which ICU's detector does not know, are read as a
+// guess and said to be one.
+TEST(TSInputCharset, EastAsianAndUnmarkedTextsReadAsPythonDecodesThem) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
+import csv, io, json, os, sys
+ja = ("\u6e2f\u306e\u30af\u30ec\u30fc\u30f3\u306f\u671d\u65e9\u304f\u304b\u3089\u52d5\u304d\u59cb\u3081\u3001"
+      "\u8239\u304b\u3089\u8377\u7269\u3092\u4e0b\u308d\u3057\u3066\u3044\u305f\u3002")
+zh = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u673a\u4ece\u6e05\u6668\u5f00\u59cb\u5de5\u4f5c\uff0c"
+      "\u628a\u8d27\u7269\u4ece\u8239\u4e0a\u5378\u4e0b\u6765\u3002")
+tw = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u6a5f\u5f9e\u6e05\u6668\u958b\u59cb\u5de5\u4f5c\uff0c"
+      "\u628a\u8ca8\u7269\u5f9e\u8239\u4e0a\u5378\u4e0b\u4f86\u3002")
+ko = ("\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \uc544\uce68 \uc77c\ucc0d\ubd80\ud130 "
+      "\uc6c0\uc9c1\uc774\uae30 \uc2dc\uc791\ud588\ub2e4.")
+en = "The cranes of the harbour began to move early, unloading the ships in the cold wind."
+cs = ["Je\u0159\u00e1by p\u0159\u00edstavn\u00edho m\u011bsta", "za\u010daly pracovat brzy r\u00e1no.",
+      "D\u011bln\u00edci vykl\u00e1dali lod\u011b", "ve studen\u00e9m v\u011btru.",
+      "\u017dena nesla ko\u0161\u00edk \u0161vestek,", "mu\u017e t\u00e1hl t\u011b\u017ek\u00fd voz\u00edk.",
+      "Na n\u00e1b\u0159e\u017e\u00ed st\u00e1l \u00fa\u0159edn\u00edk", "a po\u010d\u00edtal bedny s k\u00e1vou.",
+      "Ve\u010der se rozsv\u00edtila sv\u011btla", "a p\u0159\u00edstav utichl."] * 2
+fr = ("Les grues du port ont commenc\u00e9 \u00e0 bouger t\u00f4t le matin, d\u00e9chargeant les navires "
+      "pr\u00e8s des entrep\u00f4ts o\u00f9 l'on stockait le caf\u00e9.")
+de = "Die Kr\u00e4ne im Hafen begannen fr\u00fch, die Schiffe zu entladen, bis zum Bahnhofsb\u00fcfett."
+samples = [("sjis", "shift_jis", [ja] * 20), ("eucjp", "euc_jp", [ja] * 20), ("gb", "gb18030", [zh] * 20),
+           ("big5", "big5", [tw] * 20), ("euckr", "euc_kr", [ko] * 20), ("jis", "iso2022_jp", [ja] * 20),
+           ("kr2022", "iso2022_kr", [ko] * 20), ("le", "utf-16-le", [en] * 20), ("be", "utf-16-be", [en] * 20),
+           ("cz", "cp1250", cs), ("mac", "mac_roman", [fr] * 20), ("dos", "cp437", [de] * 20)]
+for name, codec, lines in samples:
+    kinds = [("txt", "".join(line + "\n" for line in lines)),
+             ("csv", "id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(lines))),
+             ("json", "".join(json.dumps({"text": line}, ensure_ascii=False) + "\n" for line in lines))]
+    for ext, content in kinds:
+        if codec == "iso2022_kr" and ext != "txt":
+            continue  # its designation leads the file only: no line of a record file holds it
+        path = os.path.join(sys.argv[1], name + "." + ext)
+        with open(path, "wb") as f:
+            f.write(content.encode(codec))
+        with open(path, "rb") as f:
+            decoded = f.read().decode(codec)
+        decoded = record_text(ext, decoded)
+        print(name + "." + ext, decoded.encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 34u) << python;
+    const std::map<std::string, std::string> told = {
+        {"sjis", " is not UTF-8 text: it is read as Shift_JIS\n"},
+        {"eucjp", " is not UTF-8 text: it is read as EUC-JP\n"},
+        {"gb", " is not UTF-8 text: it is read as GB18030\n"},
+        {"big5", " is not UTF-8 text: it is read as Big5\n"},
+        {"euckr", " is not UTF-8 text: it is read as EUC-KR\n"},
+        {"jis", " is not UTF-8 text: it is read as ISO-2022-JP\n"},
+        {"kr2022", " is not UTF-8 text: it is read as ISO-2022-KR\n"},
+        {"le", " is UTF-16LE text without a byte-order mark: it is read as UTF-16LE\n"},
+        {"be", " is UTF-16BE text without a byte-order mark: it is read as UTF-16BE\n"},
+        {"cz", " is not UTF-8 text: it is read as windows-1250\n"},
+        {"mac", " (a guess)\n"},
+        {"dos", " (a guess)\n"},
+    };
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string stem = name.substr(0, name.find('.'));
+        const std::string ext = name.substr(name.find('.') + 1);
+        const std::string path = dir.file(name);
+        const Reading r = ReadAll(ProfileFor(ext), path);
+        EXPECT_EQ(r.failure, "") << name;
+        const std::string& expected = told.at(stem);
+        if (stem == "mac" || stem == "dos") {
+            EXPECT_EQ(r.errors.compare(0, path.size() + 34, path + " is not UTF-8 text: it is read as "), 0) << r.errors;
+            EXPECT_EQ(r.errors.substr(r.errors.size() - std::min(r.errors.size(), expected.size())), expected) << name;
+            continue;
+        }
+        EXPECT_EQ(r.text, FromHex(line.substr(name.size() + 1))) << name;
+        EXPECT_EQ(r.errors, path + expected) << name;
     }
 }
 
@@ -760,6 +858,70 @@ with open(os.path.join(d, "few.txt"), "rb") as f:
     EXPECT_EQ(zero.text, "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(zero.errors,
               dir.file("zero.txt") + " holds a zero byte at offset 5, so it may not be text: its text ends there\n");
+}
+
+// A formatted man page (bold and underline by overstrike, as `man -P cat`
+// keeps them for a pager) is text and reads as `col -bx` prints it, in
+// UTF-8 and in Latin-1; where man is missing a hand-written page stands in.
+// A SQLite database and an ELF program (this test itself) named as texts are
+// refused by name before their first zero byte could cut them. A UTF-8 text
+// cut inside a character, with form feeds and colour escapes, stays text.
+TEST(TSInputFile, PagesAreTextAndBinariesAreRefused) {
+    ScratchDirectory dir("ts_binary");
+    const std::string python = test_support::runPython(R"PY(
+import os, sqlite3, subprocess, sys
+d = sys.argv[1]
+env = dict(os.environ, MAN_KEEP_FORMATTING="1", MANWIDTH="80", LC_ALL="C.UTF-8")
+page = b""
+if os.path.exists("/usr/bin/man") and os.path.exists("/usr/bin/col"):
+    page = subprocess.run(["man", "-P", "cat", "man"], env=env, capture_output=True).stdout
+if b"\b" in page:
+    plain = subprocess.run(["col", "-bx"], input=page, env=env, capture_output=True, check=True).stdout
+    page, plain = page.decode("utf-8"), plain.decode("utf-8")
+else:  # worked by hand: bold doubles a letter, underline puts _ first
+    page = "N\bNA\bAM\bME\bE\n  _\bt_\ba_\br \u2013 an archiver, N\bN\u00e9\b\u00e9e\be\n"
+    plain = "NAME\n  tar \u2013 an archiver, N\u00e9e\n"
+head, head_plain = "B\bBr\br\u00fc\b\u00fcc\bck\bke\be\n", "Br\u00fccke\n"
+with open(os.path.join(d, "page-utf8.txt"), "wb") as f:
+    f.write((head + page).encode("utf-8"))
+with open(os.path.join(d, "page-latin1.txt"), "wb") as f:
+    f.write((head + page).encode("latin-1", "replace"))
+print((head_plain + plain).encode("utf-8").hex())
+print((head_plain + plain).encode("latin-1", "replace").decode("latin-1").encode("utf-8").hex())
+db = sqlite3.connect(os.path.join(d, "posts.txt"))
+db.execute("create table posts (author text, body text)")
+db.executemany("insert into posts values (?, ?)", [("amy", "cranes in the harbour"), ("bob", "ships at dawn")])
+db.commit()
+db.close()
+other = "Rot: \x1b[31mHafen\x1b[0m und Kr\u00e4ne\f\nBr\u00fccke am Stra\u00dfenrand, caf\u00e9".encode("utf-8") + b"\xc3"
+with open(os.path.join(d, "colours.txt"), "wb") as f:
+    f.write(other)
+print(other.decode("utf-8", "replace").encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 3u) << python;
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    const Reading utf8 = ReadAll(text, dir.file("page-utf8.txt"));
+    EXPECT_EQ(utf8.failure, "");
+    EXPECT_EQ(utf8.text, FromHex(lines[0]));
+    EXPECT_EQ(utf8.errors, "");
+    const Reading latin1 = ReadAll(text, dir.file("page-latin1.txt"));
+    EXPECT_EQ(latin1.failure, "");
+    EXPECT_EQ(latin1.text, FromHex(lines[1]));
+    const std::string told = dir.file("page-latin1.txt") + " is not UTF-8 text: it is read as ";
+    EXPECT_EQ(latin1.errors.compare(0, told.size(), told), 0) << latin1.errors;
+    const Reading colours = ReadAll(text, dir.file("colours.txt"));
+    EXPECT_EQ(colours.text, FromHex(lines[2]));
+    EXPECT_EQ(colours.errors, "");
+    const std::string program = std::filesystem::canonical("/proc/self/exe").string();
+    for (const std::string& path : {dir.file("posts.txt"), program}) {
+        const Reading r = ReadAll(text, path);
+        EXPECT_NE(r.failure, "") << path;
+        EXPECT_EQ(r.text, "") << path;
+        EXPECT_EQ(r.errors, path + ": not a text file (binary data); it is skipped\n") << path;
+    }
 }
 
 // A text whose first line starts with "From " and whose next line is a

@@ -284,3 +284,87 @@ TEST(TSJSONParser, NonObjectLinesAndZeroBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Python's json reading the good pieces of a file line by line: a line that
+// json.loads takes (a trailing comma cut, a lone bracket of an array written
+// one object a line left out) gives its object, or each object of its
+// array; a line it refuses gives nothing. Each record's "text" and "author"
+// are printed as hex, and the count of refused lines last.
+const char* const kGoodPieces = R"PY(
+import json, sys
+refused = 0
+for line in open(sys.argv[1], encoding="utf-8", newline=""):
+    piece = line.strip()
+    if piece.endswith(","):
+        piece = piece[:-1].rstrip()
+    if piece in ("", "[", "]"):
+        continue
+    try:
+        value = json.loads(piece)
+    except ValueError:
+        refused += 1
+        continue
+    for record in (value if isinstance(value, list) else [value]):
+        if isinstance(record, dict) and record.get("text"):
+            print(record["text"].encode().hex(), record.get("author", "").encode().hex())
+print(refused)
+)PY";
+
+std::string Unhex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+}  // namespace
+
+// A bad piece loses only itself: the good lines around a malformed object or
+// an unclosed array are read, and so are the objects of an array, on one line
+// or one a line. Standard error names the first lost piece of a file with its
+// line, and their count when there were more.
+TEST(TSJSONParser, ABadPieceLosesOnlyItself) {
+    struct Case {
+        const char* content;
+        std::size_t lost;  // pieces standard error tells of, checked against Python's refusals
+        unsigned firstLine;
+    };
+    const Case cases[] = {
+        {"{\"text\":\"alpha\",\"author\":\"a\"\n{\"text\":\"beta\",\"author\":\"b\"}\n{\"text\":\"gamma\",\"author\":\"c\"}\n",
+         1, 1},
+        {"[{\"text\":\"alpha\",\"author\":\"a\"}\n{\"text\":\"beta\",\"author\":\"b\"}\n", 1, 1},
+        {"{\"text\":\"one\",\"author\":\"a\"}\n{\"text\":\"two\"\n{\"text\":\"three\"}\n{bad}\n{\"text\":\"four\"}\n",
+         2, 2},
+        {"[{\"text\":\"alpha\",\"author\":\"a\"},{\"text\":\"beta\",\"author\":\"b\"},{\"author\":\"c\"}]\n", 0, 0},
+        {"[\n{\"text\":\"alpha\",\"author\":\"a\"},\n{\"text\":\"beta\",\"author\":\"b\"}\n]\n", 0, 0},
+        {"[\r\n  {\"text\":\"alpha\",\"author\":\"a\"},\r\n  {\"text\":\"beta\"}\r\n]\r\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir("ts_json");
+        dir.write("ref.json", c.content);
+        const std::vector<std::string> lines =
+            test_support::outputLines(test_support::runPython(kGoodPieces, {dir.file("ref.json")}));
+        ASSERT_FALSE(lines.empty()) << c.content;
+        std::vector<Record> expected;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::size_t blank = lines[i].find(' ');
+            const std::string author = Unhex(lines[i].substr(blank + 1));
+            expected.push_back({Unhex(lines[i].substr(0, blank)), author.empty() ? "<none>" : author});
+        }
+        ASSERT_EQ(std::stoul(lines.back()), c.lost) << c.content;
+        std::string errors, path;
+        const std::vector<Record> got = Read(c.content, JsonProfile({Key("text")}, {Key("author")}), nullptr,
+                                             nullptr, &errors, &path);
+        EXPECT_EQ(got, expected) << c.content;
+        if (c.lost == 0) {
+            EXPECT_EQ(errors, "") << c.content;
+            continue;
+        }
+        const std::string first = path + ", line " + std::to_string(c.firstLine) + ": not valid JSON (";
+        EXPECT_EQ(errors.compare(0, first.size(), first), 0) << errors;
+        EXPECT_EQ(Occurrences(errors, "); the line is skipped\n"), 1u) << errors;
+        const std::string count = path + ": " + std::to_string(c.lost) + " lines were not valid JSON and were skipped\n";
+        EXPECT_EQ(Occurrences(errors, count), c.lost > 1 ? 1u : 0u) << errors;
+    }
+}

@@ -345,9 +345,10 @@ TEST_F(Program, BadInputIsToldOnStandardError) {
     _dir.write("latin1.txt", "Die Stra\xDF" "e ist sch\xF6n, und die Br\xFC" "cke \xFC" "ber den Fluss ist gro\xDF.\n");
     const ProcessRun run = Run({Settings({"a.txt", "program.bin", "empty.txt", "latin1.txt", "missing.txt"})});
     EXPECT_EQ(run.status, 255) << run.output;
-    ExpectEnding(run, "Exited with errors in 1 input file(s)");
+    // The ELF header is binary data (11 of its 24 bytes are zero bytes).
+    ExpectEnding(run, "Exited with errors in 2 input file(s)");
     const std::vector<std::string> expected = {
-        "program.bin holds a zero byte at offset 7, so it may not be text: its text ends there",
+        "program.bin: not a text file (binary data); it is skipped",
         "empty.txt is empty",
         "missing.txt: cannot be opened: No such file or directory",
     };

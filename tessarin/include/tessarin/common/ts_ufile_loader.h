@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "hv_utils/hv_file.h"
@@ -45,51 +46,78 @@ public:
     // line from <path>" and throws "0 bytes Read. Load Line Failure \n".
     // Answers the line's length in bytes (in UTF-16 and UTF-32, those of its
     // text as UTF-8).
+    // With `crEnds` a carriage return alone ends a line as well (and stays).
     static std::size_t LoadLine(HV_File& file, TS_UString& target, unsigned bufferSize,
                                 std::uint64_t bound = kMaxBytes, const HV_String& charset = HV_String(),
-                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText);
+                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText, bool crEnds = false);
     // The same; a line that fits is also left in `buffer` (zero-terminated).
     static std::size_t LoadLine(HV_File& file, TS_UString& target, char* buffer, unsigned bufferSize,
                                 std::uint64_t bound = kMaxBytes, const HV_String& charset = HV_String(),
-                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText);
+                                TS_ZeroByte zeros = TS_ZeroByte::kEndsText, bool crEnds = false);
     // The bytes of the next line into `line`, its line feed consumed and not
     // kept; false when the file had no byte left. A line longer than `bound`
     // throws TS_LineTooLongException, or with `cut` keeps its first `bound`
     // bytes, skips the rest of the line and sets *wasCut. In a UTF-16 or
     // UTF-32 `charset` the line is read in whole code units, the mark at the
     // start of the file is left out, and the bound and *textBytes (the
-    // line's length) count the bytes of its text as UTF-8.
+    // line's length) count the bytes of its text as UTF-8. With `endedByCr`
+    // a carriage return that no line feed follows ends the line too (kept in
+    // it), and *endedByCr says whether it did.
     static bool ReadLineBytes(HV_File& file, std::string& line, std::uint64_t bound, bool cut, bool* wasCut,
-                              const HV_String& charset = HV_String(), std::uint64_t* textBytes = nullptr);
+                              const HV_String& charset = HV_String(), std::uint64_t* textBytes = nullptr,
+                              bool* endedByCr = nullptr);
 
     // Input files (text, CSV, JSON); support files are always UTF-8.
     // The charset to read the record file at `path` with: the UTF-16 or
     // UTF-32 charset its byte-order mark names (the whole file checked: one
     // that is not whole code units, or past repair, throws TS_InputRefusal
-    // naming it); empty for UTF-8 (valid or nearly valid UTF-8, or a UTF-8
-    // mark); otherwise the one SingleByteCharset chooses from the first
-    // kRecordSampleBytes, which is logged and told on standard error.
+    // naming it); the UTF-16 that UnmarkedWide finds in its first
+    // kZeroByteWindow bytes; empty for UTF-8 (valid or nearly valid UTF-8,
+    // or a UTF-8 mark); an ISO-2022 charset for 7-bit text with its escapes;
+    // otherwise the one ChooseCharset chooses from the first
+    // kRecordSampleBytes. Any but UTF-8 is logged and told on standard
+    // error, a guess said to be one.
     static HV_String InputCharset(const HV_String& path);
     // Replaces `target` by the whole input file, decoded in the charset
-    // chosen for it as InputCharset does (from the whole text, or from its
-    // first kRecordSampleBytes for a record file). An empty file is logged
-    // and leaves `target` unchanged. A text file (not `records`) ends at its
-    // first zero byte (in UTF-16 and UTF-32, its first U+0000), told on
-    // standard error when its text as UTF-8 puts it in the first
-    // kZeroByteWindow bytes; a record file keeps its zero bytes as U+0000.
-    // A text file that BinaryShare finds binary throws TS_InputRefusal
-    // "<path>: not a text file (binary data); it is skipped".
+    // chosen for it as InputCharset does (the detector seeing the first
+    // kRecordSampleBytes). An empty file is logged and leaves `target`
+    // unchanged. A text file (not `records`) that BinaryShare finds binary
+    // throws TS_InputRefusal "<path>: not a text file (binary data); it is
+    // skipped"; otherwise it ends at its first zero byte (in UTF-16 and
+    // UTF-32, its first U+0000), told on standard error when its text as
+    // UTF-8 puts it in the first kZeroByteWindow bytes, and its overstrikes
+    // are removed (RemoveOverstrike). A record file keeps its zero bytes as
+    // U+0000.
     static void LoadInput(const HV_String& path, TS_UString& target, bool records);
-
-    // The share of the first kZeroByteWindow bytes that are control
-    // characters other than tab, line ends and form feed, or bytes left
-    // undefined, in the single-byte `charset`. A text file that is no UTF-8
-    // and has no mark is refused as binary data above kBinaryShare.
+    // What a text reader is given, piece by piece, of the text it reads:
+    // whole words kept apart by white space; false when it wants no more.
+    using TS_MoreText = std::function<bool(const TS_UString& piece)>;
+    // A text file read as LoadInput reads it, but in pieces of
+    // kTextPieceBytes, and only as far as `more` wants the words of the
+    // text (or up to its first zero byte): so that a long text costs only
+    // the part of it that is read. A text past kMaxBytes before `more` has
+    // enough fails as Load does.
+    static void LoadText(const HV_String& path, TS_UString& target, const TS_MoreText& more);
+    // The share of the first kZeroByteWindow bytes that are zero bytes,
+    // control characters other than tab, line ends, form feed, backspace
+    // and escape, or bytes left undefined in a single-byte `charset` (empty:
+    // UTF-8). A text file above kBinaryShare is refused as binary data.
     static double BinaryShare(const char* bytes, std::size_t length, const HV_String& charset);
-    static constexpr double kBinaryShare = 0.10;
+    // Removes the overstrikes of a formatted page (`x\bx` bold, `_\bx`
+    // underline) as col -b does: a backspace moves back one column and the
+    // character written last at a column stays.
+    static void RemoveOverstrike(TS_UString& text);
 
+    static constexpr double kBinaryShare = 0.10;
+    static constexpr std::size_t kTextPieceBytes = 4 * 1024 * 1024;
     static constexpr std::size_t kRecordSampleBytes = 64 * 1024;
     static constexpr std::size_t kZeroByteWindow = 4 * 1024;
+
+private:
+    // LoadInput's reading of the bytes of a whole file (or of the part of a
+    // text that LoadText read).
+    static void DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
+                            bool records);
 };
 
 }  // namespace halvorn

@@ -1,6 +1,6 @@
-// Decoding of file bytes: UTF-8, with or without a byte-order mark, a
-// single-byte charset chosen for an input file that is not UTF-8, or the
-// UTF-16 or UTF-32 that an input file's byte-order mark names.
+// Decoding of file bytes: UTF-8, with or without a byte-order mark, the
+// charset chosen for an input file that is not UTF-8, or the UTF-16 or
+// UTF-32 that an input file's byte-order mark names.
 #ifndef TESSARIN_TS_UNICODE_CONVERTER_H
 #define TESSARIN_TS_UNICODE_CONVERTER_H
 
@@ -95,11 +95,26 @@ public:
     // mark at the start of the bytes, 0 without one.
     static HV_String DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength);
     // The charset to read bytes that are not UTF-8 and carry no mark with:
-    // the detector's answer when it is an ISO-8859 or windows-125x charset
-    // rated at least kMinConfidence, otherwise windows-1252. A wide or CJK
-    // answer is never taken for bytes without a mark.
-    static HV_String SingleByteCharset(const char* bytes, unsigned length);
-
+    // the first of the detector's answers rated at least kMinConfidence that
+    // is not a Unicode one and that ICU can decode (single-byte and East
+    // Asian multi-byte charsets alike), otherwise windows-1252. `guess` is
+    // set when no answer reached the confidence, or the bytes do not decode
+    // cleanly in the answer (DecodesCleanly).
+    static HV_String ChooseCharset(const char* bytes, unsigned length, bool& guess);
+    // Whether the bytes decode in `charset` without undefined sequences and
+    // without control characters other than tab, line ends, form feed,
+    // backspace and escape (a sequence cut at the end is no fault).
+    static bool DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset);
+    // "ISO-2022-JP", "-KR" or "-CN" when the bytes hold an escape sequence
+    // that switches to that charset's double-byte sets; empty otherwise.
+    static HV_String Iso2022Charset(const char* bytes, std::size_t length);
+    // "UTF-16LE" or "UTF-16BE" when the detector names it with confidence
+    // 100 for bytes that hold a zero byte and no mark; empty otherwise.
+    static HV_String UnmarkedWide(const char* bytes, std::size_t length);
+    // Whether every character of the charset is one byte (UTF-8, whose
+    // ASCII bytes are never part of another character, counts too), so
+    // that a record's ASCII delimiters can be found among its bytes.
+    static bool ByteSafe(const HV_String& charset);
     static constexpr int32_t kMinConfidence = 30;
 };
 

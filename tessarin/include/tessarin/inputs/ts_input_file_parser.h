@@ -114,7 +114,9 @@ public:
     // tests turn it off to read them whole and compare.
     bool _stream_records = true;
     HV_String _charset;              // empty: UTF-8
+    bool _byte_safe = true;          // TS_UnicodeConverter::ByteSafe(_charset)
     std::uint64_t _line_number = 0;  // physical lines read so far
+    std::uint64_t _records_read = 0; // records after the header, by LoadNextIndex
     HV_String _path;                 // of the file being read, for the user's lines
 
     static constexpr std::uint64_t kQuotedFieldBytes = 1024 * 1024;
@@ -140,6 +142,8 @@ private:
     bool Streamed() const;
     std::size_t StreamRecord(HV_File& in);
     void LogQuotedBound(const HV_String& path, std::uint64_t first) const;
+    // Tells standard error that a file gave no record.
+    void TellNoRecord() const;
     // Whether a quoted field is open at the end of `text`, scanning from
     // `from` with a quoted field open there or at the start of a record.
     bool QuoteOpenAfter(const TS_UString& text, int32_t from, bool open) const;

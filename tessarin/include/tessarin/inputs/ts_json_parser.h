@@ -1,5 +1,6 @@
-// JSON Lines input: one JSON value per line; the values of a root object
-// whose key paths match the profile's text and origin fields make one string.
+// JSON Lines input: one JSON value per line; the values of a root object,
+// or of each object of a root array, whose key paths match the profile's text
+// and origin fields make one string.
 #ifndef TESSARIN_TS_JSON_PARSER_H
 #define TESSARIN_TS_JSON_PARSER_H
 
@@ -42,8 +43,10 @@ public:
     virtual void SetValue(TS_JSONHandler* handler, TS_JSONRecordValues& values);
 
     // Parses every line of `text`, appending the strings to `strings`. Zero
-    // bytes are dropped; a line whose value is not an object is skipped and
-    // the first such line told on standard error.
+    // bytes are dropped; a line whose value is not an object nor an array of
+    // objects is skipped and the first such line told on standard error; a
+    // line that is not valid JSON loses only itself (the strings it made are
+    // dropped), the first such line told on standard error.
     void ParseObjects(const TS_UString& text, std::vector<TS_InputString*>& strings);
     void ResetFile();
 
@@ -62,12 +65,17 @@ public:
     std::uint64_t _line_number = 0;  // lines parsed so far
     HV_String _path;                 // of the file being read, for the user's lines
     bool _non_object_told = false;   // a line that is not an object was told
+    std::uint64_t _invalid = 0;      // lines that were not valid JSON
 
 private:
     // After the last line: a file whose records all lack every text field
     // fails, naming the fields and the file; an origin field that no record
     // holds is warned of. Both also go to standard error.
     void CheckMatches(const HV_String& path) const;
+    // Tells, once per file, how many lines were not valid JSON.
+    void TellInvalid() const;
+    // Drops the strings `strings` gained past `from` (a line that failed).
+    void DropStrings(std::vector<TS_InputString*>& strings, std::size_t from, bool handedOut);
     void ForgetMatches();
     void ForgetDocument();
     bool _document_handed_out = false;
