@@ -42,9 +42,12 @@ void TS_TranslationDeleteList::ParseEntries(const TS_UString& text, bool lower) 
         _column_map = columns;
         // A configured column the file lacks fails before any phrase is added.
         for (Field column : _pending_columns) fields.FieldValue(_column_map, column, cells);
+        // A line is split as it stands: trimming it first would drop the tabs
+        // of its leading empty cells and move every later cell to the left.
+        // Each cell is trimmed after the split, and a short line's missing
+        // cells are empty.
         TS_SupportLines::ForEachLine(text, 1, [&](TS_UString& line, unsigned) {
-            line.trim();
-            if (line.isEmpty()) return;
+            if (TS_SupportLines::Blank(line)) return;
             if (lower) line.toLower();
             TS_SupportLines::SplitCells(line, cells, g_uc_thes_sep, noContainers);
             for (Field column : _pending_columns) {
