@@ -490,6 +490,35 @@ TEST_F(ExampleData, GeneratedDeleteListLoadsEveryColumn) {
     }
 }
 
+// A text of every word of a column keeps none of them once the column is
+// loaded (as the settings' columns are at start-up, and any other one when
+// its language is found): in the generated list, columns end at different
+// lines, and a word of a short column must not be read into another one.
+TEST_F(ExampleData, GeneratedDeleteListDeletesEveryWordOfEachColumn) {
+    LogCapture log;
+    const std::string path = kLanguageData + "/general-delete-list.tsv";
+    const auto columns = ColumnWords(path);
+    ASSERT_EQ(columns.size(), kStopWordLanguages.size());
+    for (const auto& [language, words] : columns) {
+        SCOPED_TRACE(language);
+        TS_TranslationDeleteList list(HV_String(path), TS_DeleteList::UNIVERSAL, false, Names(language));
+        list.Load(true);
+        std::string joined;
+        for (const std::string& word : words) joined += word + " | ";
+        test::TestEngine engine;
+        test::TestText text(joined);
+        list.Apply(engine.engine, text.entries);
+        std::size_t kept = 0;
+        for (const TS_TextEntry* entry : text.entries) {
+            const std::string word = S(entry->Element()->Text());
+            if (word == " " || word == "|" || entry->HasFlag(TS_TextEntry::UniversalDeletedFlag)) continue;
+            ADD_FAILURE() << "kept: " << word;
+            ++kept;
+        }
+        EXPECT_EQ(kept, 0u);
+    }
+}
+
 TEST_F(ExampleData, GeneratedThesaurusMapsIrregularNounsToTheirBase) {
     LogCapture log;
     TS_Thesaurus t(TS_UNIVERSAL_THESAURUS);
