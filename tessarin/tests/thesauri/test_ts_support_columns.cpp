@@ -1,6 +1,7 @@
 // The support-file readers whose files have a column per language, over one
 // small table whose columns end at different lines: every entry of every
-// column acts (is deleted, replaced or detected) in its own language. The
+// column acts (is deleted, replaced, detected or read as a pronoun) in its
+// own language. The
 // entries expected are the table as Python's csv module reads it with the
 // tab delimiter, not as the program reads it.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tessarin/language/ts_language_common_words.h"
+#include "tessarin/language/ts_pro_nouns.h"
 #include "tessarin/settings/ts_settings.h"
 #include "tessarin/thesauri/ts_text_search.h"
 #include "tessarin/thesauri/ts_translation_delete_list.h"
@@ -93,12 +95,13 @@ protected:
 };
 
 TEST_F(SupportColumns, EveryEntryOfEveryColumnActsInItsLanguage) {
-    enum Reader { kDeleteList, kTranslationThesaurus, kCommonWords };
-    for (const Reader reader : {kDeleteList, kTranslationThesaurus, kCommonWords}) {
+    enum Reader { kDeleteList, kTranslationThesaurus, kCommonWords, kPronouns };
+    for (const Reader reader : {kDeleteList, kTranslationThesaurus, kCommonWords, kPronouns}) {
         SCOPED_TRACE(reader);
         const HV_String path = reader == kTranslationThesaurus
                                    ? Write("t.tsv", "\tconceptto\tmetaontology\tnodetype", "concept\tknowledge\tgeneric")
-                                   : Write("t.tsv", "", "");
+                               : reader == kPronouns ? Write("t.tsv", "\tgender\tperson", "male\tthird")
+                                                     : Write("t.tsv", "", "");
         const auto columns = ColumnsByPython(path, 5);
         ASSERT_EQ(columns.size(), 5u);  // the reference ran and every column has entries
         TS_TranslationThesaurus thesaurus(TS_TRANSLATION_THESAURUS, path, false,
@@ -140,6 +143,18 @@ TEST_F(SupportColumns, EveryEntryOfEveryColumnActsInItsLanguage) {
                                                                                 : static_cast<TS_Thesaurus&>(thesaurus);
                     applied.Apply(engine.engine, text.entries);
                     EXPECT_EQ(text.Current(), "zq concept zq");
+                } else if (reader == kPronouns) {
+                    // A list of this language alone, as for the delete list.
+                    TS_ProNouns own(path, false, {HV_String(column)});
+                    own.Load(false);
+                    EXPECT_NE(own.Find(TS_UString(entry)), nullptr);
+                    // Nor is it read into a column that does not list it.
+                    for (const auto& [other, its] : columns) {
+                        if (std::find(its.begin(), its.end(), entry) != its.end()) continue;
+                        TS_ProNouns elsewhere(path, false, {HV_String(other)});
+                        elsewhere.Load(false);
+                        EXPECT_EQ(elsewhere.Find(TS_UString(entry)), nullptr) << other;
+                    }
                 } else {
                     test::TestText alone(entry);
                     std::vector<TS_Language::TS_Language_e> found;
