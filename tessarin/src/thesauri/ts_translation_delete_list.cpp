@@ -82,16 +82,7 @@ void TS_TranslationDeleteList::AddPendingColumns(bool lower) {
             if (found == _column_cells.end() || i >= found->second.size()) continue;
             TS_UString cell(found->second[i]);
             if (lower) cell.toLower();
-            if (cell.isEmpty()) continue;
-            auto* phrase = new std::vector<TS_Element*>();
-            try {
-                TS_TextParser::SymbolSeparator(cell, *phrase, false, false, true, false);
-            } catch (...) {
-                TS_Element::FreePtrVec(*phrase);
-                delete phrase;
-                throw;
-            }
-            AddPhrase(phrase);
+            if (!cell.isEmpty()) AddPhraseOf(cell);
         }
     }
     _loaded_columns.insert(_loaded_columns.end(), _pending_columns.begin(), _pending_columns.end());
