@@ -77,12 +77,13 @@ TEST(DemoNetworks, EveryNetworkPassesXmllintAndLoadsInVelk) {
     // links two knowledge concepts. The harbour meeting's does: "the ferry
     // schedule is still a problem" gives ferry_schedule, still, problem once
     // "is" and "a" are deleted, so ferry_schedule-problem is within two. The
-    // valley report's does not: each of its knowledge concepts (terrible,
-    // goose, mouse, excellent, angry, ferry_schedule) has two other concepts
-    // after it before the next.
+    // valley report's does too: "he is angry that the ferry schedule" gives
+    // angry, ferry_schedule once "is", "that" and "the" are deleted. The
+    // Spanish report's does not: it has no knowledge concept.
     const std::string degree = work.read("velk/totalDegree.csv");
     EXPECT_NE(degree.find("[en-harbour-meeting.txt.meta]"), std::string::npos) << degree.substr(0, 2000);
-    EXPECT_EQ(degree.find("[en-valley-report.txt.meta]"), std::string::npos) << degree.substr(0, 2000);
+    EXPECT_NE(degree.find("[en-valley-report.txt.meta]"), std::string::npos) << degree.substr(0, 2000);
+    EXPECT_EQ(degree.find("[es-mercado-valmont.txt.meta]"), std::string::npos) << degree.substr(0, 2000);
 }
 
 }  // namespace

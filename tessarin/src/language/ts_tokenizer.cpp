@@ -1,5 +1,7 @@
 #include "tessarin/language/ts_tokenizer.h"
 
+#include <unicode/uchar.h>
+
 #include <ostream>
 
 #include "hv_utils/hv_logger.h"
@@ -27,6 +29,7 @@ enum CharClass : std::uint16_t {
     kLineEnd = 1u << 6,            // g_uchar_line_end_set (== g_uc_line_end_set)
     kSpace = 1u << 7,              // g_uchar_space_set (== g_uc_space_set)
     kEndLine = 1u << 8,            // g_uchar_endlines_set
+    kMarkOnly = 1u << 9,           // punctuation, a dash or a modifier symbol: never part of a word
 };
 
 class CharClassTable {
@@ -41,6 +44,27 @@ public:
         Add(g_uchar_line_end_set, kLineEnd);
         Add(g_uchar_space_set, kSpace);
         Add(g_uchar_endlines_set, kEndLine);
+        // The inverted marks that open a Spanish question or exclamation
+        // split from the word they open, as '?' and '!' split from the word
+        // they close.
+        for (unsigned c : {0x00A1u, 0x00BFu}) _bits[c] |= kPunctuation;
+        // The units a token of punctuation only is made of (MarksOnly).
+        for (unsigned c = 0; c <= 0xFFFF; ++c) {
+            switch (u_charType(static_cast<UChar32>(c))) {
+                case U_DASH_PUNCTUATION:
+                case U_START_PUNCTUATION:
+                case U_END_PUNCTUATION:
+                case U_CONNECTOR_PUNCTUATION:
+                case U_OTHER_PUNCTUATION:
+                case U_INITIAL_PUNCTUATION:
+                case U_FINAL_PUNCTUATION:
+                case U_MODIFIER_SYMBOL:
+                    _bits[c] |= kMarkOnly;
+                    break;
+                default:
+                    if ((_bits[c] & kPunctuation) != 0) _bits[c] |= kMarkOnly;
+            }
+        }
     }
 
     bool Has(int c, std::uint16_t cls) const {
@@ -86,6 +110,15 @@ inline bool IsWord(const TS_Element& element) {
     const int32_t len = text.length();
     if (len > 1) return true;
     return len == 1 && !Is(text.charAt(0), kWhiteSpace | kPunctuation);
+}
+
+// A token of punctuation, dashes and modifier symbols only ('--', '-', '˜')
+// is punctuation, never a concept; it still counts as a word where the
+// sentence and clause scans and the word bound count words.
+inline bool MarksOnly(const char16_t* units, int32_t length, const std::uint16_t* bits) {
+    for (int32_t k = 0; k < length; ++k)
+        if ((bits[units[k]] & kMarkOnly) == 0) return false;
+    return length > 0;
 }
 
 // -1 stands for the last element.
@@ -270,7 +303,9 @@ void Separate(TS_TextParser::TS_TextParserState& state) {
             const char16_t* word = units + wordStart;
             const bool isWord = IsWordText(word, wordLength, bits);
             if (isWord && bound != nullptr && !bound->Admit()) return false;
-            AddWord(state, NewElement(state, word, wordLength), isWord);
+            TS_Element* element = NewElement(state, word, wordLength);
+            if (MarksOnly(word, wordLength, bits)) element->SetFlag(TS_Element::PunctuationFlag);
+            AddWord(state, element, isWord);
             wordLength = 0;
         }
         state._repeat_count = 0;
@@ -394,6 +429,8 @@ void TS_TextParser::MakeConcept(TS_TextParserState& state) {
         TS_Element* element = state._store != nullptr
                                   ? state._store->Element(state._token.getBuffer(), state._token.length())
                                   : TS_ElementFactory::CreateElement(state._token);
+        if (MarksOnly(state._token.getBuffer(), state._token.length(), Classes().Bits()))
+            element->SetFlag(TS_Element::PunctuationFlag);
         AddWord(state, element, IsWord(*element));
     }
     state._repeat_count = 0;

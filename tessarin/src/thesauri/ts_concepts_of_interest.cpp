@@ -48,8 +48,9 @@ void TS_ConceptsOfInterest::ParseEntries(const TS_UString& text) {
     // Case is ignored by the expressions themselves, so escapes keep their meaning.
     const std::uint32_t flags = TS_Settings::_concepts_of_interest_case_sensitive ? 0u : static_cast<std::uint32_t>(UREGEX_CASE_INSENSITIVE);
     const std::vector<TS_UString> noContainers;
+    // Split as the line stands, as the expression lists are.
     TS_SupportLines::ForEachLine(text, 1, [&](TS_UString& line, unsigned) {
-        line.trim();
+        if (TS_SupportLines::Blank(line)) return;
         std::vector<TS_UString*> fields;
         try {
             TS_UString::Tokenize(line, fields, g_uc_rx_thes_sep, noContainers, true);

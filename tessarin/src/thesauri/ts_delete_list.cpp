@@ -76,6 +76,18 @@ bool TS_DeleteList::AddPhrase(std::vector<TS_Element*>* phrase) {
     return true;
 }
 
+bool TS_DeleteList::AddPhraseOf(const TS_UString& text) {
+    auto* phrase = new std::vector<TS_Element*>();
+    try {
+        TS_TextParser::SymbolSeparator(text, *phrase, false, false, true, false);
+    } catch (...) {
+        TS_Element::FreePtrVec(*phrase);
+        delete phrase;
+        throw;
+    }
+    return AddPhrase(phrase);
+}
+
 void TS_DeleteList::ParseEntries(const TS_UString& text, bool lower) {
     std::cout << text.length() << std::endl;
     HV_Timer timer;
@@ -84,15 +96,7 @@ void TS_DeleteList::ParseEntries(const TS_UString& text, bool lower) {
         line.trim();
         if (line.isEmpty()) return;
         if (lower) line.toLower();
-        auto* phrase = new std::vector<TS_Element*>();
-        try {
-            TS_TextParser::SymbolSeparator(line, *phrase, false, false, true, false);
-        } catch (...) {
-            TS_Element::FreePtrVec(*phrase);
-            delete phrase;
-            throw;
-        }
-        AddPhrase(phrase);
+        AddPhraseOf(line);
     });
     HV_LogLine() << "Parse DeleteList: " << timer.Elapsed() << " seconds" << std::endl;
 }

@@ -17,8 +17,10 @@ namespace halvorn {
 void TS_ParseRxLines(const TS_UString& text, bool lower, std::vector<TS_RxElement*>& elements) {
     std::cout << text.length() << std::endl;
     const std::vector<TS_UString> noContainers;
+    // A line is split as it stands, so a leading empty pattern keeps its
+    // place and the edge patterns keep their blanks; a blank line lists nothing.
     TS_SupportLines::ForEachLine(text, 0, [&](TS_UString& line, unsigned) {
-        line.trim();
+        if (TS_SupportLines::Blank(line)) return;
         if (lower) line.toLower();
         std::vector<TS_UString*> fields;
         try {

@@ -123,8 +123,10 @@ void TS_TextSearch::FindMatches(const std::vector<TS_TextEntry*>& entries, unsig
         const std::size_t n = tokens.size();
         if (n == 0 || position > entries.size() || entries.size() - position < n) continue;
         bool equal = true;
+        // Common words are stored lower-cased: a sentence's capitalised first
+        // word, or a word in capitals, is one of them too.
         for (std::size_t j = 0; j < n && equal; ++j)
-            equal = tokens[j]->Text() == entries[position + j]->Element()->Text();
+            equal = tokens[j]->Text() == entries[position + j]->Element()->LCText();
         if (equal) found.insert(word);
     }
 }

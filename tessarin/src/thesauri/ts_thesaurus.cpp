@@ -28,6 +28,7 @@
 #include "tessarin/language/ts_tokenizer.h"
 #include "tessarin/common/ts_ufile_loader.h"
 #include "tessarin/common/ts_unicode_constants.h"
+#include "tessarin/inputs/ts_input_file.h"
 
 namespace halvorn {
 
@@ -219,6 +220,8 @@ void TS_Thesaurus::ParseEntries(TS_UString& text) {
         throw;
     }
 
+    TellMissingColumns(path);
+
     bool failed = false;
     unsigned row = 0;
     std::vector<TS_UString> containers;
@@ -242,6 +245,27 @@ void TS_Thesaurus::ParseEntries(TS_UString& text) {
     DeleteTokens(tokens);
     if (failed) throw TS_Exception(__LINE__, __FILE__, "Errors in thesarusu\n");
     log << "Parse thesaurus: " << timer.Elapsed() << " seconds" << std::endl;
+}
+
+// Every row of a file without a required column is skipped (each logged);
+// the user is told once which columns the file lacks.
+void TS_Thesaurus::TellMissingColumns(const HV_String& path) const {
+    std::vector<Field> required(_concept_from_columns);
+    required.insert(required.end(), _concept_to_columns.begin(), _concept_to_columns.end());
+    required.push_back(TS_ThesaurusFields::TF_META_ONTOLOGY);
+    required.push_back(TS_ThesaurusFields::TF_NODE_TYPE);
+    std::string missing;
+    unsigned count = 0;
+    for (Field f : required) {
+        if (_column_map.count(f) != 0) continue;
+        const std::string name = "'" + std::string(TS_ThesaurusFields::ConvertFieldToString(f)) + "'";
+        if (missing.find(name) != std::string::npos) continue;
+        missing += (missing.empty() ? "" : ", ") + name;
+        ++count;
+    }
+    if (count == 0) return;
+    TS_InputFileManager::TellUser(path + ": the thesaurus has no column" + (count > 1 ? "s " : " ") + missing +
+                                  "; its rows are skipped and it loads empty");
 }
 
 void TS_Thesaurus::ParseLine(TS_UString& line, std::vector<TS_UString*>& tokens, std::vector<TS_UString>& containers) {

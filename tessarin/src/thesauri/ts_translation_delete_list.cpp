@@ -1,5 +1,6 @@
 #include "tessarin/thesauri/ts_translation_delete_list.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "hv_utils/hv_logger.h"
@@ -42,24 +43,19 @@ void TS_TranslationDeleteList::ParseEntries(const TS_UString& text, bool lower) 
         _column_map = columns;
         // A configured column the file lacks fails before any phrase is added.
         for (Field column : _pending_columns) fields.FieldValue(_column_map, column, cells);
+        _column_cells.clear();
+        // A line is split as it stands: trimming it first would drop the tabs
+        // of its leading empty cells and move every later cell to the left.
+        // Each cell is trimmed after the split, and a short line's missing
+        // cells are empty. The cells of every column are kept, so that a
+        // language met later is read without parsing the file again.
         TS_SupportLines::ForEachLine(text, 1, [&](TS_UString& line, unsigned) {
-            line.trim();
-            if (line.isEmpty()) return;
-            if (lower) line.toLower();
+            if (TS_SupportLines::Blank(line)) return;
             TS_SupportLines::SplitCells(line, cells, g_uc_thes_sep, noContainers);
-            for (Field column : _pending_columns) {
+            for (const auto& [column, index] : _column_map) {
                 TS_UString cell(*fields.FieldValue(_column_map, column, cells));
                 cell.trim();
-                if (cell.isEmpty()) continue;
-                auto* phrase = new std::vector<TS_Element*>();
-                try {
-                    TS_TextParser::SymbolSeparator(cell, *phrase, false, false, true, false);
-                } catch (...) {
-                    TS_Element::FreePtrVec(*phrase);
-                    delete phrase;
-                    throw;
-                }
-                AddPhrase(phrase);
+                _column_cells[column].push_back(cell);
             }
         });
     } catch (...) {
@@ -67,9 +63,30 @@ void TS_TranslationDeleteList::ParseEntries(const TS_UString& text, bool lower) 
         throw;
     }
     TS_SupportLines::DeleteCells(cells);
+    _parsed = true;
+    AddPendingColumns(lower);
+    HV_LogLine() << "Parse TranslationDeleteList: " << timer.Elapsed() << " seconds" << std::endl;
+}
+
+void TS_TranslationDeleteList::AddPendingColumns(bool lower) {
+    std::size_t lines = 0;
+    for (const auto& [column, cells] : _column_cells) lines = std::max(lines, cells.size());
+    for (Field column : _pending_columns)
+        if (_column_cells.count(column) == 0 && _column_map.count(column) == 0)
+            throw TS_Exception(__LINE__, __FILE__, "Unable to find a field with TF value of %u",
+                               static_cast<unsigned>(column));
+    // Line by line, each line's pending columns in order, as the file reads.
+    for (std::size_t i = 0; i < lines; ++i) {
+        for (Field column : _pending_columns) {
+            const auto found = _column_cells.find(column);
+            if (found == _column_cells.end() || i >= found->second.size()) continue;
+            TS_UString cell(found->second[i]);
+            if (lower) cell.toLower();
+            if (!cell.isEmpty()) AddPhraseOf(cell);
+        }
+    }
     _loaded_columns.insert(_loaded_columns.end(), _pending_columns.begin(), _pending_columns.end());
     _pending_columns.clear();
-    HV_LogLine() << "Parse TranslationDeleteList: " << timer.Elapsed() << " seconds" << std::endl;
 }
 
 void TS_TranslationDeleteList::LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
@@ -92,7 +109,11 @@ void TS_TranslationDeleteList::LoadLanguages(const std::vector<TS_Language::TS_L
     }
     if (_pending_columns.empty()) return;
     try {
-        Load(true);
+        // The file was parsed once, at start-up: its kept cells are read.
+        if (_parsed)
+            AddPendingColumns(true);
+        else
+            Load(true);
     } catch (...) {
         _pending_columns.clear();
         throw;

@@ -48,15 +48,6 @@ bool TS_TranslationThesaurus::RemovePossessives(const TS_UString& name) const { 
 
 void TS_TranslationThesaurus::Load(bool lock) { TS_Thesaurus::Load(_path, _encrypted, lock); }
 
-void TS_TranslationThesaurus::ValidateTokens(std::vector<TS_UString*>& tokens) {
-    using F = TS_ThesaurusFields;
-    std::vector<Field> attributes = {F::TF_COUNTRY,   F::TF_FIRST_NAME, F::TF_LAST_NAME,      F::TF_GENDER,
-                                     F::TF_LANGUAGE,  F::TF_ACRONYM,    F::TF_VALENCE,        F::TF_EVALUATION,
-                                     F::TF_POTENCY,   F::TF_ACTIVITY,   F::TF_SUFFIX,         F::TF_POLITICAL_ROLE,
-                                     F::TF_MILITARY_ROLE, F::TF_RELIGIOUS_ROLE, F::TF_AFFECT_MEAN};
-    TS_Thesaurus::ValidateTokens(tokens, attributes);
-}
-
 bool TS_TranslationThesaurus::IsLanguageLoaded(TS_Language::TS_Language_e language) const {
     const Field column = TS_Language::_lang_to_field.at(language);
     for (Field f : _loaded_concept_from_columns)

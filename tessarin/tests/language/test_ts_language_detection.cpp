@@ -81,8 +81,11 @@ TEST_F(LanguageDetection, Scores) {
         {"le chat et le chien", {TS_Language::TL_FRENCH}},
         // 'a' is English and French at one position: English only.
         {"a", {TS_Language::TL_ENGLISH}},
-        // Candidates are found case-insensitively, but tokens compare exactly.
-        {"Le chat", {}},
+        // A token is compared lower-cased: a sentence's first word and a
+        // word in capitals count.
+        {"Le chat", {TS_Language::TL_FRENCH}},
+        {"LE CHAT ET", {TS_Language::TL_FRENCH}},
+        {"chat chien", {}},
         // 'de la' and 'de' both count at the first position.
         {"de la", {TS_Language::TL_FRENCH}},
     };

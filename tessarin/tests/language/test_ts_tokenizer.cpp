@@ -109,15 +109,20 @@ TEST(TSTokenizer, GoldenFlagTables) {
         {"leading single space", " Hi there.\n", true,
          {{" ", kWS}, {"Hi", kStart | kLower}, {" ", kWS}, {"there", 0}, {".", kSentenceEnd},
           {"\n", kWS}}},
-        // Brackets and a free-standing hyphen end clauses; the hyphen is no
-        // punctuation mark.
+        // Brackets and a free-standing hyphen end clauses; the hyphen, a
+        // token of punctuation only, is punctuation (never a concept) but
+        // stays a word for the sentence scan.
         {"bracket and hyphen clause ends", "a (b) c - d e.\n", true,
          {{"a", kFirstWord}, {" ", kWS}, {"(", kBracket | TS_Element::ClauseEndFlag},
           {"b", TS_Element::ClauseStartFlag}, {")", kBracket | TS_Element::ClauseEndFlag},
           {" ", kWS}, {"c", TS_Element::ClauseStartFlag}, {" ", kWS},
-          {"-", TS_Element::ClauseEndFlag}, {" ", kWS},
+          {"-", kPunct | TS_Element::ClauseEndFlag}, {" ", kWS},
           {"d", TS_Element::ClauseStartFlag}, {" ", kWS}, {"e", 0}, {".", kSentenceEnd},
           {"\n", kWS}}},
+        // Tokens of punctuation only, dashes and modifier symbols included.
+        {"punctuation-only tokens", "x -- y \xCB\x9C _ ...\n", false,
+         {{"x", 0}, {" ", kWS}, {"--", kPunct}, {" ", kWS}, {"y", 0}, {" ", kWS}, {"\xCB\x9C", kPunct},
+          {" ", kWS}, {"_", kPunct}, {" ", kWS}, {".", kPunct}, {".", kPunct}, {".", kPunct}, {"\n", kWS}}},
         {"empty text", "", true, {}},
     };
     for (const GoldenCase& c : cases) {
@@ -134,6 +139,8 @@ TEST(TSTokenizer, WordsKeepPeriodsApostrophesAndSymbols) {
         {"#tag @name $5 a_b", {"#", "tag", " ", "@name", " ", "$5", " ", "a_b"}},
         {"'quoted' x, y", {"'quoted'", " ", "x", ",", " ", "y"}},
         {"end.", {"end", "."}},
+        // The inverted marks split from the word they open, as '?' and '!' from the word they close.
+        {"\xC2\xBFQu\xC3\xA9? \xC2\xA1La", {"\xC2\xBF", "Qu\xC3\xA9", "?", " ", "\xC2\xA1", "La"}},
         // Words longer than a string's inline buffer, and outside ASCII.
         {"\xC3\x84rger abcdefghijklmnopqrstuvwxyz0123456789.",
          {"\xC3\x84rger", " ", "abcdefghijklmnopqrstuvwxyz0123456789", "."}},

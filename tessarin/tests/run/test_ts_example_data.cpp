@@ -417,29 +417,35 @@ TEST_F(ExampleData, GeneratedFilesHaveAColumnPerStopWordLanguage) {
     EXPECT_EQ(allNames, kStopWordLanguages);
     EXPECT_EQ(LanguageColumns(kLanguageData + "/common-words.tsv"), kStopWordLanguages);
 
-    // A common word is a stop word of its language that no other list holds.
+    // A common word is a stop word of its language; every stop word that no
+    // other list holds is one, and of the shared ones only the language's
+    // most frequent words are.
     std::map<std::string, int> lists;
     for (const auto& [language, words] : all)
         for (const std::string& word : words) ++lists[word];
     for (const auto& [language, words] : common) {
         SCOPED_TRACE(language);
-        std::set<std::string> own;
-        for (const std::string& word : all.at(language))
-            if (lists[word] == 1) own.insert(word);
-        EXPECT_EQ(words, own);
-        EXPECT_FALSE(words.empty());
+        std::set<std::string> own, shared;
+        for (const std::string& word : all.at(language)) (lists[word] == 1 ? own : shared).insert(word);
+        for (const std::string& word : words) EXPECT_EQ(all.at(language).count(word), 1u) << word;
+        for (const std::string& word : own) EXPECT_EQ(words.count(word), 1u) << word;
+        std::size_t kept = 0;
+        for (const std::string& word : shared) kept += words.count(word);
+        EXPECT_LE(kept, 25u);
     }
     // Spot checks against the package's lists: 'the' is English alone, 'dans'
-    // French alone; 'de' is French, Spanish, Portuguese and more, 'on' English
-    // and French: in no common-word column.
+    // French alone; the Spanish words that short Spanish texts are told by,
+    // shared with French, Portuguese and others, are Spanish common words;
+    // 'on', listed by English and French, is frequent in English only.
     EXPECT_EQ(common.at("english").count("the"), 1u);
     EXPECT_EQ(common.at("french").count("dans"), 1u);
     EXPECT_EQ(common.at("german").count("nicht"), 1u);
     EXPECT_EQ(common.at("russian").count("\xd0\xbd\xd0\xb5"), 1u);  // "не"
-    for (const auto& [language, words] : common) {
-        EXPECT_EQ(words.count("de"), 0u) << language;
-        EXPECT_EQ(words.count("on"), 0u) << language;
-    }
+    for (const char* word : {"de", "la", "que", "el", "en", "y", "no", "se", "un", "una", "por", "con", "para"})
+        EXPECT_EQ(common.at("spanish").count(word), 1u) << word;
+    EXPECT_EQ(common.at("french").count("de"), 1u);
+    EXPECT_EQ(common.at("english").count("on"), 1u);
+    EXPECT_EQ(common.at("french").count("on"), 0u);
     EXPECT_EQ(all.at("spanish").count("de"), 1u);
     // Danish shares most of its list with Norwegian and Swedish.
     EXPECT_LT(common.at("danish").size(), 40u);
@@ -458,8 +464,10 @@ TEST_F(ExampleData, GeneratedCommonWordsLoadForEveryLanguage) {
     EXPECT_EQ(languages, kStopWordLanguages);
     EXPECT_EQ(found.count({"the", TS_Language::TL_ENGLISH}), 1u);
     EXPECT_EQ(found.count({"dans", TS_Language::TL_FRENCH}), 1u);
-    // Words both lists share tell the languages apart in neither column.
-    EXPECT_EQ(found.count({"on", TS_Language::TL_ENGLISH}) + found.count({"on", TS_Language::TL_FRENCH}), 0u);
+    // A shared word loads for each language it is kept for: 'de' for French
+    // and Spanish, 'on' for English only.
+    EXPECT_EQ(found.count({"de", TS_Language::TL_FRENCH}) + found.count({"de", TS_Language::TL_SPANISH}), 2u);
+    EXPECT_EQ(found.count({"on", TS_Language::TL_ENGLISH}) + found.count({"on", TS_Language::TL_FRENCH}), 1u);
 }
 
 TEST_F(ExampleData, GeneratedDeleteListLoadsEveryColumn) {
@@ -479,6 +487,35 @@ TEST_F(ExampleData, GeneratedDeleteListLoadsEveryColumn) {
         // Each column adds words of its own.
         EXPECT_GT(list.Size(), previous) << language;
         previous = list.Size();
+    }
+}
+
+// A text of every word of a column keeps none of them once the column is
+// loaded (as the settings' columns are at start-up, and any other one when
+// its language is found): in the generated list, columns end at different
+// lines, and a word of a short column must not be read into another one.
+TEST_F(ExampleData, GeneratedDeleteListDeletesEveryWordOfEachColumn) {
+    LogCapture log;
+    const std::string path = kLanguageData + "/general-delete-list.tsv";
+    const auto columns = ColumnWords(path);
+    ASSERT_EQ(columns.size(), kStopWordLanguages.size());
+    for (const auto& [language, words] : columns) {
+        SCOPED_TRACE(language);
+        TS_TranslationDeleteList list(HV_String(path), TS_DeleteList::UNIVERSAL, false, Names(language));
+        list.Load(true);
+        std::string joined;
+        for (const std::string& word : words) joined += word + " | ";
+        test::TestEngine engine;
+        test::TestText text(joined);
+        list.Apply(engine.engine, text.entries);
+        std::size_t kept = 0;
+        for (const TS_TextEntry* entry : text.entries) {
+            const std::string word = S(entry->Element()->Text());
+            if (word == " " || word == "|" || entry->HasFlag(TS_TextEntry::UniversalDeletedFlag)) continue;
+            ADD_FAILURE() << "kept: " << word;
+            ++kept;
+        }
+        EXPECT_EQ(kept, 0u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <thread>
@@ -158,9 +159,12 @@ TEST_F(DeleteLists, NumberRemover) {
 // ---------------------------------------------------------------- translation delete lists
 
 TEST_F(DeleteLists, TranslationColumnLoadsOnlyWhenTheLanguageAppears) {
-    TS_TranslationDeleteList list(Write("t.tsv", "english\tspanish\nthe\tel\nthe\n"), TS_DeleteList::UNIVERSAL, false,
-                                  {HV_String("English")});
+    const HV_String path = Write("t.tsv", "english\tspanish\nthe\tel\nthe\n");
+    TS_TranslationDeleteList list(path, TS_DeleteList::UNIVERSAL, false, {HV_String("English")});
     list.Load(true);
+    // The file is parsed once a run: a language met later is read from what
+    // that parse kept, so the file is not needed again.
+    std::remove(path.c_str());
     TestText before("el the english spanish");
     list.Apply(_engine.engine, before.entries);
     // The header's words are never phrases.
@@ -174,7 +178,7 @@ TEST_F(DeleteLists, TranslationColumnLoadsOnlyWhenTheLanguageAppears) {
     // The short row 'the' lists nothing for Spanish (no carry-over of 'el' or the header).
     EXPECT_EQ(list.Size(), 2u);
     EXPECT_EQ(Occurrences(_log.Text(), "Loading new delete column:spanish\n"), 1u);
-    EXPECT_EQ(Occurrences(_log.Text(), "Parse TranslationDeleteList: "), 2u);
+    EXPECT_EQ(Occurrences(_log.Text(), "Parse TranslationDeleteList: "), 1u);
 }
 
 TEST_F(DeleteLists, TranslationLanguageWithoutColumnIsLoggedOnce) {

@@ -156,6 +156,20 @@ TEST_F(RxLists, DeleteListMarksByItsKind) {
     EXPECT_TRUE(std::regex_search(_log.Text(), std::regex("Parse RX DeleteList: [0-9]+ seconds\\n"))) << _log.Text();
 }
 
+// A line is split at its tabs as it stands: an edge pattern keeps its blank
+// (' ' is the space token), and a leading empty pattern keeps its place, so
+// the patterns after it are not moved to the left.
+TEST_F(RxLists, LinesAreSplitAsTheyStand) {
+    TS_RXDeleteList list(Write("d.tsv", " \tkm\n\tzz\n  \n"), false, TS_DeleteList::UNIVERSAL);
+    list.Load(false);
+    TestTokens tokens({"5", " ", "km", " ", "zz", " ", "ok"});
+    list.Apply(_engine.engine, tokens.entries);
+    std::vector<std::uint32_t> flags;
+    for (const TS_TextEntry* e : tokens.entries) flags.push_back(e->Flags());
+    const std::uint32_t UD = TS_TextEntry::UniversalDeletedFlag;
+    EXPECT_EQ(flags, (std::vector<std::uint32_t>{0, UD, UD, 0, 0, 0, 0}));
+}
+
 // ---------------------------------------------------------------- concepts of interest
 
 class ConceptsOfInterest : public RxLists {
@@ -169,6 +183,15 @@ protected:
         return out;
     }
 };
+
+// Split as the line stands: a leading empty field is the line's first
+// expression (it matches no word), and a blank line lists nothing.
+TEST_F(ConceptsOfInterest, LinesAreSplitAsTheyStand) {
+    TS_ConceptsOfInterest list(TS_ConceptsOfInterest::ALL, Write("c.tsv", "pattern\n\tfoo\nbar\tbaz\n \n"), false);
+    list.Load();
+    EXPECT_EQ(list.Size(), 2u);
+    EXPECT_EQ(Selected(list, {"foo", "bar", "baz", " "}), (std::vector<std::string>{"bar"}));
+}
 
 TEST_F(ConceptsOfInterest, WholeTextMatchesAndTheCaseSetting) {
     const HV_String path = Write("c.tsv", "pattern\nkessler\nunited_states\n\\D+x\nfoo\tbar\n([a-z]\n");

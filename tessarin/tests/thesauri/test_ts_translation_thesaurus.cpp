@@ -104,11 +104,49 @@ TEST_F(TranslationThesaurus, ConstructionAndPossessives) {
               "<TESSARIN ERROR>:There are not an equal number of concept from columns for each concept to columns ");
 }
 
-TEST_F(TranslationThesaurus, ConfiguredColumnMissingFailsTheLoad) {
-    TS_TranslationThesaurus t(TS_TRANSLATION_THESAURUS,
-                              Write("english\tconceptto\tmetaontology\tnodetype\nx\ty\tknowledge\tgeneric\n"), false,
-                              Names({"conceptto"}), Names({"german"}), false);
-    EXPECT_NE(MessageOf([&] { t.Load(true); }), "");
+// A header without a required column: every row is skipped with its two log
+// lines, the file loads empty and the load goes on, in the translation loader
+// as in the universal one; standard error names the file and the column.
+TEST_F(TranslationThesaurus, ColumnMissingSkipsEveryRowAndLoadsEmpty) {
+    struct Case {
+        bool translation;  // an absolutist thesaurus of a german column, else a universal one
+        const char* header;
+        const char* missing;  // as the message says it
+        const char* logged;
+    };
+    const Case cases[] = {
+        {true, "english\tconceptto\tmetaontology\tnodetype", "column 'german'", "No ConceptFrom column'german' not found"},
+        {true, "german\tmetaontology\tnodetype", "column 'conceptto'", "No ConceptTo column'conceptto' not found"},
+        {true, "german\tconceptto\tnodetype", "column 'metaontology'", "No MetaOntology found in thesarus"},
+        {true, "german\tconceptto\tmetaontology", "column 'nodetype'", "No NodeType found in thesarus"},
+        {true, "english\tconceptto", "columns 'german', 'metaontology', 'nodetype'", "No ConceptFrom column'german' not found"},
+        {false, "conceptto\tmetaontology\tnodetype", "column 'conceptfrom'", "No ConceptFrom column'conceptfrom' not found"},
+        {false, "conceptfrom\tmetaontology\tnodetype", "column 'conceptto'", "No ConceptTo column'conceptto' not found"},
+        {false, "conceptfrom\tconceptto\tnodetype", "column 'metaontology'", "No MetaOntology found in thesarus"},
+        {false, "conceptfrom\tconceptto\tmetaontology", "column 'nodetype'", "No NodeType found in thesarus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        LogCapture log;
+        test::ErrorCapture told;
+        const HV_String path = Write(std::string(c.header) + "\nwall\tknowledge\tgeneric\nroof\tknowledge\tgeneric\n");
+        std::size_t entries = 0;
+        if (c.translation) {
+            TS_TranslationThesaurus t(TS_ABSOLUTIST_THESAURUS, path, false, Names({"conceptto"}), Names({"german"}),
+                                      false);
+            EXPECT_EQ(MessageOf([&] { t.Load(true); }), "");
+            entries = t.Entries().size();
+        } else {
+            TS_Thesaurus t(TS_UNIVERSAL_THESAURUS);
+            EXPECT_EQ(MessageOf([&] { t.Load(path, false, true); }), "");
+            entries = t.Entries().size();
+        }
+        EXPECT_EQ(entries, 0u);
+        EXPECT_EQ(Occurrences(log.Text(), "<TESSARIN ERROR>: Token validation failed: "), 2u);
+        EXPECT_EQ(Occurrences(log.Text(), c.logged), 2u);
+        EXPECT_EQ(told.Text(), std::string(path) + ": the thesaurus has no " + c.missing +
+                                   "; its rows are skipped and it loads empty\n");
+    }
 }
 
 TEST_F(TranslationThesaurus, NewLanguagesLoadOnceAndMissingColumnsAreLoggedOnce) {

@@ -57,6 +57,8 @@ public:
     // Takes the phrase; a phrase already listed (same element texts) is freed
     // and false returned.
     bool AddPhrase(std::vector<TS_Element*>* phrase);
+    // Splits `text` into a phrase as text is split and adds it (AddPhrase).
+    bool AddPhraseOf(const TS_UString& text);
 
     const TS_PhraseTable& Phrases() const { return _entries; }
     std::size_t Size() const { return _entries.size(); }

@@ -51,7 +51,7 @@ public:
     static void BuildMatchList(std::vector<TS_LanguageCommonWord*>& candidates, const TS_UString& word,
                                const TS_LanguageCommonWordSet& words, bool caseSensitive);
     // Inserts every candidate whose tokens equal the entries' current texts
-    // from `position` on, exactly.
+    // lower-cased (common words are stored lower-cased), from `position` on.
     static void FindMatches(const std::vector<TS_TextEntry*>& entries, unsigned position,
                             const std::vector<TS_LanguageCommonWord*>& candidates, TS_LanguageCommonWordLangSet& found);
 };

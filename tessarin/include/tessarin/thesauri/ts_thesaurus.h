@@ -64,6 +64,8 @@ public:
     // the whole load. A failed load throws; entries of good rows stay.
     virtual void Load(const HV_String& path, bool encrypted, bool lock);
     virtual void ParseEntries(TS_UString& text);
+    // Tells the user, on standard error, the required columns the header lacks.
+    void TellMissingColumns(const HV_String& path) const;
     virtual void ParseLine(TS_UString& line, std::vector<TS_UString*>& tokens, std::vector<TS_UString>& containers);
     virtual void InitializeTokens(std::vector<TS_UString*>& tokens);
     virtual void InitializeTokens(unsigned count, std::vector<TS_UString*>& tokens);

@@ -27,17 +27,25 @@ public:
     // Header, then the pending columns' cells of every line; a pending
     // column the header lacks throws (the settings named it).
     void ParseEntries(const TS_UString& text, bool lower) override;
-    // Reads the columns of languages not loaded yet, under the write lock. A
+    // Reads the columns of languages not loaded yet, under the write lock,
+    // from the cells the first parse kept (the file is parsed once a run). A
     // language whose column the file lacks is logged once and not tried again.
     void LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages);
 
     const std::vector<TS_ThesaurusFields::TS_ThesaurusField>& LoadedColumns() const { return _loaded_columns; }
 
 private:
+    // Adds the phrases of the pending columns' kept cells, line by line, and
+    // counts those columns as loaded.
+    void AddPendingColumns(bool lower);
+
     std::vector<TS_ThesaurusFields::TS_ThesaurusField> _loaded_columns;
     std::vector<TS_ThesaurusFields::TS_ThesaurusField> _pending_columns;
     std::map<TS_ThesaurusFields::TS_ThesaurusField, unsigned> _column_map;
     std::set<TS_ThesaurusFields::TS_ThesaurusField> _unavailable;
+    // Every column's trimmed cells, one a non-blank data line, from the parse.
+    std::map<TS_ThesaurusFields::TS_ThesaurusField, std::vector<TS_UString>> _column_cells;
+    bool _parsed = false;
 };
 
 class TS_TranslationDeleteThesaurus : public TS_Base {

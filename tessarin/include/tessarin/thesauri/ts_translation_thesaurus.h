@@ -28,9 +28,6 @@ public:
     using TS_Thesaurus::Load;
     using TS_Thesaurus::RemovePossessives;
     void CreateThesaurusEntry(std::vector<TS_UString*>& tokens) override;
-    // Only the attribute cells are checked here: a configured column the
-    // file lacks fails the row when its cell is read.
-    void ValidateTokens(std::vector<TS_UString*>& tokens) override;
     // True only for the name "English".
     virtual bool RemovePossessives(const TS_UString& name) const;
     // Loads the thesaurus's own file; `lock` takes the write lock.
