@@ -1,6 +1,7 @@
 #include "hv_utils/hv_exception.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace halvorn {
@@ -31,6 +32,14 @@ void HV_Exception::Initialize(unsigned line, HV_String file, const HV_String& fo
     } catch (...) {
         _formatted = format + " Failed to format string due to exception";
     }
+}
+
+HV_OpenFailure::HV_OpenFailure(unsigned line, const char* file, const HV_String& path, int error, int bad, int eof,
+                               int fail)
+    : HV_Exception(line, file, "Failed to open file %s good=%d bad_bit=%d eof_bit=%d fail_bit=%d\n", path.c_str(), 0,
+                   bad, eof, fail),
+      _user_line(path + ": the file cannot be opened") {
+    if (error != 0) _user_line += std::string(" (") + std::strerror(error) + ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const HV_Exception& e) {

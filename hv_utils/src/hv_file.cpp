@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <istream>
 #include <sstream>
 
@@ -25,14 +26,13 @@ HV_File::~HV_File() { Reset(); }
 
 void HV_File::Open(const HV_String& path, std::ios_base::openmode flags) {
     _path = path;
+    errno = 0;
     _stream.open(path.c_str(), flags);
     if (!_stream.good() && !_stream.is_open()) {
+        const int error = errno;
         std::ios_base::iostate state = _stream.rdstate();
-        throw HV_Exception(__LINE__, __FILE__,
-                           "Failed to open file %s good=%d bad_bit=%d eof_bit=%d fail_bit=%d\n",
-                           path.c_str(), 0, state == std::ios_base::badbit ? 1 : 0,
-                           state == std::ios_base::eofbit ? 1 : 0,
-                           state == std::ios_base::failbit ? 1 : 0);
+        throw HV_OpenFailure(__LINE__, __FILE__, path, error, state == std::ios_base::badbit ? 1 : 0,
+                             state == std::ios_base::eofbit ? 1 : 0, state == std::ios_base::failbit ? 1 : 0);
     }
 }
 

@@ -40,6 +40,20 @@ private:
     unsigned _line = 0;
 };
 
+// A file that could not be opened. Printed as any other; its user line
+// says it in words, "<path>: the file cannot be opened (<reason>)", for the
+// one line a failed run shows on standard error.
+class HV_OpenFailure : public HV_Exception {
+public:
+    HV_OpenFailure(unsigned line, const char* file, const HV_String& path, int error, int bad, int eof, int fail);
+    HV_OpenFailure(const HV_OpenFailure& other) = default;
+    ~HV_OpenFailure() override = default;
+    const std::string& UserLine() const { return _user_line; }
+
+private:
+    std::string _user_line;
+};
+
 // Prints "HV_Exception: File=<file> Line=<line> Description=<text>", a line
 // end, and flushes.
 std::ostream& operator<<(std::ostream& out, const HV_Exception& e);
