@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "report_run_support.h"
+#include "test_support/browser_expect.h"
 #include "test_support/process_runner.h"
 
 namespace {
@@ -180,6 +182,8 @@ TEST_F(OrganisationExample, SubGroupScriptShowsTheGroupsOfEachAlgorithm)
     const Snapshot network = readSnapshot(folder / "harbor_2026.xml");
     std::set<std::string> agents;
     for (const std::string& id : network.agents) agents.insert(network.nameOf(id));
+    // The browser check finds each page's group table as shown.
+    std::string expect;
     for (const char* algorithm : {"louvain", "newman"}) {
         SCOPED_TRACE(algorithm);
         const fs::path page = folder / "output" / ("subgroups_harbor_2026-" + std::string(algorithm) + ".html");
@@ -209,7 +213,10 @@ TEST_F(OrganisationExample, SubGroupScriptShowsTheGroupsOfEachAlgorithm)
                 EXPECT_TRUE(seen.insert(member).second) << member << " is in two groups";
             }
         }
+        expect += std::string(expect.empty() ? "" : ", ") + test_support::json(page.filename().string()) +
+                  ": {\"texts\": " + test_support::jsonList({"Group Membership", groups.front()[2]}) + "}";
     }
+    if (!scratch) std::ofstream(folder / "output" / "browser-folder-expect.json") << "{" << expect << "}\n";
 }
 
 }  // namespace
