@@ -653,6 +653,29 @@ const std::string kSubGroupNeeds =
     "<concor/>, ...)";
 const std::string kSavedA = "    <metaMatrices><metaMatrix id=\"a\" filename=\"saved_a.xml\"/></metaMatrices>\n";
 
+// A script of a density file, the failing sub-group report, then the report
+// `id` written to `file`, and a saved network: everything but the sub-group
+// pages is written, and the end of the run names them with the reason.
+OutcomeCase failingReportCase(const std::string& name, const std::string& id, const std::string& file,
+                              const std::string& failureLine)
+{
+    const std::string script = analysisScript(
+        "    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+        "    <measures>\n" + graphLevelMeasure("density", "", "density.csv") + "    </measures>\n" + kFailingSubGroup +
+            "<report id=\"" + id + "\"><filename>" + file + "</filename><formats><format>html</format></formats>"
+            "</report></reports>\n" + kSavedA);
+    return {name,
+            script,
+            {{"out/keep.txt", "kept\n"}},
+            {},
+            8,
+            {failureLine, "<parameters> has no <input> child", kSubGroupNeeds,
+             "The run could not write all of its output:",
+             "Could not write the report: subGroup (out/sg): " + kSubGroupNeeds},
+            {"density.csv", "saved_a.xml", file + ".html"},
+            {"out/sg.html"}};
+}
+
 // The table as Python's csv module reads it: the header row, and each cell
 // by row label and column label.
 struct PythonCsv {
@@ -914,34 +937,8 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
         // network and the report after it are written, and the end of the run
         // names the report with its reason. Large scale (every report has the
         // catalogue's large-scale property) and small scale (beliefs lacks it).
-        {"failing-report-large",
-         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
-                        measures + graphLevelMeasure("density", "", "density.csv") + end + kFailingSubGroup +
-                            "<report id=\"allMeasures\"><filename>out/am</filename><formats><format>html</format>"
-                            "</formats></report></reports>\n" +
-                            kSavedA),
-         {{"out/keep.txt", "kept\n"}},
-         {},
-         8,
-         {"Could not compute report: Sub-Group", "<parameters> has no <input> child", kSubGroupNeeds,
-          "The run could not write all of its output:",
-          "Could not write the report: subGroup (out/sg): " + kSubGroupNeeds},
-         {"density.csv", "saved_a.xml", "out/am.html"},
-         {"out/sg.html"}},
-        {"failing-report-small",
-         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
-                        measures + graphLevelMeasure("density", "", "density.csv") + end + kFailingSubGroup +
-                            "<report id=\"beliefs\"><filename>out/bl</filename><formats><format>html</format>"
-                            "</formats></report></reports>\n" +
-                            kSavedA),
-         {{"out/keep.txt", "kept\n"}},
-         {},
-         8,
-         {"Could not create report: subGroup", "<parameters> has no <input> child", kSubGroupNeeds,
-          "The run could not write all of its output:",
-          "Could not write the report: subGroup (out/sg): " + kSubGroupNeeds},
-         {"density.csv", "saved_a.xml", "out/bl.html"},
-         {"out/sg.html"}},
+        failingReportCase("failing-report-large", "allMeasures", "out/am", "Could not compute report: Sub-Group"),
+        failingReportCase("failing-report-small", "beliefs", "out/bl", "Could not create report: subGroup"),
         // An output folder that does not exist is named after the file.
         {"missing-output-folder",
          analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n", kBlogReport),

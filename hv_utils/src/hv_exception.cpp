@@ -1,7 +1,6 @@
 #include "hv_utils/hv_exception.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace halvorn {
@@ -34,12 +33,13 @@ void HV_Exception::Initialize(unsigned line, HV_String file, const HV_String& fo
     }
 }
 
-HV_OpenFailure::HV_OpenFailure(unsigned line, const char* file, const HV_String& path, int error, int bad, int eof,
-                               int fail)
-    : HV_Exception(line, file, "Failed to open file %s good=%d bad_bit=%d eof_bit=%d fail_bit=%d\n", path.c_str(), 0,
-                   bad, eof, fail),
-      _user_line(path + ": the file cannot be opened") {
-    if (error != 0) _user_line += std::string(" (") + std::strerror(error) + ")";
+HV_FileFailure::HV_FileFailure(unsigned line, const char* file, const std::string& userLine, const char* format,
+                               ...)
+    : _user_line(userLine) {
+    va_list args;
+    va_start(args, format);
+    Initialize(line, HV_String(file), HV_String(format), args);
+    va_end(args);
 }
 
 std::ostream& operator<<(std::ostream& out, const HV_Exception& e) {

@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
             log << "Internal error:" << e;
             TellFatal(InWords(e.FormattedDescription()));
             status = -1;
-        } catch (const HV_OpenFailure& e) {
+        } catch (const HV_FileFailure& e) {
             log << "Internal error:" << e;
             TellFatal(InWords(e.UserLine()));
             status = -1;

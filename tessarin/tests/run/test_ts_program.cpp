@@ -760,7 +760,10 @@ TEST_F(Program, UsageVersionAndCommandLineRefusals) {
          "tessarin -h lists the options\n",
          true},
         // Any other lone word is a settings file.
-        {{"missing.xml"}, 255, {}, "<TESSARIN ERROR>: missing.xml: the file cannot be opened (No such file or directory)\n",
+        {{"missing.xml"},
+         255,
+         {},
+         "<TESSARIN ERROR>: missing.xml: the file cannot be opened (No such file or directory)\n",
          true},
         // Subfolders are not entered; the folder's line says what to do.
         {{"-if", "folders", "-csv"},

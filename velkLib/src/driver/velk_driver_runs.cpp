@@ -108,6 +108,13 @@ std::string rootCause(const kvr_exception& failure)
     return failure.context().empty() ? std::string(failure.what()) : failure.context().back();
 }
 
+// The file name a script report writes to, empty for an id the script lacks.
+std::string reportFileName(const CVelkScript& script, const std::string& id)
+{
+    CVelkScript::Reports::const_iterator scriptReport;
+    return script.getReport(id, scriptReport) ? scriptReport->fileName : std::string();
+}
+
 bool hasConformOperation(const CTransformParameters& parameters)
 {
     const auto& operations = parameters.operations;
@@ -363,10 +370,8 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
         // Its pages hold the networks before this one; it is closed at the
         // end as they are, and said so.
         printException(failure);
-        CVelkScript::Reports::const_iterator scriptReport;
-        const std::string fileName =
-            velkScript.getReport(entry.first, scriptReport) ? scriptReport->fileName : std::string();
-        recordNotWritten("Could not complete the report: " + entry.first + " (" + fileName + ") at the network " +
+        recordNotWritten("Could not complete the report: " + entry.first + " (" +
+                         reportFileName(velkScript, entry.first) + ") at the network " +
                          cache.net().id + ": " + rootCause(failure) + "; it holds only the networks before it");
         reportsFailed = true;
     }
@@ -376,9 +381,8 @@ void CVelkDriver::reportNotWritten(const std::string& id, const kvr_exception& f
 {
     printException(failure);
     if (report != nullptr) printReportFailures(id, *report);
-    CVelkScript::Reports::const_iterator scriptReport;
-    const std::string fileName = velkScript.getReport(id, scriptReport) ? scriptReport->fileName : std::string();
-    recordNotWritten("Could not write the report: " + id + " (" + fileName + "): " + rootCause(failure));
+    recordNotWritten("Could not write the report: " + id + " (" + reportFileName(velkScript, id) +
+                     "): " + rootCause(failure));
     reportsFailed = true;
 }
 
@@ -548,11 +552,8 @@ bool CVelkDriver::runVelkLargeScale()
             // no content: closing it would write empty pages, over an earlier
             // run's among others. It is left unwritten, and said so.
             if (!reportProgress && reportsGivenNetworks.count(report.get()) == 0) {
-                CVelkScript::Reports::const_iterator scriptReport;
-                const std::string fileName =
-                    velkScript.getReport(entry.first, scriptReport) ? scriptReport->fileName : std::string();
-                recordNotWritten("Could not write the report: " + entry.first + " (" + fileName +
-                                 "): the run failed before its first network");
+                recordNotWritten("Could not write the report: " + entry.first + " (" +
+                                 reportFileName(velkScript, entry.first) + "): the run failed before its first network");
                 printReportFailures(entry.first, *report);
                 continue;
             }
