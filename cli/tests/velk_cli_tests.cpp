@@ -1019,7 +1019,8 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
     EXPECT_NEAR(some.at("density", "[a]"), 2.0 / 6, 1e-5);
     // The failures and the summary are on standard error too.
     for (const char* name : {"failing-report-large", "failing-report-small"}) {
-        const auto found = std::find_if(cases.begin(), cases.end(), [&](const OutcomeCase& c) { return c.name == name; });
+        const auto found =
+            std::find_if(cases.begin(), cases.end(), [&](const OutcomeCase& c) { return c.name == name; });
         const ProcessRun& run = results[static_cast<std::size_t>(found - cases.begin())];
         EXPECT_NE(run.errors.find("The run could not write all of its output:\nCould not write the report: subGroup "
                                   "(out/sg): " +

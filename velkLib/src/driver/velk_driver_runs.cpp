@@ -553,7 +553,8 @@ bool CVelkDriver::runVelkLargeScale()
             // run's among others. It is left unwritten, and said so.
             if (!reportProgress && reportsGivenNetworks.count(report.get()) == 0) {
                 recordNotWritten("Could not write the report: " + entry.first + " (" +
-                                 reportFileName(velkScript, entry.first) + "): the run failed before its first network");
+                                 reportFileName(velkScript, entry.first) +
+                                 "): the run failed before its first network");
                 printReportFailures(entry.first, *report);
                 continue;
             }
