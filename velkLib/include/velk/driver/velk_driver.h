@@ -9,7 +9,7 @@
 //   3 the log file cannot be opened
 //   4 the measure catalogue cannot be loaded as an XML document
 //   5 the measure catalogue cannot be parsed
-//   6 the analysis script cannot be loaded as an XML document
+//   6 the analysis script cannot be loaded as an XML document, or none is named
 //   7 the analysis script cannot be parsed
 //   8 the run failed, or an exception reached the handler of the run
 //
