@@ -1,7 +1,8 @@
 // The bundled organisation example (examples/organisation) run as
 // scripts/demo runs it, in a copy: velk exits 0, writes the main pages of its
 // three reports, and the key-entity Who page ranks every agent of the
-// conformed snapshots by total degree. The copy is made in the folder named
+// conformed snapshots by total degree; its sub-group script shows the groups
+// of each algorithm with their quality. The copy is made in the folder named
 // by VELK_EXAMPLE_PAGES_DIR when that is set (so that a browser check can open
 // the pages the run wrote), else in a scratch folder of the test's own.
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "report_run_support.h"
+#include "test_support/browser_expect.h"
 #include "test_support/process_runner.h"
 
 namespace {
@@ -103,11 +106,15 @@ protected:
             scratch = std::make_unique<test_support::ScratchDirectory>("velk_organisation_example");
             folder = scratch->path;
         }
+        // A named folder is emptied once per process, so that the pages of
+        // every test of a run stay there for the browser check.
+        static bool emptied = false;
         std::error_code error;
-        fs::remove_all(folder, error);
+        if (scratch || !emptied) fs::remove_all(folder, error);
+        emptied = true;
         fs::create_directories(folder / "output");
-        for (const char* file : {"analysis.xml", "harbor_2025.xml", "harbor_2026.xml"})
-            fs::copy_file(kExample / file, folder / file);
+        for (const char* file : {"analysis.xml", "subgroups.xml", "harbor_2025.xml", "harbor_2026.xml"})
+            fs::copy_file(kExample / file, folder / file, fs::copy_options::overwrite_existing);
     }
 
     std::unique_ptr<test_support::ScratchDirectory> scratch;
@@ -160,6 +167,56 @@ TEST_F(OrganisationExample, WritesTheThreeReportsAndRanksEveryAgent)
         for (const std::string& id : agents) names.insert(snapshot->nameOf(id));
         EXPECT_EQ(ranked, names);
     }
+}
+
+// The sub-group script: each algorithm's page holds the quality of its
+// grouping and the table of its groups, whose members are agents of the
+// network, each in one group, with the size the row gives.
+TEST_F(OrganisationExample, SubGroupScriptShowsTheGroupsOfEachAlgorithm)
+{
+    const std::string catalogue = std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml";
+    const test_support::ProcessRun run = test_support::runProcess(
+        VELK_EXECUTABLE, {"-m", catalogue, "-s", "subgroups.xml", "-l", "output/subgroups_log.txt"}, folder.string());
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_TRUE(fs::is_regular_file(folder / "output" / "subgroups.html"));
+    const Snapshot network = readSnapshot(folder / "harbor_2026.xml");
+    std::set<std::string> agents;
+    for (const std::string& id : network.agents) agents.insert(network.nameOf(id));
+    // The browser check finds each page's group table as shown.
+    std::string expect;
+    for (const char* algorithm : {"louvain", "newman"}) {
+        SCOPED_TRACE(algorithm);
+        const fs::path page = folder / "output" / ("subgroups_harbor_2026-" + std::string(algorithm) + ".html");
+        ASSERT_TRUE(fs::is_regular_file(page));
+        const std::string html = readFile(page);
+        // The quality table names the modularity, positive for a grouping
+        // of a network with groups (modularity is at most 1).
+        std::smatch modularity;
+        ASSERT_TRUE(std::regex_search(html, modularity,
+                                      std::regex("<h2>Group Quality Metrics</h2>[\\s\\S]*?<td>Newman Modularity</td>"
+                                                 "\\s*<td>([-0-9.]+)</td>")))
+            << html.substr(0, 3000);
+        EXPECT_GT(std::stod(modularity[1]), 0.0);
+        EXPECT_LE(std::stod(modularity[1]), 1.0);
+        const auto groups = tableRows(html, "<h2>Group Membership</h2>");
+        ASSERT_FALSE(groups.empty()) << html.substr(0, 3000);
+        std::set<std::string> seen;
+        for (const auto& row : groups) {
+            ASSERT_EQ(row.size(), 3u);
+            std::vector<std::string> members;
+            std::string list = row[2] + ", ";
+            for (std::size_t at = 0, next; (next = list.find(", ", at)) != std::string::npos; at = next + 2)
+                members.push_back(list.substr(at, next - at));
+            EXPECT_EQ(std::to_string(members.size()), row[1]) << row[2];
+            for (const std::string& member : members) {
+                EXPECT_EQ(agents.count(member), 1u) << member;
+                EXPECT_TRUE(seen.insert(member).second) << member << " is in two groups";
+            }
+        }
+        expect += std::string(expect.empty() ? "" : ", ") + test_support::json(page.filename().string()) +
+                  ": {\"texts\": " + test_support::jsonList({"Group Membership", groups.front()[2]}) + "}";
+    }
+    if (!scratch) std::ofstream(folder / "output" / "browser-folder-expect.json") << "{" << expect << "}\n";
 }
 
 }  // namespace

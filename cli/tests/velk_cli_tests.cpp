@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -73,8 +74,10 @@ const std::vector<std::pair<std::string, std::vector<std::string> > >& plannedRu
          {"-S", "no_such_script.xml", "-help", "-M", "no_measures_catalogue.xml", "-M", "second_catalogue.xml", "-S",
           "other_missing.xml", "-L", "run.log"}},
         {"options-script", {"-s", "no_such_script.xml", "-f", "other_missing.xml"}},
-        // One argument keeps its case: "-H" is no help word but a script name.
+        // One argument keeps its case: "-H" is no help word, and a word that
+        // begins with '-' is no script name either.
         {"single-upper", {"-H"}},
+        {"single-name", {"No_Such.xml"}},
         {"no-value-l", {"-s", "union_run.xml", "-l"}},
         {"no-value-m", {"-s", "union_run.xml", "-m"}},
         {"no-value-s", {"-m", "missing.xml", "-s"}},
@@ -239,15 +242,18 @@ TEST_F(VelkProcess, VersionPrintsBannerAndVersionWithoutLog)
     EXPECT_EQ(std::count(velk::version.begin(), velk::version.end(), '.'), 4);
 }
 
-TEST_F(VelkProcess, HelpWordsPrintTheFourHelpLines)
+// Every help word prints the usage text: a line for each option and its
+// meaning, the exit statuses and where the README describes more.
+TEST_F(VelkProcess, HelpWordsPrintTheUsage)
 {
-    std::vector<std::string> expected{"VELK " + velk::version};
-    expected.insert(expected.end(), kHelpLines.begin(), kHelpLines.end());
     ensure({"help-h", "help-?"});
     for (const char* name : {"help-h", "help-?"}) {
         const RunRecord& run = get(name);
         EXPECT_EQ(run.result.status, 0) << name << "\n" << describe(run.result);
-        EXPECT_EQ(run.result.lines(), expected) << name;
+        const std::vector<std::string> lines = run.result.lines();
+        ASSERT_GE(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[0], "VELK " + velk::version);
+        EXPECT_EQ(lines[1], "Usage: velk -s <script.xml> [-m <catalogue.xml>] [-l <log.txt>]");
         EXPECT_FALSE(run.dir->exists("velk_log.txt")) << name;
     }
 }
@@ -338,11 +344,17 @@ TEST_F(VelkProcess, OptionsAreLoweredAndTheLaterOneWins)
     EXPECT_TRUE(script.hasLine("Could not load the script file: other_missing.xml")) << script.output;
 }
 
-TEST_F(VelkProcess, SingleUnknownArgumentIsTheScriptPath)
+TEST_F(VelkProcess, SingleArgumentIsTheScriptPathUnlessItBeginsWithADash)
 {
-    const ProcessRun& run = get("single-upper").result;
-    EXPECT_EQ(run.status, 6) << describe(run);
-    EXPECT_TRUE(run.hasLine("Could not load the script file: -H")) << run.output;
+    ensure({"single-upper", "single-name"});
+    const ProcessRun& dash = get("single-upper").result;
+    EXPECT_EQ(dash.status, 6) << describe(dash);
+    EXPECT_EQ(dash.errors, "Unknown option: -H (see velk -h)\n");
+    EXPECT_FALSE(get("single-upper").dir->exists("velk_log.txt"));
+
+    const ProcessRun& name = get("single-name").result;
+    EXPECT_EQ(name.status, 6) << describe(name);
+    EXPECT_TRUE(name.hasLine("Could not load the script file: No_Such.xml")) << name.output;
 }
 
 TEST_F(VelkProcess, OptionWithoutValueExitsWithTheStatusOfItsFile)
@@ -358,9 +370,92 @@ TEST_F(VelkProcess, OptionWithoutValueExitsWithTheStatusOfItsFile)
         ASSERT_EQ(findLine(lines, "Usage:"), at + 1);
         const std::vector<std::string> rest(lines.begin() + at + 2, lines.end());
         EXPECT_EQ(rest, kHelpLines) << option;
+        EXPECT_EQ(run.result.errors, "The option " + option + " needs a file name.\n") << option;
         // Nothing ran.
         EXPECT_FALSE(run.dir->exists("velk_log.txt")) << option;
         EXPECT_FALSE(run.dir->exists("total_degree.csv")) << option;
+    }
+}
+
+// The command line through main, as a table: status, standard output and
+// standard error. No line shows a path of the sources.
+TEST(VelkCommandLine, UsageVersionRefusalsAndSkippedWords)
+{
+    const std::vector<std::string> usage = {
+        "Usage: velk -s <script.xml> [-m <catalogue.xml>] [-l <log.txt>]",
+        "       velk <script.xml>",
+        "Runs one analysis script: loads its networks, computes its measures, writes its reports and saves its "
+        "outputs.",
+        "Options (in any letter case when more than one argument is given):",
+        "  -s, -script <file>    the analysis script to run (-f and -file mean the same)",
+        "  -m, -measures <file>  the measure catalogue (default: velk_xml_measures.xml beside the program)",
+        "  -l, -log <file>       the log file (default: ./velk_log.txt)",
+        "  -h, --help            print this text (also -help, -? and ?)",
+        "  -v, --version         print the version (also -version)",
+        "Without arguments velk asks for the script's file name on standard input.",
+        "Exit statuses: 0 the script ran to its end, or this text or the version was printed;",
+        "  3 the log cannot be opened; 4 the catalogue cannot be loaded; 5 it cannot be parsed;",
+        "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed.",
+        "The README's section \"Using velk\" describes scripts, network formats and outputs.",
+    };
+    const std::string banner = "VELK " + velk::version;
+    std::vector<std::string> usageOutput{banner};
+    usageOutput.insert(usageOutput.end(), usage.begin(), usage.end());
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> output;  // every line of standard output; empty: not compared
+        std::string errors;               // standard error, whole
+        std::vector<std::string> outputLines;  // lines that standard output must hold
+    };
+    const std::vector<Case> cases = {
+        {{"-h"}, 0, usageOutput, "", {}},
+        {{"--help"}, 0, usageOutput, "", {}},
+        {{"-help"}, 0, usageOutput, "", {}},
+        {{"?"}, 0, usageOutput, "", {}},
+        {{"-v"}, 0, {banner, "version " + velk::version}, "", {}},
+        {{"--version"}, 0, {banner, "version " + velk::version}, "", {}},
+        {{"-version"}, 0, {banner, "version " + velk::version}, "", {}},
+        {{"-x"}, 6, {banner, "Unknown option: -x (see velk -h)"}, "Unknown option: -x (see velk -h)\n", {}},
+        {{"--verbose"}, 6, {banner, "Unknown option: --verbose (see velk -h)"},
+         "Unknown option: --verbose (see velk -h)\n", {}},
+        // Without arguments the script's name is asked for; standard input
+        // (empty here) ends before a word.
+        {{}, 6, {}, "no script named (see velk -h)\n", {"Script filename: ", "no script named (see velk -h)"}},
+        // Words that are no option among several arguments are named, and the
+        // run goes on with the options.
+        {{"-s", "no_such_script.xml", "extra", "--help"},
+         6,
+         {},
+         "Skipped the argument: extra (no option; see velk -h)\n"
+         "Skipped the argument: --help (no option; see velk -h)\n"
+         "Could not load the script file: no_such_script.xml\nFailed to open file\n",
+         {"Could not load the script file: no_such_script.xml", "Exiting."}},
+    };
+    std::vector<std::unique_ptr<ScratchDirectory> > dirs;
+    std::vector<test_support::ProcessSpec> specs;
+    for (const Case& c : cases) {
+        dirs.push_back(std::make_unique<ScratchDirectory>("velk_command_line"));
+        specs.push_back({VELK_EXECUTABLE, c.arguments, dirs.back()->path.string()});
+    }
+    const std::vector<ProcessRun> results = test_support::runProcesses(specs, 6);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const ProcessRun& run = results[i];
+        std::string name;
+        for (const std::string& argument : c.arguments) name += " " + argument;
+        EXPECT_EQ(run.status, c.status) << name << "\n" << describe(run);
+        if (!c.output.empty()) {
+            EXPECT_EQ(run.lines(), c.output) << name;
+        }
+        EXPECT_EQ(run.errors, c.errors) << name;
+        std::string rest = run.output;
+        for (const std::string& line : c.outputLines) {
+            const std::size_t at = rest.find(line);
+            EXPECT_NE(at, std::string::npos) << name << ": " << line << "\n" << run.output;
+            if (at != std::string::npos) rest = rest.substr(at + line.size());
+        }
+        EXPECT_FALSE(std::regex_search(run.output + run.errors, std::regex("[A-Za-z_/]+\\.(cpp|h)\\b"))) << name;
     }
 }
 
@@ -547,6 +642,39 @@ const std::string kEarlierPage = "<html><body>A page an earlier run wrote.</body
 const std::vector<std::string> kBlogPageFiles = {"out/blog.html",           "out/lib",
                                                  "out/Chart.js",            "out/RankedTables.js",
                                                  "out/blog-style-sheet.css", "out/velk_report_styles.css"};
+
+// A sub-group report without the parameters it needs, and what it says of them.
+const std::string kFailingSubGroup =
+    "    <reports><report id=\"subGroup\"><filename>out/sg</filename><formats><format>html</format></formats>"
+    "</report>";
+const std::string kSubGroupNeeds =
+    "the sub-group report needs <parameters> with an <input> matrix (<input><matrix id=\"...\"/></input>, or "
+    "<input><metaMatrix/></input> for every graph) and at least one algorithm element (<louvain/>, <newman/>, "
+    "<concor/>, ...)";
+const std::string kSavedA = "    <metaMatrices><metaMatrix id=\"a\" filename=\"saved_a.xml\"/></metaMatrices>\n";
+
+// A script of a density file, the failing sub-group report, then the report
+// `id` written to `file`, and a saved network: everything but the sub-group
+// pages is written, and the end of the run names them with the reason.
+OutcomeCase failingReportCase(const std::string& name, const std::string& id, const std::string& file,
+                              const std::string& failureLine)
+{
+    const std::string script = analysisScript(
+        "    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
+        "    <measures>\n" + graphLevelMeasure("density", "", "density.csv") + "    </measures>\n" + kFailingSubGroup +
+            "<report id=\"" + id + "\"><filename>" + file + "</filename><formats><format>html</format></formats>"
+            "</report></reports>\n" + kSavedA);
+    return {name,
+            script,
+            {{"out/keep.txt", "kept\n"}},
+            {},
+            8,
+            {failureLine, "<parameters> has no <input> child", kSubGroupNeeds,
+             "The run could not write all of its output:",
+             "Could not write the report: subGroup (out/sg): " + kSubGroupNeeds},
+            {"density.csv", "saved_a.xml", file + ".html"},
+            {"out/sg.html"}};
+}
 
 // The table as Python's csv module reads it: the header row, and each cell
 // by row label and column label.
@@ -805,6 +933,23 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
           "not written"},
          {"density.csv"},
          {"density_nodes.csv"}},
+        // A report that fails loses nothing else: the measure file, the saved
+        // network and the report after it are written, and the end of the run
+        // names the report with its reason. Large scale (every report has the
+        // catalogue's large-scale property) and small scale (beliefs lacks it).
+        failingReportCase("failing-report-large", "allMeasures", "out/am", "Could not compute report: Sub-Group"),
+        failingReportCase("failing-report-small", "beliefs", "out/bl", "Could not create report: subGroup"),
+        // An output folder that does not exist is named after the file.
+        {"missing-output-folder",
+         analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n", kBlogReport),
+         {},
+         {},
+         8,
+         {"Could not compute report: Blog", "Could not open the file: out/Chart.js",
+          "the output folder out/ does not exist; velk makes no folder", "The run could not write all of its output:",
+          "Could not write the report: blog (out/blog): the output folder out/ does not exist; velk makes no folder"},
+         {},
+         {"out"}},
         // A report entry the parse drops (no format) is work not done.
         {"report-not-read",
          analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n",
@@ -872,6 +1017,20 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
     const PythonCsv some = readWithPythonCsv(folderOf("some-networks").file("g.csv"));
     EXPECT_EQ(some.header, (std::vector<std::string>{"", "[a]"}));
     EXPECT_NEAR(some.at("density", "[a]"), 2.0 / 6, 1e-5);
+    // The failures and the summary are on standard error too.
+    for (const char* name : {"failing-report-large", "failing-report-small"}) {
+        const auto found =
+            std::find_if(cases.begin(), cases.end(), [&](const OutcomeCase& c) { return c.name == name; });
+        const ProcessRun& run = results[static_cast<std::size_t>(found - cases.begin())];
+        EXPECT_NE(run.errors.find("The run could not write all of its output:\nCould not write the report: subGroup "
+                                  "(out/sg): " +
+                                  kSubGroupNeeds + "\n"),
+                  std::string::npos)
+            << name << "\n" << run.errors;
+        // The measure file holds the network's density: 2 of 6 directed pairs.
+        const PythonCsv density = readWithPythonCsv(folderOf(name).file("density.csv"));
+        EXPECT_NEAR(density.at("density", "[a]"), 2.0 / 6, 1e-5) << name;
+    }
     // The page kept after the missing second input is a whole page.
     const std::string page = folderOf("missing-second-input").read("out/blog.html");
     EXPECT_NE(page.find("</html>"), std::string::npos) << page;

@@ -33,6 +33,15 @@ void HV_Exception::Initialize(unsigned line, HV_String file, const HV_String& fo
     }
 }
 
+HV_FileFailure::HV_FileFailure(unsigned line, const char* file, const std::string& userLine, const char* format,
+                               ...)
+    : _user_line(userLine) {
+    va_list args;
+    va_start(args, format);
+    Initialize(line, HV_String(file), HV_String(format), args);
+    va_end(args);
+}
+
 std::ostream& operator<<(std::ostream& out, const HV_Exception& e) {
     out << "HV_Exception: File=" << e.File() << " Line=" << e.LineNumber()
         << " Description=" << e.FormattedDescription() << std::endl;

@@ -4,12 +4,22 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
+#include <cstring>
 #include <istream>
 #include <sstream>
 
 #include "hv_utils/hv_exception.h"
 
 namespace halvorn {
+
+namespace {
+
+// The system's words for an error number, in brackets after a blank; empty
+// when the stream left none.
+std::string Reason(int error) { return error == 0 ? std::string() : std::string(" (") + std::strerror(error) + ")"; }
+
+}  // namespace
 
 HV_String HV_FileUtils::_path_sep("/");
 HV_String HV_FileUtils::_alt_path_sep("\\");
@@ -25,14 +35,15 @@ HV_File::~HV_File() { Reset(); }
 
 void HV_File::Open(const HV_String& path, std::ios_base::openmode flags) {
     _path = path;
+    errno = 0;
     _stream.open(path.c_str(), flags);
     if (!_stream.good() && !_stream.is_open()) {
+        const int error = errno;
         std::ios_base::iostate state = _stream.rdstate();
-        throw HV_Exception(__LINE__, __FILE__,
-                           "Failed to open file %s good=%d bad_bit=%d eof_bit=%d fail_bit=%d\n",
-                           path.c_str(), 0, state == std::ios_base::badbit ? 1 : 0,
-                           state == std::ios_base::eofbit ? 1 : 0,
-                           state == std::ios_base::failbit ? 1 : 0);
+        throw HV_FileFailure(__LINE__, __FILE__, path + ": the file cannot be opened" + Reason(error),
+                             "Failed to open file %s good=%d bad_bit=%d eof_bit=%d fail_bit=%d\n", path.c_str(), 0,
+                             state == std::ios_base::badbit ? 1 : 0, state == std::ios_base::eofbit ? 1 : 0,
+                             state == std::ios_base::failbit ? 1 : 0);
     }
 }
 
@@ -81,11 +92,14 @@ void HV_File::ReadLine(char* buffer, unsigned size) {
 }
 
 void HV_File::Write(const char* data, unsigned length) {
+    errno = 0;
     _stream.write(data, static_cast<std::streamsize>(length));
     if (!_stream.good()) {
+        const int error = errno;
         int bad = _stream.bad() ? 1 : 0;
         int fail = _stream.fail() ? 1 : 0;  // fail() is also true for the bad flag
-        throw HV_Exception(__LINE__, __FILE__, "Failed to write file bad=%d fail=%d\n", bad, fail);
+        throw HV_FileFailure(__LINE__, __FILE__, _path + ": the file cannot be written" + Reason(error),
+                             "Failed to write file bad=%d fail=%d\n", bad, fail);
     }
 }
 

@@ -67,10 +67,22 @@ TEST(HVFile, OpenModes) {
               "4 was not a valid mode");
 }
 
+std::string UserLineOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const halvorn::HV_FileFailure& e) {
+        return e.UserLine();
+    }
+    return "<no file failure>";
+}
+
 TEST_F(HVFileTest, MissingFileForReadingThrows) {
     HV_String path(_dir + "/missing.txt");
     std::string msg = MessageOf([&] { HV_File f(path, HV_File::HV_READ, true); });
     EXPECT_EQ(msg, "Failed to open file " + path + " good=0 bad_bit=0 eof_bit=0 fail_bit=1\n");
+    // In words for standard error: the path and the system's reason.
+    EXPECT_EQ(UserLineOf([&] { HV_File f(path, HV_File::HV_READ, true); }),
+              path + ": the file cannot be opened (No such file or directory)");
 }
 
 TEST_F(HVFileTest, WriteReadBack) {
@@ -109,6 +121,13 @@ TEST_F(HVFileTest, WriteReadBack) {
 TEST_F(HVFileTest, WriteToClosedFileThrows) {
     HV_File f;
     EXPECT_EQ(MessageOf([&] { f.Write("x", 1); }), "Failed to write file bad=1 fail=1\n");
+    // A full disk: /dev/full takes the open and refuses the bytes when they are flushed.
+    HV_File full("/dev/full", HV_File::HV_WRITE, false);
+    const std::string block(1 << 16, 'x');
+    EXPECT_EQ(UserLineOf([&] {
+                  for (int i = 0; i < 64; ++i) full.Write(block.data(), static_cast<unsigned>(block.size()));
+              }),
+              "/dev/full: the file cannot be written (No space left on device)");
 }
 
 TEST_F(HVFileTest, FoldersAndListing) {

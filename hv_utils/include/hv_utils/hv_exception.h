@@ -40,6 +40,21 @@ private:
     unsigned _line = 0;
 };
 
+// A file that could not be opened or written. Printed as any other; its
+// user line says it in words ("<path>: the file cannot be opened (<reason>)")
+// for the one line a failed run shows on standard error.
+class HV_FileFailure : public HV_Exception {
+public:
+    HV_FileFailure(unsigned line, const char* file, const std::string& userLine, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
+    HV_FileFailure(const HV_FileFailure& other) = default;
+    ~HV_FileFailure() override = default;
+    const std::string& UserLine() const { return _user_line; }
+
+private:
+    std::string _user_line;
+};
+
 // Prints "HV_Exception: File=<file> Line=<line> Description=<text>", a line
 // end, and flushes.
 std::ostream& operator<<(std::ostream& out, const HV_Exception& e);

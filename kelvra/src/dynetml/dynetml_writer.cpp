@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kelvra/dynetml/dynetml_format.h"
+#include "kelvra/io/open_failure.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/node_id_case.h"
 #include "kelvra/model/self_loops.h"
@@ -192,7 +193,7 @@ void CDynetmlWriterT<NET>::write(const NET& network, const std::string& fileName
 
     std::string tempName;
     const int fd = createTemporaryFile(fileName, tempName);
-    if (fd < 0) throw kvr_exception("Could not open the file: " + fileName);
+    if (fd < 0) throw kvr::io::cannotOpenForWriting(fileName);
 
     bool written = false;
     try {

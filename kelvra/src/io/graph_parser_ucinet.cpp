@@ -13,6 +13,7 @@
 #include "kelvra/file_types.h"
 #include "kelvra/io/text_encoding.h"
 #include "kelvra/io/read_limits.h"
+#include "kelvra/io/open_failure.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/notices.h"
 
@@ -649,7 +650,7 @@ void CGraphParserUcinet<G>::writeMore(const std::string& name, const G& graph, c
     checkGraph(graph, source);
     const std::string file = dataName(filenameBase(name));
     std::ofstream out(file, std::ios_base::out | std::ios_base::app | std::ios_base::binary);
-    if (!out) throw kvr_exception("Could not open the file: " + file);
+    if (!out) throw kvr::io::cannotOpenForWriting(file);
     writeData(out, graph, source);
     out.close();
     if (out.fail()) throw kvr_exception("Could not write the file: " + file);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <locale>
 
+#include "kelvra/io/open_failure.h"
 #include "kelvra/kvr_exception.h"
 
 namespace kvr {
@@ -149,7 +150,7 @@ PendingFile::PendingFile(const std::string& name, bool binary) : name_(name)
     }
     out_.imbue(std::locale::classic());
     out_.open(temporary_, mode);
-    if (!out_) throw kvr_exception("Could not open the file: " + name);
+    if (!out_) throw kvr::io::cannotOpenForWriting(name);
 }
 
 PendingFile::~PendingFile()

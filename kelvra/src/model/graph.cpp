@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graph_files.h"
+#include "kelvra/io/open_failure.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 
@@ -74,7 +75,7 @@ void IGraph::writeFile(const std::string& name, const std::function<void(std::os
         // A device or pipe is written in place: renaming over it would
         // replace it.
         std::ofstream out(name, std::ios_base::out | std::ios_base::trunc);
-        if (!out) throw kvr_exception("Could not open the file: " + name);
+        if (!out) throw kvr::io::cannotOpenForWriting(name);
         write(out);
         out.flush();
         if (!out) throw kvr_exception("Could not write the file: " + name);
@@ -87,7 +88,7 @@ void IGraph::writeFile(const std::string& name, const std::function<void(std::os
         name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
     {
         std::ofstream out(temporary, std::ios_base::out | std::ios_base::trunc);
-        if (!out) throw kvr_exception("Could not open the file: " + name);
+        if (!out) throw kvr::io::cannotOpenForWriting(name);
         try {
             write(out);
             out.flush();

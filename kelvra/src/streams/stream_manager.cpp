@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "kelvra/io/open_failure.h"
 #include "kelvra/kvr_exception.h"
 
 namespace velk {
@@ -65,7 +66,7 @@ std::ostream* StreamManager::createStream(const StreamId& id)
 {
     if (isStream(id)) throw kvr_exception("Stream already exists: " + id.name);
     std::unique_ptr<std::ostream> stream(allocateStream(id));
-    if (!stream) throw kvr_exception("Could not open the file: " + id.name);
+    if (!stream || stream->rdstate() == std::ios_base::failbit) throw kvr::io::cannotOpenForWriting(id.name);
     // A stream whose open failed is not kept.
     kvr::stream::checkState(*stream, id.name);
     std::ostream* raw = stream.get();

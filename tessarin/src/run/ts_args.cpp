@@ -132,15 +132,24 @@ void TS_Args::AddFiles(TS_IFProfile& profile, const HV_String& path) const {
                "Input directory cannot be read");
     }
     unsigned added = 0;
+    unsigned folders = 0;
     for (const HV_String& name : HV_FileUtils::AllFilesInDirectory(path)) {
         if (Is(name, ".") || Is(name, "..")) continue;
         const HV_String full = path + HV_FileUtils::_path_sep + name;
-        if (HV_FileUtils::FolderExists(full)) continue;
+        if (HV_FileUtils::FolderExists(full)) {
+            ++folders;
+            continue;
+        }
         AddFile(profile, full);
         ++added;
     }
     if (added == 0) {
-        Refuse(__LINE__, "<TESSARIN ERROR>: No files found to process in " + path, "Input directory was empty");
+        const std::string line = "<TESSARIN ERROR>: No files found to process in " + path;
+        if (folders == 0) Refuse(__LINE__, line, "Input directory was empty");
+        // Subfolders are not entered: say so, and what to do instead.
+        HV_LogLine() << line << std::endl;
+        Refuse(__LINE__, path + " holds no files, only folders: name each with " + g_arg_input_file,
+               "Input directory was empty");
     }
 }
 
@@ -160,13 +169,15 @@ void PrintHelp() {
     HV_LogLine log;
     log << "Options" << std::endl;
     log << "----one of the following two options must be present----" << std::endl;
-    log << g_arg_input_file << " <input file path>" << std::endl;
+    log << g_arg_input_file << " <input file path>: a file, or a folder whose files are read (its subfolders are "
+        << "not entered: name each with " << g_arg_input_file << ")" << std::endl;
     log << g_arg_input_file_list << " <path to a file that contains paths to multiple input files>" << std::endl;
     log << std::endl;
-    log << "----- one the following three options must be present-----" << std::endl;
+    log << "----- one the following options must be present-----" << std::endl;
     log << g_arg_dynetml << " include this switch to output results in dynetml meta network" << std::endl;
     log << g_arg_semantic << " include this switch to output results in dynetml semantic network" << std::endl;
     log << g_arg_csv << " include this switch to output results in csv" << std::endl;
+    log << g_arg_truth << " include this switch to output the truth table" << std::endl;
     log << g_arg_indexed_sentiment << " include this switch to output indexed sentiment results" << std::endl;
     log << std::endl;
     log << g_arg_input_file_type
@@ -191,11 +202,19 @@ void PrintHelp() {
         << " input.  It is not required, but must be provided before defining the given file." << std::endl;
     log << std::endl;
     log << g_arg_concepts_of_interest << " Is followed by the path to a file that lists the concepts "
-        << " of interest to reduce the output to" << std::endl;
+        << "of interest: they reduce only the indexed-sentiment and usage tables, not the networks" << std::endl;
     log << std::endl;
     log << g_arg_outdir << " <path to output directory> (optional)" << std::endl;
     log << g_arg_dd << " <path to a domain delete list> (optional)" << std::endl;
     log << g_arg_dt << " <path to a domain thesaurus> (optional)" << std::endl;
+    log << std::endl;
+    log << g_arg_version << ", " << g_arg_version_long << " print the version" << std::endl;
+    log << g_arg_help << ", " << g_arg_help_long << " print this text" << std::endl;
+    log << "tessarin <settings file> runs the settings file instead of options" << std::endl;
+    log << std::endl;
+    log << "Exit status: 1 after a complete run, the version or this text; -1 (255) without arguments, "
+        << "after wrong options, or when the settings or an input file failed" << std::endl;
+    log << "The README's section \"Using tessarin\" describes the inputs, settings and outputs." << std::endl;
     log << std::endl;
     log << " ---- EXAMPLE ----" << std::endl;
     log << std::endl;
@@ -213,12 +232,21 @@ HV_String GetArgVal(int argc, int i, char** argv) {
 void ParseArgs(int argc, char** argv, TS_Args& args) {
     HV_LogLine log;
     if (argc == 2) {
-        if (Is(HV_String(argv[1]), g_arg_version)) {
+        const HV_String only(argv[1]);
+        if (Is(only, g_arg_version) || Is(only, g_arg_version_long)) {
             log << g_version << std::endl;
             throw 1;
         }
-        args._settings_path = argv[1];
-        return;
+        if (Is(only, g_arg_help) || Is(only, g_arg_help_long)) {
+            PrintHelp();
+            throw 1;
+        }
+        // A lone word that begins with '-' is an option (a mistyped one
+        // among them), read as options are below, never a settings file.
+        if (only.std::string::empty() || only.std::string::front() != '-') {
+            args._settings_path = argv[1];
+            return;
+        }
     }
     // An option with a value: where the value goes and the label of its log line.
     struct ValueOption {
@@ -298,7 +326,9 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
         if (!matched) {
             log << arg << " : is an unknown option" << std::endl;
             PrintHelp();
-            throw TS_InputRefusal(__LINE__, __FILE__, arg + " : is an unknown option", "Invalid command line option");
+            throw TS_InputRefusal(__LINE__, __FILE__,
+                                  arg + " : is an unknown option; tessarin " + g_arg_help + " lists the options",
+                                  "Invalid command line option");
         }
     }
     log << "has_output=" << hasOutput << " has_input=" << hasInput << std::endl;
@@ -307,7 +337,8 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
     throw TS_InputRefusal(__LINE__, __FILE__,
                           std::string("A run needs an input (") + g_arg_input_file + " or " + g_arg_input_file_list +
                               ") and an output (" + g_arg_dynetml + ", " + g_arg_semantic + ", " + g_arg_csv +
-                              " or " + g_arg_indexed_sentiment + "); tessarin alone lists the options",
+                              ", " + g_arg_truth + " or " + g_arg_indexed_sentiment + "); tessarin " + g_arg_help +
+                              " lists the options",
                           "Invalid command line options");
 }
 

@@ -99,6 +99,8 @@ void TellFatal(const std::string& line) {
     if (HV_Logger::_error_stream != nullptr) *HV_Logger::_error_stream << line << std::endl;
 }
 
+// The error's words for standard error: its formatted text (never the
+// template), without the program's prefix, trimmed.
 std::string InWords(const std::string& description) {
     static const std::string kPrefix = "<TESSARIN ERROR>:";
     std::string text = description.compare(0, kPrefix.size(), kPrefix) == 0 ? description.substr(kPrefix.size())
@@ -156,11 +158,15 @@ int main(int argc, char** argv) {
             status = -1;
         } catch (const TS_Exception& e) {
             log << "Internal error:" << e;
-            TellFatal(InWords(e.Description()));
+            TellFatal(InWords(e.FormattedDescription()));
+            status = -1;
+        } catch (const HV_FileFailure& e) {
+            log << "Internal error:" << e;
+            TellFatal(InWords(e.UserLine()));
             status = -1;
         } catch (const HV_Exception& e) {
             log << "Internal error:" << e;
-            TellFatal(InWords(e.Description()));
+            TellFatal(InWords(e.FormattedDescription()));
             status = -1;
         } catch (const HV_FatalError& e) {
             // Its messages are already out.

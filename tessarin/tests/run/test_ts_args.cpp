@@ -29,18 +29,20 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The help as the table gives it, one entry per line.
+// The help, one entry per line.
 std::vector<std::string> HelpLines() {
     return {
         "Options",
         "----one of the following two options must be present----",
-        "-if <input file path>",
+        "-if <input file path>: a file, or a folder whose files are read (its subfolders are not entered: name "
+        "each with -if)",
         "-il <path to a file that contains paths to multiple input files>",
         "",
-        "----- one the following three options must be present-----",
+        "----- one the following options must be present-----",
         "-dynetml include this switch to output results in dynetml meta network",
         "-semantic include this switch to output results in dynetml semantic network",
         "-csv include this switch to output results in csv",
+        "-truth include this switch to output the truth table",
         "-indexed_sentiment include this switch to output indexed sentiment results",
         "",
         "-ift defines the type of file the NEXT input file is.  If the next input file is a directory then all files "
@@ -59,11 +61,20 @@ std::vector<std::string> HelpLines() {
         "-index_field Defines the field that contains the unique id for a given csv or json  input.  It is not "
         "required, but must be provided before defining the given file.",
         "",
-        "-coi Is followed by the path to a file that lists the concepts  of interest to reduce the output to",
+        "-coi Is followed by the path to a file that lists the concepts of interest: they reduce only the "
+        "indexed-sentiment and usage tables, not the networks",
         "",
         "-od <path to output directory> (optional)",
         "-dd <path to a domain delete list> (optional)",
         "-dt <path to a domain thesaurus> (optional)",
+        "",
+        "-v, --version print the version",
+        "-h, --help print this text",
+        "tessarin <settings file> runs the settings file instead of options",
+        "",
+        "Exit status: 1 after a complete run, the version or this text; -1 (255) without arguments, after wrong "
+        "options, or when the settings or an input file failed",
+        "The README's section \"Using tessarin\" describes the inputs, settings and outputs.",
         "",
         " ---- EXAMPLE ----",
         "",
@@ -204,9 +215,16 @@ TEST_F(CommandLine, FileTypesAndPerFileOptions) {
 }
 
 TEST_F(CommandLine, FoldersListsAndIndexedSentiment) {
+    // A folder of folders: its subfolders are not entered, and a line says
+    // what to do; an empty folder has no such line.
     std::filesystem::create_directories(_dir.path / "only_folders" / "sub");
     EXPECT_EQ(Parse({"-if", _dir.file("only_folders"), "-csv"}), kError + "Input directory was empty");
     EXPECT_TRUE(Logged(kError + " No files found to process in " + _dir.file("only_folders")));
+    EXPECT_TRUE(Logged(_dir.file("only_folders") + " holds no files, only folders: name each with -if"));
+    std::filesystem::create_directories(_dir.path / "empty");
+    EXPECT_EQ(Parse({"-if", _dir.file("empty"), "-csv"}), kError + "Input directory was empty");
+    EXPECT_TRUE(Logged(kError + " No files found to process in " + _dir.file("empty")));
+    EXPECT_FALSE(Logged(_dir.file("empty") + " holds no files, only folders: name each with -if"));
 
     std::filesystem::create_directories(_dir.path / "dotted" / "sub");
     _dir.write("dotted/.hidden", "x\n");
@@ -228,27 +246,42 @@ TEST_F(CommandLine, FoldersListsAndIndexedSentiment) {
 }
 
 TEST_F(CommandLine, SingleArgument) {
-    EXPECT_EQ(Parse({"-csv"}), "");
-    EXPECT_EQ(_args._settings_path, "-csv");
+    // A lone word is the settings file; one that begins with '-' is read as
+    // an option, which alone gives no run.
+    EXPECT_EQ(Parse({"settings.xml"}), "");
+    EXPECT_EQ(_args._settings_path, "settings.xml");
     EXPECT_TRUE(_log.empty());
-    std::string program = "tessarin", version = "-v";
-    char* argv[] = {&program[0], &version[0]};
-    LogCapture log;
-    int thrown = 0;
-    try {
-        ParseArgs(2, argv, _args);
-    } catch (int status) {
-        thrown = status;
+    _args = TS_Args();
+    EXPECT_EQ(Parse({"-csv"}), kError + "Invalid command line options");
+    EXPECT_TRUE(_args._settings_path.empty());
+    EXPECT_TRUE(_args._csv);
+    EXPECT_TRUE(Logged("has_output=1 has_input=0"));
+    EXPECT_EQ(Parse({"-x"}), kError + "Invalid command line option");
+    EXPECT_TRUE(Logged("-x : is an unknown option"));
+    EXPECT_TRUE(EndsWithHelp());
+    // The version and the help, each in two spellings, end the parse with 1.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> ending = {
+        {"-v", {"1.0.0.23"}}, {"--version", {"1.0.0.23"}}, {"-h", HelpLines()}, {"--help", HelpLines()}};
+    for (const auto& [word, lines] : ending) {
+        std::string program = "tessarin", argument = word;
+        char* argv[] = {&program[0], &argument[0]};
+        LogCapture log;
+        int thrown = 0;
+        try {
+            ParseArgs(2, argv, _args);
+        } catch (int status) {
+            thrown = status;
+        }
+        EXPECT_EQ(thrown, 1) << word;
+        EXPECT_EQ(Lines(log.Text()), lines) << word;
     }
-    EXPECT_EQ(thrown, 1);
-    EXPECT_EQ(log.Text(), "1.0.0.23\n");
 }
 
 TEST_F(CommandLine, Help) {
     LogCapture log;
     PrintHelp();
     EXPECT_EQ(Lines(log.Text()), HelpLines());
-    EXPECT_EQ(HelpLines().size(), 32u);
+    EXPECT_EQ(HelpLines().size(), 40u);
 }
 
 }  // namespace

@@ -759,7 +759,7 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
          "./defaults.stg.enc is encrypted but the setting TESSARIN_KEY is not set"},
         {{"-if", "a.txt", "-csv", "-od", "a.txt/out"}, true,
          "a.txt/out: the output folder cannot be made: Not a directory"},
-        {{"-if", "a.txt", "-bogus"}, true, "-bogus : is an unknown option"},
+        {{"-if", "a.txt", "-bogus"}, true, "-bogus : is an unknown option; tessarin -h lists the options"},
     };
     for (const Case& c : cases) {
         if (!c.key) ::unsetenv(halvorn::TS_Encryptor::kKeyVariable);
@@ -768,6 +768,78 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
         EXPECT_EQ(run.status, 255) << c.told;
         EXPECT_EQ(run.errors, c.told + "\n");
         EXPECT_NE(run.output.find("Internal error:"), std::string::npos) << c.told;
+    }
+}
+
+// The command line through main, as a table: status, standard output and
+// standard error. Standard error holds the error in words: no source file,
+// no unfilled template, no stream bits.
+TEST_F(Program, UsageVersionAndCommandLineRefusals) {
+    fs::create_directories(_dir.path / "folders" / "one");
+    fs::create_directories(_dir.path / "folders" / "two");
+    const std::string help = "Options";
+    const std::string usageLine = "-h, --help print this text";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> lines;  // standard output holds each, in order
+        std::string errors;              // standard error, whole
+        bool internalError;              // standard output has the "Internal error:" line
+    };
+    const std::vector<Case> cases = {
+        {{}, 255, {help, usageLine}, "", false},
+        {{"-h"}, 1, {help, usageLine}, "", false},
+        {{"--help"}, 1, {help, usageLine}, "", false},
+        {{"-v"}, 1, {"1.0.0.23"}, "", false},
+        {{"--version"}, 1, {"1.0.0.23"}, "", false},
+        // A lone word that begins with '-' is an option, known or not.
+        {{"-x"}, 255, {"-x : is an unknown option", help}, "-x : is an unknown option; tessarin -h lists the options\n",
+         true},
+        {{"--verbose"}, 255, {"--verbose : is an unknown option", help},
+         "--verbose : is an unknown option; tessarin -h lists the options\n", true},
+        {{"-csv"},
+         255,
+         {"Setting output CSV:1", "has_output=1 has_input=0", help},
+         "A run needs an input (-if or -il) and an output (-dynetml, -semantic, -csv, -truth or -indexed_sentiment); "
+         "tessarin -h lists the options\n",
+         true},
+        // Any other lone word is a settings file.
+        {{"missing.xml"},
+         255,
+         {},
+         "<TESSARIN ERROR>: missing.xml: the file cannot be opened (No such file or directory)\n",
+         true},
+        // Subfolders are not entered; the folder's line says what to do.
+        {{"-if", "folders", "-csv"},
+         255,
+         {"<TESSARIN ERROR>: No files found to process in folders",
+          "folders holds no files, only folders: name each with -if"},
+         "folders holds no files, only folders: name each with -if\n",
+         true},
+    };
+    const std::regex sourcePath("[A-Za-z_/]+\\.(cpp|h)\\b");
+    const std::regex unfilled("%[sdu]|good=|bad_bit=|fail_bit=");
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& argument : c.arguments) name += " " + argument;
+        const ProcessRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, c.status) << name << "\n" << run.output << run.errors;
+        const std::vector<std::string> lines = run.lines();
+        auto at = lines.begin();
+        for (const std::string& line : c.lines) {
+            at = std::find(at, lines.end(), line);
+            EXPECT_NE(at, lines.end()) << name << ": " << line << "\n" << run.output;
+            if (at == lines.end()) break;
+        }
+        EXPECT_EQ(run.errors, c.errors) << name;
+        EXPECT_FALSE(std::regex_search(run.errors, sourcePath)) << name << ": " << run.errors;
+        EXPECT_FALSE(std::regex_search(run.errors, unfilled)) << name << ": " << run.errors;
+        EXPECT_EQ(run.output.find("Internal error:") != std::string::npos, c.internalError) << name;
+        // Without an error there is no source path on standard output either.
+        if (!c.internalError) {
+            EXPECT_FALSE(std::regex_search(run.output, sourcePath)) << name << ": " << run.output;
+        }
+        EXPECT_FALSE(run.hasLine("Exited normally")) << name;
     }
 }
 

@@ -20,12 +20,51 @@
 
 namespace {
 
+// The lines that follow "The option ... needs a file name." (kept as they
+// were: users' scripts read them).
 const char* const kHelpLines[] = {
     "-[m] measures <filename of input measure script>",
     "-[s] script <filename of input velk script>",
     "-[l] log <filename of output log file>",
     "-[v] version",
 };
+
+// The usage text of -h and --help: every option with its meaning, the exit
+// statuses and where the longer description is.
+const char* const kUsageLines[] = {
+    "Usage: velk -s <script.xml> [-m <catalogue.xml>] [-l <log.txt>]",
+    "       velk <script.xml>",
+    "Runs one analysis script: loads its networks, computes its measures, writes its reports and saves its outputs.",
+    "Options (in any letter case when more than one argument is given):",
+    "  -s, -script <file>    the analysis script to run (-f and -file mean the same)",
+    "  -m, -measures <file>  the measure catalogue (default: velk_xml_measures.xml beside the program)",
+    "  -l, -log <file>       the log file (default: ./velk_log.txt)",
+    "  -h, --help            print this text (also -help, -? and ?)",
+    "  -v, --version         print the version (also -version)",
+    "Without arguments velk asks for the script's file name on standard input.",
+    "Exit statuses: 0 the script ran to its end, or this text or the version was printed;",
+    "  3 the log cannot be opened; 4 the catalogue cannot be loaded; 5 it cannot be parsed;",
+    "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed.",
+    "The README's section \"Using velk\" describes scripts, network formats and outputs.",
+};
+
+bool isHelpWord(const std::string& word)
+{
+    return word == "-help" || word == "-h" || word == "-?" || word == "?" || word == "--help";
+}
+
+bool isVersionWord(const std::string& word)
+{
+    return word == "-version" || word == "-v" || word == "--version";
+}
+
+// A refusal of the command line: standard error, and standard output, where
+// the rest of the program's lines go.
+void refuse(const std::string& line)
+{
+    std::cout << line << std::endl;
+    std::cerr << line << std::endl;
+}
 
 std::string toLowerAscii(std::string text)
 {
@@ -98,13 +137,19 @@ void CVelkDriver::println(const std::string& line)
     if (logOpen) log << line << velk::utils::endl;
 }
 
+void CVelkDriver::printError(const std::string& line)
+{
+    println(line);
+    std::cerr << line << std::endl;
+}
+
 void CVelkDriver::printException(const kvr_exception& exception)
 {
-    println(exception.what());
+    printError(exception.what());
     const int depth = log.getIndent();
     for (const std::string& line : exception.context()) {
         log.incrementIndent(1);
-        println(line);
+        printError(line);
     }
     println("");
     log.setIndent(depth);
@@ -184,21 +229,6 @@ bool CVelkDriver::parseCommandLineArgs(int argc, char** argv, CommandLineArgumen
     commandLineStatus = 0;
     if (argc <= 1) return true;
 
-    if (argc == 2) {
-        const std::string argument = argv[1];
-        if (argument == "-help" || argument == "-h" || argument == "-?" || argument == "?") {
-            for (const char* line : kHelpLines) std::cout << line << '\n';
-            std::cout.flush();
-            return false;
-        }
-        if (argument == "-version" || argument == "-v") {
-            std::cout << "version " << velk::version << std::endl;
-            return false;
-        }
-        arguments.scriptFile = argument;
-        return true;
-    }
-
     struct Option {
         const char* name;
         const char* shortName;
@@ -211,24 +241,52 @@ bool CVelkDriver::parseCommandLineArgs(int argc, char** argv, CommandLineArgumen
         {"-script", "-s", &CommandLineArguments::scriptFile, 6},
         {"-log", "-l", &CommandLineArguments::logFile, 3},
     };
+    const auto findOption = [](const std::string& word) -> const Option* {
+        for (const Option& option : options)
+            if (word == option.name || word == option.shortName) return &option;
+        return nullptr;
+    };
+    // Running with a default in place of the forgotten file would read or
+    // overwrite a file the user did not name.
+    const auto missingValue = [&](const std::string& word, const Option& option) {
+        refuse("The option " + word + " needs a file name.");
+        std::cout << "Usage:" << '\n';
+        for (const char* line : kHelpLines) std::cout << line << '\n';
+        std::cout.flush();
+        commandLineStatus = option.missingStatus;
+        return false;
+    };
+
+    if (argc == 2) {
+        const std::string argument = argv[1];
+        if (isHelpWord(argument)) {
+            for (const char* line : kUsageLines) std::cout << line << '\n';
+            std::cout.flush();
+            return false;
+        }
+        if (isVersionWord(argument)) {
+            std::cout << "version " << velk::version << std::endl;
+            return false;
+        }
+        if (const Option* option = findOption(toLowerAscii(argument))) return missingValue(argument, *option);
+        // A word that looks like an option is a mistyped one, not a script.
+        if (!argument.empty() && argument[0] == '-') {
+            refuse("Unknown option: " + argument + " (see velk -h)");
+            commandLineStatus = 6;
+            return false;
+        }
+        arguments.scriptFile = argument;
+        return true;
+    }
 
     for (int i = 1; i < argc; ++i) {
-        const std::string word = toLowerAscii(argv[i]);
-        for (const Option& option : options) {
-            if (word != option.name && word != option.shortName) continue;
-            if (i + 1 >= argc) {
-                // Running with a default in place of the forgotten file would
-                // read or overwrite a file the user did not name.
-                std::cout << "The option " << argv[i] << " needs a file name." << '\n';
-                std::cout << "Usage:" << '\n';
-                for (const char* line : kHelpLines) std::cout << line << '\n';
-                std::cout.flush();
-                commandLineStatus = option.missingStatus;
-                return false;
-            }
-            arguments.*option.value = argv[++i];
-            break;
+        const Option* option = findOption(toLowerAscii(argv[i]));
+        if (option == nullptr) {
+            std::cerr << "Skipped the argument: " << argv[i] << " (no option; see velk -h)" << std::endl;
+            continue;
         }
+        if (i + 1 >= argc) return missingValue(argv[i], *option);
+        arguments.*option->value = argv[++i];
     }
     return true;
 }
@@ -279,8 +337,10 @@ int CVelkDriver::openLog(const velk::IStreamManager::StreamId& id)
         return 0;
     } catch (const kvr_exception& error) {
         log << error;
+        error.dumpStack(std::cerr);
     } catch (const std::exception& error) {
         log << asEngineException(error);
+        asEngineException(error).dumpStack(std::cerr);
     }
     println("Exiting.");
     return 3;
@@ -294,13 +354,13 @@ int CVelkDriver::parseMeasureScript(const std::string& fileName)
         loaded = kvr::xml::loadDocument(document, fileName);
     } catch (const kvr_exception& error) {
         // Nested too deep to build a tree of: a catalogue that cannot be parsed.
-        println("Could not parse the measures file.");
+        printError("Could not parse the measures file.");
         printException(error);
         return 5;
     }
     if (!loaded) {
-        println("Could not load the measures file: " + fileName);
-        println(xmlErrorText(document, fileName));
+        printError("Could not load the measures file: " + fileName);
+        printError(xmlErrorText(document, fileName));
         println("Exiting.");
         return 4;
     }
@@ -308,13 +368,13 @@ int CVelkDriver::parseMeasureScript(const std::string& fileName)
     try {
         measureScript.parse(document, CMeasureScript::ParseMask());
     } catch (const kvr_exception& error) {
-        println("Could not parse the measures file.");
+        printError("Could not parse the measures file.");
         printException(error);
         return 5;
     } catch (const std::exception& error) {
         // A malformed number or the like in the catalogue: still a catalogue
         // that cannot be parsed.
-        println("Could not parse the measures file.");
+        printError("Could not parse the measures file.");
         printException(asEngineException(error));
         return 5;
     }
@@ -329,19 +389,25 @@ int CVelkDriver::parseVelkScript(const std::string& fileName)
     if (name.empty()) {
         std::cout << "Script filename: " << std::flush;
         std::cin >> name;
+        if (name.empty()) {
+            // Standard input ended before a word: nothing to load.
+            std::cout << std::endl;
+            printError("no script named (see velk -h)");
+            return 6;
+        }
     }
     bool loaded = false;
     try {
         loaded = kvr::xml::loadDocument(scriptDocument, name);
     } catch (const kvr_exception& error) {
         // Nested too deep to build a tree of: a script that cannot be parsed.
-        println("Could not parse the script file.");
+        printError("Could not parse the script file.");
         printException(error);
         return 7;
     }
     if (!loaded) {
-        println("Could not load the script file: " + name);
-        println(xmlErrorText(scriptDocument, name));
+        printError("Could not load the script file: " + name);
+        printError(xmlErrorText(scriptDocument, name));
         println("Exiting.");
         return 6;
     }
@@ -354,11 +420,11 @@ int CVelkDriver::runVelk()
     try {
         velkScript.parse(scriptDocument);
     } catch (const kvr_exception& error) {
-        println("Could not parse the script file.");
+        printError("Could not parse the script file.");
         printException(error);
         return 7;
     } catch (const std::exception& error) {
-        println("Could not parse the script file.");
+        printError("Could not parse the script file.");
         printException(asEngineException(error));
         return 7;
     }
@@ -396,9 +462,9 @@ bool CVelkDriver::runParsedScript()
     // that lost output did not succeed.
     velk::IStreamManager& streams = getStreamManager();
     if (streams.hasWriteFailures()) {
-        println("The run could not write all of its output:");
+        printError("The run could not write all of its output:");
         log.incrementIndent(1);
-        for (const std::string& failure : streams.getWriteFailures()) println(failure);
+        for (const std::string& failure : streams.getWriteFailures()) printError(failure);
         log.decrementIndent(1);
         return false;
     }

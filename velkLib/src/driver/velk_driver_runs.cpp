@@ -44,22 +44,6 @@ bool runWithContext(const std::function<void()>& action, const std::string& cont
     return false;
 }
 
-// Runs `action`; any exception passes on as an engine exception with the
-// context line added.
-void runAddingContext(const std::function<void()>& action, const std::string& context)
-{
-    try {
-        action();
-    } catch (kvr_exception& error) {
-        error += context;
-        throw;
-    } catch (const std::exception& error) {
-        kvr_exception failure(error.what());
-        failure += context;
-        throw failure;
-    }
-}
-
 std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
 {
     std::vector<MeasureKey> keys;
@@ -115,6 +99,20 @@ std::string metaNetworkNotWritten(const NetScript& script)
     for (const auto& entry : script.graphSources) add(entry.second);
     return "Could not write the output meta-network: " + script.id + " to " +
            (text.empty() ? std::string("no file") : text);
+}
+
+// The innermost message of a failure: what went wrong, under the lines that
+// say where.
+std::string rootCause(const kvr_exception& failure)
+{
+    return failure.context().empty() ? std::string(failure.what()) : failure.context().back();
+}
+
+// The file name a script report writes to, empty for an id the script lacks.
+std::string reportFileName(const CVelkScript& script, const std::string& id)
+{
+    CVelkScript::Reports::const_iterator scriptReport;
+    return script.getReport(id, scriptReport) ? scriptReport->fileName : std::string();
 }
 
 bool hasConformOperation(const CTransformParameters& parameters)
@@ -353,19 +351,39 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
     const CVelkScriptLoader::ReportShare share(scriptLoader);
     getProgressMonitor().total(static_cast<int>(reports.size()));
     for (const auto& entry : reports) {
+        // A report that failed on an earlier network is not written; the
+        // others go on.
+        if (failedReports.count(entry.second) != 0) continue;
         const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
         reportsGivenNetworks.insert(entry.second);
-        try {
-            entry.second->append(cache);
-        } catch (kvr_exception& error) {
-            error += "Could not compute report: " + catalogueEntry->name;
-            throw;
-        } catch (const std::exception& error) {
-            kvr_exception failure(error.what());
-            failure += "Could not compute report: " + catalogueEntry->name;
-            throw failure;
+        kvr_exception failure("");
+        if (runWithContext([&] { entry.second->append(cache); }, "Could not compute report: " + catalogueEntry->name,
+                           failure)) {
+            reportsAppended.insert(entry.second);
+            continue;
         }
+        failedReports.insert(entry.second);
+        if (reportsAppended.count(entry.second) == 0) {
+            reportNotWritten(entry.first, failure, entry.second);
+            continue;
+        }
+        // Its pages hold the networks before this one; it is closed at the
+        // end as they are, and said so.
+        printException(failure);
+        recordNotWritten("Could not complete the report: " + entry.first + " (" +
+                         reportFileName(velkScript, entry.first) + ") at the network " +
+                         cache.net().id + ": " + rootCause(failure) + "; it holds only the networks before it");
+        reportsFailed = true;
     }
+}
+
+void CVelkDriver::reportNotWritten(const std::string& id, const kvr_exception& failure, const CReport* report)
+{
+    printException(failure);
+    if (report != nullptr) printReportFailures(id, *report);
+    recordNotWritten("Could not write the report: " + id + " (" + reportFileName(velkScript, id) +
+                     "): " + rootCause(failure));
+    reportsFailed = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -395,7 +413,7 @@ bool CVelkDriver::runVelkSmallScale()
         }
     }
     if (measuresFailed) {
-        println("The measures of some networks could not be computed.");
+        printError("The measures of some networks could not be computed.");
         return false;
     }
     return !reportsFailed;
@@ -448,27 +466,22 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
             const std::string text = "Creating " + entry->name + " report...";
             progress.setIndeterminate(text, true);
             std::unique_ptr<CReport> report;
-            runAddingContext(
+            kvr_exception failure("");
+            // A report that fails is named and the others still run; the
+            // measures and networks are saved after all of them.
+            const bool generated = runWithContext(
                 [&] {
-                    try {
-                        report.reset(allocateReport(scriptReport.id));
-                        computeReportMeasures(*report, caches);
-                        if (!progress.isCancelled()) {
-                            progress.setIndeterminate(text, true);
-                            report->generate(caches);
-                            printReportFailures(scriptReport.id, *report);
-                            log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName)
-                                << velk::utils::endl;
-                            saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
-                        }
-                    } catch (...) {
-                        // What the report recorded before it threw is printed
-                        // too, as on the large-scale road.
-                        if (report) printReportFailures(scriptReport.id, *report);
-                        throw;
-                    }
+                    report.reset(allocateReport(scriptReport.id));
+                    computeReportMeasures(*report, caches);
+                    if (progress.isCancelled()) return;
+                    progress.setIndeterminate(text, true);
+                    report->generate(caches);
+                    printReportFailures(scriptReport.id, *report);
+                    log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName) << velk::utils::endl;
+                    saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
                 },
-                "Could not create report: " + scriptReport.id);
+                "Could not create report: " + scriptReport.id, failure);
+            if (!generated) reportNotWritten(scriptReport.id, failure, report.get());
         }
     }
     log << "Generated reports." << velk::utils::endl;
@@ -514,6 +527,8 @@ bool CVelkDriver::runVelkLargeScale()
 {
     reportsFailed = false;
     reportsGivenNetworks.clear();
+    failedReports.clear();
+    reportsAppended.clear();
     std::map<std::string, CReport*> reports;
     std::vector<CNetworkOperation*> operations;
     bool operationsGivenNetwork = false;
@@ -530,14 +545,15 @@ bool CVelkDriver::runVelkLargeScale()
         for (auto& entry : reports) {
             std::unique_ptr<CReport> report(entry.second);
             entry.second = nullptr;
+            // A report that failed on its first network has nothing to show;
+            // its failure was printed and recorded when it failed.
+            if (failedReports.count(report.get()) != 0 && reportsAppended.count(report.get()) == 0) continue;
             // A report that the failed run left before its first network has
             // no content: closing it would write empty pages, over an earlier
             // run's among others. It is left unwritten, and said so.
             if (!reportProgress && reportsGivenNetworks.count(report.get()) == 0) {
-                CVelkScript::Reports::const_iterator scriptReport;
-                const std::string fileName =
-                    velkScript.getReport(entry.first, scriptReport) ? scriptReport->fileName : std::string();
-                recordNotWritten("Could not write the report: " + entry.first + " (" + fileName +
+                recordNotWritten("Could not write the report: " + entry.first + " (" +
+                                 reportFileName(velkScript, entry.first) +
                                  "): the run failed before its first network");
                 printReportFailures(entry.first, *report);
                 continue;
@@ -583,15 +599,21 @@ bool CVelkDriver::runVelkLargeScale()
     const bool completed = runWithContext(
         [&] {
             for (const CVelkScript::Report& scriptReport : velkScript.getReports()) {
-                // A report that cannot open (its parameters, for one) is named.
-                runAddingContext(
+                // A report that cannot open (its parameters, for one) is named
+                // and left out; the run goes on without it.
+                std::unique_ptr<CReport> report;
+                kvr_exception openFailure("");
+                const bool opened = runWithContext(
                     [&] {
-                        std::unique_ptr<CReport> report(allocateReport(scriptReport.id));
+                        report.reset(allocateReport(scriptReport.id));
                         const CVelkScriptLoader::ReportShare share(scriptLoader);
                         report->open();
-                        reports[scriptReport.id] = report.release();
                     },
-                    "Could not create report: " + scriptReport.id);
+                    "Could not create report: " + scriptReport.id, openFailure);
+                if (opened)
+                    reports[scriptReport.id] = report.release();
+                else
+                    reportNotWritten(scriptReport.id, openFailure, report.get());
             }
             for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
                 std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(*this, output));
@@ -646,11 +668,11 @@ bool CVelkDriver::runVelkLargeScale()
 void CVelkDriver::printReportFailures(const std::string& id, const CReport& report)
 {
     for (const CReport::MeasureFailure& failure : report.getMeasureFailures()) {
-        println("Report " + id + " could not compute the measure " + failure.measureId + ": " + failure.message);
+        printError("Report " + id + " could not compute the measure " + failure.measureId + ": " + failure.message);
         reportsFailed = true;
     }
     for (const std::string& failure : report.getFailures()) {
-        println("Report " + id + " failed: " + failure);
+        printError("Report " + id + " failed: " + failure);
         reportsFailed = true;
     }
 }

@@ -302,7 +302,10 @@ TEST(VelkDriverRuns, SmallScaleRunGeneratesReportsAndSavesOutputNetworks)
     EXPECT_EQ(links(saved), 2);
 }
 
-TEST(VelkDriverRuns, FailingLargeScaleRunClosesWhatItOpened)
+// A report that fails on the second network gets no more networks and is
+// closed with what it had; the union is built of both networks all the same,
+// and the end of the run names the report.
+TEST(VelkDriverRuns, AReportFailingInALargeScaleRunLosesNothingElse)
 {
     DriverRun run;
     run.factory.failOn = "b";
@@ -315,14 +318,18 @@ TEST(VelkDriverRuns, FailingLargeScaleRunClosesWhatItOpened)
               (std::vector<std::string>{"open largeStub", "append a", "append b", "close largeStub"}));
     const std::string console = run.console.str();
     EXPECT_TRUE(contains(console, "Could not compute report: Large Stub\nstub failure on b\n")) << console;
+    EXPECT_TRUE(contains(console, "The run could not write all of its output:\nCould not complete the report: "
+                                  "largeStub (stub_out) at the network b: stub failure on b; it holds only the "
+                                  "networks before it\n"))
+        << console;
     EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
-    // The union operation was closed too: it holds network a, conformed.
+    // The union holds both networks, conformed: one link from each.
     Network saved;
     saved.load(run.dir.file("union.xml"), kvr::DYNETML);
     ASSERT_EQ(saved.nodeSets.size(), 1u);
     EXPECT_EQ(saved.nodeSets.front().nodeIds.size(), 4u);
     ASSERT_EQ(saved.graphs.size(), 1u);
-    EXPECT_EQ(links(saved), 1);
+    EXPECT_EQ(links(saved), 2);
 }
 
 TEST(VelkDriverRuns, RunThatLostOutputDoesNotSucceed)

@@ -29,6 +29,9 @@ inline const HV_String g_arg_outdir("-od");
 inline const HV_String g_arg_dd("-dd");
 inline const HV_String g_arg_dt("-dt");
 inline const HV_String g_arg_version("-v");
+inline const HV_String g_arg_version_long("--version");
+inline const HV_String g_arg_help("-h");
+inline const HV_String g_arg_help_long("--help");
 inline const HV_String g_arg_concepts_of_interest("-coi");
 inline const HV_String g_version("1.0.0.23");
 

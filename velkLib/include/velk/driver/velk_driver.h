@@ -9,7 +9,7 @@
 //   3 the log file cannot be opened
 //   4 the measure catalogue cannot be loaded as an XML document
 //   5 the measure catalogue cannot be parsed
-//   6 the analysis script cannot be loaded as an XML document
+//   6 the analysis script cannot be loaded as an XML document, or none is named
 //   7 the analysis script cannot be parsed
 //   8 the run failed, or an exception reached the handler of the run
 //
@@ -77,9 +77,10 @@ public:
     // empty without arguments or without a separator.
     std::string parseExecutablePath(int argc, char** argv);
     // Fills `arguments`; false when nothing is to run: the help or version
-    // text was printed (commandLineStatus 0) or a value-taking option came
+    // text was printed (commandLineStatus 0), a value-taking option came
     // last without its value (commandLineStatus 3, 4 or 6 after a usage
-    // message).
+    // message) or a lone argument was a word beginning with '-' that is no
+    // option (commandLineStatus 6).
     bool parseCommandLineArgs(int argc, char** argv, CommandLineArguments& arguments);
     // The exit status of a command line that parseCommandLineArgs refused.
     int getCommandLineStatus() const { return commandLineStatus; }
@@ -88,7 +89,8 @@ public:
     int openLog(const velk::IStreamManager::StreamId& id);
     // 0, 4 (not an XML document) or 5 (not a catalogue).
     int parseMeasureScript(const std::string& fileName);
-    // 0 or 6; an empty name is asked for on standard input.
+    // 0 or 6; an empty name is asked for on standard input (6 when the
+    // input ends before a word).
     int parseVelkScript(const std::string& fileName);
     // 0, 7 (script cannot be parsed) or 8 (run failed).
     int runVelk();
@@ -109,7 +111,10 @@ public:
     velk::utils::OutStream& getLog() override { return log; }
     // One line on standard output and, once the log file is open, in it.
     void println(const std::string& line) override;
-    // The message, then each context line one level deeper, then an empty line.
+    // An error's line: println, and standard error.
+    void printError(const std::string& line);
+    // The message, then each context line one level deeper, then an empty
+    // line; the lines go to standard error too.
     void printException(const kvr_exception& exception) override;
     // Kept with the stream write failures, which end the run with status 8.
     void recordNotWritten(const std::string& line) override;
@@ -158,8 +163,15 @@ public:
     // Prints each measure failure and each caught failure the report
     // recorded; the run then fails.
     void printReportFailures(const std::string& id, const CReport& report);
-    // Hands one network to every open report.
+    // Hands one network to every open report that has not failed; a report
+    // that fails gets no later network and is named at the end of the run:
+    // as not written (reportNotWritten) when it failed on its first network,
+    // as holding only the networks before otherwise.
     void createReports(const std::map<std::string, CReport*>& reports, CNetCache& cache);
+    // A report that failed: its failure and what it recorded are printed,
+    // and "Could not write the report: <id> (<file>): <reason>" is kept for
+    // the end of the run, which then fails.
+    void reportNotWritten(const std::string& id, const kvr_exception& failure, const CReport* report);
 
     // --- Conforming.
     bool mustConformNodes() const;
@@ -215,4 +227,8 @@ protected:
     std::set<std::string> measureFilesWritten;
     // The open reports of a large-scale run that were handed a network.
     std::set<const CReport*> reportsGivenNetworks;
+    // The open reports of a large-scale run whose append failed, and those
+    // that took a network without failing.
+    std::set<const CReport*> failedReports;
+    std::set<const CReport*> reportsAppended;
 };

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "kelvra/file_types.h"
+#include "kelvra/io/open_failure.h"
 #include "kelvra/kvr_exception.h"
 #include "velk/reports/framework/report.h"
 
@@ -266,13 +267,13 @@ void replaceFile(const std::string& target, Write write)
 {
     std::string temporary = target + ".XXXXXX";
     const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) throw kvr_exception("Could not open the file: " + target);
+    if (fd < 0) throw kvr::io::cannotOpenForWriting(target);
     ::close(fd);
     {
         std::ofstream out(temporary, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
         if (!out) {
             std::remove(temporary.c_str());
-            throw kvr_exception("Could not open the file: " + target);
+            throw kvr::io::cannotOpenForWriting(target);
         }
         write(out);
         out.flush();

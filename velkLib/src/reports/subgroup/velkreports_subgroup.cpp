@@ -147,7 +147,16 @@ bool CReportSubGroup::parseMetaMatrixParameters(const Network& network,
                                                 MetaMatrixParameters& parameters) const
 {
     parameters.clear();
-    const TiXmlElement* input = getParameter("input", true);
+    const TiXmlElement* input = getParameter("input", false);
+    if (input == nullptr) {
+        // What the report needs, under the line that says what is missing.
+        kvr_exception missing(
+            "the sub-group report needs <parameters> with an <input> matrix (<input><matrix id=\"...\"/></input>, "
+            "or <input><metaMatrix/></input> for every graph) and at least one algorithm element (<louvain/>, "
+            "<newman/>, <concor/>, ...)");
+        missing += "<parameters> has no <input> child";
+        throw missing;
+    }
     kvr::xml::BinaryAttribute(input, "bimodal", parameters.bimodal);
 
     if (const TiXmlElement* nodesets = input->FirstChildElement("nodesetsToGroup")) {
