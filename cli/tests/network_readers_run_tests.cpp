@@ -642,7 +642,8 @@ TEST(NetworkReadersRun, SpreadsheetRAndUcinetShapes)
 // over rows 1, 2 read by position, told), pandas' index name in the corner,
 // short rows (padded, told), a UTF-8 file with a stray byte (U+FFFD, as
 // Python's codecs replace it), another 8-bit charset (a C1 control told);
-// U+FFFE in a label and a txt file that does not fit are refused by file.
+// U+FFFE in a label, a txt file that does not fit and one with a quote
+// never closed are refused by file.
 TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
 {
     // 250 names with a windows-1252 byte in the third one's column and
@@ -693,6 +694,8 @@ TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
                 {"g.csv, line 3: the character U+FFFE is not allowed in XML, in which velk saves networks"}),
         refused("txt, more columns than rows", "g.txt", "txt", true, "0 1 0 1 1\n1 0 1 0 0\n",
                 {"g.txt", "Could not add the graph g because it has 5 column nodes, whereas it should have 2."}),
+        refused("txt, a quote never closed", "g.txt", "txt", true, "0 1\n\"a 1 0\n",
+                {"g.txt, line 2", "No closing quotation mark in the line: \"a 1 0"}),
     });
 }
 

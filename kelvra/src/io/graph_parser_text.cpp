@@ -217,6 +217,13 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
             }
         }
         settleLabels(reading);
+    } catch (kvr_exception& e) {
+        // The token stream's unclosed quote of the blank-separated form
+        // names the line alone: the file is added.
+        if (std::string(e.what()).rfind("No closing quotation mark in the line: ", 0) == 0)
+            e += kvr::io_support::placeText(sourceName_, in.lineNumber());
+        storeRows(rows, graph);
+        throw;
     } catch (...) {
         // The rows read before the error stay in the graph.
         storeRows(rows, graph);

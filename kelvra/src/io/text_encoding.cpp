@@ -10,81 +10,6 @@
 namespace kvr {
 namespace text {
 
-bool Utf8Check::feed(const char* data, std::size_t size)
-{
-    if (bad_ != 0) return false;
-    // Eight bytes at a time while they are ASCII and end no line: most of
-    // a network file.
-    const auto plain = [](std::uint64_t word) {
-        const std::uint64_t ones = 0x0101010101010101ull;
-        const std::uint64_t highs = 0x8080808080808080ull;
-        const auto hasByte = [&](std::uint64_t value) {
-            const std::uint64_t x = word ^ (ones * value);
-            return ((x - ones) & ~x & highs) != 0;
-        };
-        return (word & highs) == 0 && !hasByte('\n') && !hasByte('\r');
-    };
-    for (std::size_t i = 0; i < size; ++i) {
-        if (pending_ == 0) {
-            std::uint64_t word = 0;
-            bool skipped = false;
-            while (i + 8 <= size && (std::memcpy(&word, data + i, 8), plain(word))) {
-                i += 8;
-                skipped = true;
-            }
-            if (skipped) previous_ = 0;
-            if (i >= size) break;
-        }
-        const char c = data[i];
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (pending_ > 0) {
-            if (byte < low_ || byte > high_) {
-                bad_ = line_;
-                return false;
-            }
-            --pending_;
-            low_ = 0x80;
-            high_ = 0xBF;
-            continue;
-        }
-        if (byte < 0x80) {
-            // CR LF and LF CR end one line; the byte after a pair starts afresh.
-            if (c == '\n' || c == '\r') {
-                const bool pair = previous_ != 0 && previous_ != c;
-                if (!pair) ++line_;
-                previous_ = pair ? 0 : c;
-            } else {
-                previous_ = 0;
-            }
-            continue;
-        }
-        previous_ = 0;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            pending_ = 1;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            pending_ = 2;
-            // No overlong form, no surrogate.
-            if (byte == 0xE0) low_ = 0xA0;
-            if (byte == 0xED) high_ = 0x9F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            pending_ = 3;
-            // No overlong form, nothing beyond U+10FFFF.
-            if (byte == 0xF0) low_ = 0x90;
-            if (byte == 0xF4) high_ = 0x8F;
-        } else {
-            bad_ = line_;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Utf8Check::finish()
-{
-    if (bad_ == 0 && pending_ > 0) bad_ = line_;
-    return bad_ == 0;
-}
-
 bool isUtf8(const std::string& text)
 {
     // Most texts are ASCII: nothing to decode.
@@ -305,6 +230,19 @@ CharsetSurvey::Reading CharsetSurvey::reading() const
     if (badLines_ == 0) return Reading::UTF8;
     if (multibyte_ && badLines_ * 100 <= lines()) return Reading::UTF8_REPLACING;
     return Reading::WINDOWS_1252;
+}
+
+bool Utf8Check::feed(const char* data, std::size_t size)
+{
+    if (!valid()) return false;
+    survey_.feed(data, size);
+    return valid();
+}
+
+bool Utf8Check::finish()
+{
+    survey_.finish();
+    return valid();
 }
 
 std::string replacedBytesLine(const std::string& place, long long badLines, long long lines)

@@ -127,7 +127,7 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
          "a\"\n\"b", "a\"\n\"b", ""},
         {"quoted line break, a fault's line", ',', ",\"a\nb\",c\n\"a\nb\",0,x\n", 0, 2, "", "a\nb", "a\nb|c",
          "Encountered a non-numeric value in the input, line 3, column 3: x"},
-        {"blank form, unclosed quote", ' ', "a \"b\n", 0, 0, "", "", "", "No closing quotation mark in the line: a \"b"},
+        {"blank form, unclosed quote", ' ', "a \"b\n", 0, 0, "", "", "", "the input, line 1\nNo closing quotation mark in the line: a \"b"},
         // The empty corner of a labelled matrix, as pandas and R write it:
         // every further line begins with its row label, numbers included.
         {"numbers as labels", ',', ",0,1,2\n0,0,1,0\n1,1,0,1\n2,0,1,0\n", 3, 3, "0,1=1;1,0=1;1,2=1;2,1=1;",

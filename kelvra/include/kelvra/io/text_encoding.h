@@ -12,28 +12,6 @@
 namespace kvr {
 namespace text {
 
-// Checks UTF-8 as it arrives in pieces: every sequence complete and in its
-// shortest form, no surrogate, nothing beyond U+10FFFF. Also counts lines
-// (LF, CR LF, LF CR and a lone CR each end one) for messages.
-class Utf8Check {
-public:
-    // False once a byte is not UTF-8 (this piece or an earlier one).
-    bool feed(const char* data, std::size_t size);
-    // False when the text is not UTF-8, a sequence cut by the end included.
-    bool finish();
-    bool valid() const { return bad_ == 0; }
-    // The line, from 1, of the first byte that is not UTF-8 (0 while valid).
-    long long badLine() const { return bad_; }
-
-private:
-    int pending_ = 0;          // continuation bytes still due
-    unsigned char low_ = 0x80;  // the range of the next continuation byte
-    unsigned char high_ = 0xBF;
-    long long line_ = 1;
-    long long bad_ = 0;
-    char previous_ = 0;
-};
-
 // Whether the text is valid UTF-8.
 bool isUtf8(const std::string& text);
 
@@ -100,6 +78,23 @@ private:
     unsigned noncharacter_ = 0;
     long long c1Line_ = 0;
     unsigned c1Byte_ = 0;
+};
+
+// Checks UTF-8 as it arrives in pieces: every sequence complete and in its
+// shortest form, no surrogate, nothing beyond U+10FFFF. Also counts lines
+// (LF, CR LF, LF CR and a lone CR each end one) for messages.
+class Utf8Check {
+public:
+    // False once a byte is not UTF-8 (this piece or an earlier one).
+    bool feed(const char* data, std::size_t size);
+    // False when the text is not UTF-8, a sequence cut by the end included.
+    bool finish();
+    bool valid() const { return survey_.firstBadLine() == 0; }
+    // The line, from 1, of the first byte that is not UTF-8 (0 while valid).
+    long long badLine() const { return survey_.firstBadLine(); }
+
+private:
+    CharsetSurvey survey_;
 };
 
 // A header's texts (a binary file's labels) read as a text file is read:
