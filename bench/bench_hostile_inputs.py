@@ -48,6 +48,11 @@ Sets, chosen with --set:
   --measure one the script of the graph series also computes the density of
   its first graph, with --measure every that of every graph.
 
+- quote: velk on a CSV graph whose line 1 opens a quoted cell that never
+  closes (`,"a,b,c` over lines `0,1,0,1`), of --quote-sizes MB (1 to 1024
+  by default); velk refuses it ("g.csv, line 1: a quoted cell opened here is
+  never closed"), in time linear in the file.
+
 Each input runs alone (tessarin with one engine and -csv) into a fresh
 output folder, under an address-space limit (--limit-mb, 4096 by default)
 and a time limit (--timeout, 120 s by default); a run killed by the time
@@ -55,14 +60,15 @@ limit shows status "timeout", one ended by a signal "signal N". The
 machine's one-minute load is printed at the start and end (and after each
 velk run).
 
-usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,dynetml]
+usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,dynetml,quote]
                                [--sizes 1,2,4,8,50] [--qp-sizes 16,64,128,256,500]
                                [--text-sizes 1,2,4,8,16,32,64] [--csv-scale 1] [--bound-sizes 80,240,1000]
                                [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
+                               [--quote-sizes 1,16,256,1024]
                                [--velk PATH] [--limit-mb 4096] [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data for the tessarin sets, cli/velk with its
-velk_xml_measures.xml for dynetml (a Release build); --velk names another
+velk_xml_measures.xml for dynetml and quote (a Release build); --velk names another
 velk program, with its velk_xml_measures.xml beside it (one kept from an
 earlier build, for a table before and after a change).
 """
@@ -179,6 +185,49 @@ def run_dynetml_set(args, build):
             print("%-26s %-10s %9.2f %11.1f %10.1f %9.2f %14s  %s" % (name, state, wall, peak, size,
                                                                    os.getloadavg()[0], digest, first[:60]))
             os.remove(network)
+        print("one-minute load %.2f at end" % os.getloadavg()[0])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def unclosed_quote_csv(path, megabytes):
+    """A CSV graph of `megabytes` MB whose first line opens a quote that
+    no later line closes."""
+    block = "0,1,0,1\n" * (1 << 17)
+    with open(path, "w") as f:
+        f.write(',"a,b,c\n')
+        for _ in range(max(1, int(megabytes * 1e6) // len(block))):
+            f.write(block)
+
+
+def run_quote_set(args, build):
+    velk = os.path.abspath(args.velk) if args.velk else os.path.join(build, "cli", "velk")
+    if not os.access(velk, os.X_OK):
+        sys.exit("bench_hostile_inputs: no velk program at %s; build the target velk" % velk)
+    catalogue = os.path.join(os.path.dirname(velk), "velk_xml_measures.xml")
+    folder = tempfile.mkdtemp(prefix="bench_hostile_quote_")
+    try:
+        script = os.path.join(folder, "script.xml")
+        with open(script, "w") as f:
+            f.write('<velkScript><input><metaMatrix id="net"><matrix sourceType="agent" targetType="agent" id="g">'
+                    '<filename>g.csv</filename><format>csv</format></matrix></metaMatrix></input><output>'
+                    '<metaMatrices><metaMatrix id="net" filename="out/saved.xml"/></metaMatrices></output>'
+                    '</velkScript>\n')
+        print("velk %s (an unclosed quote on line 1); machine: %d processors, one-minute load %.2f at start; "
+              "limits %d MB of address space, %g s" % (velk, os.cpu_count() or 1, os.getloadavg()[0], args.limit_mb,
+                                                       args.timeout))
+        print("%-10s %-10s %9s %11s %9s  %s" % ("input MB", "status", "wall s", "peak MiB", "load", "refusal line"))
+        for megabytes in [float(n) for n in args.quote_sizes.split(",") if n]:
+            path = os.path.join(folder, "g.csv")
+            unclosed_quote_csv(path, megabytes)
+            size = os.path.getsize(path) / 1e6
+            state, wall, peak, _, _ = run([velk, "-m", catalogue, "-s", script], folder, args.limit_mb,
+                                          args.timeout)
+            with open(os.path.join(folder, "log.txt"), "rb") as log:
+                told = [l for l in log.read().decode("utf-8", "replace").splitlines() if "never closed" in l]
+            print("%-10.1f %-10s %9.2f %11.1f %9.2f  %s" % (size, state, wall, peak, os.getloadavg()[0],
+                                                          (told[0] if told else "-")[:70]))
+            os.remove(path)
         print("one-minute load %.2f at end" % os.getloadavg()[0])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -372,7 +421,8 @@ def run(command, folder, limit_mb, timeout):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
-    parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, text, dynetml")
+    parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, text, dynetml, quote")
+    parser.add_argument("--quote-sizes", default="1,16,256,1024", help="sizes of the unclosed-quote CSV in MB")
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
     parser.add_argument("--text-sizes", default="1,2,4,8,16,32,64", help="sizes of the long texts in MB")
     parser.add_argument("--csv-scale", type=float, default=1, help="scales the record files of the text set")
@@ -393,6 +443,8 @@ def main():
     sets = args.set.split(",")
     if "dynetml" in sets:
         run_dynetml_set(args, build)
+    if "quote" in sets:
+        run_quote_set(args, build)
     if not {"pdf", "repair", "growth", "email", "text"} & set(sets):
         return
     tessarin, encrypt, language = tessarin_tools(build, "bench_hostile_inputs")

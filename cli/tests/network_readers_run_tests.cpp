@@ -80,10 +80,13 @@ const std::string kNamesGraph =
 // xml.dom.minidom, which refuses a file that is not well-formed): per graph
 // its source and target node ids in order and its links sorted, an
 // undirected or compressed link counted both ways. A form may name the
-// input's encoding after a colon ("csv1:cp1252"); igraph then reads a UTF-8
-// copy. csv1 and csv2 read a one- or two-mode matrix with Python's csv
-// module (labels in the first row, or all of it when it has one field
-// fewer, and the first column); pandas1 and pandas2 with pandas'
+// input's encoding after a colon ("csv1:cp1252"), and the codec's error
+// handler after a slash ("pandas1:utf-8/replace": U+FFFD; "cp1252/c1": an
+// unassigned byte as the C1 control of its value); igraph then reads a
+// UTF-8 copy. csv1 and csv2 read a one- or two-mode matrix with Python's
+// csv module (labels in the first row, or all of it when it has one field
+// fewer, and the first column), csvbyposition a one-mode one whose column
+// j is row j's node whatever its label; pandas1 and pandas2 with pandas'
 // read_csv(index_col=0); matrix reads an unlabelled matrix with csv (nodes
 // numbered from 1); dl and pajek read with igraph, whose unnamed vertices
 // keep their numbers; pajeklast keeps the last value of a pair igraph reads
@@ -95,7 +98,7 @@ const std::string kNamesGraph =
 // Pajek reader gives an arc without a value the weight 0 or NaN in a file
 // where other arcs have one; Pajek's value of such an arc is 1.
 const char* const kReferenceScript = R"PY(
-import csv, os, struct, sys, tempfile
+import codecs, csv, os, struct, sys, tempfile
 import xml.dom.minidom
 import igraph
 
@@ -107,29 +110,36 @@ def show(case, tag, graphs):
             print(case, tag, k, "link", s.encode("unicode_escape").decode(), "->",
                   t.encode("unicode_escape").decode(), repr(w))
 
+# The five bytes windows-1252 leaves unassigned stand for the code points of
+# their value, as Windows reads them.
+codecs.register_error("c1", lambda e: ("".join(chr(b) for b in e.object[e.start:e.end]), e.end))
+ERRORS = "strict"
+
 def transcoded(path, encoding):
-    if encoding == "utf-8":
+    if encoding == "utf-8" and ERRORS == "strict":
         return path
     with open(path, "rb") as f:
-        text = f.read().decode(encoding)
+        text = f.read().decode(encoding, ERRORS)
     with tempfile.NamedTemporaryFile("w", suffix=os.path.splitext(path)[1], delete=False, encoding="utf-8",
                                      newline="") as f:
         f.write(text)
     return f.name
 
-def from_csv(path, one_mode, encoding):
-    with open(path, newline="", encoding=encoding) as f:
+def from_csv(path, one_mode, encoding, by_position=False):
+    with open(path, newline="", encoding=encoding, errors=ERRORS) as f:
         rows = [r for r in csv.reader(f) if any(c.strip() for c in r)]
     header, body = rows[0], rows[1:]
     labels = header if len(header) == len(body[0]) - 1 else header[1:]
     names = [r[0] for r in body]
+    if by_position:
+        labels = names
     links = [(names[i], labels[j], float(v)) for i, r in enumerate(body) for j, v in enumerate(r[1:])
              if v.strip() and float(v) != 0]
     return [(names, names if one_mode else labels, links)]
 
 def from_pandas(path, one_mode, encoding):
     import pandas as pd
-    frame = pd.read_csv(path, index_col=0, encoding=encoding)
+    frame = pd.read_csv(path, index_col=0, encoding=encoding, encoding_errors=ERRORS)
     names = [str(i) for i in frame.index]
     labels = [str(c) for c in frame.columns]
     links = [(names[i], labels[j], float(frame.iat[i, j])) for i in range(len(names)) for j in range(len(labels))
@@ -264,9 +274,13 @@ args = sys.argv[1:]
 for i in range(0, len(args), 4):
     case, form, source, saved = args[i:i + 4]
     form, _, encoding = form.partition(":")
+    encoding, _, ERRORS = encoding.partition("/")
     encoding = encoding or "utf-8"
+    ERRORS = ERRORS or "strict"
     if form in ("csv1", "csv2"):
         ref = from_csv(source, form == "csv1", encoding)
+    elif form == "csvbyposition":
+        ref = from_csv(source, True, encoding, True)
     elif form in ("pandas1", "pandas2"):
         ref = from_pandas(source, form == "pandas1", encoding)
     elif form == "matrix":
@@ -547,8 +561,14 @@ TEST(NetworkReadersRun, SpreadsheetRAndUcinetShapes)
              "g.csv: the first row and column are read as node labels (101, 102, …)"),
         told("numeric labels over blank zeros, two-mode", "g.csv", "csv", false, "", ",1,2\n10,,3\n20,4,\n30,,\n",
              "pandas2", "g.csv: the first row and column are read as node labels (1, 2)"),
-        readable("an unlabelled matrix with a blank diagonal", "g.csv", "csv", true, "",
-                 ",1,2,3\n1,,4,5\n2,4,,6\n3,5,6,\n", "matrix"),
+        told("a numbered sheet with a blank diagonal", "g.csv", "csv", true, "",
+             ",1,2,3\n1,,4,5\n2,4,,6\n3,5,6,\n", "pandas1",
+             "g.csv: the first row and column are read as node labels (1, 2, …)"),
+        told("LibreOffice, labels 1 to 4 typed as numbers, blank diagonal", "g.csv", "csv", true, "",
+             ",1,2,3,4\n1,,1,0,0\n2,1,,0,1\n3,0,0,,1\n4,0,1,1,\n", "pandas1",
+             "g.csv: the first row and column are read as node labels (1, 2, …)"),
+        readable("a blank diagonal under labels that are not consecutive", "g.csv", "csv", true, "",
+                 ",2,5,9\n2,,4,5\n5,4,,6\n9,5,6,\n", "matrix"),
         told("LibreOffice's windows-1252", "g.csv", "csv", true, "",
              ",Zo\xeb,\x80uro,Fran\xe7ois\nZo\xeb,0,1,0\n\x80uro,1,0,2\nFran\xe7ois,0,0,0\n", "csv1:cp1252",
              "g.csv is not UTF-8 text: it is read as windows-1252"),
@@ -615,6 +635,106 @@ TEST(NetworkReadersRun, SpreadsheetRAndUcinetShapes)
                 std::string("\x05" "DATE:\0\0\0\0\0\0\0\0\x02\0\x09\x02\0\x02\0\x02\0\0\0\0", 24),
                 {"g.##h: cell type 9 is not one velk reads (1: 8-bit integers, 5: 16-bit integers, 7: 32-bit floats)"}),
     });
+}
+
+// Files that loaded as another network than they hold: columns in another
+// order than the rows (matched by label, as pandas reads them; R's V1, V2
+// over rows 1, 2 read by position, told), pandas' index name in the corner,
+// short rows (padded, told), a UTF-8 file with a stray byte (U+FFFD, as
+// Python's codecs replace it), another 8-bit charset (a C1 control told);
+// U+FFFE in a label, a txt file that does not fit and one with a quote
+// never closed are refused by file.
+TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
+{
+    // 250 names with a windows-1252 byte in the third one's column and
+    // row label: 2 of 251 lines.
+    const std::string stray =
+        "names = ['Zo\\u00eb%d' % i for i in range(250)]\n"
+        "rows = [',' + ','.join(names)] + [names[i] + ',' + ','.join('1' if j == (i + 1) % 250 else '0' "
+        "for j in range(250)) for i in range(250)]\n"
+        "data = '\\n'.join(rows).encode('utf-8') + b'\\n'\n"
+        "open(path, 'wb').write(data.replace('Zo\\u00eb2,'.encode('utf-8'), b'Zo\\xe92,'))\n";
+    const std::string strayPajek =
+        "lines = ['*Vertices 300'] + ['%d \"J\\u00fcrgen%d\"' % (i + 1, i) for i in range(300)] + ['*Arcs'] + "
+        "['%d %d' % (i + 1, (i + 1) % 300 + 1) for i in range(300)]\n"
+        "data = '\\n'.join(lines).encode('utf-8') + b'\\n'\n"
+        "open(path, 'wb').write(data.replace('J\\u00fcrgen7\"'.encode('utf-8'), b'J\\xfcrgen7\"'))\n";
+    runAndCheck({
+        readable("columns in another order than the rows", "g.csv", "csv", true, "",
+                 ",b,a,c\na,0,1,0\nb,0,0,1\nc,1,0,0\n", "pandas1"),
+        readable("pandas, columns reordered, number labels", "g.csv", "csv", true,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 2], [3, 0, 0]], index=[1, 2, 3], columns=[1, 2, 3])"
+                 "[[3, 1, 2]].to_csv(path)",
+                 "", "pandas1"),
+        told("R's V1, V2, V3 over rows 1, 2, 3", "g.csv", "csv", true, "",
+             "\"\",\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,0\n", "csvbyposition",
+             "g.csv: the column label 'V1' (column 1) is not the label of row 1 ('1'); the columns are read by "
+             "position"),
+        readable("pandas, an index name in the corner", "g.csv", "csv", true,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 1], [1, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], name='node'), "
+                 "columns=['ann', 'bob', 'cal']).to_csv(path)",
+                 "", "pandas1"),
+        readable("pandas, an index name in the corner, two-mode", "g.csv", "csv", false,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 1], [1, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], "
+                 "name='person'), columns=['x', 'y', 'z']).to_csv(path)",
+                 "", "pandas2"),
+        told("short rows", "g.csv", "csv", true, "", ",a,b,c\na,0,1\nb,1,0,1\nc,1\n", "pandas1",
+             "g.csv, line 2: the row has 2 cells rather than 3; the missing cells are read as 0 (2 rows are short)"),
+        told("UTF-8 with a stray windows-1252 byte", "g.csv", "csv", true, stray, "", "pandas1:utf-8/replace",
+             "g.csv, line 1: bytes that are not UTF-8 are read as U+FFFD (2 of 251 lines hold such bytes); the rest "
+             "of the file is read as UTF-8"),
+        told("Pajek in UTF-8 with a stray byte", "g.net", "pajek", true, strayPajek, "", "pajek:utf-8/replace",
+             "g.net, line 9: bytes that are not UTF-8 are read as U+FFFD (1 of 602 lines hold such bytes); the rest "
+             "of the file is read as UTF-8"),
+        told("windows-1250 read as windows-1252", "g.csv", "csv", true, "",
+             ",\xC8" "apek,\x8A" "a\x9D" "astn\xFD\n\xC8" "apek,0,1\n\x8A" "a\x9D" "astn\xFD,1,0\n", "csv1:cp1252/c1",
+             "g.csv, line 1: the byte 0x9D is the control character U+009D in windows-1252, a sign that the file "
+             "is in another charset; iconv converts it to UTF-8 (iconv -f <charset> -t UTF-8)"),
+        refused("U+FFFE in a label", "g.csv", "csv", true, ",a,b\na,0,1\nb\xEF\xBF\xBE,1,0\n",
+                {"g.csv, line 3: the character U+FFFE is not allowed in XML, in which velk saves networks"}),
+        refused("txt, more columns than rows", "g.txt", "txt", true, "0 1 0 1 1\n1 0 1 0 0\n",
+                {"g.txt", "Could not add the graph g because it has 5 column nodes, whereas it should have 2."}),
+        refused("txt, a quote never closed", "g.txt", "txt", true, "0 1\n\"a 1 0\n",
+                {"g.txt, line 2", "No closing quotation mark in the line: \"a 1 0"}),
+    });
+}
+
+// A network file that is no regular file (a named pipe, standard input)
+// is read once, whole: the network saved is the one the regular file gives.
+TEST(NetworkReadersRun, NetworkFileThatIsNoRegularFile)
+{
+    const std::string matrix = ",b,a\na,0,1\nb,2,0\n";
+    std::vector<std::string> args;
+    std::vector<std::unique_ptr<ScratchDirectory> > dirs;
+    for (const std::string how : {"file", "fifo", "stdin"}) {
+        dirs.push_back(std::make_unique<ScratchDirectory>("velk_readers_pipe"));
+        ScratchDirectory& dir = *dirs.back();
+        dir.write("plain.csv", matrix);
+        ReaderCase c{how, how == "file" ? "plain.csv" : how == "fifo" ? "pipe.csv" : "/dev/stdin", "csv", true, "",
+                     "", 0, {}, "", {}};
+        dir.write("script.xml", readerScript(c));
+        const std::string velk = std::string(VELK_EXECUTABLE) + " -m '" + kCatalogue + "' -s script.xml";
+        const std::string command = how == "file"   ? velk
+                                    : how == "fifo" ? "mkfifo pipe.csv && (cat plain.csv > pipe.csv &) && " + velk
+                                                    : velk + " < plain.csv";
+        const ProcessRun run = test_support::runProcess("/bin/sh", {"-c", command}, dir.path.string());
+        SCOPED_TRACE(how);
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        args.insert(args.end(), {how, "pandas1", dir.file("plain.csv"), dir.file("saved.xml")});
+    }
+    std::map<std::string, std::vector<std::string> > listed;
+    std::istringstream out(test_support::runPython(kReferenceScript, args));
+    for (std::string line; std::getline(out, line);) {
+        std::istringstream words(line);
+        std::string how;
+        std::string tag;
+        words >> how >> tag;
+        std::string rest;
+        std::getline(words, rest);
+        listed[how + " " + tag].push_back(rest);
+    }
+    EXPECT_GT(listed["file ref"].size(), 2u);
+    for (const std::string how : {"file", "fifo", "stdin"}) EXPECT_EQ(listed[how + " out"], listed["file ref"]) << how;
 }
 
 // What XML cannot hold stops a run at the file that holds it: a script or

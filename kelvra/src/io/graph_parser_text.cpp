@@ -6,6 +6,8 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "../model/graph_cells.h"
@@ -15,6 +17,7 @@
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/notices.h"
+#include "kelvra/string_utils.h"
 
 using kvr::graph_cells::Cells;
 using kvr::graph_cells::CellText;
@@ -112,6 +115,7 @@ struct CGraphParserT<G>::Reading {
     // are held.
     bool pending = false;
     bool strict = false;
+    bool labelLine = false;  // the first line is a label line without a corner
     std::size_t labelsFrom = 0;
     std::vector<Line> lines;
     // Numbers as labels (strict): a file with empty cells has them when the
@@ -129,6 +133,15 @@ struct CGraphParserT<G>::Reading {
     bool blankRuleHolds(bool twoMode) const
     {
         return !labelValues.empty() && rowsAreLabels && (repeats || twoMode);
+    }
+    // A numbered sheet: the first row and the first column are the same
+    // consecutive increasing whole numbers (1, ..., n; 0, ...; 101, ...).
+    bool numbered() const
+    {
+        if (labelValues.empty() || !rowsAreLabels || !repeats || lines.size() != labelValues.size()) return false;
+        for (std::size_t i = 1; i < labelValues.size(); ++i)
+            if (labelValues[i] != labelValues[0] + static_cast<double>(i)) return false;
+        return true;
     }
 };
 
@@ -169,8 +182,8 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
     };
     // At the end of a file with an empty corner and numbers after it.
     const auto settleNumbers = [&]() {
-        const bool labels = !reading.empties || (reading.blankRuleHolds(twoMode) &&
-                                                 (reading.repeats ? reading.offDiagonal : true));
+        const bool labels = !reading.empties || reading.numbered() ||
+                            (reading.blankRuleHolds(twoMode) && (reading.repeats ? reading.offDiagonal : true));
         if (labels && reading.empties) tellNumericLabels(reading);
         settle(labels);
     };
@@ -203,6 +216,14 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                     settle(true);
             }
         }
+        settleLabels(reading);
+    } catch (kvr_exception& e) {
+        // The token stream's unclosed quote of the blank-separated form
+        // names the line alone: the file is added.
+        if (std::string(e.what()).rfind("No closing quotation mark in the line: ", 0) == 0)
+            e += kvr::io_support::placeText(sourceName_, in.lineNumber());
+        storeRows(rows, graph);
+        throw;
     } catch (...) {
         // The rows read before the error stay in the graph.
         storeRows(rows, graph);
@@ -210,10 +231,121 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
     }
     storeRows(rows, graph);
 
+    const auto refuse = [&](const char* fault) {
+        kvr_exception e(fault);
+        e += sourceName_;
+        throw e;
+    };
     if (!columnLabels.empty() && columnLabels.size() != static_cast<std::size_t>(rows.columns))
-        throw kvr_exception("Incorrect number of column labels.");
-    if (!rowLabels.empty() && rowLabels.size() != rows.cells.size())
-        throw kvr_exception("Incorrect number of row labels.");
+        refuse("Incorrect number of column labels.");
+    if (!rowLabels.empty() && rowLabels.size() != rows.cells.size()) refuse("Incorrect number of row labels.");
+}
+
+template <class G>
+void CGraphParserT<G>::settleLabels(Reading& reading)
+{
+    Rows& rows = reading.rows;
+    const std::size_t count = rows.cells.size();
+    // pandas writes the index's name in the corner (`node,ann,bob`): the
+    // label line has one field more than every labelled row, and the word
+    // names nothing.
+    if (reading.labelLine && delimiter == ',' && columnLabels.size() >= 2 && count > 0 &&
+        rowLabels.size() == count) {
+        const long long n = static_cast<long long>(columnLabels.size()) - 1;
+        bool all = true;
+        for (const long long width : rows.widths) all = all && width == n;
+        if (all) {
+            columnLabels.erase(columnLabels.begin());
+            rows.columns = static_cast<int>(n);
+        }
+    }
+    // A short row is padded with 0, as before, and told once.
+    if (delimiter == ',') {
+        std::size_t first = count;
+        long long shortRows = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (rows.widths[i] >= rows.columns) continue;
+            if (first == count) first = i;
+            ++shortRows;
+        }
+        if (shortRows > 0)
+            kvr::notice(kvr::io_support::placeText(sourceName_, rowLines[first]) + ": the row has " +
+                        decimal(rows.widths[first]) + " cells rather than " + decimal(rows.columns) +
+                        "; the missing cells are read as 0" +
+                        (shortRows > 1 ? " (" + decimal(shortRows) + " rows are short)" : std::string()));
+    }
+    if (!rowOrder.empty()) placeByLabel(rows, false, rowOrder, true, "the id of node", rowOrderName);
+    if (!columnOrder.empty()) {
+        placeByLabel(rows, true, columnOrder, true, "the id of node", columnOrderName);
+    } else if (columnsByRowLabels) {
+        const std::vector<std::string> order(rowLabels);
+        placeByLabel(rows, true, order, false, "the label of row", "");
+    }
+}
+
+template <class G>
+void CGraphParserT<G>::placeByLabel(Rows& rows, bool columns, const std::vector<std::string>& order,
+                                    bool ignoreCase, const std::string& other, const std::string& otherSet)
+{
+    std::vector<std::string>& labels = columns ? columnLabels : rowLabels;
+    const std::size_t size = columns ? static_cast<std::size_t>(rows.columns) : rows.cells.size();
+    if (labels.empty() || labels.size() != order.size() || labels.size() != size) return;
+    const auto key = [&](const std::string& label) { return ignoreCase ? kvr::util::toLower(label) : label; };
+    std::unordered_map<std::string, std::size_t> at;
+    at.reserve(size);
+    bool distinct = true;
+    for (std::size_t i = 0; i < size && distinct; ++i) distinct = at.emplace(key(order[i]), i).second;
+    // Where each of the file's labels goes, when they are the order's
+    // labels, each once.
+    std::vector<std::size_t> places(size);
+    std::vector<bool> taken(size, false);
+    bool moved = false;
+    bool permutation = distinct;
+    for (std::size_t i = 0; i < size && permutation; ++i) {
+        const auto found = at.find(key(labels[i]));
+        permutation = found != at.end() && !taken[found->second];
+        if (!permutation) break;
+        places[i] = found->second;
+        taken[found->second] = true;
+        moved = moved || found->second != i;
+    }
+    if (permutation) {
+        if (!moved) return;
+        std::vector<std::string> placed(size);
+        for (std::size_t i = 0; i < size; ++i) placed[places[i]] = std::move(labels[i]);
+        labels.swap(placed);
+        if (columns) {
+            for (std::vector<Cell>& row : rows.cells) {
+                for (Cell& cell : row)
+                    if (cell.first >= 0 && static_cast<std::size_t>(cell.first) < size)
+                        cell.first = static_cast<int>(places[static_cast<std::size_t>(cell.first)]);
+                std::sort(row.begin(), row.end(),
+                          [](const Cell& a, const Cell& b) { return a.first < b.first; });
+            }
+        } else {
+            std::vector<std::vector<Cell> > cells(size);
+            std::vector<long long> lines(size);
+            std::vector<long long> widths(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                cells[places[i]] = std::move(rows.cells[i]);
+                lines[places[i]] = rowLines[i];
+                widths[places[i]] = rows.widths[i];
+            }
+            rows.cells.swap(cells);
+            rowLines.swap(lines);
+            rows.widths.swap(widths);
+        }
+        return;
+    }
+    const char* what = columns ? "column" : "row";
+    for (std::size_t i = 0; i < size; ++i) {
+        if (key(labels[i]) == key(order[i])) continue;
+        const std::string n = decimal(static_cast<long long>(i) + 1);
+        kvr::notice(sourceName_ + ": the " + what + " label '" + labels[i] + "' (" + what + " " + n + ") is not " +
+                    other + " " + n + (otherSet.empty() ? "" : " of " + otherSet) + " ('" +
+                    order[i] + "'); the " + what + "s are read by position");
+        return;
+    }
 }
 
 template <class G>
@@ -351,6 +483,7 @@ void CGraphParserT<G>::readFirstLineAsBefore(Reading& reading)
         return;
     }
     // The column-label line.
+    reading.labelLine = true;
     for (const auto& field : fields) columnLabels.push_back(field.second);
     rows.columns = static_cast<int>(columnLabels.size());
 }
@@ -387,6 +520,7 @@ typename CGraphParserT<G>::Line CGraphParserT<G>::lineOf(
     line.fields = line.firstColumn + 1;
     for (std::size_t i = 1; i < fields.size(); ++i)
         if (!addCell(line, fields[i].first, fields[i].second.c_str())) break;
+    line.width = line.fields;
     return line;
 }
 
@@ -419,7 +553,11 @@ void CGraphParserT<G>::parseLine(char* token, kvr::graphparse::TokenStream& in, 
     }
     // Delimiters at the end of the line: the ended token's one, then those
     // skipped before the line's end.
-    if (trailingEmpty) empty(column, column + 1 + in.skippedDelimiters);
+    line.width = line.fields;
+    if (trailingEmpty) {
+        empty(column, column + 1 + in.skippedDelimiters);
+        line.width = column + 1 + in.skippedDelimiters;
+    }
 }
 
 template <class G>
@@ -452,6 +590,7 @@ void CGraphParserT<G>::appendLine(Line& line, bool labelled, Rows& rows, bool ec
         e += kvr::io_support::placeText(sourceName_, line.number);
         throw e;
     }
+    rows.widths.push_back(std::max(line.width, line.fields) - offset);
     appendGraphRow(cells, rows, line.number);
 }
 

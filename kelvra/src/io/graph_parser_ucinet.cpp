@@ -335,14 +335,11 @@ void CGraphParserUcinet<G>::readHeader(std::istream& in, Header& target)
 
     // The texts of the header decide together, as a text file's bytes do:
     // older UCINET versions write labels in the Windows code page.
-    bool utf8 = kvr::text::isUtf8(target.title);
-    for (const auto* labels : {&target.columnLabels, &target.rowLabels, &target.matrixLabels})
-        for (const std::string& label : *labels) utf8 = utf8 && kvr::text::isUtf8(label);
-    if (utf8) return;
-    target.title = kvr::text::windows1252ToUtf8(target.title);
+    std::vector<std::string*> texts;
     for (auto* labels : {&target.columnLabels, &target.rowLabels, &target.matrixLabels})
-        for (std::string& label : *labels) label = kvr::text::windows1252ToUtf8(label);
-    kvr::notice(kvr::text::readAsWindows1252Line(shownName(source_)));
+        for (std::string& label : *labels) texts.push_back(&label);
+    texts.push_back(&target.title);
+    kvr::text::decodeTexts(texts, shownName(source_), "label");
 }
 
 template <class G>

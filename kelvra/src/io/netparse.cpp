@@ -233,6 +233,20 @@ typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::Gra
     parser.columnLabelMode = columnLabelMode;
     const bool oneMode = sameNodeSetId(id.type.source, id.type.target);
     parser.twoMode = !oneMode;
+    // Labels name nodes: a node set that exists places the file's rows and
+    // columns by its ids, and one node set for both places the columns by
+    // the rows.
+    parser.columnsByRowLabels = oneMode;
+    const auto existingSource = network.getNodeSet(id.type.source, false);
+    if (existingSource != network.nodeSets.end()) {
+        kvr::netparse::getLabels(*existingSource, parser.rowOrder);
+        parser.rowOrderName = existingSource->id.id;
+    }
+    const auto existingTarget = network.getNodeSet(id.type.target, false);
+    if (existingTarget != network.nodeSets.end()) {
+        kvr::netparse::getLabels(*existingTarget, parser.columnOrder);
+        parser.columnOrderName = existingTarget->id.id;
+    }
     try {
         parser.read(in, parser.parsedGraph, name);
         kvr::netparse::createNodeset(network, id.type.source, parser.rowLabels);

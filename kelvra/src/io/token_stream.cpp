@@ -1,5 +1,6 @@
 #include "kelvra/io/token_stream.h"
 
+#include <sys/stat.h>
 #include <utf8.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "io_support.h"
+#include "kelvra/io/read_limits.h"
 #include "kelvra/io/text_encoding.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute.h"
@@ -182,6 +184,9 @@ char* TokenStream::parseNextToken()
             const void* found =
                 close < lineLength_ ? std::memchr(data + close, c, lineLength_ - close) : nullptr;
             if (found == nullptr && spansLines) {
+                // The part searched is not searched again: a quote that is
+                // never closed costs the file's length, not its square.
+                close = std::max(close, lineLength_);
                 continueQuotedToken(opened);
                 data = line_.data();
                 continue;
@@ -279,36 +284,104 @@ char* TokenStream::next()
 
 namespace {
 
-// Reads a windows-1252 file as UTF-8.
-class Windows1252Reader : public std::streambuf {
+// Reads a file as UTF-8 that is windows-1252, or UTF-8 with bytes that are
+// not (each invalid sequence becomes U+FFFD).
+class DecodingReader : public std::streambuf {
 public:
-    explicit Windows1252Reader(std::streambuf* source) : source_(source) {}
+    DecodingReader(std::streambuf* source, bool windows1252) : source_(source), windows1252_(windows1252) {}
 
 protected:
     int_type underflow() override
     {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        const std::streamsize n = source_->sgetn(raw_, sizeof raw_);
-        if (n <= 0) return traits_type::eof();
         decoded_.clear();
-        for (std::streamsize i = 0; i < n; ++i)
-            kvr::text::appendWindows1252(decoded_, static_cast<unsigned char>(raw_[i]));
+        while (decoded_.empty()) {
+            // A sequence cut by the last piece is completed by this one.
+            const std::size_t kept = pending_.size();
+            std::memcpy(raw_, pending_.data(), kept);
+            pending_.clear();
+            const std::streamsize n = source_->sgetn(raw_ + kept, static_cast<std::streamsize>(sizeof raw_ - kept));
+            const bool end = n <= 0;
+            const std::size_t size = kept + static_cast<std::size_t>(end ? 0 : n);
+            if (size == 0) return traits_type::eof();
+            decode(reinterpret_cast<const unsigned char*>(raw_), size, end);
+        }
         char* begin = &decoded_[0];
         setg(begin, begin, begin + decoded_.size());
         return traits_type::to_int_type(*gptr());
     }
 
 private:
+    void decode(const unsigned char* at, std::size_t size, bool end)
+    {
+        const unsigned char* const stop = at + size;
+        if (windows1252_) {
+            for (; at < stop; ++at) kvr::text::appendWindows1252(decoded_, *at);
+            return;
+        }
+        while (at < stop) {
+            const kvr::text::Utf8Sequence sequence = kvr::text::utf8SequenceAt(at, stop);
+            if (sequence.cut && !end) {
+                pending_.assign(reinterpret_cast<const char*>(at), static_cast<std::size_t>(stop - at));
+                return;
+            }
+            if (sequence.valid)
+                decoded_.append(reinterpret_cast<const char*>(at), sequence.length);
+            else
+                decoded_ += "\xEF\xBF\xBD";
+            at += sequence.length;
+        }
+    }
+
     std::streambuf* source_;
+    bool windows1252_;
     char raw_[1 << 14];
+    std::string pending_;
     std::string decoded_;
 };
+
+// The bytes of a file read whole, served with seeking.
+class MemoryReader : public std::streambuf {
+public:
+    explicit MemoryReader(std::string bytes) : bytes_(std::move(bytes))
+    {
+        char* begin = &bytes_[0];
+        setg(begin, begin, begin + bytes_.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir way, std::ios::openmode) override
+    {
+        const off_type base = way == std::ios::beg ? 0 : way == std::ios::cur ? gptr() - eback() : egptr() - eback();
+        return seekpos(pos_type(base + offset), std::ios::in);
+    }
+    pos_type seekpos(pos_type position, std::ios::openmode) override
+    {
+        const off_type at = off_type(position);
+        if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return position;
+    }
+
+private:
+    std::string bytes_;
+};
+
+// Whether the named file exists and is not a regular file (a named pipe,
+// /dev/stdin, a device): it can be read once, from its start, and never
+// again.
+bool isStreamOnly(const std::string& fileName)
+{
+    struct stat status {};
+    return ::stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 }  // namespace
 
 utf8ifstream_pointer::utf8ifstream_pointer(const std::string& fileName, bool checkStreamState, bool windows1252)
     : kvr::stream::pointer<std::ifstream>(fileName, std::ios::binary)
 {
+    if (isStreamOnly(fileName)) readIntoMemory(fileName);
     const int mark = checkBOM(fileName);
     if (windows1252) checkEncoding(fileName, mark);
     if (checkStreamState) kvr::stream::checkState(*get(), fileName);
@@ -316,28 +389,57 @@ utf8ifstream_pointer::utf8ifstream_pointer(const std::string& fileName, bool che
 
 utf8ifstream_pointer::~utf8ifstream_pointer()
 {
-    // The stream reads from its own file again before the converter goes.
-    if (converter_ != nullptr && get() != nullptr) static_cast<std::ios&>(*get()).rdbuf(get()->rdbuf());
+    // The stream reads from its own file again before the buffers go.
+    if ((converter_ != nullptr || memory_ != nullptr) && get() != nullptr)
+        static_cast<std::ios&>(*get()).rdbuf(get()->rdbuf());
+}
+
+void utf8ifstream_pointer::readIntoMemory(const std::string& fileName)
+{
+    // The checks below read the file twice; a pipe is read once, here.
+    std::ifstream& in = *get();
+    std::string bytes;
+    std::vector<char> chunk(1 << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        checkReadAllocation(static_cast<double>(bytes.size()) + static_cast<double>(in.gcount()),
+                            "The network file " + fileName + ", which is not a regular file,");
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) throw kvr_exception(fileName + " is not a regular file: velk reads networks from files");
+    memory_ = std::make_unique<MemoryReader>(std::move(bytes));
+    static_cast<std::ios&>(in).rdbuf(memory_.get());
 }
 
 void utf8ifstream_pointer::checkEncoding(const std::string& fileName, int mark)
 {
     std::ifstream& in = *get();
     if (!in) return;  // the state check tells
-    kvr::text::Utf8Check check;
+    kvr::text::CharsetSurvey survey;
     std::vector<char> chunk(1 << 16);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        if (!check.feed(chunk.data(), static_cast<std::size_t>(in.gcount()))) break;
-    }
-    check.finish();
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+        survey.feed(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    survey.finish();
     in.clear();
     in.seekg(mark, std::ios::beg);
-    if (check.valid()) return;
-    if (mark > 0)
-        throw kvr_exception(fileName + ", line " + std::to_string(check.badLine()) +
+    using Reading = kvr::text::CharsetSurvey::Reading;
+    const Reading reading = survey.reading();
+    if (reading != Reading::UTF8 && mark > 0)
+        throw kvr_exception(fileName + ", line " + std::to_string(survey.firstBadLine()) +
                             ": bytes that are not UTF-8 after a UTF-8 byte-order mark");
-    kvr::notice(kvr::text::readAsWindows1252Line(fileName));
-    converter_ = std::make_unique<Windows1252Reader>(in.rdbuf());
+    if (reading != Reading::WINDOWS_1252 && survey.noncharacterLine() > 0)
+        throw kvr::io_support::PlacedError(fileName, survey.noncharacterLine(),
+                                           kvr::text::noncharacterFault(survey.noncharacter()));
+    if (reading == Reading::UTF8) return;
+    if (reading == Reading::UTF8_REPLACING) {
+        kvr::notice(kvr::text::replacedBytesLine(kvr::io_support::placeText(fileName, survey.firstBadLine()),
+                                                 survey.badLines(), survey.lines()));
+    } else {
+        kvr::notice(kvr::text::readAsWindows1252Line(fileName));
+        if (survey.c1Line() > 0)
+            kvr::notice(kvr::text::c1ControlLine(kvr::io_support::placeText(fileName, survey.c1Line()),
+                                                 survey.c1Byte()));
+    }
+    converter_ = std::make_unique<DecodingReader>(in.rdbuf(), reading == Reading::WINDOWS_1252);
     static_cast<std::ios&>(in).rdbuf(converter_.get());
 }
 

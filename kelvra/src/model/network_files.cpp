@@ -121,7 +121,13 @@ typename CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID&
         default: {
             G graph(id, 0, 0);
             graph.load(file, type);
-            added = addGraph<G>(graph.id, graph);
+            try {
+                added = addGraph<G>(graph.id, graph);
+            } catch (kvr_exception& e) {
+                // A size refused against a node set: the file it comes from.
+                e += file;
+                throw;
+            }
             break;
         }
     }

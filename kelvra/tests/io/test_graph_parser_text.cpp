@@ -63,7 +63,7 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"data first line", ',', "1,0,2\n0,3,0\n", 2, 3, "0,0=1;0,2=2;1,1=3;", "", "", ""},
         {"empty first cell shifts", ',', "1,2\n,5\n", 2, 2, "0,0=1;0,1=2;1,1=5;", "", "", ""},
         {"unlabelled row among labelled", ',', "x,1,2\n,5\n", 2, 2, "0,0=1;0,1=2;1,1=5;", "x", "",
-         "Incorrect number of row labels."},
+         "the input\nIncorrect number of row labels."},
         {"blank form, two blanks", ' ', "1  2\n", 1, 3, "0,0=1;0,2=2;", "", "", ""},
         {"blank form, leading blanks", ' ', "1 1 1\n  4\n", 2, 3, "0,0=1;0,1=1;0,2=1;1,2=4;", "", "", ""},
         {"tab is no delimiter", ',', "1\t2,3\n", 1, 1, "0,0=3;", "1\t2", "", ""},
@@ -82,8 +82,11 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"corner delimiter", ',', ",a,b\nr,1,2\n", 1, 2, "0,0=1;0,1=2;", "r", "a|b", ""},
         {"row label then numbers", ',', "n,2,3\n", 1, 2, "0,0=2;0,1=3;", "n", "", ""},
         {"one label", ',', "a\n", 0, 1, "", "", "a", ""},
-        {"corner label", ',', "id,a,b\nx,1,2\ny,3,4\n", 2, 3, "0,0=1;0,1=2;1,0=3;1,1=4;", "x|y", "id|a|b",
-         ""},
+        // pandas' index name: the label line has one field more than every
+        // labelled row, and its first word names nothing.
+        {"corner label", ',', "id,a,b\nx,1,2\ny,3,4\n", 2, 2, "0,0=1;0,1=2;1,0=3;1,1=4;", "x|y", "a|b", ""},
+        {"corner label, a row of its width", ',', "id,a,b\nx,1,2\ny,3,4,5\n", 2, 3,
+         "0,0=1;0,1=2;1,0=3;1,1=4;1,2=5;", "x|y", "id|a|b", ""},
         {"numeric row label is a cell", ',', "a,b\n123,1\ninf,2\n", 2, 2, "0,0=123;0,1=1;1,0=inf;1,1=2;", "",
          "a|b", ""},
         {"label alone", ',', "a,b\nr1\nr2,1\n", 2, 2, "1,0=1;", "r1|r2", "a|b", ""},
@@ -124,7 +127,7 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
          "a\"\n\"b", "a\"\n\"b", ""},
         {"quoted line break, a fault's line", ',', ",\"a\nb\",c\n\"a\nb\",0,x\n", 0, 2, "", "a\nb", "a\nb|c",
          "Encountered a non-numeric value in the input, line 3, column 3: x"},
-        {"blank form, unclosed quote", ' ', "a \"b\n", 0, 0, "", "", "", "No closing quotation mark in the line: a \"b"},
+        {"blank form, unclosed quote", ' ', "a \"b\n", 0, 0, "", "", "", "the input, line 1\nNo closing quotation mark in the line: a \"b"},
         // The empty corner of a labelled matrix, as pandas and R write it:
         // every further line begins with its row label, numbers included.
         {"numbers as labels", ',', ",0,1,2\n0,0,1,0\n1,1,0,1\n2,0,1,0\n", 3, 3, "0,1=1;1,0=1;1,2=1;2,1=1;",
@@ -143,11 +146,15 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"word after a corner", ',', ",a,b\nx,1,y\n", 0, 2, "", "x", "a|b",
          "Encountered a non-numeric value in the input, line 2, column 3: y"},
         // Unlabelled matrices read as before: repeated numbers, a blank
-        // diagonal, an empty first column, a label line with a row that
-        // begins with an empty cell.
+        // diagonal under labels that are not consecutive, an empty first
+        // column, a label line with a row that begins with an empty cell. A
+        // numbered sheet (1, 2, ... in the first row and column) is labelled
+        // whatever cells are empty.
         {"repeated numbers", ',', ",1,1\n1,,1\n1,1,\n", 3, 3, "0,1=1;0,2=1;1,0=1;1,2=1;2,0=1;2,1=1;", "", "",
          ""},
-        {"blank diagonal", ',', ",1\n1,\n", 2, 2, "0,1=1;1,0=1;", "", "", ""},
+        {"blank diagonal", ',', ",1\n1,\n", 1, 1, "", "1", "1", ""},
+        {"blank diagonal, labels not consecutive", ',', ",1,3\n1,,2\n3,2,\n", 3, 3,
+         "0,1=1;0,2=3;1,0=1;1,2=2;2,0=3;2,1=2;", "", "", ""},
         {"empty cell inside", ',', ",1,2\n3,,4\n", 2, 3, "0,1=1;0,2=2;1,0=3;1,2=4;", "", "", ""},
         {"empty first column", ',', ",1,2\n,3,4\n", 2, 3, "0,1=1;0,2=2;1,1=3;1,2=4;", "", "", ""},
         {"gap in numbered labels", ',', ",1,,2\n", 1, 4, "0,1=1;0,3=2;", "", "", ""},
@@ -157,8 +164,10 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
         {"numeric labels, blank zeros", ',', ",101,102,103\n101,,1,\n102,1,,2\n103,,,\n", 3, 3,
          "0,1=1;1,0=1;1,2=2;", "101|102|103", "101|102|103", ""},
         {"numeric labels, a blank off the diagonal", ',', ",1,2\n1,0,\n2,3,0\n", 2, 2, "1,0=3;", "1|2", "1|2", ""},
-        {"blank diagonal of an unlabelled matrix", ',', ",1,2,3\n1,,4,5\n2,4,,6\n3,5,6,\n", 4, 4,
-         "0,1=1;0,2=2;0,3=3;1,0=1;1,2=4;1,3=5;2,0=2;2,1=4;2,3=6;3,0=3;3,1=5;3,2=6;", "", "", ""},
+        {"numbered sheet, blank diagonal", ',', ",1,2,3\n1,,4,5\n2,4,,6\n3,5,6,\n", 3, 3,
+         "0,1=4;0,2=5;1,0=4;1,2=6;2,0=5;2,1=6;", "1|2|3", "1|2|3", ""},
+        {"numbered sheet from 0, blank diagonal", ',', ",0,1\n0,,7\n1,7,\n", 2, 2, "0,1=7;1,0=7;", "0|1", "0|1",
+         ""},
         {"blank cells, labels not whole", ',', ",1.5,2\n1.5,,1\n2,1,0\n", 3, 3,
          "0,1=1.5;0,2=2;1,0=1.5;1,2=1;2,0=2;2,1=1;", "", "", ""},
         // Not numbers throughout: the file reads unlabelled, and x is a cell.
@@ -202,7 +211,8 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
 }
 
 // Numbers after an empty corner in a file with blank cells: a two-mode
-// file's first column need only be distinct whole numbers; numbers read as
+// file's first column need only be distinct whole numbers, a numbered
+// sheet's empty cells may lie on its diagonal alone; numbers read as
 // labels so are told once, a file without blank cells (pandas) is not.
 // Hand-worked from the rule.
 TEST(GraphParserTextRead, NumericLabelsWithBlankCellsAreTold)
@@ -218,7 +228,10 @@ TEST(GraphParserTextRead, NumericLabelsWithBlankCellsAreTold)
     const Case cases[] = {
         {",101,102,103\n101,,1,\n102,1,,2\n103,,,\n", false, "101|102|103", "0,1=1;1,0=1;1,2=2;",
          {told + "(101, 102, …)"}},
-        {",7,8\n7,,1\n8,2,\n", false, "", "0,1=7;0,2=8;1,0=7;1,2=1;2,0=8;2,1=2;", {}},
+        // Consecutive numbers are a numbered sheet whatever cells are empty;
+        // others over a blank diagonal alone are an unlabelled matrix.
+        {",7,8\n7,,1\n8,2,\n", false, "7|8", "0,1=1;1,0=2;", {told + "(7, 8)"}},
+        {",7,9\n7,,1\n9,2,\n", false, "", "0,1=7;0,2=9;1,0=7;1,2=1;2,0=9;2,1=2;", {}},
         {",7,8\n10,,1\n20,2,0\n30,,\n", true, "10|20|30", "0,1=1;1,0=2;", {told + "(7, 8)"}},
         {",7,8\n10,,1\n10,2,0\n", true, "", "0,1=7;0,2=8;1,0=10;1,2=1;2,0=10;2,1=2;", {}},
         {",0,1\n0,0,1\n1,1,0\n", false, "0|1", "0,1=1;1,0=1;", {}},

@@ -148,7 +148,9 @@ TEST(GraphParserUcinet, LabelsThatAreNotUtf8AreReadAsWindows1252)
     };
     const Case cases[] = {
         {"Zo\xEB", "\x80 \x81", {"Zo\xC3\xAB", "\xE2\x82\xAC \xC2\x81"},
-         {base + ".##h is not UTF-8 text: it is read as windows-1252"}},
+         {base + ".##h is not UTF-8 text: it is read as windows-1252",
+          base + ".##h, label 2: the byte 0x81 is the control character U+0081 in windows-1252, a sign that the file "
+                 "is in another charset; iconv converts it to UTF-8 (iconv -f <charset> -t UTF-8)"}},
         {"Zo\xC3\xAB", "bob", {"Zo\xC3\xAB", "bob"}, {}},
     };
     for (const Case& c : cases) {

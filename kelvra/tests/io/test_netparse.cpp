@@ -14,6 +14,7 @@
 #include "kelvra/io/net_parser_vna.h"
 #include "kelvra/io/netparse.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/notices.h"
 
 using namespace format_tests;
 
@@ -137,6 +138,44 @@ TEST(NetParse, DelimitedTextReading)
     csv.read(square, kvr::GraphID(agents(), agents(), "g"), grid);
     ASSERT_EQ(square.nodeSets.size(), 1u);
     EXPECT_EQ(idsOf(square.nodeSets.front()), "a|b");
+}
+
+// Labels name nodes: a node set that exists places the rows and columns of
+// its labels in another order (ignoring case, as node ids compare); labels
+// that are not its ids leave the file read by position, told. Hand-worked.
+TEST(NetParse, DelimitedTextPlacedByLabel)
+{
+    struct Case {
+        const char* name;
+        bool oneMode;
+        const char* file;
+        const char* cells;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"one mode, both orders differ", true, ",c,a,B\nb,0,1,0\nc,0,0,2\na,3,0,0\n", "0,2=3;1,0=1;2,1=2;", {}},
+        {"two-mode, rows by the node set, columns new", false, ",y,x\nb,1,0\na,0,2\nc,0,0\n", "0,1=2;1,0=1;", {}},
+        {"a label that is no node id", true, ",a,b,z\na,0,1,0\nb,0,0,1\nc,1,0,0\n", "0,1=1;1,2=1;2,0=1;",
+         {"in.csv: the column label 'z' (column 3) is not the id of node 3 of agent ('c'); the columns are read "
+          "by position"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Net net;
+        const auto agentSet = net.addNodeSet(agents(), 3);
+        for (int i = 0; i < 3; ++i) agentSet->setNodeId(i, std::string(1, static_cast<char>('a' + i)));
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        std::istringstream in(c.file);
+        const auto added =
+            CNetParserT<Net>().read(net, kvr::GraphID(agents(), c.oneMode ? agents() : tasks(), "g"), in, "in.csv");
+        EXPECT_EQ(cellsOf(*added), c.cells);
+        EXPECT_EQ(idsOf(*net.getNodeSet(agents(), true)), "a|b|c");
+        if (!c.oneMode) {
+            EXPECT_EQ(idsOf(*net.getNodeSet(tasks(), true)), "y|x");
+        }
+        EXPECT_EQ(notices, c.notices);
+    }
 }
 
 // A delimited file is an adjacency matrix; a failed read whose first line

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/notices.h"
+#include "test_support/python_runner.h"
 
 using kvr::graphparse::Fields;
 using kvr::graphparse::TokenFileStream;
@@ -319,15 +322,18 @@ TEST(Utf8InputTest, TextThatIsNotUtf8IsReadAsWindows1252)
         std::string bytes;
         std::string read;  // the first line, in UTF-8
         bool told;
+        std::string c1;  // the C1 control line after the reading's, if any
     };
+    const std::string c1 = ", line 1: the byte 0x81 is the control character U+0081 in windows-1252, a sign that the "
+                           "file is in another charset; iconv converts it to UTF-8 (iconv -f <charset> -t UTF-8)";
     const Case cases[] = {
-        {",Zo\xEB,bob\n", ",Zo\xC3\xAB,bob", true},
+        {",Zo\xEB,bob\n", ",Zo\xC3\xAB,bob", true, ""},
         {"\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF\n",
-         "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8\xC2\xA0\xC3\xBF", true},
+         "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8\xC2\xA0\xC3\xBF", true, c1},
         // Valid UTF-8 anywhere but in the last bytes: the whole file decides.
-        {"caf\xC3\xA9\n" + std::string(70000, 'x') + "\n\xE9\n", "caf\xC3\x83\xC2\xA9", true},
-        {"caf\xC3\xA9\n\xF0\x9F\x98\x80\n", "caf\xC3\xA9", false},
-        {"", "", false},
+        {"caf\xC3\xA9\n" + std::string(70000, 'x') + "\n\xE9\n", "caf\xC3\x83\xC2\xA9", true, ""},
+        {"caf\xC3\xA9\n\xF0\x9F\x98\x80\n", "caf\xC3\xA9", false, ""},
+        {"", "", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
@@ -338,7 +344,10 @@ TEST(Utf8InputTest, TextThatIsNotUtf8IsReadAsWindows1252)
         tokens.delimiters = "\n";
         const char* first = tokens.first();
         EXPECT_EQ(first != nullptr ? std::string(first) : std::string(), c.read);
-        EXPECT_EQ(notices, c.told ? Strings{file.path + " is not UTF-8 text: it is read as windows-1252"} : Strings{});
+        Strings expected;
+        if (c.told) expected.push_back(file.path + " is not UTF-8 text: it is read as windows-1252");
+        if (!c.c1.empty()) expected.push_back(file.path + c.c1);
+        EXPECT_EQ(notices, expected);
     }
     // Without the choice the bytes pass as they are.
     TempFile plain(",Zo\xEB\n");
@@ -371,6 +380,89 @@ TEST(Utf8InputTest, Utf8Check)
     EXPECT_TRUE(check.feed("a\nb\r\nc\n\rd\re\n\n", 14));
     EXPECT_FALSE(check.feed("\xFF", 1));
     EXPECT_EQ(check.badLine(), 7);
+}
+
+// The charset a text file is read in, decided by its bytes: hand-worked
+// from the rule (valid multi-byte UTF-8 and stray bytes on at most 1 % of
+// the lines: UTF-8 with U+FFFD; no valid multi-byte sequence: windows-1252),
+// the same whatever pieces the bytes arrive in; the text read is what
+// Python's codecs decode (bytes.decode("utf-8", "replace")).
+TEST(Utf8InputTest, CharsetSurvey)
+{
+    using Reading = kvr::text::CharsetSurvey::Reading;
+    std::string utf8Lines;
+    for (int i = 0; i < 199; ++i) utf8Lines += "Zo\xC3\xAB" + std::to_string(i) + ",1\n";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        Reading reading;
+        long long lines, badLines, firstBad, noncharacterLine, c1Line;
+    };
+    const Case cases[] = {
+        {"ascii", "a,b\r\nc\n", Reading::UTF8, 2, 0, 0, 0, 0},
+        {"valid UTF-8", "caf\xC3\xA9\n\xF0\x9F\x98\x80", Reading::UTF8, 2, 0, 0, 0, 0},
+        {"one stray byte in 200 lines", utf8Lines + "Zo\xEB\n", Reading::UTF8_REPLACING, 200, 1, 200, 0, 0},
+        {"two stray lines in 200", "\xE9\n" + utf8Lines.substr(8) + "\xE9\n", Reading::UTF8_REPLACING, 200, 2, 1, 0,
+         0},
+        {"two stray lines in 199", "\xE9\n" + utf8Lines.substr(16) + "\xE9\n", Reading::WINDOWS_1252, 199, 2, 1, 0,
+         0},
+        {"no multi-byte sequence", "Zo\xEB\n\x8A" "a\x9D" "a\n", Reading::WINDOWS_1252, 2, 2, 1, 0, 2},
+        {"cut sequences at the end", utf8Lines + "\xE2\x82", Reading::UTF8_REPLACING, 200, 1, 200, 0, 0},
+        {"U+FFFE and U+FFFF", "a\n\xEF\xBF\xBE\n\xEF\xBF\xBF\n", Reading::UTF8, 3, 0, 0, 2, 0},
+        {"stray bytes of the standard's example", utf8Lines + "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d\n",
+         Reading::UTF8_REPLACING, 200, 1, 200, 0, 0},
+    };
+    std::vector<std::string> files;
+    std::vector<std::string> told;
+    std::vector<std::unique_ptr<TempFile>> temps;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t piece : {c.bytes.size() + 1, std::size_t(1), std::size_t(2), std::size_t(3),
+                                  std::size_t(7)}) {
+            kvr::text::CharsetSurvey survey;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                survey.feed(c.bytes.data() + at, std::min(piece, c.bytes.size() - at));
+            survey.finish();
+            EXPECT_EQ(survey.reading(), c.reading) << piece;
+            EXPECT_EQ(survey.lines(), c.lines) << piece;
+            EXPECT_EQ(survey.badLines(), c.badLines) << piece;
+            EXPECT_EQ(survey.firstBadLine(), c.firstBad) << piece;
+            EXPECT_EQ(survey.noncharacterLine(), c.noncharacterLine) << piece;
+            EXPECT_EQ(survey.c1Line(), c.c1Line) << piece;
+        }
+        if (c.reading != Reading::UTF8_REPLACING) continue;
+        temps.push_back(std::make_unique<TempFile>(c.bytes));
+        files.push_back(temps.back()->path);
+        told.push_back(files.back() + ", line " + std::to_string(c.firstBad) +
+                       ": bytes that are not UTF-8 are read as U+FFFD (" + std::to_string(c.badLines) + " of " +
+                       std::to_string(c.lines) + " lines hold such bytes); the rest of the file is read as UTF-8");
+    }
+    // What the file stream reads, as hex, against Python's decoder.
+    const std::string decoded = test_support::runPython(
+        "import sys\n"
+        "for name in sys.argv[1:]:\n"
+        "    print(open(name, 'rb').read().decode('utf-8', 'replace').encode('utf-8').hex())\n",
+        files);
+    std::string read;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        kvr::graphparse::utf8ifstream_pointer in(file, true, true);
+        const std::string text((std::istreambuf_iterator<char>(*in.get())), std::istreambuf_iterator<char>());
+        static const char* const hex = "0123456789abcdef";
+        for (const char ch : text) {
+            read += hex[static_cast<unsigned char>(ch) >> 4];
+            read += hex[static_cast<unsigned char>(ch) & 0x0F];
+        }
+        read += '\n';
+        EXPECT_EQ(notices, Strings{told[i]});
+    }
+    EXPECT_EQ(read, decoded);
+    // U+FFFE read as UTF-8 is refused by file and line.
+    TempFile noncharacter(",a,b\na\xEF\xBF\xBE,0,1\n");
+    EXPECT_EQ(messageOf([&] { TokenFileStream tokens(noncharacter.path, true); }),
+              noncharacter.path + ", line 2: the character U+FFFE is not allowed in XML, in which velk saves networks");
 }
 
 // Lines as spreadsheets and igraph end them (with carriage returns at line

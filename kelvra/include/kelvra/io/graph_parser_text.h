@@ -124,6 +124,23 @@ public:
     bool twoMode = false;
     Edge noEdgeValue{};
     char delimiter;
+    // Rows and columns placed by label, before the graph is stored. With
+    // `rowOrder` (`columnOrder`), the node ids of a node set that exists:
+    // when the file's row (column) labels are these ids in another order,
+    // each once (ignoring case, as node ids compare), its rows (columns)
+    // are placed by label. With `columnsByRowLabels` and no column order
+    // (one node set for rows and columns), columns whose labels are the row
+    // labels in another order, exactly and each once, are placed by their
+    // row. Otherwise they are read by position as before, and one console
+    // line names the input and the first label that differs:
+    // "<name>: the column label 'V1' (column 1) is not the label of row 1
+    // ('1'); the columns are read by position".
+    std::vector<std::string> rowOrder;
+    std::vector<std::string> columnOrder;
+    // What the lines call the node sets of the orders.
+    std::string rowOrderName;
+    std::string columnOrderName;
+    bool columnsByRowLabels = false;
     G parsedGraph;
     std::vector<std::string> rowLabels;
     std::vector<std::string> columnLabels;
@@ -138,6 +155,9 @@ private:
     // store is re-laid row by row.
     struct Rows {
         std::vector<std::vector<Cell> > cells;
+        // Per row, its fields after the row label, empty ones at its end
+        // included.
+        std::vector<long long> widths;
         int columns = 0;
     };
     // One token of a line and its column (from 0) among the line's cells.
@@ -154,6 +174,7 @@ private:
         bool firstIsNumber = false;
         std::vector<Cell> cells;
         long long fields = 0;  // one past the last token's column
+        long long width = 0;   // the same with empty fields at the end
         // The first cell after the first token that is no number.
         bool bad = false;
         long long badColumn = 0;
@@ -172,6 +193,13 @@ private:
     // the empty-cell rule.
     void holdNumbers(const Line& line, Reading& reading) const;
     void tellNumericLabels(const Reading& reading) const;
+    // After the last line: a word in the corner (pandas' index name), short
+    // rows told, rows and columns placed by label.
+    void settleLabels(Reading& reading);
+    // `other`: what the order's labels are, for the line ("the label of
+    // row", "the id of node ... of agent").
+    void placeByLabel(Rows& rows, bool columns, const std::vector<std::string>& order, bool ignoreCase,
+                      const std::string& other, const std::string& otherSet);
     // Appends the line as a row; `labelled`: its first token is the row
     // label, else a cell.
     // `echo`: a further line, which the verbose mode announces.

@@ -143,15 +143,21 @@ private:
 };
 
 // Opens the named file, skipping a UTF-8 byte-order mark and refusing any
-// other one. The file is closed when the pointer is destroyed.
+// other one. The file is closed when the pointer is destroyed. A file that
+// is not a regular file (a named pipe, /dev/stdin) is read once, whole,
+// into memory, within the read allocation limit.
 //
 // With `windows1252` (the network text formats), the whole file decides
-// its encoding: a file that is valid UTF-8 is read as it is; one that is not
-// and has no byte-order mark is read as windows-1252, converted to UTF-8 as
-// it is read, and kvr::notice tells "<file> is not UTF-8 text: it is read as
-// windows-1252"; one with a UTF-8 mark and bytes that are not UTF-8 is
+// its encoding (kvr::text::CharsetSurvey): UTF-8 is read as it is; UTF-8
+// with stray bytes on at most 1 % of its lines is read with each invalid
+// sequence as U+FFFD, and kvr::notice names the first such line; any other
+// file without a byte-order mark is read as windows-1252, converted to
+// UTF-8 as it is read, and kvr::notice tells "<file> is not UTF-8 text: it
+// is read as windows-1252", and the first line with a byte that becomes a
+// C1 control. A file with a UTF-8 mark and bytes that are not UTF-8 is
 // refused: "<file>, line <l>: bytes that are not UTF-8 after a UTF-8
-// byte-order mark". The file must be seekable.
+// byte-order mark"; one read as UTF-8 that holds U+FFFE or U+FFFF, which
+// no saved network can hold, is refused by its line.
 class utf8ifstream_pointer : public kvr::stream::pointer<std::ifstream> {
 public:
     utf8ifstream_pointer(const std::string& fileName, bool checkStreamState, bool windows1252 = false);
@@ -161,7 +167,9 @@ private:
     // The length of the mark skipped (0 without one).
     int checkBOM(const std::string& fileName);
     void checkEncoding(const std::string& fileName, int mark);
+    void readIntoMemory(const std::string& fileName);
 
+    std::unique_ptr<std::streambuf> memory_;
     std::unique_ptr<std::streambuf> converter_;
 };
 
