@@ -157,7 +157,10 @@ void TS_Args::AddFile(TS_IFProfile& profile, const HV_String& path) const {
     if (!HV_FileUtils::FileExists(path)) {
         Refuse(__LINE__, "<TESSARIN ERROR>: The input file " + path + " doesn't exist", "Input file doesn't exist");
     }
-    TS_InputFileManager::AddFilePath(profile, path, HV_FileUtils::ParseFileName(path), {HV_String("English")});
+    // No language is given: with detection on, a text's languages are the ones
+    // found in it (as for the files of a settings file), so the English lists
+    // act on English texts only; with detection off the file is English.
+    TS_InputFileManager::AddFilePath(profile, path, HV_FileUtils::ParseFileName(path), {});
 }
 
 void TS_Args::SetIndexedSentiment(bool on) {

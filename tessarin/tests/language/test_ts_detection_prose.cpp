@@ -255,6 +255,47 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The first column of a reduced concept table, its header left out.
+std::set<std::string> ReducedConcepts(const fs::path& folder, const std::string& input) {
+    std::set<std::string> concepts;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename() != input + ".rtsf.tsv") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) concepts.insert(line.substr(0, line.find('\t')));
+    }
+    return concepts;
+}
+
+// The example's English lists (the general thesaurus of English word forms
+// among them) act on the texts found English, not on every text: "media" is
+// the English plural of "medium" but a Spanish word of its own.
+TEST(DetectionOnProse, TheEnglishListsActOnEnglishTextsOnly) {
+    halvorn::test::DemoKeyEnvironment keys;
+    ScratchDirectory work("ts_detection_english_lists");
+    halvorn::test::PrepareDemoFolder(work.path, 1);
+    fs::create_directories(work.path / "prose");
+    work.write("prose/en.txt", "The media reported that the new harbour cranes were finally working again.");
+    work.write("prose/es.txt", "Los periodistas dicen que la media de los precios del puerto subió mucho este año.");
+    fs::create_directories(work.path / "out");
+    const ProcessRun run =
+        test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+    ASSERT_EQ(run.status, 1) << run.errors;
+    const auto lines = LinesPerText(run.output);
+    ASSERT_EQ(lines.count("en.txt"), 1u);
+    ASSERT_EQ(lines.count("es.txt"), 1u);
+    EXPECT_EQ(Detected(lines.at("en.txt")), std::set<std::string>{"english"});
+    EXPECT_EQ(Detected(lines.at("es.txt")).count("spanish"), 1u);
+    EXPECT_EQ(Detected(lines.at("es.txt")).count("english"), 0u);
+    const std::set<std::string> english = ReducedConcepts(work.path / "out", "en.txt");
+    const std::set<std::string> spanish = ReducedConcepts(work.path / "out", "es.txt");
+    EXPECT_EQ(english.count("medium"), 1u) << ::testing::PrintToString(english);
+    EXPECT_EQ(english.count("media"), 0u) << ::testing::PrintToString(english);
+    EXPECT_EQ(spanish.count("media"), 1u) << ::testing::PrintToString(spanish);
+    EXPECT_EQ(spanish.count("medium"), 0u) << ::testing::PrintToString(spanish);
+}
+
 TEST(DetectionOnProse, EveryTextFindsItsOwnLanguage) {
     halvorn::test::DemoKeyEnvironment keys;
     ScratchDirectory work("ts_detection_prose");
