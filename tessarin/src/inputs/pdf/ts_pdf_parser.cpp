@@ -876,7 +876,11 @@ private:
     }
 
     // Decodes one shown string, moves the text position past it, and
-    // appends its text.
+    // appends its text. A string ends where its last glyph ends, without
+    // the spacing after it, as the glyphs are seen. Character spacing that
+    // opens a word gap between its glyphs (as Ghostscript sets the spaces
+    // of PostScript it is given) parts them: each glyph is then a string of
+    // its own.
     void Show(const PoDoFo::PdfString& string) {
         const std::string bytes = BytesOf(string);
         if (!bytes.empty()) _reading.Shown();
@@ -884,7 +888,11 @@ private:
         if (entry == nullptr) return;
         const TS_PDFFont& font = *entry->font;
         const std::vector<TS_PDFFont::Code> codes = font.Codes(bytes);
+        const bool apart = codes.size() > 1 && _state.size != 0 &&
+                           Wider(_state.char_spacing / std::fabs(_state.size), kWordGap);
         std::u16string units;
+        Matrix start = Times(_matrix, _state.ctm);
+        Matrix end = start;
         for (const TS_PDFFont::Code& code : codes) {
             const std::size_t before = units.size();
             font.AppendText(code, units);
@@ -899,24 +907,32 @@ private:
                                   static_cast<std::size_t>(glyph.length()));
                 }
             }
+            const double width = font.Width(code) * _state.size;
+            double advance = width + _state.char_spacing;
+            // Word spacing applies to the single-byte code 32 only.
+            if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
+            end = Times(Translated(_matrix, width * _state.scaling, 0), _state.ctm);
+            _matrix = Translated(_matrix, advance * _state.scaling, 0);
+            if (apart) {
+                AppendUnits(entry, units.substr(before), start, end);
+                start = Times(_matrix, _state.ctm);
+            }
         }
         if (!codes.empty()) entry->shown = true;
-        if (!units.empty()) entry->gave = true;
-        const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+        if (!apart) AppendUnits(entry, units, start, end);
         if (units.empty() && !codes.empty() && !entry->reported) {
             HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
                          << ") on page " << _number
                          << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
             entry->reported = true;
         }
-        const Matrix start = Times(_matrix, _state.ctm);
-        for (const TS_PDFFont::Code& code : codes) {
-            double advance = font.Width(code) * _state.size + _state.char_spacing;
-            // Word spacing applies to the single-byte code 32 only.
-            if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
-            _matrix = Translated(_matrix, advance * _state.scaling, 0);
-        }
-        Append(WithoutLigatures(shown), start);
+    }
+
+    void AppendUnits(TS_PDFParser::FontCache::Entry* entry, const std::u16string& units, const Matrix& start,
+                     const Matrix& end) {
+        if (!units.empty()) entry->gave = true;
+        const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+        Append(WithoutLigatures(shown), start, end);
     }
 
     // How a string that starts at `start` stands to the last one: on another
@@ -953,7 +969,7 @@ private:
     // Where a point lies along the line's direction.
     double Along(const Matrix& m) const { return m.e * _direction_x + m.f * _direction_y; }
 
-    void Append(const TS_UString& shown, const Matrix& start) {
+    void Append(const TS_UString& shown, const Matrix& start, const Matrix& end) {
         if (shown.isEmpty()) return;
         double gap = 0;
         if (_shown_any) {
@@ -969,7 +985,6 @@ private:
             _direction_x = scale > 0 && std::isfinite(scale) ? start.a / scale : 1;
             _direction_y = scale > 0 && std::isfinite(scale) ? start.b / scale : 0;
         }
-        const Matrix end = Times(_matrix, _state.ctm);
         _line_text.append(shown);
         _pieces.push_back(Piece{_line_text.length(), gap, Along(start), Along(end),
                                 std::fabs(_state.size * _state.scaling) * scale});

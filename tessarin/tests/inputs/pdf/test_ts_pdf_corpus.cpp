@@ -43,6 +43,9 @@ const char* const kFixtures[] = {
     // tables rebuilt; small capitals letter-spaced; T1 bitmap fonts.
     "libreoffice-rtl", "xelatex-hebrew", "chromium-rtl", "damaged-xref-offsets", "damaged-truncated-xref",
     "chromium-small-caps",
+    // Words Ghostscript parts by character spacing alone (groff's
+    // PostScript), and words in spans of their own (rsvg-convert).
+    "ghostscript-groff", "cairo-notices",
 };
 
 // The sources whose words a PDF must give: the notices' texts, and the
@@ -223,6 +226,14 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
             EXPECT_FALSE(apart) << concept << " comes out as separate letters";
         }
         for (const std::string& concept : pdf) EXPECT_FALSE(HoldsLigature(concept)) << concept;
+        // A concept of the PDF that the text gives as two words: a word
+        // break lost.
+        for (const std::string& concept : pdf) {
+            if (text.count(concept) != 0) continue;
+            for (std::size_t cut = 1; cut < concept.size(); ++cut)
+                EXPECT_FALSE(text.count(concept.substr(0, cut)) != 0 && text.count(concept.substr(cut)) != 0)
+                    << concept << " glues two words of the text";
+        }
     }
     for (const auto& pair : kSources) {
         SCOPED_TRACE(pair.fixture);
