@@ -188,6 +188,22 @@ bool HoldsRightToLeft(const icu::UnicodeString& text) {
     return false;
 }
 
+// A character that belongs to the letter before it: a combining mark
+// (Mn, Mc, Me) or a zero-width joiner or non-joiner. Its glyph is often
+// placed by itself, back over its base or apart from it.
+bool Joins(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 || c == 0x200C || c == 0x200D; }
+
+// A vowel sign written after its consonant and drawn before it (U+093F,
+// the Bengali, Gurmukhi, Tamil, Malayalam, Sinhala and Myanmar signs of
+// the left): its glyph comes first on the page.
+bool IsPreBase(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 &&
+           u_getIntPropertyValue(c, UCHAR_INDIC_POSITIONAL_CATEGORY) == U_INPC_LEFT;
+}
+
+// A virama, which joins the consonant before it to the next one.
+bool IsVirama(UChar32 c) { return u_getCombiningClass(c) == 9; }
+
 bool IsPresentationForm(UChar32 c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
 
 // A line of mixed directions in the order it is drawn from left to right,
@@ -496,6 +512,16 @@ public:
             Decode(*streams[i], content);
         }
         Walk(Finished(content, _page.GetObject()), content.truncated);
+        // Marked content left open ends with the page, and so does a
+        // vowel sign that no consonant followed.
+        _unmarked = 0;
+        while (!_marked.empty()) CloseMarked();
+        if (!_pre_base.empty()) {
+            const std::u16string sign = _pre_base;
+            _pre_base.clear();
+            const Matrix at = Times(_matrix, _state.ctm);
+            Append(TS_UString(icu::UnicodeString(sign.data(), static_cast<int32_t>(sign.size()))), at, at);
+        }
     }
 
 private:
@@ -827,6 +853,10 @@ private:
             if (op == "Tc") _state.char_spacing = value;
             if (op == "Tw") _state.word_spacing = value;
             if (op == "Tz") _state.scaling = value / 100;
+        } else if (op == "BMC" || op == "BDC") {
+            OpenMarked(op == "BDC" && !(*_operands).empty() ? &Operand(0) : nullptr);
+        } else if (op == "EMC") {
+            CloseMarked();
         } else if (!_in_text) {
             return;
         } else if (op == "Tf") {
@@ -870,6 +900,53 @@ private:
         }
     }
 
+    // Marked content (BMC or BDC); its properties, inline or named among
+    // the resources, may give the text its glyphs stand for (/ActualText,
+    // as producers write for a cluster of glyphs that maps to no one
+    // character, or for a glyph drawn for several characters). Within the
+    // outermost such span the glyphs are placed but give no text; the span's
+    // text stands where they were drawn.
+    void OpenMarked(const PdfVariant* properties) {
+        if (_marked.size() >= kMaxStateDepth) {
+            ++_unmarked;
+            return;
+        }
+        const PoDoFo::PdfObject* actual = nullptr;
+        if (!_actual.open && properties != nullptr) {
+            if (properties->IsDictionary()) {
+                actual = properties->GetDictionary().GetKey(PoDoFo::PdfName("ActualText"));
+            } else if (properties->IsName()) {
+                const PoDoFo::PdfObject* named = FromResources("Properties", properties->GetName());
+                if (named != nullptr && named->IsDictionary())
+                    actual = named->GetIndirectKey(PoDoFo::PdfName("ActualText"));
+            }
+        }
+        const bool replaces = actual != nullptr && IsText(*actual);
+        if (replaces) {
+            _actual = ActualText();
+            _actual.open = true;
+            _actual.text = TS_UString(icu::UnicodeString::fromUTF8(actual->GetString().GetStringUtf8()));
+        }
+        _marked.push_back(replaces);
+    }
+
+    void CloseMarked() {
+        if (_unmarked > 0) {
+            --_unmarked;
+            return;
+        }
+        if (_marked.empty()) return;
+        const bool replaces = _marked.back();
+        _marked.pop_back();
+        if (!replaces) return;
+        _actual.open = false;
+        if (!_actual.shown) return;
+        // Right-to-left letters come in reading order, the line's in
+        // drawing order until it is reordered, as a ligature's do.
+        if (_actual.text.length() > 1 && HoldsRightToLeft(_actual.text)) _actual.text.reverse();
+        Append(WithoutLigatures(_actual.text), _actual.start, _actual.end);
+    }
+
     void NextLine() {
         _line = _matrix = Translated(_line, 0, -_state.leading);
         _line_moved = true;
@@ -907,25 +984,66 @@ private:
                                   static_cast<std::size_t>(glyph.length()));
                 }
             }
+            if (!_actual.open) PlacePreBase(units, before);
             const double width = font.Width(code) * _state.size;
             double advance = width + _state.char_spacing;
             // Word spacing applies to the single-byte code 32 only.
             if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
             end = Times(Translated(_matrix, width * _state.scaling, 0), _state.ctm);
             _matrix = Translated(_matrix, advance * _state.scaling, 0);
-            if (apart) {
+            if (apart && !_actual.open) {
                 AppendUnits(entry, units.substr(before), start, end);
                 start = Times(_matrix, _state.ctm);
             }
         }
         if (!codes.empty()) entry->shown = true;
-        if (!apart) AppendUnits(entry, units, start, end);
+        if (_actual.open) {
+            if (!units.empty()) entry->gave = true;
+            if (!codes.empty()) {
+                // Its glyphs may be drawn back over one another: the span
+                // ends where the furthest of them ends.
+                if (!_actual.shown) _actual.start = start;
+                if (!_actual.shown || Along(end) > Along(_actual.end)) _actual.end = end;
+                _actual.shown = true;
+            }
+        } else if (!apart) {
+            AppendUnits(entry, units, start, end);
+        }
         if (units.empty() && !codes.empty() && !entry->reported) {
             HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
                          << ") on page " << _number
                          << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
             entry->reported = true;
         }
+    }
+
+    // The text of a glyph, from `from` of `units`, with a pre-base vowel
+    // sign drawn before its consonant put after it: the sign is held until
+    // the consonant and what a virama or nukta joins to it have come.
+    // Before anything else it stays where it was drawn.
+    void PlacePreBase(std::u16string& units, std::size_t from) {
+        const icu::UnicodeString glyph(units.data() + from, static_cast<int32_t>(units.size() - from));
+        if (glyph.isEmpty()) return;
+        const UChar32 first = glyph.char32At(0);
+        const bool joined = IsVirama(glyph.char32At(glyph.length() - 1));
+        if (_pre_base.empty()) {
+            if (glyph.countChar32() == 1 && IsPreBase(first)) {
+                _pre_base = units.substr(from);
+                _pre_base_needs = true;
+                units.resize(from);
+            }
+            return;
+        }
+        if (_pre_base_needs && u_isalpha(first) && !Joins(first)) {
+            _pre_base_needs = joined;
+            return;
+        }
+        if (!_pre_base_needs && Joins(first) && (IsVirama(first) || u_getCombiningClass(first) == 7)) {
+            _pre_base_needs = joined;
+            return;
+        }
+        units.insert(from, _pre_base);
+        _pre_base.clear();
     }
 
     void AppendUnits(TS_PDFParser::FontCache::Entry* entry, const std::u16string& units, const Matrix& start,
@@ -971,6 +1089,19 @@ private:
 
     void Append(const TS_UString& shown, const Matrix& start, const Matrix& end) {
         if (shown.isEmpty()) return;
+        if (!_pieces.empty() && Joins(shown.char32At(0))) {
+            // A mark goes with the string before it wherever it is drawn;
+            // the line goes on from whichever of the two ends further on.
+            _line_text.append(shown);
+            Piece& last = _pieces.back();
+            last.end = _line_text.length();
+            if (Along(end) > Along(_last_end)) {
+                _last_end = end;
+                last.to = std::max(last.to, Along(end));
+            }
+            _last_text.append(shown);
+            return;
+        }
         double gap = 0;
         if (_shown_any) {
             if (!SameLine(start, gap))
@@ -1194,6 +1325,24 @@ private:
     Matrix _matrix;  // the text matrix
     bool _line_moved = false;
     bool _shown_any = false;
+    // The marked content open, innermost last: whether each gives the text
+    // of its glyphs; deeper levels are counted only.
+    std::vector<bool> _marked;
+    std::size_t _unmarked = 0;
+    // The /ActualText span being read: its text, and where its first glyph
+    // started and its last ended once one was shown.
+    struct ActualText {
+        bool open = false;
+        TS_UString text;
+        bool shown = false;
+        Matrix start;
+        Matrix end;
+    };
+    ActualText _actual;
+    // A pre-base vowel sign held for its consonant, and whether a
+    // consonant is still to come (none yet, or one joined by a virama).
+    std::u16string _pre_base;
+    bool _pre_base_needs = false;
     // Where the last string with text started and ended, its text, font
     // size and scaling.
     Matrix _last_start;

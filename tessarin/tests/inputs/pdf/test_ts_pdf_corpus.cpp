@@ -9,7 +9,8 @@
 // coverage is printed. The right-to-left pages and the T1 bitmap-font page
 // are also compared with the words of their sources, mapped in the same
 // run: every concept of the source must be among the PDF's (pdftotext
-// reverses lam-alef and loses T1's ligatures, so it is no reference there).
+// reverses lam-alef and loses T1's ligatures, so it is no reference there),
+// and so are the pages of combining marks and joiners.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +60,10 @@ const struct {
     {"chromium-rtl", "rtl-source"},
     {"xelatex-hebrew", "rtl-source-he"},
     {"pdftex-t1-bitmap-font", "t1-source"},
+    // Stress accents, non-joiners, Devanagari and Thai signs placed by
+    // position (pdftotext parts the Russian words at their accents).
+    {"libreoffice-web-marks", "marks-source"},
+    {"chromium-marks", "marks-source"},
 };
 
 std::string FindOnPath(const std::string& program) {
@@ -157,10 +162,14 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
     const std::string en = test_support::readWholeFile((corpus / "sources" / "rtl-en.txt").string());
     dir.write("rtl-source.txt", he + "\n" + ar + "\n" + en);
     dir.write("rtl-source-he.txt", he + "\n" + en);
+    std::string marks;
+    for (const char* lang : {"ru", "fa", "hi", "th"})
+        marks += test_support::readWholeFile((corpus / "sources" / ("marks-" + std::string(lang) + ".txt")).string()) + "\n";
+    dir.write("marks-source.txt", marks);
     dir.write("t1-source.txt",
               LatexBody(test_support::readWholeFile((corpus / "sources" / "bitmap-font-t1.tex").string())));
     std::string inputs = "<InputFile>rtl-source.txt</InputFile><InputFile>rtl-source-he.txt</InputFile>"
-                         "<InputFile>t1-source.txt</InputFile>";
+                         "<InputFile>t1-source.txt</InputFile><InputFile>marks-source.txt</InputFile>";
     for (const std::string stem : kFixtures) {
         fs::copy_file(corpus / (stem + ".pdf"), dir.path / (stem + ".pdf"));
         const ProcessRun extracted =
