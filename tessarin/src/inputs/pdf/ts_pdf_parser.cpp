@@ -204,6 +204,13 @@ bool IsPreBase(UChar32 c) {
 // A virama, which joins the consonant before it to the next one.
 bool IsVirama(UChar32 c) { return u_getCombiningClass(c) == 9; }
 
+// The bidirectional formatting controls (embeddings, overrides, isolates
+// and the marks): they order the text and carry no letters.
+bool IsBidiControl(UChar32 c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+           c == 0x061C;
+}
+
 bool IsPresentationForm(UChar32 c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
 
 // A line of mixed directions in the order it is drawn from left to right,
@@ -1267,6 +1274,10 @@ private:
             from = _pieces[i].end;
         }
         if (rightToLeft) line = ReadingOrder(line);
+        for (int32_t at = line.length(); at > 0;) {
+            at = line.moveIndex32(at, -1);
+            if (IsBidiControl(line.char32At(at))) line.remove(at, 1);
+        }
         const double gap = _pieces.front().gap;
         const double length = Length(0);
         _pieces.clear();

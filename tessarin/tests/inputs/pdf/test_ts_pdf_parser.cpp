@@ -459,18 +459,20 @@ TEST(TSPDFParser, RightToLeftLinesInReadingOrder) {
 // Marks (combining marks, joiners) go with their base wherever they are
 // drawn, a pre-base vowel sign drawn before its consonant is read after
 // it, an /ActualText span gives its text for its glyphs, character spacing
-// of a word gap parts glyphs, and a glyph mapped to U+FFFD gives no text.
+// of a word gap parts glyphs, and a glyph mapped to U+FFFD or to a
+// bidirectional control gives no text.
 // Worked out by hand: the font's glyphs are 0.5 em wide, marks 0; at 10
 // points a TJ number of 300 is 3 points, a word gap is over 1 point.
 TEST(TSPDFParser, MarksStayWithTheirBase) {
     const std::vector<std::string> extras = {
         Stream(ToUnicode("<00> <FF>", "12 beginbfchar\n<01> <0061>\n<02> <0062>\n<03> <0301>\n<04> <200C>\n"
                                       "<05> <092E>\n<06> <093F>\n<07> <0932>\n<08> <0940>\n<09> <0915>\n"
-                                      "<0A> <094D>\n<0B> <092F>\n<0C> <FFFD>\nendbfchar")),
+                                      "<0A> <094D>\n<0B> <092F>\n<0C> <FFFD>\n<0D> <202E>\n<0E> <202C>\n"
+                                      "<0F> <200F>\n<10> <05D0>\n<11> <2067>\nendbfchar")),
     };
     const std::vector<std::string> fonts = {
-        "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Marks /FirstChar 1 /LastChar 12 "
-        "/Widths [500 500 0 0 500 500 500 500 500 0 500 500] /ToUnicode 4 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Marks /FirstChar 1 /LastChar 17 "
+        "/Widths [500 500 0 0 500 500 500 500 500 0 500 500 0 0 0 500 0] /ToUnicode 4 0 R >>",
     };
     const ContentCase cases[] = {
         // The accent is drawn back over the a (72 to 77) at 74; b starts at
@@ -500,6 +502,10 @@ TEST(TSPDFParser, MarksStayWithTheirBase) {
         {"BT /F1 10 Tf 72 700 Td (word) Tj 3 Tc (ab) Tj ET", "worda b"},
         {"BT /F1 10 Tf 72 700 Td (word) Tj 0.5 Tc (ab) Tj ET", "wordab"},
         {"BT /F2 10 Tf 72 700 Td (\\001\\014\\002) Tj ET", "ab"},
+        // Bidirectional controls give no text, in a left-to-right line or
+        // a right-to-left one.
+        {"BT /F2 10 Tf 72 700 Td (\\015\\001\\002\\016) Tj ET", "ab"},
+        {"BT /F2 10 Tf 72 700 Td (\\017\\021\\020\\016) Tj ET", "\u05D0"},
     };
     for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
 }
