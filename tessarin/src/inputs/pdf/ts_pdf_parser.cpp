@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cwchar>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -1611,12 +1612,31 @@ void TellTree(const std::string& path, const TS_PDFPageTree& tree, TS_PDFParser:
         log << "The page tree lists " << tree.Skipped() << " entries that are neither pages nor nodes" << std::endl;
 }
 
+// Whether a file lacks the end-of-file marker in its last kilobyte, as a
+// file cut short does.
+bool EndsShort(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 1024);
+    std::string end(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    if (!in.read(end.data(), tail)) return false;
+    return end.find("%%EOF") == std::string::npos;
+}
+
+// Whether the text from `from` on is all white space.
+bool Blank(const TS_UString& text, int32_t from = 0) {
+    for (int32_t at = from; at < text.length(); at = text.moveIndex32(at, 1))
+        if (!IsSpace(text.char32At(at))) return false;
+    return true;
+}
+
 // A document that gave no text says so, and one whose fonts gave none in
 // part; a document whose content was cut has been told why already.
 void TellText(const std::string& path, const TS_UString& text, const TS_PDFParser::FontCache& fonts,
               TS_PDFParser::Reading& reading) {
-    bool blank = true;
-    for (int32_t at = 0; at < text.length() && blank; at = text.moveIndex32(at, 1)) blank = IsSpace(text.char32At(at));
+    const bool blank = Blank(text);
     const std::size_t skipped = fonts.Skipped();
     if (blank && !reading.ToldCut()) {
         if (reading.Shows() == 0)
@@ -1665,10 +1685,18 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
             PoDoFo::PdfMemDocument document;
             Reading reading(path, &teller);
             rebuilt = LoadDocument(path, document, reading, teller, found);
-            const TS_PDFPageTree tree(document);
-            if (!tree.HasRoot())
+            const TS_PDFPageTree tree(document, !rebuilt.empty());
+            if (!tree.HasRoot() && tree.Size() == 0)
                 throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (it has no page tree)");
             TellTree(path, tree, reading);
+            // A rebuilt file whose tree lists pages, or whose pages name
+            // content, past its end is cut short: the pages that give text
+            // are read, and a file with none is refused.
+            bool lost = tree.Missing() > 0 || tree.Strays() > 0;
+            for (std::size_t i = 0; i < tree.Size() && !rebuilt.empty() && !lost; ++i)
+                lost = tree.ContentMissing(i, document);
+            const bool cut = !rebuilt.empty() && (lost || EndsShort(path));
+            std::size_t read = 0;
             FontCache fonts;
             for (std::size_t i = 0; i < tree.Size(); ++i) {
                 if (reading.Full()) {
@@ -1678,8 +1706,15 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
                 }
                 const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
                 if (i > 0) text->append(u'\n');
+                const int32_t before = text->length();
                 ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
+                if (!Blank(*text, before)) ++read;
             }
+            if (cut && read == 0)
+                throw TS_InputRefusal(__LINE__, __FILE__,
+                                      path + ": the PDF is cut short; none of its pages could be read");
+            if (cut && (lost || read < tree.Size()))
+                reading.Tell(path + ": the PDF is cut short; " + std::to_string(read) + " of its pages could be read");
             TellText(path, *text, fonts, reading);
             teller.Flush(true);
             break;

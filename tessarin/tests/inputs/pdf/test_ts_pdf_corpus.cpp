@@ -47,6 +47,8 @@ const char* const kFixtures[] = {
     // Words Ghostscript parts by character spacing alone (groff's
     // PostScript), and words in spans of their own (rsvg-convert).
     "ghostscript-groff", "cairo-notices",
+    // A linearized file (its first page's objects first).
+    "libreoffice-linearized",
 };
 
 // The sources whose words a PDF must give: the notices' texts, and the
@@ -266,6 +268,53 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
                   << std::endl;
         EXPECT_EQ(covered, words.size()) << "missing:" << missing;
     }
+}
+
+// A linearized file cut short at 90 % of its bytes holds its first page
+// (qpdf's rebuilt copy keeps it), which reads as pdftotext reads that page
+// of the whole file; cut at half, it holds none and is refused in words.
+TEST(TSPDFCorpus, AFileCutShortReadsThePagesItHolds) {
+    const std::string pdftotext = FindOnPath("pdftotext");
+    if (pdftotext.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ScratchDirectory dir("ts_pdf_cut");
+    const std::string whole = test_support::readWholeFile(
+        (fs::path(VELK_TESTDATA_DIR) / "tessarin" / "pdf" / "libreoffice-linearized.pdf").string());
+    dir.write("whole.pdf", whole);
+    dir.write("cut.pdf", whole.substr(0, whole.size() * 9 / 10));
+    dir.write("half.pdf", whole.substr(0, whole.size() / 2));
+    const ProcessRun extracted =
+        test_support::runProcess(pdftotext, {"-f", "1", "-l", "1", "-enc", "UTF-8", "whole.pdf", "first.txt"},
+                                 dir.path.string());
+    ASSERT_EQ(extracted.status, 0) << extracted.errors;
+    dir.write("settings.xml",
+              "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>"
+              "<InputFile>cut.pdf</InputFile><InputFile>half.pdf</InputFile><InputFile>first.txt</InputFile>"
+              "</InputFiles></Output><Settings><GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
+              "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+              "</Tessarin>\n");
+    const ProcessRun run = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
+    // The refused file fails the run.
+    ASSERT_TRUE(run.hasLine("Exited with errors in 1 input file(s)")) << run.output << run.errors;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.errors.find("cut.pdf: the PDF is cut short; 1 of its pages could be read\n"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("half.pdf: the PDF is cut short; none of its pages could be read\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("scanned images"), std::string::npos) << run.errors;
+    std::map<std::string, std::set<std::string>> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "out")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "cut.pdf.rtsf.tsv" || name == "first.txt.rtsf.tsv")
+            tables[name] = Concepts(dir.read(fs::relative(entry.path(), dir.path).string()));
+    }
+    std::set<std::string> pdf = tables["cut.pdf.rtsf.tsv"];
+    std::set<std::string> text = tables["first.txt.rtsf.tsv"];
+    pdf.erase("cut.pdf");
+    text.erase("first.txt");
+    ASSERT_GE(text.size(), 100u);
+    std::size_t covered = 0;
+    for (const std::string& concept : text) covered += pdf.count(concept);
+    EXPECT_GE(static_cast<double>(covered), 0.9 * static_cast<double>(text.size())) << covered << " of " << text.size();
 }
 
 }  // namespace
