@@ -47,8 +47,9 @@ const char* const kFixtures[] = {
     // Words Ghostscript parts by character spacing alone (groff's
     // PostScript), and words in spans of their own (rsvg-convert).
     "ghostscript-groff", "cairo-notices",
-    // A linearized file (its first page's objects first).
-    "libreoffice-linearized",
+    // A linearized file (its first page's objects first); an encrypted
+    // file whose startxref is off, read through its rebuilt copy.
+    "libreoffice-linearized", "damaged-rc4-128",
 };
 
 // The sources whose words a PDF must give: the notices' texts, and the
