@@ -311,6 +311,14 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
                     }
                 } else if (Is(tag, g_sf_pdf_decode_limit)) {
                     SetMebibytes(log, text, "PDF decode limit", TS_PDFParser::_max_decoded);
+                } else if (Is(tag, g_sf_pdf_rebuild_limit)) {
+                    std::int32_t streams = 0;
+                    if (ToInt32(text, streams) && streams > 0) {
+                        log << "Setting PDF rebuild limit:" << streams << std::endl;
+                        TS_PDFParser::_max_rebuilt_lengths = static_cast<std::size_t>(streams);
+                    } else {
+                        log << text << " is not a valid number of streams for the PDF rebuild limit" << std::endl;
+                    }
                 } else if (Is(tag, g_sf_email_body_limit)) {
                     SetMebibytes(log, text, "e-mail body limit", TS_EmailStructure::_max_body);
                 } else if (Is(tag, g_sf_document_word_limit)) {

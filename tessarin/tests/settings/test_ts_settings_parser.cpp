@@ -157,6 +157,26 @@ TEST_F(SettingsFile, TheByteLimitsAreSetInMebibytes) {
     }
 }
 
+TEST_F(SettingsFile, ThePDFRebuildLimitIsAPositiveNumberOfStreams) {
+    const std::size_t before = TS_PDFParser::_max_rebuilt_lengths;
+    struct Case {
+        const char* value;
+        std::size_t streams;  // 0: the limit stays as it was
+    } const cases[] = {{"1", 1}, {"50000", 50000}, {"0", 0}, {"-5", 0}, {"2.5", 0}, {"x", 0}, {"99999999999", 0}};
+    for (const Case& c : cases) {
+        TS_PDFParser::_max_rebuilt_lengths = before;
+        EXPECT_EQ(Read(InSettings(std::string("<PDFRebuildLimit>") + c.value + "</PDFRebuildLimit>")), "") << c.value;
+        EXPECT_EQ(TS_PDFParser::_max_rebuilt_lengths, c.streams != 0 ? c.streams : before) << c.value;
+        if (c.streams == 0) {
+            EXPECT_NE(_log.Text().find(std::string(c.value) +
+                                       " is not a valid number of streams for the PDF rebuild limit\n"),
+                      std::string::npos)
+                << c.value;
+        }
+    }
+    TS_PDFParser::_max_rebuilt_lengths = before;
+}
+
 TEST_F(SettingsFile, TheDocumentWordLimitIsAPositiveNumberOfWords) {
     // The default: 2^23 words.
     EXPECT_EQ(TS_Settings::_document_word_limit, 8388608u);

@@ -1576,6 +1576,11 @@ std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& docume
         if (!Repairable(error) || !scan.Read()) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
         damage = DamageOf(error);
     }
+    if (scan.LyingLengths() > TS_PDFParser::_max_rebuilt_lengths)
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              path + ": the PDF is damaged (" + damage +
+                                  "); its structure is too damaged to rebuild within " +
+                                  Grouped(TS_PDFParser::_max_rebuilt_lengths) + " streams of a wrong /Length");
     std::string copy;
     std::string why;
     if (!TS_PDFRebuild(scan.Bytes(), path, copy, why)) {
@@ -1652,6 +1657,7 @@ void TellText(const std::string& path, const TS_UString& text, const TS_PDFParse
 }  // namespace
 
 std::size_t TS_PDFParser::_max_decoded = std::size_t(256) << 20;
+std::size_t TS_PDFParser::_max_rebuilt_lengths = 10000;
 
 // The page reaches the document's fonts through its own resources.
 int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& /*document*/, PoDoFo::PdfPage& page, TS_UString& text,

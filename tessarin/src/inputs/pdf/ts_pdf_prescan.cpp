@@ -240,6 +240,7 @@ void TS_PDFPrescan::Scan(std::size_t decodeLimit) {
         TS_PDFNesting::Blank(_copy, spans);
     }
     _length_lies = structure.lengthLies || !IndirectLengthsHold(Bytes(), structure);
+    _lying_lengths = structure.lyingLengths;
     _xref_short = structure.xrefShort;
     for (const TS_PDFNesting::XrefEntry& entry : structure.xrefEntries)
         if (!AtItsOffset(Bytes(), entry)) {
