@@ -240,7 +240,9 @@ icu::UnicodeString ReadingOrder(const icu::UnicodeString& visual) {
     const int32_t capacity = visual.length();
     UChar* buffer = logical.getBuffer(capacity);
     if (buffer == nullptr) return visual;
-    const int32_t length = ubidi_writeReordered(bidi.get(), buffer, capacity, UBIDI_DO_MIRRORING, &status);
+    // A mark drawn after its letter stays after it when a run is turned.
+    const int32_t length =
+        ubidi_writeReordered(bidi.get(), buffer, capacity, UBIDI_DO_MIRRORING | UBIDI_KEEP_BASE_COMBINING, &status);
     logical.releaseBuffer(U_SUCCESS(status) ? length : 0);
     if (U_FAILURE(status)) return visual;
 

@@ -468,11 +468,12 @@ TEST(TSPDFParser, MarksStayWithTheirBase) {
         Stream(ToUnicode("<00> <FF>", "12 beginbfchar\n<01> <0061>\n<02> <0062>\n<03> <0301>\n<04> <200C>\n"
                                       "<05> <092E>\n<06> <093F>\n<07> <0932>\n<08> <0940>\n<09> <0915>\n"
                                       "<0A> <094D>\n<0B> <092F>\n<0C> <FFFD>\n<0D> <202E>\n<0E> <202C>\n"
-                                      "<0F> <200F>\n<10> <05D0>\n<11> <2067>\nendbfchar")),
+                                      "<0F> <200F>\n<10> <05D0>\n<11> <2067>\n<12> <05B8>\n<13> <05D1>\n"
+                                      "endbfchar")),
     };
     const std::vector<std::string> fonts = {
-        "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Marks /FirstChar 1 /LastChar 17 "
-        "/Widths [500 500 0 0 500 500 500 500 500 0 500 500 0 0 0 500 0] /ToUnicode 4 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Marks /FirstChar 1 /LastChar 19 "
+        "/Widths [500 500 0 0 500 500 500 500 500 0 500 500 0 0 0 500 0 0 500] /ToUnicode 4 0 R >>",
     };
     const ContentCase cases[] = {
         // The accent is drawn back over the a (72 to 77) at 74; b starts at
@@ -506,6 +507,11 @@ TEST(TSPDFParser, MarksStayWithTheirBase) {
         // a right-to-left one.
         {"BT /F2 10 Tf 72 700 Td (\\015\\001\\002\\016) Tj ET", "ab"},
         {"BT /F2 10 Tf 72 700 Td (\\017\\021\\020\\016) Tj ET", "\u05D0"},
+        // A right-to-left line drawn from the left: bet (72 to 77), then
+        // alef with its qamats drawn after it, in the string or back at 77;
+        // it reads alef, qamats, bet.
+        {"BT /F2 10 Tf 72 700 Td (\\023\\020\\022) Tj ET", "\u05D0\u05B8\u05D1"},
+        {"BT /F2 10 Tf 72 700 Td (\\023\\020) Tj 5 0 Td (\\022) Tj ET", "\u05D0\u05B8\u05D1"},
     };
     for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
 }
