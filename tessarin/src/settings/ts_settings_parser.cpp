@@ -85,6 +85,19 @@ long long LeadingInteger(const HV_String& text) {
 
 const char* Bit(bool value) { return value ? "1" : "0"; }
 
+// A bound counted in `unit`, a positive 32-bit number, logged as "Setting
+// <what>:N"; another value is logged and leaves the bound as it was.
+template <typename Count>
+void SetCount(HV_LogLine& log, const HV_String& text, const char* what, const char* unit, Count& count) {
+    std::int32_t value = 0;
+    if (ToInt32(text, value) && value > 0) {
+        log << "Setting " << what << ":" << value << std::endl;
+        count = static_cast<Count>(value);
+    } else {
+        log << text << " is not a valid number of " << unit << " for the " << what << std::endl;
+    }
+}
+
 // A bound in MiB, at least one and at most 2^20 (so that a document's share
 // of four stays within 64 bits), logged as "Setting <what>:N MiB"; another
 // value is logged and leaves the bound as it was.
@@ -311,16 +324,12 @@ void TS_SettingsParser::ParseXercesDoc(xercesc::DOMDocument* document) {
                     }
                 } else if (Is(tag, g_sf_pdf_decode_limit)) {
                     SetMebibytes(log, text, "PDF decode limit", TS_PDFParser::_max_decoded);
+                } else if (Is(tag, g_sf_pdf_rebuild_limit)) {
+                    SetCount(log, text, "PDF rebuild limit", "streams", TS_PDFParser::_max_rebuilt_lengths);
                 } else if (Is(tag, g_sf_email_body_limit)) {
                     SetMebibytes(log, text, "e-mail body limit", TS_EmailStructure::_max_body);
                 } else if (Is(tag, g_sf_document_word_limit)) {
-                    std::int32_t words = 0;
-                    if (ToInt32(text, words) && words > 0) {
-                        log << "Setting document word limit:" << words << std::endl;
-                        TS_Settings::_document_word_limit = static_cast<std::uint64_t>(words);
-                    } else {
-                        log << text << " is not a valid number of words for the document word limit" << std::endl;
-                    }
+                    SetCount(log, text, "document word limit", "words", TS_Settings::_document_word_limit);
                 } else if (Is(tag, g_sf_verbose_log)) {
                     bool value = false;
                     if (text.Bool(value)) {

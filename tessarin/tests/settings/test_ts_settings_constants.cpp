@@ -43,6 +43,7 @@ const Name kNames[] = {
     SF(g_sf_n_threads, "NThreads"),
     SF(g_sf_sentiment_window, "SentimentWindow"),
     SF(g_sf_pdf_decode_limit, "PDFDecodeLimit"),
+    SF(g_sf_pdf_rebuild_limit, "PDFRebuildLimit"),
     SF(g_sf_document_word_limit, "DocumentWordLimit"),
     SF(g_sf_email_body_limit, "EmailBodyLimit"),
     SF(g_sf_verbose_log, "VerboseLog"),
@@ -142,7 +143,7 @@ const Name kNames[] = {
 }  // namespace
 
 TEST(TsSettingsConstants, AllNamesHaveTheirTexts) {
-    EXPECT_EQ(std::size(kNames), 112u);
+    EXPECT_EQ(std::size(kNames), 113u);
     std::set<std::string> names;
     for (const Name& n : kNames) {
         EXPECT_TRUE(names.insert(n.name).second) << "listed twice: " << n.name;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tessarin/thesauri/ts_concepts_of_interest.h"
@@ -157,26 +158,37 @@ TEST_F(SettingsFile, TheByteLimitsAreSetInMebibytes) {
     }
 }
 
-TEST_F(SettingsFile, TheDocumentWordLimitIsAPositiveNumberOfWords) {
-    // The default: 2^23 words.
+// The bounds counted in words and in streams: positive 32-bit numbers.
+TEST_F(SettingsFile, TheCountLimitsArePositiveNumbers) {
+    // The defaults: 2^23 words, 10,000 streams.
     EXPECT_EQ(TS_Settings::_document_word_limit, 8388608u);
-    const std::uint64_t before = TS_Settings::_document_word_limit;
+    EXPECT_EQ(TS_PDFParser::_max_rebuilt_lengths, 10000u);
+    static_assert(std::is_same_v<std::uint64_t, std::size_t>, "both bounds are 64-bit counts here");
+    const struct Limit {
+        const char* tag;
+        std::uint64_t* count;
+        const char* message;
+    } limits[] = {{"DocumentWordLimit", &TS_Settings::_document_word_limit, "words for the document word limit"},
+                  {"PDFRebuildLimit", &TS_PDFParser::_max_rebuilt_lengths, "streams for the PDF rebuild limit"}};
     struct Case {
         const char* value;
-        std::uint64_t words;  // 0: the limit stays as it was
+        std::uint64_t count;  // 0: the limit stays as it was
     } const cases[] = {{"1", 1}, {"250000", 250000}, {"2147483647", 2147483647u}, {"0", 0},
                        {"-5", 0}, {"2.5", 0}, {"x", 0}, {"99999999999", 0}};
-    for (const Case& c : cases) {
-        TS_Settings::_document_word_limit = before;
-        EXPECT_EQ(Read(InSettings(std::string("<DocumentWordLimit>") + c.value + "</DocumentWordLimit>")), "")
-            << c.value;
-        EXPECT_EQ(TS_Settings::_document_word_limit, c.words != 0 ? c.words : before) << c.value;
-        if (c.words == 0) {
-            EXPECT_NE(_log.Text().find(std::string(c.value) +
-                                       " is not a valid number of words for the document word limit\n"),
-                      std::string::npos)
-                << c.value;
+    for (const Limit& limit : limits) {
+        const std::uint64_t before = *limit.count;
+        for (const Case& c : cases) {
+            *limit.count = before;
+            const std::string tag = limit.tag;
+            EXPECT_EQ(Read(InSettings("<" + tag + ">" + c.value + "</" + tag + ">")), "") << tag << " " << c.value;
+            EXPECT_EQ(*limit.count, c.count != 0 ? c.count : before) << tag << " " << c.value;
+            if (c.count == 0) {
+                EXPECT_NE(_log.Text().find(std::string(c.value) + " is not a valid number of " + limit.message + "\n"),
+                          std::string::npos)
+                    << tag << " " << c.value;
+            }
         }
+        *limit.count = before;
     }
 }
 

@@ -34,6 +34,7 @@ inline const HV_String g_sf_n_threads("NThreads");
 inline const HV_String g_sf_sentiment_window("SentimentWindow");
 // The decoding bound of a PDF page and of an object stream, in MiB.
 inline const HV_String g_sf_pdf_decode_limit("PDFDecodeLimit");
+inline const HV_String g_sf_pdf_rebuild_limit("PDFRebuildLimit");
 // The words one document's text may hold.
 inline const HV_String g_sf_document_word_limit("DocumentWordLimit");
 // The raw bytes of an e-mail message's body parts, counted together, in MiB.

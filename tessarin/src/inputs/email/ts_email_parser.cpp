@@ -878,6 +878,11 @@ bool IsMessage(const mimetic::ContentType& type) {
     return SameText(type.type(), "message") && SameText(type.subtype(), "rfc822");
 }
 
+// One piece of a message its sender split (RFC 2046's message/partial).
+bool IsPartial(const mimetic::ContentType& type) {
+    return SameText(type.type(), "message") && SameText(type.subtype(), "partial");
+}
+
 // A multipart whose boundary is missing or never occurs: the library keeps
 // its whole body as the preamble, and it is read as one text part.
 bool IsUndivided(const mimetic::MimeEntity& entity, const mimetic::ContentType& type) {
@@ -936,15 +941,13 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
         TS_InputFileManager::TellUser(file->Path() + ": its body parts pass " + size +
                                       " (before transfer decoding); the rest is not read");
     }
-    if (prepared.deepLine != 0)
-        TS_InputFileManager::TellUser(file->Path() + ": parts nested more than " +
-                                      std::to_string(TS_EmailStructure::kMaxDepth) +
-                                      " levels deep are not read (the first near line " +
-                                      std::to_string(prepared.deepLine) + ")");
     std::unique_ptr<TS_UString> text(new TS_UString());
     _unknown_charsets.clear();
     _path = file->Path();
     _toldEncrypted = false;
+    _toldDamaged = false;
+    _toldDeep = false;
+    if (prepared.deepLine != 0) TellTooDeep("near line " + std::to_string(prepared.deepLine));
     try {
         std::istringstream message_stream(prepared.text);
         prepared.text = std::string();
@@ -1002,6 +1005,10 @@ bool TS_EmailParser::AppendContent(mimetic::MimeEntity& entity, TS_UString& text
         HV_LogLine() << "************** RFC822 ******************" << std::endl;
         return AppendEnclosed(entity, text, depth);
     }
+    if (IsPartial(type)) {
+        TellPartial(entity);
+        return true;
+    }
     if (IsCms(entity, type)) {
         AppendCms(entity, text, depth);
         return true;
@@ -1035,13 +1042,19 @@ bool TS_EmailParser::AppendParts(mimetic::MimeEntity& entity, TS_UString& text, 
                                  bool& htmlTaken, unsigned depth) {
     if (depth >= kMaxPartDepth) return false;
     const bool html = std::strcmp(subtype, "html") == 0;
+    // The first part of a clear-signed multipart is what was signed: the
+    // message's own body, though its S/MIME layer is marked an attachment.
+    const bool clearSigned = SameText(TypeOf(entity).subtype(), "signed");
     bool found = false;
+    bool first = true;
     for (mimetic::MimeEntity* part : entity.body().parts()) {
         if (part == nullptr) continue;
+        const bool signedLayer = clearSigned && first;
+        first = false;
+        const mimetic::ContentType type = TypeOf(*part);
         // An attached .p7m file (a signed or encrypted document) is an
         // attachment like any other; an inline S/MIME part is read or told.
-        if (IsAttachment(*part)) continue;
-        const mimetic::ContentType type = TypeOf(*part);
+        if (IsAttachment(*part) && !(signedLayer && IsCms(*part, type))) continue;
         if (IsCms(*part, type)) {
             found = AppendCms(*part, text, depth + 1) || found;
             continue;
@@ -1057,6 +1070,9 @@ bool TS_EmailParser::AppendParts(mimetic::MimeEntity& entity, TS_UString& text, 
             found = AppendParts(*part, text, subtype, htmlTaken, depth + 1) || found;
         } else if (IsMessage(type)) {
             found = AppendEnclosed(*part, text, depth + 1) || found;
+        } else if (IsPartial(type)) {
+            TellPartial(*part);
+            found = true;
         } else if (IsText(type, subtype) && !(html && htmlTaken)) {
             text.append(u'\n');
             AppendBody(*part, text, html);
@@ -1119,8 +1135,32 @@ void TS_EmailParser::TellEncrypted(const char* kind) {
     TS_InputFileManager::TellUser(_path + ": the message body is encrypted (" + kind + "); only its header is read");
 }
 
+void TS_EmailParser::TellDamagedSigned() {
+    if (_toldDamaged) return;
+    _toldDamaged = true;
+    TS_InputFileManager::TellUser(_path + ": the signed message body is damaged; only its header is read");
+}
+
+void TS_EmailParser::TellTooDeep(const std::string& where) {
+    if (_toldDeep) return;
+    _toldDeep = true;
+    TS_InputFileManager::TellUser(_path + ": parts nested more than " + std::to_string(TS_EmailStructure::kMaxDepth) +
+                                  " levels deep are not read (the first " + where + ")");
+}
+
+void TS_EmailParser::TellPartial(mimetic::MimeEntity& entity) {
+    const std::string number = Param(entity.header(), "Content-Type", "number");
+    const std::string total = Param(entity.header(), "Content-Type", "total");
+    TS_InputFileManager::TellUser(_path + ": the message is part " + (number.empty() ? "?" : number) +
+                                  (total.empty() ? "" : " of " + total) +
+                                  " of a message its sender split; only its header is read");
+}
+
 bool TS_EmailParser::AppendCms(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth) {
-    if (depth >= kMaxPartDepth) return false;
+    if (depth >= kMaxPartDepth) {
+        TellTooDeep("inside a signed body");
+        return false;
+    }
     // Enveloped data is ciphertext; only signed data holds the entity that
     // was signed, which is read without checking the signature.
     const std::string smimeType = Param(entity.header(), "Content-Type", "smime-type");
@@ -1129,6 +1169,8 @@ bool TS_EmailParser::AppendCms(mimetic::MimeEntity& entity, TS_UString& text, un
         return true;
     }
     std::string signedEntity;
+    bool opened = false;    // the body is CMS data
+    bool enveloped = false;  // of an encrypted kind
     {
         const std::string der = Decoded(entity, entity.body());
         std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(der.data(), static_cast<int>(der.size())),
@@ -1137,7 +1179,10 @@ bool TS_EmailParser::AppendCms(mimetic::MimeEntity& entity, TS_UString& text, un
             bio != nullptr && der.size() <= static_cast<std::size_t>(INT32_MAX) ? d2i_CMS_bio(bio.get(), nullptr)
                                                                                 : nullptr,
             &CMS_ContentInfo_free);
-        if (cms != nullptr && OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_signed) {
+        const int kind = cms != nullptr ? OBJ_obj2nid(CMS_get0_type(cms.get())) : NID_undef;
+        opened = cms != nullptr;
+        enveloped = kind == NID_pkcs7_enveloped || kind == NID_pkcs7_encrypted || kind == NID_id_smime_ct_authEnvelopedData;
+        if (kind == NID_pkcs7_signed) {
             ASN1_OCTET_STRING** content = CMS_get0_content(cms.get());
             if (content != nullptr && *content != nullptr)
                 signedEntity.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*content)),
@@ -1145,7 +1190,13 @@ bool TS_EmailParser::AppendCms(mimetic::MimeEntity& entity, TS_UString& text, un
         }
     }
     if (signedEntity.empty()) {
-        TellEncrypted("S/MIME");
+        // Enveloped data is told as encrypted; a body that does not open
+        // (cut short, bytes changed) or signed data without its entity is
+        // damaged.
+        if (opened && enveloped)
+            TellEncrypted("S/MIME");
+        else
+            TellDamagedSigned();
         return true;
     }
     // What was signed may be a file (a signed document) rather than a MIME
@@ -1160,6 +1211,7 @@ bool TS_EmailParser::AppendCms(mimetic::MimeEntity& entity, TS_UString& text, un
     TS_EmailPrepared prepared;
     TS_EmailStructure::Prepare(signedEntity, prepared);
     signedEntity = std::string();
+    if (prepared.deepLine != 0) TellTooDeep("inside a signed body");
     std::swap(prepared.boundaries, _prepared.boundaries);
     std::istringstream stream(prepared.text);
     prepared.text = std::string();

@@ -80,24 +80,21 @@ std::string InCharset(const std::string& bytes, const std::string& charset) {
 }
 
 // The continuation number of an RFC 2231 name "base*", "base*N" or
-// "base*N*" (-1 for "base*"), and whether its value is percent-encoded;
-// false for any other name.
-bool Continuation(std::string_view name, std::string_view base, long& number, bool& encoded) {
+// "base*N*" (empty for "base*"), as decimal digits without leading zeros
+// (a number of any length, as Python reads it), and whether its value is
+// percent-encoded; false for any other name.
+bool Continuation(std::string_view name, std::string_view base, std::string& number, bool& encoded) {
     if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 || name[base.size()] != '*')
         return false;
     std::string_view rest = name.substr(base.size() + 1);
     encoded = rest.empty() || rest.back() == '*';
-    if (rest.empty()) {
-        number = -1;
-        return true;
-    }
+    number.clear();
+    if (rest.empty()) return true;
     if (rest.back() == '*') rest.remove_suffix(1);
-    if (rest.empty() || rest.size() > 9) return false;
-    number = 0;
-    for (const char c : rest) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + (c - '0');
-    }
+    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const std::size_t first = std::min(rest.find_first_not_of('0'), rest.size() - 1);
+    number.assign(rest.substr(first));
     return true;
 }
 
@@ -517,7 +514,7 @@ std::vector<TS_EmailStructure::RawParameter> TS_EmailStructure::Parameters(const
 }
 
 bool TS_EmailStructure::IsParameter(std::string_view name, std::string_view base) {
-    long number = 0;
+    std::string number;
     bool encoded = false;
     return name == base || Continuation(name, base, number, encoded);
 }
@@ -525,14 +522,16 @@ bool TS_EmailStructure::IsParameter(std::string_view name, std::string_view base
 std::string TS_EmailStructure::Parameter(const std::string& field, std::string_view name, bool* found) {
     const std::vector<RawParameter> parameters = Parameters(field);
     const RawParameter* plain = nullptr;
-    std::vector<std::tuple<long, std::string, bool>> pieces;
+    // A piece's number orders as a number: by its count of digits, then
+    // by the digits ("base*" first, with none).
+    std::vector<std::tuple<std::size_t, std::string, std::string, bool>> pieces;
     for (const RawParameter& p : parameters) {
-        long number = 0;
+        std::string number;
         bool encoded = false;
         if (p.name == name) {
             if (plain == nullptr) plain = &p;
         } else if (WordName(name) && Continuation(p.name, name, number, encoded)) {
-            pieces.emplace_back(number, p.value, encoded);
+            pieces.emplace_back(number.size(), number, p.value, encoded);
         }
     }
     if (found != nullptr) *found = plain != nullptr || !pieces.empty();
@@ -549,11 +548,11 @@ std::string TS_EmailStructure::Parameter(const std::string& field, std::string_v
     std::string joined;
     bool extended = false;
     for (const auto& piece : pieces) {
-        if (std::get<2>(piece)) {
-            joined += Unescaped(std::get<1>(piece));
+        if (std::get<3>(piece)) {
+            joined += Unescaped(std::get<2>(piece));
             extended = true;
         } else {
-            joined += std::get<1>(piece);
+            joined += std::get<2>(piece);
         }
     }
     if (!extended) return joined;

@@ -591,7 +591,14 @@ double TS_PDFFont::Width(const Code& code) const {
 
 bool TS_PDFFont::AppendText(const Code& code, std::u16string& text) const {
     std::u16string_view mapped;
-    if (_to_unicode.Text(code.value, code.length, mapped)) {
+    // U+FFFD and the noncharacters U+FFFE and U+FFFF are what producers
+    // map a glyph to when they know no character for it (xdvipdfmx, for
+    // the .notdef glyph of a face without the letter): no text, so the
+    // font's encoding is read instead where it has one.
+    const auto unknown = [](std::u16string_view text) {
+        return text.size() == 1 && (text[0] == 0xFFFD || text[0] == 0xFFFE || text[0] == 0xFFFF);
+    };
+    if (_to_unicode.Text(code.value, code.length, mapped) && !unknown(mapped)) {
         text.append(mapped);
         return true;
     }

@@ -223,8 +223,10 @@ std::size_t AfterStream(std::string_view bytes, std::size_t at, Span dictionary,
     }
     // A stream of its own dictionary whose direct /Length does not end at
     // "endstream", or that has none, needs its length found again.
-    if (structure != nullptr && !words.empty() && end == std::string_view::npos && kind != Length::kIndirect)
+    if (structure != nullptr && !words.empty() && end == std::string_view::npos && kind != Length::kIndirect) {
         structure->lengthLies = true;
+        ++structure->lyingLengths;
+    }
     if (end == std::string_view::npos) {
         const std::size_t found = bytes.find(kEnd, data);
         if (found == std::string_view::npos) {

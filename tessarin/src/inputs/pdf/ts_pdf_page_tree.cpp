@@ -2,6 +2,7 @@
 
 #include <podofo/podofo.h>
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,7 +37,23 @@ PdfObject* Kid(const PdfObject& element, PoDoFo::PdfMemDocument& document) {
 
 }  // namespace
 
-TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document) {
+TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document, bool strays) {
+    std::unordered_set<const PdfObject*> seen;
+    Walk(document, seen);
+    if (!strays || (_has_root && _missing == 0 && !_pages.empty())) return;
+    // The pages of a cut tree that the file still holds, in the order of
+    // their object numbers.
+    std::vector<PdfObject*> found;
+    for (PdfObject* object : document.GetObjects())
+        if (object != nullptr && seen.count(object) == 0 && IsPage(object)) found.push_back(object);
+    std::sort(found.begin(), found.end(), [](const PdfObject* a, const PdfObject* b) {
+        return a->Reference().ObjectNumber() < b->Reference().ObjectNumber();
+    });
+    for (PdfObject* page : found) _pages.push_back(Entry{page, nullptr});
+    _strays = found.size();
+}
+
+void TS_PDFPageTree::Walk(PoDoFo::PdfMemDocument& document, std::unordered_set<const PdfObject*>& seen) {
     PdfObject* root = Value(document.GetCatalog(), "Pages");
     if (root == nullptr || !root->IsDictionary()) return;
     _has_root = true;
@@ -48,7 +65,7 @@ TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document) {
         PdfObject* resources;
     };
     std::vector<Frame> frames;
-    std::unordered_set<const PdfObject*> seen{root};
+    seen.insert(root);
     std::unordered_set<const PdfObject*> above;  // the nodes of the frames
     // `leaf`: a dictionary that /Kids lists, which is a page when it has no
     // /Kids of its own.
@@ -78,7 +95,11 @@ TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document) {
             continue;
         }
         PdfObject* kid = Kid((*frame.kids)[frame.next++], document);
-        if (kid == nullptr || !kid->IsDictionary()) {
+        if (kid == nullptr || kid->IsNull()) {
+            ++_missing;
+            continue;
+        }
+        if (!kid->IsDictionary()) {
             ++_skipped;
             continue;
         }
@@ -109,6 +130,24 @@ TS_PDFPageTree::TS_PDFPageTree(PoDoFo::PdfMemDocument& document) {
         if (at != nullptr && states[at] == State::kWalking) _parent_loop = true;
         for (const PdfObject* walked : walk) states[walked] = State::kDone;
     }
+}
+
+bool TS_PDFPageTree::ContentMissing(std::size_t i, PoDoFo::PdfMemDocument& document) const {
+    const PdfObject* page = _pages[i].page;
+    const PdfObject* contents = page->GetDictionary().GetKey(PoDoFo::PdfName("Contents"));
+    if (contents == nullptr) return false;
+    const auto missing = [&](const PdfObject& entry) {
+        if (!entry.IsReference()) return entry.IsNull();
+        const PdfObject* object = document.GetObjects().GetObject(entry.GetReference());
+        return object == nullptr || object->IsNull();
+    };
+    if (missing(*contents)) return true;
+    const PdfObject* resolved = contents->IsReference() ? document.GetObjects().GetObject(contents->GetReference())
+                                                        : contents;
+    if (resolved == nullptr || !resolved->IsArray() || resolved->GetArray().empty()) return false;
+    for (const PdfObject& element : resolved->GetArray())
+        if (!missing(element)) return false;
+    return true;
 }
 
 std::unique_ptr<PoDoFo::PdfPage> TS_PDFPageTree::Page(std::size_t i) const {

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cwchar>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -188,6 +189,29 @@ bool HoldsRightToLeft(const icu::UnicodeString& text) {
     return false;
 }
 
+// A character that belongs to the letter before it: a combining mark
+// (Mn, Mc, Me) or a zero-width joiner or non-joiner. Its glyph is often
+// placed by itself, back over its base or apart from it.
+bool Joins(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 || c == 0x200C || c == 0x200D; }
+
+// A vowel sign written after its consonant and drawn before it (U+093F,
+// the Bengali, Gurmukhi, Tamil, Malayalam, Sinhala and Myanmar signs of
+// the left): its glyph comes first on the page.
+bool IsPreBase(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 &&
+           u_getIntPropertyValue(c, UCHAR_INDIC_POSITIONAL_CATEGORY) == U_INPC_LEFT;
+}
+
+// A virama, which joins the consonant before it to the next one.
+bool IsVirama(UChar32 c) { return u_getCombiningClass(c) == 9; }
+
+// The bidirectional formatting controls (embeddings, overrides, isolates
+// and the marks): they order the text and carry no letters.
+bool IsBidiControl(UChar32 c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+           c == 0x061C;
+}
+
 bool IsPresentationForm(UChar32 c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
 
 // A line of mixed directions in the order it is drawn from left to right,
@@ -216,7 +240,9 @@ icu::UnicodeString ReadingOrder(const icu::UnicodeString& visual) {
     const int32_t capacity = visual.length();
     UChar* buffer = logical.getBuffer(capacity);
     if (buffer == nullptr) return visual;
-    const int32_t length = ubidi_writeReordered(bidi.get(), buffer, capacity, UBIDI_DO_MIRRORING, &status);
+    // A mark drawn after its letter stays after it when a run is turned.
+    const int32_t length =
+        ubidi_writeReordered(bidi.get(), buffer, capacity, UBIDI_DO_MIRRORING | UBIDI_KEEP_BASE_COMBINING, &status);
     logical.releaseBuffer(U_SUCCESS(status) ? length : 0);
     if (U_FAILURE(status)) return visual;
 
@@ -496,6 +522,16 @@ public:
             Decode(*streams[i], content);
         }
         Walk(Finished(content, _page.GetObject()), content.truncated);
+        // Marked content left open ends with the page, and so does a
+        // vowel sign that no consonant followed.
+        _unmarked = 0;
+        while (!_marked.empty()) CloseMarked();
+        if (!_pre_base.empty()) {
+            const std::u16string sign = _pre_base;
+            _pre_base.clear();
+            const Matrix at = Times(_matrix, _state.ctm);
+            Append(TS_UString(icu::UnicodeString(sign.data(), static_cast<int32_t>(sign.size()))), at, at);
+        }
     }
 
 private:
@@ -827,6 +863,10 @@ private:
             if (op == "Tc") _state.char_spacing = value;
             if (op == "Tw") _state.word_spacing = value;
             if (op == "Tz") _state.scaling = value / 100;
+        } else if (op == "BMC" || op == "BDC") {
+            OpenMarked(op == "BDC" && !(*_operands).empty() ? &Operand(0) : nullptr);
+        } else if (op == "EMC") {
+            CloseMarked();
         } else if (!_in_text) {
             return;
         } else if (op == "Tf") {
@@ -870,13 +910,64 @@ private:
         }
     }
 
+    // Marked content (BMC or BDC); its properties, inline or named among
+    // the resources, may give the text its glyphs stand for (/ActualText,
+    // as producers write for a cluster of glyphs that maps to no one
+    // character, or for a glyph drawn for several characters). Within the
+    // outermost such span the glyphs are placed but give no text; the span's
+    // text stands where they were drawn.
+    void OpenMarked(const PdfVariant* properties) {
+        if (_marked.size() >= kMaxStateDepth) {
+            ++_unmarked;
+            return;
+        }
+        const PoDoFo::PdfObject* actual = nullptr;
+        if (!_actual.open && properties != nullptr) {
+            if (properties->IsDictionary()) {
+                actual = properties->GetDictionary().GetKey(PoDoFo::PdfName("ActualText"));
+            } else if (properties->IsName()) {
+                const PoDoFo::PdfObject* named = FromResources("Properties", properties->GetName());
+                if (named != nullptr && named->IsDictionary())
+                    actual = named->GetIndirectKey(PoDoFo::PdfName("ActualText"));
+            }
+        }
+        const bool replaces = actual != nullptr && IsText(*actual);
+        if (replaces) {
+            _actual = ActualText();
+            _actual.open = true;
+            _actual.text = TS_UString(icu::UnicodeString::fromUTF8(actual->GetString().GetStringUtf8()));
+        }
+        _marked.push_back(replaces);
+    }
+
+    void CloseMarked() {
+        if (_unmarked > 0) {
+            --_unmarked;
+            return;
+        }
+        if (_marked.empty()) return;
+        const bool replaces = _marked.back();
+        _marked.pop_back();
+        if (!replaces) return;
+        _actual.open = false;
+        if (!_actual.shown) return;
+        // Right-to-left letters come in reading order, the line's in
+        // drawing order until it is reordered, as a ligature's do.
+        if (_actual.text.length() > 1 && HoldsRightToLeft(_actual.text)) _actual.text.reverse();
+        Append(WithoutLigatures(_actual.text), _actual.start, _actual.end);
+    }
+
     void NextLine() {
         _line = _matrix = Translated(_line, 0, -_state.leading);
         _line_moved = true;
     }
 
     // Decodes one shown string, moves the text position past it, and
-    // appends its text.
+    // appends its text. A string ends where its last glyph ends, without
+    // the spacing after it, as the glyphs are seen. Character spacing that
+    // opens a word gap between its glyphs (as Ghostscript sets the spaces
+    // of PostScript it is given) parts them: each glyph is then a string of
+    // its own.
     void Show(const PoDoFo::PdfString& string) {
         const std::string bytes = BytesOf(string);
         if (!bytes.empty()) _reading.Shown();
@@ -884,7 +975,11 @@ private:
         if (entry == nullptr) return;
         const TS_PDFFont& font = *entry->font;
         const std::vector<TS_PDFFont::Code> codes = font.Codes(bytes);
+        const bool apart = codes.size() > 1 && _state.size != 0 &&
+                           Wider(_state.char_spacing / std::fabs(_state.size), kWordGap);
         std::u16string units;
+        Matrix start = Times(_matrix, _state.ctm);
+        Matrix end = start;
         for (const TS_PDFFont::Code& code : codes) {
             const std::size_t before = units.size();
             font.AppendText(code, units);
@@ -899,24 +994,73 @@ private:
                                   static_cast<std::size_t>(glyph.length()));
                 }
             }
+            if (!_actual.open) PlacePreBase(units, before);
+            const double width = font.Width(code) * _state.size;
+            double advance = width + _state.char_spacing;
+            // Word spacing applies to the single-byte code 32 only.
+            if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
+            end = Times(Translated(_matrix, width * _state.scaling, 0), _state.ctm);
+            _matrix = Translated(_matrix, advance * _state.scaling, 0);
+            if (apart && !_actual.open) {
+                AppendUnits(entry, units.substr(before), start, end);
+                start = Times(_matrix, _state.ctm);
+            }
         }
         if (!codes.empty()) entry->shown = true;
-        if (!units.empty()) entry->gave = true;
-        const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+        if (_actual.open) {
+            if (!units.empty()) entry->gave = true;
+            if (!codes.empty()) {
+                // Its glyphs may be drawn back over one another: the span
+                // ends where the furthest of them ends.
+                if (!_actual.shown) _actual.start = start;
+                if (!_actual.shown || Along(end) > Along(_actual.end)) _actual.end = end;
+                _actual.shown = true;
+            }
+        } else if (!apart) {
+            AppendUnits(entry, units, start, end);
+        }
         if (units.empty() && !codes.empty() && !entry->reported) {
             HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
                          << ") on page " << _number
                          << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
             entry->reported = true;
         }
-        const Matrix start = Times(_matrix, _state.ctm);
-        for (const TS_PDFFont::Code& code : codes) {
-            double advance = font.Width(code) * _state.size + _state.char_spacing;
-            // Word spacing applies to the single-byte code 32 only.
-            if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
-            _matrix = Translated(_matrix, advance * _state.scaling, 0);
+    }
+
+    // The text of a glyph, from `from` of `units`, with a pre-base vowel
+    // sign drawn before its consonant put after it: the sign is held until
+    // the consonant and what a virama or nukta joins to it have come.
+    // Before anything else it stays where it was drawn.
+    void PlacePreBase(std::u16string& units, std::size_t from) {
+        const icu::UnicodeString glyph(units.data() + from, static_cast<int32_t>(units.size() - from));
+        if (glyph.isEmpty()) return;
+        const UChar32 first = glyph.char32At(0);
+        const bool joined = IsVirama(glyph.char32At(glyph.length() - 1));
+        if (_pre_base.empty()) {
+            if (glyph.countChar32() == 1 && IsPreBase(first)) {
+                _pre_base = units.substr(from);
+                _pre_base_needs = true;
+                units.resize(from);
+            }
+            return;
         }
-        Append(WithoutLigatures(shown), start);
+        if (_pre_base_needs && u_isalpha(first) && !Joins(first)) {
+            _pre_base_needs = joined;
+            return;
+        }
+        if (!_pre_base_needs && Joins(first) && (IsVirama(first) || u_getCombiningClass(first) == 7)) {
+            _pre_base_needs = joined;
+            return;
+        }
+        units.insert(from, _pre_base);
+        _pre_base.clear();
+    }
+
+    void AppendUnits(TS_PDFParser::FontCache::Entry* entry, const std::u16string& units, const Matrix& start,
+                     const Matrix& end) {
+        if (!units.empty()) entry->gave = true;
+        const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+        Append(WithoutLigatures(shown), start, end);
     }
 
     // How a string that starts at `start` stands to the last one: on another
@@ -953,8 +1097,21 @@ private:
     // Where a point lies along the line's direction.
     double Along(const Matrix& m) const { return m.e * _direction_x + m.f * _direction_y; }
 
-    void Append(const TS_UString& shown, const Matrix& start) {
+    void Append(const TS_UString& shown, const Matrix& start, const Matrix& end) {
         if (shown.isEmpty()) return;
+        if (!_pieces.empty() && Joins(shown.char32At(0))) {
+            // A mark goes with the string before it wherever it is drawn;
+            // the line goes on from whichever of the two ends further on.
+            _line_text.append(shown);
+            Piece& last = _pieces.back();
+            last.end = _line_text.length();
+            if (Along(end) > Along(_last_end)) {
+                _last_end = end;
+                last.to = std::max(last.to, Along(end));
+            }
+            _last_text.append(shown);
+            return;
+        }
         double gap = 0;
         if (_shown_any) {
             if (!SameLine(start, gap))
@@ -969,7 +1126,6 @@ private:
             _direction_x = scale > 0 && std::isfinite(scale) ? start.a / scale : 1;
             _direction_y = scale > 0 && std::isfinite(scale) ? start.b / scale : 0;
         }
-        const Matrix end = Times(_matrix, _state.ctm);
         _line_text.append(shown);
         _pieces.push_back(Piece{_line_text.length(), gap, Along(start), Along(end),
                                 std::fabs(_state.size * _state.scaling) * scale});
@@ -1121,6 +1277,10 @@ private:
             from = _pieces[i].end;
         }
         if (rightToLeft) line = ReadingOrder(line);
+        for (int32_t at = line.length(); at > 0;) {
+            at = line.moveIndex32(at, -1);
+            if (IsBidiControl(line.char32At(at))) line.remove(at, 1);
+        }
         const double gap = _pieces.front().gap;
         const double length = Length(0);
         _pieces.clear();
@@ -1179,6 +1339,24 @@ private:
     Matrix _matrix;  // the text matrix
     bool _line_moved = false;
     bool _shown_any = false;
+    // The marked content open, innermost last: whether each gives the text
+    // of its glyphs; deeper levels are counted only.
+    std::vector<bool> _marked;
+    std::size_t _unmarked = 0;
+    // The /ActualText span being read: its text, and where its first glyph
+    // started and its last ended once one was shown.
+    struct ActualText {
+        bool open = false;
+        TS_UString text;
+        bool shown = false;
+        Matrix start;
+        Matrix end;
+    };
+    ActualText _actual;
+    // A pre-base vowel sign held for its consonant, and whether a
+    // consonant is still to come (none yet, or one joined by a virama).
+    std::u16string _pre_base;
+    bool _pre_base_needs = false;
     // Where the last string with text started and ended, its text, font
     // size and scaling.
     Matrix _last_start;
@@ -1400,6 +1578,11 @@ std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& docume
         if (!Repairable(error) || !scan.Read()) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
         damage = DamageOf(error);
     }
+    if (scan.LyingLengths() > TS_PDFParser::_max_rebuilt_lengths)
+        throw TS_InputRefusal(__LINE__, __FILE__,
+                              path + ": the PDF is damaged (" + damage +
+                                  "); its structure is too damaged to rebuild within " +
+                                  Grouped(TS_PDFParser::_max_rebuilt_lengths) + " streams of a wrong /Length");
     std::string copy;
     std::string why;
     if (!TS_PDFRebuild(scan.Bytes(), path, copy, why)) {
@@ -1436,12 +1619,31 @@ void TellTree(const std::string& path, const TS_PDFPageTree& tree, TS_PDFParser:
         log << "The page tree lists " << tree.Skipped() << " entries that are neither pages nor nodes" << std::endl;
 }
 
+// Whether a file lacks the end-of-file marker in its last kilobyte, as a
+// file cut short does.
+bool EndsShort(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 1024);
+    std::string end(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    if (!in.read(end.data(), tail)) return false;
+    return end.find("%%EOF") == std::string::npos;
+}
+
+// Whether the text from `from` on is all white space.
+bool Blank(const TS_UString& text, int32_t from = 0) {
+    for (int32_t at = from; at < text.length(); at = text.moveIndex32(at, 1))
+        if (!IsSpace(text.char32At(at))) return false;
+    return true;
+}
+
 // A document that gave no text says so, and one whose fonts gave none in
 // part; a document whose content was cut has been told why already.
 void TellText(const std::string& path, const TS_UString& text, const TS_PDFParser::FontCache& fonts,
               TS_PDFParser::Reading& reading) {
-    bool blank = true;
-    for (int32_t at = 0; at < text.length() && blank; at = text.moveIndex32(at, 1)) blank = IsSpace(text.char32At(at));
+    const bool blank = Blank(text);
     const std::size_t skipped = fonts.Skipped();
     if (blank && !reading.ToldCut()) {
         if (reading.Shows() == 0)
@@ -1457,6 +1659,7 @@ void TellText(const std::string& path, const TS_UString& text, const TS_PDFParse
 }  // namespace
 
 std::size_t TS_PDFParser::_max_decoded = std::size_t(256) << 20;
+std::size_t TS_PDFParser::_max_rebuilt_lengths = 10000;
 
 // The page reaches the document's fonts through its own resources.
 int TS_PDFParser::ParseText(PoDoFo::PdfMemDocument& /*document*/, PoDoFo::PdfPage& page, TS_UString& text,
@@ -1490,10 +1693,18 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
             PoDoFo::PdfMemDocument document;
             Reading reading(path, &teller);
             rebuilt = LoadDocument(path, document, reading, teller, found);
-            const TS_PDFPageTree tree(document);
-            if (!tree.HasRoot())
+            const TS_PDFPageTree tree(document, !rebuilt.empty());
+            if (!tree.HasRoot() && tree.Size() == 0)
                 throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (it has no page tree)");
             TellTree(path, tree, reading);
+            // A rebuilt file whose tree lists pages, or whose pages name
+            // content, past its end is cut short: the pages that give text
+            // are read, and a file with none is refused.
+            bool lost = tree.Missing() > 0 || tree.Strays() > 0;
+            for (std::size_t i = 0; i < tree.Size() && !rebuilt.empty() && !lost; ++i)
+                lost = tree.ContentMissing(i, document);
+            const bool cut = !rebuilt.empty() && (lost || EndsShort(path));
+            std::size_t read = 0;
             FontCache fonts;
             for (std::size_t i = 0; i < tree.Size(); ++i) {
                 if (reading.Full()) {
@@ -1503,8 +1714,15 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
                 }
                 const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
                 if (i > 0) text->append(u'\n');
+                const int32_t before = text->length();
                 ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
+                if (!Blank(*text, before)) ++read;
             }
+            if (cut && read == 0)
+                throw TS_InputRefusal(__LINE__, __FILE__,
+                                      path + ": the PDF is cut short; none of its pages could be read");
+            if (cut && (lost || read < tree.Size()))
+                reading.Tell(path + ": the PDF is cut short; " + std::to_string(read) + " of its pages could be read");
             TellText(path, *text, fonts, reading);
             teller.Flush(true);
             break;

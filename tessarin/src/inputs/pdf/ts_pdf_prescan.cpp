@@ -80,7 +80,8 @@ TS_PDFPrescan::Encryption OpenEncryption(std::string_view file, const std::vecto
             if (!value.IsDictionary()) return Encryption::kUnusable;
             PoDoFo::PdfString id;
             const PoDoFo::PdfObject* ids = dictionary.GetDictionary().GetKey(PoDoFo::PdfName("ID"));
-            if (ids != nullptr && ids->IsArray() && !ids->GetArray().empty() && ids->GetArray()[0].IsString())
+            if (ids != nullptr && ids->IsArray() && !ids->GetArray().empty() &&
+                (ids->GetArray()[0].IsString() || ids->GetArray()[0].IsHexString()))
                 id = ids->GetArray()[0].GetString();
             const PoDoFo::PdfObject object(value.GetDictionary());
             std::unique_ptr<PoDoFo::PdfEncrypt> encryption(PoDoFo::PdfEncrypt::CreatePdfEncrypt(&object));
@@ -239,6 +240,7 @@ void TS_PDFPrescan::Scan(std::size_t decodeLimit) {
         TS_PDFNesting::Blank(_copy, spans);
     }
     _length_lies = structure.lengthLies || !IndirectLengthsHold(Bytes(), structure);
+    _lying_lengths = structure.lyingLengths;
     _xref_short = structure.xrefShort;
     for (const TS_PDFNesting::XrefEntry& entry : structure.xrefEntries)
         if (!AtItsOffset(Bytes(), entry)) {

@@ -737,6 +737,24 @@ m.attach(MIMEApplication(b"Version: 1\n", "pgp-encrypted", encode_noop))
 m.attach(MIMEApplication(b"-----BEGIN PGP MESSAGE-----\n\nhQEMA0secretword\n-----END PGP MESSAGE-----\n",
                          "octet-stream", encode_noop))
 write("pgp-encrypted", m)
+
+# One piece of a message its sender split: Python reads the outer header.
+m = head(Message(), "split report")
+m["Content-Type"] = 'message/partial; number=1; total=2; id="split@example.org"'
+m.set_payload("Date: Mon, 2 Mar 2026 09:00:00 +0900\nContent-Type: text/plain; charset=utf-8\n"
+              "Message-ID: <inner@example.org>\n\nThe first half of the harbour report.\n")
+write("message-partial", m)
+
+# S/MIME encrypted, then clear-signed: the signed layer is the encrypted
+# entity, marked an attachment as mail programs write it.
+m = head(MIMEMultipart("signed", protocol="application/pkcs7-signature", micalg="sha-256"), "layered note")
+enc = MIMEApplication(b"0\x80\x06\x09secretword", "pkcs7-mime", smime_type="enveloped-data", name="smime.p7m")
+enc.add_header("Content-Disposition", "attachment", filename="smime.p7m")
+m.attach(enc)
+sig = MIMEApplication(b"0\x80signature", "pkcs7-signature", name="smime.p7s")
+sig.add_header("Content-Disposition", "attachment", filename="smime.p7s")
+m.attach(sig)
+write("encrypted-then-signed", m)
 )PY";
 
 TEST(TSEmailParser, ClientMessagesReadAsPythonReadsThem) {
@@ -745,6 +763,8 @@ TEST(TSEmailParser, ClientMessagesReadAsPythonReadsThem) {
     const std::string data = std::string(VELK_SOURCE_DIR) + "/testdata/tessarin/mail/";
     const std::string encrypted = "the message body is encrypted (PGP); only its header is read";
     const std::string kept = "a uuencoded body does not decode; it is read as it stands";
+    const std::string split = "the message is part 1 of 2 of a message its sender split; only its header is read";
+    const std::string smime = "the message body is encrypted (S/MIME); only its header is read";
     const struct Case {
         std::string file;
         std::string told;    // on standard error after "<path>: "; empty when nothing is
@@ -763,6 +783,8 @@ TEST(TSEmailParser, ClientMessagesReadAsPythonReadsThem) {
         {dir.file("no-header-part.eml"), "", ""},
         {dir.file("empty-address.eml"), "", ""},
         {dir.file("pgp-encrypted.eml"), encrypted, ""},
+        {dir.file("message-partial.eml"), split, ""},
+        {dir.file("encrypted-then-signed.eml"), smime, ""},
         {data + "msg_33.txt", "", ""},  // boundary*= and charset*= (RFC 2231)
         {data + "msg_42.txt", "", ""},  // a part that begins with a blank line
         {data + "msg_43.txt", "", ""},  // From: MAILER DAEMON <>
@@ -805,6 +827,10 @@ TEST(TSEmailParser, ParametersReadAsPythonReadsThem) {
         {"text/plain; charset*=us-ascii''iso-8859-1", "charset"},
         {"text/plain; format=flowed;; delsp=yes", "delsp"},
         {"text/plain; charset=utf-8", "name"},
+        // Section numbers of any length, leading zeros dropped.
+        {"multipart/mixed; boundary*" + std::string(40, '0') + "=\"ab\"; boundary*1=\"cd\"", "boundary"},
+        {"multipart/mixed; boundary*1=\"cd\"; boundary*" + std::string(20, '0') + "2=\"ef\"; boundary*0=ab",
+         "boundary"},
     };
     std::string script = "import sys\nfrom email.message import Message\nfrom email.utils import "
                          "collapse_rfc2231_value\ncases = [\n";
@@ -972,6 +998,7 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
     const std::string enveloped = test_support::readWholeFile(dir.file("enveloped.eml"));
     const std::string body = opaque.substr(opaque.find("base64") + 6);
     const std::string encrypted = "the message body is encrypted (S/MIME); only its header is read";
+    const std::string damaged = "the signed message body is damaged; only its header is read";
     const struct Case {
         const char* name;
         std::string message;
@@ -986,7 +1013,8 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
         {"enveloped data in a part named smime.p7m",
          replaced(enveloped, "application/x-pkcs7-mime; smime-type=enveloped-data;", "application/octet-stream;"), "",
          encrypted},
-        {"signed-data that does not open", replaced(opaque, body, "\n\nbm90IGEgQ01TIGJvZHk=\n"), "", encrypted},
+        {"signed-data that does not open", replaced(opaque, body, "\n\nbm90IGEgQ01TIGJvZHk=\n"), "", damaged},
+        {"signed-data cut in half", replaced(opaque, body, body.substr(0, body.size() / 2) + "\n"), "", damaged},
         {"a signed document, not a MIME entity", test_support::readWholeFile(dir.file("document.eml")), "", ""},
         {"a signed document attached beside a text part",
          "From: Uma <uma@example.org>\nSubject: signed note attached\nContent-Type: multipart/mixed; boundary=m\n\n"
@@ -1022,6 +1050,31 @@ for name, m in (("plain.txt", plain), ("alt.txt", alt)):
     std::string errors;
     EXPECT_EQ(Words(ReadEmail(clear, nullptr, &errors)), Words(PythonWalk(dir.file("clear.eml"))));
     EXPECT_EQ(errors, "");
+    // Signed entities inside signed entities, each a binary S/MIME entity
+    // (DER without certificates, so the layers grow by a signature each):
+    // 32 levels are read, one more is told as parts nested too deep are.
+    std::string layer = "plain.txt";
+    for (int level = 1; level <= 33; ++level) {
+        openssl({"cms", "-sign", "-nodetach", "-binary", "-nocerts", "-outform", "DER", "-in", layer, "-signer",
+                 "cert.pem", "-inkey", "key.pem", "-out", "layer.der"});
+        layer = "layer" + std::to_string(level) + ".txt";
+        const std::string head = level < 32 ? "" : "From: Uma <uma@example.org>\nSubject: signed note\n";
+        dir.write(layer, head +
+                             "Content-Type: application/pkcs7-mime; smime-type=signed-data; name=smime.p7m\n"
+                             "Content-Transfer-Encoding: binary\n\n" +
+                             test_support::readWholeFile(dir.file("layer.der")));
+        if (level < 32) continue;
+        errors.clear();
+        const std::string text = ReadEmail(test_support::readWholeFile(dir.file(layer)), nullptr, &errors);
+        if (level == 32) {
+            EXPECT_NE(text.find("crane arrives on Monday"), std::string::npos) << text;
+            EXPECT_EQ(errors, "");
+        } else {
+            EXPECT_EQ(text.find("crane arrives on Monday"), std::string::npos) << text;
+            EXPECT_EQ(errors.substr(errors.find("/m.eml: ")),
+                      "/m.eml: parts nested more than 32 levels deep are not read (the first inside a signed body)\n");
+        }
+    }
 }
 
 // Through the program, with the bound on a message's body lowered to 1 MiB

@@ -9,7 +9,8 @@
 // coverage is printed. The right-to-left pages and the T1 bitmap-font page
 // are also compared with the words of their sources, mapped in the same
 // run: every concept of the source must be among the PDF's (pdftotext
-// reverses lam-alef and loses T1's ligatures, so it is no reference there).
+// reverses lam-alef and loses T1's ligatures, so it is no reference there),
+// and so are the pages of combining marks and joiners.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,6 +44,12 @@ const char* const kFixtures[] = {
     // tables rebuilt; small capitals letter-spaced; T1 bitmap fonts.
     "libreoffice-rtl", "xelatex-hebrew", "chromium-rtl", "damaged-xref-offsets", "damaged-truncated-xref",
     "chromium-small-caps",
+    // Words Ghostscript parts by character spacing alone (groff's
+    // PostScript), and words in spans of their own (rsvg-convert).
+    "ghostscript-groff", "cairo-notices",
+    // A linearized file (its first page's objects first); an encrypted
+    // file whose startxref is off, read through its rebuilt copy.
+    "libreoffice-linearized", "damaged-rc4-128",
 };
 
 // The sources whose words a PDF must give: the notices' texts, and the
@@ -56,6 +63,10 @@ const struct {
     {"chromium-rtl", "rtl-source"},
     {"xelatex-hebrew", "rtl-source-he"},
     {"pdftex-t1-bitmap-font", "t1-source"},
+    // Stress accents, non-joiners, Devanagari and Thai signs placed by
+    // position (pdftotext parts the Russian words at their accents).
+    {"libreoffice-web-marks", "marks-source"},
+    {"chromium-marks", "marks-source"},
 };
 
 std::string FindOnPath(const std::string& program) {
@@ -154,10 +165,14 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
     const std::string en = test_support::readWholeFile((corpus / "sources" / "rtl-en.txt").string());
     dir.write("rtl-source.txt", he + "\n" + ar + "\n" + en);
     dir.write("rtl-source-he.txt", he + "\n" + en);
+    std::string marks;
+    for (const char* lang : {"ru", "fa", "hi", "th"})
+        marks += test_support::readWholeFile((corpus / "sources" / ("marks-" + std::string(lang) + ".txt")).string()) + "\n";
+    dir.write("marks-source.txt", marks);
     dir.write("t1-source.txt",
               LatexBody(test_support::readWholeFile((corpus / "sources" / "bitmap-font-t1.tex").string())));
     std::string inputs = "<InputFile>rtl-source.txt</InputFile><InputFile>rtl-source-he.txt</InputFile>"
-                         "<InputFile>t1-source.txt</InputFile>";
+                         "<InputFile>t1-source.txt</InputFile><InputFile>marks-source.txt</InputFile>";
     for (const std::string stem : kFixtures) {
         fs::copy_file(corpus / (stem + ".pdf"), dir.path / (stem + ".pdf"));
         const ProcessRun extracted =
@@ -223,6 +238,14 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
             EXPECT_FALSE(apart) << concept << " comes out as separate letters";
         }
         for (const std::string& concept : pdf) EXPECT_FALSE(HoldsLigature(concept)) << concept;
+        // A concept of the PDF that the text gives as two words: a word
+        // break lost.
+        for (const std::string& concept : pdf) {
+            if (text.count(concept) != 0) continue;
+            for (std::size_t cut = 1; cut < concept.size(); ++cut)
+                EXPECT_FALSE(text.count(concept.substr(0, cut)) != 0 && text.count(concept.substr(cut)) != 0)
+                    << concept << " glues two words of the text";
+        }
     }
     for (const auto& pair : kSources) {
         SCOPED_TRACE(pair.fixture);
@@ -246,6 +269,53 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
                   << std::endl;
         EXPECT_EQ(covered, words.size()) << "missing:" << missing;
     }
+}
+
+// A linearized file cut short at 90 % of its bytes holds its first page
+// (qpdf's rebuilt copy keeps it), which reads as pdftotext reads that page
+// of the whole file; cut at half, it holds none and is refused in words.
+TEST(TSPDFCorpus, AFileCutShortReadsThePagesItHolds) {
+    const std::string pdftotext = FindOnPath("pdftotext");
+    if (pdftotext.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ScratchDirectory dir("ts_pdf_cut");
+    const std::string whole = test_support::readWholeFile(
+        (fs::path(VELK_TESTDATA_DIR) / "tessarin" / "pdf" / "libreoffice-linearized.pdf").string());
+    dir.write("whole.pdf", whole);
+    dir.write("cut.pdf", whole.substr(0, whole.size() * 9 / 10));
+    dir.write("half.pdf", whole.substr(0, whole.size() / 2));
+    const ProcessRun extracted =
+        test_support::runProcess(pdftotext, {"-f", "1", "-l", "1", "-enc", "UTF-8", "whole.pdf", "first.txt"},
+                                 dir.path.string());
+    ASSERT_EQ(extracted.status, 0) << extracted.errors;
+    dir.write("settings.xml",
+              "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>"
+              "<InputFile>cut.pdf</InputFile><InputFile>half.pdf</InputFile><InputFile>first.txt</InputFile>"
+              "</InputFiles></Output><Settings><GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
+              "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+              "</Tessarin>\n");
+    const ProcessRun run = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
+    // The refused file fails the run.
+    ASSERT_TRUE(run.hasLine("Exited with errors in 1 input file(s)")) << run.output << run.errors;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.errors.find("cut.pdf: the PDF is cut short; 1 of its pages could be read\n"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("half.pdf: the PDF is cut short; none of its pages could be read\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("scanned images"), std::string::npos) << run.errors;
+    std::map<std::string, std::set<std::string>> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "out")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "cut.pdf.rtsf.tsv" || name == "first.txt.rtsf.tsv")
+            tables[name] = Concepts(dir.read(fs::relative(entry.path(), dir.path).string()));
+    }
+    std::set<std::string> pdf = tables["cut.pdf.rtsf.tsv"];
+    std::set<std::string> text = tables["first.txt.rtsf.tsv"];
+    pdf.erase("cut.pdf");
+    text.erase("first.txt");
+    ASSERT_GE(text.size(), 100u);
+    std::size_t covered = 0;
+    for (const std::string& concept : text) covered += pdf.count(concept);
+    EXPECT_GE(static_cast<double>(covered), 0.9 * static_cast<double>(text.size())) << covered << " of " << text.size();
 }
 
 }  // namespace

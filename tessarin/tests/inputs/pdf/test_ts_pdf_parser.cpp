@@ -456,6 +456,66 @@ TEST(TSPDFParser, RightToLeftLinesInReadingOrder) {
     for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
 }
 
+// Marks (combining marks, joiners) go with their base wherever they are
+// drawn, a pre-base vowel sign drawn before its consonant is read after
+// it, an /ActualText span gives its text for its glyphs, character spacing
+// of a word gap parts glyphs, and a glyph mapped to U+FFFD or to a
+// bidirectional control gives no text.
+// Worked out by hand: the font's glyphs are 0.5 em wide, marks 0; at 10
+// points a TJ number of 300 is 3 points, a word gap is over 1 point.
+TEST(TSPDFParser, MarksStayWithTheirBase) {
+    const std::vector<std::string> extras = {
+        Stream(ToUnicode("<00> <FF>", "12 beginbfchar\n<01> <0061>\n<02> <0062>\n<03> <0301>\n<04> <200C>\n"
+                                      "<05> <092E>\n<06> <093F>\n<07> <0932>\n<08> <0940>\n<09> <0915>\n"
+                                      "<0A> <094D>\n<0B> <092F>\n<0C> <FFFD>\n<0D> <202E>\n<0E> <202C>\n"
+                                      "<0F> <200F>\n<10> <05D0>\n<11> <2067>\n<12> <05B8>\n<13> <05D1>\n"
+                                      "endbfchar")),
+    };
+    const std::vector<std::string> fonts = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Marks /FirstChar 1 /LastChar 19 "
+        "/Widths [500 500 0 0 500 500 500 500 500 0 500 500 0 0 0 500 0 0 500] /ToUnicode 4 0 R >>",
+    };
+    const ContentCase cases[] = {
+        // The accent is drawn back over the a (72 to 77) at 74; b starts at
+        // 77, where the a ends: one word, though 0.3 em past the accent.
+        {"BT /F2 10 Tf 72 700 Td [(\\001) 300 (\\003) -300 (\\002)] TJ ET", "a\u0301b"},
+        // A non-joiner set 0.2 em past its letter, the next letter back
+        // where the first ends.
+        {"BT /F2 10 Tf 72 700 Td (\\001) Tj 7 0 Td (\\004) Tj -2 0 Td (\\002) Tj ET", "a\u200Cb"},
+        // A mark never begins a word, whatever the gap before it.
+        {"BT /F2 10 Tf 72 700 Td (\\001) Tj 10 0 Td (\\003\\002) Tj ET", "a\u0301b"},
+        // The sign i drawn before ma (mili), and before the conjunct k-virama-ya.
+        {"BT /F2 10 Tf 72 700 Td (\\006\\005\\007\\010) Tj ET", "\u092E\u093F\u0932\u0940"},
+        {"BT /F2 10 Tf 72 700 Td (\\006\\011\\012\\013) Tj ET", "\u0915\u094D\u092F\u093F"},
+        {"BT /F2 10 Tf 72 700 Td (\\006) Tj (\\005) Tj ET", "\u092E\u093F"},
+        // Drawn after its consonant, it stays; with none after it, too.
+        {"BT /F2 10 Tf 72 700 Td (\\005\\006) Tj ET", "\u092E\u093F"},
+        {"BT /F2 10 Tf 72 700 Td (\\006) Tj ET", "\u093F"},
+        // The text of a span stands for its glyphs; nested spans keep the
+        // outer one's.
+        {"BT /F2 10 Tf 72 700 Td /Span << /ActualText (xy) >> BDC (\\001\\002) Tj EMC (\\001) Tj ET", "xya"},
+        {"BT /F2 10 Tf 72 700 Td /Span << /ActualText <FEFF0063> >> BDC /Span << /ActualText (d) >> BDC (\\001) Tj "
+         "EMC EMC ET",
+         "c"},
+        {"BT /F2 10 Tf 72 700 Td /P << /MCID 0 >> BDC (\\001) Tj EMC /Tag BMC (\\002) Tj EMC ET", "ab"},
+        // Character spacing of 0.3 em parts the glyphs of a string; 0.05 em
+        // does not. (A line of single letters so spaced is letter-spaced.)
+        {"BT /F1 10 Tf 72 700 Td (word) Tj 3 Tc (ab) Tj ET", "worda b"},
+        {"BT /F1 10 Tf 72 700 Td (word) Tj 0.5 Tc (ab) Tj ET", "wordab"},
+        {"BT /F2 10 Tf 72 700 Td (\\001\\014\\002) Tj ET", "ab"},
+        // Bidirectional controls give no text, in a left-to-right line or
+        // a right-to-left one.
+        {"BT /F2 10 Tf 72 700 Td (\\015\\001\\002\\016) Tj ET", "ab"},
+        {"BT /F2 10 Tf 72 700 Td (\\017\\021\\020\\016) Tj ET", "\u05D0"},
+        // A right-to-left line drawn from the left: bet (72 to 77), then
+        // alef with its qamats drawn after it, in the string or back at 77;
+        // it reads alef, qamats, bet.
+        {"BT /F2 10 Tf 72 700 Td (\\023\\020\\022) Tj ET", "\u05D0\u05B8\u05D1"},
+        {"BT /F2 10 Tf 72 700 Td (\\023\\020) Tj 5 0 Td (\\022) Tj ET", "\u05D0\u05B8\u05D1"},
+    };
+    for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
+}
+
 // pdfTeX's bitmap fonts name their glyphs by their codes; one that uses a
 // code past 127, or T1's ligature codes 27 to 31 without OT1's 11 to 15, is
 // read in the T1 (Cork) layout: 27 ff, 31 ffl, 0xDF SS, 0xFF sharp s, 0x80

@@ -816,4 +816,26 @@ TEST(TSPDFBounds, UnreadableFilesAreRefusedByName) {
     EXPECT_NE(operand.log.find(" in memory ("), std::string::npos) << operand.log;
 }
 
+// A damaged file is rebuilt only while it holds no more streams of a wrong
+// /Length than the bound (the page's content and two more here); past it,
+// it is refused in words.
+TEST(TSPDFBounds, ARebuildStaysWithinItsBound) {
+    const std::string lying = "<< /Length 5 >>\nstream\n" + Line("one") + "\nendstream";
+    const std::vector<std::string> objects = {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                              Page(2, "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R"),
+                                              kHelvetica, lying, lying, lying};
+    const std::size_t saved = TS_PDFParser::_max_rebuilt_lengths;
+    EXPECT_EQ(saved, 10000u);
+    TS_PDFParser::_max_rebuilt_lengths = 3;
+    const Reading within = Read(Pdf(objects));
+    TS_PDFParser::_max_rebuilt_lengths = 2;
+    const Reading past = Read(Pdf(objects));
+    TS_PDFParser::_max_rebuilt_lengths = saved;
+    EXPECT_EQ(within.text, "one");
+    EXPECT_EQ(past.text, "<null>");
+    EXPECT_EQ(past.told,
+              "doc.pdf: the PDF is damaged (a stream's /Length does not match its data); its structure is too "
+              "damaged to rebuild within 2 streams of a wrong /Length\n");
+}
+
 }  // namespace

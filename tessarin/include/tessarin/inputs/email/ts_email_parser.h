@@ -77,15 +77,24 @@ private:
     // that does not decode as uuencode is kept as it stands and logged.
     std::string Decoded(mimetic::MimeEntity& entity, const std::string& body);
     // An S/MIME body: the entity inside signed data read in its place;
-    // enveloped data, or a body that does not open, told as encrypted.
+    // enveloped data told as encrypted, a body that does not open as
+    // damaged.
     bool AppendCms(mimetic::MimeEntity& entity, TS_UString& text, unsigned depth);
     // One line on standard error per file: the body cannot be read.
     void TellEncrypted(const char* kind);
+    // Once per file: a signed body that does not open.
+    void TellDamagedSigned();
+    // Once per file: parts nested past the bound are not read.
+    void TellTooDeep(const std::string& where);
+    // A message/partial part: its number and total told; none of it is read.
+    void TellPartial(mimetic::MimeEntity& entity);
 
     std::vector<std::string> _unknown_charsets;  // of the file being read
     TS_EmailPrepared _prepared;                  // the file being read, made ready for the library
     std::string _path;                           // of the file being read
     bool _toldEncrypted = false;                 // its encrypted body was told
+    bool _toldDamaged = false;                   // its damaged signed body was told
+    bool _toldDeep = false;                      // its parts nested too deep were told
 };
 
 }  // namespace halvorn

@@ -89,6 +89,7 @@ public:
         std::vector<Object> objects;
         std::vector<IndirectLength> indirectLengths;
         bool lengthLies = false;
+        std::size_t lyingLengths = 0;  // such streams
         std::vector<XrefEntry> xrefEntries;
         bool xrefShort = false;
     };

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace PoDoFo {
@@ -25,7 +26,11 @@ namespace halvorn {
 
 class TS_PDFPageTree {
 public:
-    explicit TS_PDFPageTree(PoDoFo::PdfMemDocument& document);
+    // `strays`: when the tree is cut (no root, no page, or kids that stand
+    // for no object), the pages the file holds that the tree does not
+    // reach are read after its own, as a rebuilt copy of a file cut short
+    // keeps them.
+    explicit TS_PDFPageTree(PoDoFo::PdfMemDocument& document, bool strays = false);
 
     // Whether the catalog names a page tree at all.
     bool HasRoot() const { return _has_root; }
@@ -47,6 +52,13 @@ public:
     std::size_t OnPath() const { return _on_path; }
     // Dictionaries without /Kids read as pages though their /Type is not /Page.
     std::size_t Leaves() const { return _leaves; }
+    // Entries of /Kids that stand for no object (or null): in a file cut
+    // short, the pages and nodes past the cut.
+    std::size_t Missing() const { return _missing; }
+    // Pages found outside the tree (see `strays`).
+    std::size_t Strays() const { return _strays; }
+    // Whether page `i` names content that is not in the file.
+    bool ContentMissing(std::size_t i, PoDoFo::PdfMemDocument& document) const;
 
 private:
     struct Entry {
@@ -62,6 +74,10 @@ private:
     std::size_t _skipped = 0;
     std::size_t _on_path = 0;
     std::size_t _leaves = 0;
+    std::size_t _missing = 0;
+    std::size_t _strays = 0;
+
+    void Walk(PoDoFo::PdfMemDocument& document, std::unordered_set<const PoDoFo::PdfObject*>& seen);
 };
 
 }  // namespace halvorn

@@ -49,6 +49,11 @@ public:
     // setting PDFDecodeLimit (in MiB) sets it; tests and the fuzz target
     // lower it.
     static std::size_t _max_decoded;
+    // The streams whose /Length is wrong that a damaged file may hold to be
+    // rebuilt: qpdf looks for the end of each, in time that grows with the
+    // square of their number (10,000 take about a second). The setting
+    // PDFRebuildLimit sets it.
+    static std::size_t _max_rebuilt_lengths;
 
     bool _loaded = false;
 };

@@ -44,6 +44,8 @@ public:
     std::string_view Bytes() const { return _blanked + _blanked_long > 0 ? std::string_view(_copy) : _file; }
     // A stream's /Length does not end at its "endstream".
     bool LengthLies() const { return _length_lies; }
+    // Streams of a direct /Length that does not end at their "endstream".
+    std::size_t LyingLengths() const { return _lying_lengths; }
     // A classic cross-reference table holds fewer entries than it declares,
     // or an entry in use does not point at its object.
     bool XrefShort() const { return _xref_short; }
@@ -64,6 +66,7 @@ private:
     std::size_t _blanked = 0;
     std::size_t _blanked_long = 0;
     bool _length_lies = false;
+    std::size_t _lying_lengths = 0;
     bool _xref_short = false;
     bool _xref_offsets_wrong = false;
     Encryption _encryption = Encryption::kNone;
