@@ -212,6 +212,11 @@ std::size_t TS_UFileLoader::LoadLine(HV_File& file, TS_UString& target, char* bu
         std::memcpy(buffer, line.data(), line.size());
         buffer[line.size()] = '\0';
     }
+    // ISO-2022-KR designates its Korean set once, at the head of the text: a
+    // line read on its own is decoded as if it followed that designation.
+    static const std::string kKoreanDesignation("\x1B$)C");
+    if (charset == "ISO-2022-KR" && line.find(kKoreanDesignation) == std::string::npos)
+        line.insert(0, kKoreanDesignation);
     TS_UnicodeConverter::ConvertToUnicode(target, line.data(), static_cast<unsigned>(line.size()), file.Path(),
                                           charset, zeros);
     return static_cast<std::size_t>(size);

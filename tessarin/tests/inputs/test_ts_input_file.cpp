@@ -752,8 +752,6 @@ for name, codec, lines in samples:
              ("csv", "id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(lines))),
              ("json", "".join(json.dumps({"text": line}, ensure_ascii=False) + "\n" for line in lines))]
     for ext, content in kinds:
-        if codec == "iso2022_kr" and ext != "txt":
-            continue  # its designation leads the file only: no line of a record file holds it
         path = os.path.join(sys.argv[1], name + "." + ext)
         with open(path, "wb") as f:
             f.write(content.encode(codec))
@@ -764,7 +762,7 @@ for name, codec, lines in samples:
 )PY",
                                                        {dir.path.string()});
     const std::vector<std::string> lines = test_support::outputLines(python);
-    ASSERT_EQ(lines.size(), 34u) << python;
+    ASSERT_EQ(lines.size(), 36u) << python;
     const std::map<std::string, std::string> told = {
         {"sjis", " is not UTF-8 text: it is read as Shift_JIS\n"},
         {"eucjp", " is not UTF-8 text: it is read as EUC-JP\n"},
