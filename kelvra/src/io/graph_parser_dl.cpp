@@ -703,8 +703,11 @@ void CGraphParserDL<G>::readLabelList(TokenStream& in, int count, const char* co
         // the next keyword ends the labels too many.
         const bool past = words.size() > static_cast<std::size_t>(count);
         const bool lookahead = !past && takesArgument(token);
+        // Reading the token after it may refill the stream's line or the
+        // held token's text: the word is looked at in a copy of its own.
+        const std::string word = token;
         const char* next = lookahead ? headerToken(in) : nullptr;
-        if (past ? isHeaderKeyword(token) : endsLabelList(token, next, isFormat)) {
+        if (past ? isHeaderKeyword(word.c_str()) : endsLabelList(word.c_str(), next, isFormat)) {
             // The statement goes back to the header loop.
             held_.push_back(HeldToken{words.back().text, false, line});
             words.pop_back();
