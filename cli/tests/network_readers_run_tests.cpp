@@ -619,9 +619,9 @@ TEST(NetworkReadersRun, SpreadsheetRAndUcinetShapes)
 
 // What XML cannot hold stops a run at the file that holds it: a script or
 // catalogue with a character XML forbids (TinyXML would cut the file name
-// "o/a&#0;b.csv" to "o/a"), a DyNetML network with a zero in a node id; a
-// node id that is not UTF-8 is refused by the DyNetML save, which leaves the
-// earlier file. A measure whose graph fits no network names the graphs the
+// "o/a&#0;b.csv" to "o/a") or U+FFFE written as its bytes, a DyNetML
+// network with a zero in a node id or a node id that is not UTF-8, refused
+// at load, before any output. A measure whose graph fits no network names the graphs the
 // run has (a Pajek section's words name its graph).
 TEST(NetworkReadersRun, XmlCharactersAndGraphNames)
 {
@@ -665,6 +665,17 @@ TEST(NetworkReadersRun, XmlCharactersAndGraphNames)
          {"Could not parse the script file.", "script.xml, line 2: the character U+0000 (written &#0;) is not allowed in XML"},
          {},
          {"o/a"}},
+        {"a script with a raw U+FFFE in a file name",
+         {{"ok.csv", ",a,b\na,0,1\nb,1,0\n"},
+          {"script.xml",
+           "<velkScript><input><metaMatrix id=\"net\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\">"
+           "<filename>ok.csv</filename><format>csv</format></matrix></metaMatrix></input>\n<output><metaMatrices>"
+           "<metaMatrix id=\"net\" filename=\"a\xEF\xBF\xBE.xml\"/></metaMatrices></output></velkScript>\n"}},
+         kCatalogue,
+         7,
+         {"Could not parse the script file.", "script.xml, line 2: the character U+FFFE is not allowed in XML"},
+         {},
+         {"a\xEF\xBF\xBE.xml"}},
         {"a catalogue with a control character",
          {{"catalogue.xml", catalogue}, {"script.xml", fromDynetml}, {"net.xml", network("a")}},
          "catalogue.xml",
@@ -680,15 +691,15 @@ TEST(NetworkReadersRun, XmlCharactersAndGraphNames)
          {"Could not parse the element: <node>", "NUL character in an XML tag at line 3 of the file: net.xml"},
          {"saved.xml", "degree.csv"},
          {}},
+        // Refused at load, before any measure is written.
         {"a DyNetML node id that is not UTF-8",
-         {{"script.xml", fromDynetml}, {"net.xml", network("Zo\xEB")}, {"saved.xml", kEarlierNetwork}},
+         {{"script.xml", fromDynetml}, {"net.xml", network("Zo\xEB")}, {"saved.xml", kEarlierNetwork},
+          {"degree.csv", kEarlierDegree}},
          kCatalogue,
          8,
-         {"Could not save an output meta-network.",
-          "Could not write the attribute \"id\" of <node> in <nodeclass id=\"agent\"> in <nodes> in <MetaNetwork "
-          "id=\"net\"> in <DynamicNetwork>: the text \"Zo\\xEB\" is not UTF-8 text, which an XML file declared UTF-8 "
-          "cannot hold."},
-         {"saved.xml"},
+         {"Could not load the network with id: net",
+          "net.xml, line 3: bytes that are not UTF-8 in an XML file declared UTF-8"},
+         {"saved.xml", "degree.csv"},
          {}},
         {"a measure on a graph the file names otherwise",
          {{"g.net", "*Vertices 2\n*Arcs 2 advice\n1 2\n"},

@@ -1,8 +1,8 @@
 // libFuzzer target of the streaming XML parser: any input must end in
 // callbacks or a kvr_exception, never in a crash, a hang or another exception.
 // A second check: a value written by the XML writer reads back unchanged,
-// and one it cannot hold (a control character, bytes that are not UTF-8) is
-// refused.
+// and one it cannot hold (a control character, U+FFFE, U+FFFF, bytes that
+// are not UTF-8) is refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +40,8 @@ public:
 
 // Whether the writer can hold the text, decided here on its own rather than
 // by the writer's check: UTF-8 in its shortest form, no surrogate, nothing
-// past U+10FFFF, and no control character but tab, line feed and carriage
-// return.
+// past U+10FFFF, neither U+FFFE nor U+FFFF, and no control character but
+// tab, line feed and carriage return.
 bool writable(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size();) {
@@ -61,6 +61,7 @@ bool writable(const std::string& text)
         }
         const unsigned long least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
         if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code == 0xFFFE || code == 0xFFFF) return false;
         i += length;
     }
     return true;
