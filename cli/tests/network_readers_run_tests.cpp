@@ -57,6 +57,10 @@ std::string readerScript(const ReaderCase& c)
         measures =
             "<measures><measure id=\"totalDegreeCentrality\"><input><matrix id=\"g\"/></input><output>"
             "<nodeLevel filename=\"degree.csv\" format=\"csv\"/></output></measure></measures>";
+    // A DyNetML file is the whole network.
+    if (c.format == "dynetml")
+        return "<velkScript><input><metaMatrix id=\"net\" filename=\"" + c.file + "\"/></input><output>" + measures +
+               "<metaMatrices><metaMatrix id=\"net\" filename=\"saved.xml\"/></metaMatrices></output></velkScript>";
     return "<velkScript><input><metaMatrix id=\"net\"><matrix sourceType=\"agent\" targetType=\"" + target +
            "\" id=\"g\"><filename>" + c.file + "</filename><format>" + c.format +
            "</format></matrix></metaMatrix></input><output>" + measures +
@@ -91,7 +95,10 @@ const std::string kNamesGraph =
 // and gives each to igraph's DL reader with the file's labels; dllines reads
 // a full-matrix DL file whose label sections hold one label per line; txt
 // reads a blank-separated matrix, a leading word of a line dropped; ucinet
-// reads a dated UCINET pair of byte cells with version-2 labels. igraph's
+// reads a dated UCINET pair of byte cells with version-2 labels; dynetml
+// reads a DyNetML file with xml.dom.minidom (which decodes the encoding its
+// declaration names): its last MetaNetwork, networks whose ids are equal
+// ignoring case as one, a link both give with the later value. igraph's
 // Pajek reader gives an arc without a value the weight 0 or NaN in a file
 // where other arcs have one; Pajek's value of such an arc is 1.
 const char* const kReferenceScript = R"PY(
@@ -243,6 +250,29 @@ def from_ucinet(path, one_mode, encoding):
              for r in range(sizes[1]) for c in range(sizes[0]) if cells[r * sizes[0] + c] != 0]
     return [(rows, rows if one_mode else cols, links)]
 
+def from_dynetml(path):
+    meta = xml.dom.minidom.parse(path).getElementsByTagName("MetaNetwork")[-1]
+    classes = {c.getAttribute("id"): [n.getAttribute("id") for n in c.getElementsByTagName("node")]
+               for c in meta.getElementsByTagName("nodeclass")}
+    merged = {}
+    for net in meta.getElementsByTagName("network"):
+        key = net.getAttribute("id").lower()
+        if key not in merged:
+            merged[key] = (net.getAttribute("source"), net.getAttribute("target"),
+                           net.getAttribute("isDirected") == "false", {})
+        links = merged[key][3]
+        for l in net.getElementsByTagName("link"):
+            links[(l.getAttribute("source"), l.getAttribute("target"))] = float(l.getAttribute("value") or "1")
+    graphs = []
+    for source, target, both, links in merged.values():
+        listed = set()
+        for (s, t), w in links.items():
+            listed.add((s, t, w))
+            if both:
+                listed.add((t, s, w))
+        graphs.append((classes[source], classes[target], [l for l in listed if l[2] != 0]))
+    return graphs
+
 def from_saved(path):
     root = xml.dom.minidom.parse(path)
     classes = {c.getAttribute("id"): [n.getAttribute("id") for n in c.getElementsByTagName("node")]
@@ -281,6 +311,8 @@ for i in range(0, len(args), 4):
         ref = from_txt(source, encoding)
     elif form in ("ucinet1", "ucinet2"):
         ref = from_ucinet(source, form == "ucinet1", encoding)
+    elif form == "dynetml":
+        ref = from_dynetml(source)
     else:
         graph = from_igraph(igraph.Graph.Read_Pajek(transcoded(source, encoding)), pajek=True)
         ref = [last_values(graph) if form == "pajeklast" else graph]
@@ -818,4 +850,72 @@ TEST(NetworkReadersRun, CsvRoundTripKeepsNodeIds)
     for (const auto& graph : blocks["after"]) after.insert(graph.second);
     EXPECT_EQ(before.size(), 4u);
     EXPECT_EQ(after, before);
+}
+
+// DyNetML files in the encodings their declarations name, several
+// MetaNetworks and network ids equal ignoring case: each reads as
+// xml.dom.minidom reads it (the last MetaNetwork, networks merged ignoring
+// case with the later value of a link both give), with the console lines
+// that tell how; bytes that are not UTF-8 in a file taken as UTF-8 and
+// another declared encoding are refused at load by file and line, before
+// any output, leaving the earlier outputs byte for byte.
+TEST(NetworkReadersRun, DynetmlEncodingsSnapshotsAndIds)
+{
+    const auto network = [](const std::string& declaration, const std::string& meta) {
+        return declaration + "<DynamicNetwork>" + meta + "</DynamicNetwork>\n";
+    };
+    const auto meta = [](const std::string& id, const std::string& nodes, const std::string& networks) {
+        std::string text = "<MetaNetwork id=\"" + id + "\"><measures><measure name=\"m_" + id + "\" value=\"1\"/>"
+                           "</measures><nodes>\n<nodeclass type=\"agent\" id=\"agent\">";
+        std::istringstream ids(nodes);
+        for (std::string node; std::getline(ids, node, '|');) text += "<node id=\"" + node + "\"/>";
+        return text + "</nodeclass></nodes>\n<networks>" + networks + "</networks></MetaNetwork>";
+    };
+    const auto graph = [](const std::string& id, const std::vector<std::string>& links) {
+        std::string text = "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" "
+                           "id=\"" + id + "\" isDirected=\"true\">";
+        for (const std::string& link : links) text += "<link " + link + "/>";
+        return text + "</network>\n";
+    };
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string ab = "source=\"a\" target=\"b\" value=\"2\"";
+    const auto refusedAtLoad = [](const std::string& name, const std::string& text, const std::string& line) {
+        return ReaderCase{name, "g.xml", "dynetml", true, "", text, 8,
+                          {"Could not load the network with id: net", line}, "", {}};
+    };
+    runAndCheck({
+        readable("ISO-8859-1 declared", "g.xml", "dynetml", true, "",
+                 network("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+                         meta("net", "Zo\xEB|\xC9mile", graph("g", {"source=\"Zo\xEB\" target=\"\xC9mile\""}))),
+                 "dynetml"),
+        readable("US-ASCII declared", "g.xml", "dynetml", true, "",
+                 network("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n", meta("net", "a|b", graph("g", {ab}))),
+                 "dynetml"),
+        told("three MetaNetworks", "g.xml", "dynetml", true, "",
+             network(utf8, meta("m1", "a|b|c", graph("g", {"source=\"c\" target=\"a\""})) + "\n" +
+                               meta("m2", "x", "") + "\n" + meta("net", "a|b", graph("g", {ab}))),
+             "dynetml", "g.xml holds 3 MetaNetworks: only the last is read"),
+        ReaderCase{"network ids equal ignoring case", "g.xml", "dynetml", true, "",
+                   network(utf8, meta("net", "a|b",
+                                      graph("Friends", {ab, "source=\"b\" target=\"a\""}) +
+                                          graph("friends", {"source=\"a\" target=\"b\" value=\"5\""}))),
+                   0,
+                   {"g.xml, line 5: the network \"friends\" is merged into \"Friends\", whose id differs from it "
+                    "only in letter case",
+                    "g.xml: 1 line repeats a link already read; the later value is kept"},
+                   "dynetml",
+                   {"Friends"}},
+        refusedAtLoad("a byte that is not UTF-8, undeclared",
+                      network("", meta("net", "Zo\xEB|b", graph("g", {ab}))),
+                      "g.xml, line 2: bytes that are not UTF-8 in an XML file that declares no encoding (it is then "
+                      "UTF-8)"),
+        refusedAtLoad("a byte that is not UTF-8, declared UTF-8",
+                      network(utf8, meta("net", "a|b", graph("g", {"source=\"a\" target=\"b\" value=\"\xB2\""}))),
+                      "g.xml, line 4: bytes that are not UTF-8 in an XML file declared UTF-8"),
+        refusedAtLoad("windows-1252 declared",
+                      network("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
+                              meta("net", "Zo\xEB|b", graph("g", {ab}))),
+                      "g.xml declares the encoding \"windows-1252\", which velk does not read: it reads XML in UTF-8, "
+                      "US-ASCII or ISO-8859-1"),
+    });
 }
