@@ -91,7 +91,9 @@ const std::string kNamesGraph =
 // read_csv(index_col=0); matrix reads an unlabelled matrix with csv (nodes
 // numbered from 1); dl and pajek read with igraph, whose unnamed vertices
 // keep their numbers; pajeklast keeps the last value of a pair igraph reads
-// twice; dlstack splits the matrices of an edge-list stack at its "!" lines
+// twice; pajekcut gives igraph the lines before the first section of vertex
+// data of a Pajek project file (*Partition, *Vector, *Permutation,
+// *Cluster), which it does not read; dlstack splits the matrices of an edge-list stack at its "!" lines
 // and gives each to igraph's DL reader with the file's labels; dllines reads
 // a full-matrix DL file whose label sections hold one label per line; txt
 // reads a blank-separated matrix, a leading word of a line dropped; ucinet
@@ -313,6 +315,14 @@ for i in range(0, len(args), 4):
         ref = from_ucinet(source, form == "ucinet1", encoding)
     elif form == "dynetml":
         ref = from_dynetml(source)
+    elif form == "pajekcut":
+        lines = open(source).read().split("\n")
+        ends = [k for k, l in enumerate(lines)
+                if l.split()[:1] and l.split()[0].lower() in ("*partition", "*vector", "*permutation", "*cluster")]
+        with tempfile.NamedTemporaryFile("w", suffix=".net", delete=False) as f:
+            f.write("\n".join(lines[:ends[0]]) + "\n")
+        ref = [from_igraph(igraph.Graph.Read_Pajek(f.name), pajek=True)]
+        os.remove(f.name)
     else:
         graph = from_igraph(igraph.Graph.Read_Pajek(transcoded(source, encoding)), pajek=True)
         ref = [last_values(graph) if form == "pajeklast" else graph]
@@ -917,5 +927,38 @@ TEST(NetworkReadersRun, DynetmlEncodingsSnapshotsAndIds)
                               meta("net", "Zo\xEB|b", graph("g", {ab}))),
                       "g.xml declares the encoding \"windows-1252\", which velk does not read: it reads XML in UTF-8, "
                       "US-ASCII or ISO-8859-1"),
+    });
+}
+
+// Pajek project files' sections of vertex data after the links, an edge
+// repeating an arc of the other direction, a number after "*Arcs" that is
+// no count, and a UCINET data file longer than its header's cells: each
+// reads as igraph or the UCINET reference reads it, with the line that
+// tells the user.
+TEST(NetworkReadersRun, PajekSectionsAndUcinetDataPastItsCells)
+{
+    const std::string skipped = ": velk reads a Pajek file's vertices and links";
+    runAndCheck({
+        ReaderCase{"*Partition and *Vector after the links", "g.net", "pajek", true, "",
+                   "*Vertices 3\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Arcs\n1 2 2\n3 1\n*Partition p\n*Vertices 3\n1\n2\n1\n"
+                   "*Vector v\n*Vertices 3\n0.5\n1\n2\n",
+                   0,
+                   {"g.net, line 8: the section *Partition is skipped" + skipped,
+                    "g.net, line 13: the section *Vector is skipped" + skipped},
+                   "pajekcut",
+                   {}},
+        told("an edge repeating an arc of the other direction", "g.net", "pajek", true, "",
+             "*Vertices 2\n1 \"a\"\n2 \"b\"\n*Arcs\n2 1 5\n*Edges\n1 2 3\n", "pajeklast",
+             "g.net: 1 line repeats a link already read; the later value is kept"),
+        ReaderCase{"a negative number after *Arcs", "g.net", "pajek", true, "", "*Vertices 2\n*Arcs -1\n1 2 1.5\n", 0,
+                   {"g.net, line 2: -1 after *Arcs is no count of lines: it names the graph g-1"}, "pajek",
+                   {"g-1"}},
+        told("UCINET cells past the header's", "g.##h", "ucinet", true,
+             "import struct\n"
+             "head = b'\\x05DATE:' + struct.pack('<4hH', 0, 0, 0, 0, 2) + bytes([1]) + struct.pack('<3h', 2, 2, 2)\n"
+             "head += bytes([0, 0, 0])\n"
+             "open(path, 'wb').write(head)\n"
+             "open(path[:-1] + 'd', 'wb').write(bytes([0, 1, 3, 0, 7, 7, 7]))\n",
+             "", "ucinet1", "g.##d: 3 bytes past the 4 cells its header declares are not read"),
     });
 }
