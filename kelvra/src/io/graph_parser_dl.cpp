@@ -180,9 +180,10 @@ std::string labelText(const std::string& label)
 {
     if (label.find_first_of(std::string("\n\r\0", 3)) != std::string::npos)
         throw kvr_exception("Label cannot be written to a DL file: " + label);
-    // A label spelled like "DATA:" would end a label list unquoted.
+    // A label spelled like a keyword of the header ("DATA:", or "FORMAT"
+    // before a label that names a format) would end a label list unquoted.
     const bool quote = label.empty() || label.find_first_of(" \t,=;") != std::string::npos ||
-                       label[0] == '"' || label[0] == '\'' || is(label.c_str(), "data:");
+                       label[0] == '"' || label[0] == '\'' || isHeaderKeyword(label.c_str());
     if (!quote) return label;
     if (label.find('"') == std::string::npos) return '"' + label + '"';
     if (label.find('\'') == std::string::npos) return '\'' + label + '\'';

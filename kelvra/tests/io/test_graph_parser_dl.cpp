@@ -731,9 +731,11 @@ TEST(GraphParserDLRead, AgreesWithIgraphOnTheFormsItReads)
 TEST(GraphParserDLRoundTrip, LabelsValuesAndLayouts)
 {
     // Labels with blanks, commas, '=', ';', tabs, quotes, an empty one and
-    // one spelled like a keyword.
+    // ones spelled like keywords, each before a label that would make a
+    // statement of it unquoted ("FORMAT FULLMATRIX", "N 5", "ROW LABELS").
     const std::vector<std::string> labels = {"a b", "c,d", "x=y", "p;q", "tab\there", "'single", "\"double",
-                                             "", "data:", "it's", "say\"hi\""};
+                                             "", "data:", "it's", "say\"hi\"", "format", "fullmatrix", "N", "5",
+                                             "row", "labels"};
     const int n = static_cast<int>(labels.size());
     SparseFloat g(n, n);
     g.setEdge(0, 1, 2.5f);
