@@ -713,7 +713,8 @@ private:
     // The encoding the declaration names, if any ("<?xml ... encoding='x'").
     void decide(std::string_view start)
     {
-        if (start.compare(0, 5, "<?xml") != 0 || start.size() < 6 || !std::isspace(static_cast<unsigned char>(start[5])))
+        if (start.compare(0, 5, "<?xml") != 0 || start.size() < 6 ||
+            !std::isspace(static_cast<unsigned char>(start[5])))
             return;
         const std::string_view declaration = start.substr(0, start.find("?>"));
         std::size_t at = declaration.find("encoding");
