@@ -57,6 +57,10 @@ std::string readerScript(const ReaderCase& c)
         measures =
             "<measures><measure id=\"totalDegreeCentrality\"><input><matrix id=\"g\"/></input><output>"
             "<nodeLevel filename=\"degree.csv\" format=\"csv\"/></output></measure></measures>";
+    // A DyNetML file is the whole network.
+    if (c.format == "dynetml")
+        return "<velkScript><input><metaMatrix id=\"net\" filename=\"" + c.file + "\"/></input><output>" + measures +
+               "<metaMatrices><metaMatrix id=\"net\" filename=\"saved.xml\"/></metaMatrices></output></velkScript>";
     return "<velkScript><input><metaMatrix id=\"net\"><matrix sourceType=\"agent\" targetType=\"" + target +
            "\" id=\"g\"><filename>" + c.file + "</filename><format>" + c.format +
            "</format></matrix></metaMatrix></input><output>" + measures +
@@ -90,11 +94,16 @@ const std::string kNamesGraph =
 // read_csv(index_col=0); matrix reads an unlabelled matrix with csv (nodes
 // numbered from 1); dl and pajek read with igraph, whose unnamed vertices
 // keep their numbers; pajeklast keeps the last value of a pair igraph reads
-// twice; dlstack splits the matrices of an edge-list stack at its "!" lines
+// twice; pajekcut gives igraph the lines before the first section of vertex
+// data of a Pajek project file (*Partition, *Vector, *Permutation,
+// *Cluster), which it does not read; dlstack splits the matrices of an edge-list stack at its "!" lines
 // and gives each to igraph's DL reader with the file's labels; dllines reads
 // a full-matrix DL file whose label sections hold one label per line; txt
 // reads a blank-separated matrix, a leading word of a line dropped; ucinet
-// reads a dated UCINET pair of byte cells with version-2 labels. igraph's
+// reads a dated UCINET pair of byte cells with version-2 labels; dynetml
+// reads a DyNetML file with xml.dom.minidom (which decodes the encoding its
+// declaration names): its last MetaNetwork, networks whose ids are equal
+// ignoring case as one, a link both give with the later value. igraph's
 // Pajek reader gives an arc without a value the weight 0 or NaN in a file
 // where other arcs have one; Pajek's value of such an arc is 1.
 const char* const kReferenceScript = R"PY(
@@ -253,6 +262,29 @@ def from_ucinet(path, one_mode, encoding):
              for r in range(sizes[1]) for c in range(sizes[0]) if cells[r * sizes[0] + c] != 0]
     return [(rows, rows if one_mode else cols, links)]
 
+def from_dynetml(path):
+    meta = xml.dom.minidom.parse(path).getElementsByTagName("MetaNetwork")[-1]
+    classes = {c.getAttribute("id"): [n.getAttribute("id") for n in c.getElementsByTagName("node")]
+               for c in meta.getElementsByTagName("nodeclass")}
+    merged = {}
+    for net in meta.getElementsByTagName("network"):
+        key = net.getAttribute("id").lower()
+        if key not in merged:
+            merged[key] = (net.getAttribute("source"), net.getAttribute("target"),
+                           net.getAttribute("isDirected") == "false", {})
+        links = merged[key][3]
+        for l in net.getElementsByTagName("link"):
+            links[(l.getAttribute("source"), l.getAttribute("target"))] = float(l.getAttribute("value") or "1")
+    graphs = []
+    for source, target, both, links in merged.values():
+        listed = set()
+        for (s, t), w in links.items():
+            listed.add((s, t, w))
+            if both:
+                listed.add((t, s, w))
+        graphs.append((classes[source], classes[target], [l for l in listed if l[2] != 0]))
+    return graphs
+
 def from_saved(path):
     root = xml.dom.minidom.parse(path)
     classes = {c.getAttribute("id"): [n.getAttribute("id") for n in c.getElementsByTagName("node")]
@@ -295,6 +327,16 @@ for i in range(0, len(args), 4):
         ref = from_txt(source, encoding)
     elif form in ("ucinet1", "ucinet2"):
         ref = from_ucinet(source, form == "ucinet1", encoding)
+    elif form == "dynetml":
+        ref = from_dynetml(source)
+    elif form == "pajekcut":
+        lines = open(source).read().split("\n")
+        ends = [k for k, l in enumerate(lines)
+                if l.split()[:1] and l.split()[0].lower() in ("*partition", "*vector", "*permutation", "*cluster")]
+        with tempfile.NamedTemporaryFile("w", suffix=".net", delete=False) as f:
+            f.write("\n".join(lines[:ends[0]]) + "\n")
+        ref = [from_igraph(igraph.Graph.Read_Pajek(f.name), pajek=True)]
+        os.remove(f.name)
     else:
         graph = from_igraph(igraph.Graph.Read_Pajek(transcoded(source, encoding)), pajek=True)
         ref = [last_values(graph) if form == "pajeklast" else graph]
@@ -739,9 +781,9 @@ TEST(NetworkReadersRun, NetworkFileThatIsNoRegularFile)
 
 // What XML cannot hold stops a run at the file that holds it: a script or
 // catalogue with a character XML forbids (TinyXML would cut the file name
-// "o/a&#0;b.csv" to "o/a"), a DyNetML network with a zero in a node id; a
-// node id that is not UTF-8 is refused by the DyNetML save, which leaves the
-// earlier file. A measure whose graph fits no network names the graphs the
+// "o/a&#0;b.csv" to "o/a") or U+FFFE written as its bytes, a DyNetML
+// network with a zero in a node id or a node id that is not UTF-8, refused
+// at load, before any output. A measure whose graph fits no network names the graphs the
 // run has (a Pajek section's words name its graph).
 TEST(NetworkReadersRun, XmlCharactersAndGraphNames)
 {
@@ -785,6 +827,17 @@ TEST(NetworkReadersRun, XmlCharactersAndGraphNames)
          {"Could not parse the script file.", "script.xml, line 2: the character U+0000 (written &#0;) is not allowed in XML"},
          {},
          {"o/a"}},
+        {"a script with a raw U+FFFE in a file name",
+         {{"ok.csv", ",a,b\na,0,1\nb,1,0\n"},
+          {"script.xml",
+           "<velkScript><input><metaMatrix id=\"net\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\">"
+           "<filename>ok.csv</filename><format>csv</format></matrix></metaMatrix></input>\n<output><metaMatrices>"
+           "<metaMatrix id=\"net\" filename=\"a\xEF\xBF\xBE.xml\"/></metaMatrices></output></velkScript>\n"}},
+         kCatalogue,
+         7,
+         {"Could not parse the script file.", "script.xml, line 2: the character U+FFFE is not allowed in XML"},
+         {},
+         {"a\xEF\xBF\xBE.xml"}},
         {"a catalogue with a control character",
          {{"catalogue.xml", catalogue}, {"script.xml", fromDynetml}, {"net.xml", network("a")}},
          "catalogue.xml",
@@ -800,15 +853,15 @@ TEST(NetworkReadersRun, XmlCharactersAndGraphNames)
          {"Could not parse the element: <node>", "NUL character in an XML tag at line 3 of the file: net.xml"},
          {"saved.xml", "degree.csv"},
          {}},
+        // Refused at load, before any measure is written.
         {"a DyNetML node id that is not UTF-8",
-         {{"script.xml", fromDynetml}, {"net.xml", network("Zo\xEB")}, {"saved.xml", kEarlierNetwork}},
+         {{"script.xml", fromDynetml}, {"net.xml", network("Zo\xEB")}, {"saved.xml", kEarlierNetwork},
+          {"degree.csv", kEarlierDegree}},
          kCatalogue,
          8,
-         {"Could not save an output meta-network.",
-          "Could not write the attribute \"id\" of <node> in <nodeclass id=\"agent\"> in <nodes> in <MetaNetwork "
-          "id=\"net\"> in <DynamicNetwork>: the text \"Zo\\xEB\" is not UTF-8 text, which an XML file declared UTF-8 "
-          "cannot hold."},
-         {"saved.xml"},
+         {"Could not load the network with id: net",
+          "net.xml, line 3: bytes that are not UTF-8 in an XML file declared UTF-8"},
+         {"saved.xml", "degree.csv"},
          {}},
         {"a measure on a graph the file names otherwise",
          {{"g.net", "*Vertices 2\n*Arcs 2 advice\n1 2\n"},
@@ -927,4 +980,105 @@ TEST(NetworkReadersRun, CsvRoundTripKeepsNodeIds)
     for (const auto& graph : blocks["after"]) after.insert(graph.second);
     EXPECT_EQ(before.size(), 4u);
     EXPECT_EQ(after, before);
+}
+
+// DyNetML files in the encodings their declarations name, several
+// MetaNetworks and network ids equal ignoring case: each reads as
+// xml.dom.minidom reads it (the last MetaNetwork, networks merged ignoring
+// case with the later value of a link both give), with the console lines
+// that tell how; bytes that are not UTF-8 in a file taken as UTF-8 and
+// another declared encoding are refused at load by file and line, before
+// any output, leaving the earlier outputs byte for byte.
+TEST(NetworkReadersRun, DynetmlEncodingsSnapshotsAndIds)
+{
+    const auto network = [](const std::string& declaration, const std::string& meta) {
+        return declaration + "<DynamicNetwork>" + meta + "</DynamicNetwork>\n";
+    };
+    const auto meta = [](const std::string& id, const std::string& nodes, const std::string& networks) {
+        std::string text = "<MetaNetwork id=\"" + id + "\"><measures><measure name=\"m_" + id + "\" value=\"1\"/>"
+                           "</measures><nodes>\n<nodeclass type=\"agent\" id=\"agent\">";
+        std::istringstream ids(nodes);
+        for (std::string node; std::getline(ids, node, '|');) text += "<node id=\"" + node + "\"/>";
+        return text + "</nodeclass></nodes>\n<networks>" + networks + "</networks></MetaNetwork>";
+    };
+    const auto graph = [](const std::string& id, const std::vector<std::string>& links) {
+        std::string text = "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" "
+                           "id=\"" + id + "\" isDirected=\"true\">";
+        for (const std::string& link : links) text += "<link " + link + "/>";
+        return text + "</network>\n";
+    };
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string ab = "source=\"a\" target=\"b\" value=\"2\"";
+    const auto refusedAtLoad = [](const std::string& name, const std::string& text, const std::string& line) {
+        return ReaderCase{name, "g.xml", "dynetml", true, "", text, 8,
+                          {"Could not load the network with id: net", line}, "", {}};
+    };
+    runAndCheck({
+        readable("ISO-8859-1 declared", "g.xml", "dynetml", true, "",
+                 network("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+                         meta("net", "Zo\xEB|\xC9mile", graph("g", {"source=\"Zo\xEB\" target=\"\xC9mile\""}))),
+                 "dynetml"),
+        readable("US-ASCII declared", "g.xml", "dynetml", true, "",
+                 network("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n", meta("net", "a|b", graph("g", {ab}))),
+                 "dynetml"),
+        told("three MetaNetworks", "g.xml", "dynetml", true, "",
+             network(utf8, meta("m1", "a|b|c", graph("g", {"source=\"c\" target=\"a\""})) + "\n" +
+                               meta("m2", "x", "") + "\n" + meta("net", "a|b", graph("g", {ab}))),
+             "dynetml", "g.xml holds 3 MetaNetworks: only the last is read"),
+        ReaderCase{"network ids equal ignoring case", "g.xml", "dynetml", true, "",
+                   network(utf8, meta("net", "a|b",
+                                      graph("Friends", {ab, "source=\"b\" target=\"a\""}) +
+                                          graph("friends", {"source=\"a\" target=\"b\" value=\"5\""}))),
+                   0,
+                   {"g.xml, line 5: the network \"friends\" is merged into \"Friends\", whose id differs from it "
+                    "only in letter case",
+                    "g.xml: 1 line repeats a link already read; the later value is kept"},
+                   "dynetml",
+                   {"Friends"}},
+        refusedAtLoad("a byte that is not UTF-8, undeclared",
+                      network("", meta("net", "Zo\xEB|b", graph("g", {ab}))),
+                      "g.xml, line 2: bytes that are not UTF-8 in an XML file that declares no encoding (it is then "
+                      "UTF-8)"),
+        refusedAtLoad("a byte that is not UTF-8, declared UTF-8",
+                      network(utf8, meta("net", "a|b", graph("g", {"source=\"a\" target=\"b\" value=\"\xB2\""}))),
+                      "g.xml, line 4: bytes that are not UTF-8 in an XML file declared UTF-8"),
+        refusedAtLoad("windows-1252 declared",
+                      network("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
+                              meta("net", "Zo\xEB|b", graph("g", {ab}))),
+                      "g.xml declares the encoding \"windows-1252\", which velk does not read: it reads XML in UTF-8, "
+                      "US-ASCII or ISO-8859-1"),
+    });
+}
+
+// Pajek project files' sections of vertex data after the links, an edge
+// repeating an arc of the other direction, a number after "*Arcs" that is
+// no count, and a UCINET data file longer than its header's cells: each
+// reads as igraph or the UCINET reference reads it, with the line that
+// tells the user.
+TEST(NetworkReadersRun, PajekSectionsAndUcinetDataPastItsCells)
+{
+    const std::string skipped = ": velk reads a Pajek file's vertices and links";
+    runAndCheck({
+        ReaderCase{"*Partition and *Vector after the links", "g.net", "pajek", true, "",
+                   "*Vertices 3\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Arcs\n1 2 2\n3 1\n*Partition p\n*Vertices 3\n1\n2\n1\n"
+                   "*Vector v\n*Vertices 3\n0.5\n1\n2\n",
+                   0,
+                   {"g.net, line 8: the section *Partition is skipped" + skipped,
+                    "g.net, line 13: the section *Vector is skipped" + skipped},
+                   "pajekcut",
+                   {}},
+        told("an edge repeating an arc of the other direction", "g.net", "pajek", true, "",
+             "*Vertices 2\n1 \"a\"\n2 \"b\"\n*Arcs\n2 1 5\n*Edges\n1 2 3\n", "pajeklast",
+             "g.net: 1 line repeats a link already read; the later value is kept"),
+        ReaderCase{"a negative number after *Arcs", "g.net", "pajek", true, "", "*Vertices 2\n*Arcs -1\n1 2 1.5\n", 0,
+                   {"g.net, line 2: -1 after *Arcs is no count of lines: it names the graph g-1"}, "pajek",
+                   {"g-1"}},
+        told("UCINET cells past the header's", "g.##h", "ucinet", true,
+             "import struct\n"
+             "head = b'\\x05DATE:' + struct.pack('<4hH', 0, 0, 0, 0, 2) + bytes([1]) + struct.pack('<3h', 2, 2, 2)\n"
+             "head += bytes([0, 0, 0])\n"
+             "open(path, 'wb').write(head)\n"
+             "open(path[:-1] + 'd', 'wb').write(bytes([0, 1, 3, 0, 7, 7, 7]))\n",
+             "", "ucinet1", "g.##d: 3 bytes past the 4 cells its header declares are not read"),
+    });
 }

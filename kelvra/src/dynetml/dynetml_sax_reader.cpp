@@ -597,6 +597,9 @@ void CDynetmlSaxReaderT<NET>::parse(std::istream& in)
     forgetGraphs();
     rowMap_.clear();
     columnMap_.clear();
+    metaNetworks_ = 0;
+    mergedByCase_ = false;
+    repeatedLinks_ = 0;
     try {
         CSaxParser::parse(in);
     } catch (...) {
@@ -605,6 +608,14 @@ void CDynetmlSaxReaderT<NET>::parse(std::istream& in)
         throw;
     }
     propertyLists_.finish();
+    const std::string& file = getFileName();
+    const std::string shown = file.empty() ? std::string("(stream)") : file;
+    if (metaNetworks_ > 1)
+        kvr::notice(shown + " holds " + std::to_string(metaNetworks_) + " MetaNetworks: only the last is read");
+    if (repeatedLinks_ > 0)
+        kvr::notice(shown + ": " + std::to_string(repeatedLinks_) +
+                    (repeatedLinks_ == 1 ? " line repeats" : " lines repeat") +
+                    " a link already read; the later value is kept");
 }
 
 template <class NET>
@@ -754,6 +765,11 @@ void CDynetmlSaxReaderT<NET>::openMetaMatrixElement(const Element& element)
     propertyLists_.forget();
     forgetGraphs();
     net.clear();
+    // Only the last MetaNetwork is read: an earlier one's measures go too.
+    if (metaNetworks_++ == 0)
+        measuresBefore_ = net.measures;
+    else
+        net.measures = measuresBefore_;
 
     // Everything that pointed into the cleared network is gone.
     inNodeSet_ = false;
@@ -872,7 +888,18 @@ void CDynetmlSaxReaderT<NET>::openGraphElement(const Element& element)
             existing->rows() != rows || existing->cols() != columns)
             throw kvr_exception("Found a duplicate network with other nodesets: " + std::string(id.id));
         graph_ = existing;
+        // One graph for two ids the reader does not tell apart: the user
+        // learns which, and of the links both give.
+        mergedByCase_ = std::string(existing->id.id) != std::string(fullId.id);
+        if (mergedByCase_) {
+            const std::string& file = getFileName();
+            kvr::notice((file.empty() ? std::string("(stream)") : file) + ", line " +
+                        std::to_string(getLineNumber()) + ": the network \"" + std::string(fullId.id) +
+                        "\" is merged into \"" + std::string(existing->id.id) +
+                        "\", whose id differs from it only in letter case");
+        }
     } else {
+        mergedByCase_ = false;
         graph_ = net.addNewGraph(fullId, rows, columns);
         graphIndex_.emplace(graph_->id.id, graph_);
         bool value = false;
@@ -947,8 +974,11 @@ void CDynetmlSaxReaderT<NET>::storeLink(const Element& element)
     if (link.value == 0.0) return;
 
     const float cell = static_cast<float>(link.value);
+    const bool both = graph_->matrixProperties.symmetric && graph_->unimodal();
+    if (mergedByCase_ && (graph_->isEdge(link.row, column) || (both && graph_->isEdge(column, link.row))))
+        ++repeatedLinks_;
     storeEdge(link.row, column, cell);
-    if (graph_->matrixProperties.symmetric && graph_->unimodal()) storeEdge(column, link.row, cell);
+    if (both) storeEdge(column, link.row, cell);
 }
 
 template <class NET>

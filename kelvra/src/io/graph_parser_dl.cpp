@@ -180,9 +180,10 @@ std::string labelText(const std::string& label)
 {
     if (label.find_first_of(std::string("\n\r\0", 3)) != std::string::npos)
         throw kvr_exception("Label cannot be written to a DL file: " + label);
-    // A label spelled like "DATA:" would end a label list unquoted.
+    // A label spelled like a keyword of the header ("DATA:", or "FORMAT"
+    // before a label that names a format) would end a label list unquoted.
     const bool quote = label.empty() || label.find_first_of(" \t,=;") != std::string::npos ||
-                       label[0] == '"' || label[0] == '\'' || is(label.c_str(), "data:");
+                       label[0] == '"' || label[0] == '\'' || isHeaderKeyword(label.c_str());
     if (!quote) return label;
     if (label.find('"') == std::string::npos) return '"' + label + '"';
     if (label.find('\'') == std::string::npos) return '\'' + label + '\'';
@@ -703,8 +704,11 @@ void CGraphParserDL<G>::readLabelList(TokenStream& in, int count, const char* co
         // the next keyword ends the labels too many.
         const bool past = words.size() > static_cast<std::size_t>(count);
         const bool lookahead = !past && takesArgument(token);
+        // Reading the token after it may refill the stream's line or the
+        // held token's text: the word is looked at in a copy of its own.
+        const std::string word = token;
         const char* next = lookahead ? headerToken(in) : nullptr;
-        if (past ? isHeaderKeyword(token) : endsLabelList(token, next, isFormat)) {
+        if (past ? isHeaderKeyword(word.c_str()) : endsLabelList(word.c_str(), next, isFormat)) {
             // The statement goes back to the header loop.
             held_.push_back(HeldToken{words.back().text, false, line});
             words.pop_back();

@@ -110,6 +110,9 @@ void CGraphParserPajek<G>::parse(TokenStream& in)
             case MATRIX:
                 section = parseMatrixSection(in);
                 break;
+            case SKIPPED:
+                section = skipSection(in);
+                break;
             default:
                 // "*net" and anything unknown: skip to the next keyword.
                 section = getNextSection(in);
@@ -177,7 +180,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::getNextSection(Toke
 }
 
 template <class G>
-bool CGraphParserPajek<G>::isNextSection(const char* token, Section& section) const
+bool CGraphParserPajek<G>::isNextSection(const char* token, Section& section)
 {
     section = NONE;
     if (token == nullptr) {
@@ -196,7 +199,30 @@ bool CGraphParserPajek<G>::isNextSection(const char* token, Section& section) co
             return true;
         }
     }
+    // Pajek's project files put vertex data after the networks: read as
+    // links, they would be refused or, worse, make links.
+    for (const char* word : {"*partition", "*vector", "*permutation", "*cluster"}) {
+        if (kvr::util::equalsNoCase(token, word)) {
+            section = SKIPPED;
+            skippedKeyword_ = token;
+            return true;
+        }
+    }
     return false;
+}
+
+template <class G>
+typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::skipSection(TokenStream& in)
+{
+    kvr::notice(kvr::io_support::placeText(sourceName_, in.lineNumber()) + ": the section " + skippedKeyword_ +
+                " is skipped: velk reads a Pajek file's vertices and links");
+    // The section's own "*Vertices n" line comes right after its keyword.
+    bool first = true;
+    for (;;) {
+        Section next = NONE;
+        if (isNextSection(getNextLine(in), next) && !(first && next == VERTICES)) return next;
+        first = false;
+    }
 }
 
 template <class G>
@@ -312,16 +338,26 @@ bool isDrawingKeyword(const char* token)
 }  // namespace
 
 template <class G>
-kvr::GraphID CGraphParserPajek<G>::parseGraphId(TokenStream& in, bool counted)
+kvr::GraphID CGraphParserPajek<G>::parseGraphId(TokenStream& in, Section section)
 {
+    const bool counted = section != MATRIX;
     const char* first = nextToken(in);
     const char* second = first != nullptr ? nextToken(in) : nullptr;
     // "*Edges 9": the number of lines that follow, not a name.
     if (counted && second == nullptr && isWholeNumber(first)) first = nullptr;
+    // "*Arcs -1" looks like a count but names the graph, which a script's
+    // measures then must use.
+    const bool noCount = counted && first != nullptr && second == nullptr && kvr::io_support::isNumberToken(first);
+    const std::string number = noCount ? first : "";
     std::string text = graphId.toString();
     if (first != nullptr) text += first;
     if (second != nullptr) text += "-" + std::string(second);
     if (text.empty()) text = "Pajek";
+    if (noCount) {
+        static const char* const keywords[] = {"", "", "", "", "*Arcs", "*Arcslist", "*Edges", "*Edgeslist"};
+        kvr::notice(kvr::io_support::placeText(sourceName_, in.lineNumber()) + ": " + number + " after " +
+                    keywords[section] + " is no count of lines: it names the graph " + text);
+    }
     return kvr::GraphID(graphId.type, text);
 }
 
@@ -352,7 +388,7 @@ template <class G>
 typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgesOrArcsSection(Section section,
                                                                                       TokenStream& in)
 {
-    const std::size_t graph = getGraph(parseGraphId(in, true));
+    const std::size_t graph = getGraph(parseGraphId(in, section));
     for (;;) {
         Section next = NONE;
         const char* source = getNextLine(in);
@@ -369,7 +405,7 @@ template <class G>
 typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgeslistOrArcslistSection(Section section,
                                                                                               TokenStream& in)
 {
-    const std::size_t graph = getGraph(parseGraphId(in, true));
+    const std::size_t graph = getGraph(parseGraphId(in, section));
     for (;;) {
         Section next = NONE;
         const char* source = getNextLine(in);
@@ -382,7 +418,7 @@ typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseEdgeslistOrArc
 template <class G>
 typename CGraphParserPajek<G>::Section CGraphParserPajek<G>::parseMatrixSection(TokenStream& in)
 {
-    const std::size_t graph = getGraph(parseGraphId(in, false));
+    const std::size_t graph = getGraph(parseGraphId(in, MATRIX));
     for (long long row = 0;; ++row) {
         Section next = NONE;
         const char* token = getNextLine(in);
@@ -412,18 +448,22 @@ void CGraphParserPajek<G>::addEdge(const char* source, const char* target, const
         setEdge(graph, row, column - header.rowCount, cell, true);
         return;
     }
-    setEdge(graph, row, column, cell, true);
+    setEdge(graph, row, column, cell, true, !oneDirection);
     if (!oneDirection) setEdge(graph, column, row, cell);
 }
 
 template <class G>
-void CGraphParserPajek<G>::setEdge(G& graph, long long row, long long column, const float& value, bool countRepeat)
+void CGraphParserPajek<G>::setEdge(G& graph, long long row, long long column, const float& value, bool countRepeat,
+                                   bool eitherDirection)
 {
     if (row < 0 || column < 0 || row >= graph.rows() || column >= graph.cols())
         throw kvr_exception("Parse error: edge (" + std::to_string(row + 1) + "," + std::to_string(column + 1) +
                             ") of graph " + graph.id.toString() + " is out of range.");
     if (value == 0) return;
-    if (countRepeat && graph.isEdge(static_cast<int>(row), static_cast<int>(column))) ++repeatedLinks_;
+    // An edge's graph is square: the reverse cell is in range too.
+    if (countRepeat && (graph.isEdge(static_cast<int>(row), static_cast<int>(column)) ||
+                        (eitherDirection && graph.isEdge(static_cast<int>(column), static_cast<int>(row)))))
+        ++repeatedLinks_;
     graph.setEdge(static_cast<int>(row), static_cast<int>(column), value);
 }
 

@@ -388,6 +388,17 @@ void CGraphParserUcinet<G>::readData(std::istream& in, const Header& source, std
                 break;
         }
     }
+    // Cells past the header's: most likely a header paired with another
+    // network's data, read as the header says all the same.
+    const bool cells = source.dataType == BYTE_CELLS || source.dataType == SHORT_CELLS ||
+                       source.dataType == FLOAT_CELLS;
+    if (cells && remaining_ > 0) {
+        const long long declared =
+            static_cast<long long>(source.rowCount) * source.columnCount * std::max<long long>(source.matrixCount, 0);
+        kvr::notice(shownName(source_) + ": " + countText(remaining_) + (remaining_ == 1 ? " byte" : " bytes") +
+                    " past the " + countText(declared) + (declared == 1 ? " cell" : " cells") +
+                    " its header declares " + (remaining_ == 1 ? "is" : "are") + " not read");
+    }
 }
 
 template <class G>

@@ -1,15 +1,20 @@
 #include "kelvra/xml/saxparser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "kelvra/file_types.h"
+#include "kelvra/io/text_encoding.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
 #include "kelvra/xml/entity_declarations.h"
+#include "kelvra/xml/xml_writer.h"
 #include "kelvra/xml/yes_no_words.h"
 
 namespace kvr {
@@ -61,7 +66,9 @@ void parseNumeric(const char* text, char* out, int& length)
         if (value > MAX_CODE_POINT) malformed(text);
         ++digits;
     }
-    if (digits == 0 || (value >= 0xD800 && value <= 0xDFFF)) malformed(text);
+    // Surrogates are no characters; U+FFFE and U+FFFF are none XML allows,
+    // and the writer could not write them back.
+    if (digits == 0 || (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF) malformed(text);
 
     // UTF-8 bytes of the code point; one byte below 128 (NUL included, so that
     // an escaped NUL reads back).
@@ -644,6 +651,145 @@ struct ParseScope {
 
 }  // namespace
 
+namespace {
+
+// A file's bytes as the parser reads them: in UTF-8, whatever encoding of
+// the three the XML declaration names. A file declared (or, without a
+// declaration, taken as) UTF-8 or US-ASCII passes as it is once checked; its
+// first bytes that are not UTF-8, or U+FFFE or U+FFFF, which XML forbids, end
+// the read by file and line, before the parser sees the piece that holds
+// them, so that nothing the writer could not write back is read. A file
+// declared ISO-8859-1 is converted; any other declared encoding is refused
+// before anything is read.
+class CheckedXmlInput : public std::streambuf {
+public:
+    CheckedXmlInput(std::streambuf* source, const std::string& file) : source_(source), file_(file) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (ended_) return traits_type::eof();
+        base_ += egptr() - eback();
+        const std::streamsize n = source_->sgetn(raw_, sizeof raw_);
+        if (first_) {
+            first_ = false;
+            decide(std::string_view(raw_, n > 0 ? static_cast<std::size_t>(n) : 0));
+        }
+        if (n <= 0) {
+            ended_ = true;
+            if (!latin1_ && !check_.finish()) refuse(check_.badLine());
+            return traits_type::eof();
+        }
+        const std::size_t size = static_cast<std::size_t>(n);
+        if (latin1_) {
+            decoded_.clear();
+            for (std::size_t i = 0; i < size; ++i) {
+                const unsigned char byte = static_cast<unsigned char>(raw_[i]);
+                if (byte < 0x80) {
+                    decoded_ += static_cast<char>(byte);
+                } else {
+                    decoded_ += static_cast<char>(0xC0 | (byte >> 6));
+                    decoded_ += static_cast<char>(0x80 | (byte & 0x3F));
+                }
+            }
+            setg(&decoded_[0], &decoded_[0], &decoded_[0] + decoded_.size());
+        } else {
+            if (!check_.feed(raw_, size)) refuse(check_.badLine());
+            findNonCharacters(size);
+            setg(raw_, raw_, raw_ + size);
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+    // The position in the text read (for the parser's debug output).
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode) override
+    {
+        if (offset != 0 || way != std::ios_base::cur) return pos_type(off_type(-1));
+        return pos_type(base_ + (gptr() - eback()));
+    }
+
+private:
+    // The encoding the declaration names, if any ("<?xml ... encoding='x'").
+    void decide(std::string_view start)
+    {
+        if (start.compare(0, 5, "<?xml") != 0 || start.size() < 6 ||
+            !std::isspace(static_cast<unsigned char>(start[5])))
+            return;
+        const std::string_view declaration = start.substr(0, start.find("?>"));
+        std::size_t at = declaration.find("encoding");
+        if (at == std::string_view::npos) return;
+        at += 8;
+        const auto blanks = [&] {
+            while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at]))) ++at;
+        };
+        blanks();
+        if (at >= declaration.size() || declaration[at] != '=') return;
+        ++at;
+        blanks();
+        if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return;
+        const std::size_t end = declaration.find(declaration[at], at + 1);
+        if (end == std::string_view::npos) return;
+        declared_.assign(declaration.substr(at + 1, end - at - 1));
+        const char* name = declared_.c_str();
+        if (kvr::util::equalsNoCase(name, "UTF-8") || kvr::util::equalsNoCase(name, "US-ASCII")) return;
+        if (kvr::util::equalsNoCase(name, "ISO-8859-1")) {
+            latin1_ = true;
+            return;
+        }
+        throw kvr_exception(file_ + " declares the encoding \"" + CXmlWriter::printable(declared_) +
+                            "\", which velk does not read: it reads XML in UTF-8, US-ASCII or ISO-8859-1");
+    }
+
+    // U+FFFE and U+FFFF (EF BF BE, EF BF BF), a sequence cut by the end of
+    // the piece included.
+    void findNonCharacters(std::size_t size)
+    {
+        const auto byteAt = [&](std::ptrdiff_t i) -> unsigned char {
+            return static_cast<unsigned char>(i >= 0 ? raw_[i] : tail_[2 + i]);
+        };
+        for (std::ptrdiff_t i = -2; i < static_cast<std::ptrdiff_t>(size) - 2; ++i) {
+            if (i >= 0) {
+                const void* found = std::memchr(raw_ + i, 0xEF, size - 2 - static_cast<std::size_t>(i));
+                if (found == nullptr) break;
+                i = static_cast<const char*>(found) - raw_;
+            }
+            if (byteAt(i) == 0xEF && byteAt(i + 1) == 0xBF && (byteAt(i + 2) == 0xBE || byteAt(i + 2) == 0xBF)) {
+                const long long line =
+                    lines_ + std::count(raw_, raw_ + std::max<std::ptrdiff_t>(i, 0), '\n') + 1;
+                throw kvr_exception(file_ + ", line " + std::to_string(line) + ": the character " +
+                                    (byteAt(i + 2) == 0xBE ? "U+FFFE" : "U+FFFF") + " is not allowed in XML");
+            }
+        }
+        lines_ += std::count(raw_, raw_ + size, '\n');
+        // The last two bytes, for a sequence the next piece ends.
+        tail_[0] = size >= 2 ? raw_[size - 2] : tail_[1];
+        tail_[1] = raw_[size - 1];
+    }
+
+    [[noreturn]] void refuse(long long line) const
+    {
+        throw kvr_exception(file_ + ", line " + std::to_string(line) + ": bytes that are not UTF-8 in an XML file " +
+                            (declared_.empty() ? std::string("that declares no encoding (it is then UTF-8)")
+                                               : "declared " + CXmlWriter::printable(declared_)));
+    }
+
+    std::streambuf* source_;
+    std::string file_;
+    char raw_[1 << 16];
+    std::string decoded_;
+    kvr::text::Utf8Check check_;
+    std::string declared_;
+    bool latin1_ = false;
+    bool first_ = true;
+    bool ended_ = false;
+    long long lines_ = 0;      // line ends before the current piece
+    char tail_[2] = {0, 0};    // the previous piece's last two bytes
+    off_type base_ = 0;        // bytes handed out before the current piece
+};
+
+}  // namespace
+
 void CSaxParser::parse(const std::string& fileName)
 {
     kvr::graphparse::utf8ifstream_pointer file(fileName, true);
@@ -652,6 +798,16 @@ void CSaxParser::parse(const std::string& fileName)
         std::string& name;
         ~NameScope() { name.clear(); }
     } nameScope{fileName_};
+    // The stream reads through the check; the file's own buffer is given
+    // back before either goes.
+    auto input = std::make_unique<CheckedXmlInput>(file->rdbuf(), fileName);
+    std::ios& stream = *file;
+    std::streambuf* const own = stream.rdbuf(input.get());
+    struct BufferScope {
+        std::ios& stream;
+        std::streambuf* own;
+        ~BufferScope() { stream.rdbuf(own); }
+    } bufferScope{stream, own};
     parse(*file);
 }
 

@@ -64,6 +64,13 @@ std::string forbiddenCharacterMessage(std::string_view text, const std::string& 
             continue;
         }
         if (byte < 0x20 && c != '\t') return place() + "the character " + codePoint(byte) + " is not allowed in XML";
+        // U+FFFE and U+FFFF written as themselves (EF BF BE, EF BF BF):
+        // refused as their references are, or a saved network holding one
+        // would not be well-formed.
+        if (byte == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+            (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
+            return place() + "the character " + codePoint(text[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF) +
+                   " is not allowed in XML";
         if (!closing.empty()) {
             if (text.compare(i, closing.size(), closing) == 0) {
                 i += closing.size() - 1;

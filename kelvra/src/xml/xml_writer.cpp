@@ -53,11 +53,24 @@ void CXmlWriter::attribute(const std::string& name, const std::string& value)
     }
 }
 
+namespace {
+
+// Whether U+FFFE or U+FFFF starts at `at` (EF BF BE, EF BF BF): UTF-8,
+// but no character of XML.
+bool nonCharacterAt(const std::string& text, std::size_t at)
+{
+    return static_cast<unsigned char>(text[at]) == 0xEF && at + 2 < text.size() && text[at + 1] == '\xBF' &&
+           (text[at + 2] == '\xBE' || text[at + 2] == '\xBF');
+}
+
+}  // namespace
+
 std::size_t CXmlWriter::findUnwritableByte(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return i;
+        if (byte == 0xEF && nonCharacterAt(text, i)) return i;
     }
     return std::string::npos;
 }
@@ -139,9 +152,9 @@ void CXmlWriter::checkWritable(const char* what, const std::string& text, const 
         throw kvr_exception(message);
     }
     const unsigned char byte = static_cast<unsigned char>(text[at]);
-    message += ": the text \"" + printable(text) + "\" holds the character U+00";
-    message += hex[byte >> 4];
-    message += hex[byte & 0x0F];
+    const unsigned code = byte < 0x20 ? byte : text[at + 2] == '\xBE' ? 0xFFFE : 0xFFFF;
+    message += ": the text \"" + printable(text) + "\" holds the character U+";
+    for (int shift = 12; shift >= 0; shift -= 4) message += hex[(code >> shift) & 0x0F];
     message += ", which XML cannot hold.";
     throw kvr_exception(message);
 }
@@ -172,7 +185,8 @@ std::string CXmlWriter::convertString(const std::string& text) const
     static const char* const hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const unsigned char byte = static_cast<unsigned char>(c);
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -188,6 +202,8 @@ std::string CXmlWriter::convertString(const std::string& text) const
                 out += hex[byte & 0x0F];
                 out += ';';
             } else {
+                if (byte == 0xEF && nonCharacterAt(text, i))
+                    checkWritable("the text", text);
                 out += c;
             }
         }

@@ -661,7 +661,8 @@ TEST(DynetmlSaxReader, NetworksAreFoundByIdIgnoringAsciiCaseOnly)
 }
 
 // The graphs a network held before the read are found too; a second
-// meta-network starts afresh, its graphs and property lists included.
+// meta-network starts afresh, its graphs, property lists and measures
+// included (only the last is read).
 TEST(DynetmlSaxReader, NetworkLookupCoversEarlierGraphsAndStartsAfreshWithEachMetaNetwork)
 {
     SparseNet net;
@@ -675,11 +676,13 @@ TEST(DynetmlSaxReader, NetworkLookupCoversEarlierGraphsAndStartsAfreshWithEachMe
     SparseNet twice;
     const std::string meta =
         "<nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/><node id=\"b\"/></nodeclass></nodes>";
-    loadText("<MetaNetwork id=\"1\"><property id=\"p\" type=\"text\" value=\"z\"/>" + meta +
+    loadText("<MetaNetwork id=\"1\"><property id=\"p\" type=\"text\" value=\"z\"/>"
+             "<measures><measure name=\"first\" value=\"1\"/></measures>" + meta +
                  "<networks><network source=\"agent\" target=\"agent\" id=\"g\">"
                  "<property id=\"q\" type=\"text\" value=\"y\"/><property id=\"p\" value=\"x\"/>"
                  "<link source=\"a\" target=\"b\"/></network></networks></MetaNetwork>"
-                 "<MetaNetwork id=\"2\"><property id=\"p\" type=\"text\" value=\"w\"/>" + meta +
+                 "<MetaNetwork id=\"2\"><property id=\"p\" type=\"text\" value=\"w\"/>"
+                 "<measures><measure name=\"second\" value=\"2\"/></measures>" + meta +
                  "<networks><network source=\"agent\" target=\"agent\" id=\"G\">"
                  "<property id=\"p\" type=\"text\" value=\"v\"/><link source=\"b\" target=\"a\"/></network>"
                  "</networks></MetaNetwork>",
@@ -687,6 +690,9 @@ TEST(DynetmlSaxReader, NetworkLookupCoversEarlierGraphsAndStartsAfreshWithEachMe
     EXPECT_EQ(graphLines(twice), "G symmetric 0: (1,0)=1\n");
     EXPECT_EQ(attributes(twice.properties), " [p text 0 0 w]");
     EXPECT_EQ(attributes(twice.graphs.front().properties), " [p text 0 0 v]");
+    std::ostringstream measures;
+    dumpMeasures(measures, twice.measures);
+    EXPECT_EQ(measures.str(), " [second = 2]");
 }
 
 // Hand-worked from the rule of the property lists: sorted by name ignoring

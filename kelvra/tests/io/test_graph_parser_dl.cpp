@@ -465,6 +465,16 @@ TEST(GraphParserDLRead, LabelsOnePerLine)
         {"dl n=2\rlabels:\ra b\rc\rdata:\r0 1\r1 0\r", "a b|c", "a b|c",
          {"x.dl, line 3: the labels for n = 2 are read one per line (3 words on 2 lines)"}},
         {"dl n=2\nlabels:\na\nb\ndata:\n0 1 1 0\n", "a|b", "a|b", {}},
+        // A label spelled as a count keyword ends its line: the token looked
+        // at after it comes from a longer line, which moves the line's
+        // buffer (the word itself must still read "n").
+        {"dl n=2 format=fullmatrix labels:\na n\nbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbb\ndata:\n0 1\n1 0\n",
+         "a n|bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+         "a n|bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+         {"x.dl, line 2: the labels for n = 2 are read one per line (3 words on 2 lines)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -721,9 +731,11 @@ TEST(GraphParserDLRead, AgreesWithIgraphOnTheFormsItReads)
 TEST(GraphParserDLRoundTrip, LabelsValuesAndLayouts)
 {
     // Labels with blanks, commas, '=', ';', tabs, quotes, an empty one and
-    // one spelled like a keyword.
+    // ones spelled like keywords, each before a label that would make a
+    // statement of it unquoted ("FORMAT FULLMATRIX", "N 5", "ROW LABELS").
     const std::vector<std::string> labels = {"a b", "c,d", "x=y", "p;q", "tab\there", "'single", "\"double",
-                                             "", "data:", "it's", "say\"hi\""};
+                                             "", "data:", "it's", "say\"hi\"", "format", "fullmatrix", "N", "5",
+                                             "row", "labels"};
     const int n = static_cast<int>(labels.size());
     SparseFloat g(n, n);
     g.setEdge(0, 1, 2.5f);

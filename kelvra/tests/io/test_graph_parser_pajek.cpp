@@ -255,8 +255,12 @@ TEST(GraphParserPajek, FilesWrittenByNetworkxReadToTheSameEdges)
 // Lines that name a link already read keep the later value, and the file
 // tells once how many there were (hand-worked: the arcs 1 2 and 2 3 are
 // each given twice, the edge 1 3 also as 3 1; a zero value sets nothing,
-// and an edge's mirror and a loop are no repeats).
-TEST(GraphParserPajek, RepeatedLinksAreToldOnce)
+// and an edge's mirror and a loop are no repeats; an edge repeats an arc of
+// either direction). The sections of vertex data in Pajek's project files
+// are skipped with a line each, the "*Vertices" line of their own included;
+// a number after a keyword of links that is no count names the graph, and
+// the file says so.
+TEST(GraphParserPajek, RepeatsSkippedSectionsAndNumbersAreTold)
 {
     ScratchDir dir;
     struct Case {
@@ -270,6 +274,20 @@ TEST(GraphParserPajek, RepeatedLinksAreToldOnce)
         {"*vertices 3\n*edges\n1 3 1\n3 1 2\n*arcslist\n2 2 2\n", "g[3x3]: 0,2=2 1,1=1 2,0=2;",
          {"FILE: 2 lines repeat a link already read; the later value is kept"}},
         {"*vertices 2\n*edges\n1 2\n1 1\n2 1 0\n", "g[2x2]: 0,0=1 0,1=1 1,0=1;", {}},
+        {"*vertices 2\n*arcs\n2 1 5\n*edges\n1 2 3\n", "g[2x2]: 0,1=3 1,0=3;",
+         {"FILE: 1 line repeats a link already read; the later value is kept"}},
+        {"*vertices 2\n*arcs\n1 2 5\n2 1 4\n*edges\n2 1 3\n", "g[2x2]: 0,1=3 1,0=3;",
+         {"FILE: 1 line repeats a link already read; the later value is kept"}},
+        {"*Vertices 3\n*Arcs\n1 2\n*Partition p\n*Vertices 3\n1\n2\n1\n*Vector v\n*Vertices 3\n0.5\n1\n2\n",
+         "g[3x3]: 0,1=1;",
+         {"FILE, line 4: the section *Partition is skipped: velk reads a Pajek file's vertices and links",
+          "FILE, line 9: the section *Vector is skipped: velk reads a Pajek file's vertices and links"}},
+        {"*vertices 2\n*permutation\n*vertices 2\n2\n1\n*CLUSTER c\n*vertices 1\n1\n*arcs\n2 1\n", "g[2x2]: 1,0=1;",
+         {"FILE, line 2: the section *permutation is skipped: velk reads a Pajek file's vertices and links",
+          "FILE, line 6: the section *CLUSTER is skipped: velk reads a Pajek file's vertices and links"}},
+        {"*vertices 2\n*Arcs -1\n1 2\n*Edges 2.5\n2 2\n", "g-1[2x2]: 0,1=1;g2.5[2x2]: 1,1=1;",
+         {"FILE, line 2: -1 after *Arcs is no count of lines: it names the graph g-1",
+          "FILE, line 4: 2.5 after *Edges is no count of lines: it names the graph g2.5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -284,6 +302,15 @@ TEST(GraphParserPajek, RepeatedLinksAreToldOnce)
         }
         std::vector<std::string> expected;
         for (std::string line : c.notices) expected.push_back(line.replace(0, 4, file));
+        EXPECT_EQ(notices, expected);
+        // The dense instance reads and tells the same.
+        notices.clear();
+        {
+            const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+            CGraphParserPajek<DenseFloat> parser;
+            parser.read(file, baseId("g"));
+            EXPECT_EQ(graphsOf(parser.graphs), c.graphs);
+        }
         EXPECT_EQ(notices, expected);
     }
 }

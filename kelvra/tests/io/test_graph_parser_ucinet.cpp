@@ -310,6 +310,46 @@ TEST(GraphParserUcinet, CellConversions)
     EXPECT_EQ(b.graphs[0].edges[0].size(), 4u);
 }
 
+// A data file longer than its header's cells (hand-worked: a 1 x 2 byte
+// matrix is 2 bytes, a stack of two 1 x 1 float matrices 8) is read as the
+// header says, and the bytes past the cells are told; an exact file tells
+// nothing.
+TEST(GraphParserUcinet, DataPastTheHeadersCellsIsTold)
+{
+    ScratchDir dir;
+    const std::string file = dir.file("long");
+    struct Case {
+        std::string header;
+        std::string data;
+        std::size_t graphs;
+        int column;    // a cell of the last graph's one row ...
+        float value;   // ... and its value
+        std::vector<std::string> notices;  // FILE stands for the data file
+    };
+    const Case cases[] = {
+        {Bytes().dated(2).u8(1).i16(2).i16(2).i16(1).u8(0).u8(0).u8(0).data, Bytes().u8(0).u8(3).u8(7).data, 1, 1, 3.0f,
+         {"FILE: 1 byte past the 2 cells its header declares is not read"}},
+        {Bytes().dated(2).u8(7).i16(3).i16(1).i16(1).i16(2).u8(0).u8(0).u8(0).u8(0).data,
+         Bytes().f32(1).f32(2).f32(3).f32(4).data, 2, 0, 2.0f,
+         {"FILE: 8 bytes past the 2 cells its header declares are not read"}},
+        {Bytes().dated(2).u8(1).i16(2).i16(2).i16(1).u8(0).u8(0).u8(0).data, Bytes().u8(0).u8(3).data, 1, 1, 3.0f, {}},
+    };
+    for (const Case& c : cases) {
+        writeFile(file + ".##h", c.header);
+        writeFile(file + ".##d", c.data);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        CGraphParserUcinet<SparseFloat> parser;
+        parser.read(file, agentsByAgents());
+        ASSERT_EQ(parser.graphs.size(), c.graphs);
+        // The cells the header declares, as without the bytes after them.
+        EXPECT_EQ(parser.graphs.back().getEdgeValue(0, c.column), c.value);
+        std::vector<std::string> expected;
+        for (std::string line : c.notices) expected.push_back(line.replace(0, 4, file + ".##d"));
+        EXPECT_EQ(notices, expected);
+    }
+}
+
 TEST(GraphParserUcinet, StacksLabelsAndSelfLoops)
 {
     ScratchDir dir;

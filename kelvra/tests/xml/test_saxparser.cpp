@@ -174,10 +174,104 @@ TEST(SaxParser, CharacterReferencesDecimalHexAndUtf8)
     EXPECT_EQ(std::string(text, 5), std::string("x&y\0z", 5));
 }
 
+// Files read as their XML declarations name the encoding: UTF-8 and
+// US-ASCII as they are, ISO-8859-1 converted to UTF-8; Python's
+// xml.dom.minidom (run at test time) reads the same values from each. Bytes
+// that are not UTF-8 and U+FFFE or U+FFFF refuse the file at the line expat
+// reports, also past the first piece the reader takes and across its end.
+// Another declared encoding is refused by name (expat would decode
+// windows-1252; velk reads only these three), and a UTF-16 mark keeps its
+// refusal.
+TEST(SaxParser, FilesInTheEncodingsTheirDeclarationsName)
+{
+    struct Values : CSaxParser {
+        void openElement(const Element& element) override
+        {
+            std::string value;
+            if (element.name == "v" && element.getAttribute("v", value, false)) values += hex(value) + " ";
+        }
+        std::string values;
+    };
+    std::string longFile = "<r>\n";
+    for (int i = 0; i < 8000; ++i) longFile += "<v v=\"line\"/>\n";
+    longFile += "<v v=\"Zo\xE9\"/></r>\n";
+    const std::string head = "<r><v v=\"";
+    const std::string acrossPieces = head + std::string((1 << 16) - 1 - head.size(), 'a') + "\xEF\xBF\xBF\"/></r>";
+    struct Case {
+        std::string text;
+        std::string fault;  // after "<file>": empty when the file reads
+    };
+    const std::vector<Case> cases = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r><v v=\"Zo\xEB\"/><v v=\"\xC9mile &#233;\"/></r>", ""},
+        {"<?xml version='1.0' encoding = 'iso-8859-1' ?>\n<r><v v=\"\xA3\xFF\x80\"/></r>", ""},
+        {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<r><v v=\"plain\"/></r>", ""},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><v v=\"Zo\xC3\xAB \xEF\xBF\xBD\"/></r>", ""},
+        {"<r><v v=\"\xF0\x9F\x98\x80\"/></r>", ""},
+        {"<r>\n<v v=\"a\"/>\n<v v=\"Zo\xE9\"/></r>",
+         ", line 3: bytes that are not UTF-8 in an XML file that declares no encoding (it is then UTF-8)"},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r><v v=\"Zo\xE9\"/></r>",
+         ", line 2: bytes that are not UTF-8 in an XML file declared utf-8"},
+        {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<r><v v=\"\xC3\"/></r>",
+         ", line 2: bytes that are not UTF-8 in an XML file declared US-ASCII"},
+        {longFile, ", line 8002: bytes that are not UTF-8 in an XML file that declares no encoding (it is then UTF-8)"},
+        {"<r>\n<v v=\"x\xEF\xBF\xBE\"/></r>", ", line 2: the character U+FFFE is not allowed in XML"},
+        {acrossPieces, ", line 1: the character U+FFFF is not allowed in XML"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r><v v=\"Zo\xEB\"/></r>",
+         " declares the encoding \"windows-1252\", which velk does not read: it reads XML in UTF-8, US-ASCII or "
+         "ISO-8859-1"},
+    };
+    ScratchDir dir;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        paths.push_back(dir.file("doc" + std::to_string(i) + ".xml"));
+        writeFile(paths.back(), cases[i].text);
+    }
+    std::istringstream reference(test_support::runPython("import sys, xml.dom.minidom, xml.parsers.expat\n"
+                                                         "for path in sys.argv[1:]:\n"
+                                                         "    try:\n"
+                                                         "        doc = xml.dom.minidom.parse(path)\n"
+                                                         "    except xml.parsers.expat.ExpatError as e:\n"
+                                                         "        print('line', e.lineno)\n"
+                                                         "        continue\n"
+                                                         "    print(''.join(v.getAttribute('v').encode().hex() + ' '\n"
+                                                         "                  for v in doc.getElementsByTagName('v')))\n",
+                                                         paths));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        std::string expected;
+        ASSERT_TRUE(std::getline(reference, expected));
+        Values parser;
+        std::string error;
+        try {
+            parser.parse(paths[i]);
+        } catch (const kvr_exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, cases[i].fault.empty() ? "" : paths[i] + cases[i].fault);
+        if (cases[i].fault.empty()) {
+            EXPECT_EQ(parser.values, expected);
+        } else if (expected.rfind("line ", 0) == 0) {
+            EXPECT_NE(error.find(", line " + expected.substr(5) + ": "), std::string::npos) << expected;
+        }
+    }
+
+    const std::string utf16 = dir.file("utf16.xml");
+    writeFile(utf16, std::string("\xFF\xFE<\0r\0/\0>\0", 10));
+    Values parser;
+    std::string error;
+    try {
+        parser.parse(utf16);
+    } catch (const kvr_exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "File " + utf16 + ", is not encoded in UTF-8, but in UTF-16LE.");
+}
+
 TEST(SaxParser, MalformedCharacterReferencesAreErrors)
 {
     const char* references[] = {"&#;",    "&#x;",      "&#1a;",     "&#xZZ;", "&#X41;",
-                                "&#x110000;", "&#99999999999999999999;", "&#xD800;", "&#12"};
+                                "&#x110000;", "&#99999999999999999999;", "&#xD800;", "&#12",
+                                "&#xFFFE;", "&#65535;"};
     for (const char* reference : references) {
         // In a quoted value: decoded while the tag is split, so the element is named.
         kvr_exception quoted = parseError(std::string("<a v=\"") + reference + "\"/>");

@@ -62,8 +62,14 @@ TEST(XmlCharacters, RefusedAtTheLineExpatReports)
         {"<a v='&#x0000;'/>", "the character U+0000 (written &#x0000;) is not allowed in XML"},
         {"<a>&#xD800;</a>", "the character U+D800 (written &#xD800;) is not allowed in XML"},
         {"<a>&#xFFFE;</a>", "the character U+FFFE (written &#xFFFE;) is not allowed in XML"},
+        // The same characters as their UTF-8 bytes, in text, a value and a
+        // comment.
+        {"<a>\n\xEF\xBF\xBE</a>", "the character U+FFFE is not allowed in XML"},
+        {"<a v='x\xEF\xBF\xBF'/>", "the character U+FFFF is not allowed in XML"},
+        {"<a>\n<!-- \xEF\xBF\xBE --></a>", "the character U+FFFE is not allowed in XML"},
         // What XML allows: tab and line ends, and references that are text.
         {"<a>\t&#9;&#10;&#13;&#x20;&#xE9;</a>", ""},
+        {"<a v='\xEF\xBF\xBD\xEF\xBE\xBF'>\xEE\x80\x80</a>", ""},
         {"<!-- &#0; -->\n<a><![CDATA[&#1;]]><?p &#2; ?></a>", ""},
     };
     ScratchDir dir;

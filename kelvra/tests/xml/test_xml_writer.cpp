@@ -75,7 +75,8 @@ TEST(XmlWriter, AttributesAndEscaping)
 TEST(XmlWriter, ControlCharactersXmlCannotHoldAreRefusedBeforeWriting)
 {
     // XML 1.0 allows tab, line feed and carriage return and no other C0
-    // control, not even as a character reference.
+    // control, not even as a character reference; nor U+FFFE and U+FFFF
+    // (bytes EF BF BE and EF BF BF), which UTF-8 holds.
     struct Case {
         std::string value;
         std::string shown;  // the value as the message prints it
@@ -87,6 +88,8 @@ TEST(XmlWriter, ControlCharactersXmlCannotHoldAreRefusedBeforeWriting)
         {"x\x08", "xU+0008", "U+0008"},
         {"\x0B\t", "U+000B\t", "U+000B"},
         {"\x1F", "U+001F", "U+001F"},
+        {"a\xEF\xBF\xBE", "a\xEF\xBF\xBE", "U+FFFE"},
+        {"\xEF\xBF\xBF\xC3\xA9", "\xEF\xBF\xBF\xC3\xA9", "U+FFFF"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;

@@ -354,4 +354,13 @@ private:
     CAttribute property_;
     CAttributeMeasure measure_;
     int sourceIndex_ = -1;  // the source declared last
+
+    // MetaNetwork elements read, and the network's measures before the
+    // first: a later one starts again from those.
+    int metaNetworks_ = 0;
+    CAttributeCollectionT<CAttributeMeasure> measuresBefore_;
+    // The current network was merged into a graph whose id differs from its
+    // own only in letter case; links of it that the graph already held.
+    bool mergedByCase_ = false;
+    long long repeatedLinks_ = 0;
 };

@@ -68,6 +68,8 @@ public:
         EDGES = 6,
         EDGESLIST = 7,
         MATRIX = 8,
+        // *Partition, *Vector, *Permutation, *Cluster: no part of a graph.
+        SKIPPED = 9,
     };
 
     class Header {
@@ -106,7 +108,9 @@ private:
     char* getNextLine(kvr::graphparse::TokenStream& in);
     // The next token of the line, without the brackets around it.
     char* nextToken(kvr::graphparse::TokenStream& in);
-    bool isNextSection(const char* token, Section& section) const;
+    // A skipped section's keyword is kept, as written, for its notice.
+    bool isNextSection(const char* token, Section& section);
+    Section skipSection(kvr::graphparse::TokenStream& in);
     void parseNumberOfVertices(kvr::graphparse::TokenStream& in);
     void createDefaultLabels();
     Section parseVerticesSection(kvr::graphparse::TokenStream& in);
@@ -117,20 +121,25 @@ private:
     Section parseEdgesOrArcsSection(Section section, kvr::graphparse::TokenStream& in);
     Section parseEdgeslistOrArcslistSection(Section section, kvr::graphparse::TokenStream& in);
     Section parseMatrixSection(kvr::graphparse::TokenStream& in);
-    // `counted`: a lone whole number after the keyword is a count of lines.
-    kvr::GraphID parseGraphId(kvr::graphparse::TokenStream& in, bool counted);
+    // After a keyword of links (not *Matrix) a lone whole number is a count
+    // of lines.
+    kvr::GraphID parseGraphId(kvr::graphparse::TokenStream& in, Section section);
     // The graph of that id (ignoring case), appended when missing.
     std::size_t getGraph(const kvr::GraphID& id);
     void initGraph(const kvr::GraphID& id, G& graph);
     void addEdge(const char* source, const char* target, const char* value, bool oneDirection, G& graph);
-    // `countRepeat`: the link a line names, counted when the file gave it before.
-    void setEdge(G& graph, long long row, long long column, const float& value, bool countRepeat = false);
+    // `countRepeat`: the link a line names, counted when the file gave it
+    // before; `eitherDirection`: an edge, which repeats the link read in
+    // either direction.
+    void setEdge(G& graph, long long row, long long column, const float& value, bool countRepeat = false,
+                 bool eitherDirection = false);
     bool parseValue(const char* text, double& value) const;
 
     // What the messages call the input during a read.
     std::string sourceName_ = "the input";
     // Lines that named a link already read.
     long long repeatedLinks_ = 0;
+    std::string skippedKeyword_;
 };
 
 extern template class CGraphParserPajek<CSparseGraphT<float, float, SparseMatrixT<float> > >;

@@ -39,7 +39,8 @@ namespace xml {
 // and numeric references "&#ddd;" and "&#xhh;". Returns false for a text that
 // is not a recognised reference (it stays as written). A numeric reference
 // that is malformed (no digits, a non-digit, no ";", zero digits after "x",
-// above U+10FFFF) throws "Malformed character reference: " + its text.
+// a surrogate, U+FFFE, U+FFFF, above U+10FFFF) throws "Malformed character
+// reference: " + its text.
 // The decoded bytes go to `out` (up to 4 bytes of UTF-8) and their number to
 // `length`; a reference is never shorter than what it decodes to.
 bool parseEntity(const char* text, char* out, int& length);

@@ -59,11 +59,12 @@ public:
     // The escaped form of a name or value: & < > " ' as named entities, tab,
     // line feed and carriage return as "&#xNN;", every other byte unchanged.
     // Every "&" is escaped, so any text reads back as the same bytes. Throws
-    // for a text holding another byte below 0x20.
+    // for a text holding another byte below 0x20, U+FFFE or U+FFFF.
     std::string convertString(const std::string& text) const;
 
     // The position of the first byte XML cannot hold (below 0x20, other than
-    // tab, line feed and carriage return), or npos.
+    // tab, line feed and carriage return, or the first of U+FFFE or U+FFFF),
+    // or npos.
     static std::size_t findUnwritableByte(const std::string& text);
     // The text with every byte XML cannot hold shown as "U+00NN", and every
     // byte that is not UTF-8 as "\xNN", for messages.
