@@ -14,11 +14,13 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
+#include "velk/derived/report_derived_data.h"
 #include "velk/driver/network_operation.h"
 #include "velk/driver/velk_driver.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/netcache/accept_velk_script_keys.h"
 #include "velk/netcache/net_cache.h"
+#include "velk/netcache/net_cache_vec.h"
 #include "velk/netops/network_conform_loader.h"
 #include "velk/reports/framework/report.h"
 #include "velk/reports/framework/report_factory.h"
@@ -58,6 +60,15 @@ void runAddingContext(const std::function<void()>& action, const std::string& co
         failure += context;
         throw failure;
     }
+}
+
+// The caches whose networks may be changed: the loader's are all mutable.
+std::vector<CMutableNetCache*> mutableCaches(NetCacheVec& caches)
+{
+    std::vector<CMutableNetCache*> out;
+    for (CNetCache& cache : caches)
+        if (auto* mutableCache = dynamic_cast<CMutableNetCache*>(&cache)) out.push_back(mutableCache);
+    return out;
 }
 
 std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
@@ -355,6 +366,11 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
     for (const auto& entry : reports) {
         const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
         reportsGivenNetworks.insert(entry.second);
+        // What the report derives for its own measures leaves the network
+        // with it (the loader's caches are mutable ones).
+        auto* mutableCache = dynamic_cast<CMutableNetCache*>(&cache);
+        velk::derived_data::ReportDerivedData derived(mutableCache ? std::vector<CMutableNetCache*>{mutableCache}
+                                                                   : std::vector<CMutableNetCache*>{});
         try {
             entry.second->append(cache);
         } catch (kvr_exception& error) {
@@ -450,6 +466,9 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
             std::unique_ptr<CReport> report;
             runAddingContext(
                 [&] {
+                    // What the report derives for its own measures leaves
+                    // the networks with it, whether it ends or throws.
+                    velk::derived_data::ReportDerivedData derived(mutableCaches(caches));
                     try {
                         report.reset(allocateReport(scriptReport.id));
                         computeReportMeasures(*report, caches);
