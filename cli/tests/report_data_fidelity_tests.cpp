@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,7 @@ TEST(ReportDataFidelity, OwnMeasuresLeaveNoGraphForLaterReportsOrTheSave)
         rdfHtmlReport("networkLevel", "out/nl", "<input><matrix id=\"friends\"/></input>") +
         rdfHtmlReport("subGroup", "out/sg", "<input><matrix id=\"friends\"/></input><newman/>") +
         rdfHtmlReport("roleView", "out/rv", "<ego nodesetType=\"agent\" nodesetId=\"agent\" id=\"a\" radius=\"1\"/>") +
-        rdfHtmlReport("subGroup", "out/sg", "<input><matrix id=\"Tweet x Tweet - Retweeted-By\"/></input><newman/>");
+        rdfHtmlReport("keyentity", "out/ke");
     ASSERT_EQ(run.velk({"net1"},
                        "<measures allMeasures=\"true\"/><metaMatrices><metaMatrix id=\"net1\" "
                        "filename=\"out/saved.xml\"/></metaMatrices>",
@@ -456,17 +455,6 @@ const char* const kRdfSocialGraphs =
     "Agent x Tweet - Sender,Tweet x Agent - Mentions,Tweet x Hashtag,"
     "Tweet x Tweet - Retweeted-By\n";
 
-// A page without its lines of start, stop and run times.
-std::string rdfWithoutClock(const std::string& page)
-{
-    std::istringstream lines(page);
-    std::string out;
-    for (std::string line; std::getline(lines, line);)
-        if (!contains(line, "Start time:") && !contains(line, "Stop time:") && !contains(line, "Total Time:"))
-            out += line + "\n";
-    return out;
-}
-
 // The node attribute names of a DyNetML file, read by Python's xml parser.
 std::string rdfAttributeNames(const fs::path& file)
 {
@@ -520,7 +508,7 @@ TEST(ReportDataFidelity, DerivedGraphsOfAReportStayOutOfLaterReportsAndTheSave)
         // c, b by d, c and d by nobody, so min 0, mean 0.75, max 2 and standard
         // deviation sqrt(0.6875) = 0.8292.
         const std::string page = run.read("out/nl.html");
-        EXPECT_EQ(rdfWithoutClock(page), rdfWithoutClock(alonePage));
+        EXPECT_EQ(withoutTimes(page), withoutTimes(alonePage));
         EXPECT_TRUE(contains(page,
                              "<td>Source, Trusted [Unscaled]</td>\n<td>0</td>\n<td>0.7500</td>\n<td>2</td>\n"
                              "<td>0.8292</td>"));
