@@ -428,4 +428,109 @@ TEST(ReportDataFidelity, PagesEmptyForWantOfAParameterSaySo)
     }
 }
 
+// A small social-media network: four agents, three tweets and three
+// retweets, their mentions and hashtags. The derived graphs read these:
+// "Agent x Agent - Retweeted-By" (sender of the original to sender of the
+// retweet) holds a->b, a->c and b->d.
+std::string rdfSocialMediaNetwork(const std::string& id)
+{
+    const std::vector<NodeClass> classes = {
+        {"agent", {"a", "b", "c", "d"}, "Agent"},
+        {"event", {"t0", "t1", "t2", "r0", "r1", "r2"}, "Tweet"},
+        {"knowledge", {"#x", "#y"}, "Hashtag"},
+    };
+    const std::vector<GraphSpec> graphs = {
+        {"Agent x Tweet - Sender",
+         "Agent",
+         "Tweet",
+         {{"a", "t0"}, {"b", "t1"}, {"c", "t2"}, {"b", "r0"}, {"c", "r1"}, {"d", "r2"}}},
+        {"Tweet x Tweet - Retweeted-By", "Tweet", "Tweet", {{"t0", "r0"}, {"t0", "r1"}, {"t1", "r2"}}},
+        {"Tweet x Agent - Mentions", "Tweet", "Agent", {{"t0", "b"}, {"t1", "a"}, {"t2", "a"}, {"r2", "b"}}},
+        {"Tweet x Hashtag", "Tweet", "Hashtag", {{"t0", "#x"}, {"t1", "#x"}, {"t2", "#y"}, {"r0", "#x"}}},
+    };
+    return dynetmlXml(id, classes, graphs);
+}
+
+const char* const kRdfSocialGraphs =
+    "Agent x Tweet - Sender,Tweet x Agent - Mentions,Tweet x Hashtag,"
+    "Tweet x Tweet - Retweeted-By\n";
+
+// The node attribute names of a DyNetML file, read by Python's xml parser.
+std::string rdfAttributeNames(const fs::path& file)
+{
+    return test_support::runPython(
+        "import sys, xml.etree.ElementTree as ET\n"
+        "names = sorted({p.get('id') for n in ET.parse(sys.argv[1]).iter('node')\n"
+        "                for p in n.iter('property')})\n"
+        "print(','.join(names))\n",
+        {file.string()});
+}
+
+TEST(ReportDataFidelity, DerivedGraphsOfAReportStayOutOfLaterReportsAndTheSave)
+{
+    const std::string first =
+        rdfHtmlReport("networkLevel", "out/nl", "<input><matrix id=\"Agent x Tweet - Sender\"/></input>");
+    const std::string later =
+        rdfHtmlReport("roleView", "out/rv",
+                      "<ego nodesetType=\"agent\" nodesetId=\"Agent\" id=\"a\" radius=\"1\"/>") +
+        rdfHtmlReport("subGroup", "out/sg",
+                      "<input><matrix id=\"Tweet x Tweet - Retweeted-By\"/></input><newman/>");
+    const std::string measures = "<measures allMeasures=\"true\"/>";
+
+    // The first report alone: the measures it derives graphs for.
+    ReportRun alone("velk_report_data_derived_alone");
+    alone.network("tw.xml", rdfSocialMediaNetwork("tw"));
+    fs::create_directories(alone.path / "out");
+    ASSERT_EQ(alone.velk({"tw"}, measures, first), 0) << alone.console;
+    const std::string alonePage = alone.read("out/nl.html");
+
+    // With only reports that take one network at a time the run walks the
+    // networks one by one; a report that is not such (the core network)
+    // has every network loaded at once.
+    const std::vector<std::pair<std::string, std::string> > roads = {
+        {"one-by-one", ""}, {"all-at-once", rdfHtmlReport("coreNetwork", "out/cn")}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.first);
+        ReportRun run("velk_report_data_derived");
+        run.keepInFolderOf(kRdfPagesVariable, "derived-" + road.first);
+        run.network("tw.xml", rdfSocialMediaNetwork("tw"));
+        fs::create_directories(run.path / "out");
+        ASSERT_EQ(
+            run.velk(
+                {"tw"},
+                measures + "<metaMatrices><metaMatrix id=\"tw\" filename=\"out/saved.xml\"/></metaMatrices>",
+                first + later + road.second),
+            0)
+            << run.console;
+        // The first report still has its derived values: its page is the page
+        // of the report run alone (but for the clock), and its trusted-source
+        // row reads the derived retweet graph: by hand, a is retweeted by b and
+        // c, b by d, c and d by nobody, so min 0, mean 0.75, max 2 and standard
+        // deviation sqrt(0.6875) = 0.8292.
+        const std::string page = run.read("out/nl.html");
+        EXPECT_EQ(withoutTimes(page), withoutTimes(alonePage));
+        EXPECT_TRUE(contains(page,
+                             "<td>Source, Trusted [Unscaled]</td>\n<td>0</td>\n<td>0.7500</td>\n<td>2</td>\n"
+                             "<td>0.8292</td>"));
+        // Later reports list only the data's graphs (and the transposes that
+        // their own measures make of them).
+        int pages = 0;
+        for (const std::string& name : run.files()) {
+            if (fs::path(name).extension() != ".html" || name.rfind("out/nl", 0) == 0) continue;
+            ++pages;
+            const std::string text = run.read(name);
+            for (const char* derived :
+                 {"Agent x Agent", "Agent x Hashtag", "Hashtag x Hashtag", "Tweet x Tweet - All"})
+                EXPECT_FALSE(contains(text, derived)) << name << ": " << derived;
+        }
+        EXPECT_GE(pages, 4);
+        EXPECT_TRUE(contains(run.read("out/rv_network-data-description.html"), "Tweet x Hashtag"));
+        // The save holds the data's graphs and no derived attribute.
+        ASSERT_TRUE(run.exists("out/saved.xml")) << run.console;
+        EXPECT_EQ(rdfGraphIds(run.path / "out/saved.xml"), kRdfSocialGraphs);
+        EXPECT_EQ(rdfAttributeNames(run.path / "out/saved.xml"), "\n");
+        run.checkPages();
+    }
+}
+
 }  // namespace

@@ -30,6 +30,14 @@ inline std::string readFile(const fs::path& path) { return test_support::readWho
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The text with the time after each time label replaced by "<time>" (the
+// log and the report pages say when the run started and ended).
+inline std::string withoutTimes(const std::string& text)
+{
+    static const std::regex stamp("(Start time: |Stop time: |Total Time: )[^<\\r\\n]*");
+    return std::regex_replace(text, stamp, "$1<time>");
+}
+
 // Whether the run's console holds these lines one after the other.
 inline bool hasConsecutiveLines(const test_support::ProcessRun& run, const std::vector<std::string>& expected)
 {

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -80,13 +79,6 @@ void runScript(ReportRun& run, int processors)
     const int status = run.velk({"net1", "net2"}, kMeasures, kReports);
     if (processors > 0) sched_setaffinity(0, sizeof saved, &saved);
     ASSERT_EQ(status, 0) << run.console;
-}
-
-// The text with the time after each time label replaced by "<time>".
-std::string withoutTimes(const std::string& text)
-{
-    static const std::regex stamp("(Start time: |Stop time: |Total Time: )[^<\\r\\n]*");
-    return std::regex_replace(text, stamp, "$1<time>");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,14 +168,6 @@ int runExampleInProcess(const fs::path& folder, unsigned processors)
     arguments.scriptFile = "analysis.xml";
     arguments.logFile = "output/velk_log.txt";
     return driver.run(arguments);
-}
-
-// The text with the time after each time label replaced by "<time>" (the
-// log and the report pages say when the run started and ended).
-std::string withoutTimes(const std::string& text)
-{
-    static const std::regex stamp("(Start time: |Stop time: |Total Time: )[^<\\r\\n]*");
-    return std::regex_replace(text, stamp, "$1<time>");
 }
 
 // Empty when the texts are equal, else where they first differ.

@@ -14,11 +14,13 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
+#include "velk/derived/report_derived_data.h"
 #include "velk/driver/network_operation.h"
 #include "velk/driver/velk_driver.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/netcache/accept_velk_script_keys.h"
 #include "velk/netcache/net_cache.h"
+#include "velk/netcache/net_cache_vec.h"
 #include "velk/netops/network_conform_loader.h"
 #include "velk/reports/framework/report.h"
 #include "velk/reports/framework/report_factory.h"
@@ -42,6 +44,15 @@ bool runWithContext(const std::function<void()>& action, const std::string& cont
     }
     if (!context.empty()) failure += context;
     return false;
+}
+
+// The caches whose networks may be changed: the loader's are all mutable.
+std::vector<CMutableNetCache*> mutableCaches(NetCacheVec& caches)
+{
+    std::vector<CMutableNetCache*> out;
+    for (CNetCache& cache : caches)
+        if (auto* mutableCache = dynamic_cast<CMutableNetCache*>(&cache)) out.push_back(mutableCache);
+    return out;
 }
 
 std::vector<MeasureKey> keysOf(const CVelkScript::Measures& measures)
@@ -356,6 +367,11 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
         if (failedReports.count(entry.second) != 0) continue;
         const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
         reportsGivenNetworks.insert(entry.second);
+        // What the report derives for its own measures leaves the network
+        // with it, at the end of this pass (the loader's caches are mutable ones).
+        auto* mutableCache = dynamic_cast<CMutableNetCache*>(&cache);
+        velk::derived_data::ReportDerivedData derived(mutableCache ? std::vector<CMutableNetCache*>{mutableCache}
+                                                                   : std::vector<CMutableNetCache*>{});
         kvr_exception failure("");
         if (runWithContext([&] { entry.second->append(cache); }, "Could not compute report: " + catalogueEntry->name,
                            failure)) {
@@ -471,6 +487,9 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
             // measures and networks are saved after all of them.
             const bool generated = runWithContext(
                 [&] {
+                    // What the report derives for its own measures leaves
+                    // the networks with it, whether it ends or throws.
+                    velk::derived_data::ReportDerivedData derived(mutableCaches(caches));
                     report.reset(allocateReport(scriptReport.id));
                     computeReportMeasures(*report, caches);
                     if (progress.isCancelled()) return;
