@@ -1,11 +1,17 @@
 // Whole-process runs of the capabilities report through velk: one network
 // with its child pages, two and three networks in one body, and a catalogue
 // entry without the comparison and multi-network forms, where each network
-// gets its own body and pages named after it. Every HTML page written is
-// checked for element nesting and links.
+// gets its own body and pages named after it, and the social-technical
+// congruence of a small team. Every HTML page written is checked for element
+// nesting and links; with VELK_CAPABILITIES_RUN_PAGES_DIR set (the CTest step
+// capabilities_run_pages_write) the congruence run keeps its pages there for
+// the headless-Chromium step that follows.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +28,8 @@ const char* const kMeasures =
 const char* const kReport =
     "<report id=\"capabilities\" filename=\"cap\"><formats><format>html</format></formats></report>";
 const char* const kIntro = "The purpose of this report is to assess the capability";
+
+const char* const kPagesVariable = "VELK_CAPABILITIES_RUN_PAGES_DIR";
 
 struct Links {
     std::string source, target;
@@ -156,9 +164,7 @@ TEST(CapabilitiesReport, WithoutTheSharedFormsEachNetworkGetsItsOwnPages)
 TEST(CapabilitiesReport, OrganisationExampleWithAllMeasures)
 {
     // Both snapshots of the shipped example, conformed, with every measure.
-    // They hold 16 agents and 8 or 9 tasks: workplace congruence has no value
-    // there (its agent x agent and agent x task cells do not line up), and
-    // the report is written without it.
+    // They hold 16 agents and 8 or 9 tasks.
     ReportRun run("velk_capabilities_example");
     const std::string example = std::string(VELK_SOURCE_DIR) + "/examples/organisation/";
     for (const std::string name : {"harbor_2025", "harbor_2026"})
@@ -179,7 +185,50 @@ TEST(CapabilitiesReport, OrganisationExampleWithAllMeasures)
     const std::string main = run.read("cap.html");
     EXPECT_EQ(occurrences(main, kIntro), 1u);
     EXPECT_TRUE(contains(main, "harbor_2025") && contains(main, "harbor_2026"));
+    // Communication, assignment and precedence are there: the social-technical
+    // congruence has a value for each snapshot.
+    const std::size_t row = main.find("Congruence, Social Technical");
+    ASSERT_NE(row, std::string::npos);
+    const std::string cells = main.substr(row, main.find("</tr>", row) - row);
+    const std::regex cell("<td>([^<]*)</td>");
+    std::vector<std::string> values;
+    for (std::sregex_iterator it(cells.begin(), cells.end(), cell), end; it != end; ++it) values.push_back((*it)[1]);
+    // Description, the two snapshots, the change between them.
+    ASSERT_EQ(values.size(), 4u) << cells;
+    for (std::size_t i = 1; i <= 2; ++i) {
+        const double value = std::stod(values[i]);
+        EXPECT_GT(value, 0.0) << cells;
+        EXPECT_LE(value, 1.0) << cells;
+    }
     run.checkPages();
+}
+
+TEST(CapabilitiesReport, SocialTechnicalCongruenceOfFourAgentsAndTwoTasks)
+{
+    // Worked by hand: a0 and a1 do t0 (a1 with weight 2), a2 and a3 do t1;
+    // t0 needs t1 and t1 needs t0. The required coordination (agent x task,
+    // task x task, task x agent) links a0 and a1 each to a2 and a3 and back,
+    // 8 links; the communication holds 3 of them (a0->a2, a2->a0, a1->a3;
+    // a0->a1 is not required): 3 / 8, printed 0.3750.
+    ReportRun run("velk_capabilities_congruence");
+    run.keepInFolderOf(kPagesVariable, "congruence");
+    const std::vector<NodeClass> classes{{"agent", {"a0", "a1", "a2", "a3"}}, {"task", {"t0", "t1"}}};
+    const std::vector<GraphSpec> graphs{
+        {"agent x agent", "agent", "agent", {{"a0", "a1"}, {"a0", "a2"}, {"a1", "a3"}, {"a2", "a0"}}},
+        {"agent x task", "agent", "task", {{"a0", "t0"}, {"a1", "t0"}, {"a2", "t1"}, {"a3", "t1"}}, {1, 2, 1, 1}},
+        {"task x task", "task", "task", {{"t0", "t1"}, {"t1", "t0"}}, {1, 3}}};
+    run.network("team.xml", dynetmlXml("team", classes, graphs));
+    ASSERT_EQ(run.velk({"team"}, "<measures allMeasures=\"true\"/>", kReport), 0) << run.console;
+    const std::string main = run.read("cap.html");
+    const std::size_t row = main.find("Congruence, Social Technical");
+    ASSERT_NE(row, std::string::npos) << main;
+    const std::string cells = main.substr(row, main.find("</tr>", row) - row);
+    EXPECT_TRUE(contains(cells, "<td>0.3750</td>")) << cells;
+    run.checkPages();
+    if (const char* folder = std::getenv(kPagesVariable); folder != nullptr && *folder != '\0') {
+        std::ofstream(fs::path(folder) / "browser-folder-expect.json")
+            << "{\"congruence/cap.html\": {\"texts\": [\"Congruence, Social Technical\", \"0.3750\"]}}\n";
+    }
 }
 
 }  // namespace

@@ -116,20 +116,48 @@ void IntersectionFunctor<G>::add(int row, int col, float value)
     cols.sum[static_cast<std::size_t>(col)] += value;
 }
 
+namespace {
+
+template <class G>
+using EigenOf = matrix::EigenSparse<typename G::EdgeType>;
+
+template <class G>
+EigenOf<G> eigenOf(const G& graph)
+{
+    EigenOf<G> out;
+    sparse_matrix::toEigen(static_cast<const SparseMatrixT<typename G::EdgeType>&>(graph), out);
+    return out;
+}
+
+// Structural product: every column reached by some product term is an
+// entry, as the stores keep explicit zeros.
+template <class G>
+void storeProduct(const EigenOf<G>& left, const EigenOf<G>& right, G& out)
+{
+    EigenOf<G> product = left * right;
+    product.makeCompressed();
+    sparse_matrix::fromEigen(product, static_cast<SparseMatrixT<typename G::EdgeType>&>(out));
+}
+
+}  // namespace
+
 template <class G>
 bool multiply(const G& left, const G& right, G& out)
 {
     if (left.cols() != right.rows() || left.cols() != right.cols()) return false;
-    using Value = typename G::EdgeType;
-    matrix::EigenSparse<Value> a;
-    matrix::EigenSparse<Value> b;
-    sparse_matrix::toEigen(static_cast<const SparseMatrixT<Value>&>(left), a);
-    sparse_matrix::toEigen(static_cast<const SparseMatrixT<Value>&>(right), b);
-    // Structural product: every column reached by some product term is an
-    // entry, as the stores keep explicit zeros.
-    matrix::EigenSparse<Value> product = a * b;
-    product.makeCompressed();
-    sparse_matrix::fromEigen(product, static_cast<SparseMatrixT<Value>&>(out));
+    storeProduct(eigenOf(left), eigenOf(right), out);
+    return true;
+}
+
+template <class G>
+bool coordinationRequirements(const G& agentTask, const G& taskTask, G& out)
+{
+    G assigned;
+    if (!multiply(agentTask, taskTask, assigned)) return false;
+    // Agent i must coordinate with agent j when a task of i depends on a task
+    // of j: (B C) B^T.
+    const EigenOf<G> transposed = eigenOf(agentTask).transpose();
+    storeProduct(eigenOf(assigned), transposed, out);
     return true;
 }
 
@@ -140,10 +168,9 @@ bool workplaceCongruence(const G& agentAgent, const G& agentTask, const G& taskT
                          std::vector<float>& weightRatio, float& graphLevel)
 {
     G product;
-    if (!local::multiply(agentTask, taskTask, product)) return false;
-    // The congruence compares the agent x agent graph with the product cell
-    // by cell; unless agents and tasks are as many, there are no common cells
-    // to compare, and the measure has no value.
+    if (!local::coordinationRequirements(agentTask, taskTask, product)) return false;
+    // The agent x agent graph and the requirements are compared cell by
+    // cell: agent sets of different sizes have no common cells.
     if (agentAgent.rows() != product.rows() || agentAgent.cols() != product.cols()) return false;
 
     local::IntersectionFunctor<G> common(agentAgent);
@@ -188,6 +215,8 @@ template unsigned weakComponents<SparseFloatNetwork, int>(const SparseFloatNetwo
 template class local::IntersectionFunctor<SparseFloatGraph>;
 template bool local::multiply<SparseFloatGraph>(const SparseFloatGraph&, const SparseFloatGraph&,
                                                 SparseFloatGraph&);
+template bool local::coordinationRequirements<SparseFloatGraph>(const SparseFloatGraph&, const SparseFloatGraph&,
+                                                                SparseFloatGraph&);
 template bool workplaceCongruence<SparseFloatGraph>(const SparseFloatGraph&, const SparseFloatGraph&,
                                                     const SparseFloatGraph&, std::vector<float>&, std::vector<float>&,
                                                     float&);

@@ -1,6 +1,7 @@
 // Meta-network level measures: edge count and density over filtered graphs,
 // weak components across node sets, node-set compatibility, the signed-graph
-// id triple and workplace congruence. Expected values are hand-worked.
+// id triple and workplace congruence. Expected values are hand-worked; the
+// coordination requirements also against NumPy.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "kelvra/measures/meta_network_measures.h"
 #include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
+#include "measure_test_support.h"
 
 namespace {
 
@@ -128,8 +130,10 @@ SF matrix(int rows, int cols, const std::vector<std::vector<float> >& cells)
 
 TEST(MetaNetworkMeasures, WorkplaceCongruenceHandWorked)
 {
-    // P = B C = [[3, 2], [3, 0]]; A shares (0,1) (P 2) and (1,0) (P 3).
-    // Counting degrees of P: rows 2, 1; columns 2, 1.
+    // B C = [[3, 2], [3, .]] (agent 1 reaches task 0 only), so
+    // P = B C B^T = [[5, 2], [3, .]]: agent 1's one task needs agent 0's
+    // task 0 and nothing of its own. A shares (0,1) (P 2) and (1,0) (P 3).
+    // Counting degrees of P, self-loop included: rows 2, 1; columns 2, 1.
     const SF a = matrix(2, 2, {{0, 1}, {1, 0}});
     const SF b = matrix(2, 2, {{1, 1}, {0, 1}});
     const SF c = matrix(2, 2, {{0, 2}, {3, 0}});
@@ -163,24 +167,85 @@ TEST(MetaNetworkMeasures, WorkplaceCongruenceEdgeCases)
     EXPECT_EQ(product.rows(), 1);
 }
 
-TEST(MetaNetworkMeasures, WorkplaceCongruenceWithMoreAgentsThanTasksHasNoValue)
+TEST(MetaNetworkMeasures, WorkplaceCongruenceFourAgentsTwoTasks)
 {
-    // Three agents, two tasks: the product B C is 3 x 2 and A is 3 x 3, so no
-    // cell of one is a cell of the other. No value, outputs untouched.
-    const SF a = matrix(3, 3, {{0, 1, 0}, {1, 0, 1}, {0, 1, 0}});
-    const SF b = matrix(3, 2, {{1, 0}, {0, 1}, {1, 1}});
-    const SF c = matrix(2, 2, {{0, 1}, {1, 0}});
+    // Worked by hand from the definition. Agents 0 and 1 do task 0 (agent 1
+    // with weight 2), agents 2 and 3 task 1; task 0 needs task 1 (1), task 1
+    // needs task 0 (3). B C: rows (., 1), (., 2), (3, .), (3, .).
+    // P = B C B^T: (0,2) 1, (0,3) 1, (1,2) 2, (1,3) 2, (2,0) 3, (2,1) 6,
+    // (3,0) 3, (3,1) 6; every row and every column holds 2 edges, S = 16.
+    const SF b = matrix(4, 2, {{1, 0}, {2, 0}, {0, 1}, {0, 1}});
+    const SF c = matrix(2, 2, {{0, 1}, {3, 0}});
+    SF p;
+    ASSERT_TRUE(nm::local::coordinationRequirements(b, c, p));
+    const std::vector<std::vector<float> > expected = {{0, 0, 1, 1}, {0, 0, 2, 2}, {3, 6, 0, 0}, {3, 6, 0, 0}};
+    ASSERT_EQ(p.rows(), 4);
+    ASSERT_EQ(p.cols(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(p.getEdgeValue(r, col), expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)])
+                << r << "," << col;
+
+    // A: 0->2 (P 1), 2->0 (P 3), 1->3 (P 2) are required; 0->1 is not.
+    // Rows: counts 1, 1, 1, 0, sums 1, 2, 3, 0; columns: counts 1, 0, 1, 1,
+    // sums 3, 0, 1, 2; each agent's v = 2 + 2.
+    const SF a = matrix(4, 4, {{0, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 0, 0}});
+    std::vector<float> count, weight;
+    float level = -1;
+    ASSERT_TRUE(nm::workplaceCongruence(a, b, c, count, weight, level));
+    EXPECT_EQ(count, (std::vector<float>{2.f / 4, 1.f / 4, 2.f / 4, 1.f / 4}));
+    EXPECT_EQ(weight, (std::vector<float>{4.f / 4, 2.f / 4, 4.f / 4, 2.f / 4}));
+    EXPECT_FLOAT_EQ(level, 6.f / 16.f);
+}
+
+TEST(MetaNetworkMeasures, WorkplaceCongruenceOwnTasksAndAgentSetSizes)
+{
+    // One agent doing both tasks 0 -> 1 needs itself: P = B C B^T = [[1, 1],
+    // [., .]] for B = [[1, 1], [0, 1]], C = [[0, 1], [0, 0]]. The self-loop
+    // counts in the degrees (rows 2, 0; columns 1, 1) though A has none.
+    const SF b = matrix(2, 2, {{1, 1}, {0, 1}});
+    const SF c = matrix(2, 2, {{0, 1}, {0, 0}});
+    const SF a = matrix(2, 2, {{0, 1}, {0, 0}});
     std::vector<float> count{9}, weight{9};
     float level = 9;
-    EXPECT_FALSE(nm::workplaceCongruence(a, b, c, count, weight, level));
+    ASSERT_TRUE(nm::workplaceCongruence(a, b, c, count, weight, level));
+    EXPECT_EQ(count, (std::vector<float>{1.f / 3, 1.f / 1}));
+    EXPECT_FLOAT_EQ(level, 2.f / 4.f);
+
+    // An agent x agent graph over another agent set than B's rows: no value,
+    // outputs untouched.
+    count = {9};
+    level = 9;
+    EXPECT_FALSE(nm::workplaceCongruence(matrix(3, 3, {{0, 1, 0}, {1, 0, 1}, {0, 1, 0}}), b, c, count, weight, level));
     EXPECT_EQ(count, (std::vector<float>{9}));
-    EXPECT_EQ(weight, (std::vector<float>{9}));
     EXPECT_EQ(level, 9.f);
-    // Fewer agents than tasks: A 2 x 2, product 2 x 3.
-    const SF b3 = matrix(2, 3, {{1, 0, 1}, {0, 1, 0}});
-    const SF c3 = matrix(3, 3, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}});
-    EXPECT_FALSE(nm::workplaceCongruence(matrix(2, 2, {{0, 1}, {1, 0}}), b3, c3, count, weight, level));
-    EXPECT_EQ(level, 9.f);
+}
+
+TEST(MetaNetworkMeasures, CoordinationRequirementsMatchNumPy)
+{
+    // Five agents, three tasks, valued; the reference is NumPy's B @ C @ B.T
+    // (positive values, so a stored entry is a non-zero one).
+    const std::vector<std::vector<float> > bCells = {{1, 0, 2}, {0, 3, 0}, {1, 1, 0}, {0, 0, 0}, {0, 2, 1}};
+    const std::vector<std::vector<float> > cCells = {{0, 2, 0}, {0, 0, 1}, {4, 0, 1}};
+    const auto lines = measuretest::runPython(
+        "import numpy as np\n"
+        "B = np.array([[1,0,2],[0,3,0],[1,1,0],[0,0,0],[0,2,1]], dtype=float)\n"
+        "C = np.array([[0,2,0],[0,0,1],[4,0,1]], dtype=float)\n"
+        "for row in B @ C @ B.T: print(' '.join(str(float(v)) for v in row))\n");
+    SF p;
+    ASSERT_TRUE(nm::local::coordinationRequirements(matrix(5, 3, bCells), matrix(3, 3, cCells), p));
+    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(p.rows(), 5);
+    ASSERT_EQ(p.cols(), 5);
+    for (int r = 0; r < 5; ++r) {
+        const std::vector<double> want = measuretest::numbers(lines[static_cast<std::size_t>(r)]);
+        ASSERT_EQ(want.size(), 5u);
+        for (int col = 0; col < 5; ++col) {
+            EXPECT_FLOAT_EQ(p.getEdgeValue(r, col), static_cast<float>(want[static_cast<std::size_t>(col)]))
+                << r << "," << col;
+            EXPECT_EQ(p.isEdge(r, col), want[static_cast<std::size_t>(col)] != 0) << r << "," << col;
+        }
+    }
 }
 
 }  // namespace

@@ -143,8 +143,9 @@ TEST_F(MeasureComputerMainTest, CongruenceOrgIdAlsoStoresTheNodeVector)
 
 TEST_F(MeasureComputerMainTest, WorkplaceCongruenceStoresThreeValues)
 {
-    // P = (agent x task)(task x task) = {(0,1): 2, (1,0): 1, (1,1): 1}; the
-    // agent graph shares (0,1). Row/column degrees of P: (1, 2) and (1, 2).
+    // P = (agent x task)(task x task)(task x agent) = {(0,1): 2, (1,0): 2,
+    // (1,1): 2} (a1's t1 needs t0, done by a0 and a1; its t0 needs its own
+    // t1); the agent graph shares (0,1). Row/column degrees of P: (1, 2) and (1, 2).
     // a0: count (0 + 1) / 2, weight 2 / 2; a1: count 1 / 4, weight 2 / 4;
     // graph level 2 shared cell ends / 6.
     ASSERT_EQ(computer.computeMeasure(organisation, overallKey("socialTechnicalCongruence"), result), 1);

@@ -7,8 +7,9 @@
 //
 // density and weakComponents are defined for the sparse float network
 // CNetworkT<CSparseGraphT<float, float, SparseMatrixT<float> > >, as is
-// numberOfEdges; workplaceCongruence, local::multiply and
-// local::IntersectionFunctor for its graph type.
+// numberOfEdges; workplaceCongruence, local::multiply,
+// local::coordinationRequirements and local::IntersectionFunctor for its
+// graph type.
 
 #include <map>
 #include <vector>
@@ -92,13 +93,20 @@ public:
 template <class G>
 bool multiply(const G& left, const G& right, G& out);
 
+// out = agentTask x taskTask x agentTask^T, the agent x agent coordination
+// the task dependencies require; false, out untouched, when multiply
+// (agentTask, taskTask) is false.
+template <class G>
+bool coordinationRequirements(const G& agentTask, const G& taskTask, G& out);
+
 }  // namespace local
 
-// Per agent the share of the agent's product edges (agent x task times task
-// x task) that the agent x agent graph also has, by count and by value, and
-// the graph-level count share. False, with no output written, when the
-// product cannot be formed or differs from the agent x agent graph in rows
-// or columns (agents and tasks not as many).
+// Per agent the share of the agent's required coordination edges (agent x
+// task times task x task times task x agent, self-loops included) that the
+// agent x agent graph also has, by count and by value, and the graph-level
+// count share. False, with no output written, when the requirements cannot
+// be formed or differ from the agent x agent graph in size (agent sets of
+// different sizes).
 template <class G>
 bool workplaceCongruence(const G& agentAgent, const G& agentTask, const G& taskTask, std::vector<float>& countRatio,
                          std::vector<float>& weightRatio, float& graphLevel);
