@@ -681,9 +681,10 @@ TEST(NetworkReadersRun, SpreadsheetRAndUcinetShapes)
 
 // Files that loaded as another network than they hold: columns in another
 // order than the rows (matched by label, as pandas reads them; R's V1, V2
-// over rows 1, 2 read by position, told), pandas' index name in the corner,
-// short rows (padded, told), a UTF-8 file with a stray byte (U+FFFD, as
-// Python's codecs replace it), another 8-bit charset (a C1 control told);
+// over rows 1, 2 read by position, told), pandas' index name in the corner
+// over word or number labels, short rows (padded, told), a UTF-8 file with
+// a stray byte (U+FFFD, as Python's codecs replace it), another 8-bit
+// charset (a C1 control told);
 // U+FFFE in a label, a txt file that does not fit and one with a quote
 // never closed are refused by file.
 TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
@@ -720,6 +721,24 @@ TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
                  "pd.DataFrame([[0, 1, 0], [0, 0, 1], [1, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], "
                  "name='person'), columns=['x', 'y', 'z']).to_csv(path)",
                  "", "pandas2"),
+        // The index name over number labels: matched by label in one mode,
+        // numbered columns told in two.
+        readable("pandas, an index name over number labels, columns reordered", "g.csv", "csv", true,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 2], [3, 0, 0]], index=pd.Index([1, 2, 3], name='node'), "
+                 "columns=[1, 2, 3])[[3, 1, 2]].to_csv(path)",
+                 "", "pandas1"),
+        told("pandas, an index name over numbered columns, two-mode", "g.csv", "csv", false,
+             "pd.DataFrame([[0, 1, 0], [0, 0, 2], [3, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], "
+             "name='person')).to_csv(path)",
+             "", "pandas2", "g.csv: the first row and column are read as node labels (0, 1, …)"),
+        readable("pandas, an index name over number labels and rows, two-mode", "g.csv", "csv", false,
+                 "pd.DataFrame([[0, 1], [2, 0], [0, 3]], index=pd.Index([10, 20, 30], name='id'), "
+                 "columns=[7, 5]).to_csv(path)",
+                 "", "pandas2"),
+        told("an index name over number labels, word rows", "g.csv", "csv", true, "",
+             "node,1,2,3\na,0,1,0\nb,0,0,1\nc,1,0,0\n", "csvbyposition",
+             "g.csv: the column label '1' (column 1) is not the label of row 1 ('a'); the columns are read by "
+             "position"),
         told("short rows", "g.csv", "csv", true, "", ",a,b,c\na,0,1\nb,1,0,1\nc,1\n", "pandas1",
              "g.csv, line 2: the row has 2 cells rather than 3; the missing cells are read as 0 (2 rows are short)"),
         told("UTF-8 with a stray windows-1252 byte", "g.csv", "csv", true, stray, "", "pandas1:utf-8/replace",

@@ -116,6 +116,12 @@ struct CGraphParserT<G>::Reading {
     bool pending = false;
     bool strict = false;
     bool labelLine = false;  // the first line is a label line without a corner
+    // A first line of a word and distinct whole numbers (`node,1,2,3`):
+    // pandas' index name over number column labels, or a labelled data
+    // row. Its lines are held while every one has a row label and as many
+    // cells as the numbers; the form is settled at the end.
+    bool wordCorner = false;
+    bool numberRowLabels = false;  // a held line's row label is a number
     std::size_t labelsFrom = 0;
     std::vector<Line> lines;
     // Numbers as labels (strict): a file with empty cells has them when the
@@ -187,6 +193,24 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
         if (labels && reading.empties) tellNumericLabels(reading);
         settle(labels);
     };
+    // At the end of a file whose first line is a word and numbers: the
+    // numbers are column labels when the other reading is refused (a row
+    // label that is a number; with one node set, a matrix that is not
+    // square), and in two modes when they are numbered 1, 2, ... (told:
+    // such a file loaded with the first line as a row before).
+    const auto settleWordCorner = [&]() {
+        const std::size_t labels = reading.firstFields.size() - 1;
+        bool corner = !reading.lines.empty();
+        if (corner && columnsByRowLabels) {
+            corner = reading.lines.size() == labels;
+        } else if (corner && !reading.numberRowLabels) {
+            corner = twoMode && labels >= 2;
+            for (std::size_t i = 1; i < labels && corner; ++i)
+                corner = reading.labelValues[i] == reading.labelValues[0] + static_cast<double>(i);
+            if (corner) tellNumericLabels(reading);
+        }
+        settle(corner);
+    };
     try {
         readFirstLine(in, reading);
         if (reading.pending || !rows.cells.empty() || !columnLabels.empty()) {
@@ -195,7 +219,14 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                 // The diagonal cell of this row when the first column repeats
                 // the first row: column 0 is the row label.
                 parseLine(token, in, line, reading.pending ? static_cast<long long>(reading.lines.size()) + 1 : -1);
-                if (reading.pending) {
+                if (reading.pending && reading.wordCorner) {
+                    if (holdsWordCorner(line, reading)) {
+                        reading.numberRowLabels = reading.numberRowLabels || line.firstIsNumber;
+                        reading.lines.push_back(std::move(line));
+                        continue;
+                    }
+                    settle(false);
+                } else if (reading.pending) {
                     if (reading.strict) holdNumbers(line, reading);
                     if (line.beginsEmpty || (reading.strict && reading.empties && !reading.blankRuleHolds(twoMode))) {
                         settle(false);
@@ -210,7 +241,9 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                 appendLine(line, !line.firstIsNumber, rows);
             }
             if (reading.pending) {
-                if (reading.strict)
+                if (reading.wordCorner)
+                    settleWordCorner();
+                else if (reading.strict)
                     settleNumbers();
                 else
                     settle(true);
@@ -461,7 +494,40 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
             return;
         }
     }
+    if (!corner && delimiter == ',' && rowLabelMode != 1 && columnLabelMode != 1 && fields.size() >= 2 &&
+        fields[0].first == 0 && !isNumberToken(fields[0].second.c_str()) &&
+        !kvr::io_support::isEmptyCell(fields[0].second.c_str()) && isNumberToken(fields[1].second.c_str()) &&
+        !trailingEmpty) {
+        // A word, then distinct whole numbers in every further cell: what
+        // was read as a labelled data row alone.
+        std::unordered_set<double> values;
+        bool numbers = true;
+        for (std::size_t i = 1; i < fields.size() && numbers; ++i) {
+            double value = 0.0;
+            numbers = fields[i].first == static_cast<long long>(i) &&
+                      !kvr::io_support::isEmptyCell(fields[i].second.c_str()) &&
+                      wholeCell(fields[i].second.c_str(), value) && values.insert(value).second;
+            reading.labelValues.push_back(value);
+        }
+        if (numbers) {
+            reading.pending = true;
+            reading.wordCorner = true;
+            reading.labelsFrom = 1;
+            return;
+        }
+        reading.labelValues.clear();
+    }
     readFirstLineAsBefore(reading);
+}
+
+template <class G>
+bool CGraphParserT<G>::holdsWordCorner(const Line& line, const Reading& reading) const
+{
+    const std::size_t labels = reading.firstFields.size() - 1;
+    // A line the first line's other reading refuses at once settles the
+    // file that way, so that its refusal stays what it was.
+    if (line.beginsEmpty || line.bad || (columnsByRowLabels && reading.lines.size() >= labels)) return false;
+    return std::max(line.width, line.fields) - 1 == static_cast<long long>(labels);
 }
 
 template <class G>

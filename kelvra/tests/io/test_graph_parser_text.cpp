@@ -251,6 +251,62 @@ TEST(GraphParserTextRead, NumericLabelsWithBlankCellsAreTold)
     }
 }
 
+// A first line of a word and numbers (pandas' index name over number
+// column labels, or a labelled data row): the numbers are labels where the
+// other reading is refused, or, in two modes, when they are numbered 1, 2,
+// ... (told); otherwise the first line is a row as before. Hand-worked.
+TEST(GraphParserTextRead, WordCornerOverNumberLabels)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+        bool twoMode;
+        bool columnsByRowLabels;
+        const char* rowLabels;
+        const char* columnLabels;
+        const char* cells;
+        std::vector<std::string> notices;
+        const char* error = "";
+    };
+    const Case cases[] = {
+        {"number row labels", "node,1,2\n2,0,5\n1,7,0\n", false, false, "2|1", "1|2", "0,1=5;1,0=7;", {}},
+        {"number row labels, two-mode", "id,5,9,4\n10,0,1,0\n20,2,0,3\n", true, false, "10|20", "5|9|4",
+         "0,1=1;1,0=2;1,2=3;", {}},
+        {"one node set, square, labels placed", "node,2,1\n1,0,5\n2,7,0\n", false, true, "1|2", "1|2",
+         "0,0=5;1,1=7;", {}},
+        {"one node set, word rows read by position", "node,1,2\na,0,5\nb,7,0\n", false, true, "a|b", "1|2",
+         "0,1=5;1,0=7;",
+         {"n.csv: the column label '1' (column 1) is not the label of row 1 ('a'); the columns are read by "
+          "position"}},
+        {"one node set, not square", "node,1,2\na,0,5\nb,7,0\nc,1,1\n", false, true, "node|a|b|c", "",
+         "0,0=1;0,1=2;1,1=5;2,0=7;3,0=1;3,1=1;", {}},
+        {"two-mode, numbered", "person,0,1,2\nann,0,1,0\nbob,3,0,0\n", true, false, "ann|bob", "0|1|2",
+         "0,1=1;1,0=3;", {"n.csv: the first row and column are read as node labels (0, 1, …)"}},
+        {"two-mode, not consecutive", "x,2,5\ny,3,4\n", true, false, "x|y", "", "0,0=2;0,1=5;1,0=3;1,1=4;",
+         {}},
+        {"two-mode, one number", "ann,1\nbob,2\n", true, false, "ann|bob", "", "0,0=1;1,0=2;", {}},
+        {"word rows, one mode", "x,1,2\ny,3,4\n", false, false, "x|y", "", "0,0=1;0,1=2;1,0=3;1,1=4;", {}},
+        // The earlier reading and its refusal.
+        {"a row of another width", "node,1,2\n1,0,5\n2,7\n", false, false, "node", "", "0,0=1;0,1=2;", {},
+         "n.csv, line 2\nParsed an inconsistent number of columns: row 1 has 3 columns rather than 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        CGraphParserCSV<SparseFloat> parser;
+        parser.twoMode = c.twoMode;
+        parser.columnsByRowLabels = c.columnsByRowLabels;
+        SparseFloat g;
+        std::istringstream in(c.input);
+        EXPECT_EQ(errorLinesOf([&] { parser.read(in, g, "n.csv"); }), c.error);
+        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
+        EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
+        EXPECT_EQ(cellsOf(g), c.cells);
+        EXPECT_EQ(notices, c.notices);
+    }
+}
+
 TEST(GraphParserTextRead, LabelModeOneTakesNumbersAsLabels)
 {
     CGraphParserCSV<SparseFloat> parser;

@@ -32,7 +32,15 @@
 // unlabelled matrix's). Numbers read so are told (kvr::notice): "<name>: the
 // first row and column are read as node labels (101, 102, …)". A further
 // line that begins with an empty cell makes the file read by the rules
-// above instead, as does a label mode 1. A first line with no comma outside
+// above instead, as does a label mode 1. A first line of a word and
+// distinct whole numbers (`node,1,2,3`, pandas' index name over number
+// column labels) is the column-label line, its word naming nothing, when
+// every further line has a row label and one cell per number and the file
+// would otherwise be refused: with `columnsByRowLabels`, where only a
+// square matrix loads, when it has as many rows as numbers; else when a row
+// label is a number. In two modes, numbers 1, 2, ... (consecutive, at least
+// two) make it so too, told as numbers after an empty corner are;
+// otherwise the first line is a data row as before. A first line with no comma outside
 // quotes but a semicolon, a tab or blanks between values is refused: "<name>
 // is not comma-separated (its first line holds ';'): a CSV graph is an
 // adjacency matrix with commas between cells" ("a tab", "blanks between
@@ -193,6 +201,9 @@ private:
     // the empty-cell rule.
     void holdNumbers(const Line& line, Reading& reading) const;
     void tellNumericLabels(const Reading& reading) const;
+    // Whether a line after a first line of a word and numbers is held: it
+    // has a row label and one cell per number.
+    bool holdsWordCorner(const Line& line, const Reading& reading) const;
     // After the last line: a word in the corner (pandas' index name), short
     // rows told, rows and columns placed by label.
     void settleLabels(Reading& reading);
