@@ -30,6 +30,6 @@ for f in "${sources[@]}"; do
   objects+=("$o")
 done
 clang++ "${flags[@]}" -fsanitize=fuzzer "$root/tessarin/fuzz/$target.cpp" "${objects[@]}" \
-  -licuuc -licui18n -licuio -licudata -lcryptopp -lxerces-c -lmimetic -lpodofo -lz -lpthread -o "$work/$target"
+  -licuuc -licui18n -licuio -licudata -lcryptopp -lxerces-c -lmimetic -lpodofo -lqpdf -lcrypto -lz -lpthread -o "$work/$target"
 "$work/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
   -artifact_prefix="$work/" "$work/corpus"
