@@ -118,6 +118,25 @@ TEST(PostProcessor, TrailingTabsBlanksAndShortLines) {
                                   Row("k", "s", "3") + "\t5\n");
 }
 
+// A last line without its line end whose last field is followed by a tab
+// keeps that tab before its total (worked by hand: the tab ends the count
+// field, no empty field follows), as it is read both as bytes and as text.
+TEST(PostProcessor, ALastLineEndingInATabKeepsItBeforeTheTotal) {
+    struct Case {
+        std::string concept, written;
+    };
+    const std::vector<Case> cases = {
+        {"k\xC3\xA9", "k\xC3\xA9"},  // well-formed: read as its bytes
+        {"k\xFF", "k\xEF\xBF\xBD"},  // a bad byte: read as text, U+FFFD in its place
+    };
+    for (const Case& c : cases) {
+        Corpus corpus;
+        const std::string path = corpus.Add("e.tsf.tsv", Row(c.concept, "s", "4") + "\t");
+        corpus.Run();
+        EXPECT_EQ(ReadFile(path), Row(c.written, "s", "4") + "\t4\n") << c.written;
+    }
+}
+
 TEST(PostProcessor, ATableThatCannotBeRewrittenStaysAsItWas) {
     Corpus corpus;
     const std::string content = Row("k", "s", "2") + "\n";
