@@ -19,88 +19,76 @@ constexpr std::size_t kBlock = 64 * 1024;
 inline bool IsHigh(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
 inline bool IsLow(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
 
-inline char* Put3(char* out, std::uint32_t c) {
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    return out;
-}
-
-inline char* PutPair(char* out, char16_t high, char16_t low) {
-    const std::uint32_t c = 0x10000u + ((static_cast<std::uint32_t>(high) - 0xD800u) << 10) + (low - 0xDC00u);
-    *out++ = static_cast<char>(0xF0 | (c >> 18));
-    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    return out;
-}
-
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-// Writes the units at `out` (room for three bytes a unit) and returns the
-// end. With `high` given, a high surrogate as the last unit is stored there
-// instead of being written.
-char* EncodeUnits(char* out, const char16_t* units, std::size_t count, char16_t* high) {
+inline void Put3(std::string& out, std::uint32_t c) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+inline void PutPair(std::string& out, char16_t high, char16_t low) {
+    const std::uint32_t c = 0x10000u + ((static_cast<std::uint32_t>(high) - 0xD800u) << 10) + (low - 0xDC00u);
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// Appends the units to `out`, a byte at a time: most texts are a few ASCII
+// letters. With `high` given, a high surrogate as the last unit is stored
+// there instead of being written.
+void EncodeUnits(std::string& out, const char16_t* units, std::size_t count, char16_t* high) {
     std::size_t i = 0;
     while (i < count) {
         const char16_t c = units[i];
         if (c < 0x80) {
-            *out++ = static_cast<char>(c);
+            out += static_cast<char>(c);
             ++i;
         } else if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
             ++i;
         } else if (!IsHigh(c) && !IsLow(c)) {
-            out = Put3(out, c);
+            Put3(out, c);
             ++i;
         } else if (IsHigh(c) && i + 1 < count && IsLow(units[i + 1])) {
-            out = PutPair(out, c, units[i + 1]);
+            PutPair(out, c, units[i + 1]);
             i += 2;
         } else if (IsHigh(c) && i + 1 == count && high != nullptr) {
             *high = c;
             ++i;
         } else {
-            out = Put3(out, kReplacement);
+            Put3(out, kReplacement);
             ++i;
         }
     }
-    return out;
 }
 
 }  // namespace
 
 void TS_UFile::AppendUTF8(std::string& out, const char16_t* units, std::size_t count) {
-    const std::size_t old = out.size();
-    out.resize(old + 3 * count);
-    char* end = EncodeUnits(out.data() + old, units, count, nullptr);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    EncodeUnits(out, units, count, nullptr);
 }
 
 void TS_UFile::Encode(const char16_t* units, std::size_t count) {
     if (count == 0) return;
-    const std::size_t old = _pending.size();
-    _pending.resize(old + 3 * count + 4);
-    char* out = _pending.data() + old;
     if (_high != 0) {
         if (IsLow(units[0])) {
-            out = PutPair(out, _high, units[0]);
+            PutPair(_pending, _high, units[0]);
             ++units;
             --count;
         } else {
-            out = Put3(out, kReplacement);
+            Put3(_pending, kReplacement);
         }
         _high = 0;
     }
-    out = EncodeUnits(out, units, count, &_high);
-    _pending.resize(static_cast<std::size_t>(out - _pending.data()));
+    EncodeUnits(_pending, units, count, &_high);
 }
 
 bool TS_UFile::Drain() {
     if (_high != 0) {
-        char bytes[3];
-        Put3(bytes, kReplacement);
-        _pending.append(bytes, sizeof bytes);
+        Put3(_pending, kReplacement);
         _high = 0;
     }
     if (_pending.empty()) return true;

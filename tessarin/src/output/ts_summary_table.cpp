@@ -64,11 +64,17 @@ void TS_SummaryTable::AppendQuoted(std::string& line, const TS_UString& text) {
 }
 
 void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries) {
-    file.Write(TS_SummaryTable::Header(), true);
+    // Each text's table starts with the header: converted once.
+    static const std::string header = [] {
+        std::string text;
+        const TS_UString& line = TS_SummaryTable::Header();
+        TS_UFile::AppendUTF8(text, line.getBuffer(), static_cast<std::size_t>(line.length()));
+        return text + '\n';
+    }();
     // A row per token: rows are built as UTF-8 and written a few thousand at
     // a time.
     constexpr std::size_t kBatch = 64 * 1024;
-    std::string line;  // the rows, built in place
+    std::string line = header;  // the rows, built in place
     for (const TS_TextEntry* entry : entries) {
         const TS_Element& element = *entry->Element();
         const std::uint32_t flags = entry->Flags();
