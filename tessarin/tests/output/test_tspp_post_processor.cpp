@@ -128,6 +128,8 @@ TEST(PostProcessor, ALastLineEndingInATabKeepsItBeforeTheTotal) {
     const std::vector<Case> cases = {
         {"k\xC3\xA9", "k\xC3\xA9"},  // well-formed: read as its bytes
         {"k\xFF", "k\xEF\xBF\xBD"},  // a bad byte: read as text, U+FFFD in its place
+        {"a longer key\xFF", "a longer key\xEF\xBF\xBD"},  // past eight good bytes
+        {"a longer key\xC3", "a longer key\xEF\xBF\xBD"},  // a character cut short
     };
     for (const Case& c : cases) {
         Corpus corpus;
