@@ -120,8 +120,6 @@ TS_UString Field(const TS_UString& text) {
     return field;
 }
 
-TS_UString Quoted(const TS_UString& text) { return TS_UString("\"") + Field(text) + TS_UString("\""); }
-
 // Entry marks of the replacement kinds.
 constexpr std::uint32_t kUniversalReplacement =
     TS_TextEntry::UniversalReplacedFlag | TS_TextEntry::ModulatorReplacedFlag | TS_TextEntry::ConnectorReplacedFlag |
@@ -288,40 +286,63 @@ void TS_NetParser::WriteTruthFormat(TS_Engine&, TS_OutputFile& file, TS_NetBuild
                           true);
     }
     const TS_UString quote("\"");
+    const TS_UString carriageReturn("\r");
+    // A text between double quotes, its separators blanked.
+    const auto quoted = [](std::string& row, const TS_UString& text) {
+        row += '"';
+        AppendField(row, text);
+        row += '"';
+    };
+    const auto flag = [](std::string& row, bool set) {
+        row += '\t';
+        if (set) row += '1';
+    };
+    std::string rows;
     for (const TS_TextEntry* entry : entries) {
         if (entry == nullptr || !TS_NetBuilder::ValidNodeConcept(*entry)) continue;
         const TS_Element& element = *entry->Element();
         const TS_ThesaurusEntry* thesaurus = entry->ThesaurusEntry();
         const bool universal = entry->HasFlag(kUniversalReplacement) && thesaurus != nullptr;
         const bool domain = entry->HasFlag(TS_TextEntry::DomainReplacedFlag) && thesaurus != nullptr;
-        const auto flag = [&](bool set) { return set ? TS_UString("1") : TS_UString(); };
 
-        TS_UString row = element.Text() == quote ? TS_UString("\"\"\"\"") : Quoted(element.Text());
-        const TS_UString& original = element.OriginalText();
-        row += kTab;
-        if (original == quote)
-            row += TS_UString("\"'\"'\"");
-        else if (original == kLineFeed)
-            row += TS_UString("\"\\n\"");
-        else if (original == TS_UString("\r"))
-            row += TS_UString("\"\\r\"");
+        if (element.Text() == quote)
+            rows += "\"\"\"\"";
         else
-            row += Quoted(original);
-        row += kTab + (universal ? Quoted(thesaurus->ConceptTo().Text()) : TS_UString());
-        row += kTab + (domain ? Quoted(thesaurus->ConceptTo().Text()) : TS_UString());
-        row += kTab + flag(entry->HasFlag(kUniversalRemoval));
-        row += kTab + flag(entry->HasFlag(TS_TextEntry::DomainRemovedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::EndOfSentenceFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::PossessiveRemovedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::TypoFixedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::TypoInsertedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::ContractionExpandedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::ContractionInsertedFlag));
-        row += kTab + (universal ? Number(thesaurus->AffectMean()) : TS_UString());
-        row += kTab + (universal ? Field(Text(thesaurus->FileName())) : TS_UString());
-        row += kTab + Number(entry->SentimentScore(nullptr)) + kTab + Number(entry->Uncertainty(nullptr));
-        file.File().Write(row, true);
+            quoted(rows, element.Text());
+        const TS_UString& original = element.OriginalText();
+        rows += '\t';
+        if (original == quote)
+            rows += "\"'\"'\"";
+        else if (original == kLineFeed)
+            rows += "\"\\n\"";
+        else if (original == carriageReturn)
+            rows += "\"\\r\"";
+        else
+            quoted(rows, original);
+        rows += '\t';
+        if (universal) quoted(rows, thesaurus->ConceptTo().Text());
+        rows += '\t';
+        if (domain) quoted(rows, thesaurus->ConceptTo().Text());
+        flag(rows, entry->HasFlag(kUniversalRemoval));
+        flag(rows, entry->HasFlag(TS_TextEntry::DomainRemovedFlag));
+        flag(rows, element.HasFlag(TS_Element::EndOfSentenceFlag));
+        flag(rows, element.HasFlag(TS_Element::PossessiveRemovedFlag));
+        flag(rows, element.HasFlag(TS_Element::TypoFixedFlag));
+        flag(rows, element.HasFlag(TS_Element::TypoInsertedFlag));
+        flag(rows, element.HasFlag(TS_Element::ContractionExpandedFlag));
+        flag(rows, element.HasFlag(TS_Element::ContractionInsertedFlag));
+        rows += '\t';
+        if (universal) AppendNumber(rows, thesaurus->AffectMean());
+        rows += '\t';
+        if (universal) AppendField(rows, Text(thesaurus->FileName()));
+        rows += '\t';
+        AppendNumber(rows, entry->SentimentScore(nullptr));
+        rows += '\t';
+        AppendNumber(rows, entry->Uncertainty(nullptr));
+        rows += '\n';
+        FlushRows(file.File(), rows, kRowBlock);
     }
+    FlushRows(file.File(), rows, 0);
 }
 
 // ---- indexed sentiment ----
