@@ -139,6 +139,17 @@ TEST(PostProcessor, ALastLineEndingInATabKeepsItBeforeTheTotal) {
     }
 }
 
+// Only a tab ends a field: bytes one off a tab (a backspace right after
+// one, a vertical tab, the byte 0x89 of U+0089) split nothing, so the count
+// stays the 26th field (worked by hand: the total is the row's own 4).
+TEST(PostProcessor, OnlyTabsSplitALine) {
+    Corpus corpus;
+    const std::string row = Row("k", "\x08\x0B\xC2\x89", "4");
+    const std::string path = corpus.Add("c.tsf.tsv", row + "\n");
+    corpus.Run();
+    EXPECT_EQ(ReadFile(path), row + "\t4\n");
+}
+
 TEST(PostProcessor, ATableThatCannotBeRewrittenStaysAsItWas) {
     Corpus corpus;
     const std::string content = Row("k", "s", "2") + "\n";
