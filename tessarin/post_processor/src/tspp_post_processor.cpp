@@ -248,6 +248,15 @@ bool WellFormed(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Eight ASCII bytes at a time: a table is mostly ASCII.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned c = *p;
         if (c < 0x80) {
             ++p;
@@ -285,14 +294,18 @@ bool MayTrim(unsigned char c) { return c <= 0x20 || c >= 0x7F; }
 
 bool TSPP_TSFormatFile::SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields) {
     fields.clear();
+    // One pass over the bytes: a table line has a few dozen short fields.
+    const char* const begin = bytes.data();
+    const std::size_t size = bytes.size();
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\t', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        fields.push_back(bytes.substr(start, end - start));
-        start = end + 1;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (begin[i] != '\t') continue;
+        fields.emplace_back(begin + start, i - start);
+        start = i + 1;
     }
-    if (lineEnd && (bytes.empty() || bytes.back() == '\t')) fields.push_back(std::string_view());
+    if (start < size) fields.emplace_back(begin + start, size - start);
+    // Empty, at the line's end, so that the fields stay one span of it.
+    if (lineEnd && (size == 0 || begin[size - 1] == '\t')) fields.emplace_back(begin + size, 0);
     // The last field is trimmed: read as its bytes only when the trim cannot
     // change it.
     if (fields.empty() || fields.back().empty()) return true;
@@ -308,7 +321,8 @@ void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(co
     while (source.NextBytes(bytes, lineEnd)) {
         line._bytes.clear();
         line._fields.clear();
-        if (WellFormed(bytes) && SplitBytes(bytes, lineEnd, line._bytes)) {
+        line._as_bytes = WellFormed(bytes) && SplitBytes(bytes, lineEnd, line._bytes);
+        if (line._as_bytes) {
             line._text_bytes = bytes;
         } else {
             // Decoded and split as text; its fields then stand as UTF-8.
@@ -399,9 +413,17 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
                     out.append(line._text_bytes);
                     out += '\n';
                 } else {
-                    for (const std::string_view field : line._bytes) {
-                        out.append(field);
+                    if (line._as_bytes) {
+                        // The fields with their tabs, as they stand in the line.
+                        const std::string_view last = line._bytes.back();
+                        const char* first = line._bytes.front().data();
+                        out.append(first, static_cast<std::size_t>(last.data() + last.size() - first));
                         out += '\t';
+                    } else {
+                        for (const std::string_view field : line._bytes) {
+                            out.append(field);
+                            out += '\t';
+                        }
                     }
                     out += std::to_string((*found)->_total);
                     out += '\n';

@@ -11,6 +11,95 @@
 
 namespace halvorn {
 
+namespace {
+
+// Converted text is handed to the C stream once this much is pending.
+constexpr std::size_t kBlock = 64 * 1024;
+
+inline bool IsHigh(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
+inline bool IsLow(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+inline void Put3(std::string& out, std::uint32_t c) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+inline void PutPair(std::string& out, char16_t high, char16_t low) {
+    const std::uint32_t c = 0x10000u + ((static_cast<std::uint32_t>(high) - 0xD800u) << 10) + (low - 0xDC00u);
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// Appends the units to `out`, a byte at a time: most texts are a few ASCII
+// letters. With `high` given, a high surrogate as the last unit is stored
+// there instead of being written.
+void EncodeUnits(std::string& out, const char16_t* units, std::size_t count, char16_t* high) {
+    std::size_t i = 0;
+    while (i < count) {
+        const char16_t c = units[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+            ++i;
+        } else if (!IsHigh(c) && !IsLow(c)) {
+            Put3(out, c);
+            ++i;
+        } else if (IsHigh(c) && i + 1 < count && IsLow(units[i + 1])) {
+            PutPair(out, c, units[i + 1]);
+            i += 2;
+        } else if (IsHigh(c) && i + 1 == count && high != nullptr) {
+            *high = c;
+            ++i;
+        } else {
+            Put3(out, kReplacement);
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+void TS_UFile::AppendUTF8(std::string& out, const char16_t* units, std::size_t count) {
+    EncodeUnits(out, units, count, nullptr);
+}
+
+void TS_UFile::Encode(const char16_t* units, std::size_t count) {
+    if (count == 0) return;
+    if (_high != 0) {
+        if (IsLow(units[0])) {
+            PutPair(_pending, _high, units[0]);
+            ++units;
+            --count;
+        } else {
+            Put3(_pending, kReplacement);
+        }
+        _high = 0;
+    }
+    EncodeUnits(_pending, units, count, &_high);
+}
+
+bool TS_UFile::Drain() {
+    if (_high != 0) {
+        Put3(_pending, kReplacement);
+        _high = 0;
+    }
+    if (_pending.empty()) return true;
+    std::FILE* stream = u_fgetfile(_file);
+    const bool written = stream != nullptr &&
+                         std::fwrite(_pending.data(), 1, _pending.size(), stream) == _pending.size() &&
+                         !std::ferror(stream);
+    _pending.clear();
+    return written;
+}
+
 TS_UFile::TS_UFile(const HV_String& path, const TS_Mode_e& mode) {
     Open(path, mode, TS_UnicodeFormat());
 }
@@ -26,12 +115,15 @@ bool TS_UFile::Release() {
     // error of the last block on the C stream, where it can be read.
     bool written = true;
     if (_writing) {
+        written = Drain();
         u_fflush(_file);
         std::FILE* stream = u_fgetfile(_file);
-        written = stream == nullptr || (std::fflush(stream) == 0 && !std::ferror(stream));
+        written = (stream == nullptr || (std::fflush(stream) == 0 && !std::ferror(stream))) && written;
     }
     u_fclose(_file);
     _file = nullptr;
+    _pending.clear();
+    _high = 0;
     return written;
 }
 
@@ -76,26 +168,23 @@ bool TS_UFile::Exists() const {
 void TS_UFile::Write(const TS_UString& text, bool lineEnd) {
     if (_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "The unicode file %s is not yet open\n", _path.c_str());
-    if (!text.isEmpty()) u_file_write(text.getBuffer(), text.length(), _file);
+    Encode(text.getBuffer(), static_cast<std::size_t>(text.length()));
     if (lineEnd) {
-        static const UChar kLineFeed = 0x000A;
-        u_file_write(&kLineFeed, 1, _file);
+        static const char16_t kLineFeed = u'\n';
+        Encode(&kLineFeed, 1);
     }
-    // ICU does not report a failed write; the C stream underneath keeps the
-    // error (a full disk shows here once its buffer has been written out).
-    std::FILE* stream = u_fgetfile(_file);
-    if (stream != nullptr && std::ferror(stream))
+    // A full disk shows once a block has gone to the C stream (a stream not
+    // open for writing fails at once, as it did when each write went out).
+    if ((_pending.size() >= kBlock || !_writing) && !Drain())
         throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
 }
 
 void TS_UFile::WriteUTF8(const char* data, std::size_t size) {
     if (_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "The unicode file %s is not yet open\n", _path.c_str());
-    // ICU keeps converted text in a buffer of its own: hand that to the C
-    // stream first, so the bytes follow it in order.
-    u_fflush(_file);
+    // The text converted so far goes first, so the bytes follow it in order.
     std::FILE* stream = u_fgetfile(_file);
-    if (stream == nullptr || std::fwrite(data, 1, size, stream) != size || std::ferror(stream))
+    if (!Drain() || stream == nullptr || std::fwrite(data, 1, size, stream) != size || std::ferror(stream))
         throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
 }
 

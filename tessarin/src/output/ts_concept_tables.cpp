@@ -3,10 +3,12 @@
 // the four usage tables.
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <memory>
 #include <ostream>
 
 #include "hv_utils/hv_logger.h"
+#include "tessarin/common/ts_ufile.h"
 #include "tessarin/output/ts_concept_stats.h"
 #include "tessarin/thesauri/ts_concepts_of_interest.h"
 #include "tessarin/language/ts_element.h"
@@ -76,13 +78,47 @@ void AppendField(TS_UString& line, const TS_UString& text) {
     }
 }
 
+// The same for rows built in UTF-8: the separators are single bytes, never
+// part of a longer character.
+void AppendField(std::string& line, const TS_UString& text) {
+    const std::size_t start = line.size();
+    TS_UFile::AppendUTF8(line, text.getBuffer(), static_cast<std::size_t>(text.length()));
+    for (std::size_t i = start; i < line.size(); ++i) {
+        const char byte = line[i];
+        if (byte == '\t' || byte == '\n' || byte == '\r') line[i] = ' ';
+    }
+}
+
+void AppendText(std::string& line, const TS_UString& text) {
+    TS_UFile::AppendUTF8(line, text.getBuffer(), static_cast<std::size_t>(text.length()));
+}
+
+void AppendNumber(std::string& line, double value) {
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    line.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+void AppendNumber(std::string& line, unsigned value) {
+    char buffer[16];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    line.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+// Rows gathered into blocks go to the file a block at a time.
+constexpr std::size_t kRowBlock = 64 * 1024;
+
+void FlushRows(TS_UFile& file, std::string& rows, std::size_t atLeast) {
+    if (rows.empty() || rows.size() < atLeast) return;
+    file.WriteUTF8(rows.data(), rows.size());
+    rows.clear();
+}
+
 TS_UString Field(const TS_UString& text) {
     TS_UString field;
     AppendField(field, text);
     return field;
 }
-
-TS_UString Quoted(const TS_UString& text) { return TS_UString("\"") + Field(text) + TS_UString("\""); }
 
 // Entry marks of the replacement kinds.
 constexpr std::uint32_t kUniversalReplacement =
@@ -161,40 +197,40 @@ void TS_NetParser::WriteConceptsPerLineFile(TS_Engine&, TS_OutputFile& file, TS_
 
 // ---- full and reduced concept tables ----
 
-void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line) {
-    line.remove();
+void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line) {
+    line.clear();
     AppendField(line, concept.Text());
     const TS_ThesaurusEntry* thesaurus = AttributeEntry(concept);
     if (thesaurus != nullptr) {
+        // Joined before it is converted, as one text.
         TS_UString from;
         for (const TS_Element* element : thesaurus->ConceptFrom().Elements()) from += element->Text();
-        line.append(u'\t');
+        line += '\t';
         AppendField(line, from);
-        line.append(u'\t');
-        line.append(TS_Ontology::ToString(thesaurus->Ontology()));
+        line += '\t';
+        AppendText(line, TS_Ontology::ToString(thesaurus->Ontology()));
         const auto& attributes = thesaurus->Attributes().Attributes();
         for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field) {
-            line.append(u'\t');
+            line += '\t';
             const auto found = attributes.find(static_cast<TS_ThesaurusFields::TS_ThesaurusField>(field));
             if (found != attributes.end() && found->second != nullptr) AppendField(line, found->second->Value());
         }
     } else {
-        line.append(u'\t');
-        line.append(u'\t');
-        line.append(TS_Ontology::ToString(TS_Ontology(concept.Ontology())));
+        line += "\t\t";
+        AppendText(line, TS_Ontology::ToString(TS_Ontology(concept.Ontology())));
         for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field)
-            line.append(u'\t');
+            line += '\t';
     }
-    line.append(u'\t');
+    line += '\t';
     AppendNumber(line, concept.Frequency());
-    line.append(u'\t');
+    line += '\t';
     AppendNumber(line, concept._sentiment_scores.Mean());
-    line.append(u'\t');
+    line += '\t';
     AppendNumber(line, concept._sentiment_scores.Uncertainty());
 }
 
-void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line) {
-    line.remove();
+void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line) {
+    line.clear();
     if (concept.Entry().HasFlag(TS_TextEntry::RemovedOrDeletedFlags)) return;
     const double mean = concept._sentiment_scores.Mean();
     const double uncertainty = concept._sentiment_scores.Uncertainty();
@@ -203,11 +239,11 @@ void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concep
     if (uncertainty > 1)
         HV_LogLine() << "OUTOFBOUNDS UNCERTAINTITY" << concept.Text() << " = " << uncertainty << std::endl;
     AppendField(line, concept.Text());
-    line.append(u'\t');
+    line += '\t';
     AppendNumber(line, concept.Frequency());
-    line.append(u'\t');
+    line += '\t';
     AppendNumber(line, mean);
-    line.append(u'\t');
+    line += '\t';
     AppendNumber(line, uncertainty);
 }
 
@@ -218,18 +254,24 @@ void TS_NetParser::BuildReducedTessarinFormatHeader(TS_UString& line) {
 void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder&,
                                        std::vector<TS_TextEntry*>&, bool reduced) {
     HV_StepLine() << "Tessarin format File" << file.Path() << std::endl;
-    TS_UString line;
     if (file.TakeStart() && reduced) {
-        BuildReducedTessarinFormatHeader(line);
-        file.File().Write(line, true);
+        TS_UString header;
+        BuildReducedTessarinFormatHeader(header);
+        file.File().Write(header, true);
     }
+    std::string line;
+    std::string rows;
     for (const TS_UniqueConcept* concept : Stats(engine)._meta_concepts) {
         if (reduced)
             BuildReducedTessarinFormatLine(*concept, line);
         else
             BuildTessarinFormatLine(*concept, line);
-        if (!line.isEmpty()) file.File().Write(line, true);
+        if (line.empty()) continue;
+        rows += line;
+        rows += '\n';
+        FlushRows(file.File(), rows, kRowBlock);
     }
+    FlushRows(file.File(), rows, 0);
 }
 
 // ---- truth table ----
@@ -244,40 +286,63 @@ void TS_NetParser::WriteTruthFormat(TS_Engine&, TS_OutputFile& file, TS_NetBuild
                           true);
     }
     const TS_UString quote("\"");
+    const TS_UString carriageReturn("\r");
+    // A text between double quotes, its separators blanked.
+    const auto quoted = [](std::string& row, const TS_UString& text) {
+        row += '"';
+        AppendField(row, text);
+        row += '"';
+    };
+    const auto flag = [](std::string& row, bool set) {
+        row += '\t';
+        if (set) row += '1';
+    };
+    std::string rows;
     for (const TS_TextEntry* entry : entries) {
         if (entry == nullptr || !TS_NetBuilder::ValidNodeConcept(*entry)) continue;
         const TS_Element& element = *entry->Element();
         const TS_ThesaurusEntry* thesaurus = entry->ThesaurusEntry();
         const bool universal = entry->HasFlag(kUniversalReplacement) && thesaurus != nullptr;
         const bool domain = entry->HasFlag(TS_TextEntry::DomainReplacedFlag) && thesaurus != nullptr;
-        const auto flag = [&](bool set) { return set ? TS_UString("1") : TS_UString(); };
 
-        TS_UString row = element.Text() == quote ? TS_UString("\"\"\"\"") : Quoted(element.Text());
-        const TS_UString& original = element.OriginalText();
-        row += kTab;
-        if (original == quote)
-            row += TS_UString("\"'\"'\"");
-        else if (original == kLineFeed)
-            row += TS_UString("\"\\n\"");
-        else if (original == TS_UString("\r"))
-            row += TS_UString("\"\\r\"");
+        if (element.Text() == quote)
+            rows += "\"\"\"\"";
         else
-            row += Quoted(original);
-        row += kTab + (universal ? Quoted(thesaurus->ConceptTo().Text()) : TS_UString());
-        row += kTab + (domain ? Quoted(thesaurus->ConceptTo().Text()) : TS_UString());
-        row += kTab + flag(entry->HasFlag(kUniversalRemoval));
-        row += kTab + flag(entry->HasFlag(TS_TextEntry::DomainRemovedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::EndOfSentenceFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::PossessiveRemovedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::TypoFixedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::TypoInsertedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::ContractionExpandedFlag));
-        row += kTab + flag(element.HasFlag(TS_Element::ContractionInsertedFlag));
-        row += kTab + (universal ? Number(thesaurus->AffectMean()) : TS_UString());
-        row += kTab + (universal ? Field(Text(thesaurus->FileName())) : TS_UString());
-        row += kTab + Number(entry->SentimentScore(nullptr)) + kTab + Number(entry->Uncertainty(nullptr));
-        file.File().Write(row, true);
+            quoted(rows, element.Text());
+        const TS_UString& original = element.OriginalText();
+        rows += '\t';
+        if (original == quote)
+            rows += "\"'\"'\"";
+        else if (original == kLineFeed)
+            rows += "\"\\n\"";
+        else if (original == carriageReturn)
+            rows += "\"\\r\"";
+        else
+            quoted(rows, original);
+        rows += '\t';
+        if (universal) quoted(rows, thesaurus->ConceptTo().Text());
+        rows += '\t';
+        if (domain) quoted(rows, thesaurus->ConceptTo().Text());
+        flag(rows, entry->HasFlag(kUniversalRemoval));
+        flag(rows, entry->HasFlag(TS_TextEntry::DomainRemovedFlag));
+        flag(rows, element.HasFlag(TS_Element::EndOfSentenceFlag));
+        flag(rows, element.HasFlag(TS_Element::PossessiveRemovedFlag));
+        flag(rows, element.HasFlag(TS_Element::TypoFixedFlag));
+        flag(rows, element.HasFlag(TS_Element::TypoInsertedFlag));
+        flag(rows, element.HasFlag(TS_Element::ContractionExpandedFlag));
+        flag(rows, element.HasFlag(TS_Element::ContractionInsertedFlag));
+        rows += '\t';
+        if (universal) AppendNumber(rows, thesaurus->AffectMean());
+        rows += '\t';
+        if (universal) AppendField(rows, Text(thesaurus->FileName()));
+        rows += '\t';
+        AppendNumber(rows, entry->SentimentScore(nullptr));
+        rows += '\t';
+        AppendNumber(rows, entry->Uncertainty(nullptr));
+        rows += '\n';
+        FlushRows(file.File(), rows, kRowBlock);
     }
+    FlushRows(file.File(), rows, 0);
 }
 
 // ---- indexed sentiment ----
@@ -295,19 +360,22 @@ void TS_NetParser::WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile&
         const std::size_t k = LargestConceptCount(builder, origins);
         file.File().Write(OriginHeader(*origins.front(), k, "Concept\tSentiment\tUncertainty") + kLineFeed, true);
     }
+    std::string rows;
     for (const TS_Origin* origin : origins) {
-        TS_UString row = Field(origin->Name());
-        for (const TS_UniqueConcept* concept : ConceptsOfInterest(builder, *origin)) {
-            row.append(u'\t');
-            AppendField(row, concept->Text());
-            row.append(u'\t');
-            AppendNumber(row, concept->_sentiment_scores.Mean());
-            row.append(u'\t');
-            AppendNumber(row, concept->_sentiment_scores.Uncertainty());
+        AppendField(rows, origin->Name());
+        for (const TS_UniqueConcept* concept : origin->_unique_concepts) {
+            if (!ValidConceptOfInterest(builder, concept->Entry())) continue;
+            rows += '\t';
+            AppendField(rows, concept->Text());
+            rows += '\t';
+            AppendNumber(rows, concept->_sentiment_scores.Mean());
+            rows += '\t';
+            AppendNumber(rows, concept->_sentiment_scores.Uncertainty());
         }
-        row.append(u'\n');
-        file.File().Write(row, true);
+        rows += "\n\n";  // each row is followed by an empty line
+        FlushRows(file.File(), rows, kRowBlock);
     }
+    FlushRows(file.File(), rows, 0);
 }
 
 // ---- usage tables ----

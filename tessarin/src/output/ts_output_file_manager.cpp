@@ -1,5 +1,7 @@
 #include "tessarin/output/ts_output_file_manager.h"
 
+#include <utility>
+
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_guid.h"
 #include "tessarin/common/ts_constants.h"
@@ -119,7 +121,8 @@ void TS_OutputFileManager::GenerateOutputFileName(const TS_Engine& engine, const
 void TS_OutputFileManager::GenerateOutputFileName(const TS_Engine& engine, const TS_OutputFile::TS_OutputType_e& type,
                                                   const TS_OutputConceptTypes::TS_ConceptType_e& conceptType,
                                                   bool severalRequests, HV_String& out) {
-    const HV_String dir = Dir(engine._dir_index);
+    // Built in one string: a record file names its tables for every record.
+    HV_String name = Dir(engine._dir_index);
     if (static_cast<unsigned>(type) == kNoOutputName) {
         out = HV_String();
         return;
@@ -128,10 +131,11 @@ void TS_OutputFileManager::GenerateOutputFileName(const TS_Engine& engine, const
     if (engine._input_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "The engine has no input file to name output type %u after",
                            static_cast<unsigned>(type));
-    HV_String name = dir + SafeRoot(engine._input_file->OutputName());
+    name += SafeRoot(engine._input_file->OutputName());
     if (severalRequests && conceptType == TS_OutputConceptTypes::UT) name += ".UT";
     if (severalRequests && conceptType == TS_OutputConceptTypes::DT) name += ".DT";
-    out = name + suffix;
+    name += suffix;
+    out = std::move(name);
 }
 
 void TS_OutputFileManager::GenerateSummaryFileName(const unsigned& index, const std::vector<TS_InputText*>& texts,

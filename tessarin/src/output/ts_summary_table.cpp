@@ -1,6 +1,7 @@
 #include "tessarin/output/ts_summary_table.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tessarin/language/ts_element.h"
@@ -22,19 +23,17 @@ constexpr std::uint32_t kUniversalColumnRemoved =
     TS_TextEntry::ConnectorRemovedFlag | TS_TextEntry::EmoticonRemovedFlag |
     TS_TextEntry::EmojiRemovedFlag;
 
-const UChar kComma = 0x002C;
-const UChar kQuote = 0x0022;
-const UChar kOne = 0x0031;
+const char16_t kQuote = u'"';
 
-inline void Mark(TS_UString& line, bool set) {
-    line.append(kComma);
-    if (set) line.append(kOne);
+inline void Mark(std::string& line, bool set) {
+    line += ',';
+    if (set) line += '1';
 }
 
 // The concept of the entry's last replacement, quoted; an entry whose flags
 // claim a replacement without a recorded thesaurus entry gets an empty cell.
-inline void Concept(TS_UString& line, const TS_TextEntry& entry, bool set) {
-    line.append(kComma);
+inline void Concept(std::string& line, const TS_TextEntry& entry, bool set) {
+    line += ',';
     if (set && entry.ThesaurusEntry() != nullptr)
         TS_SummaryTable::AppendQuoted(line, entry.ThesaurusEntry()->ConceptTo().Text());
 }
@@ -49,30 +48,38 @@ const TS_UString& TS_SummaryTable::Header() {
     return header;
 }
 
-void TS_SummaryTable::AppendQuoted(TS_UString& line, const TS_UString& text) {
-    line.append(kQuote);
-    const int32_t length = text.length();
-    int32_t from = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        if (text.charAt(i) != kQuote) continue;
-        line.append(text, from, i + 1 - from);
-        line.append(kQuote);
+void TS_SummaryTable::AppendQuoted(std::string& line, const TS_UString& text) {
+    line += '"';
+    const char16_t* units = text.getBuffer();
+    const std::size_t length = static_cast<std::size_t>(text.length());
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (units[i] != kQuote) continue;
+        TS_UFile::AppendUTF8(line, units + from, i + 1 - from);
+        line += '"';
         from = i + 1;
     }
-    line.append(text, from, length - from);
-    line.append(kQuote);
+    TS_UFile::AppendUTF8(line, units + from, length - from);
+    line += '"';
 }
 
 void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries) {
-    file.Write(TS_SummaryTable::Header(), true);
-    // A row per token: rows are gathered and written a few thousand at a time.
-    constexpr int32_t kBatch = 64 * 1024;
-    TS_UString line;  // the rows, built in place
+    // Each text's table starts with the header: converted once.
+    static const std::string header = [] {
+        std::string text;
+        const TS_UString& line = TS_SummaryTable::Header();
+        TS_UFile::AppendUTF8(text, line.getBuffer(), static_cast<std::size_t>(line.length()));
+        return text + '\n';
+    }();
+    // A row per token: rows are built as UTF-8 and written a few thousand at
+    // a time.
+    constexpr std::size_t kBatch = 64 * 1024;
+    std::string line = header;  // the rows, built in place
     for (const TS_TextEntry* entry : entries) {
         const TS_Element& element = *entry->Element();
         const std::uint32_t flags = entry->Flags();
         TS_SummaryTable::AppendQuoted(line, element.Text());
-        line.append(kComma);
+        line += ',';
         TS_SummaryTable::AppendQuoted(line, element.OriginalText());
         Concept(line, *entry, (flags & kUniversalColumnReplaced) != 0);
         Concept(line, *entry, (flags & DomainReplacedFlag) != 0);
@@ -89,13 +96,13 @@ void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries
         Mark(line, element.HasFlag(TS_Element::TypoInsertedFlag));
         Mark(line, element.HasFlag(TS_Element::ContractionExpandedFlag));
         Mark(line, element.HasFlag(TS_Element::ContractionInsertedFlag));
-        line.append(u'\n');
-        if (line.length() >= kBatch) {
-            file.Write(line, false);
-            line.remove();
+        line += '\n';
+        if (line.size() >= kBatch) {
+            file.WriteUTF8(line.data(), line.size());
+            line.clear();
         }
     }
-    if (!line.isEmpty()) file.Write(line, false);
+    if (!line.empty()) file.WriteUTF8(line.data(), line.size());
 }
 
 }  // namespace halvorn

@@ -8,6 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include <unicode/ustdio.h>
+
+#include <vector>
+
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/common/ts_ufile.h"
 #include "tessarin/common/ts_unicode_format.h"
@@ -113,6 +117,59 @@ TEST_F(TSUFileTest, WritesUtf8WithoutByteOrderMark) {
         file.Write(text, true);
     }
     EXPECT_EQ(Read(path), "\xF0\x9F\x98\x80\xC3\xA9\n");
+}
+
+// The file's own conversion writes what ICU's UTF-8 file writer writes for
+// the same calls (ICU run here as the reference): a surrogate pair split
+// over two writes joins, an unpaired half becomes U+FFFD, and a high half
+// still waiting when bytes are written directly or the file closes too.
+TEST_F(TSUFileTest, ConversionMatchesIcusFileWriter) {
+    struct Call {
+        std::u16string text;
+        bool lineEnd;
+        const char* bytes;  // written directly after the text when not null
+    };
+    const std::vector<std::vector<Call>> cases = {
+        {{u"plain \u00e9\u4e2d\U0001F600", true, nullptr}},
+        {{u"a\xD83D", false, nullptr}, {u"\xDE00" u"b", false, nullptr}},
+        {{u"a\xD83D", true, nullptr}, {u"\xDE00", false, nullptr}},
+        {{u"\xDC00x\xD800y\xD800", false, nullptr}},
+        {{u"a\xD83D", false, "raw"}, {u"\xDE00", false, nullptr}},
+        {{u"\uFFFF\uFFFE\u0800\u07FF\u0080\u007F", false, nullptr}, {u"", true, nullptr}},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const std::string ours = std::string(Path("ours.txt"));
+        const std::string icu = std::string(Path("icu.txt"));
+        {
+            TS_UFile file(HV_String(ours), TS_UFile::TS_WRITE);
+            for (const Call& call : cases[n]) {
+                const TS_UString text(icu::UnicodeString(call.text.data(), static_cast<int32_t>(call.text.size())));
+                file.Write(text, call.lineEnd);
+                if (call.bytes != nullptr) file.WriteUTF8(call.bytes, std::char_traits<char>::length(call.bytes));
+            }
+            file.Close();
+        }
+        UFILE* reference = u_fopen(icu.c_str(), "w", nullptr, "UTF-8");
+        ASSERT_NE(reference, nullptr);
+        for (const Call& call : cases[n]) {
+            u_file_write(call.text.data(), static_cast<int32_t>(call.text.size()), reference);
+            if (call.lineEnd) u_file_write(u"\n", 1, reference);
+            if (call.bytes != nullptr) {
+                u_fflush(reference);
+                std::fputs(call.bytes, u_fgetfile(reference));
+            }
+        }
+        u_fclose(reference);
+        EXPECT_EQ(Read(ours), Read(icu)) << "case " << n;
+    }
+    // Hand-worked: the pair split over two writes, then a lone low half.
+    {
+        TS_UFile file(Path("hand.txt"), TS_UFile::TS_WRITE);
+        file.Write(TS_UString(icu::UnicodeString(u"\xD83D", 1)), false);
+        file.Write(TS_UString(icu::UnicodeString(u"\xDE00\xDC00", 2)), false);
+        file.Close();
+    }
+    EXPECT_EQ(Read(std::string(Path("hand.txt"))), "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST_F(TSUFileTest, OpenFailureNamesPathModeAndCodepage) {

@@ -193,9 +193,9 @@ TEST(TSSummaryTable, QuotingDoublesInnerQuotes) {
         {"\"x\"\"", "\"\"\"x\"\"\"\"\""},
     };
     for (const auto& [text, expected] : cases) {
-        TS_UString line("=");
+        std::string line("=");
         TS_SummaryTable::AppendQuoted(line, TS_UString(text));
-        EXPECT_EQ(line, TS_UString("=" + expected)) << text;
+        EXPECT_EQ(line, "=" + expected) << text;
     }
 }
 

@@ -118,6 +118,38 @@ TEST(PostProcessor, TrailingTabsBlanksAndShortLines) {
                                   Row("k", "s", "3") + "\t5\n");
 }
 
+// A last line without its line end whose last field is followed by a tab
+// keeps that tab before its total (worked by hand: the tab ends the count
+// field, no empty field follows), as it is read both as bytes and as text.
+TEST(PostProcessor, ALastLineEndingInATabKeepsItBeforeTheTotal) {
+    struct Case {
+        std::string concept, written;
+    };
+    const std::vector<Case> cases = {
+        {"k\xC3\xA9", "k\xC3\xA9"},  // well-formed: read as its bytes
+        {"k\xFF", "k\xEF\xBF\xBD"},  // a bad byte: read as text, U+FFFD in its place
+        {"a longer key\xFF", "a longer key\xEF\xBF\xBD"},  // past eight good bytes
+        {"a longer key\xC3", "a longer key\xEF\xBF\xBD"},  // a character cut short
+    };
+    for (const Case& c : cases) {
+        Corpus corpus;
+        const std::string path = corpus.Add("e.tsf.tsv", Row(c.concept, "s", "4") + "\t");
+        corpus.Run();
+        EXPECT_EQ(ReadFile(path), Row(c.written, "s", "4") + "\t4\n") << c.written;
+    }
+}
+
+// Only a tab ends a field: bytes one off a tab (a backspace right after
+// one, a vertical tab, the byte 0x89 of U+0089) split nothing, so the count
+// stays the 26th field (worked by hand: the total is the row's own 4).
+TEST(PostProcessor, OnlyTabsSplitALine) {
+    Corpus corpus;
+    const std::string row = Row("k", "\x08\x0B\xC2\x89", "4");
+    const std::string path = corpus.Add("c.tsf.tsv", row + "\n");
+    corpus.Run();
+    EXPECT_EQ(ReadFile(path), row + "\t4\n");
+}
+
 TEST(PostProcessor, ATableThatCannotBeRewrittenStaysAsItWas) {
     Corpus corpus;
     const std::string content = Row("k", "s", "2") + "\n";

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "hv_utils/hv_string.h"
 #include "tessarin/common/ts_unicode_format.h"
@@ -77,7 +78,17 @@ public:
     // The mode string the C library gets for `mode`.
     static HV_String ModeString(const TS_Mode_e& mode);
 
+    // Appends `count` UTF-16 units to `out` as UTF-8; an unpaired surrogate
+    // becomes U+FFFD, as ICU's converter writes it.
+    static void AppendUTF8(std::string& out, const char16_t* units, std::size_t count);
+
 private:
+    // Converts units into the pending bytes. A high surrogate that ends the
+    // units waits for the next call, which may bring its low half.
+    void Encode(const char16_t* units, std::size_t count);
+    // Ends a waiting high surrogate as U+FFFD and hands the pending bytes to
+    // the C stream; false when that write failed.
+    bool Drain();
     // Flushes and closes; false when the file was written to and a write
     // failed. Never throws.
     bool Release();
@@ -86,6 +97,10 @@ private:
     HV_String _path;
     bool _existed = false;
     bool _writing = false;
+    // Converted text not yet handed to the C stream: rows go out in large
+    // blocks, converted here rather than a few units at a time by ICU.
+    std::string _pending;
+    char16_t _high = 0;  // a high surrogate whose low half may come next
 };
 
 }  // namespace halvorn

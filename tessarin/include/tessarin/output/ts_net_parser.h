@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -103,10 +104,10 @@ public:
     // Names, opens, writes and closes the four usage tables itself.
     static void WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& builder,
                                    std::vector<TS_TextEntry*>& entries);
-    // One row of the full (28 fields) or reduced (4 fields) table; empty
-    // when the concept gets no row.
-    static void BuildTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line);
-    static void BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, TS_UString& line);
+    // One row of the full (28 fields) or reduced (4 fields) table, in UTF-8
+    // without its line end; empty when the concept gets no row.
+    static void BuildTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line);
+    static void BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line);
     static void BuildReducedTessarinFormatHeader(TS_UString& line);
 };
 

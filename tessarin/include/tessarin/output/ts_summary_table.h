@@ -9,6 +9,8 @@
 #ifndef TESSARIN_TS_SUMMARY_TABLE_H
 #define TESSARIN_TS_SUMMARY_TABLE_H
 
+#include <string>
+
 #include "tessarin/common/ts_ustring.h"
 
 namespace halvorn {
@@ -17,8 +19,8 @@ class TS_SummaryTable {
 public:
     // The header line, without its line end.
     static const TS_UString& Header();
-    // Appends `text` to `line` as one quoted cell.
-    static void AppendQuoted(TS_UString& line, const TS_UString& text);
+    // Appends `text` to `line` (UTF-8) as one quoted cell.
+    static void AppendQuoted(std::string& line, const TS_UString& text);
 };
 
 }  // namespace halvorn

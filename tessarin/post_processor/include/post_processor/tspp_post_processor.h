@@ -72,6 +72,9 @@ public:
     struct Line {
         std::vector<std::string_view> _bytes;
         std::string_view _text_bytes;
+        // Read as its bytes: `_bytes` are spans of `_text_bytes`, a tab
+        // between each and the next.
+        bool _as_bytes = false;
         std::vector<TS_UString*> _fields;
         TS_UString _text;
         std::vector<std::unique_ptr<TS_UString>> _store;
