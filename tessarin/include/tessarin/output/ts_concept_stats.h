@@ -154,6 +154,12 @@ struct TS_UniqueConceptCompare {
 using TS_UniqueConceptSet =
     TS_OrderedSet<const TS_UniqueConcept*, TS_UniqueConceptHash, TS_UniqueConceptCompare>;
 
+// Appends `position` to the member of `set` equal to the Concept
+// (TS_UniqueMetaConcept or TS_UniqueSemanticConcept) of `entry`, adding a new
+// one, owned by the set's holder, when there is none.
+template <typename Concept>
+void TS_CountConcept(TS_UniqueConceptSet& set, const TS_TextEntry& entry, unsigned int position);
+
 class TS_ConceptStats : public TS_Base {
 public:
     TS_ConceptStats();
