@@ -62,9 +62,12 @@ void TS_TextSearch::FindAcronymMatch(const std::vector<TS_TextEntry*>& entries, 
 
 void TS_TextSearch::BuildMatchList(std::vector<const std::vector<TS_Element*>*>& candidates, const TS_UString& word,
                                    const TS_PhraseTable& phrases, bool caseSensitive) {
-    TS_UString key(word);
-    if (!caseSensitive) key.toLower();
-    const auto range = phrases.equal_range(key);
+    const auto range = [&] {
+        if (caseSensitive) return phrases.equal_range(word);
+        TS_UString key(word);
+        key.toLower();
+        return phrases.equal_range(key);
+    }();
     for (auto it = range.first; it != range.second; ++it) candidates.push_back(it->second);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const std::vector<TS_Element*>* a, const std::vector<TS_Element*>* b) {
