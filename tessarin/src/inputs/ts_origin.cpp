@@ -57,14 +57,8 @@ void TS_Origin::AddSentence(TS_Sentence& sentence) {
 void TS_Origin::BuildUniqueConcepts() {
     const std::vector<TS_TextEntry*>& entries = Entries();
     const std::size_t n = entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const TS_UniqueMetaConcept probe(*entries[i]);
-        auto it = _unique_concepts.find(&probe);
-        if (it == _unique_concepts.end())
-            it = _unique_concepts.insert(new TS_UniqueMetaConcept(*entries[i])).first;
-        // Members are allocated non-const here; the set only stores them as const.
-        const_cast<TS_UniqueConcept*>(*it)->_positions.push_back(static_cast<unsigned int>(i));
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        TS_CountConcept<TS_UniqueMetaConcept>(_unique_concepts, *entries[i], static_cast<unsigned int>(i));
 }
 
 TS_Document::TS_Document(const TS_InputFile& file)

@@ -1,5 +1,8 @@
 #include "tessarin/output/ts_concept_stats.h"
 
+#include <array>
+#include <memory>
+
 #include "hv_utils/hv_logger.h"
 #include "tessarin/language/ts_element.h"
 #include "tessarin/run/ts_engine.h"
@@ -27,18 +30,37 @@ void DeleteAll(TS_UniqueConceptSet& set) {
     set.clear();
 }
 
-// Appends `position` to the member equal to `probe`, inserting a concept made
-// by `make` when there is none. The members were allocated non-const by this
-// file, so dropping the set's const to record a position is sound.
-template <typename Concept>
-void AddConcept(TS_UniqueConceptSet& set, const TS_TextEntry& entry, unsigned int position) {
-    const Concept probe(entry);
-    auto it = set.find(&probe);
-    if (it == set.end()) it = set.insert(new Concept(entry)).first;
-    const_cast<TS_UniqueConcept*>(*it)->_positions.push_back(position);
+// The hash of each class without an id of its own (its ID() is the class
+// name), worked out once rather than for every concept.
+std::uint64_t ClassHash(TS_Ontology::Ontology_e type) {
+    static const std::array<std::uint64_t, TS_Ontology::UNKNOWN + 1> hashes = [] {
+        std::array<std::uint64_t, TS_Ontology::UNKNOWN + 1> made{};
+        for (std::uint32_t t = 0; t < made.size(); ++t)
+            made[t] = TS_OntologyHash()(TS_Ontology(static_cast<TS_Ontology::Ontology_e>(t)));
+        return made;
+    }();
+    if (type < hashes.size()) return hashes[type];
+    return TS_OntologyHash()(TS_Ontology(type));
 }
 
 }  // namespace
+
+template <typename Concept>
+void TS_CountConcept(TS_UniqueConceptSet& set, const TS_TextEntry& entry, unsigned int position) {
+    // The concept to add is made before the search, so that a new one costs
+    // one search; when the text is known already it waits for the next.
+    thread_local std::unique_ptr<Concept> spare;
+    if (!spare) spare.reset(new Concept(entry));
+    spare->_entry = &entry;
+    const auto [it, added] = set.insert(spare.get());
+    if (added) spare.release();
+    // The members were allocated non-const here, so dropping the set's const
+    // to record a position is sound.
+    const_cast<TS_UniqueConcept*>(*it)->_positions.push_back(position);
+}
+
+template void TS_CountConcept<TS_UniqueMetaConcept>(TS_UniqueConceptSet&, const TS_TextEntry&, unsigned int);
+template void TS_CountConcept<TS_UniqueSemanticConcept>(TS_UniqueConceptSet&, const TS_TextEntry&, unsigned int);
 
 TS_Ontology::Ontology_e TS_UniqueConcept::Ontology() const {
     return _entry->Ontology().Type();
@@ -54,8 +76,7 @@ const TS_UString& TS_UniqueMetaConcept::Text() const {
 
 std::uint64_t TS_UniqueConceptHash::operator()(const TS_UniqueConcept* concept) const {
     const std::uint64_t t = TS_UStringHash()(concept->Text());
-    // A class without an id of its own: its ID() is the class name.
-    const std::uint64_t g = TS_OntologyHash()(TS_Ontology(concept->Ontology()));
+    const std::uint64_t g = ClassHash(concept->Ontology());
     return (g ^ ((t ^ kFnvOffset) * kFnvPrime)) * kFnvPrime;
 }
 
@@ -106,11 +127,11 @@ void TS_ConceptStats::Initialize(TS_Engine& engine, const std::vector<TS_TextEnt
 }
 
 void TS_ConceptStats::AddMetaConcept(const TS_TextEntry& entry, unsigned int position) {
-    AddConcept<TS_UniqueMetaConcept>(_meta_concepts, entry, position);
+    TS_CountConcept<TS_UniqueMetaConcept>(_meta_concepts, entry, position);
 }
 
 void TS_ConceptStats::AddSemanticConcept(const TS_TextEntry& entry, unsigned int position) {
-    AddConcept<TS_UniqueSemanticConcept>(_semantic_concepts, entry, position);
+    TS_CountConcept<TS_UniqueSemanticConcept>(_semantic_concepts, entry, position);
 }
 
 unsigned int TS_ConceptStats::SemanticFrequency(const TS_Node& node) const {

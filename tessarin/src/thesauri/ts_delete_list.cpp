@@ -109,7 +109,9 @@ void TS_DeleteList::Apply(TS_Engine& /*engine*/, std::vector<TS_TextEntry*>& ent
         if (entry.HasFlag(kNotDeletable | TS_TextEntry::DomainReplacedFlag)) continue;
         const bool caseSensitive = entry.HasFlag(TS_TextEntry::ReplacedFlags);
         candidates.clear();
-        TS_TextSearch::BuildMatchList(candidates, entry.Element()->Text(), _entries, caseSensitive);
+        // The element keeps its text's lower-case form: the key is looked up as it stands.
+        const TS_Element& element = *entry.Element();
+        TS_TextSearch::BuildMatchList(candidates, caseSensitive ? element.Text() : element.LCText(), _entries, true);
         if (candidates.empty()) continue;
         unsigned found = TS_TextSearch::kNone;
         TS_TextSearch::FindMatch(entries, i, candidates, found, false);

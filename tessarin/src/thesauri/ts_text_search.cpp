@@ -10,6 +10,28 @@
 
 namespace halvorn {
 
+namespace {
+
+// A stable sort: a word's few candidates are put in order in place, by
+// insertion (the order any stable sort gives), without the buffer
+// std::stable_sort takes.
+template <typename It, typename Less>
+void StableSort(It first, It last, Less less) {
+    if (last - first > 32) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    if (first == last) return;
+    for (It i = first + 1; i != last; ++i) {
+        auto value = std::move(*i);
+        It j = i;
+        for (; j != first && less(value, *(j - 1)); --j) *j = std::move(*(j - 1));
+        *j = std::move(value);
+    }
+}
+
+}  // namespace
+
 void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEntry*>& candidates,
                                    const TS_UString& word, const TS_ThesaurusEntrySet& entries) {
     if (word.IsWhiteSpace()) {
@@ -30,7 +52,7 @@ void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEn
     const auto range = entries.equal_range(&probe);
     for (auto it = range.first; it != range.second; ++it)
         if (engine.ValidLanguage((*it)->Language())) candidates.push_back(*it);
-    if (candidates.size() > 1) std::stable_sort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
+    if (candidates.size() > 1) StableSort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
 }
 
 void TS_TextSearch::FindMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,
@@ -62,11 +84,14 @@ void TS_TextSearch::FindAcronymMatch(const std::vector<TS_TextEntry*>& entries, 
 
 void TS_TextSearch::BuildMatchList(std::vector<const std::vector<TS_Element*>*>& candidates, const TS_UString& word,
                                    const TS_PhraseTable& phrases, bool caseSensitive) {
-    TS_UString key(word);
-    if (!caseSensitive) key.toLower();
-    const auto range = phrases.equal_range(key);
+    const auto range = [&] {
+        if (caseSensitive) return phrases.equal_range(word);
+        TS_UString key(word);
+        key.toLower();
+        return phrases.equal_range(key);
+    }();
     for (auto it = range.first; it != range.second; ++it) candidates.push_back(it->second);
-    std::stable_sort(candidates.begin(), candidates.end(),
+    StableSort(candidates.begin(), candidates.end(),
                      [](const std::vector<TS_Element*>* a, const std::vector<TS_Element*>* b) {
                          return TS_ElementPtrVecLengthSort(a, b);
                      });

@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,6 +30,7 @@
 #include "tessarin/common/ts_ufile_loader.h"
 #include "tessarin/common/ts_unicode_constants.h"
 #include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_input_text.h"
 
 namespace halvorn {
 
@@ -649,6 +651,42 @@ struct BarrenHash {
     }
 };
 
+// The barren texts of one list: a record's list is short, so its first ones
+// stand in a small open table that costs no allocation, the rest in a set.
+class BarrenTexts {
+public:
+    bool Has(const BarrenKey& key) const {
+        for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+            if (_slots[i].text == nullptr) break;
+            if (_slots[i] == key) return true;
+        }
+        return !_more.empty() && _more.count(key) != 0;
+    }
+    void Insert(const BarrenKey& key) {
+        if (_count >= kSlots / 2) {
+            _more.insert(key);
+            return;
+        }
+        std::size_t i = Slot(key);
+        while (_slots[i].text != nullptr) {
+            if (_slots[i] == key) return;
+            i = (i + 1) % kSlots;
+        }
+        _slots[i] = key;
+        ++_count;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 64;
+    static std::size_t Slot(const BarrenKey& key) {
+        // The pointers' low bits are their alignment: the high bits of a product pick the slot.
+        return static_cast<std::size_t>((BarrenHash()(key) * 0x9e3779b97f4a7c15ull) >> 58);
+    }
+    std::array<BarrenKey, kSlots> _slots{};
+    std::size_t _count = 0;
+    std::unordered_set<BarrenKey, BarrenHash> _more;
+};
+
 // The barren texts of the earlier texts of the input file a thread maps, by
 // their strings, per thesaurus: a record file's texts are short and many, so
 // what one found barren saves the search in the next. What a text is found
@@ -660,10 +698,28 @@ struct SharedBarrenText {
     bool optional;
 };
 
+// The languages whose entries count (one bit each) and, in the last bit, the case rule.
+using LanguageKey = std::array<std::uint64_t, (TS_Language::kLanguageCount + 1 + 63) / 64>;
+
+void SetBit(LanguageKey& key, unsigned bit) { key[bit / 64] |= std::uint64_t{1} << (bit % 64); }
+
+// The languages of the engine's texts, as TS_Engine::ValidLanguage tells them.
+LanguageKey ValidLanguages(const TS_Engine& engine) {
+    LanguageKey key{};
+    for (const TS_InputText* text : engine._input_texts) {
+        if (text == nullptr) continue;
+        for (const TS_Language::TS_Language_e language : text->_languages)
+            if (static_cast<unsigned>(language) < TS_Language::kLanguageCount)
+                SetBit(key, static_cast<unsigned>(language));
+    }
+    if (TS_Settings::_enable_case_sensitive_thesaurus) SetBit(key, TS_Language::kLanguageCount);
+    return key;
+}
+
 struct SharedBarren {
     std::uint64_t generation = 0;
     // Keyed by the languages and the case rule: the texts by a hash of their strings.
-    std::map<std::vector<bool>, std::unordered_multimap<std::uint64_t, SharedBarrenText>> byLanguages;
+    std::map<LanguageKey, std::unordered_multimap<std::uint64_t, SharedBarrenText>> byLanguages;
 };
 
 thread_local std::unordered_map<const TS_Thesaurus*, SharedBarren> t_shared_barren;
@@ -673,7 +729,12 @@ constexpr std::size_t kSharedBarrenLimit = 1u << 20;
 
 std::uint64_t SharedBarrenHash(const TS_Element& element, bool optional) {
     const TS_UStringHash hash;
-    return hash(element.Text()) * 1000003u ^ hash(element.OriginalText()) * 31u ^ (optional ? 1u : 0u);
+    const TS_UString& text = element.Text();
+    const TS_UString& original = element.OriginalText();
+    // A word not changed since it was read shows one string as both.
+    const std::uint64_t t = hash(text);
+    const std::uint64_t o = &original == &text ? t : hash(original);
+    return t * 1000003u ^ o * 31u ^ (optional ? 1u : 0u);
 }
 
 const SharedBarrenText* FindShared(const std::unordered_multimap<std::uint64_t, SharedBarrenText>& texts,
@@ -693,13 +754,10 @@ void TS_Thesaurus::ForgetBarrenTexts() { t_shared_barren.clear(); }
 
 void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
     std::vector<TS_ThesaurusEntry*> candidates;
-    std::unordered_set<BarrenKey, BarrenHash> barren;
+    BarrenTexts barren;
     unsigned match = kNoMatch;
     // The earlier texts' barren texts under this text's languages and case rule.
-    std::vector<bool> languages(TS_Language::kLanguageCount + 1);
-    for (unsigned l = 0; l < TS_Language::kLanguageCount; ++l)
-        languages[l] = engine.ValidLanguage(static_cast<TS_Language::TS_Language_e>(l));
-    languages[TS_Language::kLanguageCount] = TS_Settings::_enable_case_sensitive_thesaurus;
+    const LanguageKey languages = ValidLanguages(engine);
     SharedBarren& shared = t_shared_barren[this];
     std::uint64_t generation = _generation.load(std::memory_order_acquire);
     if (shared.generation != generation) {
@@ -714,7 +772,8 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             const TS_Element& element = *current.Element();
             if (element.Space() || element.HasFlag(TS_Element::WhiteSpaceFlag) || current.HasFlag(kSkipMask)) continue;
 
-            const unsigned end = IsNewAgentSpecificEntry(position, entries);
+            // Only the universal thesaurus adds handles as agents.
+            const unsigned end = _type == TS_UNIVERSAL_THESAURUS ? IsNewAgentSpecificEntry(position, entries) : kNoMatch;
             if (end != kNoMatch) {
                 if (TS_ThesaurusEntry* handle = AddNewAgentSpecific(position, end, entries)) {
                     FoundMatch(engine, entries, position, *handle);
@@ -723,7 +782,7 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             }
             const BarrenKey key{&element.Text(), &element.OriginalText(),
                                 element.HasFlag(TS_Element::OptionalSymbolFlag)};
-            if (barren.count(key) != 0) continue;
+            if (barren.Has(key)) continue;
             // Known only while no entry has been added since it was learnt.
             const std::uint64_t now = _generation.load(std::memory_order_acquire);
             if (now != generation) {
@@ -735,7 +794,7 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             }
             const std::uint64_t hash = SharedBarrenHash(element, key.optional);
             if (FindShared(known, hash, element, key.optional) != nullptr) {
-                barren.insert(key);
+                barren.Insert(key);
                 continue;
             }
 
@@ -757,7 +816,7 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             if (match != kNoMatch) {
                 FoundMatch(engine, entries, position, *candidates.at(match));
             } else if (!met) {
-                barren.insert(key);
+                barren.Insert(key);
                 // Learnt under the entries the search saw: kept only when none came since.
                 if (_generation.load(std::memory_order_acquire) == generation)
                     known.emplace(hash, SharedBarrenText{element.Text(), element.OriginalText(), key.optional});

@@ -64,6 +64,15 @@ TEST_F(DeleteLists, LongestPhraseWinsAndKindChoosesTheFlag) {
     EXPECT_TRUE(std::regex_search(_log.Text(), std::regex("Parse DeleteList: [0-9]+ seconds\\n"))) << _log.Text();
 }
 
+TEST_F(DeleteLists, CapitalsBeyondAsciiMeetTheirLowerCaseLine) {
+    // Lower-case forms by hand: "ÉTÉ" is "été", "STRAßE" is "straße".
+    TS_DeleteList list(Write("d.txt", "été\nstraße\n"), TS_DeleteList::UNIVERSAL, false);
+    list.Load(true);
+    TestText text("ÉTÉ and STRAßE");
+    list.Apply(_engine.engine, text.entries);
+    EXPECT_EQ(Flags(text), (std::vector<std::uint32_t>{UD, 0, 0, 0, UD}));
+}
+
 TEST_F(DeleteLists, TwoBlanksAreNotOneAndPhrasesNeedRoom) {
     TS_DeleteList list(Write("d.txt", "new\nnew york\nis big today\n"), TS_DeleteList::UNIVERSAL, false);
     list.Load(true);

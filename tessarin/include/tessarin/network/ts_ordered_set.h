@@ -27,6 +27,7 @@ class TS_OrderedSet {
         bool operator()(const T* a, const T* b) const { return equal(*a, *b); }
     };
     using List = std::deque<T>;
+    using Index = std::unordered_map<const T*, std::size_t, KeyHash, KeyEqual>;
 
 public:
     using value_type = T;
@@ -55,11 +56,17 @@ public:
     // Appends `value` unless an equal member is there; returns that member
     // (old or new) and whether `value` was added.
     std::pair<const_iterator, bool> insert(const T& value) {
-        const const_iterator found = find(value);
-        if (found != end()) return {found, false};
+        // Put in place first, so that one search both finds and indexes.
         _list.push_back(value);
-        _index.emplace(&_list.back(), _list.size() - 1);
-        return {begin() + static_cast<std::ptrdiff_t>(_list.size() - 1), true};
+        std::pair<typename Index::iterator, bool> placed;
+        try {
+            placed = _index.try_emplace(&_list.back(), _list.size() - 1);
+        } catch (...) {
+            _list.pop_back();
+            throw;
+        }
+        if (!placed.second) _list.pop_back();
+        return {begin() + static_cast<std::ptrdiff_t>(placed.first->second), placed.second};
     }
 
     // Removes every member (without deleting what pointer members point to).
@@ -73,7 +80,7 @@ public:
 
 private:
     List _list;
-    std::unordered_map<const T*, size_type, KeyHash, KeyEqual> _index;
+    Index _index;
 };
 
 }  // namespace halvorn

@@ -77,6 +77,9 @@ public:
     void push_back(unsigned int position) {
         const std::int64_t delta = static_cast<std::int64_t>(position) - static_cast<std::int64_t>(_last);
         std::uint64_t zigzag = (static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63);
+        // The allocator's smallest block holds more than a byte: room for a
+        // few positions costs no more than room for one, and saves regrowing.
+        if (_bytes.capacity() == 0) _bytes.reserve(16);
         while (zigzag >= 0x80u) {
             _bytes.push_back(static_cast<std::uint8_t>(zigzag | 0x80u));
             zigzag >>= 7;
@@ -153,6 +156,12 @@ struct TS_UniqueConceptCompare {
 // Iterates in the order the concepts were first counted.
 using TS_UniqueConceptSet =
     TS_OrderedSet<const TS_UniqueConcept*, TS_UniqueConceptHash, TS_UniqueConceptCompare>;
+
+// Appends `position` to the member of `set` equal to the Concept
+// (TS_UniqueMetaConcept or TS_UniqueSemanticConcept) of `entry`, adding a new
+// one, owned by the set's holder, when there is none.
+template <typename Concept>
+void TS_CountConcept(TS_UniqueConceptSet& set, const TS_TextEntry& entry, unsigned int position);
 
 class TS_ConceptStats : public TS_Base {
 public:
