@@ -888,10 +888,4 @@ void TS_Engine::SetCurInputText(TS_InputText* text) {
     _cur_input_text = text;
 }
 
-bool TS_Engine::ValidLanguage(TS_Language::TS_Language_e language) const {
-    for (const TS_InputText* text : _input_texts)
-        if (text != nullptr && text->HasLanguage(language)) return true;
-    return false;
-}
-
 }  // namespace halvorn
