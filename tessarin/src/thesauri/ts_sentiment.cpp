@@ -206,10 +206,14 @@ void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_O
     const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
     const unsigned n = static_cast<unsigned>(pass.size());
     SentenceAt sentenceAt(sentences);
+    // The lists of one sentence at a time, their memory kept for the next.
+    Indices modulators, connectors, concepts;
     for (unsigned a = 0; a < n;) {
         const unsigned b = NextEndOfSentence(pass, a);
         const TS_Sentence* sentence = sentenceAt.Find(a);
-        Indices modulators, connectors, concepts;
+        modulators.clear();
+        connectors.clear();
+        concepts.clear();
         FindModulators(pass, a, b, modulators);
         FindConnectors(pass, a, b, connectors);
         BuildConceptList(pass, a, b, modulators, connectors, concepts);
