@@ -38,6 +38,7 @@ void DropSoftHyphens(TS_UString& text) {
 TS_InputText::TS_InputText(const std::vector<TS_InputString*>& strings, unsigned index, TS_InputFile* file)
     : _file(file), _index(index), _strings(strings) {
     if (_file != nullptr) _languages.insert(_file->_languages.begin(), _file->_languages.end());
+    MarkLanguages();
     // Every parser's text passes here, whatever the input kind.
     for (TS_InputString* string : _strings)
         if (string != nullptr && string->_text != nullptr) DropSoftHyphens(*string->_text);
@@ -71,6 +72,12 @@ bool TS_InputText::SupportsNetworkGeneration() const {
 
 void TS_InputText::AddLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
     _languages.insert(languages.begin(), languages.end());
+    MarkLanguages();
+}
+
+void TS_InputText::MarkLanguages() {
+    for (const TS_Language::TS_Language_e language : _languages)
+        if (language < TS_Language::kLanguageCount) _language_bits.set(language);
 }
 
 void TS_InputText::AllLanguages(std::vector<TS_Language::TS_Language_e>& out) const {

@@ -1,7 +1,13 @@
 #include "tessarin/language/ts_language_common_words.h"
 
+#include <algorithm>
+#include <atomic>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
@@ -20,6 +26,47 @@ namespace halvorn {
 namespace {
 constexpr std::uint64_t kFnvOffset = 0xCBF29CE484222325ull;
 constexpr std::uint64_t kFnvPrime = 0x100000001B3ull;
+
+// The common words that a text's word is looked up under, kept by the
+// word's text for the engine's thread: the lookup (lower-casing, splitting
+// the word into tokens, sorting the candidates) depends on the text and the
+// list alone, and a record file repeats the same few thousand words in every
+// record. Forgotten for another list, and whole when it grows too large.
+class CandidateCache {
+public:
+    using Candidates = std::vector<TS_LanguageCommonWord*>;
+
+    const Candidates& Find(const TS_UString& text, const TS_LanguageCommonWords& list) {
+        if (_serial != list.Serial()) {
+            Clear();
+            _serial = list.Serial();
+        }
+        const char16_t* units = text.getBuffer();
+        const std::u16string_view key(units != nullptr ? units : u"", units != nullptr ? text.length() : 0);
+        const auto found = _by_text.find(key);
+        if (found != _by_text.end()) return found->second;
+        if (_by_text.size() >= kLimit) Clear();
+        Candidates candidates;
+        TS_TextSearch::BuildMatchList(candidates, text, list.Words(), false);
+        // The key views a text the cache keeps: a deque does not move its members.
+        const std::u16string& kept = _texts.emplace_back(key);
+        return _by_text.emplace(std::u16string_view(kept), std::move(candidates)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kLimit = std::size_t{1} << 15;
+
+    void Clear() {
+        _by_text.clear();
+        _texts.clear();
+    }
+
+    std::uint64_t _serial = 0;
+    std::deque<std::u16string> _texts;
+    std::unordered_map<std::u16string_view, Candidates> _by_text;
+};
+
+thread_local CandidateCache t_candidates;
 }  // namespace
 
 TS_LanguageCommonWord::TS_LanguageCommonWord(const TS_UString& word, TS_Language::TS_Language_e language)
@@ -57,8 +104,13 @@ bool TS_LanguageCommonWordLangSingleCompare::operator()(const TS_LanguageCommonW
 }
 
 TS_LanguageCommonWords::TS_LanguageCommonWords(const HV_String& path, bool encrypted)
-    : _path(path), _encrypted(encrypted) {
+    : _path(path), _encrypted(encrypted), _serial(NextSerial()) {
     _words.max_load_factor(1.0f);
+}
+
+std::uint64_t TS_LanguageCommonWords::NextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 TS_LanguageCommonWords::~TS_LanguageCommonWords() {
@@ -131,6 +183,7 @@ void TS_LanguageCommonWords::ParseLine(const TS_UString& line, std::vector<TS_US
         if (word->Concept().Elements().empty()) continue;
         _words.insert(word.get());
         word.release();
+        _serial = NextSerial();
     }
 }
 
@@ -143,21 +196,20 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
         throw TS_Exception(__LINE__, __FILE__, "There are no common words loaded to detect language");
     if (TS_Settings::_language_common_words.size() > 1)
         throw TS_Exception(__LINE__, __FILE__, "There is more than one common words file loaded!");
-    const TS_LanguageCommonWordSet& words = TS_Settings::_language_common_words.front()->Words();
+    const TS_LanguageCommonWords& list = *TS_Settings::_language_common_words.front();
     HV_StepLine log;
 
     unsigned matched = 0;
-    std::vector<TS_LanguageCommonWord*> candidates;
     TS_LanguageCommonWordLangSet found;
     for (unsigned i = 0; i < entries.size(); ++i) {
-        TS_TextSearch::BuildMatchList(candidates, entries[i]->Element()->Text(), words, false);
+        const std::vector<TS_LanguageCommonWord*>& candidates = t_candidates.Find(entries[i]->Element()->Text(), list);
+        if (candidates.empty()) continue;
         TS_TextSearch::FindMatches(entries, i, candidates, found);
         if (!found.empty()) {
             Score(found, scores);
             ++matched;
         }
         found.clear();
-        candidates.clear();
     }
     if (matched == 0) log << "No words matched common words found in any supported language" << std::endl;
     for (unsigned l = 0; l < scores.size(); ++l) {
@@ -170,8 +222,8 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
 }
 
 void TS_LanguageDetector::Score(const TS_LanguageCommonWordLangSet& found, std::vector<double>& scores) {
-    TS_LanguageCommonWord english(TS_UString(), TS_Language::TL_ENGLISH);
-    if (found.find(&english) != found.end()) {
+    if (std::any_of(found.begin(), found.end(),
+                    [](const TS_LanguageCommonWord* word) { return word->Language() == TS_Language::TL_ENGLISH; })) {
         scores.at(TS_Language::TL_ENGLISH) += 1.0;
         return;
     }

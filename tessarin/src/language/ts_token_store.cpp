@@ -149,6 +149,7 @@ TS_TokenStore::TS_TokenStore() {
 
 TS_TokenStore::~TS_TokenStore() {
     Clear();
+    for (Record* block : _records) delete[] block;
     for (void* block : _entry_blocks) ::operator delete(block);
     for (void* block : _element_blocks) FreeAlignedBlock(block);
 }
@@ -185,8 +186,10 @@ void TS_TokenStore::Clear() {
     _element_end = _element_blocks.empty() ? nullptr : static_cast<char*>(_element_blocks.front()) + kElementBlock;
     _by_text.clear();
     _by_replacement.clear();
-    for (Record* block : _records) delete[] block;
-    _records.clear();
+    // The first block of records stays too: every record a text makes is
+    // written whole before it is read.
+    for (std::size_t i = 1; i < _records.size(); ++i) delete[] _records[i];
+    if (_records.size() > 1) _records.resize(1);
     _record_count = 0;
     _texts.clear();
     _lowers.clear();
@@ -255,8 +258,8 @@ std::uint32_t TS_TokenStore::AddRecord(const TS_UString* original, const TS_UStr
     // Record numbers leave their top two bits to the element's marks.
     if (_record_count >= 0x3FFFFFFFu) throw std::bad_alloc();
     const std::uint32_t id = _record_count;
-    if ((id & (kRecordBlock - 1)) == 0) _records.push_back(new Record[kRecordBlock]);
-    Record& record = _records.back()[id & (kRecordBlock - 1)];
+    if ((id >> kRecordShift) == _records.size()) _records.push_back(new Record[kRecordBlock]);
+    Record& record = _records[id >> kRecordShift][id & (kRecordBlock - 1)];
     record.original = original;
     record.current = current;
     record.lower = LowerOf(*current);

@@ -804,7 +804,6 @@ HV_String TS_Engine::OutputPath(const TS_OutputFile::TS_OutputType_e& type) {
 // ------------------------------------------------------------ sentiment
 
 void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
-    HV_LogLine log;
     HV_StepLine() << "Calculating Sentiment Scores --- " << std::endl;
     delete _concept_stats;
     _concept_stats = nullptr;
@@ -839,7 +838,7 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
         if (found.second) groups.emplace_back();
         Group& group = groups[found.first->second];
         if (entry->OriginSentimentCount() == 0) {
-            log << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
+            HV_LogLine() << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
             continue;
         }
         records.clear();
@@ -848,8 +847,10 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
             records.emplace_back(at == originOrder.end() ? std::numeric_limits<std::size_t>::max() : at->second,
                                  &record);
         });
-        std::stable_sort(records.begin(), records.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // One record (an entry of one origin) is in order already.
+        if (records.size() > 1)
+            std::stable_sort(records.begin(), records.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& record : records) {
             group.scores += record.second->Score();
             group.uncertainties += record.second->Uncertainty();
@@ -886,12 +887,6 @@ TS_InputText* TS_Engine::CurInputText() const {
 void TS_Engine::SetCurInputText(TS_InputText* text) {
     if (text == nullptr) throw TS_Exception(__LINE__, __FILE__, "Cannot set the current input text to null");
     _cur_input_text = text;
-}
-
-bool TS_Engine::ValidLanguage(TS_Language::TS_Language_e language) const {
-    for (const TS_InputText* text : _input_texts)
-        if (text != nullptr && text->HasLanguage(language)) return true;
-    return false;
 }
 
 }  // namespace halvorn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <numeric>
@@ -125,6 +126,61 @@ private:
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> _started;
 };
 
+// Whether the entry can modulate its neighbours in the pass of `origin`.
+bool CanModulate(const TS_TextEntry& entry, TS_Origin* origin) {
+    return entry.HasFlag(TS_TextEntry::EmojiReplacedFlag | kRoles) || Score(entry, origin) != 0 ||
+           TS_Sentiment::ShouldScore(entry);
+}
+
+// CanModulate for the entries a..b of a sentence while one of its lists is
+// modulated, each asked once: only the list's entries change their scores
+// then, and they can always modulate (they are scored or have a role).
+class ModulatorsKnown {
+public:
+    ModulatorsKnown(unsigned a, unsigned b, TS_Origin* origin)
+        : _a(a), _origin(origin), _known(b >= a ? std::size_t{b} - a + 1 : 0, kUnknown) {}
+
+    bool operator()(unsigned index, const TS_TextEntry& entry) {
+        std::uint8_t& known = _known[index - _a];
+        if (known == kUnknown) known = CanModulate(entry, _origin) ? kYes : kNo;
+        return known == kYes;
+    }
+
+private:
+    static constexpr std::uint8_t kUnknown = 0;
+    static constexpr std::uint8_t kYes = 1;
+    static constexpr std::uint8_t kNo = 2;
+
+    unsigned _a;
+    TS_Origin* _origin;
+    std::vector<std::uint8_t> _known;
+};
+
+// The next entry from `index` in `direction` (-1 or 1) within a..b that
+// `modulates` (asked with the index and the entry); `index` moves to it.
+template <typename Modulates>
+TS_TextEntry* NextModulator(const TS_Sentiment::Entries& entries, int direction, unsigned& index, unsigned a,
+                            unsigned b, Modulates&& modulates) {
+    TS_TextEntry* found = nullptr;
+    Relogged(__LINE__, [&] {
+        for (;;) {
+            if (direction < 0) {
+                if (index <= a) return;
+                --index;
+            } else {
+                if (index >= b || static_cast<std::size_t>(index) + 1 >= entries.size()) return;
+                ++index;
+            }
+            TS_TextEntry* entry = entries[index];
+            if (modulates(index, *entry)) {
+                found = entry;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
 }  // namespace
 
 // ---- which entries are scored ----
@@ -150,10 +206,14 @@ void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_O
     const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
     const unsigned n = static_cast<unsigned>(pass.size());
     SentenceAt sentenceAt(sentences);
+    // The lists of one sentence at a time, their memory kept for the next.
+    Indices modulators, connectors, concepts;
     for (unsigned a = 0; a < n;) {
         const unsigned b = NextEndOfSentence(pass, a);
         const TS_Sentence* sentence = sentenceAt.Find(a);
-        Indices modulators, connectors, concepts;
+        modulators.clear();
+        connectors.clear();
+        concepts.clear();
         FindModulators(pass, a, b, modulators);
         FindConnectors(pass, a, b, connectors);
         BuildConceptList(pass, a, b, modulators, connectors, concepts);
@@ -263,11 +323,20 @@ unsigned TS_Sentiment::HasTrailingConcepts(const Entries& entries, unsigned i, u
 
 unsigned TS_Sentiment::HasTrailingCharacters(const Entries& entries, const std::unordered_set<TS_UString>& set,
                                              unsigned i, unsigned b) {
+    // A text of a length no member has is no member, and is told without
+    // hashing it (which converts it first): the sets are of single symbols.
+    int32_t shortest = INT32_MAX;
+    int32_t longest = -1;
+    for (const TS_UString& member : set) {
+        shortest = std::min(shortest, member.length());
+        longest = std::max(longest, member.length());
+    }
     unsigned count = 0;
     for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
         const TS_TextEntry& entry = *entries[j];
         if (WhiteSpace(entry) || entry.HasFlag(TS_TextEntry::RemovedFlags)) continue;
-        if (set.count(entry.Element()->Text()) == 0) break;
+        const TS_UString& text = entry.Element()->Text();
+        if (text.length() < shortest || text.length() > longest || set.count(text) == 0) break;
         ++count;
     }
     return count;
@@ -317,6 +386,7 @@ void TS_Sentiment::ModifySingleTrailer(TS_TextEntry& entry, TS_Origin* origin) {
 void TS_Sentiment::Modulate(Entries& entries, const Indices& list, unsigned a, unsigned b, TS_Origin* origin) {
     const unsigned window =
         TS_Settings::_sentiment_window > 0 ? static_cast<unsigned>(TS_Settings::_sentiment_window) : 0;
+    ModulatorsKnown known(a, b, origin);
     for (const unsigned i : list) {
         TS_TextEntry& entry = *entries[i];
         CharacterModulate(entries, i, a, b, origin);
@@ -325,7 +395,7 @@ void TS_Sentiment::Modulate(Entries& entries, const Indices& list, unsigned a, u
         for (const int direction : {-1, 1}) {
             unsigned at = i;
             for (unsigned position = 1; position <= window; ++position) {
-                const TS_TextEntry* neighbour = NextValidConcept(entries, direction, at, a, b, origin);
+                const TS_TextEntry* neighbour = NextModulator(entries, direction, at, a, b, known);
                 if (neighbour == nullptr) break;
                 Modulate(entry, *neighbour, position, origin);
             }
@@ -369,37 +439,18 @@ void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origi
 
 TS_TextEntry* TS_Sentiment::NextValidConcept(const Entries& entries, int direction, unsigned& index, unsigned a,
                                              unsigned b, TS_Origin* origin) {
-    TS_TextEntry* found = nullptr;
-    Relogged(__LINE__, [&] {
-        for (;;) {
-            if (direction < 0) {
-                if (index <= a) return;
-                --index;
-            } else {
-                if (index >= b || static_cast<std::size_t>(index) + 1 >= entries.size()) return;
-                ++index;
-            }
-            TS_TextEntry* entry = entries[index];
-            if (entry->HasFlag(TS_TextEntry::EmojiReplacedFlag | kRoles) || Score(*entry, origin) != 0 ||
-                ShouldScore(*entry)) {
-                found = entry;
-                return;
-            }
-        }
-    });
-    return found;
+    return NextModulator(entries, direction, index, a, b,
+                         [origin](unsigned, const TS_TextEntry& entry) { return CanModulate(entry, origin); });
 }
 
 void TS_Sentiment::ModulatePos1(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
     Relogged(__LINE__, [&] {
         const double x = Score(entry, origin);
         const double y = Score(neighbour, origin);
-        if (x == 0)
-            SetScore(entry, y, origin);
-        else if (x > 0)
-            SetScore(entry, x + (1 - x) * y, origin);
-        else
-            SetScore(entry, x + (1 + x) * y, origin);
+        const double next = x == 0 ? y : x > 0 ? x + (1 - x) * y : x + (1 + x) * y;
+        // Writing the score the entry reads changes nothing; two unscored
+        // words are the usual pair.
+        if (!(next == x && std::signbit(next) == std::signbit(x))) SetScore(entry, next, origin);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/language/ts_language_common_words.h"
 #include "tessarin/settings/ts_settings.h"
+#include "tessarin/settings/ts_support_lines.h"
 #include "tessarin/thesauri/ts_text_search.h"
 #include "test_support/process_runner.h"
 #include "ts_test_log_capture.h"
@@ -115,6 +116,22 @@ TEST_F(LanguageDetection, NeedsExactlyOneList) {
     TS_Settings::_language_common_words = {&a, &b};
     EXPECT_EQ(MessageOf([&] { TS_LanguageDetector::DetectLanguages(t.entries, languages); }),
               "<TESSARIN ERROR>:There is more than one common words file loaded!");
+}
+
+// A word's lookup is remembered between texts: another list, even one made
+// where the last one was, and a word added to the list are seen at once.
+TEST_F(LanguageDetection, EveryListAndWordAddedIsAskedAfresh) {
+    Use("french\nle\n");
+    EXPECT_EQ(Detect("le chat"), (std::vector<Lang>{TS_Language::TL_FRENCH}));
+    _words.reset();
+    Use("spanish\nle\n");
+    EXPECT_EQ(Detect("le chat"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
+    EXPECT_EQ(Detect("chat"), (std::vector<Lang>{}));
+    std::vector<TS_UString*> cells = {new TS_UString()};  // the line's one cell, as a parse reuses them
+    _words->ParseLine(TS_UString("chat"), cells, {});
+    TS_SupportLines::DeleteCells(cells);
+    ASSERT_EQ(WordsOf(*_words, "chat", TS_Language::TL_SPANISH), 1u);
+    EXPECT_EQ(Detect("chat"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
 }
 
 TEST_F(LanguageDetection, SearchFindsWordsOfEveryLanguageByFirstToken) {

@@ -3,6 +3,7 @@
 #ifndef TESSARIN_TS_INPUT_TEXT_H
 #define TESSARIN_TS_INPUT_TEXT_H
 
+#include <bitset>
 #include <unordered_set>
 #include <vector>
 
@@ -55,13 +56,21 @@ public:
     void AddLanguages(const std::vector<TS_Language::TS_Language_e>& languages);
     // Replaces the content of `out` by the text's languages.
     void AllLanguages(std::vector<TS_Language::TS_Language_e>& out) const;
-    bool HasLanguage(TS_Language::TS_Language_e language) const { return _languages.count(language) != 0; }
+    // Asked for every language at every thesaurus pass: a bit, not a lookup.
+    bool HasLanguage(TS_Language::TS_Language_e language) const {
+        return language < TS_Language::kLanguageCount ? _language_bits.test(language) : _languages.count(language) != 0;
+    }
 
     TS_InputFile* _file;  // not owned
     unsigned _index;
-    TS_LanguageSet _languages;
+    TS_LanguageSet _languages;  // changed through AddLanguages only, which keeps _language_bits
     std::vector<TS_InputString*> _strings;  // owned
     TS_SentimentScores _sentiment_scores;
+
+private:
+    void MarkLanguages();
+
+    std::bitset<TS_Language::kLanguageCount> _language_bits;  // the known languages of _languages
 };
 
 }  // namespace halvorn

@@ -74,10 +74,16 @@ public:
 
     const TS_LanguageCommonWordSet& Words() const { return _words; }
     const std::map<unsigned, TS_Language::TS_Language_e>& ColumnMap() const { return _columns; }
+    // Differs between any two lists and after every word added: what was looked
+    // up in one list is never taken for another's.
+    std::uint64_t Serial() const { return _serial; }
 
 private:
+    static std::uint64_t NextSerial();
+
     HV_String _path;
     bool _encrypted;
+    std::uint64_t _serial;
     TS_LanguageCommonWordSet _words;
     std::map<unsigned, TS_Language::TS_Language_e> _columns;
 };

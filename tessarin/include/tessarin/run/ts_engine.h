@@ -22,6 +22,7 @@
 #include "tessarin/language/ts_document_bound.h"
 #include "tessarin/language/ts_language.h"
 #include "tessarin/language/ts_token_store.h"
+#include "tessarin/inputs/ts_input_text.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/output/ts_output_file.h"
 #include "tessarin/run/ts_stats.h"
@@ -232,6 +233,13 @@ private:
     bool _stop = false;
     std::mutex _reset_mtx;
 };
+
+// Inline: a thesaurus pass asks it for every language.
+inline bool TS_Engine::ValidLanguage(TS_Language::TS_Language_e language) const {
+    for (const TS_InputText* text : _input_texts)
+        if (text != nullptr && text->HasLanguage(language)) return true;
+    return false;
+}
 
 }  // namespace halvorn
 
