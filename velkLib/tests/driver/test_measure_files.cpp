@@ -520,6 +520,38 @@ TEST(MeasureTables, ARunWritesEachTableOnceAsAppendingNetworkByNetworkWould)
     EXPECT_EQ(readFile(dir.file("once1/nodes")), ",[a],[b],value2\n[x],1,10,4\n[y],2,20,5\n[z],3,30,6\n");
 }
 
+// Outputs of other kinds naming one file (a graph-level table, a node-level
+// table of another measure, dyads) find it as the writes before them left it.
+TEST(MeasureTables, OutputsOfOtherKindsSharingAFileSeeTheEarlierWrites)
+{
+    ScratchDir dir;
+    ThreeNetworks networks;
+    const auto measuresIn = [](const std::string& folder) {
+        const std::string shared = folder + "/shared";
+        CVelkScript::Measures measures;
+        measures.insert(makeMeasure("degree", {makeOutput(velk::Measure::GRAPH_LEVEL, shared)}));
+        measures.insert(makeMeasure("other", {makeOutput(velk::Measure::NODE_LEVEL, shared)}));
+        return measures;
+    };
+    for (CNetCache* cache : {&networks.a, &networks.b, &networks.unnamed})
+        cache->cache(MeasureKey("other", agentGraph("g")), nodeValue({7, 8, 9}));
+    std::filesystem::create_directories(dir.path / "each");
+    std::filesystem::create_directories(dir.path / "once");
+    RecordingOutput eachOut;
+    for (const CNetCache* cache : networks.all()) saveMeasures(eachOut, measuresIn(dir.file("each")), *cache);
+    RecordingOutput onceOut;
+    velk::driver::MeasureTables tables;
+    for (const CNetCache* cache : networks.all())
+        saveMeasures(onceOut, measuresIn(dir.file("once")), *cache, tables);
+    EXPECT_TRUE(tables.writeAll(onceOut));
+    EXPECT_EQ(readFile(dir.file("once/shared")), readFile(dir.file("each/shared")));
+    ASSERT_EQ(onceOut.console.size(), eachOut.console.size());
+    EXPECT_FALSE(onceOut.console.empty());  // the node-level table did not fit the graph-level file
+    for (std::size_t i = 0; i < onceOut.console.size(); ++i)
+        EXPECT_EQ(onceOut.console[i].substr(0, 30), eachOut.console[i].substr(0, 30)) << i;
+    EXPECT_EQ(onceOut.notWritten.size(), eachOut.notWritten.size());
+}
+
 TEST(MeasureTables, ARunExtendsTheFilesOfAnEarlierRun)
 {
     ScratchDir dir;
