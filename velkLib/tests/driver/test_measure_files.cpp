@@ -569,8 +569,8 @@ TEST(MeasureTables, ARunExtendsTheFilesOfAnEarlierRun)
     // Columns and rows kept, in the file's row order; a's label repeats.
     EXPECT_EQ(readFile(dir.file("graph")), ",[a],old,[a]2,[b]\ndegree,9,8,0.5,7\n");
     EXPECT_EQ(readFile(dir.file("nodes")), ",[a],[a]2,[b]\n[z],-3,3,30\n[x],-1,1,10\n[y],-2,2,20\n");
-    EXPECT_EQ(out.console, (std::vector<std::string>{"Appended to the measure file of an earlier run: " + dir.file("graph"),
-                                                     "Appended to the measure file of an earlier run: " + dir.file("nodes")}));
+    const std::string appended = "Appended to the measure file of an earlier run: ";
+    EXPECT_EQ(out.console, (std::vector<std::string>{appended + dir.file("graph"), appended + dir.file("nodes")}));
 }
 
 // A table that cannot be written at the end is printed and named once,
