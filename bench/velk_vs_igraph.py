@@ -37,6 +37,10 @@ compared and their files shown to be byte-identical:
              saved (10000, 30000, 100000)
   networks   a directory of N small networks with the density of each into
              one graph-level file (100, 300, 1000)
+  measures   one meta-network of N one-link networks and a density measure
+             per network (N script measures), all into one graph-level file
+             (1000, 3000, 10000)
+  measures-each  the same, each measure into a graph-level file of its own
 
   bench/velk_vs_igraph.py --scale union --before /work/base/build/release/cli/velk
 """
@@ -226,7 +230,7 @@ def compare_outputs(directory, tolerance=1e-3):
 # --- Scale shapes ----------------------------------------------------------
 
 SCALE_SIZES = {"union": "100,1000,10000", "graphs": "1000,3000,10000", "nodesets": "10000,30000,100000",
-               "networks": "100,300,1000"}
+               "networks": "100,300,1000", "measures": "1000,3000,10000", "measures-each": "1000,3000,10000"}
 
 
 def write_text_networks(directory, count, seed=1, concepts=100, links=500, vocabulary=20000):
@@ -312,6 +316,13 @@ def write_scale_case(shape, size, directory):
     elif shape == "networks":
         total = write_small_networks(os.path.join(directory, "nets"), size)
         body = '<input><metaMatrixDirectory name="nets"/></input><output>%s</output>' % DENSITY
+    elif shape in ("measures", "measures-each"):
+        total = write_one_link_graphs(os.path.join(directory, "network.xml"), size)
+        file_of = (lambda i: "out/density.csv") if shape == "measures" else (lambda i: "out/density%05d.csv" % i)
+        measures = "".join('<measure id="density"><input><matrix id="day%d"/></input><output><graphLevel '
+                           'filename="%s" format="csv"/></output></measure>' % (i, file_of(i)) for i in range(size))
+        body = ('<input><metaMatrix id="m" filename="network.xml"/></input><output><measures>%s</measures>'
+                '</output>' % measures)
     else:
         write = write_one_link_graphs if shape == "graphs" else write_node_classes
         total = write(os.path.join(directory, "network.xml"), size)
@@ -323,15 +334,19 @@ def write_scale_case(shape, size, directory):
 
 
 def outputs_digest(directory):
-    """SHA-256 (first 12 digits) of each file velk wrote under out/, but its log."""
+    """SHA-256 (first 12 digits) of each file velk wrote under out/, but its log;
+    of more than four files, their count and the SHA-256 of their names and
+    digests in name order."""
     digests = []
     folder = os.path.join(directory, "out")
     for name in sorted(os.listdir(folder)):
         if name == "velk_log.txt":
             continue
         with open(os.path.join(folder, name), "rb") as f:
-            digests.append("%s %s" % (name, hashlib.sha256(f.read()).hexdigest()[:12]))
-    return ", ".join(digests)
+            digests.append("%s %s" % (name, hashlib.sha256(f.read()).hexdigest()))
+    if len(digests) > 4:
+        return "%d files, all %s" % (len(digests), hashlib.sha256("\n".join(digests).encode()).hexdigest()[:12])
+    return ", ".join(d[:d.rindex(" ") + 13] for d in digests)
 
 
 def run_scale(args):

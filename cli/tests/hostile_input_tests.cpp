@@ -133,6 +133,35 @@ TEST(HostileInput, UnwritableMeasureFileFailsTheRunAndTheRestIsWritten)
     EXPECT_TRUE(contains(logOf(dir), notWritten)) << logOf(dir);
 }
 
+// The run keeps its measure tables and writes them once its networks are
+// done: a table whose folder is missing then fails the run, named once
+// whatever the number of networks, and the other tables are written.
+TEST(HostileInput, MeasureTableThatCannotBeWrittenAtTheEndFailsTheRun)
+{
+    ScratchDirectory dir("velk_unwritable_measure_table");
+    dir.write("a.xml", dynetml("a", {{"agent", 3}}));
+    dir.write("b.xml", dynetml("b", {{"agent", 3}}));
+    dir.write("script.xml",
+              "<script><input><metaMatrix id=\"a\" filename=\"a.xml\"/><metaMatrix id=\"b\" filename=\"b.xml\"/>"
+              "</input><output><measures>"
+              "<measure id=\"density\"><output><graphLevel filename=\"missing/density.csv\" format=\"csv\"/>"
+              "</output></measure>"
+              "<measure id=\"totalDegreeCentrality\"><output><nodeLevel filename=\"degree.csv\" format=\"csv\"/>"
+              "</output></measure></measures></output></script>");
+    const ProcessRun run = test_support::runProcess(VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "script.xml"},
+                                                    dir.path.string());
+    EXPECT_EQ(run.status, 8) << describe(run);
+    EXPECT_FALSE(contains(run.output, "Successfully terminated.")) << describe(run);
+    const std::string notWritten = "Could not write the measure file: missing/density.csv";
+    const std::size_t first = run.output.find(notWritten);
+    ASSERT_NE(first, std::string::npos) << describe(run);
+    EXPECT_EQ(run.output.find(notWritten, first + 1), std::string::npos) << describe(run);
+    EXPECT_TRUE(contains(logOf(dir), notWritten)) << logOf(dir);
+    ASSERT_TRUE(dir.exists("degree.csv"));
+    const std::string table = dir.read("degree.csv");
+    EXPECT_EQ(table.substr(0, table.find('\n')), ",[a],[b]") << table;
+}
+
 TEST(HostileInput, KeysOfOtherNodeSetsNeverReplaceAMeasureFile)
 {
     ScratchDirectory dir("velk_measure_keys");

@@ -57,6 +57,34 @@ DenseNetwork::GraphsIterator readTable(DenseNetwork& table, const kvr::GraphID& 
     return graph;
 }
 
+// The kept table's graph as reading its file back would give it: the
+// readers tag the graphs they read with the file they came from, and the
+// DyNetML writer keeps that tag.
+DenseNetwork::GraphsIterator rereadTable(DenseNetwork& table, const CVelkScript::Measure::Output& output)
+{
+    const DenseNetwork::GraphsIterator graph = table.graphs.begin();
+    graph->properties.add(kvr::string_lowercase("file"), CData(output.fileName));
+    return graph;
+}
+
+std::string tableKind(int level, const kvr::GraphID& graphId, kvr::EFileType fileType)
+{
+    return std::to_string(level) + " " + std::to_string(static_cast<int>(fileType)) + " " +
+           graphId.type.source.toString() + " " + graphId.type.target.toString() + " " + std::string(graphId.id);
+}
+
+// The run's table of the output's file when it has one of this kind. One of
+// another kind (another level, measure or file type naming the same file) is
+// written first, so that this output finds the file as the earlier writes
+// left it.
+MeasureTable* keptTable(MeasureTables& tables, const CVelkScript::Measure::Output& output, const std::string& kind)
+{
+    MeasureTable* table = tables.find(output.fileName);
+    if (table == nullptr || table->kind == kind) return table;
+    tables.writeOne(output.fileName);
+    return nullptr;
+}
+
 // The line that names an output not written and the key whose values it
 // lacks.
 std::string inputText(const MeasureKey& key)
@@ -76,20 +104,25 @@ std::string notWrittenLine(const std::string& fileName, const MeasureKey& key)
            (inputs.empty() ? std::string() : " on " + inputs) + ")";
 }
 
-// The label itself when no column but `column` has it, else the first of
-// label2, label3, ... that none has: the names the reader gives a label that
-// repeats, so that a file read back keeps its columns apart. Labels compare
-// ignoring case, as node ids do.
-std::string freeColumnLabel(const CNodeSet& columns, int column, const std::string& label)
+// The label of the new last column: the label itself when no other column
+// has it, else the first of label2, label3, ... that none has: the names the
+// reader gives a label that repeats, so that a file read back keeps its
+// columns apart. Labels compare ignoring case, as node ids do.
+std::string freeColumnLabel(MeasureTable& table, const CNodeSet& columns, const std::string& label)
 {
-    std::unordered_set<std::string> taken;
-    taken.reserve(columns.nodeIds.size());
-    for (int c = 0; c < static_cast<int>(columns.nodeIds.size()); ++c)
-        if (c != column) taken.insert(kvr::util::toLower(columns.nodeIds[c]));
-    if (taken.count(kvr::util::toLower(label)) == 0) return label;
-    for (int k = 2;; ++k) {
+    std::unordered_set<std::string>& taken = table.columnLabels;
+    if (!table.columnsIndexed) {
+        const std::size_t others = columns.nodeIds.empty() ? 0 : columns.nodeIds.size() - 1;
+        taken.reserve(others);
+        for (std::size_t c = 0; c < others; ++c) taken.insert(kvr::util::toLower(columns.nodeIds[c]));
+        table.columnsIndexed = true;
+    }
+    const std::string lower = kvr::util::toLower(label);
+    if (taken.insert(lower).second) return label;
+    int& k = table.nextSuffix.emplace(lower, 2).first->second;
+    for (;; ++k) {
         const std::string candidate = label + std::to_string(k);
-        if (taken.count(kvr::util::toLower(candidate)) == 0) return candidate;
+        if (taken.insert(kvr::util::toLower(candidate)).second) return candidate;
     }
 }
 
@@ -116,7 +149,64 @@ std::string createLabel(const std::string& id, const std::string& prefix, int in
     return "[" + id + "]";
 }
 
+MeasureTable* MeasureTables::find(const std::string& fileName)
+{
+    const auto found = tables.find(fileName);
+    return found == tables.end() ? nullptr : &found->second;
+}
+
+MeasureTable& MeasureTables::keep(const std::string& fileName, MeasureTable table)
+{
+    const auto kept = tables.insert_or_assign(fileName, std::move(table));
+    if (kept.second) order.push_back(fileName);
+    return kept.first->second;
+}
+
+void MeasureTables::writeOne(const std::string& fileName)
+{
+    const auto found = tables.find(fileName);
+    if (found == tables.end()) return;
+    const MeasureTable table = std::move(found->second);
+    tables.erase(found);
+    table.network.save(table.network.graphs.front().id, fileName, table.fileType);
+}
+
+bool MeasureTables::writeAll(IDriverOutput& out)
+{
+    bool written = true;
+    std::vector<std::string> names;
+    names.swap(order);
+    for (const std::string& fileName : names) {
+        const auto found = tables.find(fileName);
+        if (found == tables.end()) continue;  // written already, before another kind of output
+        const std::string notWritten = found->second.notWritten;
+        try {
+            writeOne(fileName);
+        } catch (kvr_exception& e) {
+            e += "Could not save the measure.";
+            out.printException(e);
+            out.recordNotWritten(notWritten);
+            written = false;
+        }
+    }
+    tables.clear();
+    return written;
+}
+
 void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache)
+{
+    MeasureTables tables;
+    try {
+        saveMeasures(out, measures, cache, tables);
+    } catch (...) {
+        tables.writeAll(out);
+        throw;
+    }
+    tables.writeAll(out);
+}
+
+void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache,
+                  MeasureTables& tables)
 {
     const Network& network = cache.net();
     velk::utils::OutStream& log = out.getLog();
@@ -144,7 +234,7 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
             return inputText(a->first) < inputText(b->first);
         });
         try {
-            saveMeasure(out, network, measure, position, graphLevelKeys);
+            saveMeasure(out, network, measure, position, graphLevelKeys, tables);
         } catch (kvr_exception& e) {
             e += "Could not save the measure.";
             out.printException(e);
@@ -166,15 +256,7 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
 }
 
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
-                 StorePosition position)
-{
-    std::vector<StorePosition> graphLevelKeys;
-    if (position->second.isGraphLevel) graphLevelKeys.push_back(position);
-    saveMeasure(out, network, measure, position, graphLevelKeys);
-}
-
-void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
-                 StorePosition position, const std::vector<StorePosition>& graphLevelKeys)
+                 StorePosition position, const std::vector<StorePosition>& graphLevelKeys, MeasureTables& tables)
 {
     const MeasureValue& value = position->second;
     for (std::size_t i = 0; i < measure.outputs.size(); ++i) {
@@ -183,20 +265,24 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
             // A graph- or node-level file that stands before the run's first
             // write to it is one an earlier run wrote: the run extends it.
             const bool extendsEarlierFile = output.level != velk::Measure::DYAD_LEVEL &&
-                                            !out.hasWrittenMeasureFile(output.fileName) && canOpen(output.fileName);
+                                            !out.hasWrittenMeasureFile(output.fileName) &&
+                                            tables.find(output.fileName) == nullptr && canOpen(output.fileName);
             bool written = false;
             switch (output.level) {
                 case velk::Measure::NODE_LEVEL:
-                    if (value.isNodeLevel) written = saveMeasureNodeLevel(out, network, output, position);
+                    if (value.isNodeLevel) written = saveMeasureNodeLevel(out, network, output, position, tables);
                     break;
                 case velk::Measure::GRAPH_LEVEL:
                     if (!graphLevelKeys.empty()) {
-                        saveMeasureGraphLevel(network, output, graphLevelKeys);
+                        saveMeasureGraphLevel(network, output, graphLevelKeys, tables);
                         written = true;
                     }
                     break;
                 case velk::Measure::DYAD_LEVEL:
                     if (value.isDyadLevel) {
+                        // A table kept for the same file goes first: the
+                        // dyads replace it, as they replace any file.
+                        tables.writeOne(output.fileName);
                         saveMeasureDyadLevel(network, output, position);
                         written = true;
                     }
@@ -219,27 +305,31 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
 }
 
 void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
-                           StorePosition position)
-{
-    saveMeasureGraphLevel(network, output, std::vector<StorePosition>{position});
-}
-
-void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
-                           const std::vector<StorePosition>& positions)
+                           const std::vector<StorePosition>& positions, MeasureTables& tables)
 {
     if (positions.empty()) return;
     // Empty identifiers: the node sets are named after their types.
     const kvr::NodeSetID source{kvr::NodeSetType("resource")};
     const kvr::NodeSetID target{kvr::NodeSetType("agent")};
     const kvr::GraphID graphId(source, target, "columns");
+    const std::string kind = tableKind(velk::Measure::GRAPH_LEVEL, graphId, output.fileType);
 
-    DenseNetwork table = makeTableNetwork();
+    MeasureTable* kept = keptTable(tables, output, kind);
+    // The table is built apart and kept only once the column is in, so that
+    // a file that cannot be read leaves nothing behind.
+    MeasureTable fresh;
+    DenseNetwork& table = kept != nullptr ? kept->network : fresh.network;
     DenseNetwork::GraphsIterator graph;
-    const bool isNew = !canOpen(output.fileName);
-    if (!isNew) {
-        graph = readTable(table, graphId, output);
-        if (graph->rows() < 1)
-            throw kvr_exception("The graph-level file has no row for the measure: " + output.fileName);
+    const bool isNew = kept == nullptr && !canOpen(output.fileName);
+    if (kept != nullptr) {
+        graph = rereadTable(table, output);
+    } else {
+        table = makeTableNetwork();
+        if (!isNew) {
+            graph = readTable(table, graphId, output);
+            if (graph->rows() < 1)
+                throw kvr_exception("The graph-level file has no row for the measure: " + output.fileName);
+        }
     }
     // One key has the one row of the file, labelled with the measure id.
     // Several keys (a measure over every graph) have a row each, labelled
@@ -262,7 +352,8 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
     const DenseNetwork::NodeSetsIterator rows = table.getNodeSet(graph->id.type.source, true);
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
-    columns->setNodeId(column, freeColumnLabel(*columns, column, createLabel(network.id, "value", column)));
+    columns->setNodeId(column, freeColumnLabel(kept != nullptr ? *kept : fresh, *columns,
+                                               createLabel(network.id, "value", column)));
     kvr::NodeIdIndex rowIndex;
     if (labelled) rowIndex.follow(*rows);
     for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -280,11 +371,16 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
         const MeasureValue& value = positions[k]->second;
         (*graph)(row, column) = scaled(value.graphLevel, value.graphLevelScale);
     }
-    table.save(graph->id, output.fileName, output.fileType);
+    if (kept == nullptr) {
+        fresh.kind = kind;
+        fresh.fileType = output.fileType;
+        fresh.notWritten = notWrittenLine(output.fileName, positions.front()->first);
+        tables.keep(output.fileName, std::move(fresh));
+    }
 }
 
 bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
-                          StorePosition position)
+                          StorePosition position, MeasureTables& tables)
 {
     const MeasureKey& key = position->first;
     const MeasureValue& value = position->second;
@@ -296,12 +392,16 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
                             nodeSet->id.toString());
     const kvr::NodeSetID networkSide(kvr::NodeSetType("network"), "network");
     const kvr::GraphID graphId(nodeSet->id, networkSide, key.id);
+    const std::string kind = tableKind(velk::Measure::NODE_LEVEL, graphId, output.fileType);
 
-    DenseNetwork table = makeTableNetwork();
+    MeasureTable* kept = keptTable(tables, output, kind);
+    MeasureTable fresh;
+    DenseNetwork& table = kept != nullptr ? kept->network : fresh.network;
+    if (kept == nullptr) table = makeTableNetwork();
     DenseNetwork::GraphsIterator graph;
     // The file row of each node, in node order.
     std::vector<int> rowOf(static_cast<std::size_t>(n));
-    if (!canOpen(output.fileName)) {
+    if (kept == nullptr && !canOpen(output.fileName)) {
         // Only the labels are written, so only the ids are set, in the
         // table's own node set (a prepared one would be copied whole).
         const DenseNetwork::NodeSetsIterator rows = table.addNodeSet(CNodeSet(nodeSet->id, 0));
@@ -312,7 +412,7 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
         }
         graph = table.addGraph(graphId, n, 1);
     } else {
-        graph = readTable(table, graphId, output);
+        graph = kept != nullptr ? rereadTable(table, output) : readTable(table, graphId, output);
         const std::string refused = "Could not append measure " + key.id + " to file: " + output.fileName;
         // The file's rows are the nodes of the networks before this one; a
         // series of other node sets needs one node set for all of them.
@@ -348,9 +448,15 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
     }
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
-    columns->setNodeId(column, freeColumnLabel(*columns, column, createLabel(network.id, "value", column)));
+    columns->setNodeId(column, freeColumnLabel(kept != nullptr ? *kept : fresh, *columns,
+                                               createLabel(network.id, "value", column)));
     for (int i = 0; i < n; ++i) (*graph)(rowOf[i], column) = scaled(value.nodeLevel[i], value.nodeLevelScale);
-    table.save(graph->id, output.fileName, output.fileType);
+    if (kept == nullptr) {
+        fresh.kind = kind;
+        fresh.fileType = output.fileType;
+        fresh.notWritten = notWrittenLine(output.fileName, key);
+        tables.keep(output.fileName, std::move(fresh));
+    }
     return true;
 }
 

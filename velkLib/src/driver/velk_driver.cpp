@@ -443,6 +443,7 @@ bool CVelkDriver::runParsedScript()
     measureOutcomes.clear();
     everyNetworkMeasured = false;
     measureFilesWritten.clear();
+    measureTables.clear();
     // The readers' notes on the files they read (a value taken otherwise than
     // written) reach the console and the log, each once: the reports' walks
     // read the same files again.
@@ -451,6 +452,9 @@ bool CVelkDriver::runParsedScript()
         if (noticed.insert(line).second) println(line);
     });
     const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
+    // The roads write their tables as soon as their networks are done; what
+    // a road that stopped early left is written here.
+    writeMeasureTables();
 
     // What the script asked for and the parse dropped, and the measure
     // files that no network gave anything to, were not done either.

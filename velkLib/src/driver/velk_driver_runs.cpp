@@ -508,7 +508,15 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
 
 void CVelkDriver::saveSmallScaleMeasures(NetCacheVec& caches)
 {
-    for (const CNetCache& cache : caches) velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), cache);
+    for (const CNetCache& cache : caches)
+        velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), cache, measureTables);
+    // Before the networks are saved, as when each network wrote its files.
+    writeMeasureTables();
+}
+
+void CVelkDriver::writeMeasureTables()
+{
+    if (!measureTables.empty()) measureTables.writeAll(*this);
 }
 
 void CVelkDriver::saveSmallScaleNetworks(NetCacheVec& caches)
@@ -658,7 +666,7 @@ bool CVelkDriver::runVelkLargeScale()
                 computeMeasures(*cache, count == 1, progress);
                 if (progress.isCancelled()) break;
                 createReports(reports, *cache);
-                velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), *cache);
+                velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), *cache, measureTables);
                 operationsGivenNetwork = true;
                 for (CNetworkOperation* operation : operations) {
                     kvr_exception appendFailure("");
@@ -675,6 +683,9 @@ bool CVelkDriver::runVelkLargeScale()
         },
         "", failure);
 
+    // The measure files hold every network measured, also when the run
+    // stopped; the reports and output networks close after them.
+    writeMeasureTables();
     if (!completed) {
         printException(failure);
         closeAll(false);

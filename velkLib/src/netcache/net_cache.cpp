@@ -303,6 +303,10 @@ bool CNetCache::getOrComputeMeasuresInParallel(const std::vector<MeasureKey>& ke
     parallel::compute_measures::Algorithm algorithm(*this);
     algorithm.progressMonitor = showProgress ? &progress : nullptr;
     algorithm.pollInterval = showProgress ? 500 : 0;
+    // No more threads than tasks: a network of one measure (one of many in a
+    // large-scale run) would pay for starting a thread per processor.
+    algorithm.threadCount =
+        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(algorithm.threadCount), concurrent.size()));
     const bool succeeded = algorithm.run(concurrent);
 
     // The store stays unchanged while the workers run; the values of every

@@ -412,3 +412,187 @@ TEST(MeasureFiles, DyadLevelFileHoldsTheLastNetworksGraph)
     EXPECT_FLOAT_EQ(graph.edgeSum(0), 5.0f);
     EXPECT_FLOAT_EQ(graph.edgeSum(1), 0.0f);
 }
+
+namespace {
+
+// Three networks, the second with the first's nodes in another order and
+// letter case, the third without id; each has a graph- and a node-level
+// value of measure "degree".
+struct ThreeNetworks {
+    ThreeNetworks()
+        : a(catalogue(), makeNetwork("a", {"x", "y", "z"})),
+          b(catalogue(), makeNetwork("b", {"Z", "X", "Y"})),
+          unnamed(catalogue(), makeNetwork("", {"x", "y", "z"}))
+    {
+        const MeasureKey key("degree", agentGraph("g"));
+        const auto withGraphLevel = [](MeasureValue value, float number, float scale) {
+            value.graphLevel = number;
+            value.graphLevelScale = scale;
+            value.isGraphLevel = true;
+            return value;
+        };
+        a.cache(key, withGraphLevel(nodeValue({1, 2, 3}), 2, 4));        // 0.5
+        b.cache(key, withGraphLevel(nodeValue({60, 20, 40}, 2), 7, 0));  // Z 30, X 10, Y 20; 7
+        unnamed.cache(key, withGraphLevel(nodeValue({4, 5, 6}), 3, 0));
+    }
+    std::vector<const CNetCache*> all() const { return {&a, &b, &unnamed}; }
+
+    CNetCache a;
+    CNetCache b;
+    CNetCache unnamed;
+};
+
+CVelkScript::Measures degreeMeasures(const std::string& folder, kvr::EFileType type)
+{
+    Output graphLevel = makeOutput(velk::Measure::GRAPH_LEVEL, folder + "/graph");
+    Output nodeLevel = makeOutput(velk::Measure::NODE_LEVEL, folder + "/nodes");
+    graphLevel.fileType = nodeLevel.fileType = type;
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("degree", {graphLevel, nodeLevel}));
+    return measures;
+}
+
+// Every file of a folder, by name.
+std::map<std::string, std::string> folderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename()] = readFile(entry.path().string());
+    return files;
+}
+
+}  // namespace
+
+// The run's tables give the files that writing and reading back the file for
+// every network gives (the one-call form does that), in every file type the
+// tables are read back in, and reach the disk only when written.
+TEST(MeasureTables, ARunWritesEachTableOnceAsAppendingNetworkByNetworkWould)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    for (const kvr::EFileType type : {kvr::CSV, kvr::DYNETML, kvr::DL}) {
+        const std::filesystem::path each = dir.path / ("each" + std::to_string(type));
+        const std::filesystem::path once = dir.path / ("once" + std::to_string(type));
+        std::filesystem::create_directories(each);
+        std::filesystem::create_directories(once);
+        RecordingOutput eachOut;
+        for (const CNetCache* cache : networks.all()) saveMeasures(eachOut, degreeMeasures(each, type), *cache);
+
+        RecordingOutput onceOut;
+        velk::driver::MeasureTables tables;
+        for (const CNetCache* cache : networks.all()) {
+            saveMeasures(onceOut, degreeMeasures(once, type), *cache, tables);
+            EXPECT_TRUE(folderFiles(once).empty()) << type;
+        }
+        EXPECT_TRUE(tables.writeAll(onceOut)) << type;
+        EXPECT_TRUE(tables.empty());
+        EXPECT_TRUE(eachOut.exceptions.empty() && onceOut.exceptions.empty()) << type;
+        EXPECT_TRUE(onceOut.notWritten.empty() && onceOut.console.empty()) << type;
+        EXPECT_EQ(onceOut.written, (std::vector<std::string>{once / "graph", once / "nodes"})) << type;
+        EXPECT_EQ(eachOut.written, (std::vector<std::string>{each / "graph", each / "nodes"})) << type;
+        const auto expected = folderFiles(each);
+        EXPECT_EQ(expected.size(), 2u) << type;
+        // A DyNetML table names the file it was read from: its own folder.
+        auto files = folderFiles(once);
+        for (auto& file : files)
+            for (std::size_t at; (at = file.second.find(once.string())) != std::string::npos;)
+                file.second.replace(at, once.string().size(), each.string());
+        EXPECT_EQ(files, expected) << type;
+    }
+    // A UCINET table is written under the format's own file names, which
+    // reading back for every network never found: each network replaced the
+    // file. The run's table holds them all.
+    const std::filesystem::path ucinet = dir.path / "ucinet";
+    std::filesystem::create_directories(ucinet);
+    RecordingOutput ucinetOut;
+    velk::driver::MeasureTables tables;
+    for (const CNetCache* cache : networks.all())
+        saveMeasures(ucinetOut, degreeMeasures(ucinet, kvr::UCINET), *cache, tables);
+    EXPECT_TRUE(tables.writeAll(ucinetOut));
+    for (const std::string header : {"graph.##h", "nodes.##h"}) {
+        const std::string text = readFile((ucinet / header).string());
+        for (const std::string label : {"[a]", "[b]", "value2"})
+            EXPECT_NE(text.find(label), std::string::npos) << header << " " << label;
+    }
+    // Worked by hand from the values above: a's graph-level value 2 / 4, the
+    // third network labelled by its index; b's rows found by node id.
+    EXPECT_EQ(readFile(dir.file("once1/graph")), ",[a],[b],value2\ndegree,0.5,7,3\n");
+    EXPECT_EQ(readFile(dir.file("once1/nodes")), ",[a],[b],value2\n[x],1,10,4\n[y],2,20,5\n[z],3,30,6\n");
+}
+
+// Outputs of other kinds naming one file (a graph-level table, a node-level
+// table of another measure, dyads) find it as the writes before them left it.
+TEST(MeasureTables, OutputsOfOtherKindsSharingAFileSeeTheEarlierWrites)
+{
+    ScratchDir dir;
+    ThreeNetworks networks;
+    const auto measuresIn = [](const std::string& folder) {
+        const std::string shared = folder + "/shared";
+        CVelkScript::Measures measures;
+        measures.insert(makeMeasure("degree", {makeOutput(velk::Measure::GRAPH_LEVEL, shared)}));
+        measures.insert(makeMeasure("other", {makeOutput(velk::Measure::NODE_LEVEL, shared)}));
+        return measures;
+    };
+    for (CNetCache* cache : {&networks.a, &networks.b, &networks.unnamed})
+        cache->cache(MeasureKey("other", agentGraph("g")), nodeValue({7, 8, 9}));
+    std::filesystem::create_directories(dir.path / "each");
+    std::filesystem::create_directories(dir.path / "once");
+    RecordingOutput eachOut;
+    for (const CNetCache* cache : networks.all()) saveMeasures(eachOut, measuresIn(dir.file("each")), *cache);
+    RecordingOutput onceOut;
+    velk::driver::MeasureTables tables;
+    for (const CNetCache* cache : networks.all())
+        saveMeasures(onceOut, measuresIn(dir.file("once")), *cache, tables);
+    EXPECT_TRUE(tables.writeAll(onceOut));
+    EXPECT_EQ(readFile(dir.file("once/shared")), readFile(dir.file("each/shared")));
+    ASSERT_EQ(onceOut.console.size(), eachOut.console.size());
+    EXPECT_FALSE(onceOut.console.empty());  // the node-level table did not fit the graph-level file
+    for (std::size_t i = 0; i < onceOut.console.size(); ++i)
+        EXPECT_EQ(onceOut.console[i].substr(0, 30), eachOut.console[i].substr(0, 30)) << i;
+    EXPECT_EQ(onceOut.notWritten.size(), eachOut.notWritten.size());
+}
+
+TEST(MeasureTables, ARunExtendsTheFilesOfAnEarlierRun)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    test_support::writeWholeFile(dir.file("graph"), ",[a],old\ndegree,9,8\n");
+    test_support::writeWholeFile(dir.file("nodes"), ",[a]\n[z],-3\n[x],-1\n[y],-2\n");
+    RecordingOutput out;
+    velk::driver::MeasureTables tables;
+    saveMeasures(out, degreeMeasures(dir.path.string(), kvr::CSV), networks.a, tables);
+    saveMeasures(out, degreeMeasures(dir.path.string(), kvr::CSV), networks.b, tables);
+    // Not yet written: the earlier run's files stand as they were.
+    EXPECT_EQ(readFile(dir.file("graph")), ",[a],old\ndegree,9,8\n");
+    EXPECT_TRUE(tables.writeAll(out));
+    EXPECT_TRUE(out.exceptions.empty()) << out.exceptions.front();
+    // Columns and rows kept, in the file's row order; a's label repeats.
+    EXPECT_EQ(readFile(dir.file("graph")), ",[a],old,[a]2,[b]\ndegree,9,8,0.5,7\n");
+    EXPECT_EQ(readFile(dir.file("nodes")), ",[a],[a]2,[b]\n[z],-3,3,30\n[x],-1,1,10\n[y],-2,2,20\n");
+    const std::string appended = "Appended to the measure file of an earlier run: ";
+    EXPECT_EQ(out.console, (std::vector<std::string>{appended + dir.file("graph"), appended + dir.file("nodes")}));
+}
+
+// A table that cannot be written at the end is printed and named once,
+// whatever the number of networks in it; the other tables are written.
+TEST(MeasureTables, AFinalWriteThatFailsNamesTheFile)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    const std::string missing = dir.file("no/such/folder/graph");
+    Output graphLevel = makeOutput(velk::Measure::GRAPH_LEVEL, missing);
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("degree", {graphLevel, makeOutput(velk::Measure::NODE_LEVEL, dir.file("nodes"))}));
+    RecordingOutput out;
+    velk::driver::MeasureTables tables;
+    for (const CNetCache* cache : networks.all()) saveMeasures(out, measures, *cache, tables);
+    EXPECT_TRUE(out.exceptions.empty()) << out.exceptions.front();
+    EXPECT_FALSE(tables.writeAll(out));
+    ASSERT_EQ(out.exceptions.size(), 1u);
+    EXPECT_EQ(out.exceptions[0].rfind("Could not save the measure.", 0), 0u) << out.exceptions[0];
+    EXPECT_NE(out.exceptions[0].find(missing), std::string::npos) << out.exceptions[0];
+    EXPECT_EQ(out.notWritten,
+              (std::vector<std::string>{"Could not write the measure file: " + missing + " (measure degree on g)"}));
+    EXPECT_EQ(readFile(dir.file("nodes")), ",[a],[b],value2\n[x],1,10,4\n[y],2,20,5\n[z],3,30,6\n");
+    EXPECT_TRUE(tables.empty());
+}

@@ -6,16 +6,23 @@
 //  - node level: one table per measure, one row per node, one column per
 //    network;
 //  - dyad level: the measure's result graph, replaced by each network.
-// Graph- and node-level files are read back and extended by one column, so
-// that a run over many networks (and later runs) grows one table per measure
-// and level. Node rows are matched by node id ignoring case, not by
+// Graph- and node-level files grow by one column per network, so that a run
+// over many networks (and later runs) grows one table per measure and level.
+// A run keeps each such table in memory from its first touch of the file
+// (reading back what an earlier run wrote there) and writes it once, at the
+// end of its measure saving (MeasureTables): rewriting the file for every
+// network would cost the square of the networks. Node rows are matched by node id ignoring case, not by
 // position: conformed networks hold the same nodes in different orders.
 // Every file replaces the earlier one through a temporary file and a rename
 // (the engine's writers do so).
 
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "kelvra/model/dense_graph.h"
 #include "kelvra/model/network.h"
 #include "velk/netcache/measure_computer.h"
 #include "velk/script/velk_script.h"
@@ -53,6 +60,56 @@ public:
 using Network = INetCache::Network;
 using StorePosition = MeasureStore::const_iterator;
 
+// One graph- or node-level table of a run, as its file would read back.
+struct MeasureTable {
+    CNetworkT<CDenseGraphT<float, float> > network;  // its one graph and two node sets
+    // The level, graph id and file type the table was made for: an output
+    // of another kind that names the same file finds the file on disk.
+    std::string kind;
+    kvr::EFileType fileType = kvr::CSV;
+    // What the end of the run records when the file cannot be written.
+    std::string notWritten;
+    // The column labels in lower case, once a column was added: a network's
+    // new column finds a free label without going over the others.
+    std::unordered_set<std::string> columnLabels;
+    bool columnsIndexed = false;
+    // Per label (lower case) that repeats, the next suffix to try: the
+    // labels before it stay taken.
+    std::unordered_map<std::string, int> nextSuffix;
+};
+
+// The graph- and node-level tables a run has extended, by file name, until
+// they are written. Owned by the run (the batch driver), never shared.
+class MeasureTables {
+public:
+    MeasureTables() = default;
+    MeasureTables(const MeasureTables&) = delete;
+    MeasureTables& operator=(const MeasureTables&) = delete;
+
+    // The table kept for `fileName`, or null.
+    MeasureTable* find(const std::string& fileName);
+    MeasureTable& keep(const std::string& fileName, MeasureTable table);
+    // Writes the table of `fileName` now and forgets it, also when the
+    // write throws (the engine's exception leaves).
+    void writeOne(const std::string& fileName);
+    // Writes every table, in the order the run first kept them, and forgets
+    // them. A table that cannot be written is printed with the context line
+    // "Could not save the measure." and its file recorded as not written;
+    // the others are still written. False when one could not be written.
+    bool writeAll(IDriverOutput& out);
+    bool empty() const { return tables.empty(); }
+    // Forgets every table unwritten.
+    void clear()
+    {
+        tables.clear();
+        order.clear();
+    }
+
+private:
+    std::unordered_map<std::string, MeasureTable> tables;
+    std::vector<std::string> order;
+};
+
 // The column label of a network, or the row label of a node: "[" id "]", the
 // id itself when it already begins with "[", and `prefix` followed by the
 // index (from 0) when the id is empty.
@@ -68,6 +125,11 @@ std::string createLabel(const std::string& id, const std::string& prefix, int in
 // and dyad-level files hold the first key's values and are not replaced by
 // the other keys' values, which are recorded as not written.
 void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache);
+// The same, the graph- and node-level columns added to the run's tables;
+// the caller writes them (MeasureTables::writeAll) once the run's networks
+// are done. The one-argument form above writes its files before it returns.
+void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache,
+                  MeasureTables& tables);
 
 // Writes the outputs of one script measure from the cached value at
 // `position`; an output whose level has no value is passed over (the batch
@@ -75,32 +137,30 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
 // level). Each file written is told to `out`; the first write of the run to
 // a graph- or node-level file that an earlier run wrote prints "Appended to
 // the measure file of an earlier run: <file>".
+// Graph- and node-level columns go to `tables`; the graph-level outputs get a
+// row per key of `graphLevelKeys`.
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
-                 StorePosition position);
-// The same, the graph-level outputs written with a row per key of
-// `graphLevelKeys`.
-void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
-                 StorePosition position, const std::vector<StorePosition>& graphLevelKeys);
+                 StorePosition position, const std::vector<StorePosition>& graphLevelKeys, MeasureTables& tables);
 
 // Appends the network's column (its graph-level value) to the graph-level
 // file of the output, creating the file when there is none. A new column
 // whose label another column of the file has is labelled with the first
 // free one of label2, label3, ... (node level alike).
-void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
-                           StorePosition position);
 // Several keys of one request: a row each, labelled "<measure id> (<input>)",
-// matched by label in an existing file; one key writes as above.
+// matched by label in an existing file; one key has the file's one row.
+// The column goes to the run's table of the file (read from the file at the
+// run's first touch).
 void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
-                           const std::vector<StorePosition>& positions);
+                           const std::vector<StorePosition>& positions, MeasureTables& tables);
 
 // Appends the network's column (its node values, each on the row of its node)
 // to the node-level file of the output, creating the file when there is none.
 // A file whose rows do not hold exactly the value's nodes is left unchanged,
 // "Could not append measure <id> to file: <file>" is printed and the file is
 // recorded as not written, naming the key's node set; answers whether the
-// file was written.
+// column was added. The column goes to the run's table, as above.
 bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
-                          StorePosition position);
+                          StorePosition position, MeasureTables& tables);
 
 // Replaces the dyad-level file of the output by the value's result graph
 // with its node sets.

@@ -141,6 +141,9 @@ public:
     void createSmallScaleReports(NetCacheVec& caches);
     void saveSmallScaleMeasures(NetCacheVec& caches);
     void saveSmallScaleNetworks(NetCacheVec& caches);
+    // Writes the run's measure tables; a file that cannot be written is
+    // printed and listed at the end of the run, which then fails.
+    void writeMeasureTables();
 
     // Prepares the cache (dyad-level output, percentage scale, signed-graph
     // triples) and computes the script's measures on it; afterwards every
@@ -225,6 +228,9 @@ protected:
     bool everyNetworkMeasured = false;
     // The measure files the run has written.
     std::set<std::string> measureFilesWritten;
+    // The graph- and node-level tables of the run, written once its
+    // networks are done (writeMeasureTables).
+    velk::driver::MeasureTables measureTables;
     // The open reports of a large-scale run that were handed a network.
     std::set<const CReport*> reportsGivenNetworks;
     // The open reports of a large-scale run whose append failed, and those
