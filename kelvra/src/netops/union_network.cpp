@@ -328,36 +328,83 @@ void CUnionNetworkT<Net>::unionGraphEdges(const Graph& graph, const std::vector<
 
     const bool binary = graph.matrixProperties.binary;
     const double c = static_cast<double>(edgeScale);
+    auto combine = [this, c](float& s, float x) {
+        double value;
+        switch (unionMethod) {
+        case kvr::graphalgs::UNION_AVERAGE:
+            // The running mean over the networks merged so far.
+            value = (static_cast<double>(x) + c * static_cast<double>(s)) / (c + 1.0);
+            break;
+        case kvr::graphalgs::UNION_COUNT:
+            // Counting: how many merged networks held the position.
+            value = static_cast<double>(s) + 1.0;
+            break;
+        default:
+            value = kvr::graphalgs::unionValue(unionMethod, x, static_cast<float>(c * static_cast<double>(s)));
+            break;
+        }
+        s = static_cast<float>(value);
+    };
+
+    // Row by row: the row's links in the union's column order, the ones the
+    // union row holds combined in place and the others inserted into it at
+    // once, so that a row moves once per merge rather than once per new link.
+    struct Link {
+        int column;
+        int order;
+        float value;
+    };
+    std::vector<Link> links;
+    std::vector<int> newColumns;
+    std::vector<float> newValues;
     for (int r = 0; r < graph.rows(); ++r) {
         const auto& row = graph.edges.row(r);
+        if (row.empty()) continue;
         const int R = rowPositions[static_cast<std::size_t>(r)];
+        links.clear();
+        bool fits = true;
         for (std::size_t k = 0; k < row.size(); ++k) {
-            const float x = binary ? 1.0f : row.value(k);
-            const int C = columnPositions[static_cast<std::size_t>(row.index(static_cast<std::size_t>(k)))];
-            if (R < 0 || C < 0 || R >= unionGraph.rows() || C >= unionGraph.cols())
-                throw kvr_exception("The graph " + graph.id.id + " does not fit its union graph.");
-            const int at = unionGraph.findIndexOfAlter(R, C);
-            if (at < 0) {
-                unionGraph.setEdge(R, C, x);
-                continue;
-            }
-            float& s = unionGraph.edges.row(R).value(static_cast<std::size_t>(at));
-            double value;
-            switch (unionMethod) {
-            case kvr::graphalgs::UNION_AVERAGE:
-                // The running mean over the networks merged so far.
-                value = (static_cast<double>(x) + c * static_cast<double>(s)) / (c + 1.0);
-                break;
-            case kvr::graphalgs::UNION_COUNT:
-                // Counting: how many merged networks held the position.
-                value = static_cast<double>(s) + 1.0;
-                break;
-            default:
-                value = kvr::graphalgs::unionValue(unionMethod, x, static_cast<float>(c * static_cast<double>(s)));
+            const int C = columnPositions[static_cast<std::size_t>(row.index(k))];
+            if (R < 0 || C < 0 || R >= unionGraph.rows() || C >= unionGraph.cols()) {
+                // The links before it are merged, as they would be one by one.
+                fits = false;
                 break;
             }
-            s = static_cast<float>(value);
+            links.push_back({C, static_cast<int>(k), binary ? 1.0f : row.value(k)});
         }
+        // Two input nodes of one id give the same column: they combine in
+        // input order.
+        std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
+            return a.column < b.column || (a.column == b.column && a.order < b.order);
+        });
+
+        newColumns.clear();
+        newValues.clear();
+        if (!links.empty()) {
+            auto& unionRow = unionGraph.edges.row(R);
+            const int* columns = unionRow.indexPtr();
+            const std::size_t size = unionRow.size();
+            std::size_t at = 0;
+            float* previous = nullptr;
+            for (std::size_t k = 0; k < links.size(); ++k) {
+                const Link& link = links[k];
+                if (k > 0 && links[k - 1].column == link.column) {
+                    combine(previous != nullptr ? *previous : newValues.back(), link.value);
+                    continue;
+                }
+                at = static_cast<std::size_t>(std::lower_bound(columns + at, columns + size, link.column) - columns);
+                if (at < size && columns[at] == link.column) {
+                    previous = &unionRow.value(at);
+                    combine(*previous, link.value);
+                } else {
+                    previous = nullptr;
+                    newColumns.push_back(link.column);
+                    newValues.push_back(link.value);
+                }
+            }
+            unionRow.insertSorted(newColumns.data(), newValues.data(), newColumns.size());
+        }
+        if (!fits) throw kvr_exception("The graph " + graph.id.id + " does not fit its union graph.");
     }
 }
 
