@@ -30,7 +30,8 @@ compared and their files shown to be byte-identical:
   union      a directory of N text networks (100 concepts, 500 weighted
              links each, concepts drawn from a shared vocabulary of 20,000
              with a Zipf-like skew, some spelled in capitals) unioned into
-             one output meta-network (default N = 100, 1000, 10000)
+             one output meta-network (default N = 100, 1000, 10000;
+             --concepts, --links and --vocabulary change the networks)
   graphs     one meta-network of N one-link networks with the density of
              every network into one graph-level file (1000, 3000, 10000)
   nodesets   one meta-network of N node classes of one node, loaded and
@@ -43,6 +44,7 @@ compared and their files shown to be byte-identical:
   measures-each  the same, each measure into a graph-level file of its own
 
   bench/velk_vs_igraph.py --scale union --before /work/base/build/release/cli/velk
+  bench/velk_vs_igraph.py --scale union --sizes 352 --concepts 300 --links 1090 --vocabulary 40000
 """
 
 import argparse
@@ -305,12 +307,15 @@ DENSITY = ('<measures><measure id="density"><output><graphLevel filename="out/de
            '</output></measure></measures>')
 
 
-def write_scale_case(shape, size, directory):
+def write_scale_case(shape, size, directory, text_network=(100, 500, 20000)):
     """Writes the inputs and script.xml of one size; returns the input's
-    total of nodes and links."""
+    total of nodes and links. `text_network` is the union shape's concepts
+    and links per network and its vocabulary."""
     os.makedirs(directory, exist_ok=True)
     if shape == "union":
-        total = write_text_networks(os.path.join(directory, "nets"), size)
+        concepts, links, vocabulary = text_network
+        total = write_text_networks(os.path.join(directory, "nets"), size, concepts=concepts, links=links,
+                                    vocabulary=vocabulary)
         body = ('<input><metaMatrixDirectory name="nets"/></input><output><metaMatrices><metaMatrix id="u" '
                 'filename="out/union.xml"><union/></metaMatrix></metaMatrices></output>')
     elif shape == "networks":
@@ -367,7 +372,7 @@ def run_scale(args):
     previous = {}
     for size in sizes:
         directory = os.path.join(root, "%s_%d" % (args.scale, size))
-        total = write_scale_case(args.scale, size, directory)
+        total = write_scale_case(args.scale, size, directory, (args.concepts, args.links, args.vocabulary))
         times = {name: [] for name, _ in programs}
         digests = {}
         for _ in range(args.repeat):
@@ -410,6 +415,9 @@ def main():
                         help="OMP_NUM_THREADS of the igraph script (0: igraph's own choice, one thread a processor)")
     parser.add_argument("--scale", choices=sorted(SCALE_SIZES), help="time velk on one scale shape (see above)")
     parser.add_argument("--sizes", help="the scale shape's sizes, comma-separated")
+    parser.add_argument("--concepts", type=int, default=100, help="union shape: concepts of each network")
+    parser.add_argument("--links", type=int, default=500, help="union shape: links of each network")
+    parser.add_argument("--vocabulary", type=int, default=20000, help="union shape: the vocabulary they share")
     parser.add_argument("--before", help="a velk of an earlier build, run alternately on the scale shapes")
     parser.add_argument("--repeat", type=int, default=1, help="runs of each program per size (medians shown)")
     args = parser.parse_args()

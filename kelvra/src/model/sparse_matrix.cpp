@@ -200,6 +200,54 @@ E& CompressedRowT<E>::atWithInsertion(int col, const E& defaultValue)
 }
 
 template <class E>
+void CompressedRowT<E>::insertSorted(const int* cols, const E* values, std::size_t n)
+{
+    if (n == 0)
+        return;
+    if (capacity_ < size_ + n) {
+        // Into new arrays, the stored runs between the new entries copied whole.
+        const std::size_t capacity = std::max(size_ + n, 2 * size_);
+        std::unique_ptr<E[]> newValues(new E[capacity]);
+        std::unique_ptr<int[]> newIndices(new int[capacity]);
+        std::size_t from = 0;
+        std::size_t out = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t to =
+                static_cast<std::size_t>(std::lower_bound(indices_.get() + from, indices_.get() + size_, cols[j]) -
+                                         indices_.get());
+            std::copy(indices_.get() + from, indices_.get() + to, newIndices.get() + out);
+            std::copy(values_.get() + from, values_.get() + to, newValues.get() + out);
+            out += to - from;
+            newIndices[out] = cols[j];
+            newValues[out] = values[j];
+            ++out;
+            from = to;
+        }
+        std::copy(indices_.get() + from, indices_.get() + size_, newIndices.get() + out);
+        std::copy(values_.get() + from, values_.get() + size_, newValues.get() + out);
+        values_ = std::move(newValues);
+        indices_ = std::move(newIndices);
+        capacity_ = capacity;
+        size_ += n;
+        return;
+    }
+    // In place from the back, so that every stored entry moves once.
+    std::size_t kept = size_;
+    std::size_t out = size_ + n;
+    for (std::size_t j = n; j-- > 0;) {
+        const std::size_t from =
+            static_cast<std::size_t>(std::lower_bound(indices_.get(), indices_.get() + kept, cols[j]) - indices_.get());
+        std::copy_backward(indices_.get() + from, indices_.get() + kept, indices_.get() + out);
+        std::copy_backward(values_.get() + from, values_.get() + kept, values_.get() + out);
+        out -= kept - from + 1;
+        indices_[out] = cols[j];
+        values_[out] = values[j];
+        kept = from;
+    }
+    size_ += n;
+}
+
+template <class E>
 void CompressedRowT<E>::removeAt(std::size_t i)
 {
     if (i >= size_)

@@ -1,6 +1,7 @@
 #include "kelvra/netops/union_network.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <numeric>
 #include <unordered_set>
@@ -328,37 +329,122 @@ void CUnionNetworkT<Net>::unionGraphEdges(const Graph& graph, const std::vector<
 
     const bool binary = graph.matrixProperties.binary;
     const double c = static_cast<double>(edgeScale);
-    for (int r = 0; r < graph.rows(); ++r) {
+    auto combine = [this, c](float& s, float x) {
+        double value;
+        switch (unionMethod) {
+        case kvr::graphalgs::UNION_AVERAGE:
+            // The running mean over the networks merged so far.
+            value = (static_cast<double>(x) + c * static_cast<double>(s)) / (c + 1.0);
+            break;
+        case kvr::graphalgs::UNION_COUNT:
+            // Counting: how many merged networks held the position.
+            value = static_cast<double>(s) + 1.0;
+            break;
+        default:
+            value = kvr::graphalgs::unionValue(unionMethod, x, static_cast<float>(c * static_cast<double>(s)));
+            break;
+        }
+        s = static_cast<float>(value);
+    };
+
+    // All the graph's links at once, in the union's row and column order:
+    // their positions in the union rows are searched side by side, so that
+    // the searches wait on memory together rather than one after another,
+    // then each union row takes its new links in one pass. A position met
+    // twice (two input nodes of one id) combines in input order.
+    struct Link {
+        std::uint64_t position;  // union row << 32 | union column
+        std::uint32_t order;
+        float value;
+    };
+    std::vector<Link> links;
+    links.reserve(graph.edges.nonZeros());
+    bool fits = true;
+    for (int r = 0; r < graph.rows() && fits; ++r) {
         const auto& row = graph.edges.row(r);
         const int R = rowPositions[static_cast<std::size_t>(r)];
         for (std::size_t k = 0; k < row.size(); ++k) {
-            const float x = binary ? 1.0f : row.value(k);
-            const int C = columnPositions[static_cast<std::size_t>(row.index(static_cast<std::size_t>(k)))];
-            if (R < 0 || C < 0 || R >= unionGraph.rows() || C >= unionGraph.cols())
-                throw kvr_exception("The graph " + graph.id.id + " does not fit its union graph.");
-            const int at = unionGraph.findIndexOfAlter(R, C);
-            if (at < 0) {
-                unionGraph.setEdge(R, C, x);
-                continue;
-            }
-            float& s = unionGraph.edges.row(R).value(static_cast<std::size_t>(at));
-            double value;
-            switch (unionMethod) {
-            case kvr::graphalgs::UNION_AVERAGE:
-                // The running mean over the networks merged so far.
-                value = (static_cast<double>(x) + c * static_cast<double>(s)) / (c + 1.0);
-                break;
-            case kvr::graphalgs::UNION_COUNT:
-                // Counting: how many merged networks held the position.
-                value = static_cast<double>(s) + 1.0;
-                break;
-            default:
-                value = kvr::graphalgs::unionValue(unionMethod, x, static_cast<float>(c * static_cast<double>(s)));
+            const int C = columnPositions[static_cast<std::size_t>(row.index(k))];
+            if (R < 0 || C < 0 || R >= unionGraph.rows() || C >= unionGraph.cols()) {
+                // The links before it are merged, as they would be one by one.
+                fits = false;
                 break;
             }
-            s = static_cast<float>(value);
+            links.push_back({static_cast<std::uint64_t>(R) << 32 | static_cast<std::uint32_t>(C),
+                             static_cast<std::uint32_t>(links.size()), binary ? 1.0f : row.value(k)});
         }
     }
+    std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
+        return a.position < b.position || (a.position == b.position && a.order < b.order);
+    });
+    auto rowOf = [](const Link& link) { return static_cast<int>(link.position >> 32); };
+    auto columnOf = [](const Link& link) { return static_cast<int>(link.position & 0xffffffffu); };
+
+    // One search per distinct position: the first stored column not below
+    // the link's lies in [base, base + n].
+    std::vector<std::size_t> firsts;
+    for (std::size_t k = 0; k < links.size(); ++k)
+        if (k == 0 || links[k].position != links[k - 1].position) firsts.push_back(k);
+    std::vector<const int*> bases(firsts.size());
+    std::vector<std::size_t> sizes(firsts.size());
+    bool searching = false;
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        const auto& unionRow = unionGraph.edges.row(rowOf(links[firsts[i]]));
+        bases[i] = unionRow.indexPtr();
+        sizes[i] = unionRow.size();
+        searching = searching || sizes[i] > 1;
+    }
+    while (searching) {
+        searching = false;
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            std::size_t n = sizes[i];
+            if (n <= 1) continue;
+            const std::size_t half = n / 2;
+            const int* base = bases[i];
+            if (base[half] < columnOf(links[firsts[i]])) base += half;
+            n -= half;
+            __builtin_prefetch(base + n / 2);
+            bases[i] = base;
+            sizes[i] = n;
+            searching = searching || n > 1;
+        }
+    }
+
+    // The values found are fetched ahead of their combining, as the columns were.
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        const auto& unionRow = unionGraph.edges.row(rowOf(links[firsts[i]]));
+        if (!unionRow.empty()) __builtin_prefetch(unionRow.valuePtr() + (bases[i] - unionRow.indexPtr()));
+    }
+
+    std::vector<int> newColumns;
+    std::vector<float> newValues;
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        const std::size_t first = firsts[i];
+        const std::size_t last = i + 1 < firsts.size() ? firsts[i + 1] : links.size();
+        const int R = rowOf(links[first]);
+        const int C = columnOf(links[first]);
+        auto& unionRow = unionGraph.edges.row(R);
+        const int* columns = unionRow.indexPtr();
+        std::size_t at = static_cast<std::size_t>(bases[i] - columns);
+        if (sizes[i] == 1 && columns[at] < C) ++at;
+        float* value;
+        std::size_t next = first;
+        if (at < unionRow.size() && columns[at] == C) {
+            value = &unionRow.value(at);
+        } else {
+            newColumns.push_back(C);
+            newValues.push_back(links[first].value);
+            value = &newValues.back();
+            ++next;
+        }
+        for (; next < last; ++next) combine(*value, links[next].value);
+        if (i + 1 == firsts.size() || rowOf(links[firsts[i + 1]]) != R) {
+            unionRow.insertSorted(newColumns.data(), newValues.data(), newColumns.size());
+            newColumns.clear();
+            newValues.clear();
+        }
+    }
+    if (!fits) throw kvr_exception("The graph " + graph.id.id + " does not fit its union graph.");
 }
 
 // ---------------------------------------------------------------------------

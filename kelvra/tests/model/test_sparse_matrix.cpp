@@ -132,6 +132,44 @@ TEST(SparseMatrixFloat, FullRowGrowsToTwiceSizePlusOne)
     EXPECT_EQ(rowEntries(m, 0), (Entries{{0, 1.0f}, {1, 7.0f}, {2, 1.0f}, {4, 1.0f}, {6, 1.0f}}));
 }
 
+TEST(SparseMatrixFloat, InsertSortedMergesNewColumnsInOnePass)
+{
+    // Hand-worked: the stored row {2: 1, 5: 2, 9: 3} with new columns before,
+    // between and after its entries, in a row with room and in a full one
+    // (which grows to max(size + n, 2 x size)).
+    struct Case {
+        const char* name;
+        std::size_t room;
+        std::vector<int> cols;
+        Entries expected;
+        std::size_t capacity;
+    };
+    const std::vector<Case> cases = {
+        {"none", 0, {}, {{2, 1}, {5, 2}, {9, 3}}, 3},
+        {"before all", 0, {0, 1}, {{0, 10}, {1, 11}, {2, 1}, {5, 2}, {9, 3}}, 6},
+        {"after all", 0, {10, 12}, {{2, 1}, {5, 2}, {9, 3}, {10, 10}, {12, 11}}, 6},
+        {"between, full row", 0, {3, 4, 8}, {{2, 1}, {3, 10}, {4, 11}, {5, 2}, {8, 12}, {9, 3}}, 6},
+        {"between, room", 4, {3, 4, 8}, {{2, 1}, {3, 10}, {4, 11}, {5, 2}, {8, 12}, {9, 3}}, 7},
+        {"everywhere, room", 5, {0, 3, 6, 11}, {{0, 10}, {2, 1}, {3, 11}, {5, 2}, {6, 12}, {9, 3}, {11, 13}}, 8},
+        {"many, full row", 0, {0, 1, 3, 4, 6, 7, 8, 10},
+         {{0, 10}, {1, 11}, {2, 1}, {3, 12}, {4, 13}, {5, 2}, {6, 14}, {7, 15}, {8, 16}, {9, 3}, {10, 17}}, 11},
+    };
+    for (const Case& c : cases) {
+        sparse_matrix::CompressedRowT<float> row;
+        row.reserve(3 + c.room);
+        row.append(2, 1);
+        row.append(5, 2);
+        row.append(9, 3);
+        std::vector<float> values;
+        for (std::size_t k = 0; k < c.cols.size(); ++k) values.push_back(10.0f + static_cast<float>(k));
+        row.insertSorted(c.cols.data(), values.data(), c.cols.size());
+        Entries got;
+        for (std::size_t k = 0; k < row.size(); ++k) got.emplace_back(row.index(k), row.value(k));
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(row.capacity(), c.capacity) << c.name;
+    }
+}
+
 TEST(SparseMatrixFloat, CountsAndSumsFollowDiagonalAndBinaryFlags)
 {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/netops/union_network.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -34,6 +35,46 @@ Net makeNetwork(const std::string& id, const std::vector<std::string>& nodes,
 const Net::Graph& friends(const Net& net)
 {
     return *net.getGraph(kvr::GraphID(kAgents, kAgents, "friends"), true);
+}
+
+using NamedLink = std::tuple<std::string, std::string, float>;
+
+// makeNetwork with the links named by their nodes' ids.
+Net makeNamedNetwork(const std::string& id, const std::vector<std::string>& nodes,
+                     const std::vector<NamedLink>& links)
+{
+    auto indexOf = [&nodes](const std::string& node) {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i] == node) return static_cast<int>(i);
+        ADD_FAILURE() << "no node " << node;
+        return 0;
+    };
+    std::vector<std::tuple<int, int, float>> edges;
+    for (const auto& [source, target, value] : links) edges.emplace_back(indexOf(source), indexOf(target), value);
+    return makeNetwork(id, nodes, edges);
+}
+
+// The union's node ids, and its friends links as stored: row by row, each
+// row in ascending column order.
+std::vector<std::string> nodeIdsOf(const Net& net)
+{
+    std::vector<std::string> ids;
+    for (const auto& id : net.nodeSets.front().nodeIds) ids.push_back(id);
+    return ids;
+}
+
+std::vector<NamedLink> storedLinksOf(const Net& net)
+{
+    const std::vector<std::string> ids = nodeIdsOf(net);
+    const Net::Graph& g = friends(net);
+    std::vector<NamedLink> links;
+    for (int r = 0; r < g.rows(); ++r) {
+        const auto& row = g.edges.row(r);
+        for (std::size_t k = 0; k < row.size(); ++k)
+            links.emplace_back(ids[static_cast<std::size_t>(r)], ids[static_cast<std::size_t>(row.index(k))],
+                               row.value(k));
+    }
+    return links;
 }
 
 double unionCountOf(const Net& net, AttributeType* type = nullptr)
@@ -262,4 +303,121 @@ TEST(UnionNetwork, OneUnionObjectFollowsNodeEditsBetweenMerges)
     acc.removeGraph(kvr::GraphID(kAgents, kAgents, "friends"));
     u.compute(makeNetwork("in3", {"r"}, {}), acc);
     EXPECT_EQ(u.nodePositions.at(kAgents), (std::vector<int>{0}));
+}
+
+TEST(UnionNetwork, SummedLinksAsWorkedByHand)
+{
+    // Each expected union worked by hand from the rule: nodes matched by id
+    // ignoring case (the union keeps the first spelling, new nodes follow in
+    // input order), the weights of a link summed over the networks holding
+    // it, every row in ascending column order.
+    struct Input {
+        std::vector<std::string> nodes;
+        std::vector<NamedLink> links;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Input> inputs;
+        std::vector<std::string> nodes;
+        std::vector<NamedLink> links;
+    };
+    const std::vector<Case> cases = {
+        {"links arriving out of order",
+         {{{"a", "b", "c", "d"}, {{"a", "d", 1}, {"a", "b", 2}, {"c", "a", 3}}},
+          // Reversed node order: a's links reach the union's row as c, b and
+          // d's as b, a.
+          {{"d", "c", "b", "a"}, {{"a", "c", 4}, {"a", "b", 5}, {"d", "b", 6}, {"d", "a", 7}}},
+          {{"e", "a"}, {{"a", "e", 8}, {"e", "a", 9}}}},
+         {"a", "b", "c", "d", "e"},
+         {{"a", "b", 7}, {"a", "c", 4}, {"a", "d", 1}, {"a", "e", 8}, {"c", "a", 3}, {"d", "a", 7}, {"d", "b", 6},
+          {"e", "a", 9}}},
+        {"links repeated across networks",
+         {{{"x", "y", "z"}, {{"x", "y", 1}, {"y", "z", 2}}},
+          {{"x", "y", "z"}, {{"x", "y", 2}, {"x", "z", 5}}},
+          {{"z", "y", "x"}, {{"x", "y", 4}, {"y", "z", 1}, {"z", "x", 3}}}},
+         {"x", "y", "z"},
+         {{"x", "y", 7}, {"x", "z", 5}, {"y", "z", 3}, {"z", "x", 3}}},
+        {"a node renamed by case",
+         {{{"Alpha", "beta"}, {{"Alpha", "beta", 1}}},
+          {{"ALPHA", "Gamma", "BETA"}, {{"BETA", "ALPHA", 2}, {"ALPHA", "BETA", 3}, {"ALPHA", "Gamma", 4}}},
+          {{"gamma", "alpha"}, {{"gamma", "alpha", 5}, {"alpha", "gamma", 6}}}},
+         {"Alpha", "beta", "Gamma"},
+         {{"Alpha", "beta", 4}, {"Alpha", "Gamma", 10}, {"beta", "Alpha", 2}, {"Gamma", "Alpha", 5}}},
+        {"one id twice in a network",
+         // "A" and "a" both find the union's "a": two input rows fill one
+         // union row, and b's two links reach one new position.
+         {{{"a", "b"}, {{"a", "b", 1}}},
+          {{"A", "a", "b", "c"}, {{"A", "b", 2}, {"a", "b", 3}, {"b", "A", 4}, {"b", "a", 5}, {"a", "c", 6}}}},
+         {"a", "b", "c"},
+         {{"a", "b", 6}, {"a", "c", 6}, {"b", "a", 9}}},
+    };
+    for (const Case& c : cases) {
+        Net acc;
+        Union u;
+        int n = 0;
+        for (const Input& input : c.inputs)
+            u.compute(makeNamedNetwork("n" + std::to_string(++n), input.nodes, input.links), acc);
+        EXPECT_EQ(nodeIdsOf(acc), c.nodes) << c.name;
+        EXPECT_EQ(storedLinksOf(acc), c.links) << c.name;
+    }
+}
+
+TEST(UnionNetwork, SummedLinksOfManyNetworksMatchNetworkX)
+{
+    // Forty networks of 25 concepts from a vocabulary of 150, some spelled in
+    // capitals, 120 weighted links each in no particular order. NetworkX
+    // keeps the nodes in the order they first come and sums the weights of a
+    // link met again; labels keep the first spelling.
+    const std::string out = test_support::runPython(
+        "import random, networkx as nx\n"
+        "rnd = random.Random(11)\n"
+        "G = nx.DiGraph()\n"
+        "for n in range(40):\n"
+        "    words = rnd.sample(range(150), 25)\n"
+        "    spell = {w: ('W%d' if rnd.random() < 0.3 else 'w%d') % w for w in words}\n"
+        "    print('net', ' '.join(spell[w] for w in words))\n"
+        "    for w in words:\n"
+        "        if w not in G: G.add_node(w, label=spell[w])\n"
+        "    pairs = set()\n"
+        "    while len(pairs) < 120: pairs.add(tuple(rnd.sample(words, 2)))\n"
+        "    for u, v in pairs:\n"
+        "        weight = rnd.randint(1, 5)\n"
+        "        print('link', spell[u], spell[v], weight)\n"
+        "        if G.has_edge(u, v): G[u][v]['weight'] += weight\n"
+        "        else: G.add_edge(u, v, weight=weight)\n"
+        "order = {v: i for i, v in enumerate(G.nodes)}\n"
+        "print('nodes', ' '.join(G.nodes[v]['label'] for v in G.nodes))\n"
+        "for u, v, d in sorted(G.edges(data=True), key=lambda e: (order[e[0]], order[e[1]])):\n"
+        "    print('union', G.nodes[u]['label'], G.nodes[v]['label'], d['weight'])\n");
+
+    Net acc;
+    Union u;
+    std::vector<std::string> nodes;
+    std::vector<NamedLink> links;
+    std::vector<std::string> expectedNodes;
+    std::vector<NamedLink> expectedLinks;
+    int networks = 0;
+    auto merge = [&] {
+        if (!nodes.empty()) u.compute(makeNamedNetwork("n" + std::to_string(++networks), nodes, links), acc);
+        nodes.clear();
+        links.clear();
+    };
+    for (const std::string& line : test_support::outputLines(out)) {
+        std::istringstream in(line);
+        std::string kind, source, target;
+        float value = 0;
+        in >> kind;
+        if (kind == "net" || kind == "nodes") {
+            if (kind == "net") merge();
+            std::vector<std::string>& into = kind == "net" ? nodes : expectedNodes;
+            for (std::string id; in >> id;) into.push_back(id);
+        } else if (in >> source >> target >> value) {
+            (kind == "link" ? links : expectedLinks).emplace_back(source, target, value);
+        }
+    }
+    merge();
+    ASSERT_EQ(networks, 40);
+    ASSERT_GT(expectedLinks.size(), 1000u);
+    EXPECT_EQ(nodeIdsOf(acc), expectedNodes);
+    EXPECT_EQ(storedLinksOf(acc), expectedLinks);
 }

@@ -78,6 +78,10 @@ public:
     // Appends (col, value) after the last entry; `col` must be above every
     // stored column.
     void append(int col, const E& value);
+    // Inserts n entries at once: `cols` ascending, none of them stored. One
+    // pass over the row however many there are, where inserting them one by
+    // one would move the row's tail once each.
+    void insertSorted(const int* cols, const E* values, std::size_t n);
     // Removes the entry at position i; nothing when i >= size().
     void removeAt(std::size_t i);
     // Room for n more entries.
