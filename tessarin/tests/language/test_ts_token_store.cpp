@@ -78,6 +78,9 @@ TS_UString Utf8(const std::string& text) { return TS_UString(text); }
 
 TEST(TSTokenStore, TokensAreTheElementsOfTheTokenizersOwnList) {
     const std::string longWord(100000, 'q');
+    // Several blocks of records, in a store whose earlier text used one.
+    std::string manyWords;
+    for (int i = 0; i < 3000; ++i) manyWords += (i % 2 == 0 ? "Word" : "w") + std::to_string(i) + " ";
     struct Case {
         const char* name;
         std::vector<TS_UString> texts;
@@ -96,6 +99,9 @@ TEST(TSTokenStore, TokensAreTheElementsOfTheTokenizersOwnList) {
         {"non-ASCII lower-case",
          {Utf8("\xC3\x89T\xC3\x89 \xC3\xA9t\xC3\xA9 \xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91\n")}},
         {"apostrophes and periods in words", {Utf8("don't 3.14 e.g U.S .com #tag @handle well-known\n")}},
+        {"more distinct tokens than a block of records holds", {Utf8(manyWords)}},
+        {"a short text after them", {Utf8("Mr. Smith left.\n")}},
+        {"many distinct tokens again", {Utf8(manyWords), Utf8(manyWords)}},
     };
     TS_TokenStore store;
     for (const Case& c : cases) {
