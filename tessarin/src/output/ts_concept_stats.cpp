@@ -60,7 +60,8 @@ void TS_CountConcept(TS_UniqueConceptSet& set, const TS_TextEntry& entry, unsign
 }
 
 template void TS_CountConcept<TS_UniqueMetaConcept>(TS_UniqueConceptSet&, const TS_TextEntry&, unsigned int);
-template void TS_CountConcept<TS_UniqueSemanticConcept>(TS_UniqueConceptSet&, const TS_TextEntry&, unsigned int);
+template void TS_CountConcept<TS_UniqueSemanticConcept>(TS_UniqueConceptSet&, const TS_TextEntry&,
+                                                        unsigned int);
 
 TS_Ontology::Ontology_e TS_UniqueConcept::Ontology() const {
     return _entry->Ontology().Type();

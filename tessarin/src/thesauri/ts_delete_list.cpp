@@ -111,7 +111,8 @@ void TS_DeleteList::Apply(TS_Engine& /*engine*/, std::vector<TS_TextEntry*>& ent
         candidates.clear();
         // The element keeps its text's lower-case form: the key is looked up as it stands.
         const TS_Element& element = *entry.Element();
-        TS_TextSearch::BuildMatchList(candidates, caseSensitive ? element.Text() : element.LCText(), _entries, true);
+        const TS_UString& key = caseSensitive ? element.Text() : element.LCText();
+        TS_TextSearch::BuildMatchList(candidates, key, _entries, true);
         if (candidates.empty()) continue;
         unsigned found = TS_TextSearch::kNone;
         TS_TextSearch::FindMatch(entries, i, candidates, found, false);

@@ -52,7 +52,7 @@ void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEn
     const auto range = entries.equal_range(&probe);
     for (auto it = range.first; it != range.second; ++it)
         if (engine.ValidLanguage((*it)->Language())) candidates.push_back(*it);
-    if (candidates.size() > 1) StableSort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
+    StableSort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
 }
 
 void TS_TextSearch::FindMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,
@@ -92,9 +92,9 @@ void TS_TextSearch::BuildMatchList(std::vector<const std::vector<TS_Element*>*>&
     }();
     for (auto it = range.first; it != range.second; ++it) candidates.push_back(it->second);
     StableSort(candidates.begin(), candidates.end(),
-                     [](const std::vector<TS_Element*>* a, const std::vector<TS_Element*>* b) {
-                         return TS_ElementPtrVecLengthSort(a, b);
-                     });
+               [](const std::vector<TS_Element*>* a, const std::vector<TS_Element*>* b) {
+                   return TS_ElementPtrVecLengthSort(a, b);
+               });
 }
 
 void TS_TextSearch::FindMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,

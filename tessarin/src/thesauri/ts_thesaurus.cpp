@@ -773,7 +773,8 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             if (element.Space() || element.HasFlag(TS_Element::WhiteSpaceFlag) || current.HasFlag(kSkipMask)) continue;
 
             // Only the universal thesaurus adds handles as agents.
-            const unsigned end = _type == TS_UNIVERSAL_THESAURUS ? IsNewAgentSpecificEntry(position, entries) : kNoMatch;
+            const unsigned end =
+                _type == TS_UNIVERSAL_THESAURUS ? IsNewAgentSpecificEntry(position, entries) : kNoMatch;
             if (end != kNoMatch) {
                 if (TS_ThesaurusEntry* handle = AddNewAgentSpecific(position, end, entries)) {
                     FoundMatch(engine, entries, position, *handle);
