@@ -92,8 +92,9 @@ bool addMatchingInputs(const INetCache& cache, const kvr::GraphID& pattern, cons
 {
     inputs.clear();
     if (!pattern.checkValid(false)) return false;
+    // One pass: the graphs whose ids are a pattern's are its inputs, none of
+    // them none (a lookup first would go over the graphs twice).
     const Network& network = cache.net();
-    if (network.getGraph(pattern, false) == network.graphs.end()) return false;
     for (const Graph& graph : network.graphs)
         if (graph.id.isA(pattern)) inputs.emplace_back(graph.id, parameters);
     return !inputs.empty();

@@ -6,7 +6,11 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "kelvra/algorithms/graph_union.h"
 #include "kelvra/generators/generate_script.h"
@@ -339,12 +343,54 @@ std::string velkScriptOutputNames(const std::vector<CVelkScript::Measure::Output
 
 }  // namespace
 
-void CVelkScript::insertMeasure(const Measure& measure, Measures& target)
+// The entries of one measure set by the key of their named inputs, and the
+// ids whose groups hold an input that is not named (a pattern): a script of
+// many measures of one id (a density per graph) finds the entry a new one
+// replaces without comparing it with every entry of the group. Of two named
+// inputs, each matches the other exactly when their keys are equal.
+struct CVelkScript::MeasureIndex {
+    explicit MeasureIndex(Measures& target)
+    {
+        for (auto it = target.begin(); it != target.end(); ++it) follow(it);
+    }
+
+    void follow(Measures::iterator entry)
+    {
+        if (velk::measure_index::named(entry->input))
+            named[velk::measure_index::key(entry->id, entry->input)].push_back(entry);
+        else
+            patterns.insert(entry->id);
+    }
+
+    void forget(Measures::iterator entry)
+    {
+        if (!velk::measure_index::named(entry->input)) return;  // its id stays among the patterns' ids
+        std::vector<Measures::iterator>& entries = named[velk::measure_index::key(entry->id, entry->input)];
+        entries.erase(std::find(entries.begin(), entries.end(), entry));
+    }
+
+    // The group's first entry interchangeable with `measure`, else the set's end.
+    Measures::iterator interchangeable(Measures& target, const Measure& measure)
+    {
+        if (velk::measure_index::named(measure.input) && patterns.count(measure.id) == 0) {
+            const auto found = named.find(velk::measure_index::key(measure.id, measure.input));
+            return found == named.end() || found->second.empty() ? target.end() : found->second.front();
+        }
+        for (auto it = target.begin(measure.id), last = target.end(measure.id); it != last; ++it)
+            if (velk::areInterchangeable(it->input, measure.input)) return it;
+        return target.end();
+    }
+
+    std::unordered_map<std::string, std::vector<Measures::iterator> > named;  // in group order
+    std::unordered_set<std::string> patterns;
+};
+
+void CVelkScript::insertMeasure(const Measure& measure, Measures& target, MeasureIndex& index)
 {
     // The multiset keeps the latest of two interchangeable requests; the
     // earlier one's outputs that the latest does not write are lost.
-    for (auto it = target.begin(measure.id), last = target.end(measure.id); it != last; ++it) {
-        if (!velk::areInterchangeable(it->input, measure.input)) continue;
+    const Measures::iterator it = index.interchangeable(target, measure);
+    if (it != target.end()) {
         std::vector<Measure::Output> lost;
         for (const Measure::Output& output : it->outputs) {
             const bool kept =
@@ -360,9 +406,11 @@ void CVelkScript::insertMeasure(const Measure& measure, Measures& target)
         tellDropped(line);
         // Files the script asked for and the run will not write fail it.
         if (!lost.empty()) droppedRequests.push_back(line);
-        break;
+        index.forget(it);
+        target.erase(it);
     }
-    target.insert(measure);
+    // After the group's other entries, as the set's own insert places it.
+    index.follow(target.Measures::Base::insert(measure));
 }
 
 void CVelkScript::parseMeasures(const TiXmlElement* container, Measures& target)
@@ -370,18 +418,19 @@ void CVelkScript::parseMeasures(const TiXmlElement* container, Measures& target)
     if (container == nullptr) throw kvr_exception("NULL elem input param");
     kvr::xml::BinaryAttribute(container, "percentageScale", target.percentageScale);
     kvr::xml::BinaryAttribute(container, "allMeasures", target.allMeasures);
+    MeasureIndex index(target);
     for (const TiXmlElement* child = container->FirstChildElement("measure"); child != nullptr;
          child = child->NextSiblingElement("measure")) {
         const TiXmlElement* input = child->FirstChildElement("input");
         if (input == nullptr) {
-            insertMeasure(Measure(child), target);
+            insertMeasure(Measure(child), target, index);
             continue;
         }
         const Measure measure(child);
         for (; input != nullptr; input = input->NextSiblingElement("input")) {
             Measure one = measure;
             velk::parseMeasureInput(input, one.input);
-            insertMeasure(one, target);
+            insertMeasure(one, target, index);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/streams/out_stream.h"
@@ -341,6 +342,58 @@ TEST(VelkScript, MeasuresWithInputsParametersAndOutputs)
     EXPECT_EQ(parsed.console.str(), "script contains unrecognized measure: Degree\n");
     EXPECT_EQ(parsed.script.getDroppedRequests(),
               std::vector<std::string>{"The catalogue has no measure Degree: it was not computed"});
+}
+
+// A later entry replaces the first earlier one it is interchangeable with
+// (either input matches the other), and takes its place at the end of the
+// group: the expected groups are worked by hand from that rule, for groups
+// of named inputs (found by key), with patterns among them and with many.
+TEST(VelkScript, ALaterEntryReplacesTheFirstInterchangeableOne)
+{
+    const auto input = [](const std::string& graph) {
+        if (graph.empty()) return std::string();
+        if (graph == "g1+p")
+            return std::string("<input><matrix id=\"g1\"/><parameter name=\"p\" value=\"1\"/></input>");
+        if (graph == "agent") return std::string("<input><nodeset id=\"agent\"/></input>");
+        return "<input><matrix id=\"" + graph + "\"/></input>";
+    };
+    struct Case {
+        std::vector<std::string> entries;   // graph ids ("" no input, "g1+p" with a parameter)
+        std::vector<std::string> expected;  // the group, in order
+    };
+    std::vector<std::string> many, manyExpected;
+    for (int i = 0; i < 200; ++i) many.push_back("g" + std::to_string(i));
+    manyExpected = many;
+    many.push_back("G50");
+    manyExpected.erase(manyExpected.begin() + 50);
+    manyExpected.push_back("G50");
+    const std::vector<Case> cases = {
+        {{"g1", "g2", "G1"}, {"g2", "G1"}},
+        {{"g1", "g1+p", "agent"}, {"g1", "g1+p", "agent"}},
+        {{"", "g1"}, {"g1"}},
+        {{"g1", "", "g2"}, {"g2"}},
+        {{"g1", "g2", "", "g3"}, {"g2", "g3"}},
+        {many, manyExpected},
+    };
+    for (const Case& c : cases) {
+        std::string measures;
+        for (const std::string& graph : c.entries)
+            measures += "<measure id=\"betweenness\">" + input(graph) + "</measure>";
+        Parsed parsed(withOutput("", "<measures>" + measures + "</measures>"));
+        std::vector<std::string> group;
+        const CVelkScript::Measures& set = parsed.script.getScriptMeasures();
+        for (auto it = set.begin("betweenness"); it != set.end("betweenness"); ++it) {
+            std::string name = it->input.graphs.empty() ? "" : std::string(it->input.graphs.begin()->id);
+            if (!it->input.parameters.empty()) name += "+p";
+            if (!it->input.nodesets.empty()) name = std::string(it->input.nodesets.begin()->id);
+            group.push_back(name);
+        }
+        EXPECT_EQ(group, c.expected) << c.entries.size();
+        std::size_t dropped = 0;
+        for (std::size_t at = 0; (at = parsed.log().find("Dropped the measure entry", at)) != std::string::npos; ++at)
+            ++dropped;
+        EXPECT_EQ(dropped, c.entries.size() - c.expected.size()) << c.entries.size();
+    }
 }
 
 TEST(VelkScript, AnUnknownMeasureWithOutputsNamesTheFilesItLeavesUnwritten)

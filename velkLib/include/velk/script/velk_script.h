@@ -163,8 +163,10 @@ public:
 
     void parseOutputMeasures(const TiXmlElement* output);
     void parseMeasures(const TiXmlElement* container, Measures& measures);
+    // Where an entry's earlier interchangeable entry is found (velk_script.cpp).
+    struct MeasureIndex;
     // Inserts into the set, telling the earlier entry it replaces.
-    void insertMeasure(const Measure& measure, Measures& measures);
+    void insertMeasure(const Measure& measure, Measures& measures, MeasureIndex& index);
     // Keeps catalogue measures, renames "cognitiveLoad" and drops the rest,
     // each with a log line; a dropped measure is told on the console too and
     // kept with the dropped requests.
