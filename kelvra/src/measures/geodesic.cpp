@@ -558,11 +558,17 @@ bool geodesicMeasures(const GeodesicInput<G>& input, int maxThreads, GeodesicRes
             ? static_cast<std::uint64_t>(input.graph->rows())
             : static_cast<std::uint64_t>(std::count(input.nodeMask.begin(), input.nodeMask.end(), 1));
     TimedProgress timed(input.progress, input.progressName, sources, "nodes", input.progressTiming);
-    if (input.progress != nullptr) {
+    if (input.progress != nullptr && input.graph != nullptr) {
         algorithm.timed = &timed;
         // The calling thread looks at the workers' counts this often; the
-        // timing decides what is told.
-        algorithm.pollInterval = 100;
+        // timing decides what is told. Looking costs a pass up to a polling
+        // slice of wall time, which a run of many small networks would feel:
+        // a pass of fewer than 10^7 edge visits ends long before the delay
+        // (tens of nanoseconds a visit) and is not looked at.
+        const double visits = static_cast<double>(sources) *
+                              static_cast<double>(static_cast<const typename G::Store&>(*input.graph).edges.nonZeros() +
+                                                  static_cast<std::size_t>(input.graph->rows()));
+        if (visits >= 1e7) algorithm.pollInterval = 100;
     }
     if (input.graph == nullptr || !algorithm.run()) {
         if (errorMessage != nullptr) *errorMessage = algorithm.errorMessage();
