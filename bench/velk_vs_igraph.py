@@ -42,6 +42,11 @@ compared and their files shown to be byte-identical:
              per network (N script measures), all into one graph-level file
              (1000, 3000, 10000)
   measures-each  the same, each measure into a graph-level file of its own
+  keyentity  the key-entity report on one weighted directed concept network
+             of N concepts and about 15.8 N links (the joined network of a
+             study: 23,177 concepts, 363,759 links), its betweenness also
+             written to out/ (2300, 7000, 23000); the pass costs nodes x
+             links, so its exponent against nodes + links is near 2
 
   bench/velk_vs_igraph.py --scale union --before /work/base/build/release/cli/velk
   bench/velk_vs_igraph.py --scale union --sizes 352 --concepts 300 --links 1090 --vocabulary 40000
@@ -307,11 +312,49 @@ DENSITY = ('<measures><measure id="density"><output><graphLevel filename="out/de
            '</output></measure></measures>')
 
 
+SCALE_SIZES["keyentity"] = "2300,7000,23000"
+
+
+def write_key_entity_case(size, directory, seed=1):
+    """One knowledge x knowledge network of `size` concepts and 15.8 x size
+    links with values 1..20, endpoints drawn with a Zipf-like skew; the
+    report's pages go to report/ (they carry the run's start time), the
+    betweenness values to out/. Returns the total of nodes and links."""
+    rnd = random.Random(seed)
+    links = int(round(15.8 * size))
+    ranks = list(itertools.accumulate(1.0 / (r + 1) ** 0.8 for r in range(size)))
+    pairs = {}
+    while len(pairs) < links:
+        for u, v in zip(rnd.choices(range(size), cum_weights=ranks, k=links),
+                        rnd.choices(range(size), cum_weights=ranks, k=links)):
+            if u != v and (u, v) not in pairs and len(pairs) < links:
+                pairs[(u, v)] = 1 + rnd.randrange(20)
+    out = ['<?xml version="1.0" standalone="yes"?>\n<DynamicMetaNetwork id="u">\n<MetaNetwork id="u">\n'
+           '<nodes>\n<nodeclass type="knowledge" id="concept">\n']
+    out += ['<node id="w%d"/>\n' % w for w in range(size)]
+    out.append('</nodeclass>\n</nodes>\n<networks>\n<network sourceType="knowledge" source="concept" '
+               'targetType="knowledge" target="concept" id="concept x concept" isDirected="true">\n')
+    out += ['<link source="w%d" target="w%d" value="%d"/>\n' % (u, v, x) for (u, v), x in sorted(pairs.items())]
+    out.append('</network>\n</networks>\n</MetaNetwork>\n</DynamicMetaNetwork>\n')
+    with open(os.path.join(directory, "network.xml"), "w") as f:
+        f.write("".join(out))
+    os.makedirs(os.path.join(directory, "report"), exist_ok=True)
+    with open(os.path.join(directory, "script.xml"), "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<velkScript><input><metaMatrix id="u" filename="network.xml"/>'
+                '</input><output><measures><measure id="betweennessCentrality"><output><nodeLevel '
+                'filename="out/betweenness.csv" format="csv"/></output></measure></measures><reports><report '
+                'id="keyentity" filename="report/ke"><formats><format>html</format></formats></report></reports>'
+                '</output></velkScript>\n')
+    return size + links
+
+
 def write_scale_case(shape, size, directory, text_network=(100, 500, 20000)):
     """Writes the inputs and script.xml of one size; returns the input's
     total of nodes and links. `text_network` is the union shape's concepts
     and links per network and its vocabulary."""
     os.makedirs(directory, exist_ok=True)
+    if shape == "keyentity":
+        return write_key_entity_case(size, directory)
     if shape == "union":
         concepts, links, vocabulary = text_network
         total = write_text_networks(os.path.join(directory, "nets"), size, concepts=concepts, links=links,

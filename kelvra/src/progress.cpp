@@ -1,5 +1,8 @@
 #include "kelvra/progress.h"
 
+#include <chrono>
+#include <utility>
+
 #include "kelvra/kvr_exception.h"
 
 namespace kvr {
@@ -7,6 +10,45 @@ namespace kvr {
 bool Progressable::isCancelled()
 {
     return progress != nullptr && progress->isCancelled();
+}
+
+TimedProgress::TimedProgress(ProgressListener* listener_, std::string what_, std::uint64_t total_, std::string unit_,
+                             ProgressTiming timing_)
+    : listener(listener_), what(std::move(what_)), unit(std::move(unit_)), total(total_), timing(std::move(timing_))
+{
+    if (listener != nullptr) start = now();
+}
+
+double TimedProgress::now() const
+{
+    if (timing.clock) return timing.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void TimedProgress::update(std::uint64_t done)
+{
+    if (listener == nullptr) return;
+    const double t = now();
+    if (t - start < timing.delay) return;
+    if (written > 0 && t - last < timing.interval) return;
+    last = t;
+    write(done);
+}
+
+void TimedProgress::finish()
+{
+    if (listener == nullptr || (written > 0 && lastDone == total)) return;
+    // A run that outlasted the delay ends with its total, told or not before.
+    if (written > 0 || now() - start >= timing.delay) write(total);
+}
+
+void TimedProgress::write(std::uint64_t done)
+{
+    const std::uint64_t shown = done < total ? done : total;
+    const int percent = total == 0 ? 100 : static_cast<int>(shown * 100 / total);
+    listener->update(what + ": " + std::to_string(shown) + " of " + std::to_string(total) + " " + unit, percent);
+    lastDone = shown;
+    ++written;
 }
 
 }  // namespace kvr
@@ -63,7 +105,7 @@ void CProgress::status(const std::string& message)
 void CProgress::setIndeterminate(const std::string& message, bool /*flag*/)
 {
     std::ostream& out = getStream();
-    out << message << std::endl;
+    out << (message + '\n') << std::flush;
 }
 
 std::ostream& CProgress::getStream()
@@ -89,7 +131,10 @@ void CProgress::writeLine(int stepValue, int stepsValue, const std::string& mess
     line += name;
     line += ',';
     line += message;
-    out << line << std::endl;
+    // One write a line, so that lines of two listeners on one stream never
+    // cut into each other.
+    line += '\n';
+    out << line << std::flush;
 }
 
 }  // namespace velk

@@ -1,6 +1,8 @@
 #pragma once
 // Progress reporting and cancellation for long engine operations.
 
+#include <cstdint>
+#include <functional>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -28,6 +30,45 @@ public:
     virtual bool isCancelled();
 
     ProgressListener* progress = nullptr;
+};
+
+// When a long piece of work speaks: not before `delay` seconds from its start
+// (a short run says nothing), then at most once per `interval` seconds. The
+// clock answers seconds from any fixed origin; empty means the steady clock.
+struct ProgressTiming {
+    std::function<double()> clock;
+    double delay = 2;
+    double interval = 1;
+};
+
+// One long piece of work counted in units, told to a listener as
+// "<what>: <done> of <total> <unit>" with the whole percentage, under the
+// timing's rules; finish() tells "<total> of <total>" when the run lasted at
+// least the delay and no line said so yet. Called from one thread, the one the
+// listener belongs to; the counts may come from atomic counters of workers.
+class TimedProgress {
+public:
+    TimedProgress(ProgressListener* listener, std::string what, std::uint64_t total, std::string unit = "nodes",
+                  ProgressTiming timing = {});
+
+    void update(std::uint64_t done);
+    void finish();
+    // Lines written so far.
+    int lines() const { return written; }
+
+private:
+    double now() const;
+    void write(std::uint64_t done);
+
+    ProgressListener* listener;
+    std::string what;
+    std::string unit;
+    std::uint64_t total;
+    ProgressTiming timing;
+    double start = 0;
+    double last = 0;
+    std::uint64_t lastDone = 0;
+    int written = 0;
 };
 
 }  // namespace kvr

@@ -525,6 +525,22 @@ void Algorithm<G, T>::getResult(Result<T>& out) const
     out.assign(this->result);
 }
 
+template <class G, class T>
+void Algorithm<G, T>::reportProgress(typename Base::ThreadGroup& group)
+{
+    if (timed == nullptr) return;
+    std::uint64_t done = 0;
+    for (auto* thread : group) done += thread->getProgress();
+    timed->update(done);
+}
+
+template <class G, class T>
+void Algorithm<G, T>::publish(Task task, const Result<double>& output)
+{
+    Base::publish(task, output);
+    if (timed != nullptr && this->threadCount <= 1) timed->update(++serialDone);
+}
+
 }  // namespace geodesic
 
 // ---- entry points ----------------------------------------------------------------------
@@ -536,10 +552,29 @@ bool geodesicMeasures(const GeodesicInput<G>& input, int maxThreads, GeodesicRes
     if (errorMessage != nullptr) errorMessage->clear();
     geodesic::Algorithm<G, float> algorithm(input);
     algorithm.threadCount = cappedThreadCount(maxThreads);
+    const std::uint64_t sources =
+        input.graph == nullptr ? 0
+        : input.nodeMask.empty()
+            ? static_cast<std::uint64_t>(input.graph->rows())
+            : static_cast<std::uint64_t>(std::count(input.nodeMask.begin(), input.nodeMask.end(), 1));
+    TimedProgress timed(input.progress, input.progressName, sources, "nodes", input.progressTiming);
+    if (input.progress != nullptr && input.graph != nullptr) {
+        algorithm.timed = &timed;
+        // The calling thread looks at the workers' counts this often; the
+        // timing decides what is told. Looking costs a pass up to a polling
+        // slice of wall time, which a run of many small networks would feel:
+        // a pass of fewer than 10^7 edge visits ends long before the delay
+        // (tens of nanoseconds a visit) and is not looked at.
+        const double visits = static_cast<double>(sources) *
+                              static_cast<double>(static_cast<const typename G::Store&>(*input.graph).edges.nonZeros() +
+                                                  static_cast<std::size_t>(input.graph->rows()));
+        if (visits >= 1e7) algorithm.pollInterval = 100;
+    }
     if (input.graph == nullptr || !algorithm.run()) {
         if (errorMessage != nullptr) *errorMessage = algorithm.errorMessage();
         return false;
     }
+    timed.finish();
     algorithm.getResult(result);
     return true;
 }

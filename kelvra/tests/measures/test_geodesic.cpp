@@ -462,6 +462,64 @@ TEST(Geodesic, MatchesNetworkX)
 
 // ---- the all-pairs table ---------------------------------------------------------------
 
+// Records the lines a pass tells, with the clock's time at each.
+class ProgressRecorder : public kvr::ProgressListener {
+public:
+    bool isCancelled() override { return false; }
+    void update(const std::string& message, int) override { lines.emplace_back(*now, message); }
+    const double* now = nullptr;
+    std::vector<std::pair<double, std::string> > lines;
+};
+
+TEST(Geodesic, TellsSourcesDoneOfLongPasses)
+{
+    // A weighted ring of 30 nodes with chords. Each reading of the fake clock
+    // moves it on by `step` seconds, so the pass lasts as long as the test
+    // says without waiting. One worker: the calling thread counts each source.
+    const int n = 30;
+    std::vector<std::tuple<int, int, float> > edges;
+    for (int i = 0; i < n; ++i) {
+        edges.emplace_back(i, (i + 1) % n, 1.0f + static_cast<float>(i % 3));
+        edges.emplace_back(i, (i + 7) % n, 4.0f);
+    }
+    const SF g = makeGraph(n, false, edges);
+    const Result quiet = run(g, true, 1, true);
+    struct Case {
+        const char* name;
+        double step;
+        bool speaks;
+    };
+    for (const Case& c : {Case{"long", 0.25, true}, Case{"short", 0.01, false}}) {
+        double now = 0;
+        ProgressRecorder recorder;
+        recorder.now = &now;
+        Input input;
+        input.graph = &g;
+        input.betweenness = true;
+        input.weighted = true;
+        input.progress = &recorder;
+        input.progressName = "Betweenness Centrality";
+        input.progressTiming.clock = [&now, &c] { return now += c.step; };
+        Result r;
+        ASSERT_TRUE(pgm::geodesicMeasures(input, 1, r)) << c.name;
+        EXPECT_EQ(r.betweenness.values, quiet.betweenness.values) << c.name;
+        EXPECT_EQ(r.closeness.values, quiet.closeness.values) << c.name;
+        if (!c.speaks) {
+            // 30 sources at 0.01 s: 0.3 s in all, below the 2 s delay.
+            EXPECT_TRUE(recorder.lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_GE(recorder.lines.size(), 2u) << c.name;
+        EXPECT_GE(recorder.lines.front().first, 2.0) << c.name;
+        for (std::size_t k = 1; k + 1 < recorder.lines.size(); ++k)
+            EXPECT_GE(recorder.lines[k].first - recorder.lines[k - 1].first, 1.0) << c.name << " line " << k;
+        EXPECT_EQ(recorder.lines.back().second, "Betweenness Centrality: 30 of 30 nodes") << c.name;
+        // 30 sources at 0.25 s: 7.5 s; after the 2 s delay, one line a second.
+        EXPECT_LE(recorder.lines.size(), 7u) << c.name;
+        EXPECT_EQ(recorder.lines.front().second.rfind("Betweenness Centrality: ", 0), 0u) << c.name;
+    }
+}
+
 TEST(Geodesics, AllPairsTable)
 {
     // Undirected: 0-1 and the isolate 2.

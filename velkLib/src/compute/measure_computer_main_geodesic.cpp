@@ -155,7 +155,7 @@ bool isGeodesicMeasure(const MeasureKey& key)
     return false;
 }
 
-int setGeodesicMeasure(const MeasureComputer& computer, const INetCache&, MeasureComputer::NetMeasures& net,
+int setGeodesicMeasure(const MeasureComputer& computer, const INetCache& cache, MeasureComputer::NetMeasures& net,
                        const MeasureKey& key, IMeasureComputer::Result& result)
 {
     if (!isGeodesicMeasure(key)) return computer.setOutputTypeAndLevel(net, key, result);
@@ -170,6 +170,9 @@ int setGeodesicMeasure(const MeasureComputer& computer, const INetCache&, Measur
     parameters.radius = static_cast<float>(velk::getGeodesicRadius(key));
     parameters.weighted = true;
     parameters.inverted = velk::isGeodesicInverted(key);
+    parameters.progress = cache.longWorkProgress;
+    parameters.progressName = cache.longWorkName;
+    parameters.progressTiming = cache.longWorkTiming;
     Geodesics geodesics;
     const bool withBetweenness = contains(key, "betweenness") || contains(key, "potentialBoundarySpanner");
     const bool computed = withBetweenness ? net.geodesicMeasures(graph, parameters, geodesics)

@@ -276,10 +276,31 @@ bool CNetCache::getOrComputeMeasures(const std::vector<MeasureKey>& keys, bool s
     MeasureScheduler(*measureScript).scheduleMeasures(completed, scheduled);
     velk::netcache::removeCachedMeasures(*this, scheduled);
     progress.total(static_cast<int>(scheduled.size()));
+    // The keys are computed here, on the listener's thread: a long one may
+    // tell how far it is, in status lines, which leave the listener's own
+    // count of keys as it is.
+    class LongWork : public kvr::ProgressListener {
+    public:
+        LongWork(INetCache& cache_, velk::CProgress& progress_) : cache(cache_), progress(progress_) {}
+        ~LongWork() override
+        {
+            cache.longWorkProgress = nullptr;
+            cache.longWorkName.clear();
+        }
+        bool isCancelled() override { return progress.isCancelled(); }
+        void update(const std::string& message, int) override { progress.status(message); }
+
+    private:
+        INetCache& cache;
+        velk::CProgress& progress;
+    } longWork(*this, progress);
     for (const MeasureKey& key : scheduled) {
         if (progress.isCancelled()) return false;
-        if (showProgress) progress.advance(measureScript->getMeasureName(key) + "...");
+        const std::string name = measureScript->getMeasureName(key);
+        if (showProgress) progress.advance(name + "...");
         if (!isCachedMeasure(key)) {
+            longWorkProgress = &longWork;
+            longWorkName = name;
             StorePosition position;
             set(key, position);
         }

@@ -76,3 +76,46 @@ TEST(ParallelMainComputer, OneThreadAndManyThreadsGiveTheSameStore)
     EXPECT_GE(single.size(), keys.size());  // companions may come along
     EXPECT_EQ(computeWith(8, keys), single);
 }
+
+namespace {
+
+// Records the status lines the request's listener is told.
+class ProgressLines : public velk::CProgress {
+public:
+    ProgressLines() : velk::CProgress(&sink) {}
+    void status(const std::string& message) override { lines.push_back(message); }
+    std::ostringstream sink;
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(ParallelMainComputer, LongShortestPathPassTellsTheRequestsListener)
+{
+    // The cache's clock moves `step` seconds a reading: 3 s makes the pass
+    // outlast the 2 s delay, 0 keeps it short. How many lines come before
+    // the last depends on the thread count (one worker counts each source);
+    // the last tells the total. The name is the catalogue's display name of
+    // the key being computed (last part first). The lines are status lines:
+    // the listener's count of keys is not touched.
+    for (const double step : {3.0, 0.0}) {
+        CNetCache cache(catalogue(), weightedNetwork());
+        double now = 0;
+        cache.longWorkTiming.clock = [&now, step] { return now += step; };
+        ProgressLines listener;
+        ASSERT_TRUE(cache.getOrComputeMeasuresInParallel({MeasureKey("betweennessCentrality", agentGraph("g0"))},
+                                                         false, listener));
+        EXPECT_EQ(cache.longWorkProgress, nullptr);
+        // One key was scheduled and none advanced: counts 0 of 1, as before.
+        listener.advance("after");
+        EXPECT_EQ(listener.sink.str(), "0,0,0,1,,after\n") << step;
+        if (step == 0) {
+            EXPECT_TRUE(listener.lines.empty());
+            continue;
+        }
+        ASSERT_FALSE(listener.lines.empty());
+        EXPECT_EQ(listener.lines.back(), "Centrality, Betweenness: 6 of 6 nodes");
+        for (const std::string& line : listener.lines)
+            EXPECT_EQ(line.rfind("Centrality, Betweenness: ", 0), 0u) << line;
+    }
+}

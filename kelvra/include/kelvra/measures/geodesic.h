@@ -26,6 +26,7 @@
 #include "kelvra/algorithms/breadth_first_search.h"
 #include "kelvra/algorithms/worker_algorithm.h"
 #include "kelvra/model/sparse_graph.h"
+#include "kelvra/progress.h"
 
 namespace kvr {
 namespace parallel {
@@ -47,6 +48,11 @@ struct WorkerCapital {
     // Empty, or one entry per node: nodes whose entry is 1 are the sources;
     // only nodes whose entry is not 0 may lie on a path.
     std::vector<int> nodeMask;
+    // Where the pass tells how many sources are done ("<progressName>: k of
+    // n nodes"), from the calling thread under progressTiming; null: nowhere.
+    ProgressListener* progress = nullptr;
+    std::string progressName;
+    ProgressTiming progressTiming;
 };
 
 // One centrality measure: raw values with the largest value a node can
@@ -172,6 +178,18 @@ public:
 
     // The finished result rounded to T.
     void getResult(Result<T>& out) const;
+
+    // Sources done, told to `timed` (when set): polled from the calling
+    // thread while workers run, per source when the calling thread is the
+    // only worker.
+    using Base::reportProgress;
+    void reportProgress(typename Base::ThreadGroup& group) override;
+    void publish(Task task, const Result<double>& output) override;
+    using Base::publish;
+    TimedProgress* timed = nullptr;
+
+private:
+    std::uint64_t serialDone = 0;
 };
 
 // D for a pass over the graph with these settings: n x the largest edge

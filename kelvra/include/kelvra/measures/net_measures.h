@@ -62,6 +62,11 @@ public:
         float radius = 0;       // the largest hop count of a counted path; 0: none
         bool weighted = false;  // edge values as lengths
         bool inverted = false;  // length 1/value
+        // Where a long pass tells how far it is, under this name (not owned;
+        // null: nowhere). Read from the calling thread only.
+        kvr::ProgressListener* progress = nullptr;
+        std::string progressName;
+        kvr::ProgressTiming progressTiming;
     };
 
     explicit CNetMeasuresT(const N& network);

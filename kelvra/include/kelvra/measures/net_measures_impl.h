@@ -110,6 +110,9 @@ bool CNetMeasuresT<N>::geodesicMeasures(const kvr::GraphID& id, const GeodesicPa
     input.inverted = parameters.inverted;
     input.weighted = parameters.weighted;
     input.betweenness = true;
+    input.progress = parameters.progress;
+    input.progressName = parameters.progressName;
+    input.progressTiming = parameters.progressTiming;
     return runGeodesic(input, result);
 }
 
@@ -126,5 +129,8 @@ bool CNetMeasuresT<N>::geodesicMeasuresWithoutBetweenness(const kvr::GraphID& id
     input.inverted = parameters.inverted;
     input.weighted = !kvr::graphmeasures::binary(*it);
     input.betweenness = false;
+    input.progress = parameters.progress;
+    input.progressName = parameters.progressName;
+    input.progressTiming = parameters.progressTiming;
     return runGeodesic(input, result);
 }

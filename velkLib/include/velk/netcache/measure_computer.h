@@ -17,6 +17,7 @@
 #include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
+#include "kelvra/progress.h"
 #include "velk/measures/measure.h"
 #include "velk/measures/measure_sets.h"
 
@@ -116,4 +117,12 @@ public:
     virtual bool get(const MeasureKey& key, StorePosition& position) const = 0;
     // Computes and stores the key; true when its value is stored afterwards.
     virtual bool set(const MeasureKey& key, StorePosition& position) = 0;
+
+    // While a key is computed on the calling thread of a request that has a
+    // listener: the listener (not owned) and the key's measure name, under
+    // which a long computation tells how far it is, under longWorkTiming.
+    // Null otherwise, and always while workers compute keys concurrently.
+    kvr::ProgressListener* longWorkProgress = nullptr;
+    std::string longWorkName;
+    kvr::ProgressTiming longWorkTiming;
 };
