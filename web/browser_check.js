@@ -43,13 +43,7 @@ const folderFile = path.join(folder, 'browser-folder-expect.json');
 const perPage = fs.existsSync(pageFile);
 const readJson = (file) => JSON.parse(fs.readFileSync(file, 'utf8'));
 const failures = [];
-// A page's failures are printed with the page's, in the order of the pages,
-// whichever tab found them and when.
-const pageFailures = new Map();
-const fail = (page, text) => {
-  if (!pageFailures.has(page)) pageFailures.set(page, []);
-  pageFailures.get(page).push(page + ': ' + text);
-};
+const fail = (page, text) => failures.push(page + ': ' + text);
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // Every .html page under the folder, as paths relative to it ('/'-separated).
@@ -84,20 +78,19 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-// A few tabs open the pages, each tab one page after another (a new tab per
-// page cost more than the checks themselves), so that one page's waits for
-// its drawing overlap another's work; a tab's events are charged to the page
-// it is checking.
-const TABS = 4;
-function watch(page, tab) {
+// One tab opens every page in turn (a new tab per page cost more than the
+// checks themselves); its events are charged to the page being checked.
+let current = '';
+let pending = 0;
+function watch(page) {
   page.on('console', (message) => {
-    if (message.type() === 'error') fail(tab.current, 'console error: ' + message.text());
+    if (message.type() === 'error') fail(current, 'console error: ' + message.text());
   });
-  page.on('pageerror', (error) => fail(tab.current, 'page error: ' + error.message));
-  page.on('request', () => ++tab.pending);
-  page.on('requestfinished', () => --tab.pending);
+  page.on('pageerror', (error) => fail(current, 'page error: ' + error.message));
+  page.on('request', () => ++pending);
+  page.on('requestfinished', () => --pending);
   page.on('requestfailed', (request) => {
-    --tab.pending;
+    --pending;
     // Moving to the next page cancels what the last one still loaded (an
     // arrow image of a sorted column); a cancelled load of a file that is
     // there is no fault. Missing files and blocked requests fail otherwise.
@@ -107,21 +100,21 @@ function watch(page, tab) {
         fs.existsSync(fileURLToPath(url))) {
       return;
     }
-    fail(tab.current, 'failed request: ' + url + (failure ? ' (' + failure.errorText + ')' : ''));
+    fail(current, 'failed request: ' + url + (failure ? ' (' + failure.errorText + ')' : ''));
   });
 }
 
 // Requests a page started late (a sorted column's arrow image) finish before
 // the tab moves on; leaving would cancel them and report them as failed.
-async function settle(page, tab) {
+async function settle(page) {
   // Styles changed by a script load their images only when the next frame
   // is drawn.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  for (let waited = 0; tab.pending > 0 && waited < 2000; waited += 10) await page.waitForTimeout(10);
+  for (let waited = 0; pending > 0 && waited < 2000; waited += 10) await page.waitForTimeout(10);
 }
 
-async function checkPage(page, tab, name, expect) {
-  tab.current = name;
+async function checkPage(page, name, expect) {
+  current = name;
   const file = path.join(folder, name);
   await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
   // Scripts have run at load; two frames let a first drawing fail. Charts
@@ -261,7 +254,7 @@ async function checkPage(page, tab, name, expect) {
     const sorted = values.slice().sort((a, b) => a - b);
     if (values.length < 2 || !same(values, sorted)) fail(name, 'Value click gave ' + JSON.stringify(values));
   }
-  await settle(page, tab);
+  await settle(page);
 }
 
 const expected = pagesToCheck();
@@ -283,39 +276,28 @@ const expected = pagesToCheck();
       failures.push('request leaving the machine: ' + route.request().url());
       return route.abort();
     });
-    const names = Object.keys(expected);
-    let next = 0;
-    const work = async (page) => {
-      const tab = { current: '', pending: 0 };
-      watch(page, tab);
-      while (next < names.length) {
-        const index = next++;
-        const name = names[index];
-        if (!fs.existsSync(path.join(folder, name))) {
-          fail(name, 'page not written');
-          continue;
-        }
-        await checkPage(page, tab, name, expected[name]);
-        // The screenshot shows the first page, taken before the tab moves on.
-        if (index === 0 && screenshot) {
-          const shot = path.join(folder, 'screenshot.png');
-          await page.screenshot({ path: shot, fullPage: true });
-          console.log('screenshot: ' + shot);
-        }
+    const page = context.pages()[0] || await context.newPage();
+    watch(page);
+    let first = true;
+    for (const name of Object.keys(expected)) {
+      if (!fs.existsSync(path.join(folder, name))) {
+        fail(name, 'page not written');
+        continue;
       }
-    };
-    const tabs = [context.pages()[0] || await context.newPage()];
-    while (tabs.length < Math.min(TABS, names.length)) tabs.push(await context.newPage());
-    await Promise.all(tabs.map(work));
+      await checkPage(page, name, expected[name]);
+      // The screenshot shows the first page, taken before the tab moves on.
+      if (first && screenshot) {
+        const shot = path.join(folder, 'screenshot.png');
+        await page.screenshot({ path: shot, fullPage: true });
+        console.log('screenshot: ' + shot);
+      }
+      first = false;
+    }
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
   const pages = Object.keys(expected).length;
-  const order = new Map(Object.keys(expected).map((name, i) => [name, i]));
-  const pageOrder = (name) => (order.has(name) ? order.get(name) : -1);
-  const byPage = Array.from(pageFailures.keys()).sort((a, b) => pageOrder(a) - pageOrder(b));
-  failures.unshift(...byPage.flatMap((name) => pageFailures.get(name)));
   if (pages === 0) failures.push('no page to check');
   if (outside > 0) failures.push(outside + ' request(s) aborted');
   for (const failure of failures) console.log('FAIL ' + failure);
