@@ -7,6 +7,9 @@
 # --gtest_list_tests), like GoogleTest's own discovery, and each case runs
 # "<Suite>.*" minus EXCLUDE, so a failing case still names its suite and the
 # program's output names the failing test.
+# The tests a browser check of report pages runs (velk_add_pages_check: the
+# target's VELK_PAGES_TESTS) are left out too: that check's writing step runs
+# them, and a second run would check nothing more.
 #
 #   velk_add_suite_tests(<target> [EXCLUDE <gtest patterns>] [ENVIRONMENT <VAR=value>...])
 
@@ -23,6 +26,7 @@ function(velk_add_suite_tests target)
       "-DPROGRAM=$<TARGET_FILE:${target}>"
       "-DNAME=${target}"
       "-DEXCLUDE=${arg_EXCLUDE}"
+      "-DPAGES_EXCLUDE=$<JOIN:$<TARGET_PROPERTY:${target},VELK_PAGES_TESTS>,:>"
       "-DENVIRONMENT=${_environment}"
       "-DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
       "-DOUTPUT=${_suites}"
