@@ -167,14 +167,15 @@ void TS_CSVParser::ResetIndexLoader() {
 }
 
 void TS_CSVParser::ValidateProfile() {
-    HV_LogLine log;
+    // Asked for every record: a log line is made only when there is one to write.
     if (_profile->_text_fields.empty()) {
-        log << "<TESSARIN ERROR>: " << "There are note text columns defined in the profile" << std::endl;
+        HV_LogLine() << "<TESSARIN ERROR>: " << "There are note text columns defined in the profile" << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "There are note text columns defined in the profile");
     }
     bool byNumber = false;
     bool byName = false;
-    if (_profile->_origin_fields.size() > 1) log << "Multiple origin fields defined, only the first will be used" << std::endl;
+    if (_profile->_origin_fields.size() > 1)
+        HV_LogLine() << "Multiple origin fields defined, only the first will be used" << std::endl;
     if (!_profile->_origin_fields.empty()) {
         const TS_InputFileField& origin = *_profile->_origin_fields.begin();
         if (origin._index != -1) {

@@ -146,20 +146,20 @@ void TS_ProNouns::UpdateLoadedLanguages() {
 void TS_ProNouns::LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
     if (languages.empty()) throw TS_Exception(__LINE__, __FILE__, "There no languages to load ");
     HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
-    HV_LogLine log;
     _pending_languages.clear();
+    // Asked for every text: a log line is made only when there is one to write.
     for (TS_Language::TS_Language_e language : languages) {
         bool known = _unavailable.count(language) != 0;
         for (TS_Language::TS_Language_e l : _loaded_languages) known = known || l == language;
         for (TS_Language::TS_Language_e l : _pending_languages) known = known || l == language;
         if (known) continue;
         if (_parsed && _file_languages.count(language) == 0) {
-            log << _path << " has no column for " << TS_Language::LangString(language) << std::endl;
+            HV_LogLine() << _path << " has no column for " << TS_Language::LangString(language) << std::endl;
             _unavailable.insert(language);
             continue;
         }
         _pending_languages.push_back(language);
-        log << "ProNouns Loading new Language:" << TS_Language::LangString(language) << " ["
+        HV_LogLine() << "ProNouns Loading new Language:" << TS_Language::LangString(language) << " ["
             << static_cast<unsigned>(TS_Language::_lang_to_field.at(language)) << "]" << std::endl;
     }
     if (_pending_languages.empty()) return;

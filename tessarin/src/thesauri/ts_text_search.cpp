@@ -38,6 +38,12 @@ void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEn
         HV_StepLine() << "Skipping White Space" << std::endl;
         return;
     }
+    KeyedEntries(engine, candidates, word, entries);
+    StableSort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
+}
+
+void TS_TextSearch::KeyedEntries(TS_Engine& engine, std::vector<TS_ThesaurusEntry*>& found, const TS_UString& word,
+                                 const TS_ThesaurusEntrySet& entries) {
     // One probe per thread, its one token re-set for every word.
     thread_local TS_ThesaurusEntryA probe;
     std::vector<TS_Element*>& key = probe.ConceptFrom().Elements();
@@ -51,7 +57,12 @@ void TS_TextSearch::BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEn
     }
     const auto range = entries.equal_range(&probe);
     for (auto it = range.first; it != range.second; ++it)
-        if (engine.ValidLanguage((*it)->Language())) candidates.push_back(*it);
+        if (engine.ValidLanguage((*it)->Language())) found.push_back(*it);
+}
+
+void TS_TextSearch::AppendCandidates(std::vector<TS_ThesaurusEntry*>& candidates,
+                                     const std::vector<TS_ThesaurusEntry*>& found) {
+    candidates.insert(candidates.end(), found.begin(), found.end());
     StableSort(candidates.begin(), candidates.end(), TS_ThesaurusEntryPtrCFLengthSort);
 }
 

@@ -716,10 +716,19 @@ LanguageKey ValidLanguages(const TS_Engine& engine) {
     return key;
 }
 
+// The entries a searched text is keyed to, in the set's order, by the text:
+// which entries a text finds does not depend on where it stands, only which
+// of them match does, so the same word and its case, plural and possessive
+// forms are looked up once in a file's texts rather than in every one.
+using KnownCandidates = std::unordered_map<TS_UString, std::vector<TS_ThesaurusEntry*>, TS_UStringHash>;
+
 struct SharedBarren {
     std::uint64_t generation = 0;
     // Keyed by the languages and the case rule: the texts by a hash of their strings.
     std::map<LanguageKey, std::unordered_multimap<std::uint64_t, SharedBarrenText>> byLanguages;
+    // Learnt under the entries of `candidatesGeneration`, by the same keys.
+    std::uint64_t candidatesGeneration = 0;
+    std::map<LanguageKey, KnownCandidates> candidates;
 };
 
 thread_local std::unordered_map<const TS_Thesaurus*, SharedBarren> t_shared_barren;
@@ -748,6 +757,43 @@ const SharedBarrenText* FindShared(const std::unordered_multimap<std::uint64_t, 
     return nullptr;
 }
 
+// The known candidates of the text a thread's Apply of `owner` maps.
+struct CandidateMemo {
+    const TS_Thesaurus* owner;
+    SharedBarren* shared;
+    KnownCandidates* known;
+};
+
+thread_local const CandidateMemo* t_candidate_memo = nullptr;
+
+// Past this many texts for one set of languages, the known candidates start afresh.
+constexpr std::size_t kKnownCandidatesLimit = 1u << 16;
+
+// TS_TextSearch::BuildMatchList, with the entries a text is keyed to taken
+// from what is known of it. Called with the thesaurus read-locked, so that
+// `generation` is that of the entries searched.
+void MatchList(TS_Engine& engine, std::vector<TS_ThesaurusEntry*>& candidates, const TS_UString& word,
+               const TS_ThesaurusEntrySet& entries, const TS_Thesaurus* owner, std::uint64_t generation) {
+    const CandidateMemo* memo = t_candidate_memo;
+    if (memo == nullptr || memo->owner != owner || word.IsWhiteSpace()) {
+        TS_TextSearch::BuildMatchList(engine, candidates, word, entries);
+        return;
+    }
+    if (memo->shared->candidatesGeneration != generation) {
+        for (auto& languages : memo->shared->candidates) languages.second.clear();
+        memo->shared->candidatesGeneration = generation;
+    }
+    KnownCandidates& known = *memo->known;
+    auto it = known.find(word);
+    if (it == known.end()) {
+        if (known.size() >= kKnownCandidatesLimit) known.clear();
+        std::vector<TS_ThesaurusEntry*> found;
+        TS_TextSearch::KeyedEntries(engine, found, word, entries);
+        it = known.emplace(word, std::move(found)).first;
+    }
+    TS_TextSearch::AppendCandidates(candidates, it->second);
+}
+
 }  // namespace
 
 void TS_Thesaurus::ForgetBarrenTexts() { t_shared_barren.clear(); }
@@ -766,6 +812,12 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
     }
     std::unordered_multimap<std::uint64_t, SharedBarrenText>& known = shared.byLanguages[languages];
     if (known.size() > kSharedBarrenLimit) known.clear();
+    const CandidateMemo memo{this, &shared, &shared.candidates[languages]};
+    struct Restore {
+        const CandidateMemo* outer;
+        ~Restore() { t_candidate_memo = outer; }
+    } restore{t_candidate_memo};
+    t_candidate_memo = &memo;
     for (unsigned position = 0; position < entries.size(); ++position) {
         try {
             TS_TextEntry& current = *entries[position];
@@ -801,7 +853,7 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
 
             HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
             const TS_UString word = TextEntryText(current);
-            TS_TextSearch::BuildMatchList(engine, candidates, word, _entries);
+            MatchList(engine, candidates, word, _entries, this, _generation.load(std::memory_order_acquire));
             // A candidate met in any form may match at another position.
             bool met = !candidates.empty();
             FindMatch(entries, position, candidates, match);
@@ -879,7 +931,7 @@ void TS_Thesaurus::FindNonPossessiveMatch(TS_Engine& engine, const TS_UString& w
 void TS_Thesaurus::FindModifiedMatch(TS_Engine& engine, TS_UString& word, unsigned position,
                                      std::vector<TS_TextEntry*>& entries, std::vector<TS_ThesaurusEntry*>& candidates,
                                      unsigned& match, bool removeSpecifics) {
-    TS_TextSearch::BuildMatchList(engine, candidates, word, _entries);
+    MatchList(engine, candidates, word, _entries, this, _generation.load(std::memory_order_acquire));
     if (removeSpecifics && !candidates.empty()) RemoveSpecifics(candidates);
     if (candidates.empty()) return;
     TS_EntryElement element(word);

@@ -92,7 +92,7 @@ void TS_TranslationDeleteList::AddPendingColumns(bool lower) {
 void TS_TranslationDeleteList::LoadLanguages(const std::vector<TS_Language::TS_Language_e>& languages) {
     HV_LockSynch lock(*this, HV_LockSynch::WRITE_LOCK);
     _pending_columns.clear();
-    HV_LogLine log;
+    // Asked for every text: a log line is made only when there is one to write.
     for (TS_Language::TS_Language_e language : languages) {
         const Field column = TS_Language::_lang_to_field.at(language);
         bool known = _unavailable.count(column) != 0;
@@ -100,12 +100,12 @@ void TS_TranslationDeleteList::LoadLanguages(const std::vector<TS_Language::TS_L
         for (Field f : _pending_columns) known = known || f == column;
         if (known) continue;
         if (!_column_map.empty() && _column_map.count(column) == 0) {
-            log << _path << " has no column for " << TS_Language::LangString(language) << std::endl;
+            HV_LogLine() << _path << " has no column for " << TS_Language::LangString(language) << std::endl;
             _unavailable.insert(column);
             continue;
         }
         _pending_columns.push_back(column);
-        log << "Loading new delete column:" << TS_ThesaurusFields::ConvertFieldToString(column) << std::endl;
+        HV_LogLine() << "Loading new delete column:" << TS_ThesaurusFields::ConvertFieldToString(column) << std::endl;
     }
     if (_pending_columns.empty()) return;
     try {

@@ -242,6 +242,30 @@ TEST_F(ThesaurusMatch, TokensOfOneTextMatchWhereTheirNeighboursLetThem) {
     }
 }
 
+// What a thesaurus learnt of a word in a file's earlier texts (here that
+// "city" and "City" find only the phrase, which the next word refuses)
+// gives way to entries added since: the word then matches its own entry
+// (worked by hand: both forms key to "city", replaced by its concept).
+TEST_F(ThesaurusMatch, EntriesAddedBetweenTextsAreFoundForWordsSearchedBefore) {
+    auto thesaurus = Loaded(TS_UNIVERSAL_THESAURUS, "city hall\tTown_Hall\tlocation\tspecific\n");
+    TestEngine e;
+    const std::string words = "the city, the City";
+    {
+        TestText text(words);
+        thesaurus->Apply(e.engine, text.entries);
+        EXPECT_EQ(text.Current(), words);
+    }
+    ScratchDirectory dir("ts_match_more");
+    dir.write("more.tsv", kHeader + "city\tcity_concept\tlocation\tgeneric\n");
+    {
+        LogCapture log;
+        thesaurus->Load(HV_String(dir.file("more.tsv")), false, true);
+    }
+    TestText text(words);
+    thesaurus->Apply(e.engine, text.entries);
+    EXPECT_EQ(text.Current(), "the city_concept, the city_concept");
+}
+
 TEST_F(ThesaurusMatch, CaseFallbackIsOffInCaseSensitiveMode) {
     TestEngine e;
     {

@@ -25,6 +25,13 @@ public:
     // keep their order). A white-space word gives none ("Skipping White Space").
     static void BuildMatchList(TS_Engine& engine, std::vector<TS_ThesaurusEntry*>& candidates,
                                const TS_UString& word, const TS_ThesaurusEntrySet& entries);
+    // The two steps of BuildMatchList for a word that is not white space:
+    // the entries it appends, in the set's order, and the sort of the whole
+    // list after they are appended.
+    static void KeyedEntries(TS_Engine& engine, std::vector<TS_ThesaurusEntry*>& found, const TS_UString& word,
+                             const TS_ThesaurusEntrySet& entries);
+    static void AppendCandidates(std::vector<TS_ThesaurusEntry*>& candidates,
+                                 const std::vector<TS_ThesaurusEntry*>& found);
     // `found` becomes the first matching candidate (acronyms first), or kNone.
     static void FindMatch(const std::vector<TS_TextEntry*>& entries, unsigned position,
                           const std::vector<TS_ThesaurusEntry*>& candidates, unsigned& found);
