@@ -92,8 +92,15 @@ bool addMatchingInputs(const INetCache& cache, const kvr::GraphID& pattern, cons
 {
     inputs.clear();
     if (!pattern.checkValid(false)) return false;
-    // One pass: the graphs whose ids are a pattern's are its inputs, none of
-    // them none (a lookup first would go over the graphs twice).
+    if (!pattern.id.empty()) {
+        // A plain id matches by its text alone: the cache finds its graphs
+        // by index, so that completing a key per graph stays linear.
+        std::vector<const Graph*> graphs;
+        cache.getGraphsWithId(pattern.id, graphs);
+        for (const Graph* graph : graphs) inputs.emplace_back(graph->id, parameters);
+        return !inputs.empty();
+    }
+    // A pattern on the node classes walks the graphs once.
     const Network& network = cache.net();
     for (const Graph& graph : network.graphs)
         if (graph.id.isA(pattern)) inputs.emplace_back(graph.id, parameters);

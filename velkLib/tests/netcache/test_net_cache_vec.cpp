@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "kelvra/kvr_exception.h"
 #include "netcache_test_support.h"
@@ -120,4 +123,46 @@ TEST(NetCache, NodeSetAttributesAreAddedOnce)
     EXPECT_FALSE(cache.addNodesetAttribute<std::string>(kvr::NodeSetID(kvr::NodeSetType("task"), "task"), "x",
                                                         {"a"}));
     EXPECT_TRUE(cache.addNodeAttribute(agents(), AttributeInfo("label"), {0, 0, 0, 0}));
+}
+
+// Key completion finds a requested graph id by index. Expected lists worked
+// by hand from the model's rule: ids match ignoring case, every graph with
+// the id is an input, the first in the network's order first; the lookup
+// follows graphs added through the cache and graphs removed or renamed
+// through a network handed out for editing.
+TEST(NetCacheGraphLookup, CompletionFollowsGraphsAddedRemovedAndRenamed)
+{
+    const kvr::NodeSetID knowledge(kvr::NodeSetType("knowledge"), "knowledge");
+    INetCache::Network network = makeNetwork("n", 0);
+    network.addNodeSet(knowledge, 2);
+    network.addGraph(agentGraph("day1"), 4, 4);
+    network.addNewGraph(kvr::GraphID(knowledge, knowledge, "Day1"), 2, 2);  // a repeated id, as a reader keeps it
+    network.addGraph(agentGraph("day2"), 4, 4);
+    CMutableNetCache cache(catalogue(), network);
+
+    struct Step {
+        const char* edit;
+        std::function<void()> apply;
+        const char* asked;
+        std::vector<std::string> expected;  // node set : graph id of each completed input
+    };
+    const std::vector<Step> steps = {
+        {"none", [] {}, "DAY1", {"agent:day1", "knowledge:Day1"}},
+        {"none", [] {}, "day3", {}},
+        {"added", [&] { cache.addGraph(agentGraph("day3")); }, "Day3", {"agent:day3"}},
+        {"removed", [&] { cache.net().graphs.pop_front(); }, "day1", {"knowledge:Day1"}},
+        {"renamed", [&] { std::next(cache.net().graphs.begin())->id.id = "DAY1"; }, "day1",
+         {"knowledge:Day1", "agent:DAY1"}},
+        {"none", [] {}, "day2", {}},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        std::vector<MeasureKey> completed;
+        cache.completeKeys({densityOf(step.asked)}, completed);
+        std::vector<std::string> inputs;
+        for (const MeasureKey& key : completed)
+            for (const kvr::GraphID& graph : key.input.graphs)
+                inputs.push_back(std::string(graph.type.source.id) + ":" + std::string(graph.id));
+        EXPECT_EQ(inputs, step.expected) << "after " << step.edit << ", asking " << step.asked;
+    }
 }

@@ -109,6 +109,11 @@ public:
     virtual NodeSetsConstIterator beginNodeSets() const = 0;
     virtual NodeSetsConstIterator endNodeSets() const = 0;
     virtual GraphsConstIterator getGraph(const kvr::GraphID& id) const = 0;
+    // Empties `out` and adds every graph whose id text equals `id` ignoring
+    // case, in the network's order. This form walks the graphs; a cache
+    // that keeps an index answers from it.
+    virtual void getGraphsWithId(const kvr::string_lowercase& id,
+                                 std::vector<const Network::Graph*>& out) const;
     virtual GraphsConstIterator beginGraphs() const = 0;
     virtual GraphsConstIterator endGraphs() const = 0;
     // Store access: a value is found by measure id and input.

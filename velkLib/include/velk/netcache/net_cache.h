@@ -13,6 +13,7 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/measures/meta_network_measures.h"
+#include "kelvra/model/graph_id_index.h"
 #include "kelvra/progress.h"
 #include "velk/measures/measure.h"
 #include "velk/measures/measure_script.h"
@@ -66,6 +67,9 @@ public:
     NodeSetsConstIterator beginNodeSets() const override;
     NodeSetsConstIterator endNodeSets() const override;
     GraphsConstIterator getGraph(const kvr::GraphID& id) const override;
+    // From the index of the graphs when it holds, else by the walk.
+    void getGraphsWithId(const kvr::string_lowercase& id,
+                         std::vector<const Network::Graph*>& out) const override;
     GraphsConstIterator beginGraphs() const override;
     GraphsConstIterator endGraphs() const override;
     bool isCachedMeasure(const MeasureKey& key) const override;
@@ -154,6 +158,16 @@ protected:
     std::unique_ptr<MeasureComputerTwitter> computerTwitter;
     std::unique_ptr<MeasureComputerPublicHealth> computerPublicHealth;
     bool useGraphTranspose = true;
+
+    // The graphs by id for key completion, which looks up every requested
+    // graph. It is rebuilt before a completion when the graphs changed and
+    // read only by const lookups, so that worker threads may share it.
+    // Graphs this cache adds are appended to it; a network handed out for
+    // editing (CMutableNetCache) drops it.
+    void refreshGraphIndex();
+    bool graphIndexHolds() const;
+    kvr::GraphIdIndex<Network::Graph> graphIndex;
+    bool graphIndexBuilt = false;
 };
 
 extern template bool CNetCache::addNodesetAttribute<float>(const kvr::NodeSetID&, const kvr::string_lowercase&,
