@@ -92,15 +92,14 @@ bool addMatchingInputs(const INetCache& cache, const kvr::GraphID& pattern, cons
 {
     inputs.clear();
     if (!pattern.checkValid(false)) return false;
-    if (!pattern.id.empty()) {
-        // A plain id matches by its text alone: the cache finds its graphs
-        // by index, so that completing a key per graph stays linear.
-        std::vector<const Graph*> graphs;
-        cache.getGraphsWithId(pattern.id, graphs);
-        for (const Graph* graph : graphs) inputs.emplace_back(graph->id, parameters);
+    // A plain id matches by its text alone: a cache with an index finds its
+    // graphs there, so that completing a key per graph stays linear.
+    const kvr::GraphIdIndex<Graph>* index = pattern.id.empty() ? nullptr : cache.getGraphIndex();
+    if (index != nullptr) {
+        for (const auto& graph : index->find(pattern.id)) inputs.emplace_back(graph->id, parameters);
         return !inputs.empty();
     }
-    // A pattern on the node classes walks the graphs once.
+    // Otherwise one walk over the graphs.
     const Network& network = cache.net();
     for (const Graph& graph : network.graphs)
         if (graph.id.isA(pattern)) inputs.emplace_back(graph.id, parameters);

@@ -21,10 +21,3 @@ IMeasureComputer::Result::iterator IMeasureComputer::Result::get(const MeasureKe
 {
     return findKey(begin(), end(), key);
 }
-
-void INetCache::getGraphsWithId(const kvr::string_lowercase& id, std::vector<const Network::Graph*>& out) const
-{
-    out.clear();
-    for (const Network::Graph& graph : net().graphs)
-        if (graph.id.id == id) out.push_back(&graph);
-}

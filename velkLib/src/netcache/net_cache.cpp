@@ -124,7 +124,7 @@ INetCache::GraphsIterator CNetCache::addGraph(const kvr::GraphID& id)
     const bool held = graphIndexHolds();
     const GraphsIterator added = network.addGraph(id);
     // A new graph comes last, so it is the last of its id's graphs.
-    if (held) graphIndex.followAppended(*added);
+    if (held) graphsById.followAppended(added);
     return added;
 }
 
@@ -187,26 +187,21 @@ INetCache::NodeSetsConstIterator CNetCache::endNodeSets() const { return network
 
 INetCache::GraphsConstIterator CNetCache::getGraph(const kvr::GraphID& id) const { return network.getGraph(id, false); }
 
-void CNetCache::getGraphsWithId(const kvr::string_lowercase& id, std::vector<const Network::Graph*>& out) const
+const kvr::GraphIdIndex<INetCache::Network::Graph>* CNetCache::getGraphIndex() const
 {
-    if (!graphIndexHolds()) {
-        INetCache::getGraphsWithId(id, out);
-        return;
-    }
-    const std::vector<const Network::Graph*>& found = graphIndex.find(id);
-    out.assign(found.begin(), found.end());
+    return graphIndexHolds() ? &graphsById : nullptr;
 }
 
 bool CNetCache::graphIndexHolds() const
 {
     // The count also catches graphs added or removed past this cache.
-    return graphIndexBuilt && graphIndex.size() == network.graphs.size();
+    return graphIndexBuilt && graphsById.size() == network.graphs.size();
 }
 
 void CNetCache::refreshGraphIndex()
 {
     if (graphIndexHolds()) return;
-    graphIndex.build(network.graphs);
+    graphsById.build(network.graphs);
     graphIndexBuilt = true;
 }
 

@@ -166,3 +166,29 @@ TEST(NetCacheGraphLookup, CompletionFollowsGraphsAddedRemovedAndRenamed)
         EXPECT_EQ(inputs, step.expected) << "after " << step.edit << ", asking " << step.asked;
     }
 }
+
+// A computation finds its input graph by the same index: after graphs are
+// renamed through a network handed out for editing, the density of an id is
+// that of the graph that has the id now (1 edge in the 16 cells of a 4 x 4
+// graph whose diagonal counts is 1/16, by hand; the other graph has none).
+TEST(NetCacheGraphLookup, ComputationFindsARenamedGraph)
+{
+    INetCache::Network network = makeNetwork("n", 2);
+    network.getGraph(agentGraph("g1"), true)->setEdge(0, 1, 1.0f);
+    CMutableNetCache cache(catalogue(), network);
+    // Completed again each time (which brings the index up to date) and
+    // computed without the store, which keeps values by graph id.
+    const auto densityNow = [&cache](const std::string& graph) {
+        std::vector<MeasureKey> completed;
+        cache.completeKeys({densityOf(graph)}, completed);
+        MeasureValue value;
+        if (completed.size() != 1 || !cache.compute(completed.front(), value)) return -1.0f;
+        return value.graphLevel;
+    };
+    EXPECT_FLOAT_EQ(densityNow("g0"), 0.0f);
+    EXPECT_FLOAT_EQ(densityNow("g1"), 1.0f / 16);
+    cache.net().graphs.front().id.id = "g2";
+    cache.net().graphs.back().id.id = "G0";
+    EXPECT_FLOAT_EQ(densityNow("g0"), 1.0f / 16);
+    EXPECT_FLOAT_EQ(densityNow("g2"), 0.0f);
+}

@@ -14,6 +14,7 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/model/attribute.h"
+#include "kelvra/model/graph_id_index.h"
 #include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
@@ -109,11 +110,9 @@ public:
     virtual NodeSetsConstIterator beginNodeSets() const = 0;
     virtual NodeSetsConstIterator endNodeSets() const = 0;
     virtual GraphsConstIterator getGraph(const kvr::GraphID& id) const = 0;
-    // Empties `out` and adds every graph whose id text equals `id` ignoring
-    // case, in the network's order. This form walks the graphs; a cache
-    // that keeps an index answers from it.
-    virtual void getGraphsWithId(const kvr::string_lowercase& id,
-                                 std::vector<const Network::Graph*>& out) const;
+    // The graphs of net() by id when the cache keeps an index of them that
+    // holds, else null (the caller walks the graphs).
+    virtual const kvr::GraphIdIndex<Network::Graph>* getGraphIndex() const { return nullptr; }
     virtual GraphsConstIterator beginGraphs() const = 0;
     virtual GraphsConstIterator endGraphs() const = 0;
     // Store access: a value is found by measure id and input.

@@ -13,7 +13,6 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/measures/meta_network_measures.h"
-#include "kelvra/model/graph_id_index.h"
 #include "kelvra/progress.h"
 #include "velk/measures/measure.h"
 #include "velk/measures/measure_script.h"
@@ -67,9 +66,7 @@ public:
     NodeSetsConstIterator beginNodeSets() const override;
     NodeSetsConstIterator endNodeSets() const override;
     GraphsConstIterator getGraph(const kvr::GraphID& id) const override;
-    // From the index of the graphs when it holds, else by the walk.
-    void getGraphsWithId(const kvr::string_lowercase& id,
-                         std::vector<const Network::Graph*>& out) const override;
+    const kvr::GraphIdIndex<Network::Graph>* getGraphIndex() const override;
     GraphsConstIterator beginGraphs() const override;
     GraphsConstIterator endGraphs() const override;
     bool isCachedMeasure(const MeasureKey& key) const override;
@@ -159,14 +156,14 @@ protected:
     std::unique_ptr<MeasureComputerPublicHealth> computerPublicHealth;
     bool useGraphTranspose = true;
 
-    // The graphs by id for key completion, which looks up every requested
-    // graph. It is rebuilt before a completion when the graphs changed and
+    // The graphs by id for key completion and the computers, which look up
+    // every requested graph. It is rebuilt before a completion when the graphs changed and
     // read only by const lookups, so that worker threads may share it.
     // Graphs this cache adds are appended to it; a network handed out for
     // editing (CMutableNetCache) drops it.
     void refreshGraphIndex();
     bool graphIndexHolds() const;
-    kvr::GraphIdIndex<Network::Graph> graphIndex;
+    kvr::GraphIdIndex<Network::Graph> graphsById;
     bool graphIndexBuilt = false;
 };
 
