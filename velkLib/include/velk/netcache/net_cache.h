@@ -157,10 +157,10 @@ protected:
     bool useGraphTranspose = true;
 
     // The graphs by id for key completion and the computers, which look up
-    // every requested graph. It is rebuilt before a completion when the graphs changed and
-    // read only by const lookups, so that worker threads may share it.
-    // Graphs this cache adds are appended to it; a network handed out for
-    // editing (CMutableNetCache) drops it.
+    // every requested graph. It is rebuilt before a completion when the
+    // graphs changed and read only by const lookups, so that worker threads
+    // may share it. Graphs this cache adds are appended to it; a network
+    // handed out for editing (CMutableNetCache) drops it.
     void refreshGraphIndex();
     bool graphIndexHolds() const;
     kvr::GraphIdIndex<Network::Graph> graphsById;
