@@ -92,8 +92,14 @@ bool addMatchingInputs(const INetCache& cache, const kvr::GraphID& pattern, cons
 {
     inputs.clear();
     if (!pattern.checkValid(false)) return false;
-    // One pass: the graphs whose ids are a pattern's are its inputs, none of
-    // them none (a lookup first would go over the graphs twice).
+    // A plain id matches by its text alone: a cache with an index finds its
+    // graphs there, so that completing a key per graph stays linear.
+    const kvr::GraphIdIndex<Graph>* index = pattern.id.empty() ? nullptr : cache.getGraphIndex();
+    if (index != nullptr) {
+        for (const auto& graph : index->find(pattern.id)) inputs.emplace_back(graph->id, parameters);
+        return !inputs.empty();
+    }
+    // Otherwise one walk over the graphs.
     const Network& network = cache.net();
     for (const Graph& graph : network.graphs)
         if (graph.id.isA(pattern)) inputs.emplace_back(graph.id, parameters);

@@ -120,6 +120,7 @@ int MeasureComputerMain::computeMeasure(const INetCache& cache, const MeasureKey
     if (findMeasure(key.id) == nullptr) return NotMine;
     try {
         ComputerNetMeasures net(cache.net());
+        net.useGraphIndex(cache.getGraphIndex());
         logComputationStarted(key);
         const auto start = std::chrono::steady_clock::now();
         for (const kvr::GraphID& graph : key.input.graphs) net.setGraph(graph);

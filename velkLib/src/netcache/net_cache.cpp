@@ -59,6 +59,7 @@ CNetCache& CNetCache::operator=(const CNetCache& other)
     computerTwitter = std::move(twitter);
     computerPublicHealth = std::move(publicHealth);
     useGraphTranspose = other.useGraphTranspose;
+    graphIndexBuilt = false;
     return *this;
 }
 
@@ -118,7 +119,14 @@ const INetCache::Network& CNetCache::net() const { return network; }
 
 INetCache::NodeSetsIterator CNetCache::addNodeSet(const kvr::NodeSetID& id) { return network.addNodeSet(id, 0); }
 
-INetCache::GraphsIterator CNetCache::addGraph(const kvr::GraphID& id) { return network.addGraph(id); }
+INetCache::GraphsIterator CNetCache::addGraph(const kvr::GraphID& id)
+{
+    const bool held = graphIndexHolds();
+    const GraphsIterator added = network.addGraph(id);
+    // A new graph comes last, so it is the last of its id's graphs.
+    if (held) graphsById.followAppended(added);
+    return added;
+}
 
 bool CNetCache::addNodeAttribute(const kvr::NodeSetID& nodeset, const AttributeInfo& info,
                                  const std::vector<float>& values)
@@ -179,6 +187,24 @@ INetCache::NodeSetsConstIterator CNetCache::endNodeSets() const { return network
 
 INetCache::GraphsConstIterator CNetCache::getGraph(const kvr::GraphID& id) const { return network.getGraph(id, false); }
 
+const kvr::GraphIdIndex<INetCache::Network::Graph>* CNetCache::getGraphIndex() const
+{
+    return graphIndexHolds() ? &graphsById : nullptr;
+}
+
+bool CNetCache::graphIndexHolds() const
+{
+    // The count also catches graphs added or removed past this cache.
+    return graphIndexBuilt && graphsById.size() == network.graphs.size();
+}
+
+void CNetCache::refreshGraphIndex()
+{
+    if (graphIndexHolds()) return;
+    graphsById.build(network.graphs);
+    graphIndexBuilt = true;
+}
+
 INetCache::GraphsConstIterator CNetCache::beginGraphs() const { return network.graphs.cbegin(); }
 
 INetCache::GraphsConstIterator CNetCache::endGraphs() const { return network.graphs.cend(); }
@@ -233,6 +259,7 @@ int CNetCache::completeKey(const MeasureKey& key, bool useTranspose, std::vector
 {
     const int code = createDerivedData(*this, key);
     if (code != Computed) return code;
+    refreshGraphIndex();
     if (useTranspose)
         keyCompleter->getCompletedKeysUsingGraphTranspose(*this, positiveNegativeGraphIds, key, out);
     else

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "kelvra/kvr_exception.h"
 #include "netcache_test_support.h"
@@ -120,4 +123,72 @@ TEST(NetCache, NodeSetAttributesAreAddedOnce)
     EXPECT_FALSE(cache.addNodesetAttribute<std::string>(kvr::NodeSetID(kvr::NodeSetType("task"), "task"), "x",
                                                         {"a"}));
     EXPECT_TRUE(cache.addNodeAttribute(agents(), AttributeInfo("label"), {0, 0, 0, 0}));
+}
+
+// Key completion finds a requested graph id by index. Expected lists worked
+// by hand from the model's rule: ids match ignoring case, every graph with
+// the id is an input, the first in the network's order first; the lookup
+// follows graphs added through the cache and graphs removed or renamed
+// through a network handed out for editing.
+TEST(NetCacheGraphLookup, CompletionFollowsGraphsAddedRemovedAndRenamed)
+{
+    const kvr::NodeSetID knowledge(kvr::NodeSetType("knowledge"), "knowledge");
+    INetCache::Network network = makeNetwork("n", 0);
+    network.addNodeSet(knowledge, 2);
+    network.addGraph(agentGraph("day1"), 4, 4);
+    network.addNewGraph(kvr::GraphID(knowledge, knowledge, "Day1"), 2, 2);  // a repeated id, as a reader keeps it
+    network.addGraph(agentGraph("day2"), 4, 4);
+    CMutableNetCache cache(catalogue(), network);
+
+    struct Step {
+        const char* edit;
+        std::function<void()> apply;
+        const char* asked;
+        std::vector<std::string> expected;  // node set : graph id of each completed input
+    };
+    const std::vector<Step> steps = {
+        {"none", [] {}, "DAY1", {"agent:day1", "knowledge:Day1"}},
+        {"none", [] {}, "day3", {}},
+        {"added", [&] { cache.addGraph(agentGraph("day3")); }, "Day3", {"agent:day3"}},
+        {"removed", [&] { cache.net().graphs.pop_front(); }, "day1", {"knowledge:Day1"}},
+        {"renamed", [&] { std::next(cache.net().graphs.begin())->id.id = "DAY1"; }, "day1",
+         {"knowledge:Day1", "agent:DAY1"}},
+        {"none", [] {}, "day2", {}},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        std::vector<MeasureKey> completed;
+        cache.completeKeys({densityOf(step.asked)}, completed);
+        std::vector<std::string> inputs;
+        for (const MeasureKey& key : completed)
+            for (const kvr::GraphID& graph : key.input.graphs)
+                inputs.push_back(std::string(graph.type.source.id) + ":" + std::string(graph.id));
+        EXPECT_EQ(inputs, step.expected) << "after " << step.edit << ", asking " << step.asked;
+    }
+}
+
+// A computation finds its input graph by the same index: after graphs are
+// renamed through a network handed out for editing, the density of an id is
+// that of the graph that has the id now (1 edge in the 16 cells of a 4 x 4
+// graph whose diagonal counts is 1/16, by hand; the other graph has none).
+TEST(NetCacheGraphLookup, ComputationFindsARenamedGraph)
+{
+    INetCache::Network network = makeNetwork("n", 2);
+    network.getGraph(agentGraph("g1"), true)->setEdge(0, 1, 1.0f);
+    CMutableNetCache cache(catalogue(), network);
+    // Completed again each time (which brings the index up to date) and
+    // computed without the store, which keeps values by graph id.
+    const auto densityNow = [&cache](const std::string& graph) {
+        std::vector<MeasureKey> completed;
+        cache.completeKeys({densityOf(graph)}, completed);
+        MeasureValue value;
+        if (completed.size() != 1 || !cache.compute(completed.front(), value)) return -1.0f;
+        return value.graphLevel;
+    };
+    EXPECT_FLOAT_EQ(densityNow("g0"), 0.0f);
+    EXPECT_FLOAT_EQ(densityNow("g1"), 1.0f / 16);
+    cache.net().graphs.front().id.id = "g2";
+    cache.net().graphs.back().id.id = "G0";
+    EXPECT_FLOAT_EQ(densityNow("g0"), 1.0f / 16);
+    EXPECT_FLOAT_EQ(densityNow("g2"), 0.0f);
 }

@@ -43,6 +43,7 @@
 #include "kelvra/measures/structural_holes.h"
 #include "kelvra/model/dense_matrix.h"
 #include "kelvra/model/dense_graph.h"
+#include "kelvra/model/graph_id_index.h"
 #include "kelvra/model/network.h"
 #include "kelvra/netops/meta_network_helpers.h"
 #include "kelvra/random.h"
@@ -89,6 +90,9 @@ public:
     // The resolved graph of `network`; false for an invalid id or when no
     // graph matches.
     bool getGraph(const N& network, const kvr::GraphID& id, GraphsConstIterator& out) const;
+    // Looks up ids in the facade's network through this index, which must
+    // hold for as long as the facade is used; null walks the graphs.
+    void useGraphIndex(const kvr::GraphIdIndex<Graph>* index) { graphIndex = index; }
     // The resolved graph of this type (no id text) in the facade's network.
     bool getGraph(const kvr::GraphType& type, GraphsConstIterator& out) const;
 
@@ -474,6 +478,7 @@ private:
 
     const N& network;
     std::map<kvr::GraphType, kvr::GraphID> selectedGraphs;
+    const kvr::GraphIdIndex<Graph>* graphIndex = nullptr;
     std::map<kvr::NodeSetType, kvr::NodeSetID> nodesetBindings;
     int threadCount = 0;
     mutable std::string lastError;

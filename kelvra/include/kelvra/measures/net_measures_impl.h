@@ -54,6 +54,12 @@ bool CNetMeasuresT<N>::getGraph(const N& net, const kvr::GraphID& id, GraphsCons
     kvr::GraphID resolved(getNodeset(id.type.source), getNodeset(id.type.target), id.id);
     const auto selected = selectedGraphs.find(resolved.type);
     if (selected != selectedGraphs.end()) resolved = selected->second;
+    if (graphIndex != nullptr && &net == &network && !resolved.id.empty()) {
+        // The first graph with the id text, as getGraph finds it.
+        const auto& found = graphIndex->find(resolved.id);
+        out = found.empty() ? net.graphs.end() : found.front();
+        return out != net.graphs.end();
+    }
     out = net.getGraph(resolved, false);
     return out != net.graphs.end();
 }

@@ -14,6 +14,7 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/model/attribute.h"
+#include "kelvra/model/graph_id_index.h"
 #include "kelvra/model/network.h"
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
@@ -110,6 +111,9 @@ public:
     virtual NodeSetsConstIterator beginNodeSets() const = 0;
     virtual NodeSetsConstIterator endNodeSets() const = 0;
     virtual GraphsConstIterator getGraph(const kvr::GraphID& id) const = 0;
+    // The graphs of net() by id when the cache keeps an index of them that
+    // holds, else null (the caller walks the graphs).
+    virtual const kvr::GraphIdIndex<Network::Graph>* getGraphIndex() const { return nullptr; }
     virtual GraphsConstIterator beginGraphs() const = 0;
     virtual GraphsConstIterator endGraphs() const = 0;
     // Store access: a value is found by measure id and input.

@@ -66,6 +66,7 @@ public:
     NodeSetsConstIterator beginNodeSets() const override;
     NodeSetsConstIterator endNodeSets() const override;
     GraphsConstIterator getGraph(const kvr::GraphID& id) const override;
+    const kvr::GraphIdIndex<Network::Graph>* getGraphIndex() const override;
     GraphsConstIterator beginGraphs() const override;
     GraphsConstIterator endGraphs() const override;
     bool isCachedMeasure(const MeasureKey& key) const override;
@@ -154,6 +155,16 @@ protected:
     std::unique_ptr<MeasureComputerTwitter> computerTwitter;
     std::unique_ptr<MeasureComputerPublicHealth> computerPublicHealth;
     bool useGraphTranspose = true;
+
+    // The graphs by id for key completion and the computers, which look up
+    // every requested graph. It is rebuilt before a completion when the
+    // graphs changed and read only by const lookups, so that worker threads
+    // may share it. Graphs this cache adds are appended to it; a network
+    // handed out for editing (CMutableNetCache) drops it.
+    void refreshGraphIndex();
+    bool graphIndexHolds() const;
+    kvr::GraphIdIndex<Network::Graph> graphsById;
+    bool graphIndexBuilt = false;
 };
 
 extern template bool CNetCache::addNodesetAttribute<float>(const kvr::NodeSetID&, const kvr::string_lowercase&,

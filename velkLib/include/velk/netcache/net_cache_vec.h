@@ -25,7 +25,12 @@ public:
     ~CMutableNetCache() override = default;
 
     using CNetCache::net;
-    Network& net() { return network; }
+    // The graph index cannot follow edits made through this reference.
+    Network& net()
+    {
+        graphIndexBuilt = false;
+        return network;
+    }
 };
 
 namespace velk {
