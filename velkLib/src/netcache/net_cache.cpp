@@ -10,6 +10,7 @@
 #include "velk/compute/measure_computer_public_health.h"
 #include "velk/compute/measure_computer_twitter.h"
 #include "velk/netcache/compute_measures.h"
+#include "velk/netcache/long_work.h"
 #include "velk/netcache/accept_velk_script_keys.h"
 #include "velk/netcache/measure_scheduler.h"
 #include "velk/script/velk_script.h"
@@ -306,20 +307,17 @@ bool CNetCache::getOrComputeMeasures(const std::vector<MeasureKey>& keys, bool s
     // The keys are computed here, on the listener's thread: a long one may
     // tell how far it is, in status lines, which leave the listener's own
     // count of keys as it is.
-    class LongWork : public kvr::ProgressListener {
+    class LongWork : public velk::LongWorkLines {
     public:
-        LongWork(INetCache& cache_, velk::CProgress& progress_) : cache(cache_), progress(progress_) {}
+        LongWork(INetCache& cache_, velk::CProgress& progress_) : velk::LongWorkLines(&progress_), cache(cache_) {}
         ~LongWork() override
         {
             cache.longWorkProgress = nullptr;
             cache.longWorkName.clear();
         }
-        bool isCancelled() override { return progress.isCancelled(); }
-        void update(const std::string& message, int) override { progress.status(message); }
 
     private:
         INetCache& cache;
-        velk::CProgress& progress;
     } longWork(*this, progress);
     for (const MeasureKey& key : scheduled) {
         if (progress.isCancelled()) return false;
