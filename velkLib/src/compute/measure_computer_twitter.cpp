@@ -71,8 +71,9 @@ bool edgeCounts(const Network& network, const kvr::GraphID& id, gm::EDegreeType 
     return true;
 }
 
-// The geodesic pass with radius 3 on every processor.
-bool geodesics(const Graph& graph, bool inverted, bool betweenness,
+// The geodesic pass with radius 3 on every processor, telling `progress`
+// how far it is.
+bool geodesics(const Graph& graph, bool inverted, bool betweenness, const velk::LongWork& progress,
                kvr::parallel::graphmeasures::GeodesicResult<float>& result)
 {
     kvr::parallel::graphmeasures::GeodesicInput<Graph> input;
@@ -81,6 +82,7 @@ bool geodesics(const Graph& graph, bool inverted, bool betweenness,
     input.inverted = inverted;
     input.weighted = !gm::binary(graph);
     input.betweenness = betweenness;
+    progress.applyTo(input);
     const int threads = static_cast<int>(pellan_utils::threads::NProcessors());
     return kvr::parallel::graphmeasures::geodesicMeasures(input, threads, result);
 }
@@ -219,12 +221,13 @@ bool computePotentialConsensusLeaders(const Net& network, const kvr::GraphID& gr
 }
 
 template <class Net>
-bool computeTopicLocalConnectors(const Net& network, const kvr::GraphID& graphId, MeasureValue& value)
+bool computeTopicLocalConnectors(const Net& network, const kvr::GraphID& graphId, MeasureValue& value,
+                                 const velk::LongWork& progress)
 {
     const Graph* graph = findGraph(network, graphId);
     if (graph == nullptr) return false;
     kvr::parallel::graphmeasures::GeodesicResult<float> result;
-    if (!geodesics(*graph, false, true, result) || !result.betweenness.valid) return false;
+    if (!geodesics(*graph, false, true, progress, result) || !result.betweenness.valid) return false;
     value.nodeLevel = result.betweenness.values;
     value.nodeLevelScale = result.betweenness.maximum;
     value.nodeset = graph->id.type.target;
@@ -245,7 +248,8 @@ bool computeTotalMentionsKCore(const Net& network, MeasureValue& value)
 }
 
 template <class Net>
-bool computePotentialReachAndPotentialConnectors(const Net& network, MeasureValue& reach, MeasureValue& connectors)
+bool computePotentialReachAndPotentialConnectors(const Net& network, MeasureValue& reach, MeasureValue& connectors,
+                                                 const velk::LongWork& progress)
 {
     Graph mentions;
     if (!mentionsUnion(network, mentions)) return false;
@@ -258,7 +262,7 @@ bool computePotentialReachAndPotentialConnectors(const Net& network, MeasureValu
         if (f > 0) it.value() = f * it.value();
     });
     kvr::parallel::graphmeasures::GeodesicResult<float> result;
-    if (!geodesics(mentions, true, false, result)) return false;
+    if (!geodesics(mentions, true, false, progress, result)) return false;
     reach.nodeLevel = result.inverseCloseness.values;
     reach.nodeLevelScale = result.inverseCloseness.maximum;
     if (!result.inverseCloseness.valid) return false;
@@ -298,9 +302,11 @@ template bool computeTrustedSource<Network>(const Network&, std::vector<float>&)
 template bool computeMostMentioned<Network>(const Network&, std::vector<float>&);
 template bool computeAverageMentionsPerTweet<Network>(const Network&, std::vector<float>&);
 template bool computePotentialConsensusLeaders<Network>(const Network&, const kvr::GraphID&, MeasureValue&);
-template bool computeTopicLocalConnectors<Network>(const Network&, const kvr::GraphID&, MeasureValue&);
+template bool computeTopicLocalConnectors<Network>(const Network&, const kvr::GraphID&, MeasureValue&,
+                                                   const velk::LongWork&);
 template bool computeTotalMentionsKCore<Network>(const Network&, MeasureValue&);
-template bool computePotentialReachAndPotentialConnectors<Network>(const Network&, MeasureValue&, MeasureValue&);
+template bool computePotentialReachAndPotentialConnectors<Network>(const Network&, MeasureValue&, MeasureValue&,
+                                                                   const velk::LongWork&);
 template bool computeTotalMentionsDegreeAndPageRank<Network>(const Network&, MeasureValue&, MeasureValue&);
 
 }  // namespace twitter
@@ -409,6 +415,9 @@ int MeasureComputerTwitter::computeMeasure(const INetCache& cache, const Measure
 
     try {
         const tw::Network& network = cache.net();
+        // Set while the key is computed on the listener's thread of a
+        // request that listens; unset under concurrent workers.
+        const velk::LongWork longWork{cache.longWorkProgress, cache.longWorkName, cache.longWorkTiming};
         MeasureValue value(tw::NodesetId::AGENT);
         std::vector<float>& values = value.nodeLevel;
         const kvr::GraphID* input = nullptr;
@@ -438,7 +447,7 @@ int MeasureComputerTwitter::computeMeasure(const INetCache& cache, const Measure
             ok = firstInputGraph(key, input) && tw::computePotentialConsensusLeaders(network, *input, value);
             break;
         case topicLocalConnectors:
-            ok = firstInputGraph(key, input) && tw::computeTopicLocalConnectors(network, *input, value);
+            ok = firstInputGraph(key, input) && tw::computeTopicLocalConnectors(network, *input, value, longWork);
             break;
         case totalMentionsKcore:
             ok = tw::computeTotalMentionsKCore(network, value);
@@ -473,7 +482,8 @@ int MeasureComputerTwitter::computeMeasure(const INetCache& cache, const Measure
         case potentialReach:
         case potentialConnectors: {
             MeasureValue connectors(tw::NodesetId::AGENT);
-            if (!tw::computePotentialReachAndPotentialConnectors(network, value, connectors)) return Failed;
+            if (!tw::computePotentialReachAndPotentialConnectors(network, value, connectors, longWork))
+                return Failed;
             result.end_insert(MeasureKey(velk::Measure("twitter-potentialReach", key.input)), value);
             result.end_insert(MeasureKey(velk::Measure("twitter-potentialConnectors", key.input)), connectors);
             return Computed;

@@ -15,6 +15,7 @@
 #include "kelvra/identifiers.h"
 #include "velk/compute/measure_computer_base.h"
 #include "velk/measures/measure.h"
+#include "velk/netcache/long_work.h"
 #include "velk/netcache/measure_computer.h"
 
 class CMeasureScript;
@@ -87,13 +88,16 @@ bool computeAverageMentionsPerTweet(const Net& network, std::vector<float>& valu
 // unless noted).
 template <class Net>
 bool computePotentialConsensusLeaders(const Net& network, const kvr::GraphID& graphId, MeasureValue& value);
-// The value's node set becomes the graph's column node set.
+// The value's node set becomes the graph's column node set. The
+// shortest-path pass tells `progress` how far it is (here and below).
 template <class Net>
-bool computeTopicLocalConnectors(const Net& network, const kvr::GraphID& graphId, MeasureValue& value);
+bool computeTopicLocalConnectors(const Net& network, const kvr::GraphID& graphId, MeasureValue& value,
+                                 const velk::LongWork& progress = velk::LongWork());
 template <class Net>
 bool computeTotalMentionsKCore(const Net& network, MeasureValue& value);
 template <class Net>
-bool computePotentialReachAndPotentialConnectors(const Net& network, MeasureValue& reach, MeasureValue& connectors);
+bool computePotentialReachAndPotentialConnectors(const Net& network, MeasureValue& reach, MeasureValue& connectors,
+                                                 const velk::LongWork& progress = velk::LongWork());
 template <class Net>
 bool computeTotalMentionsDegreeAndPageRank(const Net& network, MeasureValue& degree, MeasureValue& pageRank);
 
@@ -105,10 +109,11 @@ extern template bool computeTrustedSource<Network>(const Network&, std::vector<f
 extern template bool computeMostMentioned<Network>(const Network&, std::vector<float>&);
 extern template bool computeAverageMentionsPerTweet<Network>(const Network&, std::vector<float>&);
 extern template bool computePotentialConsensusLeaders<Network>(const Network&, const kvr::GraphID&, MeasureValue&);
-extern template bool computeTopicLocalConnectors<Network>(const Network&, const kvr::GraphID&, MeasureValue&);
+extern template bool computeTopicLocalConnectors<Network>(const Network&, const kvr::GraphID&, MeasureValue&,
+                                                          const velk::LongWork&);
 extern template bool computeTotalMentionsKCore<Network>(const Network&, MeasureValue&);
 extern template bool computePotentialReachAndPotentialConnectors<Network>(const Network&, MeasureValue&,
-                                                                          MeasureValue&);
+                                                                          MeasureValue&, const velk::LongWork&);
 extern template bool computeTotalMentionsDegreeAndPageRank<Network>(const Network&, MeasureValue&, MeasureValue&);
 
 }  // namespace twitter

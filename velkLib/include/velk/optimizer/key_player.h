@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kelvra/measures/geodesic.h"
+#include "velk/netcache/long_work.h"
 
 class CGreedyCombinatorial {
 public:
@@ -78,4 +79,7 @@ public:
     NegFunc negFunc;
     PosFunc posFunc;
     CGreedyCombinatorial search;
+    // Where the centrality pass that picks the starting set tells how far it
+    // is (no listener: nowhere).
+    velk::LongWork centralityProgress;
 };

@@ -164,6 +164,8 @@ void CReportCommunicativePower::computeMeasures(const SemanticNetwork<Net>& view
         parameters.radius = 2;
         parameters.weighted = false;
         parameters.inverted = false;
+        velk::LongWorkLines lines(progressListener);
+        longWork(lines, "Evokability").applyTo(parameters);
         kvr::parallel::graphmeasures::GeodesicResult<float> result;
         MeasureValue& value = out.evokability.value;
         if (hasSemantic && facade.geodesicMeasures(view.getSemanticNetworkId(), parameters, result)) {

@@ -284,7 +284,9 @@ void CReportEgoNet::processEgonet(const egonet_records::ExtractedEgonet& egonet)
 
 void CReportEgoNet::measureEgonet(const egonet_records::ExtractedEgonet& egonet)
 {
-    egonet_records::measureEgonet(egonet, analysisParameters, measures);
+    velk::LongWorkLines lines(progressListener);
+    egonet_records::measureEgonet(egonet, analysisParameters, measures,
+                                  longWork(lines, getMeasureName("betweennessCentrality")));
 }
 
 void CReportEgoNet::createLossyEgonet()

@@ -190,6 +190,11 @@ velk::IStreamManager& CReport::getStreamManager() const
 
 velk::CProgress& CReport::getProgress() const { return kvr::dereference("progress", progressListener); }
 
+velk::LongWork CReport::longWork(velk::LongWorkLines& lines, const std::string& name) const
+{
+    return velk::LongWork{lines.listener(), name, longWorkTiming};
+}
+
 CVelkScriptLoader& CReport::getVelkScriptLoader() const
 {
     return kvr::dereference("VelkScriptLoader", scriptLoader);

@@ -255,7 +255,10 @@ void CReportSemanticNetwork::computeSummaryMeasures(const View& view, SummaryMea
         float density = 0;
         if (measures.density(id, density)) record.density = density;
         kvr::parallel::graphmeasures::GeodesicResult<float> geodesics;
-        if (measures.geodesicMeasures(id, CNetMeasuresT<Network>::GeodesicParameters(), geodesics)) {
+        CNetMeasuresT<Network>::GeodesicParameters parameters;
+        velk::LongWorkLines lines(progressListener);
+        longWork(lines, getMeasureName("betweennessCentrality")).applyTo(parameters);
+        if (measures.geodesicMeasures(id, parameters, geodesics)) {
             // The longest shortest path between nodes that reach each other
             // (an input whose concepts do not all reach each other still
             // has one).

@@ -157,6 +157,8 @@ void CReportStatisticalNetworkMonitoring::computeMeasures(const Graph& graph, Re
             input.inverted = false;
             input.weighted = !kvr::graphmeasures::binary(graph);
             input.betweenness = true;
+            velk::LongWorkLines lines(progressListener);
+            longWork(lines, getMeasureName(measure)).applyTo(input);
             const int threads = std::max(1, static_cast<int>(pellan_utils::threads::NProcessors()));
             kvr::parallel::graphmeasures::GeodesicResult<float> result;
             // A graph the pass refuses (not square, no nodes) leaves the

@@ -67,6 +67,9 @@ void CReportCriticalSets::init(CNetCache& cache)
 
     ProgressUpdateHandler handler(*this);
     keyPlayer.search.progressCallBack = &handler;
+    velk::LongWorkLines lines(progressListener);
+    keyPlayer.centralityProgress =
+        longWork(lines, getMeasureName(algorithm == REACH ? "closenessCentrality" : "betweennessCentrality"));
     criticalSet.clear();
     score = 0.0;
     try {
@@ -83,9 +86,11 @@ void CReportCriticalSets::init(CNetCache& cache)
         }
     } catch (...) {
         keyPlayer.search.progressCallBack = nullptr;
+        keyPlayer.centralityProgress = velk::LongWork();
         throw;
     }
     keyPlayer.search.progressCallBack = nullptr;
+    keyPlayer.centralityProgress = velk::LongWork();
     kvr::util::createIndexMap(criticalSet, 1);
 
     if (!returnCriticalSetNetwork) return;

@@ -259,6 +259,9 @@ void CReportSubGroup::computeGraphMeasures()
         input.graph = &metaMatrix;
         input.weighted = !metaMatrix.matrixProperties.binary;
         input.betweenness = betweenness;
+        velk::LongWorkLines lines(progressListener);
+        longWork(lines, getMeasureName(betweenness ? local::BetweennessKey.id : local::ClosenessKey.id))
+            .applyTo(input);
         GeodesicResult<float> result;
         if (geodesicMeasures(input, kvr::parallel::cappedThreadCount(-1), result)) {
             if (betweenness && result.betweenness.valid)

@@ -21,6 +21,7 @@
 #include "kelvra/model/sparse_graph.h"
 #include "kelvra/model/sparse_matrix.h"
 #include "kelvra/statistics/descriptive_statistics.h"
+#include "velk/netcache/long_work.h"
 
 class CNetCache;
 
@@ -174,8 +175,11 @@ struct AllMeasures {
 };
 
 // Appends the alter network's and the ego network's measures and adds both
-// to the summaries.
-void measureEgonet(const ExtractedEgonet& egonet, const AnalysisParameters& parameters, AllMeasures& measures);
+// to the summaries. The betweenness pass over the combined graph (the whole
+// network when it is its own ego network) tells `betweennessProgress` how
+// far it is.
+void measureEgonet(const ExtractedEgonet& egonet, const AnalysisParameters& parameters, AllMeasures& measures,
+                   const LongWork& betweennessProgress = LongWork());
 void computeBasicMeasures(const Net& network, BasicMeasures& measures, BasicMeasuresSummary& summary);
 int weakComponentCount(const Net& network);
 // The value counts of one attribute over one node set ("[Blank]" for a node

@@ -28,6 +28,7 @@
 #include "kelvra/xml/xml_writer.h"
 #include "velk/measures/measure_script.h"
 #include "velk/measures/measure_sets.h"
+#include "velk/netcache/long_work.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/framework/chart_factory.h"
@@ -194,6 +195,10 @@ public:
     // "Attempt to dereference a null pointer of type <type>" when unset.
     velk::IStreamManager& getStreamManager() const;
     velk::CProgress& getProgress() const;
+    // A long pass of the report tells `lines` (made over progressListener,
+    // alive while the pass runs) how far it is, under `name` and
+    // longWorkTiming.
+    velk::LongWork longWork(velk::LongWorkLines& lines, const std::string& name) const;
     CVelkScriptLoader& getVelkScriptLoader() const;
 
     velk::IStreamManager* streamManager = nullptr;
@@ -201,6 +206,9 @@ public:
     // style sheets) every HTML report folder receives; empty copies nothing.
     std::string reportAssetFolder;
     velk::CProgress* progressListener = nullptr;
+    // When a long pass of the report (a shortest-path pass over every node)
+    // speaks; the default waits 2 s, then at most a line a second.
+    kvr::ProgressTiming longWorkTiming;
     CVelkScriptLoader* scriptLoader = nullptr;
 
     Networks outputNetworks;
