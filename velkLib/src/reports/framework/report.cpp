@@ -44,6 +44,37 @@ bool isUnsafeNameCharacter(char c)
     }
 }
 
+// A key a report asks for alone is computed as a cache request's keys are:
+// a long shortest-path pass says how far it is, under the key's measure name
+// and the report's timing, to the report's listener. The cache's own
+// listener, name and timing come back afterwards.
+class ListenedKey {
+public:
+    ListenedKey(INetCache& cache_, velk::CProgress* progress, std::string name, const kvr::ProgressTiming& timing)
+        : cache(cache_), lines(progress), outerProgress(cache_.longWorkProgress),
+          outerName(std::move(cache_.longWorkName)), outerTiming(cache_.longWorkTiming)
+    {
+        cache.longWorkProgress = lines.listener();
+        cache.longWorkName = std::move(name);
+        cache.longWorkTiming = timing;
+    }
+    ~ListenedKey()
+    {
+        cache.longWorkProgress = outerProgress;
+        cache.longWorkName = std::move(outerName);
+        cache.longWorkTiming = outerTiming;
+    }
+    ListenedKey(const ListenedKey&) = delete;
+    ListenedKey& operator=(const ListenedKey&) = delete;
+
+private:
+    INetCache& cache;
+    velk::LongWorkLines lines;
+    kvr::ProgressListener* outerProgress;
+    std::string outerName;
+    kvr::ProgressTiming outerTiming;
+};
+
 }  // namespace
 
 namespace velk {
@@ -705,6 +736,7 @@ bool CReport::getMeasure(CNetCache& cache, const MeasureKey& key, INetCache::Sto
         if (!getMatchingKeys(cache, key, keys)) return false;
         const MeasureKey& first = keys.front();
         if (cache.get(first, position)) return true;
+        const ListenedKey listened(cache, progressListener, measureScript.getMeasureName(first), longWorkTiming);
         return cache.set(first, position);
     } catch (const std::exception& error) {
         recordMeasureFailure(key.id, error.what());
@@ -1068,7 +1100,12 @@ bool CReport::getMeasure(NetCachePointerVecT<CNetCache>& caches, const MeasureKe
         if (cache != nullptr && velk::reports::getMeasureInputs(definition, key, *cache, scratch, inputs)) {
             MeasureKey first = key;
             first.input = inputs.front();
-            entry.found = cache->get(first, entry.position) || cache->set(first, entry.position);
+            entry.found = cache->get(first, entry.position);
+            if (!entry.found) {
+                const ListenedKey listened(*cache, progressListener, measureScript.getMeasureName(first),
+                                           longWorkTiming);
+                entry.found = cache->set(first, entry.position);
+            }
         }
         any = any || entry.found;
         positions.push_back(entry);

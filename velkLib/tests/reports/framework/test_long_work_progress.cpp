@@ -17,6 +17,7 @@
 #include "kelvra/progress.h"
 #include "report_test_support.h"
 #include "velk/reports/egonet/velkreports_egonet.h"
+#include "velk/reports/key_entity/velkreports_key_entity.h"
 #include "velk/reports/statistics/velkreports_statistical_network_monitoring.h"
 #include "velk/reports/structure/velkreports_critical_sets.h"
 #include "velk/reports/subgroup/velkreports_subgroup.h"
@@ -113,6 +114,7 @@ protected:
         report.open();
         for (const Network& network : networks) {
             CNetCache cache(catalogue, network);
+            cache.longWorkTiming = timing;
             report.append(cache);
         }
         report.close();
@@ -195,6 +197,33 @@ TEST_F(LongWorkProgress, PassesTellTheListenerAndSmallRunsSayNothing)
          {"Centrality, Betweenness: 1 of 6 nodes", "Centrality, Betweenness: 2 of 6 nodes",
           "Centrality, Betweenness: 3 of 6 nodes", "Centrality, Betweenness: 4 of 6 nodes",
           "Centrality, Betweenness: 5 of 6 nodes", "Centrality, Betweenness: 6 of 6 nodes"}},
+        {"key entities, a key the report asks for alone",
+         [&](LwpListener& listener, const kvr::ProgressTiming& timing) {
+             return runReport<CReportKeyEntity>("keyentity", "", {lwpRing("n1", 7)}, listener, timing,
+                                                "<measures><measure id='betweennessCentrality'/></measures>");
+         },
+         {"Centrality, Betweenness: 7 of 7 nodes"},
+         {}},
+        {"a key a report asks for alone",
+         [&](LwpListener& listener, const kvr::ProgressTiming& timing) {
+             parseScript("<report id='keyentity' filename='" + out("keyentity") +
+                             "'><formats><format>text</format></formats></report>",
+                         "", "<measures><measure id='betweennessCentrality'/></measures>");
+             CReportKeyEntity report(catalogue, *script);
+             report.progressListener = &listener;
+             report.longWorkTiming = timing;
+             CNetCache cache(catalogue, lwpRing("n1", 5));
+             const MeasureKey key(
+                 velk::Measure("betweennessCentrality", kvr::GraphID(nodeset("agent"), nodeset("agent"), "matrix")));
+             INetCache::StorePosition position;
+             EXPECT_TRUE(report.getMeasure(cache, key, position));
+             EXPECT_TRUE(cache.isCachedMeasure(key));
+             // The cache's own listener is back as it was.
+             EXPECT_EQ(cache.longWorkProgress, nullptr);
+             return std::string();
+         },
+         {"Centrality, Betweenness: 5 of 5 nodes"},
+         {}},
         {"social-media connectors under a cache request",
          [&](LwpListener& listener, const kvr::ProgressTiming& timing) {
              CNetCache cache(catalogue, social);
