@@ -625,7 +625,7 @@ void TS_Thesaurus::CreateThesaurusConceptFromThesuarusEntry(TS_UString& text, TS
 
 // ---------------------------------------------------------------- matching
 
-TS_UString TS_Thesaurus::TextEntryText(const TS_TextEntry& entry) { return entry.Element()->Text(); }
+const TS_UString& TS_Thesaurus::TextEntryText(const TS_TextEntry& entry) { return entry.Element()->Text(); }
 
 namespace {
 
@@ -852,7 +852,7 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             }
 
             HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
-            const TS_UString word = TextEntryText(current);
+            const TS_UString& word = TextEntryText(current);
             MatchList(engine, candidates, word, _entries, this, _generation.load(std::memory_order_acquire));
             // A candidate met in any form may match at another position.
             bool met = !candidates.empty();
@@ -1024,7 +1024,7 @@ unsigned TS_Thesaurus::IsNewAgentSpecificEntry(unsigned position, std::vector<TS
     if (_type != TS_UNIVERSAL_THESAURUS || position >= entries.size()) return kNoMatch;
     if (entries[position]->Element()->Text().length() == 1) return kNoMatch;
     if (!TS_Settings::_add_twitter_handles_as_agents) return kNoMatch;
-    const TS_UString word = TextEntryText(*entries[position]);
+    const TS_UString& word = TextEntryText(*entries[position]);
     if (!word.startsWith(g_twitter_handle_indicator)) return kNoMatch;
     TS_ThesaurusEntryA probe;
     probe.ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
@@ -1042,7 +1042,7 @@ TS_ThesaurusEntry* TS_Thesaurus::AddNewAgentSpecific(unsigned first, unsigned en
         entry->SetLanguage(TS_Language::TL_ENGLISH);
         TS_UString conceptTo;
         for (unsigned p = first; p < end; ++p) {
-            const TS_UString word = TextEntryText(*entries.at(p));
+            const TS_UString& word = TextEntryText(*entries.at(p));
             entry->ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
             if (p > first) conceptTo += kUnderscore;
             conceptTo += word;
