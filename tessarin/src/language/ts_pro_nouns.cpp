@@ -18,10 +18,6 @@
 
 namespace halvorn {
 
-std::uint64_t TS_ProNounSingleHash::operator()(const TS_ProNoun* pronoun) const {
-    return TS_UStringHash()(pronoun->Text());
-}
-
 TS_ProNouns::TS_ProNouns(const HV_String& path, bool encrypted, const std::vector<HV_String>& languages)
     : _path(path), _encrypted(encrypted) {
     _entries.max_load_factor(1.0f);
@@ -29,7 +25,7 @@ TS_ProNouns::TS_ProNouns(const HV_String& path, bool encrypted, const std::vecto
 }
 
 TS_ProNouns::~TS_ProNouns() {
-    for (TS_ProNoun* p : _entries) delete p;
+    for (auto& [text, p] : _entries) delete p;
 }
 
 void TS_ProNouns::Load(bool lock) {
@@ -134,7 +130,7 @@ void TS_ProNouns::CreateEntries(std::vector<TS_UString*>& cells, const LanguageC
         if (cell.isEmpty()) continue;
         cell.toLower();
         std::unique_ptr<TS_ProNoun> pronoun(new TS_ProNoun(cell, TS_Gender(g), TS_Person(p)));
-        if (_entries.insert(pronoun.get()).second) pronoun.release();
+        if (_entries.emplace(pronoun->Text(), pronoun.get()).second) pronoun.release();
     }
 }
 
@@ -172,9 +168,10 @@ void TS_ProNouns::LoadLanguages(const std::vector<TS_Language::TS_Language_e>& l
 }
 
 const TS_ProNoun* TS_ProNouns::Find(const TS_UString& text) const {
-    TS_ProNoun probe(text, TS_Gender(), TS_Person());
-    const auto it = _entries.find(&probe);
-    return it == _entries.end() ? nullptr : *it;
+    // The listed texts are trimmed: the blanks between words are none of them.
+    if (text.length() == 1 && text.charAt(0) == 0x0020) return nullptr;
+    const auto it = _entries.find(text);
+    return it == _entries.end() ? nullptr : it->second;
 }
 
 void TS_ProNouns::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {

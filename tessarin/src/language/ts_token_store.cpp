@@ -2,8 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <new>
+#include <typeinfo>
 
 #include "tessarin/language/ts_text_entry.h"
 
@@ -106,6 +108,9 @@ public:
     }
     void ClearLower() override { _flags &= ~OwnsLowerFlag; }
 
+    const TS_TokenStore& Owner() const { return Store(); }
+    const TS_TokenStore::Record& Shown() const { return Record(); }
+
 private:
     TS_TokenStore& Store() const {
         const auto base = reinterpret_cast<std::uintptr_t>(this) & ~static_cast<std::uintptr_t>(kElementBlock - 1);
@@ -139,12 +144,37 @@ private:
 
 static_assert(sizeof(TS_StoredElement) == 16, "a token's element is a table pointer, its marks and a number");
 
+std::atomic<std::uint64_t> g_dictionaries{0};
+
+// A number no other store's dictionary, nor an earlier filling of this one, had.
+std::uint64_t NewDictionary() { return g_dictionaries.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 }  // namespace
 
 std::size_t TS_TokenStore::_max_entries = UINT32_MAX;
+std::size_t TS_TokenStore::_dictionary_words = std::size_t{1} << 20;
+std::size_t TS_TokenStore::_dictionary_units = std::size_t{1} << 25;
 
-TS_TokenStore::TS_TokenStore() {
+TS_TokenStore::TS_TokenStore() : _dictionary(NewDictionary()) {
     _space.SetFlag(TS_Element::WhiteSpaceFlag);
+}
+
+bool TS_TokenStore::WordOf(const TS_Element& element, std::uint64_t& dictionary, std::uint32_t& word) {
+    if (typeid(element) != typeid(TS_StoredElement)) return false;
+    const auto& stored = static_cast<const TS_StoredElement&>(element);
+    const Record& record = stored.Shown();
+    if (record.word == kNoWord) return false;
+    dictionary = stored.Owner()._dictionary;
+    word = record.word;
+    return true;
+}
+
+void TS_TokenStore::ForgetWords() {
+    _by_text.clear();
+    _words.clear();
+    _word_lowers.clear();
+    _word_units = 0;
+    _dictionary = NewDictionary();
 }
 
 TS_TokenStore::~TS_TokenStore() {
@@ -184,7 +214,6 @@ void TS_TokenStore::Clear() {
     _element_next = _element_blocks.empty() ? nullptr
                                             : static_cast<char*>(_element_blocks.front()) + sizeof(ElementBlockHeader);
     _element_end = _element_blocks.empty() ? nullptr : static_cast<char*>(_element_blocks.front()) + kElementBlock;
-    _by_text.clear();
     _by_replacement.clear();
     // The first block of records stays too: every record a text makes is
     // written whole before it is read.
@@ -193,6 +222,10 @@ void TS_TokenStore::Clear() {
     _record_count = 0;
     _texts.clear();
     _lowers.clear();
+    _text_count = 0;
+    // The words' records were this text's: each word gets a new one when met again.
+    ++_text_number;
+    if (_words.size() > _dictionary_words || _word_units > _dictionary_units) ForgetWords();
     _space.SetFlags(TS_Element::WhiteSpaceFlag);
 }
 
@@ -255,6 +288,11 @@ const TS_UString* TS_TokenStore::LowerOf(const TS_UString& text) {
 }
 
 std::uint32_t TS_TokenStore::AddRecord(const TS_UString* original, const TS_UString* current) {
+    return AddRecord(original, current, LowerOf(*current), TS_IsSpaceCharacter(*current));
+}
+
+std::uint32_t TS_TokenStore::AddRecord(const TS_UString* original, const TS_UString* current,
+                                       const TS_UString* lower, bool space) {
     // Record numbers leave their top two bits to the element's marks.
     if (_record_count >= 0x3FFFFFFFu) throw std::bad_alloc();
     const std::uint32_t id = _record_count;
@@ -262,21 +300,46 @@ std::uint32_t TS_TokenStore::AddRecord(const TS_UString* original, const TS_UStr
     Record& record = _records[id >> kRecordShift][id & (kRecordBlock - 1)];
     record.original = original;
     record.current = current;
-    record.lower = LowerOf(*current);
-    record.space = TS_IsSpaceCharacter(*current);
+    record.lower = lower;
+    record.space = space;
     record.base = id;
+    record.word = kNoWord;
     record.own = false;
     ++_record_count;
     return id;
 }
 
 std::uint32_t TS_TokenStore::Intern(const char16_t* units, int32_t length) {
+    std::uint32_t number = 0;
     const auto found = _by_text.find(std::u16string_view(units, static_cast<std::size_t>(length)));
-    if (found != _by_text.end()) return found->second;
-    _texts.emplace_back(icu::UnicodeString(units, length));
-    const TS_UString& text = _texts.back();
-    const std::uint32_t id = AddRecord(&text, &text);
-    _by_text.emplace(std::u16string_view(text.getBuffer(), static_cast<std::size_t>(text.length())), id);
+    if (found != _by_text.end()) {
+        number = found->second;
+        if (_words[number].text_number == _text_number) return _words[number].record;
+    } else {
+        number = static_cast<std::uint32_t>(_words.size());
+        _words.push_back(Word{icu::UnicodeString(units, length), nullptr, false, 0, 0});
+        Word& word = _words.back();
+        // Known the first time the text is met: kept with it, as its lower-case form.
+        TS_UString lower;
+        if (TS_LowerCase(word.text, lower)) {
+            _word_lowers.push_back(std::move(lower));
+            word.lower = &_word_lowers.back();
+        } else {
+            word.lower = &word.text;
+        }
+        word.space = TS_IsSpaceCharacter(word.text);
+        // One record stands for no text yet: a failure below leaves none behind.
+        word.text_number = _text_number - 1;
+        _by_text.emplace(std::u16string_view(word.text.getBuffer(), static_cast<std::size_t>(word.text.length())),
+                         number);
+        _word_units += static_cast<std::size_t>(length);
+    }
+    Word& word = _words[number];
+    const std::uint32_t id = AddRecord(&word.text, &word.text, word.lower, word.space);
+    _records[id >> kRecordShift][id & (kRecordBlock - 1)].word = number;
+    word.record = id;
+    word.text_number = _text_number;
+    ++_text_count;
     return id;
 }
 
@@ -300,6 +363,7 @@ std::uint32_t TS_TokenStore::Private(std::uint32_t id, TS_UString*& text) {
         return id;
     }
     _texts.push_back(*from.original);
+    ++_text_count;
     TS_UString* copy = &_texts.back();
     const bool shown = from.current == from.original;
     const std::uint32_t made = AddRecord(copy, shown ? copy : from.current);

@@ -36,7 +36,7 @@ void TS_EmoticonThesaurus::AddThesaurusEntry(TS_ThesaurusEntry* entry) {
     TS_Thesaurus::AddThesaurusEntry(entry);
 }
 
-TS_UString TS_EmoticonThesaurus::TextEntryText(const TS_TextEntry& entry) {
+const TS_UString& TS_EmoticonThesaurus::TextEntryText(const TS_TextEntry& entry) {
     const TS_Element& element = *entry.Element();
     return element.HasFlag(TS_Element::OptionalSymbolFlag) ? element.OriginalText() : element.Text();
 }

@@ -26,6 +26,7 @@
 #include "tessarin/language/ts_text_entry.h"
 #include "tessarin/thesauri/ts_text_search.h"
 #include "tessarin/thesauri/ts_thesaurus_entry.h"
+#include "tessarin/language/ts_token_store.h"
 #include "tessarin/language/ts_tokenizer.h"
 #include "tessarin/common/ts_ufile_loader.h"
 #include "tessarin/common/ts_unicode_constants.h"
@@ -625,7 +626,7 @@ void TS_Thesaurus::CreateThesaurusConceptFromThesuarusEntry(TS_UString& text, TS
 
 // ---------------------------------------------------------------- matching
 
-TS_UString TS_Thesaurus::TextEntryText(const TS_TextEntry& entry) { return entry.Element()->Text(); }
+const TS_UString& TS_Thesaurus::TextEntryText(const TS_TextEntry& entry) { return entry.Element()->Text(); }
 
 namespace {
 
@@ -722,10 +723,44 @@ LanguageKey ValidLanguages(const TS_Engine& engine) {
 // forms are looked up once in a file's texts rather than in every one.
 using KnownCandidates = std::unordered_map<TS_UString, std::vector<TS_ThesaurusEntry*>, TS_UStringHash>;
 
+// The barren texts known under one set of languages and case rule. A token
+// as read has a number in its store's dictionary, which stands for its
+// strings: such texts are known by that number and their optional-symbol
+// mark, without hashing or comparing their strings again; the others by a
+// hash of their strings.
+struct KnownBarren {
+    std::unordered_multimap<std::uint64_t, SharedBarrenText> texts;
+    std::uint64_t dictionary = 0;
+    std::vector<bool> words;  // by word number, twice: without and with the optional mark
+
+    std::size_t size() const { return texts.size() + words.size() / 2; }
+    void clear() {
+        texts.clear();
+        words.clear();
+    }
+    bool HasWord(std::uint64_t inDictionary, std::uint32_t word, bool optional) {
+        if (dictionary != inDictionary) {
+            words.clear();
+            dictionary = inDictionary;
+        }
+        const std::size_t slot = std::size_t{word} * 2 + (optional ? 1 : 0);
+        return slot < words.size() && words[slot];
+    }
+    void InsertWord(std::uint64_t inDictionary, std::uint32_t word, bool optional) {
+        if (dictionary != inDictionary) {
+            words.clear();
+            dictionary = inDictionary;
+        }
+        const std::size_t slot = std::size_t{word} * 2 + (optional ? 1 : 0);
+        if (slot >= words.size()) words.resize(slot + 1);
+        words[slot] = true;
+    }
+};
+
 struct SharedBarren {
     std::uint64_t generation = 0;
-    // Keyed by the languages and the case rule: the texts by a hash of their strings.
-    std::map<LanguageKey, std::unordered_multimap<std::uint64_t, SharedBarrenText>> byLanguages;
+    // Keyed by the languages and the case rule.
+    std::map<LanguageKey, KnownBarren> byLanguages;
     // Learnt under the entries of `candidatesGeneration`, by the same keys.
     std::uint64_t candidatesGeneration = 0;
     std::map<LanguageKey, KnownCandidates> candidates;
@@ -810,8 +845,8 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
         shared.byLanguages.clear();
         shared.generation = generation;
     }
-    std::unordered_multimap<std::uint64_t, SharedBarrenText>& known = shared.byLanguages[languages];
-    if (known.size() > kSharedBarrenLimit) known.clear();
+    KnownBarren& known = shared.byLanguages[languages];
+    if (known.texts.size() > kSharedBarrenLimit) known.texts.clear();
     const CandidateMemo memo{this, &shared, &shared.candidates[languages]};
     struct Restore {
         const CandidateMemo* outer;
@@ -845,14 +880,18 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
                 for (auto& [set, texts] : shared.byLanguages)
                     if (&texts != &known) texts.clear();
             }
-            const std::uint64_t hash = SharedBarrenHash(element, key.optional);
-            if (FindShared(known, hash, element, key.optional) != nullptr) {
+            std::uint64_t dictionary = 0;
+            std::uint32_t number = 0;
+            const bool numbered = TS_TokenStore::WordOf(element, dictionary, number);
+            const std::uint64_t hash = numbered ? 0 : SharedBarrenHash(element, key.optional);
+            if (numbered ? known.HasWord(dictionary, number, key.optional)
+                         : FindShared(known.texts, hash, element, key.optional) != nullptr) {
                 barren.Insert(key);
                 continue;
             }
 
             HV_LockSynch lock(*this, HV_LockSynch::READ_LOCK);
-            const TS_UString word = TextEntryText(current);
+            const TS_UString& word = TextEntryText(current);
             MatchList(engine, candidates, word, _entries, this, _generation.load(std::memory_order_acquire));
             // A candidate met in any form may match at another position.
             bool met = !candidates.empty();
@@ -871,8 +910,12 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
             } else if (!met) {
                 barren.Insert(key);
                 // Learnt under the entries the search saw: kept only when none came since.
-                if (_generation.load(std::memory_order_acquire) == generation)
-                    known.emplace(hash, SharedBarrenText{element.Text(), element.OriginalText(), key.optional});
+                if (_generation.load(std::memory_order_acquire) == generation) {
+                    if (numbered)
+                        known.InsertWord(dictionary, number, key.optional);
+                    else
+                        known.texts.emplace(hash, SharedBarrenText{element.Text(), element.OriginalText(), key.optional});
+                }
             }
             match = kNoMatch;
             candidates.clear();
@@ -1024,7 +1067,7 @@ unsigned TS_Thesaurus::IsNewAgentSpecificEntry(unsigned position, std::vector<TS
     if (_type != TS_UNIVERSAL_THESAURUS || position >= entries.size()) return kNoMatch;
     if (entries[position]->Element()->Text().length() == 1) return kNoMatch;
     if (!TS_Settings::_add_twitter_handles_as_agents) return kNoMatch;
-    const TS_UString word = TextEntryText(*entries[position]);
+    const TS_UString& word = TextEntryText(*entries[position]);
     if (!word.startsWith(g_twitter_handle_indicator)) return kNoMatch;
     TS_ThesaurusEntryA probe;
     probe.ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
@@ -1042,7 +1085,7 @@ TS_ThesaurusEntry* TS_Thesaurus::AddNewAgentSpecific(unsigned first, unsigned en
         entry->SetLanguage(TS_Language::TL_ENGLISH);
         TS_UString conceptTo;
         for (unsigned p = first; p < end; ++p) {
-            const TS_UString word = TextEntryText(*entries.at(p));
+            const TS_UString& word = TextEntryText(*entries.at(p));
             entry->ConceptFrom().Elements().push_back(TS_ElementFactory::CreateElement(word));
             if (p > first) conceptTo += kUnderscore;
             conceptTo += word;

@@ -208,6 +208,56 @@ TEST(TSTokenStore, ReplacedEditedAndReversedElementsAsOwningOnes) {
     }
 }
 
+// A store keeps the texts it read from one text to the next: a text met
+// again after Clear has the number it had, in the same dictionary, and shows
+// the same strings; a replaced or edited token, another store's token and an
+// element of no store have none; a dictionary past its bound starts afresh,
+// under a new number, and its texts read as before.
+TEST(TSTokenStore, TextsKeepTheirNumbersFromOneTextToTheNext) {
+    const auto numbered = [](const TS_Element& e, std::uint64_t& dictionary, std::uint32_t& word) {
+        return TS_TokenStore::WordOf(e, dictionary, word);
+    };
+    const TS_UString city("City"), dog("dog"), cat("cat");
+    TS_TokenStore store;
+    std::uint64_t first = 0, again = 0;
+    std::uint32_t cityWord = 0, dogWord = 0, word = 0;
+    ASSERT_TRUE(numbered(*store.Element(city.getBuffer(), city.length()), first, cityWord));
+    ASSERT_TRUE(numbered(*store.Element(dog.getBuffer(), dog.length()), again, dogWord));
+    EXPECT_EQ(again, first);
+    EXPECT_NE(dogWord, cityWord);
+    EXPECT_EQ(store.Texts(), 2u);
+    store.Clear();
+    EXPECT_EQ(store.Texts(), 0u);
+    TS_Element* later = store.Element(dog.getBuffer(), dog.length());
+    ASSERT_TRUE(numbered(*later, again, word));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(word, dogWord);
+    EXPECT_EQ(See(*later), See(TS_EntryElement(dog)));
+    EXPECT_EQ(store.Texts(), 1u);
+
+    TS_Element* replaced = store.Element(city.getBuffer(), city.length());
+    replaced->UniversalThesaurusReplace(cat);
+    EXPECT_FALSE(numbered(*replaced, again, word));
+    TS_Element* edited = store.Element(cat.getBuffer(), cat.length());
+    edited->TextEdit().append(TS_UString("s"));
+    EXPECT_FALSE(numbered(*edited, again, word));
+    EXPECT_FALSE(numbered(*store.SharedSpace(), again, word));
+    EXPECT_FALSE(numbered(TS_EntryElement(dog), again, word));
+    TS_TokenStore other;
+    ASSERT_TRUE(numbered(*other.Element(dog.getBuffer(), dog.length()), again, word));
+    EXPECT_NE(again, first);
+
+    const std::size_t bound = TS_TokenStore::_dictionary_words;
+    TS_TokenStore::_dictionary_words = 2;
+    store.Clear();  // three texts are known: past the bound
+    TS_TokenStore::_dictionary_words = bound;
+    TS_Element* fresh = store.Element(city.getBuffer(), city.length());
+    ASSERT_TRUE(numbered(*fresh, again, word));
+    EXPECT_NE(again, first);
+    EXPECT_EQ(See(*fresh), See(TS_EntryElement(city)));
+    store.Clear();
+}
+
 // An entry keeps a bare registration without any state, and behaves as one
 // with a map of records: the errors, zero records, a second origin, and
 // -0.0 kept as written.

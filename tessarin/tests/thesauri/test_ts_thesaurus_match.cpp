@@ -266,6 +266,33 @@ TEST_F(ThesaurusMatch, EntriesAddedBetweenTextsAreFoundForWordsSearchedBefore) {
     EXPECT_EQ(text.Current(), "the city_concept, the city_concept");
 }
 
+// The same for the tokens of an engine's store, which a thesaurus knows by
+// their numbers in the store's dictionary from one text to the next.
+TEST_F(ThesaurusMatch, EntriesAddedBetweenStoreTextsAreFoundForWordsSearchedBefore) {
+    auto thesaurus = Loaded(TS_UNIVERSAL_THESAURUS, "city hall\tTown_Hall\tlocation\tspecific\n");
+    TestEngine e;
+    const TS_UString words("the city, the City and dogs");
+    TS_TokenStore store;
+    const auto mapped = [&]() {
+        std::vector<TS_TextEntry*> entries;
+        TS_TextParser::SymbolSeparator(words, store, entries, true, true, true, true);
+        thesaurus->Apply(e.engine, entries);
+        std::string text;
+        for (const TS_TextEntry* entry : entries) text += S(entry->Element()->Text());
+        store.Clear();
+        return text;
+    };
+    EXPECT_EQ(mapped(), "the city, the City and dogs");
+    EXPECT_EQ(mapped(), "the city, the City and dogs");
+    ScratchDirectory dir("ts_match_more_store");
+    dir.write("more.tsv", kHeader + "city\tcity_concept\tlocation\tgeneric\ndog\tcanine\tresource\tgeneric\n");
+    {
+        LogCapture log;
+        thesaurus->Load(HV_String(dir.file("more.tsv")), false, true);
+    }
+    EXPECT_EQ(mapped(), "the city_concept, the city_concept and canine");
+}
+
 TEST_F(ThesaurusMatch, CaseFallbackIsOffInCaseSensitiveMode) {
     TestEngine e;
     {

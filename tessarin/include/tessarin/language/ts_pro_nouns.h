@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "hv_utils/hv_lock.h"
@@ -40,14 +40,6 @@ private:
     TS_UString _text;
     TS_Gender _gender;
     TS_Person _person;
-};
-
-// 64-bit FNV-1a over the text's UTF-16 code units; exact text equality.
-struct TS_ProNounSingleHash {
-    std::uint64_t operator()(const TS_ProNoun* pronoun) const;
-};
-struct TS_ProNounStringCompare {
-    bool operator()(const TS_ProNoun* a, const TS_ProNoun* b) const { return a->Text() == b->Text(); }
 };
 
 class TS_ProNouns : public TS_Base, public HV_Lockable {
@@ -106,7 +98,8 @@ public:
     const HV_String& Path() const { return _path; }
 
 private:
-    std::unordered_set<TS_ProNoun*, TS_ProNounSingleHash, TS_ProNounStringCompare> _entries;
+    // By their texts, so that a word is looked up as it stands, without a probe made of it.
+    std::unordered_map<TS_UString, TS_ProNoun*, TS_UStringHash> _entries;
     HV_String _path;
     bool _encrypted;
     std::vector<TS_Language::TS_Language_e> _loaded_languages;

@@ -32,9 +32,11 @@ public:
         const TS_UString* current;
         const TS_UString* lower;
         std::uint32_t base;  // the record of the same text as read, not replaced
+        std::uint32_t word;  // the dictionary's number of the text, kNoWord unless read and not replaced
         bool space;          // the current text is one space character
         bool own;            // over a private copy (TextEdit), whose texts may change
     };
+    static constexpr std::uint32_t kNoWord = 0xFFFFFFFFu;
 
     TS_TokenStore();
     TS_TokenStore(const TS_TokenStore&) = delete;
@@ -64,7 +66,18 @@ public:
 
     // Tokens made since the last Clear, and the distinct texts they hold.
     std::size_t Entries() const { return _entry_count; }
-    std::size_t Texts() const { return _texts.size(); }
+    std::size_t Texts() const { return _text_count; }
+
+    // The number that the store's dictionary gives the texts of an element
+    // of a store that shows a token as read (not replaced nor edited): the
+    // same text has the same number in every text mapped while `dictionary`
+    // (unique to one store and one filling of its dictionary) stays the
+    // same. False for any other element.
+    static bool WordOf(const TS_Element& element, std::uint64_t& dictionary, std::uint32_t& word);
+    // Past this many texts, or code units in them, the dictionary starts
+    // afresh at the next Clear; tests lower them.
+    static std::size_t _dictionary_words;
+    static std::size_t _dictionary_units;
 
     // For the elements of the store.
     const Record& RecordAt(std::uint32_t id) const {
@@ -85,6 +98,9 @@ private:
     static constexpr std::uint32_t kRecordBlock = 1u << kRecordShift;
 
     std::uint32_t AddRecord(const TS_UString* original, const TS_UString* current);
+    // A record whose lower-case form and space mark are known.
+    std::uint32_t AddRecord(const TS_UString* original, const TS_UString* current, const TS_UString* lower,
+                            bool space);
     // The lower-case form of `text`: `text` itself when it is its own, else a copy the store keeps.
     const TS_UString* LowerOf(const TS_UString& text);
     void* ElementSlot();
@@ -98,12 +114,30 @@ private:
         }
     };
 
+    // A distinct text read, kept from one text to the next: a file of many
+    // short records repeats its words, which are then neither copied nor
+    // lower-cased again. `record` is its record in the text of `text`.
+    struct Word {
+        TS_UString text;
+        const TS_UString* lower;
+        bool space;
+        std::uint32_t record;
+        std::uint64_t text_number;
+    };
+    void ForgetWords();
+
     TS_SpaceElement _space;
-    std::deque<TS_UString> _texts;   // the distinct texts read, and private copies
+    std::deque<Word> _words;              // the dictionary
+    std::deque<TS_UString> _word_lowers;  // the words' lower-case forms that differ from them
+    std::unordered_map<std::u16string_view, std::uint32_t> _by_text;  // the words by their texts
+    std::size_t _word_units = 0;
+    std::uint64_t _dictionary = 0;
+    std::uint64_t _text_number = 0;       // counts the texts, Clear to Clear
+    std::size_t _text_count = 0;          // distinct texts of this text
+    std::deque<TS_UString> _texts;   // private copies
     std::deque<TS_UString> _lowers;  // lower-case forms that differ from their text
     std::vector<Record*> _records;   // blocks of kRecordBlock records
     std::uint32_t _record_count = 0;
-    std::unordered_map<std::u16string_view, std::uint32_t> _by_text;
     std::unordered_map<std::pair<std::uint32_t, const TS_UString*>, std::uint32_t, PairHash> _by_replacement;
 
     std::vector<void*> _element_blocks;

@@ -21,7 +21,7 @@ public:
     // Optional-symbol tokens get their original texts back before the entry is added.
     void AddThesaurusEntry(TS_ThesaurusEntry* entry) override;
     // The original text of an optional symbol, else the current text.
-    TS_UString TextEntryText(const TS_TextEntry& entry) override;
+    const TS_UString& TextEntryText(const TS_TextEntry& entry) override;
     void FindMatch(std::vector<TS_TextEntry*>& entries, unsigned position, std::vector<TS_ThesaurusEntry*>& candidates,
                    unsigned& match) override;
     void FoundMatch(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, unsigned position,

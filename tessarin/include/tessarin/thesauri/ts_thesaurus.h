@@ -80,7 +80,8 @@ public:
     virtual void CreateFNLNDerivatives(TS_ThesaurusEntry& entry);
     virtual void AddThesaurusEntry(TS_ThesaurusEntry* entry);
     virtual void StoreAttributes(TS_ThesaurusEntry& entry, std::vector<TS_UString*>& tokens);
-    virtual TS_UString TextEntryText(const TS_TextEntry& entry);
+    // The text of the entry's element that the thesaurus matches; it lives as long as the element's text.
+    virtual const TS_UString& TextEntryText(const TS_TextEntry& entry);
     virtual void FindMatch(std::vector<TS_TextEntry*>& entries, unsigned position,
                            std::vector<TS_ThesaurusEntry*>& candidates, unsigned& match);
     virtual void FindCaseModifiedMatch(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, unsigned position,
