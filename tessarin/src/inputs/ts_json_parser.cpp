@@ -21,6 +21,42 @@ namespace halvorn {
 
 using TS_JSONEncoding = rapidjson::UTF16<char16_t>;
 
+namespace {
+
+// The reader's target: UTF-16 as read, but a \u escape of a surrogate with
+// no partner (a low one alone; rapidjson refuses a high one alone) stands
+// for no character and becomes U+FFFD, where rapidjson's own UTF-16 would
+// assert or store the lone code unit.
+struct TS_JSONTarget : TS_JSONEncoding {
+    template <typename OutputStream>
+    static void Encode(OutputStream& os, unsigned codepoint) {
+        TS_JSONEncoding::Encode(os, Replaced(codepoint));
+    }
+    template <typename OutputStream>
+    static void EncodeUnsafe(OutputStream& os, unsigned codepoint) {
+        TS_JSONEncoding::EncodeUnsafe(os, Replaced(codepoint));
+    }
+
+private:
+    static unsigned Replaced(unsigned codepoint) {
+        return codepoint >= 0xD800 && codepoint <= 0xDFFF ? 0xFFFDu : codepoint;
+    }
+};
+
+}  // namespace
+
+}  // namespace halvorn
+
+RAPIDJSON_NAMESPACE_BEGIN
+// Unescaped text is copied a code unit at a time, as between equal
+// encodings, so that only escapes go through the target's Encode.
+template <>
+struct Transcoder<halvorn::TS_JSONEncoding, halvorn::TS_JSONTarget>
+    : Transcoder<halvorn::TS_JSONEncoding, halvorn::TS_JSONEncoding> {};
+RAPIDJSON_NAMESPACE_END
+
+namespace halvorn {
+
 // Collects the values of one line whose key paths match the profile's fields.
 class TS_JSONHandler : public rapidjson::BaseReaderHandler<TS_JSONEncoding, TS_JSONHandler> {
 public:
@@ -300,7 +336,7 @@ const char* KindName(TS_JSONHandler::RootKind kind) {
 void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputString*>& strings) {
     _output = &strings;
     TS_JSONHandler handler(this);
-    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONEncoding, rapidjson::CrtAllocator> reader;
+    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
     unsigned start = 0;
     unsigned next = 0;
     TS_UString piece;

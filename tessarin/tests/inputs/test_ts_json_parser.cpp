@@ -1,6 +1,7 @@
 // The JSON Lines parsers: key paths, records, arrays, numbers and bad lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -366,5 +367,65 @@ TEST(TSJSONParser, ABadPieceLosesOnlyItself) {
         EXPECT_EQ(Occurrences(errors, "); the line is skipped\n"), 1u) << errors;
         const std::string count = path + ": " + std::to_string(c.lost) + " lines were not valid JSON and were skipped\n";
         EXPECT_EQ(Occurrences(errors, count), c.lost > 1 ? 1u : 0u) << errors;
+    }
+}
+
+// A \u escape of a low surrogate with no high one before it stands for no
+// character: the text holds U+FFFD in its place, in every build. Expected
+// code units come from Python's json, whose lone surrogates are then decoded
+// as UTF-16 with replacement. A high surrogate with no low one after it (a
+// pair written low first among them) makes the line invalid, as it always
+// has; Python's json takes those lines, so that outcome is hand-worked.
+TEST(TSJSONParser, LoneSurrogateEscapes) {
+    struct Case {
+        const char* line;
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"({"text":"a\udc00b"})", false},
+        {R"({"text":"\ud83d\ude00"})", false},  // U+1F600, a pair kept as it is
+        {R"({"text":"\uDFFF\ud83d\ude00\udc00"})", false},
+        {R"({"text":"\ud83dx"})", true},
+        {R"({"text":"\ude00\ud83d"})", true},
+    };
+    std::vector<std::string> accepted;
+    for (const Case& c : cases)
+        if (!c.refused) accepted.push_back(c.line);
+    const std::vector<std::string> python = test_support::outputLines(test_support::runPython(R"PY(
+import json, sys
+for line in sys.argv[1:]:
+    text = json.loads(line)["text"]
+    text = text.encode("utf-16-be", "surrogatepass").decode("utf-16-be", "replace")
+    print(text.encode("utf-16-be").hex())
+)PY", accepted));
+    ASSERT_EQ(python.size(), accepted.size());
+
+    const TS_IFProfile profile = JsonProfile({Key("text")}, {});
+    std::size_t next = 0;
+    for (const Case& c : cases) {
+        LogCapture log;
+        ErrorCapture told;
+        TS_JSONParser parser(&profile);
+        std::vector<TS_InputString*> strings;
+        parser.ParseObjects(TS_UString(std::string(c.line) + "\n"), strings);
+        std::string units;
+        for (TS_InputString* s : strings) {
+            for (int32_t i = 0; i < s->_text->length(); ++i) {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(s->_text->charAt(i)));
+                units += hex;
+            }
+            delete s->_origin;
+            delete s;
+        }
+        if (c.refused) {
+            EXPECT_EQ(units, "") << c.line;
+            EXPECT_NE(told.Text().find("not valid JSON (The surrogate pair in string is invalid.)"),
+                      std::string::npos)
+                << c.line << "\n" << told.Text();
+        } else {
+            EXPECT_EQ(units, python[next++]) << c.line;
+            EXPECT_EQ(told.Text(), "") << c.line;
+        }
     }
 }
