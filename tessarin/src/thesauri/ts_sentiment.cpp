@@ -83,6 +83,21 @@ bool IsEmoticonOrEmoji(const TS_TextEntry& entry) {
     return entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag | TS_TextEntry::EmojiReplacedFlag);
 }
 
+// TS_Sentiment::ShouldScore, which the passes ask several times of every
+// entry: here the compiler can inline it.
+bool Scored(const TS_TextEntry& entry) {
+    if (WhiteSpace(entry)) return false;
+    if (entry.HasFlag(TS_TextEntry::RemovedFlags | kExcluded)) return false;
+    const bool emoji = entry.HasFlag(TS_TextEntry::EmojiReplacedFlag);
+    if (!emoji && !entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag) &&
+        entry.Element()->HasFlag(TS_Element::PunctuationFlag))
+        return false;
+    if (!emoji && !entry.HasFlag(kRoles)) return true;
+    const TS_ThesaurusEntry* thesaurusEntry = entry.ThesaurusEntry();
+    // A NaN affect mean is not 0, so such a stop word is scored.
+    return !(thesaurusEntry != nullptr && thesaurusEntry->Type() == TS_STOP_WORDS_THESAURUS && entry.AffectMean() == 0);
+}
+
 // Runs `step`; a TS_Exception from it is logged with this file and the line
 // and thrown again as a copy.
 template <typename Step>
@@ -129,7 +144,7 @@ private:
 // Whether the entry can modulate its neighbours in the pass of `origin`.
 bool CanModulate(const TS_TextEntry& entry, TS_Origin* origin) {
     return entry.HasFlag(TS_TextEntry::EmojiReplacedFlag | kRoles) || Score(entry, origin) != 0 ||
-           TS_Sentiment::ShouldScore(entry);
+           Scored(entry);
 }
 
 // CanModulate for the entries a..b of a sentence while one of its lists is
@@ -185,18 +200,7 @@ TS_TextEntry* NextModulator(const TS_Sentiment::Entries& entries, int direction,
 
 // ---- which entries are scored ----
 
-bool TS_Sentiment::ShouldScore(const TS_TextEntry& entry) {
-    if (WhiteSpace(entry)) return false;
-    if (entry.HasFlag(TS_TextEntry::RemovedFlags | kExcluded)) return false;
-    const bool emoji = entry.HasFlag(TS_TextEntry::EmojiReplacedFlag);
-    if (!emoji && !entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag) &&
-        entry.Element()->HasFlag(TS_Element::PunctuationFlag))
-        return false;
-    if (!emoji && !entry.HasFlag(kRoles)) return true;
-    const TS_ThesaurusEntry* thesaurusEntry = entry.ThesaurusEntry();
-    // A NaN affect mean is not 0, so such a stop word is scored.
-    return !(thesaurusEntry != nullptr && thesaurusEntry->Type() == TS_STOP_WORDS_THESAURUS && entry.AffectMean() == 0);
-}
+bool TS_Sentiment::ShouldScore(const TS_TextEntry& entry) { return Scored(entry); }
 
 // ---- one pass ----
 
@@ -260,7 +264,7 @@ void TS_Sentiment::BuildConceptList(const Entries& entries, unsigned a, unsigned
                                     const Indices& connectors, Indices& out) {
     const auto kept = [&](std::size_t i) {
         const unsigned at = static_cast<unsigned>(i);
-        return ShouldScore(*entries[i]) && !std::binary_search(modulators.begin(), modulators.end(), at) &&
+        return Scored(*entries[i]) && !std::binary_search(modulators.begin(), modulators.end(), at) &&
                !std::binary_search(connectors.begin(), connectors.end(), at);
     };
     // A text without sentence ends is one sentence of millions of concepts:
@@ -298,7 +302,7 @@ void TS_Sentiment::CapModify(Entries& entries, const Indices& list, TS_Origin* o
     Relogged(__LINE__, [&] {
         for (const unsigned i : list) {
             TS_TextEntry& entry = *entries[i];
-            if (!ShouldScore(entry) || IsEmoticonOrEmoji(entry)) continue;
+            if (!Scored(entry) || IsEmoticonOrEmoji(entry)) continue;
             if (!AllCapitals(entry.Element()->Text())) continue;
             double f = 0;
             const double m = entry.AffectMean();
@@ -314,7 +318,7 @@ unsigned TS_Sentiment::HasTrailingConcepts(const Entries& entries, unsigned i, u
     unsigned count = 0;
     for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
         const TS_TextEntry& entry = *entries[j];
-        if (!ShouldScore(entry)) continue;
+        if (!Scored(entry)) continue;
         if (!ValidModifyingEmot(entry, positive)) break;
         ++count;
     }
@@ -431,7 +435,7 @@ bool TS_Sentiment::QuoteEncasingModulationAdjustment(const Entries& entries, uns
 
 void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origin) {
     Relogged(__LINE__, [&] {
-        if (ShouldScore(entry) && entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) &&
+        if (Scored(entry) && entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) &&
             Score(entry, origin) == 0)
             SetScore(entry, kRepeatScore, origin);
     });
@@ -465,14 +469,14 @@ void TS_Sentiment::Negation(Entries& entries, unsigned i) {
     if (Overall(entry) == 0) return;
     const TS_TextEntry* neighbour = nullptr;
     for (std::size_t j = i; j-- > 0;) {
-        if (ShouldScore(*entries[j])) {
+        if (Scored(*entries[j])) {
             neighbour = entries[j];
             break;
         }
     }
     if (neighbour == nullptr) {
         for (std::size_t j = static_cast<std::size_t>(i) + 1; j < entries.size(); ++j) {
-            if (ShouldScore(*entries[j])) {
+            if (Scored(*entries[j])) {
                 neighbour = entries[j];
                 break;
             }
@@ -508,7 +512,7 @@ void TS_Sentiment::FrequencyAverageScores(TS_Engine& engine, const Entries& all,
             // sentiment record changes here.
             TS_UniqueConcept& concept = *const_cast<TS_UniqueConcept*>(member);
             const TS_TextEntry& representative = concept.Entry();
-            if (!ShouldScore(representative)) continue;
+            if (!Scored(representative)) continue;
             // Positions past the pass's entries stand for origin and document
             // nodes. The positions are read again for each step rather than
             // copied: a frequent concept has millions.
@@ -595,7 +599,7 @@ double TS_Sentiment::StdDev(double mean, double& count, unsigned first, unsigned
     count = 0;
     double sum = 0;
     for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
-        if (!ShouldScore(*entries[i])) continue;
+        if (!Scored(*entries[i])) continue;
         count += 1;
         const double d = Overall(*entries[i]) - mean;
         sum += d * d;
@@ -617,7 +621,7 @@ void SpanStats(Record& record, const TS_Sentiment::Entries& entries, unsigned fi
     double sum = 0;
     unsigned count = 0;
     for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
-        if (!TS_Sentiment::ShouldScore(*entries[i])) continue;
+        if (!Scored(*entries[i])) continue;
         const double s = Score(*entries[i], origin);
         ++count;
         sum += s;
@@ -658,7 +662,7 @@ void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
         double sum = 0;
         unsigned count = 0;
         for (const TS_TextEntry* entry : own) {
-            if (!ShouldScore(*entry)) continue;
+            if (!Scored(*entry)) continue;
             const double s = Overall(*entry);
             ++count;
             sum += s;
@@ -742,7 +746,7 @@ void TS_Sentiment::ClauseAdjustPrecedingSentence(const TS_Sentence& sentence, co
     if (end > start) {
         for (std::size_t i = start; i <= end && i < entries.size(); ++i) {
             TS_TextEntry& entry = *entries[i];
-            if (!ShouldScore(entry)) continue;
+            if (!Scored(entry)) continue;
             const double s = Score(entry, origin);
             if (m > 1) {
                 SetScore(entry, Intensify(s, kConnectorStep), origin);
