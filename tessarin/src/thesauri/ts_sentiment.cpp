@@ -98,6 +98,46 @@ bool Scored(const TS_TextEntry& entry) {
     return !(thesaurusEntry != nullptr && thesaurusEntry->Type() == TS_STOP_WORDS_THESAURUS && entry.AffectMean() == 0);
 }
 
+// A set of single symbols and the lengths of its shortest and longest
+// members: a text of a length no member has is no member, and is told
+// without hashing it (which converts it first).
+struct Symbols {
+    explicit Symbols(const std::unordered_set<TS_UString>& set) : members(set) {
+        for (const TS_UString& member : set) {
+            shortest = std::min(shortest, member.length());
+            longest = std::max(longest, member.length());
+        }
+    }
+    const std::unordered_set<TS_UString>& members;
+    int32_t shortest = INT32_MAX;
+    int32_t longest = -1;
+};
+
+// The two sets the passes look for, their lengths taken once.
+const Symbols& BisTrailers() {
+    static const Symbols symbols(g_uc_sentiment_bis_trailing_chars);
+    return symbols;
+}
+
+const Symbols& QuestionMarks() {
+    static const Symbols symbols(kQuestionMark);
+    return symbols;
+}
+
+// Members of `symbols` that follow i within ..b.
+unsigned TrailingSymbols(const TS_Sentiment::Entries& entries, const Symbols& symbols, unsigned i, unsigned b) {
+    unsigned count = 0;
+    for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
+        const TS_TextEntry& entry = *entries[j];
+        if (WhiteSpace(entry) || entry.HasFlag(TS_TextEntry::RemovedFlags)) continue;
+        const TS_UString& text = entry.Element()->Text();
+        if (text.length() < symbols.shortest || text.length() > symbols.longest || symbols.members.count(text) == 0)
+            break;
+        ++count;
+    }
+    return count;
+}
+
 // Runs `step`; a TS_Exception from it is logged with this file and the line
 // and thrown again as a copy.
 template <typename Step>
@@ -286,7 +326,7 @@ void TS_Sentiment::FindBISS(Entries& entries, const Indices& list, unsigned b, T
     CapModify(entries, list, origin);
     for (const unsigned i : list) {
         TS_TextEntry& entry = *entries[i];
-        const unsigned symbols = HasTrailingCharacters(entries, g_uc_sentiment_bis_trailing_chars, i, b);
+        const unsigned symbols = TrailingSymbols(entries, BisTrailers(), i, b);
         if (HasTrailingConcepts(entries, i, b, false) > 2 || symbols >= 3) {
             if (entry.HasFlag(TS_TextEntry::ConnectorReplacedFlag))
                 ConnectorModifyMultiTrailer(entry, origin);
@@ -327,23 +367,7 @@ unsigned TS_Sentiment::HasTrailingConcepts(const Entries& entries, unsigned i, u
 
 unsigned TS_Sentiment::HasTrailingCharacters(const Entries& entries, const std::unordered_set<TS_UString>& set,
                                              unsigned i, unsigned b) {
-    // A text of a length no member has is no member, and is told without
-    // hashing it (which converts it first): the sets are of single symbols.
-    int32_t shortest = INT32_MAX;
-    int32_t longest = -1;
-    for (const TS_UString& member : set) {
-        shortest = std::min(shortest, member.length());
-        longest = std::max(longest, member.length());
-    }
-    unsigned count = 0;
-    for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
-        const TS_TextEntry& entry = *entries[j];
-        if (WhiteSpace(entry) || entry.HasFlag(TS_TextEntry::RemovedFlags)) continue;
-        const TS_UString& text = entry.Element()->Text();
-        if (text.length() < shortest || text.length() > longest || set.count(text) == 0) break;
-        ++count;
-    }
-    return count;
+    return TrailingSymbols(entries, Symbols(set), i, b);
 }
 
 bool TS_Sentiment::ValidModifyingEmot(const TS_TextEntry& entry, bool positive) {
@@ -425,7 +449,7 @@ void TS_Sentiment::CharacterModulate(Entries& entries, unsigned i, unsigned a, u
 }
 
 bool TS_Sentiment::QMModulationAdjustment(const Entries& entries, unsigned i, unsigned b) {
-    return HasTrailingCharacters(entries, kQuestionMark, i, b) != 0;
+    return TrailingSymbols(entries, QuestionMarks(), i, b) != 0;
 }
 
 bool TS_Sentiment::QuoteEncasingModulationAdjustment(const Entries& entries, unsigned i, unsigned a, unsigned b) {
