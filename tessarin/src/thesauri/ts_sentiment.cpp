@@ -411,67 +411,12 @@ void TS_Sentiment::ModifySingleTrailer(TS_TextEntry& entry, TS_Origin* origin) {
 
 // ---- modulation ----
 
-void TS_Sentiment::Modulate(Entries& entries, const Indices& list, unsigned a, unsigned b, TS_Origin* origin) {
-    const unsigned window =
-        TS_Settings::_sentiment_window > 0 ? static_cast<unsigned>(TS_Settings::_sentiment_window) : 0;
-    ModulatorsKnown known(a, b, origin);
-    for (const unsigned i : list) {
-        TS_TextEntry& entry = *entries[i];
-        CharacterModulate(entries, i, a, b, origin);
-        RepeatCharacterModulate(entry, origin);
-        if (window == 0) continue;
-        for (const int direction : {-1, 1}) {
-            unsigned at = i;
-            for (unsigned position = 1; position <= window; ++position) {
-                const TS_TextEntry* neighbour = NextModulator(entries, direction, at, a, b, known);
-                if (neighbour == nullptr) break;
-                Modulate(entry, *neighbour, position, origin);
-            }
-        }
-    }
-}
+namespace {
 
-void TS_Sentiment::Modulate(TS_TextEntry& entry, const TS_TextEntry& neighbour, unsigned position,
-                            TS_Origin* origin) {
-    if (position >= 1 && position <= kLargestWindowPosition)
-        ModulatePos1(neighbour, entry, origin);
-    else
-        Log() << "Modulate window position is invalid! -- " << position << std::endl;
-}
+// The steps of modulation, file-local so that the loop over every listed
+// entry and its neighbours can inline them; the public members call them.
 
-void TS_Sentiment::CharacterModulate(Entries& entries, unsigned i, unsigned a, unsigned b, TS_Origin* origin) {
-    Relogged(__LINE__, [&] {
-        TS_TextEntry& entry = *entries[i];
-        if (Score(entry, origin) != 0) return;
-        if (QMModulationAdjustment(entries, i, b) || QuoteEncasingModulationAdjustment(entries, i, a, b))
-            SetScore(entry, kQuestionScore, origin);
-    });
-}
-
-bool TS_Sentiment::QMModulationAdjustment(const Entries& entries, unsigned i, unsigned b) {
-    return TrailingSymbols(entries, QuestionMarks(), i, b) != 0;
-}
-
-bool TS_Sentiment::QuoteEncasingModulationAdjustment(const Entries& entries, unsigned i, unsigned a, unsigned b) {
-    if (i == a || i == b || i + 1 >= entries.size()) return false;
-    return entries[i - 1]->Element()->Text() == kDoubleQuote && entries[i + 1]->Element()->Text() == kDoubleQuote;
-}
-
-void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origin) {
-    Relogged(__LINE__, [&] {
-        if (Scored(entry) && entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) &&
-            Score(entry, origin) == 0)
-            SetScore(entry, kRepeatScore, origin);
-    });
-}
-
-TS_TextEntry* TS_Sentiment::NextValidConcept(const Entries& entries, int direction, unsigned& index, unsigned a,
-                                             unsigned b, TS_Origin* origin) {
-    return NextModulator(entries, direction, index, a, b,
-                         [origin](unsigned, const TS_TextEntry& entry) { return CanModulate(entry, origin); });
-}
-
-void TS_Sentiment::ModulatePos1(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
+void Combine(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
     Relogged(__LINE__, [&] {
         const double x = Score(entry, origin);
         const double y = Score(neighbour, origin);
@@ -480,6 +425,90 @@ void TS_Sentiment::ModulatePos1(const TS_TextEntry& neighbour, TS_TextEntry& ent
         // words are the usual pair.
         if (!(next == x && std::signbit(next) == std::signbit(x))) SetScore(entry, next, origin);
     });
+}
+
+void ModulateAt(TS_TextEntry& entry, const TS_TextEntry& neighbour, unsigned position, TS_Origin* origin) {
+    if (position >= 1 && position <= TS_Sentiment::kLargestWindowPosition)
+        Combine(neighbour, entry, origin);
+    else
+        Log() << "Modulate window position is invalid! -- " << position << std::endl;
+}
+
+bool QuestionFollows(const TS_Sentiment::Entries& entries, unsigned i, unsigned b) {
+    return TrailingSymbols(entries, QuestionMarks(), i, b) != 0;
+}
+
+bool QuoteEncased(const TS_Sentiment::Entries& entries, unsigned i, unsigned a, unsigned b) {
+    if (i == a || i == b || i + 1 >= entries.size()) return false;
+    return entries[i - 1]->Element()->Text() == kDoubleQuote && entries[i + 1]->Element()->Text() == kDoubleQuote;
+}
+
+void CharacterAdjust(TS_Sentiment::Entries& entries, unsigned i, unsigned a, unsigned b, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        TS_TextEntry& entry = *entries[i];
+        if (Score(entry, origin) != 0) return;
+        if (QuestionFollows(entries, i, b) || QuoteEncased(entries, i, a, b))
+            SetScore(entry, TS_Sentiment::kQuestionScore, origin);
+    });
+}
+
+void RepeatAdjust(TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        if (Scored(entry) && entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) &&
+            Score(entry, origin) == 0)
+            SetScore(entry, TS_Sentiment::kRepeatScore, origin);
+    });
+}
+
+}  // namespace
+
+void TS_Sentiment::Modulate(Entries& entries, const Indices& list, unsigned a, unsigned b, TS_Origin* origin) {
+    const unsigned window =
+        TS_Settings::_sentiment_window > 0 ? static_cast<unsigned>(TS_Settings::_sentiment_window) : 0;
+    ModulatorsKnown known(a, b, origin);
+    for (const unsigned i : list) {
+        TS_TextEntry& entry = *entries[i];
+        CharacterAdjust(entries, i, a, b, origin);
+        RepeatAdjust(entry, origin);
+        if (window == 0) continue;
+        for (const int direction : {-1, 1}) {
+            unsigned at = i;
+            for (unsigned position = 1; position <= window; ++position) {
+                const TS_TextEntry* neighbour = NextModulator(entries, direction, at, a, b, known);
+                if (neighbour == nullptr) break;
+                ModulateAt(entry, *neighbour, position, origin);
+            }
+        }
+    }
+}
+
+void TS_Sentiment::Modulate(TS_TextEntry& entry, const TS_TextEntry& neighbour, unsigned position,
+                            TS_Origin* origin) {
+    ModulateAt(entry, neighbour, position, origin);
+}
+
+void TS_Sentiment::CharacterModulate(Entries& entries, unsigned i, unsigned a, unsigned b, TS_Origin* origin) {
+    CharacterAdjust(entries, i, a, b, origin);
+}
+
+bool TS_Sentiment::QMModulationAdjustment(const Entries& entries, unsigned i, unsigned b) {
+    return QuestionFollows(entries, i, b);
+}
+
+bool TS_Sentiment::QuoteEncasingModulationAdjustment(const Entries& entries, unsigned i, unsigned a, unsigned b) {
+    return QuoteEncased(entries, i, a, b);
+}
+
+void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origin) { RepeatAdjust(entry, origin); }
+
+TS_TextEntry* TS_Sentiment::NextValidConcept(const Entries& entries, int direction, unsigned& index, unsigned a,
+                                             unsigned b, TS_Origin* origin) {
+    return NextModulator(entries, direction, index, a, b,
+                         [origin](unsigned, const TS_TextEntry& entry) { return CanModulate(entry, origin); });
+}
+
+void TS_Sentiment::ModulatePos1(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
+    Combine(neighbour, entry, origin);
 }
 
 // ---- negation ----
