@@ -238,6 +238,32 @@ TS_TextEntry* NextModulator(const TS_Sentiment::Entries& entries, int direction,
 
 }  // namespace
 
+namespace {
+
+// The modulators, connectors and concepts of a..b, as FindModulators,
+// FindConnectors and BuildConceptList make them, in one scan of a short
+// sentence; a long one is left to them, which size the concept list first.
+void SentenceLists(const TS_Sentiment::Entries& entries, unsigned a, unsigned b, TS_Sentiment::Indices& modulators,
+                   TS_Sentiment::Indices& connectors, TS_Sentiment::Indices& concepts) {
+    constexpr unsigned kShort = 4096;
+    if (b >= a && b - a >= kShort) {
+        TS_Sentiment::FindModulators(entries, a, b, modulators);
+        TS_Sentiment::FindConnectors(entries, a, b, connectors);
+        TS_Sentiment::BuildConceptList(entries, a, b, modulators, connectors, concepts);
+        return;
+    }
+    for (std::size_t i = a; i <= b && i < entries.size(); ++i) {
+        const TS_TextEntry& entry = *entries[i];
+        const bool modulator = entry.HasFlag(TS_TextEntry::ModulatorReplacedFlag);
+        const bool connector = entry.HasFlag(TS_TextEntry::ConnectorReplacedFlag);
+        if (modulator) modulators.push_back(static_cast<unsigned>(i));
+        if (connector) connectors.push_back(static_cast<unsigned>(i));
+        if (!modulator && !connector && Scored(entry)) concepts.push_back(static_cast<unsigned>(i));
+    }
+}
+
+}  // namespace
+
 // ---- which entries are scored ----
 
 bool TS_Sentiment::ShouldScore(const TS_TextEntry& entry) { return Scored(entry); }
@@ -258,9 +284,7 @@ void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_O
         modulators.clear();
         connectors.clear();
         concepts.clear();
-        FindModulators(pass, a, b, modulators);
-        FindConnectors(pass, a, b, connectors);
-        BuildConceptList(pass, a, b, modulators, connectors, concepts);
+        SentenceLists(pass, a, b, modulators, connectors, concepts);
         FindBISS(pass, modulators, b, origin);
         FindBISS(pass, connectors, b, origin);
         FindBISS(pass, concepts, b, origin);
