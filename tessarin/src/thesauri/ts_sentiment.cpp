@@ -346,17 +346,53 @@ void TS_Sentiment::BuildConceptList(const Entries& entries, unsigned a, unsigned
 
 // ---- capitals and trailers ----
 
+namespace {
+
+// What HasTrailingConcepts counts for both polarities, in one scan.
+struct Trailing {
+    unsigned negative = 0;
+    unsigned positive = 0;
+};
+
+Trailing TrailingEmotions(const TS_Sentiment::Entries& entries, unsigned i, unsigned b) {
+    Trailing trailing;
+    // Each count ends at the first scored entry that is not of its polarity.
+    bool countingNegative = true;
+    bool countingPositive = true;
+    for (std::size_t j = static_cast<std::size_t>(i) + 1;
+         j <= b && j < entries.size() && (countingNegative || countingPositive); ++j) {
+        const TS_TextEntry& entry = *entries[j];
+        if (!Scored(entry)) continue;
+        if (countingNegative) {
+            if (TS_Sentiment::ValidModifyingEmot(entry, false))
+                ++trailing.negative;
+            else
+                countingNegative = false;
+        }
+        if (countingPositive) {
+            if (TS_Sentiment::ValidModifyingEmot(entry, true))
+                ++trailing.positive;
+            else
+                countingPositive = false;
+        }
+    }
+    return trailing;
+}
+
+}  // namespace
+
 void TS_Sentiment::FindBISS(Entries& entries, const Indices& list, unsigned b, TS_Origin* origin) {
     CapModify(entries, list, origin);
     for (const unsigned i : list) {
         TS_TextEntry& entry = *entries[i];
         const unsigned symbols = TrailingSymbols(entries, BisTrailers(), i, b);
-        if (HasTrailingConcepts(entries, i, b, false) > 2 || symbols >= 3) {
+        const Trailing trailing = TrailingEmotions(entries, i, b);
+        if (trailing.negative > 2 || symbols >= 3) {
             if (entry.HasFlag(TS_TextEntry::ConnectorReplacedFlag))
                 ConnectorModifyMultiTrailer(entry, origin);
             else
                 ModifyMultiTrailer(entry, origin);
-        } else if (HasTrailingConcepts(entries, i, b, true) >= 1 || symbols >= 1) {
+        } else if (trailing.positive >= 1 || symbols >= 1) {
             ModifySingleTrailer(entry, origin);
         }
     }
