@@ -723,18 +723,34 @@ double TS_Sentiment::StdDev(double mean, double& count, unsigned first, unsigned
 
 namespace {
 
+// The scored entries of a span, kept from the scan that sums them for the
+// one that takes their deviation.
+using ScoredEntries = std::vector<const TS_TextEntry*>;
+
+// TS_Sentiment::StdDev of the span `scored` was taken from.
+double Deviation(double mean, const ScoredEntries& scored) {
+    double sum = 0;
+    for (const TS_TextEntry* entry : scored) {
+        const double d = Overall(*entry) - mean;
+        sum += d * d;
+    }
+    return scored.empty() ? 0 : std::sqrt(sum / static_cast<double>(scored.size()));
+}
+
 // Count, sum, minimum (from the largest double) and maximum (from the
 // record's previous maximum) of the scored entries first..last; the mean
-// and deviation when any is scored.
+// and deviation when any is scored. `scored` is scratch.
 template <typename Record>
 void SpanStats(Record& record, const TS_Sentiment::Entries& entries, unsigned first, unsigned last,
-               TS_Origin* origin) {
+               TS_Origin* origin, ScoredEntries& scored) {
     double minimum = DBL_MAX;
     double maximum = record._stats.Max();
     double sum = 0;
     unsigned count = 0;
+    scored.clear();
     for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
         if (!Scored(*entries[i])) continue;
+        scored.push_back(entries[i]);
         const double s = Score(*entries[i], origin);
         ++count;
         sum += s;
@@ -746,27 +762,33 @@ void SpanStats(Record& record, const TS_Sentiment::Entries& entries, unsigned fi
     if (count == 0) return;
     const double mean = sum / count;
     record._stats.SetMean(mean);
-    double scored = 0;
-    record._stats.SetStdDev(TS_Sentiment::StdDev(mean, scored, first, last, entries));
-    record._scored_count = static_cast<std::uint32_t>(scored);
+    record._stats.SetStdDev(Deviation(mean, scored));
+    record._scored_count = static_cast<std::uint32_t>(scored.size());
 }
 
 }  // namespace
 
 void TS_Sentiment::CalculateSentenceStats(TS_Engine& engine, const Entries& entries, TS_Origin* origin) {
     const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
+    // Sized once for the longest span rather than grown for each.
+    ScoredEntries scored;
+    scored.reserve(entries.size());
     for (TS_Sentence* sentence : sentences) {
-        SpanStats(*sentence, entries, sentence->_first, sentence->_last, origin);
-        for (TS_Clause* clause : sentence->_clauses) CalculateClauseStats(engine, *clause, entries);
+        SpanStats(*sentence, entries, sentence->_first, sentence->_last, origin, scored);
+        // Clauses read overall scores in every pass (as CalculateClauseStats).
+        for (TS_Clause* clause : sentence->_clauses)
+            SpanStats(*clause, entries, clause->_first, clause->_last, nullptr, scored);
     }
 }
 
 void TS_Sentiment::CalculateClauseStats(TS_Engine& /*engine*/, TS_Clause& clause, const Entries& entries) {
     // Clauses read overall scores in every pass.
-    SpanStats(clause, entries, clause._first, clause._last, nullptr);
+    ScoredEntries scored;
+    SpanStats(clause, entries, clause._first, clause._last, nullptr, scored);
 }
 
 void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
+    ScoredEntries scored;
     for (TS_Document* document : engine._documents) {
         const Entries& own = document->Entries();
         TS_SentimentScores& stats = document->_sentiment;
@@ -774,8 +796,11 @@ void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
         double maximum = stats.Max();
         double sum = 0;
         unsigned count = 0;
+        scored.clear();
+        scored.reserve(own.size());
         for (const TS_TextEntry* entry : own) {
             if (!Scored(*entry)) continue;
+            scored.push_back(entry);
             const double s = Overall(*entry);
             ++count;
             sum += s;
@@ -787,8 +812,7 @@ void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
         if (count == 0) continue;
         const double mean = sum / count;
         stats.SetMean(mean);
-        double scored = 0;
-        stats.SetStdDev(StdDev(mean, scored, 0, static_cast<unsigned>(own.size() - 1), own));
+        stats.SetStdDev(Deviation(mean, scored));
     }
 }
 
