@@ -213,27 +213,21 @@ private:
 
 // The next entry from `index` in `direction` (-1 or 1) within a..b that
 // `modulates` (asked with the index and the entry); `index` moves to it.
+// The callers log what it throws.
 template <typename Modulates>
 TS_TextEntry* NextModulator(const TS_Sentiment::Entries& entries, int direction, unsigned& index, unsigned a,
                             unsigned b, Modulates&& modulates) {
-    TS_TextEntry* found = nullptr;
-    Relogged(__LINE__, [&] {
-        for (;;) {
-            if (direction < 0) {
-                if (index <= a) return;
-                --index;
-            } else {
-                if (index >= b || static_cast<std::size_t>(index) + 1 >= entries.size()) return;
-                ++index;
-            }
-            TS_TextEntry* entry = entries[index];
-            if (modulates(index, *entry)) {
-                found = entry;
-                return;
-            }
+    for (;;) {
+        if (direction < 0) {
+            if (index <= a) return nullptr;
+            --index;
+        } else {
+            if (index >= b || static_cast<std::size_t>(index) + 1 >= entries.size()) return nullptr;
+            ++index;
         }
-    });
-    return found;
+        TS_TextEntry* entry = entries[index];
+        if (modulates(index, *entry)) return entry;
+    }
 }
 
 }  // namespace
@@ -476,22 +470,31 @@ namespace {
 // The steps of modulation, file-local so that the loop over every listed
 // entry and its neighbours can inline them; the public members call them.
 
+// Combines `entry`, whose score is `x`, with its neighbour; the entry's
+// score after. The callers log what it throws.
+double Combined(double x, const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
+    const double y = Score(neighbour, origin);
+    const double next = x == 0 ? y : x > 0 ? x + (1 - x) * y : x + (1 + x) * y;
+    // Writing the score the entry reads changes nothing; two unscored
+    // words are the usual pair.
+    if (next == x && std::signbit(next) == std::signbit(x)) return x;
+    SetScore(entry, next, origin);
+    return next;
+}
+
 void Combine(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
-    Relogged(__LINE__, [&] {
-        const double x = Score(entry, origin);
-        const double y = Score(neighbour, origin);
-        const double next = x == 0 ? y : x > 0 ? x + (1 - x) * y : x + (1 + x) * y;
-        // Writing the score the entry reads changes nothing; two unscored
-        // words are the usual pair.
-        if (!(next == x && std::signbit(next) == std::signbit(x))) SetScore(entry, next, origin);
-    });
+    Relogged(__LINE__, [&] { Combined(Score(entry, origin), neighbour, entry, origin); });
+}
+
+void InvalidPosition(unsigned position) {
+    Log() << "Modulate window position is invalid! -- " << position << std::endl;
 }
 
 void ModulateAt(TS_TextEntry& entry, const TS_TextEntry& neighbour, unsigned position, TS_Origin* origin) {
     if (position >= 1 && position <= TS_Sentiment::kLargestWindowPosition)
         Combine(neighbour, entry, origin);
     else
-        Log() << "Modulate window position is invalid! -- " << position << std::endl;
+        InvalidPosition(position);
 }
 
 bool QuestionFollows(const TS_Sentiment::Entries& entries, unsigned i, unsigned b) {
@@ -531,14 +534,23 @@ void TS_Sentiment::Modulate(Entries& entries, const Indices& list, unsigned a, u
         CharacterAdjust(entries, i, a, b, origin);
         RepeatAdjust(entry, origin);
         if (window == 0) continue;
-        for (const int direction : {-1, 1}) {
-            unsigned at = i;
-            for (unsigned position = 1; position <= window; ++position) {
-                const TS_TextEntry* neighbour = NextModulator(entries, direction, at, a, b, known);
-                if (neighbour == nullptr) break;
-                ModulateAt(entry, *neighbour, position, origin);
+        // The entry's score is read once for its whole window (only the
+        // combinations change it), and one handler logs what the window's
+        // steps throw.
+        Relogged(__LINE__, [&] {
+            double x = Score(entry, origin);
+            for (const int direction : {-1, 1}) {
+                unsigned at = i;
+                for (unsigned position = 1; position <= window; ++position) {
+                    const TS_TextEntry* neighbour = NextModulator(entries, direction, at, a, b, known);
+                    if (neighbour == nullptr) break;
+                    if (position <= kLargestWindowPosition)
+                        x = Combined(x, *neighbour, entry, origin);
+                    else
+                        InvalidPosition(position);
+                }
             }
-        }
+        });
     }
 }
 
@@ -563,8 +575,12 @@ void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origi
 
 TS_TextEntry* TS_Sentiment::NextValidConcept(const Entries& entries, int direction, unsigned& index, unsigned a,
                                              unsigned b, TS_Origin* origin) {
-    return NextModulator(entries, direction, index, a, b,
-                         [origin](unsigned, const TS_TextEntry& entry) { return CanModulate(entry, origin); });
+    TS_TextEntry* found = nullptr;
+    Relogged(__LINE__, [&] {
+        found = NextModulator(entries, direction, index, a, b,
+                              [origin](unsigned, const TS_TextEntry& entry) { return CanModulate(entry, origin); });
+    });
+    return found;
 }
 
 void TS_Sentiment::ModulatePos1(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
