@@ -517,7 +517,8 @@ void CharacterAdjust(TS_Sentiment::Entries& entries, unsigned i, unsigned a, uns
 
 void RepeatAdjust(TS_TextEntry& entry, TS_Origin* origin) {
     Relogged(__LINE__, [&] {
-        if (Scored(entry) && entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) &&
+        // The mark is rare and cheaper to test than whether the entry is scored.
+        if (entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) && Scored(entry) &&
             Score(entry, origin) == 0)
             SetScore(entry, TS_Sentiment::kRepeatScore, origin);
     });
