@@ -66,21 +66,6 @@ TS_TextEntry::~TS_TextEntry()
     if ((_bits & kOwnsElement) != 0) delete _element;
 }
 
-TS_TextEntry::State* TS_TextEntry::StateOf() const
-{
-    return _state != 0 && (_state & kTags) == 0 ? reinterpret_cast<State*>(_state) : nullptr;
-}
-
-TS_TextEntry::Scores* TS_TextEntry::ScoresOf() const
-{
-    return (_state & kTags) == kScoresTag ? reinterpret_cast<Scores*>(_state & ~kTags) : nullptr;
-}
-
-const TS_Origin* TS_TextEntry::RegisteredOnly() const
-{
-    return (_state & kTags) == kOriginTag ? reinterpret_cast<const TS_Origin*>(_state & ~kTags) : nullptr;
-}
-
 TS_TextEntry::Scores& TS_TextEntry::MutableScores()
 {
     if (State* state = StateOf()) return state->scores;
@@ -340,19 +325,6 @@ void TS_TextEntry::SetUncertainty(double uncertainty, TS_Origin* origin)
     }
     if (RegisteredOnly() == origin && PositiveZero(uncertainty)) return;
     TextEntrySentiment(origin).SetUncertainty(uncertainty);
-}
-
-double TS_TextEntry::SentimentScore(TS_Origin* origin) const
-{
-    if (origin == nullptr) {
-        const Scores* scores = StateOf() != nullptr ? &StateOf()->scores : ScoresOf();
-        return scores != nullptr ? scores->overall.Score() : 0.0;
-    }
-    // The usual cases first: the one origin registered, bare or scored.
-    if ((_state & kTags) == kOriginTag && RegisteredOnly() == origin) return 0.0;
-    if (const Scores* scores = ScoresOf())
-        if (scores->origin == origin) return scores->record.Score();
-    return TextEntrySentiment(origin).Score();
 }
 
 double TS_TextEntry::Uncertainty(TS_Origin* origin) const

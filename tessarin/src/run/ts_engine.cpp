@@ -819,52 +819,73 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
     // Concept averaging: the scored entries grouped by node class and text.
     // Each group's per-origin records are summed in the order of its entries
     // (and, within an entry, of the origins), then every entry of the group
-    // takes the means; the sums and counts are all that is kept per group.
-    std::unordered_map<const TS_TextEntry*, std::size_t, TS_TextEntryOntologyHash, TS_TextEntryOntologyCompare> index;
-    struct Group {
-        double scores = 0;
-        double uncertainties = 0;
-        std::size_t count = 0;
+    // takes the means. A group is a run of the scored entries sorted by the
+    // hash of their class and text, then by the class and text themselves:
+    // the sort is stable, so a run keeps its entries' order, and it needs no
+    // table of groups allocated entry by entry.
+    struct Keyed {
+        std::uint64_t hash;
+        TS_TextEntry* entry;
+        bool recorded;  // has per-origin records
     };
-    std::vector<Group> groups;
+    std::vector<Keyed> scored;
+    scored.reserve(entries.size());
+    const TS_TextEntryOntologyHash hash;
+    for (TS_TextEntry* entry : entries) {
+        if (!TS_Sentiment::ShouldScore(*entry)) continue;
+        const bool recorded = entry->OriginSentimentCount() != 0;
+        if (!recorded)
+            HV_LogLine() << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
+        scored.push_back({hash(entry), entry, recorded});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.hash != b.hash) return a.hash < b.hash;
+        const auto at = a.entry->Ontology().Type();
+        const auto bt = b.entry->Ontology().Type();
+        if (at != bt) return at < bt;
+        return a.entry->Element()->Text().compare(b.entry->Element()->Text()) < 0;
+    });
+    const TS_TextEntryOntologyCompare same;
     // Records are summed in the order of the origins, so that the sums do not
     // depend on where the origins happen to be allocated.
     std::unordered_map<const TS_Origin*, std::size_t> originOrder;
     for (std::size_t i = 0; i < _origins.size(); ++i) originOrder.emplace(_origins[i], i);
     std::vector<std::pair<std::size_t, const TS_TextEntrySentiment*>> records;
-    for (const TS_TextEntry* entry : entries) {
-        if (!TS_Sentiment::ShouldScore(*entry)) continue;
-        const auto found = index.emplace(entry, groups.size());
-        if (found.second) groups.emplace_back();
-        Group& group = groups[found.first->second];
-        if (entry->OriginSentimentCount() == 0) {
-            HV_LogLine() << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
-            continue;
+    for (std::size_t first = 0; first < scored.size();) {
+        std::size_t end = first + 1;
+        while (end < scored.size() && scored[end].hash == scored[first].hash &&
+               same(scored[end].entry, scored[first].entry))
+            ++end;
+        double scores = 0;
+        double uncertainties = 0;
+        std::size_t count = 0;
+        for (std::size_t k = first; k < end; ++k) {
+            if (!scored[k].recorded) continue;
+            records.clear();
+            scored[k].entry->ForEachOriginSentiment([&](const TS_Origin* origin, const TS_TextEntrySentiment& record) {
+                const auto at = originOrder.find(origin);
+                records.emplace_back(at == originOrder.end() ? std::numeric_limits<std::size_t>::max() : at->second,
+                                     &record);
+            });
+            // One record (an entry of one origin) is in order already.
+            if (records.size() > 1)
+                std::stable_sort(records.begin(), records.end(),
+                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& record : records) {
+                scores += record.second->Score();
+                uncertainties += record.second->Uncertainty();
+                ++count;
+            }
         }
-        records.clear();
-        entry->ForEachOriginSentiment([&](const TS_Origin* origin, const TS_TextEntrySentiment& record) {
-            const auto at = originOrder.find(origin);
-            records.emplace_back(at == originOrder.end() ? std::numeric_limits<std::size_t>::max() : at->second,
-                                 &record);
-        });
-        // One record (an entry of one origin) is in order already.
-        if (records.size() > 1)
-            std::stable_sort(records.begin(), records.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& record : records) {
-            group.scores += record.second->Score();
-            group.uncertainties += record.second->Uncertainty();
-            ++group.count;
-        }
-    }
-    for (TS_TextEntry* entry : entries) {
-        if (!TS_Sentiment::ShouldScore(*entry)) continue;
-        const Group& group = groups[index.find(entry)->second];
         // A group without any per-origin record keeps its overall values.
-        if (group.count == 0) continue;
-        const double n = static_cast<double>(group.count);
-        entry->SetSentimentScore(group.scores / n, nullptr);
-        entry->SetUncertainty(group.uncertainties / n, nullptr);
+        if (count > 0) {
+            const double n = static_cast<double>(count);
+            for (std::size_t k = first; k < end; ++k) {
+                scored[k].entry->SetSentimentScore(scores / n, nullptr);
+                scored[k].entry->SetUncertainty(uncertainties / n, nullptr);
+            }
+        }
+        first = end;
     }
 }
 

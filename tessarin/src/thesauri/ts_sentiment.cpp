@@ -83,6 +83,61 @@ bool IsEmoticonOrEmoji(const TS_TextEntry& entry) {
     return entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag | TS_TextEntry::EmojiReplacedFlag);
 }
 
+// TS_Sentiment::ShouldScore, which the passes ask several times of every
+// entry: here the compiler can inline it.
+bool Scored(const TS_TextEntry& entry) {
+    if (WhiteSpace(entry)) return false;
+    if (entry.HasFlag(TS_TextEntry::RemovedFlags | kExcluded)) return false;
+    const bool emoji = entry.HasFlag(TS_TextEntry::EmojiReplacedFlag);
+    if (!emoji && !entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag) &&
+        entry.Element()->HasFlag(TS_Element::PunctuationFlag))
+        return false;
+    if (!emoji && !entry.HasFlag(kRoles)) return true;
+    const TS_ThesaurusEntry* thesaurusEntry = entry.ThesaurusEntry();
+    // A NaN affect mean is not 0, so such a stop word is scored.
+    return !(thesaurusEntry != nullptr && thesaurusEntry->Type() == TS_STOP_WORDS_THESAURUS && entry.AffectMean() == 0);
+}
+
+// A set of single symbols and the lengths of its shortest and longest
+// members: a text of a length no member has is no member, and is told
+// without hashing it (which converts it first).
+struct Symbols {
+    explicit Symbols(const std::unordered_set<TS_UString>& set) : members(set) {
+        for (const TS_UString& member : set) {
+            shortest = std::min(shortest, member.length());
+            longest = std::max(longest, member.length());
+        }
+    }
+    const std::unordered_set<TS_UString>& members;
+    int32_t shortest = INT32_MAX;
+    int32_t longest = -1;
+};
+
+// The two sets the passes look for, their lengths taken once.
+const Symbols& BisTrailers() {
+    static const Symbols symbols(g_uc_sentiment_bis_trailing_chars);
+    return symbols;
+}
+
+const Symbols& QuestionMarks() {
+    static const Symbols symbols(kQuestionMark);
+    return symbols;
+}
+
+// Members of `symbols` that follow i within ..b.
+unsigned TrailingSymbols(const TS_Sentiment::Entries& entries, const Symbols& symbols, unsigned i, unsigned b) {
+    unsigned count = 0;
+    for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
+        const TS_TextEntry& entry = *entries[j];
+        if (WhiteSpace(entry) || entry.HasFlag(TS_TextEntry::RemovedFlags)) continue;
+        const TS_UString& text = entry.Element()->Text();
+        if (text.length() < symbols.shortest || text.length() > symbols.longest || symbols.members.count(text) == 0)
+            break;
+        ++count;
+    }
+    return count;
+}
+
 // Runs `step`; a TS_Exception from it is logged with this file and the line
 // and thrown again as a copy.
 template <typename Step>
@@ -129,7 +184,7 @@ private:
 // Whether the entry can modulate its neighbours in the pass of `origin`.
 bool CanModulate(const TS_TextEntry& entry, TS_Origin* origin) {
     return entry.HasFlag(TS_TextEntry::EmojiReplacedFlag | kRoles) || Score(entry, origin) != 0 ||
-           TS_Sentiment::ShouldScore(entry);
+           Scored(entry);
 }
 
 // CanModulate for the entries a..b of a sentence while one of its lists is
@@ -158,45 +213,54 @@ private:
 
 // The next entry from `index` in `direction` (-1 or 1) within a..b that
 // `modulates` (asked with the index and the entry); `index` moves to it.
+// The callers log what it throws.
 template <typename Modulates>
 TS_TextEntry* NextModulator(const TS_Sentiment::Entries& entries, int direction, unsigned& index, unsigned a,
                             unsigned b, Modulates&& modulates) {
-    TS_TextEntry* found = nullptr;
-    Relogged(__LINE__, [&] {
-        for (;;) {
-            if (direction < 0) {
-                if (index <= a) return;
-                --index;
-            } else {
-                if (index >= b || static_cast<std::size_t>(index) + 1 >= entries.size()) return;
-                ++index;
-            }
-            TS_TextEntry* entry = entries[index];
-            if (modulates(index, *entry)) {
-                found = entry;
-                return;
-            }
+    for (;;) {
+        if (direction < 0) {
+            if (index <= a) return nullptr;
+            --index;
+        } else {
+            if (index >= b || static_cast<std::size_t>(index) + 1 >= entries.size()) return nullptr;
+            ++index;
         }
-    });
-    return found;
+        TS_TextEntry* entry = entries[index];
+        if (modulates(index, *entry)) return entry;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The modulators, connectors and concepts of a..b, as FindModulators,
+// FindConnectors and BuildConceptList make them, in one scan of a short
+// sentence; a long one is left to them, which size the concept list first.
+void SentenceLists(const TS_Sentiment::Entries& entries, unsigned a, unsigned b, TS_Sentiment::Indices& modulators,
+                   TS_Sentiment::Indices& connectors, TS_Sentiment::Indices& concepts) {
+    constexpr unsigned kShort = 4096;
+    if (b >= a && b - a >= kShort) {
+        TS_Sentiment::FindModulators(entries, a, b, modulators);
+        TS_Sentiment::FindConnectors(entries, a, b, connectors);
+        TS_Sentiment::BuildConceptList(entries, a, b, modulators, connectors, concepts);
+        return;
+    }
+    for (std::size_t i = a; i <= b && i < entries.size(); ++i) {
+        const TS_TextEntry& entry = *entries[i];
+        const bool modulator = entry.HasFlag(TS_TextEntry::ModulatorReplacedFlag);
+        const bool connector = entry.HasFlag(TS_TextEntry::ConnectorReplacedFlag);
+        if (modulator) modulators.push_back(static_cast<unsigned>(i));
+        if (connector) connectors.push_back(static_cast<unsigned>(i));
+        if (!modulator && !connector && Scored(entry)) concepts.push_back(static_cast<unsigned>(i));
+    }
 }
 
 }  // namespace
 
 // ---- which entries are scored ----
 
-bool TS_Sentiment::ShouldScore(const TS_TextEntry& entry) {
-    if (WhiteSpace(entry)) return false;
-    if (entry.HasFlag(TS_TextEntry::RemovedFlags | kExcluded)) return false;
-    const bool emoji = entry.HasFlag(TS_TextEntry::EmojiReplacedFlag);
-    if (!emoji && !entry.HasFlag(TS_TextEntry::EmoticonReplacedFlag) &&
-        entry.Element()->HasFlag(TS_Element::PunctuationFlag))
-        return false;
-    if (!emoji && !entry.HasFlag(kRoles)) return true;
-    const TS_ThesaurusEntry* thesaurusEntry = entry.ThesaurusEntry();
-    // A NaN affect mean is not 0, so such a stop word is scored.
-    return !(thesaurusEntry != nullptr && thesaurusEntry->Type() == TS_STOP_WORDS_THESAURUS && entry.AffectMean() == 0);
-}
+bool TS_Sentiment::ShouldScore(const TS_TextEntry& entry) { return Scored(entry); }
 
 // ---- one pass ----
 
@@ -214,9 +278,7 @@ void TS_Sentiment::BuildSentimentScore(TS_Engine& engine, Entries& entries, TS_O
         modulators.clear();
         connectors.clear();
         concepts.clear();
-        FindModulators(pass, a, b, modulators);
-        FindConnectors(pass, a, b, connectors);
-        BuildConceptList(pass, a, b, modulators, connectors, concepts);
+        SentenceLists(pass, a, b, modulators, connectors, concepts);
         FindBISS(pass, modulators, b, origin);
         FindBISS(pass, connectors, b, origin);
         FindBISS(pass, concepts, b, origin);
@@ -260,7 +322,7 @@ void TS_Sentiment::BuildConceptList(const Entries& entries, unsigned a, unsigned
                                     const Indices& connectors, Indices& out) {
     const auto kept = [&](std::size_t i) {
         const unsigned at = static_cast<unsigned>(i);
-        return ShouldScore(*entries[i]) && !std::binary_search(modulators.begin(), modulators.end(), at) &&
+        return Scored(*entries[i]) && !std::binary_search(modulators.begin(), modulators.end(), at) &&
                !std::binary_search(connectors.begin(), connectors.end(), at);
     };
     // A text without sentence ends is one sentence of millions of concepts:
@@ -278,17 +340,53 @@ void TS_Sentiment::BuildConceptList(const Entries& entries, unsigned a, unsigned
 
 // ---- capitals and trailers ----
 
+namespace {
+
+// What HasTrailingConcepts counts for both polarities, in one scan.
+struct Trailing {
+    unsigned negative = 0;
+    unsigned positive = 0;
+};
+
+Trailing TrailingEmotions(const TS_Sentiment::Entries& entries, unsigned i, unsigned b) {
+    Trailing trailing;
+    // Each count ends at the first scored entry that is not of its polarity.
+    bool countingNegative = true;
+    bool countingPositive = true;
+    for (std::size_t j = static_cast<std::size_t>(i) + 1;
+         j <= b && j < entries.size() && (countingNegative || countingPositive); ++j) {
+        const TS_TextEntry& entry = *entries[j];
+        if (!Scored(entry)) continue;
+        if (countingNegative) {
+            if (TS_Sentiment::ValidModifyingEmot(entry, false))
+                ++trailing.negative;
+            else
+                countingNegative = false;
+        }
+        if (countingPositive) {
+            if (TS_Sentiment::ValidModifyingEmot(entry, true))
+                ++trailing.positive;
+            else
+                countingPositive = false;
+        }
+    }
+    return trailing;
+}
+
+}  // namespace
+
 void TS_Sentiment::FindBISS(Entries& entries, const Indices& list, unsigned b, TS_Origin* origin) {
     CapModify(entries, list, origin);
     for (const unsigned i : list) {
         TS_TextEntry& entry = *entries[i];
-        const unsigned symbols = HasTrailingCharacters(entries, g_uc_sentiment_bis_trailing_chars, i, b);
-        if (HasTrailingConcepts(entries, i, b, false) > 2 || symbols >= 3) {
+        const unsigned symbols = TrailingSymbols(entries, BisTrailers(), i, b);
+        const Trailing trailing = TrailingEmotions(entries, i, b);
+        if (trailing.negative > 2 || symbols >= 3) {
             if (entry.HasFlag(TS_TextEntry::ConnectorReplacedFlag))
                 ConnectorModifyMultiTrailer(entry, origin);
             else
                 ModifyMultiTrailer(entry, origin);
-        } else if (HasTrailingConcepts(entries, i, b, true) >= 1 || symbols >= 1) {
+        } else if (trailing.positive >= 1 || symbols >= 1) {
             ModifySingleTrailer(entry, origin);
         }
     }
@@ -298,7 +396,7 @@ void TS_Sentiment::CapModify(Entries& entries, const Indices& list, TS_Origin* o
     Relogged(__LINE__, [&] {
         for (const unsigned i : list) {
             TS_TextEntry& entry = *entries[i];
-            if (!ShouldScore(entry) || IsEmoticonOrEmoji(entry)) continue;
+            if (!Scored(entry) || IsEmoticonOrEmoji(entry)) continue;
             if (!AllCapitals(entry.Element()->Text())) continue;
             double f = 0;
             const double m = entry.AffectMean();
@@ -314,7 +412,7 @@ unsigned TS_Sentiment::HasTrailingConcepts(const Entries& entries, unsigned i, u
     unsigned count = 0;
     for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
         const TS_TextEntry& entry = *entries[j];
-        if (!ShouldScore(entry)) continue;
+        if (!Scored(entry)) continue;
         if (!ValidModifyingEmot(entry, positive)) break;
         ++count;
     }
@@ -323,23 +421,7 @@ unsigned TS_Sentiment::HasTrailingConcepts(const Entries& entries, unsigned i, u
 
 unsigned TS_Sentiment::HasTrailingCharacters(const Entries& entries, const std::unordered_set<TS_UString>& set,
                                              unsigned i, unsigned b) {
-    // A text of a length no member has is no member, and is told without
-    // hashing it (which converts it first): the sets are of single symbols.
-    int32_t shortest = INT32_MAX;
-    int32_t longest = -1;
-    for (const TS_UString& member : set) {
-        shortest = std::min(shortest, member.length());
-        longest = std::max(longest, member.length());
-    }
-    unsigned count = 0;
-    for (std::size_t j = static_cast<std::size_t>(i) + 1; j <= b && j < entries.size(); ++j) {
-        const TS_TextEntry& entry = *entries[j];
-        if (WhiteSpace(entry) || entry.HasFlag(TS_TextEntry::RemovedFlags)) continue;
-        const TS_UString& text = entry.Element()->Text();
-        if (text.length() < shortest || text.length() > longest || set.count(text) == 0) break;
-        ++count;
-    }
-    return count;
+    return TrailingSymbols(entries, Symbols(set), i, b);
 }
 
 bool TS_Sentiment::ValidModifyingEmot(const TS_TextEntry& entry, bool positive) {
@@ -383,75 +465,127 @@ void TS_Sentiment::ModifySingleTrailer(TS_TextEntry& entry, TS_Origin* origin) {
 
 // ---- modulation ----
 
+namespace {
+
+// The steps of modulation, file-local so that the loop over every listed
+// entry and its neighbours can inline them; the public members call them.
+
+// Combines `entry`, whose score is `x`, with its neighbour; the entry's
+// score after. The callers log what it throws.
+double Combined(double x, const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
+    const double y = Score(neighbour, origin);
+    const double next = x == 0 ? y : x > 0 ? x + (1 - x) * y : x + (1 + x) * y;
+    // Writing the score the entry reads changes nothing; two unscored
+    // words are the usual pair.
+    if (next == x && std::signbit(next) == std::signbit(x)) return x;
+    SetScore(entry, next, origin);
+    return next;
+}
+
+void Combine(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] { Combined(Score(entry, origin), neighbour, entry, origin); });
+}
+
+void InvalidPosition(unsigned position) {
+    Log() << "Modulate window position is invalid! -- " << position << std::endl;
+}
+
+void ModulateAt(TS_TextEntry& entry, const TS_TextEntry& neighbour, unsigned position, TS_Origin* origin) {
+    if (position >= 1 && position <= TS_Sentiment::kLargestWindowPosition)
+        Combine(neighbour, entry, origin);
+    else
+        InvalidPosition(position);
+}
+
+bool QuestionFollows(const TS_Sentiment::Entries& entries, unsigned i, unsigned b) {
+    return TrailingSymbols(entries, QuestionMarks(), i, b) != 0;
+}
+
+bool QuoteEncased(const TS_Sentiment::Entries& entries, unsigned i, unsigned a, unsigned b) {
+    if (i == a || i == b || i + 1 >= entries.size()) return false;
+    return entries[i - 1]->Element()->Text() == kDoubleQuote && entries[i + 1]->Element()->Text() == kDoubleQuote;
+}
+
+void CharacterAdjust(TS_Sentiment::Entries& entries, unsigned i, unsigned a, unsigned b, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        TS_TextEntry& entry = *entries[i];
+        if (Score(entry, origin) != 0) return;
+        if (QuestionFollows(entries, i, b) || QuoteEncased(entries, i, a, b))
+            SetScore(entry, TS_Sentiment::kQuestionScore, origin);
+    });
+}
+
+void RepeatAdjust(TS_TextEntry& entry, TS_Origin* origin) {
+    Relogged(__LINE__, [&] {
+        // The mark is rare and cheaper to test than whether the entry is scored.
+        if (entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) && Scored(entry) &&
+            Score(entry, origin) == 0)
+            SetScore(entry, TS_Sentiment::kRepeatScore, origin);
+    });
+}
+
+}  // namespace
+
 void TS_Sentiment::Modulate(Entries& entries, const Indices& list, unsigned a, unsigned b, TS_Origin* origin) {
     const unsigned window =
         TS_Settings::_sentiment_window > 0 ? static_cast<unsigned>(TS_Settings::_sentiment_window) : 0;
     ModulatorsKnown known(a, b, origin);
     for (const unsigned i : list) {
         TS_TextEntry& entry = *entries[i];
-        CharacterModulate(entries, i, a, b, origin);
-        RepeatCharacterModulate(entry, origin);
+        CharacterAdjust(entries, i, a, b, origin);
+        RepeatAdjust(entry, origin);
         if (window == 0) continue;
-        for (const int direction : {-1, 1}) {
-            unsigned at = i;
-            for (unsigned position = 1; position <= window; ++position) {
-                const TS_TextEntry* neighbour = NextModulator(entries, direction, at, a, b, known);
-                if (neighbour == nullptr) break;
-                Modulate(entry, *neighbour, position, origin);
+        // The entry's score is read once for its whole window (only the
+        // combinations change it), and one handler logs what the window's
+        // steps throw.
+        Relogged(__LINE__, [&] {
+            double x = Score(entry, origin);
+            for (const int direction : {-1, 1}) {
+                unsigned at = i;
+                for (unsigned position = 1; position <= window; ++position) {
+                    const TS_TextEntry* neighbour = NextModulator(entries, direction, at, a, b, known);
+                    if (neighbour == nullptr) break;
+                    if (position <= kLargestWindowPosition)
+                        x = Combined(x, *neighbour, entry, origin);
+                    else
+                        InvalidPosition(position);
+                }
             }
-        }
+        });
     }
 }
 
 void TS_Sentiment::Modulate(TS_TextEntry& entry, const TS_TextEntry& neighbour, unsigned position,
                             TS_Origin* origin) {
-    if (position >= 1 && position <= kLargestWindowPosition)
-        ModulatePos1(neighbour, entry, origin);
-    else
-        Log() << "Modulate window position is invalid! -- " << position << std::endl;
+    ModulateAt(entry, neighbour, position, origin);
 }
 
 void TS_Sentiment::CharacterModulate(Entries& entries, unsigned i, unsigned a, unsigned b, TS_Origin* origin) {
-    Relogged(__LINE__, [&] {
-        TS_TextEntry& entry = *entries[i];
-        if (Score(entry, origin) != 0) return;
-        if (QMModulationAdjustment(entries, i, b) || QuoteEncasingModulationAdjustment(entries, i, a, b))
-            SetScore(entry, kQuestionScore, origin);
-    });
+    CharacterAdjust(entries, i, a, b, origin);
 }
 
 bool TS_Sentiment::QMModulationAdjustment(const Entries& entries, unsigned i, unsigned b) {
-    return HasTrailingCharacters(entries, kQuestionMark, i, b) != 0;
+    return QuestionFollows(entries, i, b);
 }
 
 bool TS_Sentiment::QuoteEncasingModulationAdjustment(const Entries& entries, unsigned i, unsigned a, unsigned b) {
-    if (i == a || i == b || i + 1 >= entries.size()) return false;
-    return entries[i - 1]->Element()->Text() == kDoubleQuote && entries[i + 1]->Element()->Text() == kDoubleQuote;
+    return QuoteEncased(entries, i, a, b);
 }
 
-void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origin) {
-    Relogged(__LINE__, [&] {
-        if (ShouldScore(entry) && entry.Element()->HasFlag(TS_Element::RepeatedCharactersFlag) &&
-            Score(entry, origin) == 0)
-            SetScore(entry, kRepeatScore, origin);
-    });
-}
+void TS_Sentiment::RepeatCharacterModulate(TS_TextEntry& entry, TS_Origin* origin) { RepeatAdjust(entry, origin); }
 
 TS_TextEntry* TS_Sentiment::NextValidConcept(const Entries& entries, int direction, unsigned& index, unsigned a,
                                              unsigned b, TS_Origin* origin) {
-    return NextModulator(entries, direction, index, a, b,
-                         [origin](unsigned, const TS_TextEntry& entry) { return CanModulate(entry, origin); });
+    TS_TextEntry* found = nullptr;
+    Relogged(__LINE__, [&] {
+        found = NextModulator(entries, direction, index, a, b,
+                              [origin](unsigned, const TS_TextEntry& entry) { return CanModulate(entry, origin); });
+    });
+    return found;
 }
 
 void TS_Sentiment::ModulatePos1(const TS_TextEntry& neighbour, TS_TextEntry& entry, TS_Origin* origin) {
-    Relogged(__LINE__, [&] {
-        const double x = Score(entry, origin);
-        const double y = Score(neighbour, origin);
-        const double next = x == 0 ? y : x > 0 ? x + (1 - x) * y : x + (1 + x) * y;
-        // Writing the score the entry reads changes nothing; two unscored
-        // words are the usual pair.
-        if (!(next == x && std::signbit(next) == std::signbit(x))) SetScore(entry, next, origin);
-    });
+    Combine(neighbour, entry, origin);
 }
 
 // ---- negation ----
@@ -465,14 +599,14 @@ void TS_Sentiment::Negation(Entries& entries, unsigned i) {
     if (Overall(entry) == 0) return;
     const TS_TextEntry* neighbour = nullptr;
     for (std::size_t j = i; j-- > 0;) {
-        if (ShouldScore(*entries[j])) {
+        if (Scored(*entries[j])) {
             neighbour = entries[j];
             break;
         }
     }
     if (neighbour == nullptr) {
         for (std::size_t j = static_cast<std::size_t>(i) + 1; j < entries.size(); ++j) {
-            if (ShouldScore(*entries[j])) {
+            if (Scored(*entries[j])) {
                 neighbour = entries[j];
                 break;
             }
@@ -508,7 +642,7 @@ void TS_Sentiment::FrequencyAverageScores(TS_Engine& engine, const Entries& all,
             // sentiment record changes here.
             TS_UniqueConcept& concept = *const_cast<TS_UniqueConcept*>(member);
             const TS_TextEntry& representative = concept.Entry();
-            if (!ShouldScore(representative)) continue;
+            if (!Scored(representative)) continue;
             // Positions past the pass's entries stand for origin and document
             // nodes. The positions are read again for each step rather than
             // copied: a frequent concept has millions.
@@ -595,7 +729,7 @@ double TS_Sentiment::StdDev(double mean, double& count, unsigned first, unsigned
     count = 0;
     double sum = 0;
     for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
-        if (!ShouldScore(*entries[i])) continue;
+        if (!Scored(*entries[i])) continue;
         count += 1;
         const double d = Overall(*entries[i]) - mean;
         sum += d * d;
@@ -606,18 +740,34 @@ double TS_Sentiment::StdDev(double mean, double& count, unsigned first, unsigned
 
 namespace {
 
+// The scored entries of a span, kept from the scan that sums them for the
+// one that takes their deviation.
+using ScoredEntries = std::vector<const TS_TextEntry*>;
+
+// TS_Sentiment::StdDev of the span `scored` was taken from.
+double Deviation(double mean, const ScoredEntries& scored) {
+    double sum = 0;
+    for (const TS_TextEntry* entry : scored) {
+        const double d = Overall(*entry) - mean;
+        sum += d * d;
+    }
+    return scored.empty() ? 0 : std::sqrt(sum / static_cast<double>(scored.size()));
+}
+
 // Count, sum, minimum (from the largest double) and maximum (from the
 // record's previous maximum) of the scored entries first..last; the mean
-// and deviation when any is scored.
+// and deviation when any is scored. `scored` is scratch.
 template <typename Record>
 void SpanStats(Record& record, const TS_Sentiment::Entries& entries, unsigned first, unsigned last,
-               TS_Origin* origin) {
+               TS_Origin* origin, ScoredEntries& scored) {
     double minimum = DBL_MAX;
     double maximum = record._stats.Max();
     double sum = 0;
     unsigned count = 0;
+    scored.clear();
     for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
-        if (!TS_Sentiment::ShouldScore(*entries[i])) continue;
+        if (!Scored(*entries[i])) continue;
+        scored.push_back(entries[i]);
         const double s = Score(*entries[i], origin);
         ++count;
         sum += s;
@@ -629,27 +779,33 @@ void SpanStats(Record& record, const TS_Sentiment::Entries& entries, unsigned fi
     if (count == 0) return;
     const double mean = sum / count;
     record._stats.SetMean(mean);
-    double scored = 0;
-    record._stats.SetStdDev(TS_Sentiment::StdDev(mean, scored, first, last, entries));
-    record._scored_count = static_cast<std::uint32_t>(scored);
+    record._stats.SetStdDev(Deviation(mean, scored));
+    record._scored_count = static_cast<std::uint32_t>(scored.size());
 }
 
 }  // namespace
 
 void TS_Sentiment::CalculateSentenceStats(TS_Engine& engine, const Entries& entries, TS_Origin* origin) {
     const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
+    // Sized once for the longest span rather than grown for each.
+    ScoredEntries scored;
+    scored.reserve(entries.size());
     for (TS_Sentence* sentence : sentences) {
-        SpanStats(*sentence, entries, sentence->_first, sentence->_last, origin);
-        for (TS_Clause* clause : sentence->_clauses) CalculateClauseStats(engine, *clause, entries);
+        SpanStats(*sentence, entries, sentence->_first, sentence->_last, origin, scored);
+        // Clauses read overall scores in every pass (as CalculateClauseStats).
+        for (TS_Clause* clause : sentence->_clauses)
+            SpanStats(*clause, entries, clause->_first, clause->_last, nullptr, scored);
     }
 }
 
 void TS_Sentiment::CalculateClauseStats(TS_Engine& /*engine*/, TS_Clause& clause, const Entries& entries) {
     // Clauses read overall scores in every pass.
-    SpanStats(clause, entries, clause._first, clause._last, nullptr);
+    ScoredEntries scored;
+    SpanStats(clause, entries, clause._first, clause._last, nullptr, scored);
 }
 
 void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
+    ScoredEntries scored;
     for (TS_Document* document : engine._documents) {
         const Entries& own = document->Entries();
         TS_SentimentScores& stats = document->_sentiment;
@@ -657,8 +813,11 @@ void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
         double maximum = stats.Max();
         double sum = 0;
         unsigned count = 0;
+        scored.clear();
+        scored.reserve(own.size());
         for (const TS_TextEntry* entry : own) {
-            if (!ShouldScore(*entry)) continue;
+            if (!Scored(*entry)) continue;
+            scored.push_back(entry);
             const double s = Overall(*entry);
             ++count;
             sum += s;
@@ -670,8 +829,7 @@ void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
         if (count == 0) continue;
         const double mean = sum / count;
         stats.SetMean(mean);
-        double scored = 0;
-        stats.SetStdDev(StdDev(mean, scored, 0, static_cast<unsigned>(own.size() - 1), own));
+        stats.SetStdDev(Deviation(mean, scored));
     }
 }
 
@@ -742,7 +900,7 @@ void TS_Sentiment::ClauseAdjustPrecedingSentence(const TS_Sentence& sentence, co
     if (end > start) {
         for (std::size_t i = start; i <= end && i < entries.size(); ++i) {
             TS_TextEntry& entry = *entries[i];
-            if (!ShouldScore(entry)) continue;
+            if (!Scored(entry)) continue;
             const double s = Score(entry, origin);
             if (m > 1) {
                 SetScore(entry, Intensify(s, kConnectorStep), origin);

@@ -221,6 +221,30 @@ struct TS_TextEntry::State {
     static void operator delete(void* block, std::size_t size) noexcept;
 };
 
+// The accessors the sentiment passes call for every entry several times are
+// defined here, so that the compiler can inline them.
+inline TS_TextEntry::State* TS_TextEntry::StateOf() const {
+    return _state != 0 && (_state & kTags) == 0 ? reinterpret_cast<State*>(_state) : nullptr;
+}
+
+inline TS_TextEntry::Scores* TS_TextEntry::ScoresOf() const {
+    return (_state & kTags) == kScoresTag ? reinterpret_cast<Scores*>(_state & ~kTags) : nullptr;
+}
+
+inline const TS_Origin* TS_TextEntry::RegisteredOnly() const {
+    return (_state & kTags) == kOriginTag ? reinterpret_cast<const TS_Origin*>(_state & ~kTags) : nullptr;
+}
+
+inline double TS_TextEntry::SentimentScore(TS_Origin* origin) const {
+    const State* state = StateOf();
+    const Scores* scores = state != nullptr ? &state->scores : ScoresOf();
+    if (origin == nullptr) return scores != nullptr ? scores->overall.Score() : 0.0;
+    // The usual cases first: the one origin registered, bare or scored.
+    if (RegisteredOnly() == origin) return 0.0;
+    if (scores != nullptr && scores->origin == origin) return scores->record.Score();
+    return TextEntrySentiment(origin).Score();
+}
+
 template <typename F>
 void TS_TextEntry::ForEachOriginSentiment(F f) const {
     static const TS_TextEntrySentiment zero;
