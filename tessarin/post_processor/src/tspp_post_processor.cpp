@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <new>
 #include <system_error>
 #include <string>
 #include <string_view>
@@ -30,9 +29,9 @@ namespace {
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
 
-std::uint64_t HashUnits(std::uint64_t hash, const TS_UString& text) {
-    for (int32_t i = 0; i < text.length(); ++i) {
-        hash ^= static_cast<std::uint64_t>(text.charAt(i));
+std::uint64_t HashBytes(std::uint64_t hash, std::string_view text) {
+    for (const char byte : text) {
+        hash ^= static_cast<std::uint64_t>(static_cast<unsigned char>(byte));
         hash *= kFnvPrime;
     }
     return hash;
@@ -41,15 +40,15 @@ std::uint64_t HashUnits(std::uint64_t hash, const TS_UString& text) {
 }  // namespace
 
 std::uint64_t TSPP_UniqueConceptHash::operator()(const TSPP_UniqueConcept* concept) const {
-    return HashUnits(HashUnits(kFnvOffset, *concept->_first), *concept->_second);
+    return HashBytes(HashBytes(kFnvOffset, concept->_first), concept->_second);
 }
 
 bool TSPP_UniqueConceptCompare::operator()(const TSPP_UniqueConcept* a, const TSPP_UniqueConcept* b) const {
-    return *a->_first == *b->_first && *a->_second == *b->_second;
+    return a->_first == b->_first && a->_second == b->_second;
 }
 
 std::ostream& operator<<(std::ostream& out, const TSPP_UniqueConcept& concept) {
-    return out << *concept._first << " ontology: " << *concept._second;
+    return out << concept._first << " ontology: " << concept._second;
 }
 
 std::int64_t TSPP_Count(const TS_UString& field) { return TSPP_Count(static_cast<std::string>(field)); }
@@ -149,6 +148,13 @@ public:
                 _line.append(from, kept);
                 _ended = true;
                 break;
+            }
+            if (feed && _line.empty()) {
+                // The whole line is in the buffer: handed out where it stands.
+                bytes = std::string_view(from, span);
+                _at += span + 1;
+                lineEnd = true;
+                return true;
             }
             _line.append(from, span);
             _at += span;
@@ -345,46 +351,22 @@ void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(co
     source.Close();
 }
 
-namespace {
-
-// Well-formed UTF-8 into `text`, reusing its buffer.
-void SetUtf8(TS_UString& text, std::string_view bytes) {
-    text.remove();
-    if (bytes.empty()) return;
-    // UTF-8 never gives more UTF-16 units than it has bytes.
-    const int32_t capacity = static_cast<int32_t>(bytes.size());
-    char16_t* out = text.getBuffer(capacity);
-    if (out == nullptr) throw std::bad_alloc();
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(out, capacity, &length, bytes.data(), capacity, &status);
-    text.releaseBuffer(U_SUCCESS(status) ? length : 0);
-}
-
-// The key of a summed line, for looking up its corpus total.
-struct KeyProbe {
-    TS_UString first;
-    TS_UString second;
-    void Set(const TSPP_TSFormatFile::Line& line) {
-        SetUtf8(first, line._bytes[0]);
-        SetUtf8(second, line._bytes[1]);
-    }
-};
-
-}  // namespace
-
-void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_UString>& keyTexts) {
-    KeyProbe key;
+void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts) {
     ForEachLine(true, [&](const Line& line) {
         if (!Summed(line)) return;
-        key.Set(line);
-        const TSPP_UniqueConcept probe(&key.first, &key.second);
+        // Valid UTF-8 stands for one text only, so the key's bytes compare as
+        // its decoded texts would.
+        const TSPP_UniqueConcept probe(line._bytes[0], line._bytes[1]);
         auto found = concepts.find(&probe);
         if (found == concepts.end()) {
-            keyTexts.push_back(key.first);
-            const TS_UString* first = &keyTexts.back();
-            keyTexts.push_back(key.second);
-            found = concepts.insert(new TSPP_UniqueConcept(first, &keyTexts.back())).first;
+            std::string& texts = keyTexts.emplace_back();
+            texts.reserve(probe._first.size() + probe._second.size());
+            texts.append(probe._first).append(probe._second);
+            const std::string_view both(texts);
+            found = concepts
+                        .insert(new TSPP_UniqueConcept(both.substr(0, probe._first.size()),
+                                                       both.substr(probe._first.size())))
+                        .first;
         }
         const_cast<TSPP_UniqueConcept*>(*found)->_total += TSPP_Count(line._bytes[kCountField]);
     });
@@ -399,14 +381,12 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
         // The rewritten lines, handed to the file a block at a time.
         std::string out;
         constexpr std::size_t kBlock = 1u << 20;
-        KeyProbe key;
         ForEachLine(false, [&](const Line& line) {
             if (!Summed(line)) {
                 out.append(line._text_bytes);
                 out += '\n';
             } else {
-                key.Set(line);
-                const TSPP_UniqueConcept probe(&key.first, &key.second);
+                const TSPP_UniqueConcept probe(line._bytes[0], line._bytes[1]);
                 const auto found = concepts.find(&probe);
                 if (found == concepts.end()) {
                     HV_LogLine() << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;

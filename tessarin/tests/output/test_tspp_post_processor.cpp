@@ -91,8 +91,7 @@ TEST(PostProcessor, ATableListedTwiceCountsTwiceAndGetsItsTotalsOnce) {
 }
 
 TEST(PostProcessor, KeysHashBackToBackAndCompareApart) {
-    const TS_UString ab("ab"), c("c"), a("a"), bc("bc"), abc("abc"), empty;
-    const TSPP_UniqueConcept first(&ab, &c), second(&a, &bc), third(&abc, &empty);
+    const TSPP_UniqueConcept first("ab", "c"), second("a", "bc"), third("abc", "");
     const TSPP_UniqueConceptHash hash;
     EXPECT_EQ(hash(&first), hash(&second));
     EXPECT_FALSE(TSPP_UniqueConceptCompare()(&first, &second));

@@ -35,24 +35,27 @@ public:
     static void AddTSFormatFile(const HV_String& path) { _ts_format_files.push_back(path); }
 };
 
-// One distinct key with its corpus total. The key texts are not owned.
+// One distinct key with its corpus total. The key texts are the UTF-8 of
+// the line's first two fields, as the table holds them (a well-formed line's
+// own bytes, or its decoded fields encoded again), so that a line is looked
+// up without converting it; they are not owned.
 class TSPP_UniqueConcept : public TSPP_Base {
 public:
-    TSPP_UniqueConcept(const TS_UString* first, const TS_UString* second) : _first(first), _second(second) {}
+    TSPP_UniqueConcept(std::string_view first, std::string_view second) : _first(first), _second(second) {}
     ~TSPP_UniqueConcept() override = default;
 
-    const TS_UString* _first;
-    const TS_UString* _second;
+    std::string_view _first;
+    std::string_view _second;
     // Wider than a count of one table needs, so a large corpus cannot overflow it.
     std::int64_t _total = 0;
 };
 
-// 64-bit FNV-1a over the code units of the first text, then the second.
+// 64-bit FNV-1a over the bytes of the first text, then the second.
 struct TSPP_UniqueConceptHash {
     std::uint64_t operator()(const TSPP_UniqueConcept* concept) const;
 };
 
-// Both texts equal, code unit for code unit.
+// Both texts equal, byte for byte.
 struct TSPP_UniqueConceptCompare {
     bool operator()(const TSPP_UniqueConcept* a, const TSPP_UniqueConcept* b) const;
 };
@@ -86,8 +89,9 @@ public:
     ~TSPP_TSFormatFile() override = default;
 
     // Reads the table, logging as the file loader does, and adds every
-    // summed line's count to its key's total; new keys own copies of their texts.
-    void LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_UString>& keyTexts);
+    // summed line's count to its key's total; new keys own copies of their
+    // texts (both in one string of `keyTexts`).
+    void LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts);
     // Splits `line` at its tabs into `fields` and trims the last field.
     void LoadLine(TS_UString& line, std::vector<TS_UString*>& fields);
     // Rewrites the table with each summed line's corpus total appended; a
@@ -127,7 +131,7 @@ public:
     void BuildCorpusSums();
 
     TSPP_UniqueConceptSet _concepts;    // owned
-    std::deque<TS_UString> _keyTexts;   // the keys' texts; a deque keeps their addresses
+    std::deque<std::string> _keyTexts;  // the keys' texts; a deque keeps their addresses
 };
 
 class TSPP_Engine : public TSPP_Base {
