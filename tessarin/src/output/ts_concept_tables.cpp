@@ -3,6 +3,8 @@
 // the four usage tables.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <memory>
 #include <ostream>
@@ -41,11 +43,21 @@ void AppendAscii(TS_UString& line, const char* text, std::size_t count) {
     line.append(units, 0, static_cast<int32_t>(count));
 }
 
+// A double as "%g" writes it, into `buffer`; returns the end. Most scores
+// are whole (0, 1, -1), which "%g" writes as the integer when it has at most
+// six digits: those skip the general conversion. Negative zero keeps its sign.
+char* FormatNumber(char* buffer, char* end, double value) {
+    if (value > -1e6 && value < 1e6 && value == static_cast<double>(static_cast<std::int32_t>(value)) &&
+        !(value == 0 && std::signbit(value)))
+        return std::to_chars(buffer, end, static_cast<std::int32_t>(value)).ptr;
+    return std::to_chars(buffer, end, value, std::chars_format::general, 6).ptr;
+}
+
 // The numbers as HV_String::ToString writes them ("%g" for a double).
 void AppendNumber(TS_UString& line, double value) {
     char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    AppendAscii(line, buffer, static_cast<std::size_t>(r.ptr - buffer));
+    const char* end = FormatNumber(buffer, buffer + sizeof buffer, value);
+    AppendAscii(line, buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void AppendNumber(TS_UString& line, unsigned value) {
@@ -95,8 +107,8 @@ void AppendText(std::string& line, const TS_UString& text) {
 
 void AppendNumber(std::string& line, double value) {
     char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    line.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    const char* end = FormatNumber(buffer, buffer + sizeof buffer, value);
+    line.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void AppendNumber(std::string& line, unsigned value) {
