@@ -78,9 +78,20 @@ void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries
     for (const TS_TextEntry* entry : entries) {
         const TS_Element& element = *entry->Element();
         const std::uint32_t flags = entry->Flags();
-        TS_SummaryTable::AppendQuoted(line, element.Text());
+        const TS_UString& text = element.Text();
+        const std::size_t start = line.size();
+        TS_SummaryTable::AppendQuoted(line, text);
         line += ',';
-        TS_SummaryTable::AppendQuoted(line, element.OriginalText());
+        if (&element.OriginalText() == &text) {
+            // A token no stage changed is one text: its cell is copied, not
+            // converted again. Room is made first, so the copy is not read
+            // from a buffer the append moves.
+            const std::size_t count = line.size() - 1 - start;
+            line.reserve(line.size() + count);
+            line.append(line, start, count);
+        } else {
+            TS_SummaryTable::AppendQuoted(line, element.OriginalText());
+        }
         Concept(line, *entry, (flags & kUniversalColumnReplaced) != 0);
         Concept(line, *entry, (flags & DomainReplacedFlag) != 0);
         Mark(line, (flags & kUniversalColumnRemoved) != 0);
