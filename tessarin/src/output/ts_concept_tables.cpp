@@ -2,6 +2,7 @@
 // reduced concept table, the truth table, the indexed-sentiment table and
 // the four usage tables.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -132,6 +133,27 @@ TS_UString Field(const TS_UString& text) {
     return field;
 }
 
+// A node class's name as UTF-8, converted once per class rather than for
+// every row.
+const std::string& ClassName(const TS_Ontology& ontology) {
+    static const std::array<std::string, TS_Ontology::UNKNOWN + 1> names = [] {
+        std::array<std::string, TS_Ontology::UNKNOWN + 1> made;
+        for (std::uint32_t t = 0; t < made.size(); ++t)
+            AppendText(made[t], TS_Ontology::ToString(TS_Ontology(static_cast<TS_Ontology::Ontology_e>(t))));
+        return made;
+    }();
+    const std::uint32_t type = ontology.Type();
+    if (type < names.size()) return names[type];
+    // Not a class: ToString refuses it as it always has.
+    thread_local std::string other;
+    other.clear();
+    AppendText(other, TS_Ontology::ToString(ontology));
+    return other;
+}
+
+// The tabs that end a row's attribute fields, all empty.
+const std::string kEmptyAttributes(TS_ThesaurusFields::TF_RELIGIOUS_ROLE - TS_ThesaurusFields::TF_NODE_TYPE + 1, '\t');
+
 // Entry marks of the replacement kinds.
 constexpr std::uint32_t kUniversalReplacement =
     TS_TextEntry::UniversalReplacedFlag | TS_TextEntry::ModulatorReplacedFlag | TS_TextEntry::ConnectorReplacedFlag |
@@ -220,7 +242,7 @@ void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std:
         line += '\t';
         AppendField(line, from);
         line += '\t';
-        AppendText(line, TS_Ontology::ToString(thesaurus->Ontology()));
+        line += ClassName(thesaurus->Ontology());
         const auto& attributes = thesaurus->Attributes().Attributes();
         for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field) {
             line += '\t';
@@ -229,9 +251,8 @@ void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std:
         }
     } else {
         line += "\t\t";
-        AppendText(line, TS_Ontology::ToString(TS_Ontology(concept.Ontology())));
-        for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field)
-            line += '\t';
+        line += ClassName(TS_Ontology(concept.Ontology()));
+        line += kEmptyAttributes;
     }
     line += '\t';
     AppendNumber(line, concept.Frequency());
