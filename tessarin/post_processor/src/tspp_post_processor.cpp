@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <string>
 #include <string_view>
@@ -68,6 +69,31 @@ std::int64_t TSPP_Count(std::string_view text) {
 }
 
 // ---- one table ----
+
+namespace {
+
+// Adds `total` to the key's total in `concepts`, copying a new key's texts
+// into `keyTexts`.
+void AddTotal(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts, std::string_view first,
+              std::string_view second, std::int64_t total) {
+    const TSPP_UniqueConcept probe(first, second);
+    auto found = concepts.find(&probe);
+    if (found == concepts.end()) {
+        std::string& texts = keyTexts.emplace_back();
+        texts.reserve(first.size() + second.size());
+        texts.append(first).append(second);
+        const std::string_view both(texts);
+        found = concepts.insert(new TSPP_UniqueConcept(both.substr(0, first.size()), both.substr(first.size()))).first;
+    }
+    const_cast<TSPP_UniqueConcept*>(*found)->_total += total;
+}
+
+void DeleteConcepts(TSPP_UniqueConceptSet& concepts) {
+    for (const TSPP_UniqueConcept* concept : concepts) delete concept;
+    concepts.clear();
+}
+
+}  // namespace
 
 void TSPP_TSFormatFile::LoadLine(TS_UString& line, std::vector<TS_UString*>& fields) {
     TS_UString::Tokenize(line, fields, TS_UString("\t"), std::vector<TS_UString>(), true);
@@ -353,22 +379,9 @@ void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(co
 
 void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts) {
     ForEachLine(true, [&](const Line& line) {
-        if (!Summed(line)) return;
         // Valid UTF-8 stands for one text only, so the key's bytes compare as
         // its decoded texts would.
-        const TSPP_UniqueConcept probe(line._bytes[0], line._bytes[1]);
-        auto found = concepts.find(&probe);
-        if (found == concepts.end()) {
-            std::string& texts = keyTexts.emplace_back();
-            texts.reserve(probe._first.size() + probe._second.size());
-            texts.append(probe._first).append(probe._second);
-            const std::string_view both(texts);
-            found = concepts
-                        .insert(new TSPP_UniqueConcept(both.substr(0, probe._first.size()),
-                                                       both.substr(probe._first.size())))
-                        .first;
-        }
-        const_cast<TSPP_UniqueConcept*>(*found)->_total += TSPP_Count(line._bytes[kCountField]);
+        if (Summed(line)) AddTotal(concepts, keyTexts, line._bytes[0], line._bytes[1], TSPP_Count(line._bytes[kCountField]));
     });
 }
 
@@ -422,6 +435,114 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
     }
 }
 
+// ---- the sums of tables as they are written ----
+
+namespace {
+
+// The same file however its path is spelled.
+std::string SameFileKey(const HV_String& path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path.c_str(), error);
+    return error ? std::string(path.c_str()) : canonical.string();
+}
+
+struct Written {
+    std::mutex mutex;
+    TSPP_UniqueConceptSet concepts;  // owned
+    std::deque<std::string> keyTexts;
+    std::vector<std::string> tables;  // SameFileKey of each published table
+    bool spoiled = false;
+    Written() { concepts.max_load_factor(1.0f); }
+    void Forget() {
+        DeleteConcepts(concepts);
+        keyTexts.clear();
+        tables.clear();
+        spoiled = false;
+    }
+};
+
+// Never destroyed: engines may publish while the process ends.
+Written& WrittenRegistry() {
+    static Written* written = new Written();
+    return *written;
+}
+
+}  // namespace
+
+TSPP_TableSums::TSPP_TableSums() { _concepts.max_load_factor(1.0f); }
+
+TSPP_TableSums::~TSPP_TableSums() { DeleteConcepts(_concepts); }
+
+void TSPP_TableSums::AddRow(std::string_view row, std::int64_t count, bool atStart) {
+    if (_spoiled) return;
+    if (std::memchr(row.data(), 0, row.size()) != nullptr || std::memchr(row.data(), '\n', row.size()) != nullptr) {
+        _spoiled = true;
+        return;
+    }
+    if (atStart && !row.empty()) {
+        int32_t skip = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        const char* mark = ucnv_detectUnicodeSignature(row.data(), static_cast<int32_t>(std::min<std::size_t>(row.size(), 64)),
+                                                       &skip, &status);
+        if (U_SUCCESS(status) && mark != nullptr && skip > 0) {
+            _spoiled = true;
+            return;
+        }
+    }
+    const std::size_t firstEnd = row.find('\t');
+    const std::size_t secondEnd = firstEnd == std::string_view::npos ? firstEnd : row.find('\t', firstEnd + 1);
+    if (secondEnd == std::string_view::npos) {
+        _spoiled = true;
+        return;
+    }
+    // Kept within an int's range, as the reader reads a count.
+    const std::int64_t read = std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max());
+    AddTotal(_concepts, _keyTexts, row.substr(0, firstEnd), row.substr(firstEnd + 1, secondEnd - firstEnd - 1), read);
+}
+
+void TSPP_WrittenSums::Publish(const HV_String& path, const TSPP_TableSums& sums) {
+    const std::string key = SameFileKey(path);
+    Written& written = WrittenRegistry();
+    std::lock_guard<std::mutex> guard(written.mutex);
+    written.tables.push_back(key);
+    if (sums._spoiled) written.spoiled = true;
+    if (written.spoiled) return;
+    for (const TSPP_UniqueConcept* concept : sums._concepts)
+        AddTotal(written.concepts, written.keyTexts, concept->_first, concept->_second, concept->_total);
+}
+
+void TSPP_WrittenSums::Spoil() {
+    Written& written = WrittenRegistry();
+    std::lock_guard<std::mutex> guard(written.mutex);
+    written.spoiled = true;
+}
+
+bool TSPP_WrittenSums::Take(const std::vector<HV_String>& paths, TSPP_UniqueConceptSet& concepts,
+                            std::deque<std::string>& keyTexts) {
+    Written& written = WrittenRegistry();
+    std::lock_guard<std::mutex> guard(written.mutex);
+    std::vector<std::string> listed;
+    for (const HV_String& path : paths) listed.push_back(SameFileKey(path));
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> tables = written.tables;
+    std::sort(tables.begin(), tables.end());
+    const bool exact = !written.spoiled && !listed.empty() && listed == tables &&
+                       std::adjacent_find(listed.begin(), listed.end()) == listed.end();
+    if (exact && concepts.empty() && keyTexts.empty()) {
+        concepts.swap(written.concepts);
+        keyTexts.swap(written.keyTexts);
+        written.tables.clear();
+        return true;
+    }
+    written.Forget();
+    return false;
+}
+
+void TSPP_TSFormatFile::Open() {
+    LineSource source(_path, true);
+    source.Close();
+}
+
 // ---- the corpus ----
 
 TSPP_TSFormatCorpus::TSPP_TSFormatCorpus() { _concepts.max_load_factor(1.0f); }
@@ -432,22 +553,18 @@ TSPP_TSFormatCorpus::~TSPP_TSFormatCorpus() {
 }
 
 void TSPP_TSFormatCorpus::BuildCorpusSums() {
+    // The sums taken as the tables were written, when they stand for
+    // exactly the listed tables; each table is still opened (and its loading
+    // logged), so that one gone missing fails as before.
+    const bool written = TSPP_WrittenSums::Take(TSPP_Settings::_ts_format_files, _concepts, _keyTexts);
     for (const HV_String& path : TSPP_Settings::_ts_format_files) {
         HV_LogLine() << "Loading TSFormat File:" << path << std::endl;
-        TSPP_TSFormatFile(path).LoadFile(_concepts, _keyTexts);
+        if (written)
+            TSPP_TSFormatFile(path).Open();
+        else
+            TSPP_TSFormatFile(path).LoadFile(_concepts, _keyTexts);
     }
 }
-
-namespace {
-
-// Two listings of one table name the same file however they are spelled.
-std::string SameFileKey(const HV_String& path) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path.c_str(), error);
-    return error ? std::string(path.c_str()) : canonical.string();
-}
-
-}  // namespace
 
 void TSPP_TSFormatCorpus::GenerateCorpusSums() {
     HV_LogLine() << "Generating Corpus Sums" << std::endl;

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "hv_utils/hv_logger.h"
+#include "post_processor/tspp_post_processor.h"
 #include "tessarin/common/ts_ufile.h"
 #include "tessarin/output/ts_concept_stats.h"
 #include "tessarin/thesauri/ts_concepts_of_interest.h"
@@ -292,19 +293,31 @@ void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, T
         BuildReducedTessarinFormatHeader(header);
         file.File().Write(header, true);
     }
+    // The full table's rows are summed for the corpus as they are written,
+    // so that it need not read them back; a failed write spoils the sums.
+    TSPP_TableSums* sums = reduced ? nullptr : &file.CorpusSums();
     std::string line;
     std::string rows;
-    for (const TS_UniqueConcept* concept : Stats(engine)._meta_concepts) {
-        if (reduced)
-            BuildReducedTessarinFormatLine(*concept, line);
-        else
-            BuildTessarinFormatLine(*concept, line);
-        if (line.empty()) continue;
-        rows += line;
-        rows += '\n';
-        FlushRows(file.File(), rows, kRowBlock);
+    try {
+        for (const TS_UniqueConcept* concept : Stats(engine)._meta_concepts) {
+            if (reduced)
+                BuildReducedTessarinFormatLine(*concept, line);
+            else
+                BuildTessarinFormatLine(*concept, line);
+            if (line.empty()) continue;
+            if (sums != nullptr) {
+                // The frequency is the row's count field.
+                sums->AddRow(line, concept->Frequency(), file.TakeFirstRow());
+            }
+            rows += line;
+            rows += '\n';
+            FlushRows(file.File(), rows, kRowBlock);
+        }
+        FlushRows(file.File(), rows, 0);
+    } catch (...) {
+        if (sums != nullptr) sums->Spoil();
+        throw;
     }
-    FlushRows(file.File(), rows, 0);
 }
 
 // ---- truth table ----

@@ -92,6 +92,9 @@ public:
     // summed line's count to its key's total; new keys own copies of their
     // texts (both in one string of `keyTexts`).
     void LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts);
+    // Opens the table and logs its loading as LoadFile does, without
+    // summing it: its sums were taken as it was written.
+    void Open();
     // Splits `line` at its tabs into `fields` and trims the last field.
     void LoadLine(TS_UString& line, std::vector<TS_UString*>& fields);
     // Rewrites the table with each summed line's corpus total appended; a
@@ -116,6 +119,53 @@ private:
     static bool SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields);
     // Calls `visit` with every line of the table, in file order.
     void ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit);
+};
+
+// The sums of one full concept table, taken from its rows as its writer
+// makes them, so that the corpus need not read the table back to sum it.
+// Owns its keys.
+class TSPP_TableSums : public TSPP_Base {
+public:
+    TSPP_TableSums();
+    TSPP_TableSums(const TSPP_TableSums&) = delete;
+    TSPP_TableSums& operator=(const TSPP_TableSums&) = delete;
+    ~TSPP_TableSums() override;
+
+    // Adds a row as it goes to the table, without its line end, whose field
+    // kCountField holds `count` (the writer's layout, which the reader's
+    // field rules must find again). The row starts the table's file when
+    // `atStart`. A row that the reader would not read back as written spoils
+    // the sums: one with a zero byte (which ends the text) or a line feed,
+    // one with fewer than three fields, or a file start that reads as a
+    // byte-order mark (which the reader passes over).
+    void AddRow(std::string_view row, std::int64_t count, bool atStart);
+    // The sums no longer stand for the table (a failed write).
+    void Spoil() { _spoiled = true; }
+    bool Spoiled() const { return _spoiled; }
+
+private:
+    friend class TSPP_WrittenSums;
+    TSPP_UniqueConceptSet _concepts;  // owned
+    std::deque<std::string> _keyTexts;
+    bool _spoiled = false;
+};
+
+// The sums of the full tables written in this process and not yet summed
+// by the corpus. The corpus takes them instead of reading the tables when
+// they stand for exactly the tables it lists, each listed and written once
+// and none spoiled; otherwise it reads every table as before.
+class TSPP_WrittenSums : public TSPP_Base {
+public:
+    // A table at `path` was written whole, replacing what was there: its
+    // sums join the others. A spoiled table's spoils them all.
+    static void Publish(const HV_String& path, const TSPP_TableSums& sums);
+    // A table was written that no sums stand for (rows appended to an
+    // earlier file): the corpus reads every table.
+    static void Spoil();
+    // Moves the sums into `concepts` and `keyTexts` (both empty) and returns
+    // true when they stand for exactly `paths`; forgets them either way.
+    static bool Take(const std::vector<HV_String>& paths, TSPP_UniqueConceptSet& concepts,
+                     std::deque<std::string>& keyTexts);
 };
 
 class TSPP_TSFormatCorpus : public TSPP_Base {
