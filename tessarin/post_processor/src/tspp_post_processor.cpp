@@ -324,25 +324,54 @@ bool MayTrim(unsigned char c) { return c <= 0x20 || c >= 0x7F; }
 
 }  // namespace
 
-bool TSPP_TSFormatFile::SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields) {
-    fields.clear();
-    // One pass over the bytes: a table line has a few dozen short fields.
-    const char* const begin = bytes.data();
+bool TSPP_TSFormatFile::SplitBytes(std::string_view bytes, bool lineEnd, Line& line) {
+    // Each tab ends a field; the text after the last tab is one more when
+    // there is any, and a line end after a final tab (or an empty line) adds
+    // an empty one. Only the key's fields and the last are looked at: the
+    // others are counted, not kept, as the rewrite copies the line whole.
     const std::size_t size = bytes.size();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (begin[i] != '\t') continue;
-        fields.emplace_back(begin + start, i - start);
-        start = i + 1;
+    const std::size_t firstTab = bytes.find('\t');
+    const std::size_t secondTab = firstTab == std::string_view::npos ? firstTab : bytes.find('\t', firstTab + 1);
+    const std::size_t lastTab = bytes.rfind('\t');
+    std::size_t tabs = 0;
+    if (secondTab != std::string_view::npos)
+        tabs = 2 + static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(secondTab) + 1,
+                                                        bytes.end(), '\t'));
+    else if (firstTab != std::string_view::npos)
+        tabs = 1;
+    const bool endsWithTab = size > 0 && bytes[size - 1] == '\t';
+    const bool trailingText = size > 0 && !endsWithTab;
+    const bool emptyAtEnd = lineEnd && (size == 0 || endsWithTab);
+    line._field_count = tabs + (trailingText ? 1 : 0) + (emptyAtEnd ? 1 : 0);
+    line._first = bytes.substr(0, firstTab == std::string_view::npos ? size : firstTab);
+    line._second = std::string_view();
+    if (firstTab != std::string_view::npos)
+        line._second = bytes.substr(firstTab + 1, (secondTab == std::string_view::npos ? size : secondTab) - firstTab - 1);
+    // The last field, and the end of the fields: a final tab without a line
+    // end ends the last field rather than starting another.
+    std::string_view last;
+    if (emptyAtEnd || line._field_count == 0) {
+        line._fields_bytes = bytes;
+    } else if (trailingText) {
+        last = bytes.substr(lastTab == std::string_view::npos ? 0 : lastTab + 1);
+        line._fields_bytes = bytes;
+    } else {
+        line._fields_bytes = bytes.substr(0, size - 1);
+        const std::size_t before = size >= 2 ? bytes.rfind('\t', size - 2) : std::string_view::npos;
+        last = line._fields_bytes.substr(before == std::string_view::npos ? 0 : before + 1);
     }
-    if (start < size) fields.emplace_back(begin + start, size - start);
-    // Empty, at the line's end, so that the fields stay one span of it.
-    if (lineEnd && (size == 0 || begin[size - 1] == '\t')) fields.emplace_back(begin + size, 0);
     // The last field is trimmed: read as its bytes only when the trim cannot
     // change it.
-    if (fields.empty() || fields.back().empty()) return true;
-    const std::string_view last = fields.back();
+    if (last.empty()) return true;
     return !MayTrim(static_cast<unsigned char>(last.front())) && !MayTrim(static_cast<unsigned char>(last.back()));
+}
+
+std::string_view TSPP_TSFormatFile::FieldOf(const Line& line, std::size_t index) {
+    if (!line._as_bytes) return line._bytes[index];
+    std::size_t from = 0;
+    for (std::size_t tab = 0; tab < index; ++tab) from = line._fields_bytes.find('\t', from) + 1;
+    const std::size_t to = line._fields_bytes.find('\t', from);
+    return line._fields_bytes.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
 }
 
 void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit) {
@@ -353,21 +382,27 @@ void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(co
     while (source.NextBytes(bytes, lineEnd)) {
         line._bytes.clear();
         line._fields.clear();
-        line._as_bytes = WellFormed(bytes) && SplitBytes(bytes, lineEnd, line._bytes);
+        line._as_bytes = WellFormed(bytes) && SplitBytes(bytes, lineEnd, line);
         if (line._as_bytes) {
             line._text_bytes = bytes;
         } else {
             // Decoded and split as text; its fields then stand as UTF-8.
-            line._text_bytes = std::string_view();
             source.Decode(bytes, line._text);
             SplitLine(line, lineEnd);
-            line._bytes.clear();
-            line._utf8.resize(line._fields.size());
-            for (std::size_t i = 0; i < line._fields.size(); ++i) {
+            const std::size_t count = line._fields.size();
+            if (line._utf8.size() < count) line._utf8.resize(count);
+            line._joined.clear();
+            for (std::size_t i = 0; i < count; ++i) {
                 line._utf8[i].clear();
                 line._fields[i]->toUTF8String(line._utf8[i]);
                 line._bytes.push_back(line._utf8[i]);
+                if (i > 0) line._joined += '\t';
+                line._joined += line._utf8[i];
             }
+            line._field_count = count;
+            line._first = count > 0 ? line._bytes[0] : std::string_view();
+            line._second = count > 1 ? line._bytes[1] : std::string_view();
+            line._fields_bytes = line._joined;
             line._text_utf8.clear();
             line._text.toUTF8String(line._text_utf8);
             line._text_bytes = line._text_utf8;
@@ -381,7 +416,7 @@ void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std
     ForEachLine(true, [&](const Line& line) {
         // Valid UTF-8 stands for one text only, so the key's bytes compare as
         // its decoded texts would.
-        if (Summed(line)) AddTotal(concepts, keyTexts, line._bytes[0], line._bytes[1], TSPP_Count(line._bytes[kCountField]));
+        if (Summed(line)) AddTotal(concepts, keyTexts, line._first, line._second, TSPP_Count(FieldOf(line, kCountField)));
     });
 }
 
@@ -399,25 +434,16 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
                 out.append(line._text_bytes);
                 out += '\n';
             } else {
-                const TSPP_UniqueConcept probe(line._bytes[0], line._bytes[1]);
+                const TSPP_UniqueConcept probe(line._first, line._second);
                 const auto found = concepts.find(&probe);
                 if (found == concepts.end()) {
                     HV_LogLine() << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
                     out.append(line._text_bytes);
                     out += '\n';
                 } else {
-                    if (line._as_bytes) {
-                        // The fields with their tabs, as they stand in the line.
-                        const std::string_view last = line._bytes.back();
-                        const char* first = line._bytes.front().data();
-                        out.append(first, static_cast<std::size_t>(last.data() + last.size() - first));
-                        out += '\t';
-                    } else {
-                        for (const std::string_view field : line._bytes) {
-                            out.append(field);
-                            out += '\t';
-                        }
-                    }
+                    // The fields with their tabs, then the total.
+                    out.append(line._fields_bytes);
+                    out += '\t';
                     out += std::to_string((*found)->_total);
                     out += '\n';
                 }

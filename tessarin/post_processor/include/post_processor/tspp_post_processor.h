@@ -67,22 +67,29 @@ using TSPP_UniqueConceptSet =
 // once to sum its counts and once more to rewrite it.
 class TSPP_TSFormatFile : public TSPP_Base {
 public:
-    // A line: its fields and its text, without its line end, as UTF-8
-    // (`_bytes`, `_text_bytes`). A well-formed line is read as its bytes; any
-    // other is decoded first (its bad bytes become U+FFFD), split as text into
-    // `_fields` and `_text`, and encoded again into `_utf8` and `_text_utf8`.
-    // The storage is reused from line to line.
+    // A line, without its line end, as UTF-8: its text (`_text_bytes`), its
+    // number of fields, its key's two fields and its fields with the tabs
+    // between them (`_fields_bytes`). A well-formed line is read as its
+    // bytes, the spans pointing into it; any other is decoded first (its bad
+    // bytes become U+FFFD), split as text into `_fields` and `_text`, and
+    // encoded again into `_utf8` (each field, also listed in `_bytes`),
+    // `_text_utf8` and `_joined`. The storage is reused from line to line.
     struct Line {
-        std::vector<std::string_view> _bytes;
         std::string_view _text_bytes;
-        // Read as its bytes: `_bytes` are spans of `_text_bytes`, a tab
+        std::size_t _field_count = 0;
+        std::string_view _first;
+        std::string_view _second;
+        std::string_view _fields_bytes;
+        // Read as its bytes: the fields are spans of `_text_bytes`, a tab
         // between each and the next.
         bool _as_bytes = false;
+        std::vector<std::string_view> _bytes;
         std::vector<TS_UString*> _fields;
         TS_UString _text;
         std::vector<std::unique_ptr<TS_UString>> _store;
         std::vector<std::string> _utf8;
         std::string _text_utf8;
+        std::string _joined;
     };
 
     explicit TSPP_TSFormatFile(const HV_String& path) : _path(path) {}
@@ -105,7 +112,9 @@ public:
 
     // Lines with at least this many fields carry a key and a count.
     static constexpr std::size_t kCountField = 25;
-    static bool Summed(const Line& line) { return line._bytes.size() > kCountField; }
+    static bool Summed(const Line& line) { return line._field_count > kCountField; }
+    // The line's field `index` (below its field count).
+    static std::string_view FieldOf(const Line& line, std::size_t index);
 
     HV_String _path;
 
@@ -113,10 +122,11 @@ private:
     // Splits the line's text into its fields the way LoadLine splits the
     // line with its line end, without copying the line first.
     static void SplitLine(Line& line, bool lineEnd);
-    // The same split of a well-formed line's bytes into `fields`; false when
-    // the trim of its last field could change the field (a blank or a
-    // character beyond ASCII at its edge), which the split as text then does.
-    static bool SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields);
+    // The same split of a well-formed line's bytes, kept as the line's
+    // field count and spans; false when the trim of its last field could
+    // change the field (a blank or a character beyond ASCII at its edge),
+    // which the split as text then does.
+    static bool SplitBytes(std::string_view bytes, bool lineEnd, Line& line);
     // Calls `visit` with every line of the table, in file order.
     void ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit);
 };
