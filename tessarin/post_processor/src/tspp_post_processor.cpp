@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <new>
+#include <mutex>
 #include <system_error>
 #include <string>
 #include <string_view>
@@ -30,9 +30,9 @@ namespace {
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
 
-std::uint64_t HashUnits(std::uint64_t hash, const TS_UString& text) {
-    for (int32_t i = 0; i < text.length(); ++i) {
-        hash ^= static_cast<std::uint64_t>(text.charAt(i));
+std::uint64_t HashBytes(std::uint64_t hash, std::string_view text) {
+    for (const char byte : text) {
+        hash ^= static_cast<std::uint64_t>(static_cast<unsigned char>(byte));
         hash *= kFnvPrime;
     }
     return hash;
@@ -41,15 +41,15 @@ std::uint64_t HashUnits(std::uint64_t hash, const TS_UString& text) {
 }  // namespace
 
 std::uint64_t TSPP_UniqueConceptHash::operator()(const TSPP_UniqueConcept* concept) const {
-    return HashUnits(HashUnits(kFnvOffset, *concept->_first), *concept->_second);
+    return HashBytes(HashBytes(kFnvOffset, concept->_first), concept->_second);
 }
 
 bool TSPP_UniqueConceptCompare::operator()(const TSPP_UniqueConcept* a, const TSPP_UniqueConcept* b) const {
-    return *a->_first == *b->_first && *a->_second == *b->_second;
+    return a->_first == b->_first && a->_second == b->_second;
 }
 
 std::ostream& operator<<(std::ostream& out, const TSPP_UniqueConcept& concept) {
-    return out << *concept._first << " ontology: " << *concept._second;
+    return out << concept._first << " ontology: " << concept._second;
 }
 
 std::int64_t TSPP_Count(const TS_UString& field) { return TSPP_Count(static_cast<std::string>(field)); }
@@ -69,6 +69,31 @@ std::int64_t TSPP_Count(std::string_view text) {
 }
 
 // ---- one table ----
+
+namespace {
+
+// Adds `total` to the key's total in `concepts`, copying a new key's texts
+// into `keyTexts`.
+void AddTotal(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts, std::string_view first,
+              std::string_view second, std::int64_t total) {
+    const TSPP_UniqueConcept probe(first, second);
+    auto found = concepts.find(&probe);
+    if (found == concepts.end()) {
+        std::string& texts = keyTexts.emplace_back();
+        texts.reserve(first.size() + second.size());
+        texts.append(first).append(second);
+        const std::string_view both(texts);
+        found = concepts.insert(new TSPP_UniqueConcept(both.substr(0, first.size()), both.substr(first.size()))).first;
+    }
+    const_cast<TSPP_UniqueConcept*>(*found)->_total += total;
+}
+
+void DeleteConcepts(TSPP_UniqueConceptSet& concepts) {
+    for (const TSPP_UniqueConcept* concept : concepts) delete concept;
+    concepts.clear();
+}
+
+}  // namespace
 
 void TSPP_TSFormatFile::LoadLine(TS_UString& line, std::vector<TS_UString*>& fields) {
     TS_UString::Tokenize(line, fields, TS_UString("\t"), std::vector<TS_UString>(), true);
@@ -149,6 +174,13 @@ public:
                 _line.append(from, kept);
                 _ended = true;
                 break;
+            }
+            if (feed && _line.empty()) {
+                // The whole line is in the buffer: handed out where it stands.
+                bytes = std::string_view(from, span);
+                _at += span + 1;
+                lineEnd = true;
+                return true;
             }
             _line.append(from, span);
             _at += span;
@@ -292,25 +324,54 @@ bool MayTrim(unsigned char c) { return c <= 0x20 || c >= 0x7F; }
 
 }  // namespace
 
-bool TSPP_TSFormatFile::SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields) {
-    fields.clear();
-    // One pass over the bytes: a table line has a few dozen short fields.
-    const char* const begin = bytes.data();
+bool TSPP_TSFormatFile::SplitBytes(std::string_view bytes, bool lineEnd, Line& line) {
+    // Each tab ends a field; the text after the last tab is one more when
+    // there is any, and a line end after a final tab (or an empty line) adds
+    // an empty one. Only the key's fields and the last are looked at: the
+    // others are counted, not kept, as the rewrite copies the line whole.
     const std::size_t size = bytes.size();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (begin[i] != '\t') continue;
-        fields.emplace_back(begin + start, i - start);
-        start = i + 1;
+    const std::size_t firstTab = bytes.find('\t');
+    const std::size_t secondTab = firstTab == std::string_view::npos ? firstTab : bytes.find('\t', firstTab + 1);
+    const std::size_t lastTab = bytes.rfind('\t');
+    std::size_t tabs = 0;
+    if (secondTab != std::string_view::npos)
+        tabs = 2 + static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(secondTab) + 1,
+                                                        bytes.end(), '\t'));
+    else if (firstTab != std::string_view::npos)
+        tabs = 1;
+    const bool endsWithTab = size > 0 && bytes[size - 1] == '\t';
+    const bool trailingText = size > 0 && !endsWithTab;
+    const bool emptyAtEnd = lineEnd && (size == 0 || endsWithTab);
+    line._field_count = tabs + (trailingText ? 1 : 0) + (emptyAtEnd ? 1 : 0);
+    line._first = bytes.substr(0, firstTab == std::string_view::npos ? size : firstTab);
+    line._second = std::string_view();
+    if (firstTab != std::string_view::npos)
+        line._second = bytes.substr(firstTab + 1, (secondTab == std::string_view::npos ? size : secondTab) - firstTab - 1);
+    // The last field, and the end of the fields: a final tab without a line
+    // end ends the last field rather than starting another.
+    std::string_view last;
+    if (emptyAtEnd || line._field_count == 0) {
+        line._fields_bytes = bytes;
+    } else if (trailingText) {
+        last = bytes.substr(lastTab == std::string_view::npos ? 0 : lastTab + 1);
+        line._fields_bytes = bytes;
+    } else {
+        line._fields_bytes = bytes.substr(0, size - 1);
+        const std::size_t before = size >= 2 ? bytes.rfind('\t', size - 2) : std::string_view::npos;
+        last = line._fields_bytes.substr(before == std::string_view::npos ? 0 : before + 1);
     }
-    if (start < size) fields.emplace_back(begin + start, size - start);
-    // Empty, at the line's end, so that the fields stay one span of it.
-    if (lineEnd && (size == 0 || begin[size - 1] == '\t')) fields.emplace_back(begin + size, 0);
     // The last field is trimmed: read as its bytes only when the trim cannot
     // change it.
-    if (fields.empty() || fields.back().empty()) return true;
-    const std::string_view last = fields.back();
+    if (last.empty()) return true;
     return !MayTrim(static_cast<unsigned char>(last.front())) && !MayTrim(static_cast<unsigned char>(last.back()));
+}
+
+std::string_view TSPP_TSFormatFile::FieldOf(const Line& line, std::size_t index) {
+    if (!line._as_bytes) return line._bytes[index];
+    std::size_t from = 0;
+    for (std::size_t tab = 0; tab < index; ++tab) from = line._fields_bytes.find('\t', from) + 1;
+    const std::size_t to = line._fields_bytes.find('\t', from);
+    return line._fields_bytes.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
 }
 
 void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit) {
@@ -321,21 +382,27 @@ void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(co
     while (source.NextBytes(bytes, lineEnd)) {
         line._bytes.clear();
         line._fields.clear();
-        line._as_bytes = WellFormed(bytes) && SplitBytes(bytes, lineEnd, line._bytes);
+        line._as_bytes = WellFormed(bytes) && SplitBytes(bytes, lineEnd, line);
         if (line._as_bytes) {
             line._text_bytes = bytes;
         } else {
             // Decoded and split as text; its fields then stand as UTF-8.
-            line._text_bytes = std::string_view();
             source.Decode(bytes, line._text);
             SplitLine(line, lineEnd);
-            line._bytes.clear();
-            line._utf8.resize(line._fields.size());
-            for (std::size_t i = 0; i < line._fields.size(); ++i) {
+            const std::size_t count = line._fields.size();
+            if (line._utf8.size() < count) line._utf8.resize(count);
+            line._joined.clear();
+            for (std::size_t i = 0; i < count; ++i) {
                 line._utf8[i].clear();
                 line._fields[i]->toUTF8String(line._utf8[i]);
                 line._bytes.push_back(line._utf8[i]);
+                if (i > 0) line._joined += '\t';
+                line._joined += line._utf8[i];
             }
+            line._field_count = count;
+            line._first = count > 0 ? line._bytes[0] : std::string_view();
+            line._second = count > 1 ? line._bytes[1] : std::string_view();
+            line._fields_bytes = line._joined;
             line._text_utf8.clear();
             line._text.toUTF8String(line._text_utf8);
             line._text_bytes = line._text_utf8;
@@ -345,48 +412,11 @@ void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(co
     source.Close();
 }
 
-namespace {
-
-// Well-formed UTF-8 into `text`, reusing its buffer.
-void SetUtf8(TS_UString& text, std::string_view bytes) {
-    text.remove();
-    if (bytes.empty()) return;
-    // UTF-8 never gives more UTF-16 units than it has bytes.
-    const int32_t capacity = static_cast<int32_t>(bytes.size());
-    char16_t* out = text.getBuffer(capacity);
-    if (out == nullptr) throw std::bad_alloc();
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(out, capacity, &length, bytes.data(), capacity, &status);
-    text.releaseBuffer(U_SUCCESS(status) ? length : 0);
-}
-
-// The key of a summed line, for looking up its corpus total.
-struct KeyProbe {
-    TS_UString first;
-    TS_UString second;
-    void Set(const TSPP_TSFormatFile::Line& line) {
-        SetUtf8(first, line._bytes[0]);
-        SetUtf8(second, line._bytes[1]);
-    }
-};
-
-}  // namespace
-
-void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_UString>& keyTexts) {
-    KeyProbe key;
+void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts) {
     ForEachLine(true, [&](const Line& line) {
-        if (!Summed(line)) return;
-        key.Set(line);
-        const TSPP_UniqueConcept probe(&key.first, &key.second);
-        auto found = concepts.find(&probe);
-        if (found == concepts.end()) {
-            keyTexts.push_back(key.first);
-            const TS_UString* first = &keyTexts.back();
-            keyTexts.push_back(key.second);
-            found = concepts.insert(new TSPP_UniqueConcept(first, &keyTexts.back())).first;
-        }
-        const_cast<TSPP_UniqueConcept*>(*found)->_total += TSPP_Count(line._bytes[kCountField]);
+        // Valid UTF-8 stands for one text only, so the key's bytes compare as
+        // its decoded texts would.
+        if (Summed(line)) AddTotal(concepts, keyTexts, line._first, line._second, TSPP_Count(FieldOf(line, kCountField)));
     });
 }
 
@@ -399,32 +429,21 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
         // The rewritten lines, handed to the file a block at a time.
         std::string out;
         constexpr std::size_t kBlock = 1u << 20;
-        KeyProbe key;
         ForEachLine(false, [&](const Line& line) {
             if (!Summed(line)) {
                 out.append(line._text_bytes);
                 out += '\n';
             } else {
-                key.Set(line);
-                const TSPP_UniqueConcept probe(&key.first, &key.second);
+                const TSPP_UniqueConcept probe(line._first, line._second);
                 const auto found = concepts.find(&probe);
                 if (found == concepts.end()) {
                     HV_LogLine() << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
                     out.append(line._text_bytes);
                     out += '\n';
                 } else {
-                    if (line._as_bytes) {
-                        // The fields with their tabs, as they stand in the line.
-                        const std::string_view last = line._bytes.back();
-                        const char* first = line._bytes.front().data();
-                        out.append(first, static_cast<std::size_t>(last.data() + last.size() - first));
-                        out += '\t';
-                    } else {
-                        for (const std::string_view field : line._bytes) {
-                            out.append(field);
-                            out += '\t';
-                        }
-                    }
+                    // The fields with their tabs, then the total.
+                    out.append(line._fields_bytes);
+                    out += '\t';
                     out += std::to_string((*found)->_total);
                     out += '\n';
                 }
@@ -442,6 +461,114 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
     }
 }
 
+// ---- the sums of tables as they are written ----
+
+namespace {
+
+// The same file however its path is spelled.
+std::string SameFileKey(const HV_String& path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path.c_str(), error);
+    return error ? std::string(path.c_str()) : canonical.string();
+}
+
+struct Written {
+    std::mutex mutex;
+    TSPP_UniqueConceptSet concepts;  // owned
+    std::deque<std::string> keyTexts;
+    std::vector<std::string> tables;  // SameFileKey of each published table
+    bool spoiled = false;
+    Written() { concepts.max_load_factor(1.0f); }
+    void Forget() {
+        DeleteConcepts(concepts);
+        keyTexts.clear();
+        tables.clear();
+        spoiled = false;
+    }
+};
+
+// Never destroyed: engines may publish while the process ends.
+Written& WrittenRegistry() {
+    static Written* written = new Written();
+    return *written;
+}
+
+}  // namespace
+
+TSPP_TableSums::TSPP_TableSums() { _concepts.max_load_factor(1.0f); }
+
+TSPP_TableSums::~TSPP_TableSums() { DeleteConcepts(_concepts); }
+
+void TSPP_TableSums::AddRow(std::string_view row, std::int64_t count, bool atStart) {
+    if (_spoiled) return;
+    if (std::memchr(row.data(), 0, row.size()) != nullptr || std::memchr(row.data(), '\n', row.size()) != nullptr) {
+        _spoiled = true;
+        return;
+    }
+    if (atStart && !row.empty()) {
+        int32_t skip = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        const char* mark = ucnv_detectUnicodeSignature(row.data(), static_cast<int32_t>(std::min<std::size_t>(row.size(), 64)),
+                                                       &skip, &status);
+        if (U_SUCCESS(status) && mark != nullptr && skip > 0) {
+            _spoiled = true;
+            return;
+        }
+    }
+    const std::size_t firstEnd = row.find('\t');
+    const std::size_t secondEnd = firstEnd == std::string_view::npos ? firstEnd : row.find('\t', firstEnd + 1);
+    if (secondEnd == std::string_view::npos) {
+        _spoiled = true;
+        return;
+    }
+    // Kept within an int's range, as the reader reads a count.
+    const std::int64_t read = std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max());
+    AddTotal(_concepts, _keyTexts, row.substr(0, firstEnd), row.substr(firstEnd + 1, secondEnd - firstEnd - 1), read);
+}
+
+void TSPP_WrittenSums::Publish(const HV_String& path, const TSPP_TableSums& sums) {
+    const std::string key = SameFileKey(path);
+    Written& written = WrittenRegistry();
+    std::lock_guard<std::mutex> guard(written.mutex);
+    written.tables.push_back(key);
+    if (sums._spoiled) written.spoiled = true;
+    if (written.spoiled) return;
+    for (const TSPP_UniqueConcept* concept : sums._concepts)
+        AddTotal(written.concepts, written.keyTexts, concept->_first, concept->_second, concept->_total);
+}
+
+void TSPP_WrittenSums::Spoil() {
+    Written& written = WrittenRegistry();
+    std::lock_guard<std::mutex> guard(written.mutex);
+    written.spoiled = true;
+}
+
+bool TSPP_WrittenSums::Take(const std::vector<HV_String>& paths, TSPP_UniqueConceptSet& concepts,
+                            std::deque<std::string>& keyTexts) {
+    Written& written = WrittenRegistry();
+    std::lock_guard<std::mutex> guard(written.mutex);
+    std::vector<std::string> listed;
+    for (const HV_String& path : paths) listed.push_back(SameFileKey(path));
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> tables = written.tables;
+    std::sort(tables.begin(), tables.end());
+    const bool exact = !written.spoiled && !listed.empty() && listed == tables &&
+                       std::adjacent_find(listed.begin(), listed.end()) == listed.end();
+    if (exact && concepts.empty() && keyTexts.empty()) {
+        concepts.swap(written.concepts);
+        keyTexts.swap(written.keyTexts);
+        written.tables.clear();
+        return true;
+    }
+    written.Forget();
+    return false;
+}
+
+void TSPP_TSFormatFile::Open() {
+    LineSource source(_path, true);
+    source.Close();
+}
+
 // ---- the corpus ----
 
 TSPP_TSFormatCorpus::TSPP_TSFormatCorpus() { _concepts.max_load_factor(1.0f); }
@@ -452,22 +579,18 @@ TSPP_TSFormatCorpus::~TSPP_TSFormatCorpus() {
 }
 
 void TSPP_TSFormatCorpus::BuildCorpusSums() {
+    // The sums taken as the tables were written, when they stand for
+    // exactly the listed tables; each table is still opened (and its loading
+    // logged), so that one gone missing fails as before.
+    const bool written = TSPP_WrittenSums::Take(TSPP_Settings::_ts_format_files, _concepts, _keyTexts);
     for (const HV_String& path : TSPP_Settings::_ts_format_files) {
         HV_LogLine() << "Loading TSFormat File:" << path << std::endl;
-        TSPP_TSFormatFile(path).LoadFile(_concepts, _keyTexts);
+        if (written)
+            TSPP_TSFormatFile(path).Open();
+        else
+            TSPP_TSFormatFile(path).LoadFile(_concepts, _keyTexts);
     }
 }
-
-namespace {
-
-// Two listings of one table name the same file however they are spelled.
-std::string SameFileKey(const HV_String& path) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path.c_str(), error);
-    return error ? std::string(path.c_str()) : canonical.string();
-}
-
-}  // namespace
 
 void TSPP_TSFormatCorpus::GenerateCorpusSums() {
     HV_LogLine() << "Generating Corpus Sums" << std::endl;

@@ -27,7 +27,6 @@ TS_Origin::TS_Origin(const TS_UString& name, const TS_Ontology& ontology)
 TS_Origin::TS_Origin(const TS_UString& name, const TS_Ontology& ontology, const TS_UString& type)
     : _name_element(name), _ontology(ontology), _origin_entry(_name_element, _ontology), _type(type) {
     _origin_entry.SetFlag(TS_TextEntry::OriginEntryFlag);
-    _unique_concepts.max_load_factor(1.0f);
 }
 
 TS_Origin* TS_Origin::NewPlaceholder() {

@@ -74,9 +74,7 @@ bool TS_TextEntryOntologyCompare::operator()(const TS_TextEntry* a, const TS_Tex
 
 // ---- builder ----
 
-TS_NetBuilder::TS_NetBuilder() {
-    _nodes.max_load_factor(1.0f);
-}
+TS_NetBuilder::TS_NetBuilder() = default;
 
 TS_NetBuilder::~TS_NetBuilder() {
     for (TS_Node* node : _nodes) delete node;

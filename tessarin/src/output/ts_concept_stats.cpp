@@ -86,10 +86,7 @@ bool TS_UniqueConceptCompare::operator()(const TS_UniqueConcept* a,
     return a->Ontology() == b->Ontology() && a->Text() == b->Text();
 }
 
-TS_ConceptStats::TS_ConceptStats() {
-    _semantic_concepts.max_load_factor(1.0f);
-    _meta_concepts.max_load_factor(1.0f);
-}
+TS_ConceptStats::TS_ConceptStats() = default;
 
 TS_ConceptStats::~TS_ConceptStats() {
     ClearStats();

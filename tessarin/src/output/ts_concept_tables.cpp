@@ -2,12 +2,16 @@
 // reduced concept table, the truth table, the indexed-sentiment table and
 // the four usage tables.
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <memory>
 #include <ostream>
 
 #include "hv_utils/hv_logger.h"
+#include "post_processor/tspp_post_processor.h"
 #include "tessarin/common/ts_ufile.h"
 #include "tessarin/output/ts_concept_stats.h"
 #include "tessarin/thesauri/ts_concepts_of_interest.h"
@@ -41,11 +45,21 @@ void AppendAscii(TS_UString& line, const char* text, std::size_t count) {
     line.append(units, 0, static_cast<int32_t>(count));
 }
 
+// A double as "%g" writes it, into `buffer`; returns the end. Most scores
+// are whole (0, 1, -1), which "%g" writes as the integer when it has at most
+// six digits: those skip the general conversion. Negative zero keeps its sign.
+char* FormatNumber(char* buffer, char* end, double value) {
+    if (value > -1e6 && value < 1e6 && value == static_cast<double>(static_cast<std::int32_t>(value)) &&
+        !(value == 0 && std::signbit(value)))
+        return std::to_chars(buffer, end, static_cast<std::int32_t>(value)).ptr;
+    return std::to_chars(buffer, end, value, std::chars_format::general, 6).ptr;
+}
+
 // The numbers as HV_String::ToString writes them ("%g" for a double).
 void AppendNumber(TS_UString& line, double value) {
     char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    AppendAscii(line, buffer, static_cast<std::size_t>(r.ptr - buffer));
+    const char* end = FormatNumber(buffer, buffer + sizeof buffer, value);
+    AppendAscii(line, buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void AppendNumber(TS_UString& line, unsigned value) {
@@ -95,8 +109,8 @@ void AppendText(std::string& line, const TS_UString& text) {
 
 void AppendNumber(std::string& line, double value) {
     char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    line.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    const char* end = FormatNumber(buffer, buffer + sizeof buffer, value);
+    line.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void AppendNumber(std::string& line, unsigned value) {
@@ -119,6 +133,27 @@ TS_UString Field(const TS_UString& text) {
     AppendField(field, text);
     return field;
 }
+
+// A node class's name as UTF-8, converted once per class rather than for
+// every row.
+const std::string& ClassName(const TS_Ontology& ontology) {
+    static const std::array<std::string, TS_Ontology::UNKNOWN + 1> names = [] {
+        std::array<std::string, TS_Ontology::UNKNOWN + 1> made;
+        for (std::uint32_t t = 0; t < made.size(); ++t)
+            AppendText(made[t], TS_Ontology::ToString(TS_Ontology(static_cast<TS_Ontology::Ontology_e>(t))));
+        return made;
+    }();
+    const std::uint32_t type = ontology.Type();
+    if (type < names.size()) return names[type];
+    // Not a class: ToString refuses it as it always has.
+    thread_local std::string other;
+    other.clear();
+    AppendText(other, TS_Ontology::ToString(ontology));
+    return other;
+}
+
+// The tabs that end a row's attribute fields, all empty.
+const std::string kEmptyAttributes(TS_ThesaurusFields::TF_RELIGIOUS_ROLE - TS_ThesaurusFields::TF_NODE_TYPE + 1, '\t');
 
 // Entry marks of the replacement kinds.
 constexpr std::uint32_t kUniversalReplacement =
@@ -208,7 +243,7 @@ void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std:
         line += '\t';
         AppendField(line, from);
         line += '\t';
-        AppendText(line, TS_Ontology::ToString(thesaurus->Ontology()));
+        line += ClassName(thesaurus->Ontology());
         const auto& attributes = thesaurus->Attributes().Attributes();
         for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field) {
             line += '\t';
@@ -217,9 +252,8 @@ void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std:
         }
     } else {
         line += "\t\t";
-        AppendText(line, TS_Ontology::ToString(TS_Ontology(concept.Ontology())));
-        for (unsigned field = TS_ThesaurusFields::TF_NODE_TYPE; field <= TS_ThesaurusFields::TF_RELIGIOUS_ROLE; ++field)
-            line += '\t';
+        line += ClassName(TS_Ontology(concept.Ontology()));
+        line += kEmptyAttributes;
     }
     line += '\t';
     AppendNumber(line, concept.Frequency());
@@ -259,19 +293,31 @@ void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, T
         BuildReducedTessarinFormatHeader(header);
         file.File().Write(header, true);
     }
+    // The full table's rows are summed for the corpus as they are written,
+    // so that it need not read them back; a failed write spoils the sums.
+    TSPP_TableSums* sums = reduced ? nullptr : &file.CorpusSums();
     std::string line;
     std::string rows;
-    for (const TS_UniqueConcept* concept : Stats(engine)._meta_concepts) {
-        if (reduced)
-            BuildReducedTessarinFormatLine(*concept, line);
-        else
-            BuildTessarinFormatLine(*concept, line);
-        if (line.empty()) continue;
-        rows += line;
-        rows += '\n';
-        FlushRows(file.File(), rows, kRowBlock);
+    try {
+        for (const TS_UniqueConcept* concept : Stats(engine)._meta_concepts) {
+            if (reduced)
+                BuildReducedTessarinFormatLine(*concept, line);
+            else
+                BuildTessarinFormatLine(*concept, line);
+            if (line.empty()) continue;
+            if (sums != nullptr) {
+                // The frequency is the row's count field.
+                sums->AddRow(line, concept->Frequency(), file.TakeFirstRow());
+            }
+            rows += line;
+            rows += '\n';
+            FlushRows(file.File(), rows, kRowBlock);
+        }
+        FlushRows(file.File(), rows, 0);
+    } catch (...) {
+        if (sums != nullptr) sums->Spoil();
+        throw;
     }
-    FlushRows(file.File(), rows, 0);
 }
 
 // ---- truth table ----

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "hv_utils/hv_file.h"
+#include "post_processor/tspp_post_processor.h"
 
 namespace halvorn {
 
@@ -60,7 +61,8 @@ TS_OutputFile::TS_OutputFile(const HV_String& path, const TS_OutputConceptTypes:
       _concept_type(conceptType),
       _path(path),
       _replace(replace),
-      _header_due(replace) {
+      _header_due(replace),
+      _first_row_due(replace) {
     if (_temporary) _temporary->Created();
 }
 
@@ -75,6 +77,11 @@ HV_String TS_OutputFile::FileName() const {
     return HV_FileUtils::ParseFileName(_path);
 }
 
+TSPP_TableSums& TS_OutputFile::CorpusSums() {
+    if (!_corpus_sums) _corpus_sums = std::make_unique<TSPP_TableSums>();
+    return *_corpus_sums;
+}
+
 void TS_OutputFile::Commit() {
     if (_committed) return;
     // An appending holder's rows are in place once its file is closed; a
@@ -84,6 +91,14 @@ void TS_OutputFile::Commit() {
     else
         _file.Close();
     _committed = true;
+    // The sums of a replaced table stand for the whole file; an appended
+    // one's rows follow rows no sums stand for.
+    if (_corpus_sums) {
+        if (_replace)
+            TSPP_WrittenSums::Publish(_path, *_corpus_sums);
+        else
+            TSPP_WrittenSums::Spoil();
+    }
 }
 
 }  // namespace halvorn

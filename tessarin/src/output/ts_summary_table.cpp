@@ -25,10 +25,20 @@ constexpr std::uint32_t kUniversalColumnRemoved =
 
 const char16_t kQuote = u'"';
 
-inline void Mark(std::string& line, bool set) {
-    line += ',';
-    if (set) line += '1';
-}
+// The flag cells of a row, gathered before they join it: a comma each,
+// then "1" when set.
+class Marks {
+public:
+    void Add(bool set) {
+        *_end++ = ',';
+        if (set) *_end++ = '1';
+    }
+    void AppendTo(std::string& line) const { line.append(_cells, static_cast<std::size_t>(_end - _cells)); }
+
+private:
+    char _cells[32];  // room for sixteen set flags
+    char* _end = _cells;
+};
 
 // The concept of the entry's last replacement, quoted; an entry whose flags
 // claim a replacement without a recorded thesaurus entry gets an empty cell.
@@ -78,24 +88,37 @@ void TS_TextEntry::WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries
     for (const TS_TextEntry* entry : entries) {
         const TS_Element& element = *entry->Element();
         const std::uint32_t flags = entry->Flags();
-        TS_SummaryTable::AppendQuoted(line, element.Text());
+        const TS_UString& text = element.Text();
+        const std::size_t start = line.size();
+        TS_SummaryTable::AppendQuoted(line, text);
         line += ',';
-        TS_SummaryTable::AppendQuoted(line, element.OriginalText());
+        if (&element.OriginalText() == &text) {
+            // A token no stage changed is one text: its cell is copied, not
+            // converted again. Room is made first, so the copy is not read
+            // from a buffer the append moves.
+            const std::size_t count = line.size() - 1 - start;
+            line.reserve(line.size() + count);
+            line.append(line, start, count);
+        } else {
+            TS_SummaryTable::AppendQuoted(line, element.OriginalText());
+        }
         Concept(line, *entry, (flags & kUniversalColumnReplaced) != 0);
         Concept(line, *entry, (flags & DomainReplacedFlag) != 0);
-        Mark(line, (flags & kUniversalColumnRemoved) != 0);
-        Mark(line, (flags & DomainRemovedFlag) != 0);
-        Mark(line, (flags & UniversalDeletedFlag) != 0);
-        Mark(line, (flags & DomainDeletedFlag) != 0);
-        Mark(line, element.HasFlag(TS_Element::WhiteSpaceFlag));
-        Mark(line, element.HasFlag(TS_Element::PunctuationFlag));
-        Mark(line, (flags & NumberDeletedFlag) != 0);
-        Mark(line, element.HasFlag(TS_Element::EndOfSentenceFlag));
-        Mark(line, false);  // Possessive Removed: no stage reports it here
-        Mark(line, element.HasFlag(TS_Element::TypoFixedFlag));
-        Mark(line, element.HasFlag(TS_Element::TypoInsertedFlag));
-        Mark(line, element.HasFlag(TS_Element::ContractionExpandedFlag));
-        Mark(line, element.HasFlag(TS_Element::ContractionInsertedFlag));
+        Marks marks;
+        marks.Add((flags & kUniversalColumnRemoved) != 0);
+        marks.Add((flags & DomainRemovedFlag) != 0);
+        marks.Add((flags & UniversalDeletedFlag) != 0);
+        marks.Add((flags & DomainDeletedFlag) != 0);
+        marks.Add(element.HasFlag(TS_Element::WhiteSpaceFlag));
+        marks.Add(element.HasFlag(TS_Element::PunctuationFlag));
+        marks.Add((flags & NumberDeletedFlag) != 0);
+        marks.Add(element.HasFlag(TS_Element::EndOfSentenceFlag));
+        marks.Add(false);  // Possessive Removed: no stage reports it here
+        marks.Add(element.HasFlag(TS_Element::TypoFixedFlag));
+        marks.Add(element.HasFlag(TS_Element::TypoInsertedFlag));
+        marks.Add(element.HasFlag(TS_Element::ContractionExpandedFlag));
+        marks.Add(element.HasFlag(TS_Element::ContractionInsertedFlag));
+        marks.AppendTo(line);
         line += '\n';
         if (line.size() >= kBatch) {
             file.WriteUTF8(line.data(), line.size());

@@ -384,6 +384,15 @@ TEST(TSTokenStore, PositionListsReadBackAsWritten) {
         EXPECT_EQ(positions.size(), list.size());
         EXPECT_EQ(std::vector<unsigned>(positions), list);
         EXPECT_TRUE(positions == list);
+        // Copies hold their own bytes, whether those fit in the list or not.
+        const TS_PositionList copy(positions);
+        TS_PositionList assigned;
+        for (int i = 0; i < 20; ++i) assigned.push_back(7);
+        assigned = positions;
+        positions.push_back(42);
+        EXPECT_EQ(std::vector<unsigned>(copy), list);
+        EXPECT_EQ(std::vector<unsigned>(assigned), list);
+        EXPECT_EQ(assigned.size(), list.size());
     }
     std::mt19937 random(7);
     TS_PositionList positions;
@@ -394,6 +403,10 @@ TEST(TSTokenStore, PositionListsReadBackAsWritten) {
         positions.push_back(p);
     }
     EXPECT_EQ(std::vector<unsigned>(positions), list);
+    TS_PositionList copy;
+    copy.push_back(3);
+    copy = positions;
+    EXPECT_EQ(std::vector<unsigned>(copy), list);
 }
 
 }  // namespace

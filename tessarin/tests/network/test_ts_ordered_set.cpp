@@ -75,3 +75,39 @@ TEST(TsOrderedSet, RefusalsLeaveEveryMemberFound) {
         EXPECT_EQ(it - set.begin(), v);
     }
 }
+
+namespace {
+
+// Every value in one home slot: the index must still tell them apart.
+struct SameHash {
+    std::size_t operator()(int) const { return 42; }
+};
+using CollidingSet = TS_OrderedSet<int, SameHash, std::equal_to<int>>;
+
+}  // namespace
+
+// A cleared set is empty and fills again as a new one would, with values
+// whose hashes all meet and with values spread out.
+TEST(TsOrderedSet, ClearedSetsRefillAndCollisionsStayApart) {
+    CollidingSet colliding;
+    IntSet spread;
+    for (int round = 0; round < 2; ++round) {
+        for (int v = 0; v < 100; ++v) {
+            ASSERT_TRUE(colliding.insert(v * 3 + round).second);
+            ASSERT_TRUE(spread.insert(v * 3 + round).second);
+        }
+        for (int v = 0; v < 100; ++v) {
+            ASSERT_FALSE(colliding.insert(v * 3 + round).second);
+            ASSERT_EQ(colliding.find(v * 3 + round) - colliding.begin(), v);
+            ASSERT_EQ(spread.find(v * 3 + round) - spread.begin(), v);
+            // The values of the round before were cleared away.
+            EXPECT_EQ(colliding.count(v * 3 + 1 - round), 0u);
+            EXPECT_EQ(spread.count(v * 3 + 1 - round), 0u);
+        }
+        EXPECT_EQ(colliding.size(), 100u);
+        colliding.clear();
+        spread.clear();
+        EXPECT_TRUE(colliding.empty());
+        EXPECT_EQ(spread.find(round), spread.end());
+    }
+}

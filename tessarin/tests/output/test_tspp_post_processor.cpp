@@ -91,8 +91,7 @@ TEST(PostProcessor, ATableListedTwiceCountsTwiceAndGetsItsTotalsOnce) {
 }
 
 TEST(PostProcessor, KeysHashBackToBackAndCompareApart) {
-    const TS_UString ab("ab"), c("c"), a("a"), bc("bc"), abc("abc"), empty;
-    const TSPP_UniqueConcept first(&ab, &c), second(&a, &bc), third(&abc, &empty);
+    const TSPP_UniqueConcept first("ab", "c"), second("a", "bc"), third("abc", "");
     const TSPP_UniqueConceptHash hash;
     EXPECT_EQ(hash(&first), hash(&second));
     EXPECT_FALSE(TSPP_UniqueConceptCompare()(&first, &second));
@@ -164,6 +163,55 @@ TEST(PostProcessor, AnUnreadableTableFails) {
     Corpus corpus;
     TSPP_Settings::_ts_format_files.push_back(corpus.scratch.file("missing.tsf.tsv"));
     EXPECT_NE(test::MessageOf([&] { corpus.Run(); }).find("Failed to open file"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Sums handed over as a table is written stand in for reading it back only
+// when they stand for exactly the listed tables, each listed and written
+// once and none spoiled; otherwise the tables are read. The handed-over
+// count (9) differs from the table's own (2) so that the totals tell which
+// was used (worked by hand).
+TEST(PostProcessor, WrittenSumsStandInOnlyForExactlyTheListedTables) {
+    enum class Hand { kExact, kListedTwice, kUnlisted, kSpoiled, kZeroByte, kMarkAtStart, kAppended };
+    struct Case {
+        Hand hand;
+        std::string total;  // the table's total after the run
+    };
+    const std::vector<Case> cases = {{Hand::kExact, "9"},      {Hand::kListedTwice, "4"}, {Hand::kUnlisted, "2"},
+                                     {Hand::kSpoiled, "2"},    {Hand::kZeroByte, "2"},    {Hand::kMarkAtStart, "2"},
+                                     {Hand::kAppended, "2"}};
+    for (const Case& c : cases) {
+        Corpus corpus;
+        const std::string row = Row("k", "s", "2");
+        const std::string path = corpus.Add("t.tsf.tsv", row + "\n");
+        TSPP_TableSums sums;
+        sums.AddRow(c.hand == Hand::kMarkAtStart ? "\xEF\xBB\xBF" + row : row, 9, true);
+        if (c.hand == Hand::kZeroByte) sums.AddRow(std::string("z\0\ts", 4) + row, 1, false);
+        if (c.hand == Hand::kSpoiled) sums.Spoil();
+        if (c.hand == Hand::kAppended) TSPP_WrittenSums::Spoil();
+        TSPP_WrittenSums::Publish(c.hand == Hand::kUnlisted ? HV_String(corpus.scratch.file("other.tsf.tsv")) : HV_String(path), sums);
+        if (c.hand == Hand::kListedTwice) TSPP_Settings::_ts_format_files.push_back(path);
+        const std::string log = corpus.Run();
+        EXPECT_EQ(ReadFile(path), row + "\t" + c.total + "\n") << static_cast<int>(c.hand);
+        // The table's loading is logged either way.
+        EXPECT_NE(log.find("Loading Unicode file: " + path + " size: " + std::to_string(row.size() + 1)),
+                  std::string::npos);
+    }
+    // Taken sums are gone: the next run reads its table.
+    Corpus corpus;
+    const std::string path = corpus.Add("t.tsf.tsv", Row("k", "s", "2") + "\n");
+    TSPP_TableSums sums;
+    sums.AddRow(Row("k", "s", "2"), 9, true);
+    TSPP_WrittenSums::Publish(path, sums);
+    corpus.Run();
+    std::filesystem::remove(path);
+    corpus.Add("t.tsf.tsv", Row("k", "s", "2") + "\n");
+    TSPP_Settings::_ts_format_files.pop_back();
+    corpus.Run();
+    EXPECT_EQ(ReadFile(path), Row("k", "s", "2") + "\t2\n");
 }
 
 }  // namespace

@@ -7,27 +7,22 @@
 #ifndef TESSARIN_TS_ORDERED_SET_H
 #define TESSARIN_TS_ORDERED_SET_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace halvorn {
 
+// The index is open addressing over the members' places in the list, with
+// each member's hash kept beside it: a text's sets of distinct concepts are
+// made and emptied by the thousand, and a node-based index took a heap block
+// per member and hashed every member again when it grew.
 template <typename T, typename Hash, typename Equal>
 class TS_OrderedSet {
-    // The index keys point into the list, whose members never move (a deque
-    // keeps references valid on push_back).
-    struct KeyHash {
-        Hash hash;
-        std::size_t operator()(const T* key) const { return static_cast<std::size_t>(hash(*key)); }
-    };
-    struct KeyEqual {
-        Equal equal;
-        bool operator()(const T* a, const T* b) const { return equal(*a, *b); }
-    };
     using List = std::deque<T>;
-    using Index = std::unordered_map<const T*, std::size_t, KeyHash, KeyEqual>;
 
 public:
     using value_type = T;
@@ -47,40 +42,87 @@ public:
 
     // The member equal to `key`, or end().
     const_iterator find(const T& key) const {
-        const auto it = _index.find(&key);
-        if (it == _index.end()) return end();
-        return begin() + static_cast<std::ptrdiff_t>(it->second);
+        if (_list.empty()) return end();
+        const std::uint64_t hash = HashOf(key);
+        const std::size_t at = Probe(key, hash).second;
+        return at == kEmpty ? end() : begin() + static_cast<std::ptrdiff_t>(at);
     }
-    size_type count(const T& key) const { return _index.count(&key); }
+    size_type count(const T& key) const { return find(key) == end() ? 0 : 1; }
 
     // Appends `value` unless an equal member is there; returns that member
     // (old or new) and whether `value` was added.
     std::pair<const_iterator, bool> insert(const T& value) {
-        // Put in place first, so that one search both finds and indexes.
+        const std::uint64_t hash = HashOf(value);
+        // Grown first, so that the free slot found is the one to fill.
+        if ((_list.size() + 1) * 4 > _slots.size() * 3) Grow();
+        const auto [slot, at] = Probe(value, hash);
+        if (at != kEmpty) return {begin() + static_cast<std::ptrdiff_t>(at), false};
         _list.push_back(value);
-        std::pair<typename Index::iterator, bool> placed;
         try {
-            placed = _index.try_emplace(&_list.back(), _list.size() - 1);
+            _hashes.push_back(hash);
         } catch (...) {
             _list.pop_back();
             throw;
         }
-        if (!placed.second) _list.pop_back();
-        return {begin() + static_cast<std::ptrdiff_t>(placed.first->second), placed.second};
+        _slots[slot] = _list.size() - 1;
+        return {begin() + static_cast<std::ptrdiff_t>(_list.size() - 1), true};
     }
 
     // Removes every member (without deleting what pointer members point to).
     void clear() {
-        _index.clear();
         _list.clear();
+        _hashes.clear();
+        std::fill(_slots.begin(), _slots.end(), kEmpty);
     }
 
-    void max_load_factor(float factor) { _index.max_load_factor(factor); }
-    float max_load_factor() const { return _index.max_load_factor(); }
-
 private:
+    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+
+    std::uint64_t HashOf(const T& value) const { return static_cast<std::uint64_t>(_hash(value)); }
+
+    // The first slot to look at: the hash's high bits after a multiplication
+    // by 2^64 / phi, so that hashes alike in their low bits spread out.
+    std::size_t Home(std::uint64_t hash) const {
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> _shift);
+    }
+
+    // The slot holding the member equal to `key` and its place in the list,
+    // or the empty slot where the search ended and kEmpty. The index always
+    // has an empty slot, so the search ends.
+    std::pair<std::size_t, std::size_t> Probe(const T& key, std::uint64_t hash) const {
+        const std::size_t mask = _slots.size() - 1;
+        for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask) {
+            const std::size_t at = _slots[slot];
+            if (at == kEmpty) return {slot, kEmpty};
+            if (_hashes[at] == hash && _equal(_list[at], key)) return {slot, at};
+        }
+    }
+
+    // Doubles the index (16 slots at first) and places every member again
+    // from its kept hash.
+    void Grow() {
+        const std::size_t size = _slots.empty() ? 16 : 2 * _slots.size();
+        std::vector<std::size_t> slots(size, kEmpty);
+        unsigned shift = 64;
+        for (std::size_t n = size; n > 1; n >>= 1) --shift;
+        const std::size_t mask = size - 1;
+        for (std::size_t at = 0; at < _hashes.size(); ++at) {
+            std::size_t slot = static_cast<std::size_t>((_hashes[at] * 0x9E3779B97F4A7C15ull) >> shift);
+            while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
+            slots[slot] = at;
+        }
+        // Room for the hashes of as many members as the index now takes.
+        _hashes.reserve(size / 4 * 3);
+        _slots.swap(slots);
+        _shift = shift;
+    }
+
     List _list;
-    Index _index;
+    std::vector<std::uint64_t> _hashes;  // of each member, in list order
+    std::vector<std::size_t> _slots;     // places in the list, or kEmpty; a power of two long
+    unsigned _shift = 64;
+    Hash _hash;
+    Equal _equal;
 };
 
 }  // namespace halvorn

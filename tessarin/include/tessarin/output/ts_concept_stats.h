@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "tessarin/common/ts_base.h"
@@ -74,17 +75,30 @@ public:
     };
     using iterator = const_iterator;
 
+    TS_PositionList() = default;
+    TS_PositionList(const TS_PositionList& other) { *this = other; }
+    TS_PositionList& operator=(const TS_PositionList& other) {
+        if (this == &other) return *this;
+        _size = 0;
+        Reserve(other._size);
+        std::copy(other.Data(), other.Data() + other._size, Data());
+        _size = other._size;
+        _last = other._last;
+        _count = other._count;
+        return *this;
+    }
+
     void push_back(unsigned int position) {
         const std::int64_t delta = static_cast<std::int64_t>(position) - static_cast<std::int64_t>(_last);
         std::uint64_t zigzag = (static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63);
-        // The allocator's smallest block holds more than a byte: room for a
-        // few positions costs no more than room for one, and saves regrowing.
-        if (_bytes.capacity() == 0) _bytes.reserve(16);
+        // A position takes at most ten bytes.
+        if (_capacity - _size < 10) Reserve(std::max<std::size_t>(_size + 10, 2 * _capacity));
+        std::uint8_t* bytes = Data();
         while (zigzag >= 0x80u) {
-            _bytes.push_back(static_cast<std::uint8_t>(zigzag | 0x80u));
+            bytes[_size++] = static_cast<std::uint8_t>(zigzag | 0x80u);
             zigzag >>= 7;
         }
-        _bytes.push_back(static_cast<std::uint8_t>(zigzag));
+        bytes[_size++] = static_cast<std::uint8_t>(zigzag);
         _last = position;
         ++_count;
     }
@@ -95,15 +109,32 @@ public:
     bool operator==(const std::vector<unsigned int>& other) const {
         return _count == other.size() && std::equal(other.begin(), other.end(), begin());
     }
-    const_iterator begin() const { return const_iterator(_bytes.data(), _bytes.data() + _bytes.size(), 0); }
-    const_iterator end() const {
-        return const_iterator(_bytes.data() + _bytes.size(), _bytes.data() + _bytes.size(), 0);
-    }
+    const_iterator begin() const { return const_iterator(Data(), Data() + _size, 0); }
+    const_iterator end() const { return const_iterator(Data() + _size, Data() + _size, 0); }
 
 private:
-    std::vector<std::uint8_t> _bytes;
+    // Most concepts are counted a few times in a text: their bytes stay
+    // inside the list, and only a frequent concept's go to the heap. A text's
+    // concepts are made and freed by the hundred thousand.
+    static constexpr std::size_t kInline = 16;
+
+    const std::uint8_t* Data() const { return _heap ? _heap.get() : _inline; }
+    std::uint8_t* Data() { return _heap ? _heap.get() : _inline; }
+    // Room for `capacity` bytes, keeping the ones there.
+    void Reserve(std::size_t capacity) {
+        if (capacity <= _capacity) return;
+        std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
+        std::copy(Data(), Data() + _size, grown.get());
+        _heap = std::move(grown);
+        _capacity = capacity;
+    }
+
+    std::unique_ptr<std::uint8_t[]> _heap;  // null while the bytes fit in _inline
+    std::size_t _size = 0;
+    std::size_t _capacity = kInline;
     unsigned int _last = 0;
     std::size_t _count = 0;
+    std::uint8_t _inline[kInline];
 };
 
 class TS_UniqueConcept : public TS_Base {

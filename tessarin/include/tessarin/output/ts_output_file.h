@@ -24,6 +24,8 @@
 
 namespace halvorn {
 
+class TSPP_TableSums;
+
 // One temporary file being written, known to the process-wide registry of
 // them for as long as the object lives, so that a run ended by a signal can
 // remove what it was writing (RemoveAll). The registry stays locked from the
@@ -98,6 +100,16 @@ public:
         _header_due = false;
         return start;
     }
+    // The corpus sums of the full concept table this holder writes, made at
+    // the first call; handed to the corpus when the holder commits.
+    TSPP_TableSums& CorpusSums();
+    // True for the first row of a table whose holder starts its file afresh
+    // (the row that starts the file), false after.
+    bool TakeFirstRow() {
+        const bool first = _first_row_due;
+        _first_row_due = false;
+        return first;
+    }
     // Finishes the file: closes it (a failed last write throws TS_Exception,
     // as a failed write does) and, when replacing, renames the
     // temporary file into place (a failed move throws TS_Exception).
@@ -119,7 +131,9 @@ private:
     HV_String _path;
     bool _replace;
     bool _header_due;
+    bool _first_row_due;
     bool _committed = false;
+    std::unique_ptr<TSPP_TableSums> _corpus_sums;
 };
 
 // The holders of DyNetML files; always written whole.

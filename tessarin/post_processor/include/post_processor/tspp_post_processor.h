@@ -35,24 +35,27 @@ public:
     static void AddTSFormatFile(const HV_String& path) { _ts_format_files.push_back(path); }
 };
 
-// One distinct key with its corpus total. The key texts are not owned.
+// One distinct key with its corpus total. The key texts are the UTF-8 of
+// the line's first two fields, as the table holds them (a well-formed line's
+// own bytes, or its decoded fields encoded again), so that a line is looked
+// up without converting it; they are not owned.
 class TSPP_UniqueConcept : public TSPP_Base {
 public:
-    TSPP_UniqueConcept(const TS_UString* first, const TS_UString* second) : _first(first), _second(second) {}
+    TSPP_UniqueConcept(std::string_view first, std::string_view second) : _first(first), _second(second) {}
     ~TSPP_UniqueConcept() override = default;
 
-    const TS_UString* _first;
-    const TS_UString* _second;
+    std::string_view _first;
+    std::string_view _second;
     // Wider than a count of one table needs, so a large corpus cannot overflow it.
     std::int64_t _total = 0;
 };
 
-// 64-bit FNV-1a over the code units of the first text, then the second.
+// 64-bit FNV-1a over the bytes of the first text, then the second.
 struct TSPP_UniqueConceptHash {
     std::uint64_t operator()(const TSPP_UniqueConcept* concept) const;
 };
 
-// Both texts equal, code unit for code unit.
+// Both texts equal, byte for byte.
 struct TSPP_UniqueConceptCompare {
     bool operator()(const TSPP_UniqueConcept* a, const TSPP_UniqueConcept* b) const;
 };
@@ -64,30 +67,41 @@ using TSPP_UniqueConceptSet =
 // once to sum its counts and once more to rewrite it.
 class TSPP_TSFormatFile : public TSPP_Base {
 public:
-    // A line: its fields and its text, without its line end, as UTF-8
-    // (`_bytes`, `_text_bytes`). A well-formed line is read as its bytes; any
-    // other is decoded first (its bad bytes become U+FFFD), split as text into
-    // `_fields` and `_text`, and encoded again into `_utf8` and `_text_utf8`.
-    // The storage is reused from line to line.
+    // A line, without its line end, as UTF-8: its text (`_text_bytes`), its
+    // number of fields, its key's two fields and its fields with the tabs
+    // between them (`_fields_bytes`). A well-formed line is read as its
+    // bytes, the spans pointing into it; any other is decoded first (its bad
+    // bytes become U+FFFD), split as text into `_fields` and `_text`, and
+    // encoded again into `_utf8` (each field, also listed in `_bytes`),
+    // `_text_utf8` and `_joined`. The storage is reused from line to line.
     struct Line {
-        std::vector<std::string_view> _bytes;
         std::string_view _text_bytes;
-        // Read as its bytes: `_bytes` are spans of `_text_bytes`, a tab
+        std::size_t _field_count = 0;
+        std::string_view _first;
+        std::string_view _second;
+        std::string_view _fields_bytes;
+        // Read as its bytes: the fields are spans of `_text_bytes`, a tab
         // between each and the next.
         bool _as_bytes = false;
+        std::vector<std::string_view> _bytes;
         std::vector<TS_UString*> _fields;
         TS_UString _text;
         std::vector<std::unique_ptr<TS_UString>> _store;
         std::vector<std::string> _utf8;
         std::string _text_utf8;
+        std::string _joined;
     };
 
     explicit TSPP_TSFormatFile(const HV_String& path) : _path(path) {}
     ~TSPP_TSFormatFile() override = default;
 
     // Reads the table, logging as the file loader does, and adds every
-    // summed line's count to its key's total; new keys own copies of their texts.
-    void LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<TS_UString>& keyTexts);
+    // summed line's count to its key's total; new keys own copies of their
+    // texts (both in one string of `keyTexts`).
+    void LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts);
+    // Opens the table and logs its loading as LoadFile does, without
+    // summing it: its sums were taken as it was written.
+    void Open();
     // Splits `line` at its tabs into `fields` and trims the last field.
     void LoadLine(TS_UString& line, std::vector<TS_UString*>& fields);
     // Rewrites the table with each summed line's corpus total appended; a
@@ -98,7 +112,9 @@ public:
 
     // Lines with at least this many fields carry a key and a count.
     static constexpr std::size_t kCountField = 25;
-    static bool Summed(const Line& line) { return line._bytes.size() > kCountField; }
+    static bool Summed(const Line& line) { return line._field_count > kCountField; }
+    // The line's field `index` (below its field count).
+    static std::string_view FieldOf(const Line& line, std::size_t index);
 
     HV_String _path;
 
@@ -106,12 +122,60 @@ private:
     // Splits the line's text into its fields the way LoadLine splits the
     // line with its line end, without copying the line first.
     static void SplitLine(Line& line, bool lineEnd);
-    // The same split of a well-formed line's bytes into `fields`; false when
-    // the trim of its last field could change the field (a blank or a
-    // character beyond ASCII at its edge), which the split as text then does.
-    static bool SplitBytes(std::string_view bytes, bool lineEnd, std::vector<std::string_view>& fields);
+    // The same split of a well-formed line's bytes, kept as the line's
+    // field count and spans; false when the trim of its last field could
+    // change the field (a blank or a character beyond ASCII at its edge),
+    // which the split as text then does.
+    static bool SplitBytes(std::string_view bytes, bool lineEnd, Line& line);
     // Calls `visit` with every line of the table, in file order.
     void ForEachLine(bool logLoading, const std::function<void(const Line&)>& visit);
+};
+
+// The sums of one full concept table, taken from its rows as its writer
+// makes them, so that the corpus need not read the table back to sum it.
+// Owns its keys.
+class TSPP_TableSums : public TSPP_Base {
+public:
+    TSPP_TableSums();
+    TSPP_TableSums(const TSPP_TableSums&) = delete;
+    TSPP_TableSums& operator=(const TSPP_TableSums&) = delete;
+    ~TSPP_TableSums() override;
+
+    // Adds a row as it goes to the table, without its line end, whose field
+    // kCountField holds `count` (the writer's layout, which the reader's
+    // field rules must find again). The row starts the table's file when
+    // `atStart`. A row that the reader would not read back as written spoils
+    // the sums: one with a zero byte (which ends the text) or a line feed,
+    // one with fewer than three fields, or a file start that reads as a
+    // byte-order mark (which the reader passes over).
+    void AddRow(std::string_view row, std::int64_t count, bool atStart);
+    // The sums no longer stand for the table (a failed write).
+    void Spoil() { _spoiled = true; }
+    bool Spoiled() const { return _spoiled; }
+
+private:
+    friend class TSPP_WrittenSums;
+    TSPP_UniqueConceptSet _concepts;  // owned
+    std::deque<std::string> _keyTexts;
+    bool _spoiled = false;
+};
+
+// The sums of the full tables written in this process and not yet summed
+// by the corpus. The corpus takes them instead of reading the tables when
+// they stand for exactly the tables it lists, each listed and written once
+// and none spoiled; otherwise it reads every table as before.
+class TSPP_WrittenSums : public TSPP_Base {
+public:
+    // A table at `path` was written whole, replacing what was there: its
+    // sums join the others. A spoiled table's spoils them all.
+    static void Publish(const HV_String& path, const TSPP_TableSums& sums);
+    // A table was written that no sums stand for (rows appended to an
+    // earlier file): the corpus reads every table.
+    static void Spoil();
+    // Moves the sums into `concepts` and `keyTexts` (both empty) and returns
+    // true when they stand for exactly `paths`; forgets them either way.
+    static bool Take(const std::vector<HV_String>& paths, TSPP_UniqueConceptSet& concepts,
+                     std::deque<std::string>& keyTexts);
 };
 
 class TSPP_TSFormatCorpus : public TSPP_Base {
@@ -127,7 +191,7 @@ public:
     void BuildCorpusSums();
 
     TSPP_UniqueConceptSet _concepts;    // owned
-    std::deque<TS_UString> _keyTexts;   // the keys' texts; a deque keeps their addresses
+    std::deque<std::string> _keyTexts;  // the keys' texts; a deque keeps their addresses
 };
 
 class TSPP_Engine : public TSPP_Base {
