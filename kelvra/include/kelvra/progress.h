@@ -41,6 +41,24 @@ struct ProgressTiming {
     double interval = 1;
 };
 
+// Who hears one long pass (a shortest-path pass over every node), under
+// which name and timing; nobody by default.
+struct PassProgress {
+    ProgressListener* listener = nullptr;
+    std::string name;
+    ProgressTiming timing;
+
+    // Sets a pass's input (one with progress, progressName and
+    // progressTiming members) to tell this listener.
+    template <class Input>
+    void applyTo(Input& input) const
+    {
+        input.progress = listener;
+        input.progressName = name;
+        input.progressTiming = timing;
+    }
+};
+
 // One long piece of work counted in units, told to a listener as
 // "<what>: <done> of <total> <unit>" with the whole percentage, under the
 // timing's rules; finish() tells "<total> of <total>" when the run lasted at

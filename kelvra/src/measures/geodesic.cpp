@@ -584,12 +584,14 @@ namespace {
 enum class SingleMeasure { Closeness, InverseCloseness, Betweenness };
 
 template <class G>
-bool singleMeasure(const G& graph, int maxThreads, SingleMeasure which, std::vector<float>& values, float& maximum)
+bool singleMeasure(const G& graph, int maxThreads, SingleMeasure which, std::vector<float>& values, float& maximum,
+                   const PassProgress& heard)
 {
     GeodesicInput<G> input;
     input.graph = &graph;
     input.weighted = !kvr::graphmeasures::binary(graph);
     input.betweenness = which == SingleMeasure::Betweenness;
+    heard.applyTo(input);
     GeodesicResult<float> result;
     if (!geodesicMeasures(input, maxThreads, result)) return false;
     const geodesic::CentralityValue<float>& c = which == SingleMeasure::Closeness          ? result.closeness
@@ -603,21 +605,24 @@ bool singleMeasure(const G& graph, int maxThreads, SingleMeasure which, std::vec
 }  // namespace
 
 template <class G>
-bool closenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum)
+bool closenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum,
+                         const PassProgress& heard)
 {
-    return singleMeasure(graph, maxThreads, SingleMeasure::Closeness, values, maximum);
+    return singleMeasure(graph, maxThreads, SingleMeasure::Closeness, values, maximum, heard);
 }
 
 template <class G>
-bool inverseClosenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum)
+bool inverseClosenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum,
+                                const PassProgress& heard)
 {
-    return singleMeasure(graph, maxThreads, SingleMeasure::InverseCloseness, values, maximum);
+    return singleMeasure(graph, maxThreads, SingleMeasure::InverseCloseness, values, maximum, heard);
 }
 
 template <class G>
-bool betweennessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum)
+bool betweennessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum,
+                           const PassProgress& heard)
 {
-    return singleMeasure(graph, maxThreads, SingleMeasure::Betweenness, values, maximum);
+    return singleMeasure(graph, maxThreads, SingleMeasure::Betweenness, values, maximum, heard);
 }
 
 template <class G, class T>
@@ -667,10 +672,12 @@ template double unreachableDistance<SparseFloatGraph>(const WorkerCapital<Sparse
 
 template bool geodesicMeasures<SparseFloatGraph>(const GeodesicInput<SparseFloatGraph>&, int,
                                                  GeodesicResult<float>&, std::string*);
-template bool closenessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&, float&);
+template bool closenessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&, float&,
+                                                    const PassProgress&);
 template bool inverseClosenessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&,
-                                                           float&);
-template bool betweennessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&, float&);
+                                                           float&, const PassProgress&);
+template bool betweennessCentrality<SparseFloatGraph>(const SparseFloatGraph&, int, std::vector<float>&, float&,
+                                                      const PassProgress&);
 template bool betweennessCentralization<SparseFloatGraph, float>(const SparseFloatGraph&, const std::vector<float>&,
                                                                  float&);
 template bool betweennessCentralization<SparseFloatGraph, double>(const SparseFloatGraph&,

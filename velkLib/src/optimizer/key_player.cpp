@@ -4,7 +4,6 @@
 
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/algorithms/subgraph.h"
-#include "kelvra/measures/degree.h"
 #include "kelvra/measures/neighbour_measures.h"
 #include "kelvra/random.h"
 #include "kelvra/random_init.h"
@@ -22,27 +21,6 @@ int processors()
 {
     const unsigned n = pellan_utils::threads::NProcessors();
     return n == 0 ? 1 : static_cast<int>(n);
-}
-
-// Closeness or betweenness by hops or by values (weighted exactly when the
-// graph is not binary), as the library's single-measure entry points give
-// it, with the pass telling `work` how far it is.
-template <class G>
-bool centrality(const G& graph, bool betweenness, const velk::LongWork& work, std::vector<float>& values,
-                float& maximum)
-{
-    namespace pgm = kvr::parallel::graphmeasures;
-    pgm::GeodesicInput<G> input;
-    input.graph = &graph;
-    input.weighted = !kvr::graphmeasures::binary(graph);
-    input.betweenness = betweenness;
-    work.applyTo(input);
-    pgm::GeodesicResult<float> result;
-    if (!pgm::geodesicMeasures(input, processors(), result)) return false;
-    const auto& measure = betweenness ? result.betweenness : result.closeness;
-    values = measure.values;
-    maximum = measure.maximum;
-    return measure.valid;
 }
 
 }  // namespace
@@ -169,7 +147,8 @@ bool CKeyPlayer<G>::computePositive(const G& graph, std::vector<int>& set, doubl
     }
     std::vector<float> closeness;
     float maximum = 0;
-    if (!measured || !centrality(graph, false, centralityProgress, closeness, maximum))
+    if (!measured || !kvr::parallel::graphmeasures::closenessCentrality(graph, processors(), closeness, maximum,
+                                                                         centralityProgress))
         return false;
     search.function = &posFunc;
     std::vector<int> start;
@@ -187,7 +166,8 @@ bool CKeyPlayer<G>::computeNegative(const G& graph, std::vector<int>& set, doubl
     }
     std::vector<float> betweenness;
     float maximum = 0;
-    if (!centrality(graph, true, centralityProgress, betweenness, maximum))
+    if (!kvr::parallel::graphmeasures::betweennessCentrality(graph, processors(), betweenness, maximum,
+                                                             centralityProgress))
         return false;
     search.function = &negFunc;
     std::vector<int> start;

@@ -221,13 +221,16 @@ bool geodesicMeasures(const GeodesicInput<G>& input, int maxThreads, GeodesicRes
 // A pass by hops or by values (weighted exactly when the graph is not
 // binary), without radius, inversion or mask: one measure's raw values and
 // maximum. False (outputs untouched) when the pass fails or the measure is
-// not valid.
+// not valid. The pass tells `heard` how far it is.
 template <class G>
-bool closenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum);
+bool closenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum,
+                         const PassProgress& heard = PassProgress());
 template <class G>
-bool inverseClosenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum);
+bool inverseClosenessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum,
+                                const PassProgress& heard = PassProgress());
 template <class G>
-bool betweennessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum);
+bool betweennessCentrality(const G& graph, int maxThreads, std::vector<float>& values, float& maximum,
+                           const PassProgress& heard = PassProgress());
 
 // (sum over nodes of (largest value - value)) / (n - 1) of normalised
 // betweenness values; false when the graph is not unimodal, has fewer than 2

@@ -32,20 +32,6 @@ private:
 };
 
 // Who hears a long pass, under which name and timing.
-struct LongWork {
-    kvr::ProgressListener* listener = nullptr;
-    std::string name;
-    kvr::ProgressTiming timing;
-
-    // Sets a pass's input (a GeodesicInput or GeodesicParameters) to tell
-    // this listener.
-    template <class Input>
-    void applyTo(Input& input) const
-    {
-        input.progress = listener;
-        input.progressName = name;
-        input.progressTiming = timing;
-    }
-};
+using LongWork = kvr::PassProgress;
 
 }  // namespace velk

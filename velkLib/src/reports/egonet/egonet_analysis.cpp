@@ -386,17 +386,9 @@ void measureEgonet(const ExtractedEgonet& egonet, const AnalysisParameters& para
     Graph combined;
     kvr::netalgs::createMetaMatrix(egonet.network, kvr::graphalgs::UNION_SUM, combined);
     if (combined.rows() >= 2 && combined.unimodal()) {
-        namespace pgm = kvr::parallel::graphmeasures;
-        // Betweenness by hops or by values, on one thread.
-        pgm::GeodesicInput<Graph> input;
-        input.graph = &combined;
-        input.weighted = !kvr::graphmeasures::binary(combined);
-        input.betweenness = true;
-        betweennessProgress.applyTo(input);
-        pgm::GeodesicResult<float> result;
-        if (pgm::geodesicMeasures(input, 1, result) && result.betweenness.valid) {
-            const std::vector<float>& scores = result.betweenness.values;
-            const float scale = result.betweenness.maximum;
+        std::vector<float> scores;
+        float scale = 0;
+        if (kvr::parallel::graphmeasures::betweennessCentrality(combined, 1, scores, scale, betweennessProgress)) {
             const std::vector<float> normalized = kvr::graphmeasures::utils::normalize(scores, scale);
             float value = 0;
             if (kvr::parallel::graphmeasures::betweennessCentralization(combined, normalized, value))
