@@ -345,8 +345,10 @@ bool TSPP_TSFormatFile::SplitBytes(std::string_view bytes, bool lineEnd, Line& l
     line._field_count = tabs + (trailingText ? 1 : 0) + (emptyAtEnd ? 1 : 0);
     line._first = bytes.substr(0, firstTab == std::string_view::npos ? size : firstTab);
     line._second = std::string_view();
-    if (firstTab != std::string_view::npos)
-        line._second = bytes.substr(firstTab + 1, (secondTab == std::string_view::npos ? size : secondTab) - firstTab - 1);
+    if (firstTab != std::string_view::npos) {
+        const std::size_t secondEnd = secondTab == std::string_view::npos ? size : secondTab;
+        line._second = bytes.substr(firstTab + 1, secondEnd - firstTab - 1);
+    }
     // The last field, and the end of the fields: a final tab without a line
     // end ends the last field rather than starting another.
     std::string_view last;
@@ -416,7 +418,8 @@ void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std
     ForEachLine(true, [&](const Line& line) {
         // Valid UTF-8 stands for one text only, so the key's bytes compare as
         // its decoded texts would.
-        if (Summed(line)) AddTotal(concepts, keyTexts, line._first, line._second, TSPP_Count(FieldOf(line, kCountField)));
+        if (Summed(line))
+            AddTotal(concepts, keyTexts, line._first, line._second, TSPP_Count(FieldOf(line, kCountField)));
     });
 }
 
@@ -508,8 +511,8 @@ void TSPP_TableSums::AddRow(std::string_view row, std::int64_t count, bool atSta
     if (atStart && !row.empty()) {
         int32_t skip = 0;
         UErrorCode status = U_ZERO_ERROR;
-        const char* mark = ucnv_detectUnicodeSignature(row.data(), static_cast<int32_t>(std::min<std::size_t>(row.size(), 64)),
-                                                       &skip, &status);
+        const auto probed = static_cast<int32_t>(std::min<std::size_t>(row.size(), 64));
+        const char* mark = ucnv_detectUnicodeSignature(row.data(), probed, &skip, &status);
         if (U_SUCCESS(status) && mark != nullptr && skip > 0) {
             _spoiled = true;
             return;

@@ -914,7 +914,8 @@ void TS_Thesaurus::Apply(TS_Engine& engine, std::vector<TS_TextEntry*>& entries)
                     if (numbered)
                         known.InsertWord(dictionary, number, key.optional);
                     else
-                        known.texts.emplace(hash, SharedBarrenText{element.Text(), element.OriginalText(), key.optional});
+                        known.texts.emplace(hash,
+                                            SharedBarrenText{element.Text(), element.OriginalText(), key.optional});
                 }
             }
             match = kNoMatch;

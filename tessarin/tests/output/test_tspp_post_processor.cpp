@@ -192,7 +192,9 @@ TEST(PostProcessor, WrittenSumsStandInOnlyForExactlyTheListedTables) {
         if (c.hand == Hand::kZeroByte) sums.AddRow(std::string("z\0\ts", 4) + row, 1, false);
         if (c.hand == Hand::kSpoiled) sums.Spoil();
         if (c.hand == Hand::kAppended) TSPP_WrittenSums::Spoil();
-        TSPP_WrittenSums::Publish(c.hand == Hand::kUnlisted ? HV_String(corpus.scratch.file("other.tsf.tsv")) : HV_String(path), sums);
+        const HV_String published =
+            c.hand == Hand::kUnlisted ? HV_String(corpus.scratch.file("other.tsf.tsv")) : HV_String(path);
+        TSPP_WrittenSums::Publish(published, sums);
         if (c.hand == Hand::kListedTwice) TSPP_Settings::_ts_format_files.push_back(path);
         const std::string log = corpus.Run();
         EXPECT_EQ(ReadFile(path), row + "\t" + c.total + "\n") << static_cast<int>(c.hand);
