@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/xml/entity_declarations.h"
 #include "kelvra/xml/nesting_depth.h"
+#include "kelvra/xml/xml_characters.h"
 
 namespace {
 
@@ -44,7 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (scanned < treeDepth(document)) __builtin_trap();
 
-    // The checked parse refuses exactly what the scan finds too deep.
+    // The checked parse refuses exactly what the scan finds too deep, and
+    // what declares an entity or holds a character XML does not allow.
+    const auto refuses = [&input](void (*check)(std::string_view, const std::string&)) {
+        try {
+            check(input, "fuzz");
+        } catch (const kvr_exception&) {
+            return true;
+        }
+        return false;
+    };
+    const bool otherwiseRefused =
+        refuses(kvr::xml::checkEntityDeclarations) || refuses(kvr::xml::checkXmlCharacters);
     TiXmlDocument checked;
     bool refused = false;
     try {
@@ -52,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const kvr_exception&) {
         refused = true;
     }
-    if (refused != (scanned > kvr::xml::MAX_NESTING_DEPTH)) __builtin_trap();
+    if (refused != (scanned > kvr::xml::MAX_NESTING_DEPTH || otherwiseRefused)) __builtin_trap();
     return 0;
 }

@@ -46,6 +46,7 @@ mkdir -p "$build/artifacts"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-exec "$build/fuzz_$name" -max_total_time="$seconds" -runs="$runs" -max_len=4096 -timeout=10 \
+# A finding exits 1: libFuzzer's own code for it, 77, is the suite's "skipped".
+exec "$build/fuzz_$name" -max_total_time="$seconds" -runs="$runs" -max_len=4096 -timeout=10 -error_exitcode=1 \
   -rss_limit_mb=4096 -dict="$here/xml.dict" -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/" "$corpus"
