@@ -9,11 +9,14 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "../shipped_catalogue.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/progress.h"
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/net_cache.h"
 
@@ -102,5 +105,15 @@ inline std::map<std::string, float> contents(const CNetCache& cache)
     }
     return out;
 }
+
+// Records the status lines a request's listener is told (a long pass's
+// progress); its other lines go to the sink.
+class StatusLines : public velk::CProgress {
+public:
+    StatusLines() : velk::CProgress(&sink) {}
+    void status(const std::string& message) override { lines.push_back(message); }
+    std::ostringstream sink;
+    std::vector<std::string> lines;
+};
 
 }  // namespace netcache_test

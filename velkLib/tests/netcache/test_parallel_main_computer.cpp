@@ -15,6 +15,7 @@
 using netcache_test::agentGraph;
 using netcache_test::agents;
 using netcache_test::catalogue;
+using netcache_test::StatusLines;
 
 namespace {
 
@@ -77,19 +78,6 @@ TEST(ParallelMainComputer, OneThreadAndManyThreadsGiveTheSameStore)
     EXPECT_EQ(computeWith(8, keys), single);
 }
 
-namespace {
-
-// Records the status lines the request's listener is told.
-class ProgressLines : public velk::CProgress {
-public:
-    ProgressLines() : velk::CProgress(&sink) {}
-    void status(const std::string& message) override { lines.push_back(message); }
-    std::ostringstream sink;
-    std::vector<std::string> lines;
-};
-
-}  // namespace
-
 TEST(ParallelMainComputer, LongShortestPathPassTellsTheRequestsListener)
 {
     // The cache's clock moves `step` seconds a reading: 3 s makes the pass
@@ -102,7 +90,7 @@ TEST(ParallelMainComputer, LongShortestPathPassTellsTheRequestsListener)
         CNetCache cache(catalogue(), weightedNetwork());
         double now = 0;
         cache.longWorkTiming.clock = [&now, step] { return now += step; };
-        ProgressLines listener;
+        StatusLines listener;
         ASSERT_TRUE(cache.getOrComputeMeasuresInParallel({MeasureKey("betweennessCentrality", agentGraph("g0"))},
                                                          false, listener));
         EXPECT_EQ(cache.longWorkProgress, nullptr);

@@ -15,6 +15,7 @@
 
 #include "kelvra/data_schema_twitter.h"
 #include "kelvra/progress.h"
+#include "../../netcache/netcache_test_support.h"
 #include "report_test_support.h"
 #include "velk/reports/egonet/velkreports_egonet.h"
 #include "velk/reports/key_entity/velkreports_key_entity.h"
@@ -26,14 +27,7 @@ using namespace report_test;
 
 namespace {
 
-// The status lines a listener is told; its other lines go to the sink.
-class LwpListener : public velk::CProgress {
-public:
-    LwpListener() : velk::CProgress(&sink) {}
-    void status(const std::string& message) override { lines.push_back(message); }
-    std::ostringstream sink;
-    std::vector<std::string> lines;
-};
+using LwpListener = netcache_test::StatusLines;
 
 // The passes the lines tell of, each as its last line ("<name>: n of n
 // nodes"). Every line must read "<name>: k of n nodes"; within a pass k grows
