@@ -3,7 +3,14 @@
 #include <sys/stat.h>
 #include <unicode/ustdio.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
@@ -15,6 +22,9 @@ namespace {
 
 // Converted text is handed to the C stream once this much is pending.
 constexpr std::size_t kBlock = 64 * 1024;
+// Blocks that may wait for the block writer; a writer further behind holds
+// the converting thread, so a slow disk bounds the memory.
+constexpr std::size_t kQueuedBlocks = 8;
 
 inline bool IsHigh(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
 inline bool IsLow(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
@@ -35,16 +45,20 @@ inline void PutPair(std::string& out, char16_t high, char16_t low) {
     out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-// Appends the units to `out`, a byte at a time: most texts are a few ASCII
-// letters. With `high` given, a high surrogate as the last unit is stored
-// there instead of being written.
+// Appends the units to `out`. Most texts are runs of ASCII letters, which
+// go in one piece; with `high` given, a high surrogate as the last unit is
+// stored there instead of being written.
 void EncodeUnits(std::string& out, const char16_t* units, std::size_t count, char16_t* high) {
     std::size_t i = 0;
     while (i < count) {
         const char16_t c = units[i];
         if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
+            std::size_t end = i + 1;
+            while (end < count && units[end] < 0x80) ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            char* bytes = &out[at];
+            for (; i < end; ++i) *bytes++ = static_cast<char>(units[i]);
         } else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
@@ -65,7 +79,91 @@ void EncodeUnits(std::string& out, const char16_t* units, std::size_t count, cha
     }
 }
 
+bool WriteAll(std::FILE* stream, const std::string& bytes) {
+    return stream != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+           !std::ferror(stream);
+}
+
 }  // namespace
+
+// One thread writing one file's blocks in the order they came. The file's
+// own thread touches the C stream only after Wait, when no block is left.
+class TS_UFile::BlockWriter {
+public:
+    explicit BlockWriter(std::FILE* stream) : _stream(stream), _thread([this] { Run(); }) {}
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    ~BlockWriter() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _changed.notify_all();
+        _thread.join();
+    }
+
+    // Queues `block` and leaves `block` an empty buffer (one the writer is
+    // done with, when there is one); false once a block failed, which is
+    // then dropped.
+    bool Push(std::string& block) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [this] { return _failed || _queue.size() < kQueuedBlocks; });
+        if (_failed) {
+            block.clear();
+            return false;
+        }
+        _queue.push_back(std::move(block));
+        block = std::string();
+        if (!_spare.empty()) {
+            block = std::move(_spare.back());
+            _spare.pop_back();
+        }
+        lock.unlock();
+        _changed.notify_all();
+        return true;
+    }
+
+    // Waits until every queued block is written; false when one failed.
+    bool Wait() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [this] { return _queue.empty() && !_busy; });
+        return !_failed;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _changed.wait(lock, [this] { return _stop || !_queue.empty(); });
+            if (_queue.empty()) return;
+            std::string block = std::move(_queue.front());
+            _queue.pop_front();
+            _busy = true;
+            lock.unlock();
+            const bool written = WriteAll(_stream, block);
+            block.clear();
+            lock.lock();
+            _busy = false;
+            if (!written) {
+                _failed = true;
+                _queue.clear();
+            }
+            if (_spare.size() < 2) _spare.push_back(std::move(block));
+            _changed.notify_all();
+        }
+    }
+
+    std::FILE* const _stream;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<std::string> _queue;
+    std::vector<std::string> _spare;  // written blocks' buffers, for reuse
+    bool _busy = false;
+    bool _failed = false;
+    bool _stop = false;
+    std::thread _thread;  // last: starts once the members above exist
+};
 
 void TS_UFile::AppendUTF8(std::string& out, const char16_t* units, std::size_t count) {
     EncodeUnits(out, units, count, nullptr);
@@ -91,13 +189,25 @@ bool TS_UFile::Drain() {
         Put3(_pending, kReplacement);
         _high = 0;
     }
-    if (_pending.empty()) return true;
-    std::FILE* stream = u_fgetfile(_file);
-    const bool written = stream != nullptr &&
-                         std::fwrite(_pending.data(), 1, _pending.size(), stream) == _pending.size() &&
-                         !std::ferror(stream);
+    bool written = _writer == nullptr || _writer->Wait();
+    if (_pending.empty()) return written;
+    written = WriteAll(u_fgetfile(_file), _pending) && written;
     _pending.clear();
     return written;
+}
+
+bool TS_UFile::HandOver() {
+    if (_writer == nullptr) {
+        std::FILE* stream = u_fgetfile(_file);
+        if (stream == nullptr) return false;
+        try {
+            _writer.reset(new BlockWriter(stream));
+        } catch (const std::system_error&) {
+            // No thread to be had: the block goes out here, as before.
+            return Drain();
+        }
+    }
+    return _writer->Push(_pending);
 }
 
 TS_UFile::TS_UFile(const HV_String& path, const TS_Mode_e& mode) {
@@ -116,6 +226,7 @@ bool TS_UFile::Release() {
     bool written = true;
     if (_writing) {
         written = Drain();
+        _writer.reset();
         u_fflush(_file);
         std::FILE* stream = u_fgetfile(_file);
         written = (stream == nullptr || (std::fflush(stream) == 0 && !std::ferror(stream))) && written;
@@ -173,19 +284,31 @@ void TS_UFile::Write(const TS_UString& text, bool lineEnd) {
         static const char16_t kLineFeed = u'\n';
         Encode(&kLineFeed, 1);
     }
-    // A full disk shows once a block has gone to the C stream (a stream not
-    // open for writing fails at once, as it did when each write went out).
-    if ((_pending.size() >= kBlock || !_writing) && !Drain())
-        throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+    // A full disk shows once a block has gone to the C stream, here with the
+    // next block after it (a stream not open for writing fails at once, as
+    // it did when each write went out).
+    const bool written = !_writing ? Drain() : _pending.size() < kBlock || HandOver();
+    if (!written) throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
 }
 
 void TS_UFile::WriteUTF8(const char* data, std::size_t size) {
     if (_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "The unicode file %s is not yet open\n", _path.c_str());
-    // The text converted so far goes first, so the bytes follow it in order.
-    std::FILE* stream = u_fgetfile(_file);
-    if (!Drain() || stream == nullptr || std::fwrite(data, 1, size, stream) != size || std::ferror(stream))
-        throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+    bool written = true;
+    if (!_writing) {
+        std::FILE* stream = u_fgetfile(_file);
+        written = Drain() && stream != nullptr && std::fwrite(data, 1, size, stream) == size && !std::ferror(stream);
+    } else {
+        // The bytes follow the text converted so far, and a high surrogate
+        // left waiting there ends as U+FFFD before them.
+        if (_high != 0) {
+            Put3(_pending, kReplacement);
+            _high = 0;
+        }
+        _pending.append(data, size);
+        written = _pending.size() < kBlock || HandOver();
+    }
+    if (!written) throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
 }
 
 void TS_UFile::NextLine(TS_UString& target) const {

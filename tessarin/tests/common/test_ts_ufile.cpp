@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <unicode/ustdio.h>
 
@@ -129,7 +133,7 @@ TEST_F(TSUFileTest, ConversionMatchesIcusFileWriter) {
         bool lineEnd;
         const char* bytes;  // written directly after the text when not null
     };
-    const std::vector<std::vector<Call>> cases = {
+    std::vector<std::vector<Call>> cases = {
         {{u"plain \u00e9\u4e2d\U0001F600", true, nullptr}},
         {{u"a\xD83D", false, nullptr}, {u"\xDE00" u"b", false, nullptr}},
         {{u"a\xD83D", true, nullptr}, {u"\xDE00", false, nullptr}},
@@ -137,6 +141,14 @@ TEST_F(TSUFileTest, ConversionMatchesIcusFileWriter) {
         {{u"a\xD83D", false, "raw"}, {u"\xDE00", false, nullptr}},
         {{u"\uFFFF\uFFFE\u0800\u07FF\u0080\u007F", false, nullptr}, {u"", true, nullptr}},
     };
+    // About a megabyte: many blocks go out on the file's block writer, more
+    // than it queues at once, with pairs split over calls and raw bytes.
+    std::vector<Call> many;
+    for (int i = 0; i < 24000; ++i)
+        many.push_back({std::u16string(u"row \u00e9\u4e2d\xD83D") + (i % 4 == 0 ? u"" : u"\xDE00") +
+                            std::u16string(static_cast<std::size_t>(i % 7), u'x'),
+                        i % 3 != 0, i % 5 == 0 ? "\tbytes" : nullptr});
+    cases.push_back(many);
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const std::string ours = std::string(Path("ours.txt"));
         const std::string icu = std::string(Path("icu.txt"));
@@ -372,4 +384,96 @@ TEST_F(TSUFileTest, AFailedLastWriteNeverReachesTheFinalName) {
     }
     EXPECT_EQ(Read(final), "earlier\n");
     EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+// Engines write their tables at the same time, each table's blocks going out
+// on a thread of its own: every file keeps its bytes in the order given, and
+// a full disk under one engine fails that engine's file alone.
+TEST(TSConcurrency, FilesWrittenAtOnceKeepTheirOrder) {
+    std::string pattern = testing::TempDir() + "ts_ufile_threads_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern;
+    constexpr int kFiles = 4;
+    const bool full = std::filesystem::exists("/dev/full");
+    std::vector<std::string> expected(kFiles), errors(kFiles + 1);
+    std::vector<std::thread> engines;
+    for (int f = 0; f < kFiles; ++f) {
+        engines.emplace_back([&, f] {
+            TS_UFile file(HV_String(dir + "/" + std::to_string(f) + ".txt"), TS_UFile::TS_WRITE);
+            for (int i = 0; i < 30000; ++i) {
+                const std::string row = std::to_string(f) + " row " + std::to_string(i);
+                if (i % 2 == 0) {
+                    file.Write(TS_UString(row.c_str()), true);
+                    expected[f] += row + "\n";
+                } else {
+                    file.WriteUTF8(row.data(), row.size());
+                    expected[f] += row;
+                }
+            }
+            file.Close();
+        });
+    }
+    if (full) {
+        engines.emplace_back([&] {
+            try {
+                TS_UFile file(HV_String("/dev/full"), TS_UFile::TS_WRITE);
+                for (int i = 0; i < 100000; ++i) file.Write(TS_UString("a line of text"), true);
+                file.Close();
+            } catch (const TS_Exception& e) {
+                errors[kFiles] = e.FormattedDescription();
+            }
+        });
+    }
+    for (std::thread& engine : engines) engine.join();
+    for (int f = 0; f < kFiles; ++f) {
+        std::ifstream in(dir + "/" + std::to_string(f) + ".txt", std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        EXPECT_EQ(read.str(), expected[f]) << "file " << f;
+    }
+    if (full) {
+        EXPECT_EQ(errors[kFiles], WriteError("/dev/full"));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A disk slower than the conversion: a pipe that is read only once every
+// block has been handed over, so several wait for the block writer at once.
+TEST(TSConcurrency, BlocksWaitingForASlowDiskGoOutInOrder) {
+    std::string pattern = testing::TempDir() + "ts_ufile_pipe_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern;
+    const std::string pipe = dir + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string expected;
+    for (int i = 0; expected.size() < 6 * 64 * 1024; ++i) expected += "row " + std::to_string(i) + "\n";
+    std::atomic<bool> handed{false};
+    std::string error;
+    std::thread engine([&] {
+        try {
+            TS_UFile file(HV_String(pipe), TS_UFile::TS_WRITE);
+            std::size_t at = 0;
+            while (at < expected.size()) {
+                const std::size_t end = expected.find('\n', at) + 1;
+                file.WriteUTF8(expected.data() + at, end - at);
+                at = end;
+            }
+            handed = true;
+            file.Close();
+        } catch (const TS_Exception& e) {
+            error = e.FormattedDescription();
+            handed = true;
+        }
+    });
+    std::ifstream in(pipe, std::ios::binary);
+    // Bounded, so that a writer which waits for the disk itself cannot hang
+    // the test: the order is checked either way.
+    for (int waited = 0; waited < 5000 && !handed; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ostringstream read;
+    read << in.rdbuf();
+    engine.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(read.str(), expected);
+    std::filesystem::remove_all(dir);
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hv_utils/hv_string.h"
@@ -86,9 +87,13 @@ private:
     // Converts units into the pending bytes. A high surrogate that ends the
     // units waits for the next call, which may bring its low half.
     void Encode(const char16_t* units, std::size_t count);
-    // Ends a waiting high surrogate as U+FFFD and hands the pending bytes to
-    // the C stream; false when that write failed.
+    // Ends a waiting high surrogate as U+FFFD, waits for the blocks handed
+    // to the block writer and writes the pending bytes to the C stream;
+    // false when a write of this file failed.
     bool Drain();
+    // Hands the pending bytes, a full block, to the block writer; false when
+    // a block of this file failed to write.
+    bool HandOver();
     // Flushes and closes; false when the file was written to and a write
     // failed. Never throws.
     bool Release();
@@ -101,6 +106,11 @@ private:
     // blocks, converted here rather than a few units at a time by ICU.
     std::string _pending;
     char16_t _high = 0;  // a high surrogate whose low half may come next
+    // Writes full blocks to the C stream on a thread of its own, so a large
+    // table's conversion goes on while the system copies the last block;
+    // started with the first full block, so a small file never has one.
+    class BlockWriter;
+    std::unique_ptr<BlockWriter> _writer;
 };
 
 }  // namespace halvorn
