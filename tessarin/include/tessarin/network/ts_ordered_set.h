@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -19,10 +18,13 @@ namespace halvorn {
 // The index is open addressing over the members' places in the list, with
 // each member's hash kept beside it: a text's sets of distinct concepts are
 // made and emptied by the thousand, and a node-based index took a heap block
-// per member and hashed every member again when it grew.
+// per member and hashed every member again when it grew. The list is a plain
+// array grown with the index, so a set costs no heap block until its first
+// member. An insert may move the members: iterators and references into the
+// set do not outlive the next insert.
 template <typename T, typename Hash, typename Equal>
 class TS_OrderedSet {
-    using List = std::deque<T>;
+    using List = std::vector<T>;
 
 public:
     using value_type = T;
@@ -111,7 +113,8 @@ private:
             while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
             slots[slot] = at;
         }
-        // Room for the hashes of as many members as the index now takes.
+        // Room for the members and hashes of as many members as the index now takes.
+        _list.reserve(size / 4 * 3);
         _hashes.reserve(size / 4 * 3);
         _slots.swap(slots);
         _shift = shift;
