@@ -56,6 +56,7 @@ void TS_Origin::AddSentence(TS_Sentence& sentence) {
 void TS_Origin::BuildUniqueConcepts() {
     const std::vector<TS_TextEntry*>& entries = Entries();
     const std::size_t n = entries.size();
+    _unique_concepts.reserve(TS_ConceptRoom(_unique_concepts.size() + n));
     for (std::size_t i = 0; i < n; ++i)
         TS_CountConcept(_unique_concepts, _concept_pool, *entries[i], static_cast<unsigned int>(i));
 }

@@ -98,6 +98,10 @@ void TS_ConceptStats::ClearStats() {
 void TS_ConceptStats::Initialize(TS_Engine& engine, const std::vector<TS_TextEntry*>& entries,
                                  bool countOrigins, bool countDocuments) {
     const unsigned int n = static_cast<unsigned int>(entries.size());
+    const std::size_t room = TS_ConceptRoom(_meta_concepts.size() + n + (countOrigins ? engine._origins.size() : 0) +
+                                            (countDocuments ? engine._documents.size() : 0));
+    _meta_concepts.reserve(room);
+    _semantic_concepts.reserve(room);
     for (unsigned int i = 0; i < n; ++i) {
         if (!TS_NetBuilder::ValidNodeConcept(*entries[i])) continue;
         AddMetaConcept(*entries[i], i);

@@ -221,6 +221,13 @@ private:
     std::vector<std::vector<Concept>> _blocks;
 };
 
+// The members a text of `count` entries may add to a concept set, as far as
+// it is worth making room for them at once: a short text's set then never
+// grows, and a long text's, whose concepts repeat, grows as it needs to.
+inline std::size_t TS_ConceptRoom(std::size_t count) {
+    return std::min<std::size_t>(count, 1024);
+}
+
 // Appends `position` to the member of `set` equal to the Concept
 // (TS_UniqueMetaConcept or TS_UniqueSemanticConcept) of `entry`, adding a new
 // one, made in `pool`, when there is none.
