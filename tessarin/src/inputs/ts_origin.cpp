@@ -39,8 +39,8 @@ TS_Origin::~TS_Origin() {
     _entries.clear();
     for (TS_Sentence* sentence : _sentences) delete sentence;
     _sentences.clear();
-    for (const TS_UniqueConcept* concept : _unique_concepts) delete concept;
     _unique_concepts.clear();
+    _concept_pool.Clear();
 }
 
 void TS_Origin::AddSentence(TS_Sentence& sentence) {
@@ -56,8 +56,9 @@ void TS_Origin::AddSentence(TS_Sentence& sentence) {
 void TS_Origin::BuildUniqueConcepts() {
     const std::vector<TS_TextEntry*>& entries = Entries();
     const std::size_t n = entries.size();
+    _unique_concepts.reserve(TS_ConceptRoom(_unique_concepts.size() + n));
     for (std::size_t i = 0; i < n; ++i)
-        TS_CountConcept<TS_UniqueMetaConcept>(_unique_concepts, *entries[i], static_cast<unsigned int>(i));
+        TS_CountConcept(_unique_concepts, _concept_pool, *entries[i], static_cast<unsigned int>(i));
 }
 
 TS_Document::TS_Document(const TS_InputFile& file)

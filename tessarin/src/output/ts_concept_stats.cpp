@@ -25,11 +25,6 @@ std::uint64_t FnvStep(std::uint64_t h, const TS_UString& text) {
     return h;
 }
 
-void DeleteAll(TS_UniqueConceptSet& set) {
-    for (const TS_UniqueConcept* concept : set) delete concept;
-    set.clear();
-}
-
 // The hash of each class without an id of its own (its ID() is the class
 // name), worked out once rather than for every concept.
 std::uint64_t ClassHash(TS_Ontology::Ontology_e type) {
@@ -46,22 +41,23 @@ std::uint64_t ClassHash(TS_Ontology::Ontology_e type) {
 }  // namespace
 
 template <typename Concept>
-void TS_CountConcept(TS_UniqueConceptSet& set, const TS_TextEntry& entry, unsigned int position) {
+void TS_CountConcept(TS_UniqueConceptSet& set, TS_ConceptPool<Concept>& pool, const TS_TextEntry& entry,
+                     unsigned int position) {
     // The concept to add is made before the search, so that a new one costs
-    // one search; when the text is known already it waits for the next.
-    thread_local std::unique_ptr<Concept> spare;
-    if (!spare) spare.reset(new Concept(entry));
-    spare->_entry = &entry;
-    const auto [it, added] = set.insert(spare.get());
-    if (added) spare.release();
-    // The members were allocated non-const here, so dropping the set's const
-    // to record a position is sound.
+    // one search; when the text is known already it is freed again.
+    Concept* made = pool.Make(entry);
+    const auto [it, added] = set.insert(made);
+    if (!added) pool.FreeLast();
+    // The members were made non-const in the pool, so dropping the set's
+    // const to record a position is sound.
     const_cast<TS_UniqueConcept*>(*it)->_positions.push_back(position);
 }
 
-template void TS_CountConcept<TS_UniqueMetaConcept>(TS_UniqueConceptSet&, const TS_TextEntry&, unsigned int);
-template void TS_CountConcept<TS_UniqueSemanticConcept>(TS_UniqueConceptSet&, const TS_TextEntry&,
-                                                        unsigned int);
+template void TS_CountConcept<TS_UniqueMetaConcept>(TS_UniqueConceptSet&, TS_ConceptPool<TS_UniqueMetaConcept>&,
+                                                    const TS_TextEntry&, unsigned int);
+template void TS_CountConcept<TS_UniqueSemanticConcept>(TS_UniqueConceptSet&,
+                                                        TS_ConceptPool<TS_UniqueSemanticConcept>&,
+                                                        const TS_TextEntry&, unsigned int);
 
 TS_Ontology::Ontology_e TS_UniqueConcept::Ontology() const {
     return _entry->Ontology().Type();
@@ -93,13 +89,19 @@ TS_ConceptStats::~TS_ConceptStats() {
 }
 
 void TS_ConceptStats::ClearStats() {
-    DeleteAll(_meta_concepts);
-    DeleteAll(_semantic_concepts);
+    _meta_concepts.clear();
+    _semantic_concepts.clear();
+    _meta_pool.Clear();
+    _semantic_pool.Clear();
 }
 
 void TS_ConceptStats::Initialize(TS_Engine& engine, const std::vector<TS_TextEntry*>& entries,
                                  bool countOrigins, bool countDocuments) {
     const unsigned int n = static_cast<unsigned int>(entries.size());
+    const std::size_t room = TS_ConceptRoom(_meta_concepts.size() + n + (countOrigins ? engine._origins.size() : 0) +
+                                            (countDocuments ? engine._documents.size() : 0));
+    _meta_concepts.reserve(room);
+    _semantic_concepts.reserve(room);
     for (unsigned int i = 0; i < n; ++i) {
         if (!TS_NetBuilder::ValidNodeConcept(*entries[i])) continue;
         AddMetaConcept(*entries[i], i);
@@ -125,11 +127,11 @@ void TS_ConceptStats::Initialize(TS_Engine& engine, const std::vector<TS_TextEnt
 }
 
 void TS_ConceptStats::AddMetaConcept(const TS_TextEntry& entry, unsigned int position) {
-    TS_CountConcept<TS_UniqueMetaConcept>(_meta_concepts, entry, position);
+    TS_CountConcept(_meta_concepts, _meta_pool, entry, position);
 }
 
 void TS_ConceptStats::AddSemanticConcept(const TS_TextEntry& entry, unsigned int position) {
-    TS_CountConcept<TS_UniqueSemanticConcept>(_semantic_concepts, entry, position);
+    TS_CountConcept(_semantic_concepts, _semantic_pool, entry, position);
 }
 
 unsigned int TS_ConceptStats::SemanticFrequency(const TS_Node& node) const {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <memory>
 #include <ostream>
 
@@ -232,9 +233,12 @@ void TS_NetParser::WriteConceptsPerLineFile(TS_Engine&, TS_OutputFile& file, TS_
 
 // ---- full and reduced concept tables ----
 
-void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line) {
-    line.clear();
-    AppendField(line, concept.Text());
+namespace {
+
+// The fields of a concept's full-table row between its text and its numbers:
+// the thesaurus entry's from-text, class and attributes, or the concept's
+// class and empty attributes; each after a tab.
+void AppendDescriptionFields(std::string& line, const TS_UniqueConcept& concept) {
     const TS_ThesaurusEntry* thesaurus = AttributeEntry(concept);
     if (thesaurus != nullptr) {
         // Joined before it is converted, as one text.
@@ -255,6 +259,11 @@ void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std:
         line += ClassName(TS_Ontology(concept.Ontology()));
         line += kEmptyAttributes;
     }
+}
+
+// The frequency, mean sentiment and uncertainty fields, each after a tab:
+// the end of a row of either table.
+void AppendNumberFields(std::string& line, const TS_UniqueConcept& concept) {
     line += '\t';
     AppendNumber(line, concept.Frequency());
     line += '\t';
@@ -263,22 +272,33 @@ void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std:
     AppendNumber(line, concept._sentiment_scores.Uncertainty());
 }
 
-void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line) {
-    line.clear();
-    if (concept.Entry().HasFlag(TS_TextEntry::RemovedOrDeletedFlags)) return;
+// Whether the concept gets a reduced-table row; logs a mean or an
+// uncertainty out of bounds when it does.
+bool TakeReducedRow(const TS_UniqueConcept& concept) {
+    if (concept.Entry().HasFlag(TS_TextEntry::RemovedOrDeletedFlags)) return false;
     const double mean = concept._sentiment_scores.Mean();
     const double uncertainty = concept._sentiment_scores.Uncertainty();
     if (mean > 1)
         HV_LogLine() << "OUTOFBOUNDS MEAN SENTIMENT" << concept.Text() << " = " << mean << std::endl;
     if (uncertainty > 1)
         HV_LogLine() << "OUTOFBOUNDS UNCERTAINTITY" << concept.Text() << " = " << uncertainty << std::endl;
+    return true;
+}
+
+}  // namespace
+
+void TS_NetParser::BuildTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line) {
+    line.clear();
     AppendField(line, concept.Text());
-    line += '\t';
-    AppendNumber(line, concept.Frequency());
-    line += '\t';
-    AppendNumber(line, mean);
-    line += '\t';
-    AppendNumber(line, uncertainty);
+    AppendDescriptionFields(line, concept);
+    AppendNumberFields(line, concept);
+}
+
+void TS_NetParser::BuildReducedTessarinFormatLine(const TS_UniqueConcept& concept, std::string& line) {
+    line.clear();
+    if (!TakeReducedRow(concept)) return;
+    AppendField(line, concept.Text());
+    AppendNumberFields(line, concept);
 }
 
 void TS_NetParser::BuildReducedTessarinFormatHeader(TS_UString& line) {
@@ -286,7 +306,7 @@ void TS_NetParser::BuildReducedTessarinFormatHeader(TS_UString& line) {
 }
 
 void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder&,
-                                       std::vector<TS_TextEntry*>&, bool reduced) {
+                                       std::vector<TS_TextEntry*>&, bool reduced, SharedConceptFields* shared) {
     HV_StepLine() << "Tessarin format File" << file.Path() << std::endl;
     if (file.TakeStart() && reduced) {
         TS_UString header;
@@ -296,23 +316,57 @@ void TS_NetParser::WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, T
     // The full table's rows are summed for the corpus as they are written,
     // so that it need not read them back; a failed write spoils the sums.
     TSPP_TableSums* sums = reduced ? nullptr : &file.CorpusSums();
+    // The other table of the text may have left each concept's text and
+    // number fields; else this one leaves them for it.
+    const bool keep = shared != nullptr && !shared->_complete;
+    std::size_t start = 0;  // of the concept's fields in the shared ones
+    std::size_t next = 0;   // the concept's first end in the shared ends
     std::string line;
     std::string rows;
     try {
-        for (const TS_UniqueConcept* concept : Stats(engine)._meta_concepts) {
-            if (reduced)
-                BuildReducedTessarinFormatLine(*concept, line);
-            else
-                BuildTessarinFormatLine(*concept, line);
-            if (line.empty()) continue;
+        const TS_UniqueConceptSet& concepts = Stats(engine)._meta_concepts;
+        if (keep) {
+            shared->_fields.clear();
+            shared->_ends.clear();
+        } else if (shared != nullptr && shared->_ends.size() != 2 * concepts.size()) {
+            throw TS_Exception(__LINE__, __FILE__, "The shared concept fields are of another text");
+        }
+        if (keep) shared->_ends.reserve(2 * concepts.size());
+        for (const TS_UniqueConcept* concept : concepts) {
+            // The row is built at the end of the rows, in place.
+            const std::size_t rowStart = rows.size();
+            if (shared == nullptr) {
+                if (reduced)
+                    BuildReducedTessarinFormatLine(*concept, line);
+                else
+                    BuildTessarinFormatLine(*concept, line);
+                rows += line;
+            } else {
+                if (keep) {
+                    AppendField(shared->_fields, concept->Text());
+                    shared->_ends.push_back(shared->_fields.size());
+                    AppendNumberFields(shared->_fields, *concept);
+                    shared->_ends.push_back(shared->_fields.size());
+                }
+                const std::size_t textEnd = shared->_ends[next];
+                const std::size_t numbersEnd = shared->_ends[next + 1];
+                next += 2;
+                if (!reduced || TakeReducedRow(*concept)) {
+                    rows.append(shared->_fields, start, textEnd - start);
+                    if (!reduced) AppendDescriptionFields(rows, *concept);
+                    rows.append(shared->_fields, textEnd, numbersEnd - textEnd);
+                }
+                start = numbersEnd;
+            }
+            if (rows.size() == rowStart) continue;
             if (sums != nullptr) {
                 // The frequency is the row's count field.
-                sums->AddRow(line, concept->Frequency(), file.TakeFirstRow());
+                sums->AddRow(std::string_view(rows).substr(rowStart), concept->Frequency(), file.TakeFirstRow());
             }
-            rows += line;
             rows += '\n';
             FlushRows(file.File(), rows, kRowBlock);
         }
+        if (keep) shared->_complete = true;
         FlushRows(file.File(), rows, 0);
     } catch (...) {
         if (sums != nullptr) sums->Spoil();

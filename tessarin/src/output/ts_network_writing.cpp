@@ -114,7 +114,8 @@ std::unique_ptr<TS_OutputFile> MakeTable(TS_OutputFile::TS_OutputType_e type, co
 // The text's rows go to the table's holder, which stays open until the input
 // file ends (TS_Engine::CloseKeptTables).
 void WriteTable(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder,
-                TS_OutputFile::TS_OutputType_e type, const HV_String& path) {
+                TS_OutputFile::TS_OutputType_e type, const HV_String& path,
+                TS_NetParser::SharedConceptFields& conceptFields) {
     TS_InputFile& input = *engine._input_file;
     std::unique_ptr<TS_OutputFile>& holder = engine._kept_tables[path];
     // The input file's first text starts the table afresh; its later texts append.
@@ -126,7 +127,7 @@ void WriteTable(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBu
         case TS_OutputFile::TESSARIN_FORMAT:
         case TS_OutputFile::REDUCED_TESSARIN_FORMAT:
             TS_NetParser::WriteTessarinFormat(engine, *holder, builder, entries,
-                                              type == TS_OutputFile::REDUCED_TESSARIN_FORMAT);
+                                              type == TS_OutputFile::REDUCED_TESSARIN_FORMAT, &conceptFields);
             break;
         case TS_OutputFile::TRUTH_FORMAT:
             TS_NetParser::WriteTruthFormat(engine, *holder, builder, entries);
@@ -155,6 +156,8 @@ void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& 
 
     std::vector<DynetOutput> networks;
     std::vector<TS_OutputFile::TS_OutputType_e> refused;
+    // The full and the reduced concept table of the text share fields.
+    TS_NetParser::SharedConceptFields conceptFields;
     for (const TS_OutputNetwork& request : requests) {
         const TS_OutputFile::TS_OutputType_e type = request._type;
         switch (type) {
@@ -182,7 +185,7 @@ void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& 
                 HV_String path;
                 TS_OutputFileManager::GenerateOutputFileName(engine, type, path);
                 log << LogText(type) << path << std::endl;
-                WriteTable(engine, entries, builder, type, path);
+                WriteTable(engine, entries, builder, type, path, conceptFields);
                 break;
             }
             case TS_OutputFile::USAGE_MEASURES:

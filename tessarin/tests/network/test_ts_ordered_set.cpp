@@ -111,3 +111,27 @@ TEST(TsOrderedSet, ClearedSetsRefillAndCollisionsStayApart) {
         EXPECT_EQ(spread.find(round), spread.end());
     }
 }
+
+// Room made ahead, on an empty set or on one with members, keeps every
+// member in its place and findable, with the members added after it.
+TEST(TsOrderedSet, ReservingKeepsMembersAndOrder) {
+    struct Case {
+        int before;  // members added before the room is made
+        std::size_t room;
+        int after;
+    };
+    const std::vector<Case> cases = {{0, 40, 60}, {5, 0, 10}, {20, 1000, 30}, {50, 10, 5}, {12, 12, 0}};
+    for (const Case& c : cases) {
+        IntSet set;
+        for (int v = 0; v < c.before; ++v) ASSERT_TRUE(set.insert(v).second);
+        set.reserve(c.room);
+        for (int v = c.before; v < c.before + c.after; ++v) ASSERT_TRUE(set.insert(v).second);
+        const int n = c.before + c.after;
+        ASSERT_EQ(set.size(), static_cast<std::size_t>(n)) << c.room;
+        for (int v = 0; v < n; ++v) {
+            ASSERT_FALSE(set.insert(v).second) << v;
+            ASSERT_EQ(set.find(v) - set.begin(), v) << v;
+        }
+        EXPECT_EQ(set.count(n), 0u);
+    }
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/common/ts_exception.h"
 #include "tessarin/language/ts_element.h"
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/output/ts_output_file.h"
@@ -50,7 +51,8 @@ std::string PythonFieldCounts(const std::string& path) {
 
 // Writes one table of the scene's text through a fresh holder, as the
 // driver does: afresh at the input file's first text, appended afterwards.
-void WriteTable(NetworkScene& scene, TS_OutputFile::TS_OutputType_e type) {
+void WriteTable(NetworkScene& scene, TS_OutputFile::TS_OutputType_e type,
+                TS_NetParser::SharedConceptFields* shared = nullptr) {
     HV_String path;
     TS_OutputFileManager::GenerateOutputFileName(scene.engine, type, path);
     const bool replace = !scene.file.OutputStarted(path);
@@ -65,7 +67,7 @@ void WriteTable(NetworkScene& scene, TS_OutputFile::TS_OutputType_e type) {
         case TS_OutputFile::REDUCED_TESSARIN_FORMAT: {
             TS_TessarinFormatFile holder(path, TS_OutputConceptTypes::All, replace);
             TS_NetParser::WriteTessarinFormat(scene.engine, holder, scene.builder, scene.entries,
-                                              type == TS_OutputFile::REDUCED_TESSARIN_FORMAT);
+                                              type == TS_OutputFile::REDUCED_TESSARIN_FORMAT, shared);
             holder.Commit();
             break;
         }
@@ -165,6 +167,83 @@ TEST(ConceptTables, ReducedHeaderOnceForTwoTextsAndOutOfBoundsLogged) {
     EXPECT_EQ(ReadFile(scene.Path("a.txt.rtsf.tsv")),
               "Concept\tFrequency\tMean Sentiment\tUncertainty\ngood\t1\t1.5\t0\ngood\t1\t1.5\t0\n");
     EXPECT_EQ(Occurrences(log.Text(), "OUTOFBOUNDS MEAN SENTIMENTgood = 1.5\n"), 2u);
+}
+
+namespace {
+
+// A text whose concepts take every kind of row: a thesaurus entry's
+// attributes, a separator in the text, a deleted concept (no reduced row),
+// a repeated one, a character beyond ASCII, an out-of-bounds mean.
+void BuildMixedText(NetworkScene& scene, TS_ThesaurusEntryA& thesaurus) {
+    scene.Add("big")->UniversalThesaurusReplace(&thesaurus);
+    scene.Add("a\tb", TS_Ontology::AGENT);
+    TS_TextEntry* gone = scene.Add("gone", TS_Ontology::KNOWLEDGE, TS_TextEntry::UniversalDeletedFlag);
+    scene.Add("a\tb", TS_Ontology::AGENT);
+    scene.Add("caf\xC3\xA9");
+    scene.Build(0);
+    // Counting leaves a deleted entry out: it is counted by hand.
+    scene.engine._concept_stats->AddMetaConcept(*gone, 2);
+    double mean = -0.5;
+    for (const TS_UniqueConcept* concept : scene.engine._concept_stats->_meta_concepts) {
+        auto& scores = const_cast<TS_UniqueConcept*>(concept)->_sentiment_scores;
+        scores.SetMean(mean);
+        scores.SetUncertainty(mean / 8);
+        mean += 0.8;  // the third goes out of bounds; the fourth, deleted, gets no row to log
+    }
+}
+
+std::string OutOfBoundsLines(const std::string& log) {
+    std::string lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("OUTOFBOUNDS") != std::string::npos) lines += line + '\n';
+    return lines;
+}
+
+}  // namespace
+
+// The full and the reduced table of a text share their text and number
+// fields through one holder: in either order, each table and its log lines
+// are those the table writes formatting its own.
+TEST(ConceptTables, SharedFieldsGiveTheTablesWrittenAlone) {
+    const auto thesaurus = AttributedEntry();
+    const auto write = [&](bool share, bool fullFirst) {
+        LogCapture log;
+        NetworkScene scene;
+        BuildMixedText(scene, *thesaurus);
+        TS_NetParser::SharedConceptFields fields;
+        TS_NetParser::SharedConceptFields* shared = share ? &fields : nullptr;
+        const TS_OutputFile::TS_OutputType_e first =
+            fullFirst ? TS_OutputFile::TESSARIN_FORMAT : TS_OutputFile::REDUCED_TESSARIN_FORMAT;
+        const TS_OutputFile::TS_OutputType_e second =
+            fullFirst ? TS_OutputFile::REDUCED_TESSARIN_FORMAT : TS_OutputFile::TESSARIN_FORMAT;
+        WriteTable(scene, first, shared);
+        WriteTable(scene, second, shared);
+        return Strings{scene.Read("a.txt.tsf.tsv"), scene.Read("a.txt.rtsf.tsv"), OutOfBoundsLines(log.Text())};
+    };
+    const Strings alone = write(false, true);
+    // The text gives both tables rows and a logged mean.
+    EXPECT_EQ(Occurrences(alone[0], "\n"), 4u);
+    EXPECT_EQ(Occurrences(alone[1], "\n"), 4u);  // the header and three rows
+    EXPECT_EQ(Occurrences(alone[2], "OUTOFBOUNDS MEAN SENTIMENT"), 1u);
+    for (const bool fullFirst : {true, false}) EXPECT_EQ(write(true, fullFirst), alone) << fullFirst;
+}
+
+// Fields kept for one text are refused for a text with other concepts.
+TEST(ConceptTables, SharedFieldsOfAnotherTextAreRefused) {
+    LogCapture quiet;
+    TS_NetParser::SharedConceptFields fields;
+    {
+        NetworkScene scene;
+        scene.Add("one");
+        scene.Build(0);
+        WriteTable(scene, TS_OutputFile::TESSARIN_FORMAT, &fields);
+    }
+    NetworkScene scene;
+    scene.Add("one");
+    scene.Add("two");
+    scene.Build(0);
+    EXPECT_THROW(WriteTable(scene, TS_OutputFile::REDUCED_TESSARIN_FORMAT, &fields), TS_Exception);
 }
 
 TEST(ConceptTables, ASecondRunIntoTheSameFolderKeepsOnlyItsOwnRows) {

@@ -99,7 +99,10 @@ public:
     }
     std::vector<TS_Sentence*> _sentences; // owned, positions relative to the first index
     TS_SentimentScores _sentiment;
-    TS_UniqueConceptSet _unique_concepts;  // owned
+    TS_UniqueConceptSet _unique_concepts;  // members made in _concept_pool
+
+private:
+    TS_ConceptPool<TS_UniqueMetaConcept> _concept_pool;
 };
 
 class TS_Document : public TS_Base {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -19,10 +18,13 @@ namespace halvorn {
 // The index is open addressing over the members' places in the list, with
 // each member's hash kept beside it: a text's sets of distinct concepts are
 // made and emptied by the thousand, and a node-based index took a heap block
-// per member and hashed every member again when it grew.
+// per member and hashed every member again when it grew. The list is a plain
+// array grown with the index, so a set costs no heap block until its first
+// member. An insert may move the members: iterators and references into the
+// set do not outlive the next insert.
 template <typename T, typename Hash, typename Equal>
 class TS_OrderedSet {
-    using List = std::deque<T>;
+    using List = std::vector<T>;
 
 public:
     using value_type = T;
@@ -54,7 +56,7 @@ public:
     std::pair<const_iterator, bool> insert(const T& value) {
         const std::uint64_t hash = HashOf(value);
         // Grown first, so that the free slot found is the one to fill.
-        if ((_list.size() + 1) * 4 > _slots.size() * 3) Grow();
+        if ((_list.size() + 1) * 4 > _slots.size() * 3) Rehash(_slots.empty() ? 16 : 2 * _slots.size());
         const auto [slot, at] = Probe(value, hash);
         if (at != kEmpty) return {begin() + static_cast<std::ptrdiff_t>(at), false};
         _list.push_back(value);
@@ -66,6 +68,14 @@ public:
         }
         _slots[slot] = _list.size() - 1;
         return {begin() + static_cast<std::ptrdiff_t>(_list.size() - 1), true};
+    }
+
+    // Makes room for `count` members in all, so that the index need not grow
+    // again on the way there.
+    void reserve(size_type count) {
+        std::size_t size = _slots.empty() ? 16 : _slots.size();
+        while (count * 4 > size * 3) size *= 2;
+        if (size != _slots.size()) Rehash(size);
     }
 
     // Removes every member (without deleting what pointer members point to).
@@ -98,10 +108,9 @@ private:
         }
     }
 
-    // Doubles the index (16 slots at first) and places every member again
-    // from its kept hash.
-    void Grow() {
-        const std::size_t size = _slots.empty() ? 16 : 2 * _slots.size();
+    // Makes the index `size` slots long (a power of two, larger than it is)
+    // and places every member again from its kept hash.
+    void Rehash(std::size_t size) {
         std::vector<std::size_t> slots(size, kEmpty);
         unsigned shift = 64;
         for (std::size_t n = size; n > 1; n >>= 1) --shift;
@@ -111,7 +120,8 @@ private:
             while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
             slots[slot] = at;
         }
-        // Room for the hashes of as many members as the index now takes.
+        // Room for the members and hashes of as many members as the index now takes.
+        _list.reserve(size / 4 * 3);
         _hashes.reserve(size / 4 * 3);
         _slots.swap(slots);
         _shift = shift;

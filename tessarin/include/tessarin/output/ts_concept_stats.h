@@ -188,11 +188,52 @@ struct TS_UniqueConceptCompare {
 using TS_UniqueConceptSet =
     TS_OrderedSet<const TS_UniqueConcept*, TS_UniqueConceptHash, TS_UniqueConceptCompare>;
 
+// The concepts of one kind that a set's holder makes for a text, freed all
+// together. A text's concepts are made and freed by the hundred thousand:
+// they are kept in blocks of growing size rather than in a heap block each.
+// A concept stays where it was made until the pool is cleared.
+template <typename Concept>
+class TS_ConceptPool {
+public:
+    TS_ConceptPool() = default;
+    TS_ConceptPool(const TS_ConceptPool&) = delete;
+    TS_ConceptPool& operator=(const TS_ConceptPool&) = delete;
+
+    // A new concept of `entry`.
+    Concept* Make(const TS_TextEntry& entry) {
+        if (_blocks.empty() || _blocks.back().size() == _blocks.back().capacity()) {
+            const std::size_t room = _blocks.empty() ? kFirstBlock
+                                                     : std::min(2 * _blocks.back().capacity(), kLargestBlock);
+            _blocks.emplace_back();
+            // A block is never filled past what it reserved, so its members never move.
+            _blocks.back().reserve(room);
+        }
+        return &_blocks.back().emplace_back(entry);
+    }
+    // Frees the concept the last Make gave.
+    void FreeLast() { _blocks.back().pop_back(); }
+    // Frees every concept.
+    void Clear() { _blocks.clear(); }
+
+private:
+    static constexpr std::size_t kFirstBlock = 32;
+    static constexpr std::size_t kLargestBlock = 1024;
+    std::vector<std::vector<Concept>> _blocks;
+};
+
+// The members a text of `count` entries may add to a concept set, as far as
+// it is worth making room for them at once: a short text's set then never
+// grows, and a long text's, whose concepts repeat, grows as it needs to.
+inline std::size_t TS_ConceptRoom(std::size_t count) {
+    return std::min<std::size_t>(count, 1024);
+}
+
 // Appends `position` to the member of `set` equal to the Concept
 // (TS_UniqueMetaConcept or TS_UniqueSemanticConcept) of `entry`, adding a new
-// one, owned by the set's holder, when there is none.
+// one, made in `pool`, when there is none.
 template <typename Concept>
-void TS_CountConcept(TS_UniqueConceptSet& set, const TS_TextEntry& entry, unsigned int position);
+void TS_CountConcept(TS_UniqueConceptSet& set, TS_ConceptPool<Concept>& pool, const TS_TextEntry& entry,
+                     unsigned int position);
 
 class TS_ConceptStats : public TS_Base {
 public:
@@ -226,9 +267,13 @@ public:
     // "Failed to find frequency for:" and throws TS_Exception when there is none.
     unsigned int Frequency(const TS_UniqueConceptSet& set, const TS_UniqueConcept& probe) const;
 
-    // Owned members; read directly by the sentiment stage and the writers.
+    // Members made in the pools below; read directly by the sentiment stage and the writers.
     TS_UniqueConceptSet _semantic_concepts;
     TS_UniqueConceptSet _meta_concepts;
+
+private:
+    TS_ConceptPool<TS_UniqueSemanticConcept> _semantic_pool;
+    TS_ConceptPool<TS_UniqueMetaConcept> _meta_pool;
 };
 
 // Identifies a network node by the one text entry it stands for.

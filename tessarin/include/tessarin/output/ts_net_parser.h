@@ -5,6 +5,7 @@
 #ifndef TESSARIN_TS_NET_PARSER_H
 #define TESSARIN_TS_NET_PARSER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -95,8 +96,22 @@ public:
     static void WriteConceptsPerLineFile(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder* builder,
                                          std::vector<TS_TextEntry*>& entries, bool withNodeClass,
                                          bool withSentiment);
+    // The fields the full and the reduced concept table of one text have in
+    // common (each concept's text, then its frequency, mean sentiment and
+    // uncertainty), formatted by whichever of the two is written first and
+    // copied by the other. One holder serves one text's tables only.
+    class SharedConceptFields {
+    private:
+        friend class TS_NetParser;
+        std::string _fields;             // every concept's text field, then its number fields
+        std::vector<std::size_t> _ends;  // per concept: the end of its text field, then of its numbers
+        bool _complete = false;          // set once every concept's fields are in
+    };
+    // The full or the reduced concept table; `shared`, when given, holds or
+    // receives the fields the other table of the same text shares.
     static void WriteTessarinFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
-                                    std::vector<TS_TextEntry*>& entries, bool reduced);
+                                    std::vector<TS_TextEntry*>& entries, bool reduced,
+                                    SharedConceptFields* shared = nullptr);
     static void WriteTruthFormat(TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
                                  std::vector<TS_TextEntry*>& entries);
     static void WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
