@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kelvra/model/sparse_graph.h"
+#include "kelvra/progress.h"
 #include "kelvra/random_init.h"
 #include "test_support/python_runner.h"
 #include "velk/optimizer/key_player.h"
@@ -53,6 +55,42 @@ class Percentages : public CGreedyCombinatorial::ProgressCallBack {
 public:
     void operator()(const int& percent) const override { seen.push_back(percent); }
     mutable std::vector<int> seen;
+};
+
+// The sum of the members' weights that counts its calls and moves a clock on
+// by `step` seconds a call, so that the search's time follows its work.
+class CountingWeights : public CGreedyCombinatorial::Function {
+public:
+    CountingWeights(std::vector<double> weights, double step) : weights(std::move(weights)), step(step) {}
+    double operator()(const std::vector<int>& set) const override
+    {
+        ++calls;
+        now += step;
+        double sum = 0;
+        for (std::size_t i = 0; i < set.size(); ++i) sum += set[i] * weights[i];
+        return sum;
+    }
+    std::vector<double> weights;
+    double step;
+    mutable long calls = 0;
+    mutable double now = 0;
+};
+
+// The lines a listener hears, each with the clock's time when it came, and
+// the time the work ended.
+class HeardLines : public kvr::ProgressListener {
+public:
+    explicit HeardLines(const double& clock) : clock(&clock) {}
+    bool isCancelled() override { return false; }
+    void update(const std::string& message, int) override
+    {
+        lines.push_back(message);
+        times.push_back(*clock);
+    }
+    const double* clock;
+    std::vector<std::string> lines;
+    std::vector<double> times;
+    double ended = 0;
 };
 
 Graph makeGraph(int n, bool undirected)
@@ -117,6 +155,117 @@ TEST(GreedySearch, ProgressAndRandomSizes)
     // Equal scores: the smallest set drawn wins.
     EXPECT_EQ(members(best), 0);
     EXPECT_EQ(score, 1);
+}
+
+TEST(GreedySearch, TellsSwapsTriedWithoutChangingTheSearch)
+{
+    struct Case {
+        std::string name;
+        int setSize;
+        int iterations;
+        std::vector<int> start;
+        // By hand: (1 + iterations) rounds of members x non-members; -1 when
+        // the restarts draw their sizes (then swaps = calls - rounds).
+        long swaps;
+    };
+    const std::vector<Case> cases = {
+        {"fixed size", 2, 3, {1, 1, 0, 0, 0, 0}, 4 * 2 * 4},
+        {"fixed size, start of another size", 2, 2, {1, 0, 0, 0, 0, 0}, 1 * 5 + 2 * 2 * 4},
+        {"no restarts", 3, 0, {0, 1, 1, 1, 0, 0}, 3 * 3},
+        {"drawn sizes", 0, 9, {1, 0, 0, 0, 0, 0, 0, 0}, -1},
+        {"drawn sizes, empty start", 0, 12, {0, 0, 0, 0, 0, 0, 0, 0}, -1},
+        {"drawn sizes of two nodes", 0, 40, {1, 0}, -1},
+    };
+    const std::regex form("Search: ([0-9]+) of ([0-9]+) swaps");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> weights;
+        for (std::size_t i = 0; i < c.start.size(); ++i) weights.push_back(static_cast<double>((i * 5) % 7));
+
+        // The search nobody hears, and the draw that follows it.
+        CountingWeights silent(weights, 0);
+        CGreedyCombinatorial search;
+        search.function = &silent;
+        search.setSize = c.setSize;
+        search.iterations = c.iterations;
+        CRandomInit::RandomReseed(11);
+        std::vector<int> best;
+        double score = 0;
+        ASSERT_TRUE(search.maximize(c.start, best, score));
+        const int nextDraw = CRandomInit::RandomInt(0, 1 << 30);
+        const long swaps = c.swaps >= 0 ? c.swaps : silent.calls - (1 + c.iterations);
+
+        // The search heard under a timing, on a clock the objective moves on
+        // `step` seconds a call; it must find the same set with the same
+        // draws. Answers the lines and the clock at the end.
+        const auto heardRun = [&](double step, double delay, double interval) {
+            CountingWeights objective(weights, step);
+            HeardLines heard(objective.now);
+            search.function = &objective;
+            search.swapProgress.listener = &heard;
+            search.swapProgress.name = "Search";
+            search.swapProgress.timing.clock = [&objective] { return objective.now; };
+            search.swapProgress.timing.delay = delay;
+            search.swapProgress.timing.interval = interval;
+            CRandomInit::RandomReseed(11);
+            std::vector<int> heardBest;
+            double heardScore = 0;
+            EXPECT_TRUE(search.maximize(c.start, heardBest, heardScore));
+            EXPECT_EQ(heardBest, best);
+            EXPECT_EQ(heardScore, score);
+            EXPECT_EQ(CRandomInit::RandomInt(0, 1 << 30), nextDraw);
+            EXPECT_EQ(objective.calls, silent.calls);
+            search.swapProgress = velk::LongWork();
+            search.function = nullptr;
+            heard.ended = objective.now;
+            return heard;
+        };
+        const std::string last = "Search: " + std::to_string(swaps) + " of " + std::to_string(swaps) + " swaps";
+
+        // Long searches, with steps whose multiples stay clear of 1 s and
+        // 2 s (so rounding cannot decide a line), and one within the delay
+        // (1.5 s in all).
+        const double quick = 1.5 / static_cast<double>(silent.calls);
+        for (const double step : {0.3, 0.7, 0.12, quick}) {
+            SCOPED_TRACE(step);
+            // With no delay and no interval every swap is told, in turn, with
+            // the total known when it was tried.
+            const HeardLines every = heardRun(step, 0, 0);
+            ASSERT_EQ(static_cast<long>(every.lines.size()), swaps);
+            EXPECT_EQ(every.lines.back(), last);
+            long lastTotal = 0;
+            for (std::size_t i = 0; i < every.lines.size(); ++i) {
+                std::smatch parts;
+                ASSERT_TRUE(std::regex_match(every.lines[i], parts, form)) << every.lines[i];
+                EXPECT_EQ(std::stol(parts[1]), static_cast<long>(i) + 1) << every.lines[i];
+                const long total = std::stol(parts[2]);
+                EXPECT_GE(total, lastTotal) << every.lines[i];
+                if (c.swaps >= 0) {
+                    EXPECT_EQ(total, swaps) << every.lines[i];
+                }
+                lastTotal = total;
+            }
+
+            // Under the default timing: the lines of the swaps tried at 2 s
+            // or later and a second or more after the line before, then n of n
+            // unless that was told already or nothing was and the search was
+            // shorter than 2 s.
+            const HeardLines timed = heardRun(step, 2, 1);
+            std::vector<std::string> expected;
+            double told = 0;
+            for (std::size_t i = 0; i < every.lines.size(); ++i) {
+                const double t = every.times[i];
+                if (t < 2 || (!expected.empty() && t - told < 1)) continue;
+                expected.push_back(every.lines[i]);
+                told = t;
+            }
+            if (expected.empty() ? timed.ended >= 2 : expected.back() != last) expected.push_back(last);
+            EXPECT_EQ(timed.lines, expected);
+            if (step == quick) {
+                EXPECT_TRUE(timed.lines.empty());
+            }
+        }
+    }
 }
 
 TEST(GreedySearch, TieBreakPrefersFewerMembersAndKeepsTheEarlier)

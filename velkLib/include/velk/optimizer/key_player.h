@@ -30,6 +30,9 @@ public:
     // A local search from `start`, then `iterations` random restarts; the
     // best set and its score. False, score 0 and `best` untouched, when the
     // set size is negative or above the number of nodes, or no function is set.
+    // Tells `swapProgress` "<name>: k of n swaps": n is every swap of a member
+    // for a non-member the rounds try; when the restarts draw their sizes
+    // (set size 0) a round's swaps join n as the round starts.
     bool maximize(const std::vector<int>& start, std::vector<int>& best, double& score) const;
     // One pass of single swaps (member out, non-member in), applying the last
     // of the swaps that score at least as well as the best so far. `start`
@@ -46,6 +49,8 @@ public:
     int setSize = 0;       // 0: each restart draws its size from 0 to n
     const Function* function = nullptr;
     const ProgressCallBack* progressCallBack = nullptr;
+    // Who hears how many swaps maximize has tried (no listener: nobody).
+    velk::LongWork swapProgress;
 };
 
 // Compiled for G = CSparseGraphT<float, float, SparseMatrixT<float> >.

@@ -70,6 +70,9 @@ void CReportCriticalSets::init(CNetCache& cache)
     velk::LongWorkLines lines(progressListener);
     keyPlayer.centralityProgress =
         longWork(lines, getMeasureName(algorithm == REACH ? "closenessCentrality" : "betweennessCentrality"));
+    // Named as the page's section, in the form of the centrality pass before it.
+    keyPlayer.search.swapProgress =
+        longWork(lines, algorithm == REACH ? "Critical set, Reach" : "Critical set, Fragmentation");
     criticalSet.clear();
     score = 0.0;
     try {
@@ -87,10 +90,12 @@ void CReportCriticalSets::init(CNetCache& cache)
     } catch (...) {
         keyPlayer.search.progressCallBack = nullptr;
         keyPlayer.centralityProgress = velk::LongWork();
+        keyPlayer.search.swapProgress = velk::LongWork();
         throw;
     }
     keyPlayer.search.progressCallBack = nullptr;
     keyPlayer.centralityProgress = velk::LongWork();
+    keyPlayer.search.swapProgress = velk::LongWork();
     kvr::util::createIndexMap(criticalSet, 1);
 
     if (!returnCriticalSetNetwork) return;

@@ -1,6 +1,7 @@
 // The shortest-path passes that reports run themselves (and the social-media
 // computer's, under a cache request) tell the report's listener how far they
-// are, "<name>: k of n nodes" as status lines, under the report's timing:
+// are, "<name>: k of n nodes" as status lines, and the critical-sets search
+// "<name>: k of n swaps", under the report's timing:
 // with no delay and no interval every pass is heard and ends with n of n;
 // with the default timing (2 s before the first line) a small run says
 // nothing. The pages they write are the same either way.
@@ -30,15 +31,16 @@ namespace {
 using LwpListener = netcache_test::StatusLines;
 
 // The passes the lines tell of, each as its last line ("<name>: n of n
-// nodes"). Every line must read "<name>: k of n nodes"; within a pass k grows
-// and the pass ends at n of n, so a pass that stops short is reported
-// unfinished.
+// <unit>"). Every line must read "<name>: k of n <unit>"; within a pass (one
+// name, total and unit) k grows and the pass ends at n of n, so a pass that
+// stops short is reported unfinished.
 std::vector<std::string> lwpPasses(const std::vector<std::string>& lines)
 {
-    const std::regex form("(.+): ([0-9]+) of ([0-9]+) nodes");
+    const std::regex form("(.+): ([0-9]+) of ([0-9]+) ([a-z]+)");
     std::vector<std::string> passes;
     bool open = false;
     std::string name;
+    std::string unit;
     long done = 0;
     long total = 0;
     for (const std::string& line : lines) {
@@ -49,11 +51,12 @@ std::vector<std::string> lwpPasses(const std::vector<std::string>& lines)
         }
         const long k = std::stol(parts[2]);
         const long n = std::stol(parts[3]);
-        if (open && (parts[1] != name || n != total || k <= done)) {
+        if (open && (parts[1] != name || parts[4] != unit || n != total || k <= done)) {
             passes.push_back("unfinished: " + name + " at " + std::to_string(done) + " of " + std::to_string(total));
             open = false;
         }
         name = parts[1];
+        unit = parts[4];
         done = k;
         total = n;
         open = k != n;
@@ -137,7 +140,9 @@ TEST_F(LongWorkProgress, PassesTellTheListenerAndSmallRunsSayNothing)
         std::string name;
         std::function<std::string(LwpListener&, const kvr::ProgressTiming&)> run;
         // The passes' last lines; the names are the catalogue's display
-        // names, the counts the graphs' nodes (by hand).
+        // names, the counts the graphs' nodes (by hand). A critical-sets
+        // search of 2 of 10 nodes with 2 restarts tries 3 rounds of 2 x 8
+        // swaps.
         std::vector<std::string> passes;
         // With one worker, which the ego-network pass has, each source is
         // told: all lines, in order.
@@ -163,7 +168,7 @@ TEST_F(LongWorkProgress, PassesTellTheListenerAndSmallRunsSayNothing)
                  "<graph id='matrix'/><algorithm type='fragmentation' criticalSetSize='2' iterations='2'/>",
                  {lwpRing("n1", 10)}, listener, timing);
          },
-         {"Centrality, Betweenness: 10 of 10 nodes"},
+         {"Centrality, Betweenness: 10 of 10 nodes", "Critical set, Fragmentation: 48 of 48 swaps"},
          {}},
         {"critical sets by reach",
          [&](LwpListener& listener, const kvr::ProgressTiming& timing) {
@@ -172,7 +177,7 @@ TEST_F(LongWorkProgress, PassesTellTheListenerAndSmallRunsSayNothing)
                  "<graph id='matrix'/><algorithm type='diffusion' criticalSetSize='2' iterations='2'/>",
                  {lwpRing("n1", 10)}, listener, timing);
          },
-         {"Centrality, Closeness: 10 of 10 nodes"},
+         {"Centrality, Closeness: 10 of 10 nodes", "Critical set, Reach: 48 of 48 swaps"},
          {}},
         {"sub-groups with the betweenness distribution",
          [&](LwpListener& listener, const kvr::ProgressTiming& timing) {
