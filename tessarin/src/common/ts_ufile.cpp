@@ -45,20 +45,16 @@ inline void PutPair(std::string& out, char16_t high, char16_t low) {
     out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-// Appends the units to `out`. Most texts are runs of ASCII letters, which
-// go in one piece; with `high` given, a high surrogate as the last unit is
-// stored there instead of being written.
+// Appends the units to `out`, a byte at a time: most texts are a few ASCII
+// letters. With `high` given, a high surrogate as the last unit is stored
+// there instead of being written.
 void EncodeUnits(std::string& out, const char16_t* units, std::size_t count, char16_t* high) {
     std::size_t i = 0;
     while (i < count) {
         const char16_t c = units[i];
         if (c < 0x80) {
-            std::size_t end = i + 1;
-            while (end < count && units[end] < 0x80) ++end;
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            char* bytes = &out[at];
-            for (; i < end; ++i) *bytes++ = static_cast<char>(units[i]);
+            out += static_cast<char>(c);
+            ++i;
         } else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
