@@ -151,18 +151,15 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
             if (c == std::char_traits<char>::eof()) break;
             bytes[have++] = static_cast<char>(c);
         }
-        if (have == 0) {
+        // A unit cut short by the end of the file (an odd last byte of
+        // UTF-16 without a mark, which the reader was told of) is no text.
+        if (have < unit) {
             in.setstate(std::ios_base::eofbit);
             break;
         }
         taken = true;
         const std::uint32_t value = TS_UnicodeConverter::UnitValue(bytes, have, big);
-        if (have < unit) {
-            // A unit cut short by the end of the file: the decoder marks it.
-            in.setstate(std::ios_base::eofbit);
-        } else if (value == u'\n') {
-            break;
-        }
+        if (value == u'\n') break;
         if (!over) {
             const std::uint64_t more = unit == 1 ? 1 : Utf8Bytes(value, unit);
             // Never read past the bound: a file without line feeds stops here.
@@ -179,7 +176,6 @@ bool TS_UFileLoader::ReadLineBytes(HV_File& file, std::string& line, std::uint64
                 size += more;
             }
         }
-        if (have < unit) break;
         // A carriage return not followed by a line feed ends a line too, for
         // the readers that ask (files saved with the old Mac line ends).
         if (endedByCr != nullptr && value == u'\r' && LoneCarriageReturn(source, unit, big)) {
@@ -234,35 +230,80 @@ bool HasMark(const char* bytes, std::size_t length) {
 }
 
 // The charset a file without a wide mark is read in: empty for UTF-8 (or a
-// UTF-8 mark); a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
+// UTF-8 mark), with the count of bytes that are not UTF-8 and the line of
+// the first; a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
 // else the one the detector names for the sample.
 struct Choice {
     HV_String charset;
     bool guess = false;
+    std::uint64_t replaced = 0;
+    std::uint64_t line = 0;
 };
 
-Choice ChooseCharset(const char* sample, std::size_t sampleLength, const TS_Utf8Tally& tally) {
+// Where the detector's sample of `bytes` starts: at the block of
+// kZeroByteWindow bytes that holds the first byte above 0x7F, so that the
+// letters of the text decide its charset, not a long ASCII head; `length`
+// when no byte is above 0x7F.
+std::size_t SampleStart(const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return i / TS_UFileLoader::kZeroByteWindow * TS_UFileLoader::kZeroByteWindow;
+    return length;
+}
+
+// `head` is the start of the file (where a mark stands), `iso2022` the
+// ISO-2022 charset whose escapes the whole text holds.
+Choice ChooseCharset(const char* head, std::size_t headLength, const char* sample, std::size_t sampleLength,
+                     const HV_String& iso2022, const TS_Utf8Tally& tally) {
     Choice choice;
     if (tally._invalid == 0 && tally._multibyte == 0) {
-        choice.charset = TS_UnicodeConverter::Iso2022Charset(sample, sampleLength);
+        choice.charset = iso2022;
         return choice;
     }
-    if (tally.IsUtf8() || HasMark(sample, sampleLength)) return choice;
+    if (tally.IsUtf8() || HasMark(head, headLength)) {
+        choice.replaced = tally._invalid_bytes;
+        choice.line = tally._first_bad_line;
+        return choice;
+    }
     choice.charset = TS_UnicodeConverter::ChooseCharset(sample, static_cast<unsigned>(sampleLength), choice.guess);
     return choice;
 }
 
-// Tells the user which charset a file is read in, if not UTF-8.
+// ChooseCharset for bytes held whole.
+Choice ChooseCharset(const char* bytes, std::size_t length, const TS_Utf8Tally& tally) {
+    std::size_t from = SampleStart(bytes, length);
+    if (from == length) from = 0;
+    return ChooseCharset(bytes, length, bytes + from, std::min(length - from, TS_UFileLoader::kRecordSampleBytes),
+                         TS_UnicodeConverter::Iso2022Charset(bytes, length), tally);
+}
+
+// Tells the user which charset a file is read in, if not UTF-8, and of a
+// UTF-8 text, how many of its bytes are not UTF-8 and where the first is.
 void TellCharset(const HV_String& path, const Choice& choice) {
-    if (!choice.charset.empty())
+    if (!choice.charset.empty()) {
         TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + choice.charset +
                                       (choice.guess ? " (a guess)" : ""));
+    } else if (choice.replaced > 0) {
+        const std::string where = path + ", line " + std::to_string(choice.line) + ": ";
+        TS_InputFileManager::TellUser(
+            where + (choice.replaced == 1 ? "a byte that is not UTF-8 is read as U+FFFD"
+                                          : std::to_string(choice.replaced) +
+                                                " bytes that are not UTF-8 are read as U+FFFD, the first of them "
+                                                "on this line"));
+    }
 }
 
 // Tells the user that a file without a mark is read as UTF-16.
 void TellUnmarkedWide(const HV_String& path, const HV_String& charset) {
     TS_InputFileManager::TellUser(path + " is " + charset + " text without a byte-order mark: it is read as " +
                                   charset);
+}
+
+// Tells the user that the last byte of a UTF-16 file without a mark, which
+// makes no whole code unit, is not read.
+void TellOddByte(const HV_String& path, const HV_String& charset, std::uint64_t bytes) {
+    TS_InputFileManager::TellUser(path + " holds an odd number of bytes (" + HV_String(std::to_string(bytes)) +
+                                  "): its last byte, half a " + charset + " code unit, is dropped");
 }
 
 }  // namespace
@@ -339,6 +380,63 @@ void TS_UFileLoader::RemoveOverstrike(TS_UString& text) {
 
 namespace {
 
+// The end of the CSI sequence (ESC [, parameter and intermediate bytes, a
+// final byte 0x40 to 0x7E) or OSC sequence (ESC ], ended by BEL or ESC \ on
+// the same line) that starts at the escape at `at`; -1 for another escape.
+int32_t EscapeEnd(const TS_UString& text, int32_t at) {
+    const int32_t length = text.length();
+    if (at + 1 >= length) return -1;
+    const char16_t kind = text.charAt(at + 1);
+    int32_t i = at + 2;
+    if (kind == u'[') {
+        while (i < length && text.charAt(i) >= 0x30 && text.charAt(i) <= 0x3F) ++i;
+        while (i < length && text.charAt(i) >= 0x20 && text.charAt(i) <= 0x2F) ++i;
+        return i < length && text.charAt(i) >= 0x40 && text.charAt(i) <= 0x7E ? i + 1 : -1;
+    }
+    if (kind != u']') return -1;
+    for (; i < length; ++i) {
+        const char16_t c = text.charAt(i);
+        if (c == 0x07) return i + 1;
+        if (c == 0x1B) return i + 1 < length && text.charAt(i + 1) == u'\\' ? i + 2 : -1;
+        if (c == u'\n' || c == u'\r') return -1;
+    }
+    return -1;
+}
+
+// Whether a code unit is an escape or an information separator.
+bool TerminalControl(char16_t c) { return c >= 0x1B && c <= 0x1F; }
+
+}  // namespace
+
+void TS_UFileLoader::RemoveTerminalEscapes(TS_UString& text) {
+    const int32_t length = text.length();
+    int32_t i = 0;
+    while (i < length && !TerminalControl(text.charAt(i))) ++i;
+    if (i == length) return;
+    TS_UString out;
+    out.append(text, 0, i);
+    while (i < length) {
+        int32_t plain = i;
+        while (plain < length && !TerminalControl(text.charAt(plain))) ++plain;
+        out.append(text, i, plain - i);
+        if (plain == length) break;
+        i = plain;
+        if (text.charAt(i) == 0x1B) {
+            const int32_t end = EscapeEnd(text, i);
+            if (end > 0) {
+                i = end;  // a colour or a title takes no place in the text
+                continue;
+            }
+        }
+        // A lone escape, and a file, group, record or unit separator, end a word.
+        out.append(u' ');
+        ++i;
+    }
+    text = std::move(out);
+}
+
+namespace {
+
 // Refuses UTF-16 or UTF-32 text past repair, naming the file; text with a
 // few code units that are no character is read with U+FFFD in their place.
 void CheckWide(const HV_String& path, const HV_String& charset, std::size_t mark, TS_WideTally& tally) {
@@ -376,16 +474,16 @@ std::size_t Utf8Length(const TS_UString& text, int32_t units) {
 HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
     if (!in.is_open()) return HV_String();
-    std::string sample(kRecordSampleBytes, '\0');
-    in.read(&sample[0], static_cast<std::streamsize>(sample.size()));
-    sample.resize(static_cast<std::size_t>(in.gcount()));
+    std::string head(kRecordSampleBytes, '\0');
+    in.read(&head[0], static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
     std::string piece(kRecordSampleBytes, '\0');
     // A wide mark decides the charset; the whole file is checked for it.
     std::size_t mark = 0;
-    const HV_String wide = TS_UnicodeConverter::WideMark(sample.data(), sample.size(), mark);
+    const HV_String wide = TS_UnicodeConverter::WideMark(head.data(), head.size(), mark);
     if (!wide.empty()) {
         TS_WideTally tally(wide);
-        tally.Feed(sample.data() + mark, sample.size() - mark);
+        tally.Feed(head.data() + mark, head.size() - mark);
         while (in) {
             in.read(&piece[0], static_cast<std::streamsize>(piece.size()));
             tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
@@ -393,22 +491,53 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
         CheckWide(path, wide, mark, tally);
         return wide;
     }
-    const HV_String unmarked = TS_UnicodeConverter::UnmarkedWide(sample.data(), std::min(sample.size(), kZeroByteWindow));
+    const HV_String unmarked = TS_UnicodeConverter::UnmarkedWide(head.data(), std::min(head.size(), kZeroByteWindow));
     if (!unmarked.empty()) {
         TellUnmarkedWide(path, unmarked);
+        // The line reader leaves out a last byte that makes no code unit.
+        std::uint64_t size = head.size();
+        while (in) {
+            in.read(&piece[0], static_cast<std::streamsize>(piece.size()));
+            size += static_cast<std::uint64_t>(in.gcount());
+        }
+        if (size % 2 == 1) TellOddByte(path, unmarked, size);
         return unmarked;
     }
     // The whole file is checked, in pieces, so a stray byte far down a long
-    // file is not taken for the charset of it all; the detector sees only
-    // the first piece.
+    // file is not taken for the charset of it all, and an ISO-2022 escape
+    // counts wherever it stands; the detector sees kRecordSampleBytes from
+    // the first block that holds a byte above 0x7F. The pieces start at
+    // multiples of the block, so that block starts in the piece that holds
+    // the byte.
     TS_Utf8Tally tally;
-    tally.Feed(sample.data(), sample.size());
+    std::string sample;
+    bool sampling = false;
+    HV_String iso2022;
+    std::string joined;  // the end of the piece before, for an escape cut between two
+    const auto take = [&](const std::string& bytes, std::size_t count) {
+        tally.Feed(bytes.data(), count);
+        if (iso2022.empty()) {
+            joined.append(bytes, 0, count);
+            iso2022 = TS_UnicodeConverter::Iso2022Charset(joined.data(), joined.size());
+            joined.erase(0, joined.size() > 3 ? joined.size() - 3 : 0);
+        }
+        if (!sampling) {
+            const std::size_t from = SampleStart(bytes.data(), count);
+            if (from == count) return;
+            sampling = true;
+            sample.assign(bytes, from, std::min(count - from, kRecordSampleBytes));
+        } else if (sample.size() < kRecordSampleBytes) {
+            sample.append(bytes, 0, std::min(count, kRecordSampleBytes - sample.size()));
+        }
+    };
+    take(head, head.size());
     while (in) {
         in.read(&piece[0], static_cast<std::streamsize>(piece.size()));
-        tally.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
+        take(piece, static_cast<std::size_t>(in.gcount()));
     }
     tally.Finish();
-    const Choice choice = ChooseCharset(sample.data(), sample.size(), tally);
+    if (!sampling) sample = head;
+    const Choice choice = ChooseCharset(head.data(), head.size(), sample.data(), sample.size(), iso2022, tally);
     TellCharset(path, choice);
     return choice.charset;
 }
@@ -418,22 +547,47 @@ void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool r
     LoadWhole(file, false, [&](const char* bytes, unsigned count) { DecodeInput(path, bytes, count, target, records); });
 }
 
+namespace {
+
+// Refuses a text as binary data: the message names the file.
+[[noreturn]] void RefuseBinary(const HV_String& path, double share, const HV_String& charset) {
+    HV_LogLine() << path << ": " << share * 100 << " % of its first bytes are zero bytes, control characters"
+                 << (charset.empty() ? "" : " or undefined in " + charset) << std::endl;
+    throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
+}
+
+}  // namespace
+
 void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
                                  bool records) {
     const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
     std::size_t mark = 0;
     HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
+    bool unmarked = false;
     if (!wide.empty()) {
         TS_WideTally tally(wide);
         tally.Feed(bytes + mark, count - mark);
         CheckWide(path, wide, mark, tally);
     } else {
         wide = TS_UnicodeConverter::UnmarkedWide(bytes, std::min<std::size_t>(count, kZeroByteWindow));
-        if (!wide.empty()) TellUnmarkedWide(path, wide);
+        unmarked = !wide.empty();
+        if (unmarked) TellUnmarkedWide(path, wide);
     }
     if (!wide.empty()) {
-        TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(count - mark), path,
-                                              wide, TS_ZeroByte::kKept);
+        std::size_t length = count - mark;
+        if (unmarked && length % 2 == 1) {
+            TellOddByte(path, wide, count);
+            --length;
+        }
+        // The binary rule, on code units: their controls count as an 8-bit
+        // text's control bytes do.
+        if (!records) {
+            const double share =
+                TS_UnicodeConverter::WideControlShare(bytes + mark, std::min(length, kZeroByteWindow), wide);
+            if (share > kBinaryShare) RefuseBinary(path, share, wide);
+        }
+        TS_UnicodeConverter::ConvertToUnicode(target, bytes + mark, static_cast<unsigned>(length), path, wide,
+                                              TS_ZeroByte::kKept);
         // The zero check of a text file, on the decoded text.
         const int32_t at = records ? -1 : target.indexOf(char16_t(0));
         if (at >= 0) {
@@ -447,7 +601,10 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
             HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
             target.truncate(at);
         }
-        if (!records) RemoveOverstrike(target);
+        if (!records) {
+            RemoveTerminalEscapes(target);
+            RemoveOverstrike(target);
+        }
         return;
     }
     // A text file ends at a zero byte, so only the bytes before it
@@ -458,23 +615,21 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
     TS_Utf8Tally tally;
     tally.Feed(bytes, text);
     tally.Finish();
-    // The detector sees the start of the text, as for a record file.
-    const Choice choice = ChooseCharset(bytes, std::min<std::size_t>(text, kRecordSampleBytes), tally);
+    const Choice choice = ChooseCharset(bytes, text, tally);
     // A text that starts with many zero bytes, control characters or
     // bytes its charset leaves undefined is binary data, not text: it
     // is refused before a zero byte could cut it.
     const double share = records ? 0 : BinaryShare(bytes, count, choice.charset);
-    if (share > kBinaryShare) {
-        HV_LogLine() << path << ": " << share * 100 << " % of its first bytes are zero bytes, control characters"
-                     << (choice.charset.empty() ? "" : " or undefined in " + choice.charset) << std::endl;
-        throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
-    }
+    if (share > kBinaryShare) RefuseBinary(path, share, choice.charset);
     if (zero != nullptr && text < kZeroByteWindow)
         TS_InputFileManager::TellUser(path + " holds a zero byte at offset " + HV_String(std::to_string(text)) +
                                       ", so it may not be text: its text ends there");
     TellCharset(path, choice);
     TS_UnicodeConverter::ConvertToUnicode(target, bytes, static_cast<unsigned>(count), path, choice.charset, zeros);
-    if (!records) RemoveOverstrike(target);
+    if (!records) {
+        RemoveTerminalEscapes(target);
+        RemoveOverstrike(target);
+    }
 }
 
 namespace {
@@ -546,13 +701,15 @@ private:
 };
 
 // The length of `raw` up to and with its last blank (space, tab or line
-// end) in code units of `unit` bytes after the mark; all of it without one.
+// end) in code units of `unit` bytes after the mark; all its whole code
+// units without one.
 std::size_t AfterLastBlank(const std::string& raw, std::size_t mark, unsigned unit, bool big) {
-    for (std::size_t end = mark + (raw.size() - mark) / unit * unit; end >= mark + unit; end -= unit) {
+    const std::size_t whole = mark + (raw.size() - mark) / unit * unit;
+    for (std::size_t end = whole; end >= mark + unit; end -= unit) {
         const std::uint32_t c = TS_UnicodeConverter::UnitValue(raw.data() + end - unit, unit, big);
         if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') return end;
     }
-    return raw.size();
+    return whole;
 }
 
 }  // namespace
@@ -602,6 +759,10 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
             }
             unit = TS_UnicodeConverter::UnitBytes(charset);
             big = TS_UnicodeConverter::BigEndian(charset);
+            if (unit > 1 && TS_UnicodeConverter::WideControlShare(raw.data() + mark,
+                                                                  std::min(raw.size() - mark, kZeroByteWindow),
+                                                                  charset) > kBinaryShare)
+                break;
             counter.reset(new PieceCounter(charset, more));
         }
         const char* start = raw.data() + from + (from == 0 ? mark : 0);

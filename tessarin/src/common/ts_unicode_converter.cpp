@@ -1,5 +1,6 @@
 #include "tessarin/common/ts_unicode_converter.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 
@@ -44,6 +45,15 @@ bool ControlCharacter(UChar32 c) {
 
 }  // namespace
 
+void TS_Utf8Tally::Bad(unsigned bytes) {
+    ++_invalid;
+    _invalid_bytes += bytes;
+    if (_last_bad_line == _line) return;
+    _last_bad_line = _line;
+    if (_first_bad_line == 0) _first_bad_line = _line;
+    ++_bad_lines;
+}
+
 void TS_Utf8Tally::Feed(const char* bytes, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -51,16 +61,28 @@ void TS_Utf8Tally::Feed(const char* bytes, std::size_t length) {
             if (b >= _low && b <= _high) {
                 _low = 0x80;
                 _high = 0xBF;
+                ++_taken;
                 if (--_need == 0) ++_multibyte;
                 continue;
             }
-            // The sequence so far is one bad subpart; b starts afresh.
-            ++_invalid;
+            // The sequence so far is one bad subpart, on the line it began;
+            // b starts afresh.
+            Bad(_taken);
             _need = 0;
             _low = 0x80;
             _high = 0xBF;
         }
+        // Lines as the record readers end them: LF, CR LF or a lone CR.
+        if (b == '\n' || b == '\r') {
+            if (b == '\r' || !_after_cr) ++_line;
+            _after_cr = b == '\r';
+            _line_start = true;
+            continue;
+        }
+        _after_cr = false;
+        _line_start = false;
         if (b < 0x80) continue;
+        _taken = 1;
         if (b >= 0xC2 && b <= 0xDF) {
             _need = 1;
         } else if (b == 0xE0) {
@@ -80,14 +102,14 @@ void TS_Utf8Tally::Feed(const char* bytes, std::size_t length) {
             _need = 3;
             _high = 0x8F;  // nothing past U+10FFFF
         } else {
-            ++_invalid;  // a lone continuation byte, C0, C1 or F5 to FF
+            Bad(1);  // a lone continuation byte, C0, C1 or F5 to FF
         }
     }
 }
 
 void TS_Utf8Tally::Finish() {
     if (_need == 0) return;
-    ++_invalid;
+    Bad(_taken);
     _need = 0;
     _low = 0x80;
     _high = 0xBF;
@@ -166,9 +188,48 @@ HV_String TS_UnicodeConverter::Iso2022Charset(const char* bytes, std::size_t len
     return HV_String();
 }
 
+namespace {
+
+// Whether the bytes have the structure of UTF-16 text in one byte order:
+// zero bytes, as many as text of any script gives, all at one parity; line
+// feeds that are, at least half of them, U+000A code units (the line feeds
+// of 8-bit text with a stray zero byte fall anywhere); and code units that
+// pair their surrogates.
+HV_String StructuralWide(const char* bytes, std::size_t length) {
+    const std::size_t even = length & ~std::size_t(1);
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < even; ++i)
+        if (bytes[i] == 0) ++zeros[i & 1];
+    if ((zeros[0] > 0) == (zeros[1] > 0)) return HV_String();
+    const std::size_t units = even / 2;
+    if ((zeros[0] + zeros[1]) * 256 < units) return HV_String();
+    // Latin letters in UTF-16LE are a letter and a zero byte: zeros at odd offsets.
+    const bool big = zeros[0] > 0;
+    std::size_t feeds = 0;
+    std::size_t feedUnits = 0;
+    bool high = false;
+    for (std::size_t i = 0; i < even; i += 2) {
+        const std::uint32_t unit = TS_UnicodeConverter::UnitValue(bytes + i, 2, big);
+        feeds += (bytes[i] == '\n' ? 1 : 0) + (bytes[i + 1] == '\n' ? 1 : 0);
+        feedUnits += unit == u'\n' ? 1 : 0;
+        const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool isLow = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high != isLow) return HV_String();
+        high = isHigh;
+    }
+    if (feedUnits * 2 < feeds) return HV_String();
+    // A high surrogate last may be paired past the end of the bytes.
+    return HV_String(big ? "UTF-16BE" : "UTF-16LE");
+}
+
+}  // namespace
+
 HV_String TS_UnicodeConverter::UnmarkedWide(const char* bytes, std::size_t length) {
-    // Text in UTF-16 without a mark has zero bytes, Latin letters' other half.
+    // Text in UTF-16 without a mark has zero bytes: the other half of the
+    // code units of line ends, blanks, digits and Latin letters.
     if (length < 2 || std::memchr(bytes, 0, length) == nullptr) return HV_String();
+    const HV_String structural = StructuralWide(bytes, length);
+    if (!structural.empty()) return structural;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
     if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
@@ -179,6 +240,21 @@ HV_String TS_UnicodeConverter::UnmarkedWide(const char* bytes, std::size_t lengt
     if (U_FAILURE(status) || name == nullptr || confidence < 100) return HV_String();
     if (std::strcmp(name, "UTF-16LE") != 0 && std::strcmp(name, "UTF-16BE") != 0) return HV_String();
     return HV_String(name);
+}
+
+double TS_UnicodeConverter::WideControlShare(const char* bytes, std::size_t length, const HV_String& charset) {
+    const unsigned unit = UnitBytes(charset);
+    const bool big = BigEndian(charset);
+    const std::size_t units = unit > 1 ? length / unit : 0;
+    if (units == 0) return 0;
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint32_t c = UnitValue(bytes + i * unit, unit, big);
+        if (c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' &&
+            c != u'\r' && c != u'\f' && c != u'\b' && c != 0x1B)
+            ++counted;
+    }
+    return static_cast<double>(counted) / static_cast<double>(units);
 }
 
 bool TS_UnicodeConverter::ByteSafe(const HV_String& charset) {

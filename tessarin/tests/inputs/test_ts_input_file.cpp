@@ -639,7 +639,7 @@ with open(os.path.join(sys.argv[1], "random.bin"), "wb") as f:
 
 // UTF-8 is read exactly as before: valid, with its mark, or with one stray
 // byte among good multi-byte sequences (one U+FFFD, as Python's "replace"
-// decoding gives); nothing is told.
+// decoding gives); only the stray byte is told, by file and line.
 TEST(TSInputCharset, Utf8StaysUtf8) {
     ScratchDirectory dir("ts_charset");
     const std::string utf8 = "d\xC3\xA9j\xC3\xA0 vu, gr\xC3\xBC\xC3\x9F""e aus M\xC3\xBCnchen\n";
@@ -654,14 +654,19 @@ TEST(TSInputCharset, Utf8StaysUtf8) {
     ASSERT_EQ(lines.size(), 1u);
     TS_IFProfile text;
     text._type = TS_FileType::TEXT;
-    EXPECT_EQ(ReadAll(text, dir.file("plain.txt")).text, utf8);
-    EXPECT_EQ(ReadAll(text, dir.file("bom.txt")).text, utf8);
+    for (const char* name : {"plain.txt", "bom.txt"}) {
+        const Reading clean = ReadAll(text, dir.file(name));
+        EXPECT_EQ(clean.text, utf8) << name;
+        EXPECT_EQ(clean.errors, "") << name;
+    }
     const Reading r = ReadAll(text, dir.file("stray.txt"));
     EXPECT_EQ(r.text, FromHex(lines[0]));
     EXPECT_EQ(Occurrences(r.text, "\xEF\xBF\xBD"), 1u);
-    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(r.errors, dir.file("stray.txt") + ", line 1: a byte that is not UTF-8 is read as U+FFFD\n");
     dir.write("stray.csv", "body\n\"" + stray.substr(0, stray.size() - 1) + "\"\n");
-    EXPECT_EQ(ReadAll(RecordProfile(TS_FileType::CSV), dir.file("stray.csv")).text, r.text);
+    const Reading csv = ReadAll(RecordProfile(TS_FileType::CSV), dir.file("stray.csv"));
+    EXPECT_EQ(csv.text, r.text);
+    EXPECT_EQ(csv.errors, dir.file("stray.csv") + ", line 2: a byte that is not UTF-8 is read as U+FFFD\n");
 }
 
 // A record file is checked whole, though the detector sees only its first
@@ -815,7 +820,8 @@ few = "a" * 99 + "\ud800" + "b" * 100
 write("few.txt", b"\xff\xfe" + few.encode("utf-16-le", "surrogatepass"))
 write("many.txt", b"\xff\xfe" + ("ab\udc00cd\udc00efgh").encode("utf-16-le", "surrogatepass"))
 write("beyond.txt", b"\x00\x00\xfe\xff" + struct.pack(">4I", 0x61, 0x110000, 0x62, 0x63))
-write("zero.txt", b"\xfe\xff" + "\u00e9t\u00e9\x00rest".encode("utf-16-be"))
+# Long enough that its one U+0000 is no binary share of its code units.
+write("zero.txt", b"\xfe\xff" + "\u00e9t\u00e9\x00rest of the text".encode("utf-16-be"))
 with open(os.path.join(d, "few.txt"), "rb") as f:
     print(f.read()[2:].decode("utf-16-le", "replace").encode("utf-8").hex())
 )PY",
@@ -863,7 +869,8 @@ with open(os.path.join(d, "few.txt"), "rb") as f:
 // UTF-8 and in Latin-1; where man is missing a hand-written page stands in.
 // A SQLite database and an ELF program (this test itself) named as texts are
 // refused by name before their first zero byte could cut them. A UTF-8 text
-// cut inside a character, with form feeds and colour escapes, stays text.
+// cut inside a character, with form feeds and colour escapes, stays text:
+// its colours are removed, and its cut character is told.
 TEST(TSInputFile, PagesAreTextAndBinariesAreRefused) {
     ScratchDirectory dir("ts_binary");
     const std::string python = test_support::runPython(R"PY(
@@ -894,7 +901,8 @@ db.close()
 other = "Rot: \x1b[31mHafen\x1b[0m und Kr\u00e4ne\f\nBr\u00fccke am Stra\u00dfenrand, caf\u00e9".encode("utf-8") + b"\xc3"
 with open(os.path.join(d, "colours.txt"), "wb") as f:
     f.write(other)
-print(other.decode("utf-8", "replace").encode("utf-8").hex())
+# Its two colour sequences, removed by hand.
+print(other.decode("utf-8", "replace").replace("\x1b[31m", "").replace("\x1b[0m", "").encode("utf-8").hex())
 )PY",
                                                        {dir.path.string()});
     const std::vector<std::string> lines = test_support::outputLines(python);
@@ -912,7 +920,7 @@ print(other.decode("utf-8", "replace").encode("utf-8").hex())
     EXPECT_EQ(latin1.errors.compare(0, told.size(), told), 0) << latin1.errors;
     const Reading colours = ReadAll(text, dir.file("colours.txt"));
     EXPECT_EQ(colours.text, FromHex(lines[2]));
-    EXPECT_EQ(colours.errors, "");
+    EXPECT_EQ(colours.errors, dir.file("colours.txt") + ", line 2: a byte that is not UTF-8 is read as U+FFFD\n");
     const std::string program = std::filesystem::canonical("/proc/self/exe").string();
     for (const std::string& path : {dir.file("posts.txt"), program}) {
         const Reading r = ReadAll(text, path);

@@ -58,8 +58,9 @@ public:
     // kept; false when the file had no byte left. A line longer than `bound`
     // throws TS_LineTooLongException, or with `cut` keeps its first `bound`
     // bytes, skips the rest of the line and sets *wasCut. In a UTF-16 or
-    // UTF-32 `charset` the line is read in whole code units, the mark at the
-    // start of the file is left out, and the bound and *textBytes (the
+    // UTF-32 `charset` the line is read in whole code units (a last one cut
+    // short by the end of the file is left out), the mark at the start of
+    // the file is left out, and the bound and *textBytes (the
     // line's length) count the bytes of its text as UTF-8. With `endedByCr`
     // a carriage return that no line feed follows ends the line too (kept in
     // it), and *endedByCr says whether it did.
@@ -72,22 +73,26 @@ public:
     // UTF-32 charset its byte-order mark names (the whole file checked: one
     // that is not whole code units, or past repair, throws TS_InputRefusal
     // naming it); the UTF-16 that UnmarkedWide finds in its first
-    // kZeroByteWindow bytes; empty for UTF-8 (valid or nearly valid UTF-8,
-    // or a UTF-8 mark); an ISO-2022 charset for 7-bit text with its escapes;
-    // otherwise the one ChooseCharset chooses from the first
-    // kRecordSampleBytes. Any but UTF-8 is logged and told on standard
-    // error, a guess said to be one.
+    // kZeroByteWindow bytes (an odd last byte told, and left out by
+    // ReadLineBytes); empty for UTF-8 (valid UTF-8, damaged UTF-8 as
+    // TS_Utf8Tally::IsUtf8 has it, or a UTF-8 mark), the bytes that are not
+    // UTF-8 told with the line of the first; an ISO-2022 charset for 7-bit
+    // text with its escapes anywhere in the file; otherwise the one
+    // ChooseCharset chooses from kRecordSampleBytes, from the block of
+    // kZeroByteWindow bytes that holds the first byte above 0x7F. Any but
+    // UTF-8 is logged and told on standard error, a guess said to be one.
     static HV_String InputCharset(const HV_String& path);
     // Replaces `target` by the whole input file, decoded in the charset
-    // chosen for it as InputCharset does (the detector seeing the first
-    // kRecordSampleBytes). An empty file is logged and leaves `target`
-    // unchanged. A text file (not `records`) that BinaryShare finds binary
-    // throws TS_InputRefusal "<path>: not a text file (binary data); it is
-    // skipped"; otherwise it ends at its first zero byte (in UTF-16 and
-    // UTF-32, its first U+0000), told on standard error when its text as
-    // UTF-8 puts it in the first kZeroByteWindow bytes, and its overstrikes
-    // are removed (RemoveOverstrike). A record file keeps its zero bytes as
-    // U+0000.
+    // chosen for it as InputCharset does (over the bytes of the text). An
+    // empty file is logged and leaves `target` unchanged. A text file (not
+    // `records`) that BinaryShare finds binary, or whose UTF-16 or UTF-32
+    // code units WideControlShare does, throws TS_InputRefusal "<path>: not
+    // a text file (binary data); it is skipped"; otherwise it ends at its
+    // first zero byte (in UTF-16 and UTF-32, its first U+0000), told on
+    // standard error when its text as UTF-8 puts it in the first
+    // kZeroByteWindow bytes, and its terminal escapes and separators
+    // (RemoveTerminalEscapes) and its overstrikes (RemoveOverstrike) are
+    // removed. A record file keeps its zero bytes as U+0000.
     static void LoadInput(const HV_String& path, TS_UString& target, bool records);
     // What a text reader is given, piece by piece, of the text it reads:
     // whole words kept apart by white space; false when it wants no more.
@@ -107,6 +112,12 @@ public:
     // underline) as col -b does: a backspace moves back one column and the
     // character written last at a column stays.
     static void RemoveOverstrike(TS_UString& text);
+    // Removes what a terminal reads as commands rather than text: CSI
+    // sequences (ESC [, parameter and intermediate bytes, a final byte 0x40
+    // to 0x7E: colours, cursor moves) and OSC sequences (ESC ], ended by
+    // BEL or ESC \ on the same line: titles, links). A lone escape and the
+    // information separators U+001C to U+001F become a blank.
+    static void RemoveTerminalEscapes(TS_UString& text);
 
     static constexpr double kBinaryShare = 0.10;
     static constexpr std::size_t kTextPieceBytes = 4 * 1024 * 1024;

@@ -15,23 +15,41 @@ namespace halvorn {
 
 // Counts, over bytes fed in any number of pieces, the well-formed UTF-8
 // sequences of two to four bytes and the ill-formed ones (each maximal
-// ill-formed subpart once, as a decoder replaces it by one U+FFFD).
+// ill-formed subpart once, as a decoder replaces it by one U+FFFD), with the
+// bytes of the ill-formed ones and the lines that hold them (a line ends at
+// a line feed, a carriage return and line feed, or a carriage return alone).
 class TS_Utf8Tally {
 public:
     void Feed(const char* bytes, std::size_t length);
     // Counts a sequence left unfinished at the end of the bytes.
     void Finish();
-    // Valid UTF-8, or damaged UTF-8: more good multi-byte sequences than bad
-    // ones. Text in a single-byte charset has next to no good ones.
-    bool IsUtf8() const { return _invalid == 0 || _multibyte > _invalid; }
+    // Valid UTF-8, or damaged UTF-8: good multi-byte sequences, and fewer bad
+    // bytes than good sequences or bad bytes on at most 1 % of the lines.
+    // Text in a single-byte charset has next to no good sequences.
+    bool IsUtf8() const {
+        return _invalid == 0 ||
+               (_multibyte > 0 && (_invalid_bytes < _multibyte || _bad_lines * 100 <= Lines()));
+    }
+    // The lines fed so far; a last line without its line end counts.
+    std::uint64_t Lines() const { return _line - (_line > 1 && _line_start ? 1 : 0); }
 
     std::uint64_t _multibyte = 0;
     std::uint64_t _invalid = 0;
+    std::uint64_t _invalid_bytes = 0;
+    std::uint64_t _bad_lines = 0;
+    std::uint64_t _first_bad_line = 0;  // 0 while none
 
 private:
+    void Bad(unsigned bytes);
+
     unsigned _need = 0;  // continuation bytes still expected
+    unsigned _taken = 0;  // bytes of the sequence under way
     unsigned char _low = 0x80;
     unsigned char _high = 0xBF;  // bounds of the next continuation byte
+    std::uint64_t _line = 1;
+    std::uint64_t _last_bad_line = 0;
+    bool _line_start = true;  // nothing of the current line fed yet
+    bool _after_cr = false;   // the last byte was a carriage return
 };
 
 // Counts, over the bytes of UTF-16 or UTF-32 text fed in any number of
@@ -108,9 +126,20 @@ public:
     // "ISO-2022-JP", "-KR" or "-CN" when the bytes hold an escape sequence
     // that switches to that charset's double-byte sets; empty otherwise.
     static HV_String Iso2022Charset(const char* bytes, std::size_t length);
-    // "UTF-16LE" or "UTF-16BE" when the detector names it with confidence
-    // 100 for bytes that hold a zero byte and no mark; empty otherwise.
+    // "UTF-16LE" or "UTF-16BE" for bytes without a mark (the start of a
+    // file) that have the structure of UTF-16 text: their zero bytes all at
+    // odd offsets (LE) or all at even ones (BE), at least one in 256 code
+    // units (line ends, blanks and digits give them in every script, a
+    // stray zero byte in 8-bit text does not), line feed bytes at least half
+    // of which are U+000A code units, and code units without an unpaired
+    // surrogate; or when ICU's detector names it with confidence 100. Empty
+    // otherwise.
     static HV_String UnmarkedWide(const char* bytes, std::size_t length);
+    // The share of the code units of UTF-16 or UTF-32 bytes (no mark) that
+    // are U+0000 or control characters other than tab, line ends, form
+    // feed, backspace and escape: what the zero and control bytes of 8-bit
+    // text count for the binary rule.
+    static double WideControlShare(const char* bytes, std::size_t length, const HV_String& charset);
     // Whether every character of the charset is one byte (UTF-8, whose
     // ASCII bytes are never part of another character, counts too), so
     // that a record's ASCII delimiters can be found among its bytes.
