@@ -4,9 +4,12 @@
 // where the file has one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "tessarin/output/ts_net_parser.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "ts_test_demo.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_network.h"
 
@@ -188,6 +192,53 @@ TEST(VelkInterop, TheWritingDriversFilesLoad) {
     ExpectLoads(scene.Path("a.txt.UT.meta.xml"), "agent x knowledge");
     ExpectLoads(scene.Path("a.txt.DT.meta.xml"));
     ExpectLoads(scene.Path("a.txt.indexed_semantic.xml"), "agent x agent");
+}
+
+// A terminal log, mapped by the program: its colours, title and lone escape
+// are no part of a word and its record separator no word, so its
+// meta-network's nodes are its words (those the example's lists keep, worked
+// by hand: harbor, crane, moved, depot, dock, pier, stood, warehouse), no
+// node id is empty or holds a control character, every link names nodes of
+// the file, and velk loads it.
+TEST(VelkInterop, ATerminalLogsMetaNetworkLoads) {
+    halvorn::test::DemoKeyEnvironment keys;
+    test_support::ScratchDirectory work("ts_interop_log");
+    halvorn::test::PrepareDemoFolder(work.path, 0);
+    fs::create_directories(work.path / "texts");
+    fs::create_directories(work.path / "out");
+    work.write("texts/log.txt", "The \x1B[31mharbor\x1B[0m crane moved. \x1B]0;build log\x07The depot \x1E dock\x1Fpier "
+                                "stood by the \x1B[4mwarehouse\x1B[0m\x1B.\n");
+    const test_support::ProcessRun run =
+        test_support::runProcess(TESSARIN_PATH, {"-if", "texts", "-dynetml", "-od", "out"}, work.path.string());
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::string meta;
+    for (const auto& entry : fs::recursive_directory_iterator(work.path / "out"))
+        if (entry.path().filename() == "log.txt.meta.xml") meta = entry.path().string();
+    ASSERT_NE(meta, "");
+    std::ifstream in(meta);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    std::set<std::string> nodes;
+    const std::regex node("<node id=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), node); it != std::sregex_iterator(); ++it)
+        nodes.insert((*it)[1]);
+    for (const char* word : {"harbor", "crane", "moved", "depot", "dock", "pier", "stood", "warehouse"})
+        EXPECT_EQ(nodes.count(word), 1u) << word;
+    for (const std::string& id : nodes) {
+        EXPECT_NE(id, "");
+        EXPECT_TRUE(std::none_of(id.begin(), id.end(), [](char c) { return c >= 0 && c < 0x20; })) << id;
+        EXPECT_EQ(id.find("\xEF\xBF\xBD"), std::string::npos) << id;
+    }
+    const std::regex link("<link source=\"([^\"]*)\" target=\"([^\"]*)\"");
+    std::size_t links = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it, ++links) {
+        EXPECT_EQ(nodes.count((*it)[1]), 1u) << (*it)[1];
+        EXPECT_EQ(nodes.count((*it)[2]), 1u) << (*it)[2];
+    }
+    EXPECT_GT(links, 0u);
+    ExpectLoads(meta);
 }
 
 }  // namespace

@@ -240,15 +240,23 @@ struct Choice {
     std::uint64_t line = 0;
 };
 
-// Where the detector's sample of `bytes` starts: at the block of
-// kZeroByteWindow bytes that holds the first byte above 0x7F, so that the
+// The most of a line before its first byte above 0x7F that the detector's
+// sample holds.
+constexpr std::size_t kSampleLead = 1024;
+
+// Where the detector's sample of `bytes` starts: at the line that holds the
+// first byte above 0x7F (at most kSampleLead bytes before it), so that the
 // letters of the text decide its charset, not a long ASCII head; `length`
-// when no byte is above 0x7F.
+// when no byte is above 0x7F. The bytes before a charset's first byte above
+// 0x7F are ASCII, so no character is cut.
 std::size_t SampleStart(const char* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return i / TS_UFileLoader::kZeroByteWindow * TS_UFileLoader::kZeroByteWindow;
-    return length;
+    std::size_t first = 0;
+    while (first < length && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
+    if (first == length) return length;
+    const std::size_t lowest = first > kSampleLead ? first - kSampleLead : 0;
+    std::size_t start = first;
+    while (start > lowest && bytes[start - 1] != '\n' && bytes[start - 1] != '\r') --start;
+    return start;
 }
 
 // `head` is the start of the file (where a mark stands), `iso2022` the
@@ -506,29 +514,31 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
     // The whole file is checked, in pieces, so a stray byte far down a long
     // file is not taken for the charset of it all, and an ISO-2022 escape
     // counts wherever it stands; the detector sees kRecordSampleBytes from
-    // the first block that holds a byte above 0x7F. The pieces start at
-    // multiples of the block, so that block starts in the piece that holds
-    // the byte.
+    // the line that holds the first byte above 0x7F.
     TS_Utf8Tally tally;
     std::string sample;
     bool sampling = false;
     HV_String iso2022;
-    std::string joined;  // the end of the piece before, for an escape cut between two
+    std::string joined;  // the end of the piece before, then the piece
     const auto take = [&](const std::string& bytes, std::size_t count) {
         tally.Feed(bytes.data(), count);
-        if (iso2022.empty()) {
-            joined.append(bytes, 0, count);
-            iso2022 = TS_UnicodeConverter::Iso2022Charset(joined.data(), joined.size());
-            joined.erase(0, joined.size() > 3 ? joined.size() - 3 : 0);
+        if (sampling) {
+            if (sample.size() < kRecordSampleBytes)
+                sample.append(bytes, 0, std::min(count, kRecordSampleBytes - sample.size()));
+            if (!iso2022.empty()) return;
         }
+        joined.append(bytes, 0, count);
+        if (iso2022.empty()) iso2022 = TS_UnicodeConverter::Iso2022Charset(joined.data(), joined.size());
         if (!sampling) {
-            const std::size_t from = SampleStart(bytes.data(), count);
-            if (from == count) return;
-            sampling = true;
-            sample.assign(bytes, from, std::min(count - from, kRecordSampleBytes));
-        } else if (sample.size() < kRecordSampleBytes) {
-            sample.append(bytes, 0, std::min(count, kRecordSampleBytes - sample.size()));
+            const std::size_t from = SampleStart(joined.data(), joined.size());
+            if (from < joined.size()) {
+                sampling = true;
+                sample.assign(joined, from, std::min(joined.size() - from, kRecordSampleBytes));
+            }
         }
+        // What an escape cut between two pieces, or a line before its first
+        // byte above 0x7F, needs of this piece.
+        joined.erase(0, joined.size() > kSampleLead ? joined.size() - kSampleLead : 0);
     };
     take(head, head.size());
     while (in) {

@@ -250,7 +250,8 @@ TEST(TSUnicodeConverter, DetectCharacterSetReportsTheMark) {
 }
 
 // The bad sequences are counted as Python's "replace" decoding counts the
-// U+FFFD it puts in their place; good multi-byte sequences apart.
+// U+FFFD it puts in their place, and their bytes as its error handler is
+// given them; good multi-byte sequences apart.
 TEST(TSUnicodeConverter, Utf8TallyCountsAsADecoderReplaces) {
     const struct Case {
         std::string bytes;
@@ -267,8 +268,12 @@ TEST(TSUnicodeConverter, Utf8TallyCountsAsADecoderReplaces) {
         {"\xE0\x9F\x80 \xE0\xA0\x80", 1},
         {"\x80\xBF\xFE\xFF", 0},
     };
-    std::string script = "import sys\nfor h in sys.argv[1:]:\n"
-                         "    print(bytes.fromhex(h).decode('utf-8', 'replace').count('\\ufffd'))\n";
+    std::string script = "import codecs, sys\nbad = []\n"
+                         "codecs.register_error('count', lambda e: (bad.append(e.end - e.start), ('', e.end))[1])\n"
+                         "for h in sys.argv[1:]:\n"
+                         "    del bad[:]\n"
+                         "    bytes.fromhex(h).decode('utf-8', 'count')\n"
+                         "    print(len(bad), sum(bad))\n";
     std::vector<std::string> args;
     for (const Case& c : cases) args.push_back(Hex(c.bytes));
     const std::vector<std::string> counts = test_support::outputLines(test_support::runPython(script, args));
@@ -277,14 +282,74 @@ TEST(TSUnicodeConverter, Utf8TallyCountsAsADecoderReplaces) {
         TS_Utf8Tally whole;
         whole.Feed(cases[i].bytes.data(), cases[i].bytes.size());
         whole.Finish();
-        EXPECT_EQ(whole._invalid, std::stoull(counts[i])) << args[i];
+        const std::size_t blank = counts[i].find(' ');
+        EXPECT_EQ(whole._invalid, std::stoull(counts[i].substr(0, blank))) << args[i];
+        EXPECT_EQ(whole._invalid_bytes, std::stoull(counts[i].substr(blank + 1))) << args[i];
         EXPECT_EQ(whole._multibyte, cases[i].multibyte) << args[i];
         // Fed one byte at a time, the same.
         TS_Utf8Tally pieces;
         for (const char b : cases[i].bytes) pieces.Feed(&b, 1);
         pieces.Finish();
         EXPECT_EQ(pieces._invalid, whole._invalid) << args[i];
+        EXPECT_EQ(pieces._invalid_bytes, whole._invalid_bytes) << args[i];
         EXPECT_EQ(pieces._multibyte, whole._multibyte) << args[i];
+    }
+}
+
+// Lines end at LF, CR LF and a lone CR, as the record readers end them; a
+// bad sequence counts on the line where it starts. Worked by hand. The rule
+// for damaged UTF-8: good sequences and fewer bad bytes than them, or bad
+// bytes on at most 1 % of the lines.
+TEST(TSUnicodeConverter, Utf8TallyCountsLinesAndTheRuleForDamagedUtf8) {
+    const struct Case {
+        std::string bytes;
+        std::uint64_t lines, badLines, firstBad;
+        bool utf8;
+    } cases[] = {
+        {"", 1, 0, 0, true},
+        {"a\nb\n", 2, 0, 0, true},
+        {"a\r\nb\rc", 3, 0, 0, true},
+        {"a\n\r\n\xFF\n", 3, 1, 3, false},           // no good sequence
+        {"\xE2\x82\nx\xC3\xA9\xC3\xA9\xC3\xA9", 2, 1, 1, true},  // 2 bad bytes, 3 good
+        {"\xC3\xA9 \xFF\xFE", 1, 1, 1, false},          // 2 bad bytes, 1 good, every line
+        {"\xC3\xA9\n\xFF\xFE\n" + std::string(98, '\n'), 100, 1, 2, true},  // 1 line of 100
+        {"\xC3\xA9\n\xFF\xFE\n" + std::string(97, '\n'), 99, 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        TS_Utf8Tally tally;
+        tally.Feed(c.bytes.data(), c.bytes.size());
+        tally.Finish();
+        EXPECT_EQ(tally.Lines(), c.lines) << Hex(c.bytes);
+        EXPECT_EQ(tally._bad_lines, c.badLines) << Hex(c.bytes);
+        EXPECT_EQ(tally._first_bad_line, c.firstBad) << Hex(c.bytes);
+        EXPECT_EQ(tally.IsUtf8(), c.utf8) << Hex(c.bytes);
+    }
+}
+
+// Terminal escapes and information separators, worked by hand: CSI and OSC
+// sequences go, a lone escape and U+001C to U+001F become a blank, and an
+// escape that starts no whole sequence leaves what follows it as text.
+TEST(TSUFileLoader, TerminalEscapesAndSeparatorsLeaveTheWords) {
+    const struct Case {
+        const char* text;
+        const char* words;
+    } cases[] = {
+        {"\x1B[31mharbor\x1B[0m dock", "harbor dock"},
+        {"\x1B[1;4mdepot\x1B[m \x1B[?25lcrane\x1B[2 q", "depot crane"},
+        {"\x1B]0;a title\x07pier", "pier"},
+        {"\x1B]8;;http://example.org/\x1B\\link\x1B]8;;\x1B\\ here", "link here"},
+        {"crane\x1Bhook", "crane hook"},
+        {"cut \x1B[12", "cut  [12"},
+        {"\x1B[31\nred", " [31\nred"},
+        {"\x1B]title\nnext", " ]title\nnext"},
+        {"\x1B]x\x1B(B", " ]x (B"},
+        {"harbor \x1E dock\x1Cpier\x1D\x1F", "harbor   dock pier  "},
+        {"plain text, no escape", "plain text, no escape"},
+    };
+    for (const Case& c : cases) {
+        TS_UString text(c.text);
+        TS_UFileLoader::RemoveTerminalEscapes(text);
+        EXPECT_EQ(Utf8(text), c.words) << Hex(c.text);
     }
 }
 

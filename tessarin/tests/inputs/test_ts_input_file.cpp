@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -797,6 +798,230 @@ for name, codec, lines in samples:
         }
         EXPECT_EQ(r.text, FromHex(line.substr(name.size() + 1))) << name;
         EXPECT_EQ(r.errors, path + expected) << name;
+    }
+}
+
+// UTF-16 without a mark in Russian and Japanese, whose letters hold no zero
+// byte (only their blanks, line ends and digits do), as text, CSV and JSON
+// inputs, gives the text Python's codecs decode and is told. An odd last
+// byte is dropped and told. Code units that are mostly controls, marked or
+// not, are binary data, as the same bytes in an 8-bit file would be.
+TEST(TSInputCharset, UnmarkedUtf16IsReadByItsStructure) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
+import os, sys
+d = sys.argv[1]
+ru = ("\u041f\u043e\u0440\u0442\u043e\u0432\u044b\u0435 \u043a\u0440\u0430\u043d\u044b \u043d\u0430\u0447\u0430\u043b\u0438 "
+      "\u0440\u0430\u0431\u043e\u0442\u0430\u0442\u044c \u0440\u0430\u043d\u043e \u0443\u0442\u0440\u043e\u043c, "
+      "\u0440\u0430\u0437\u0433\u0440\u0443\u0436\u0430\u044f \u0441\u0443\u0434\u0430")
+ja = ("\u6e2f\u306e\u30af\u30ec\u30fc\u30f3\u306f\u671d\u65e9\u304f\u304b\u3089\u52d5\u304d\u59cb\u3081\u3001"
+      "\u8239\u304b\u3089\u8377\u7269\u3092\u4e0b\u308d\u3057\u3066\u3044\u305f\u3002")
+def write(name, data):
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+for lang, sentence in (("ru", ru), ("ja", ja)):
+    lines = ["%s %d" % (sentence, i) for i in range(12)]
+    kinds = [("txt", "".join(line + "\n" for line in lines)),
+             ("csv", "id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(lines))),
+             ("json", "".join(json.dumps({"text": line}, ensure_ascii=False) + "\n" for line in lines))]
+    for codec, tag in (("utf-16-le", "le"), ("utf-16-be", "be")):
+        for ext, content in kinds:
+            name = "%s-%s.%s" % (lang, tag, ext)
+            data = content.encode(codec)
+            write(name, data)
+            print(name, "text", record_text(ext, data.decode(codec)).encode("utf-8").hex())
+            if lang == "ru" and ext != "json":
+                odd = "odd-%s.%s" % (tag, ext)
+                write(odd, data + b"!")
+                print(odd, "odd", record_text(ext, data.decode(codec)).encode("utf-8").hex())
+controls = "\x01\x02\x03\x04\x05\x06\x07\x0e\x0f\x10" * 40 + " harbor dock\n"
+write("ctl-le.txt", controls.encode("utf-16-le"))
+write("ctl-bom.txt", b"\xff\xfe" + controls.encode("utf-16-le"))
+write("ctl-32.txt", b"\x00\x00\xfe\xff" + controls.encode("utf-32-be"))
+for name in ("ctl-le.txt", "ctl-bom.txt", "ctl-32.txt"):
+    print(name, "binary", "-")
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 19u) << python;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name, kind, hex;
+        fields >> name >> kind >> hex;
+        const std::string path = dir.file(name);
+        const Reading r = ReadAll(ProfileFor(name.substr(name.rfind('.') + 1)), path);
+        const std::string charset = name.find("-be.") != std::string::npos ? "UTF-16BE" : "UTF-16LE";
+        const std::string unmarked =
+            path + " is " + charset + " text without a byte-order mark: it is read as " + charset + "\n";
+        if (kind == "binary") {
+            EXPECT_NE(r.failure, "") << name;
+            EXPECT_EQ(r.text, "") << name;
+            EXPECT_EQ(r.errors, (name == "ctl-le.txt" ? unmarked : "") + path +
+                                    ": not a text file (binary data); it is skipped\n")
+                << name;
+            continue;
+        }
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_EQ(r.text, FromHex(hex)) << name;
+        std::string told = unmarked;
+        if (kind == "odd")
+            told += path + " holds an odd number of bytes (" +
+                    std::to_string(std::filesystem::file_size(path)) + "): its last byte, half a " + charset +
+                    " code unit, is dropped\n";
+        EXPECT_EQ(r.errors, told) << name;
+    }
+}
+
+// A long ASCII head does not choose the charset: 64 KiB of English lines
+// (or records) before Russian in KOI8-R, Japanese in Shift_JIS or
+// ISO-2022-JP, or Korean in ISO-2022-KR (whose designation Python writes
+// before its first Korean letter, so after the head) give the text Python's
+// codecs decode, and the user hears the charset.
+TEST(TSInputCharset, ALongAsciiHeadDoesNotChooseTheCharset) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
+import os, sys
+ru = ("\u041f\u043e\u0440\u0442\u043e\u0432\u044b\u0435 \u043a\u0440\u0430\u043d\u044b \u043d\u0430\u0447\u0430\u043b\u0438 "
+      "\u0440\u0430\u0431\u043e\u0442\u0430\u0442\u044c \u0440\u0430\u043d\u043e \u0443\u0442\u0440\u043e\u043c, "
+      "\u0440\u0430\u0437\u0433\u0440\u0443\u0436\u0430\u044f \u0441\u0443\u0434\u0430 \u0443 "
+      "\u0441\u043a\u043b\u0430\u0434\u043e\u0432 \u0432 \u0445\u043e\u043b\u043e\u0434\u043d\u043e\u043c "
+      "\u0432\u0435\u0442\u0440\u0435.")
+ja = ("\u6e2f\u306e\u30af\u30ec\u30fc\u30f3\u306f\u671d\u65e9\u304f\u304b\u3089\u52d5\u304d\u59cb\u3081\u3001"
+      "\u8239\u304b\u3089\u8377\u7269\u3092\u4e0b\u308d\u3057\u3066\u3044\u305f\u3002")
+ko = ("\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \uc544\uce68 \uc77c\ucc0d\ubd80\ud130 "
+      "\uc6c0\uc9c1\uc774\uae30 \uc2dc\uc791\ud588\ub2e4.")
+head = ["line %d of a plain ASCII head that says nothing of the charset" % i for i in range(1100)]
+for stem, codec, sentence in (("koi8", "koi8_r", ru), ("sjis", "shift_jis", ja), ("jis", "iso2022_jp", ja),
+                              ("kr", "iso2022_kr", ko)):
+    lines = head + [sentence] * 40
+    kinds = [("txt", "".join(line + "\n" for line in lines)),
+             ("csv", "id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(lines))),
+             ("json", "".join(json.dumps({"text": line}, ensure_ascii=False) + "\n" for line in lines))]
+    for ext, content in kinds:
+        name = stem + "." + ext
+        data = content.encode(codec)
+        assert next(i for i, b in enumerate(data) if b >= 0x80 or b == 0x1b) > 65536
+        with open(os.path.join(sys.argv[1], name), "wb") as f:
+            f.write(data)
+        print(name, record_text(ext, data.decode(codec)).encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 12u) << python;
+    const std::map<std::string, std::string> charsets = {
+        {"koi8", "KOI8-R"}, {"sjis", "Shift_JIS"}, {"jis", "ISO-2022-JP"}, {"kr", "ISO-2022-KR"}};
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string path = dir.file(name);
+        const Reading r = ReadAll(ProfileFor(name.substr(name.find('.') + 1)), path);
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_TRUE(r.text == FromHex(line.substr(name.size() + 1))) << name;
+        EXPECT_EQ(r.errors, path + " is not UTF-8 text: it is read as " + charsets.at(name.substr(0, name.find('.'))) +
+                                "\n")
+            << name;
+    }
+}
+
+// Bytes that are not UTF-8 in a text read as UTF-8 stay U+FFFD, as Python's
+// "replace" decoding gives them, and are told: the file, the line of the
+// first and their count (Python's error handler counts them). A UTF-8 mark
+// before windows-1252 French; one windows-1252 record among UTF-8 records of
+// a CSV and a JSON Lines file; a file whose one UTF-8 sequence is outnumbered
+// by the bad bytes of its one windows-1252 line among 150 (at most 1 % of
+// its lines). A windows-1252 file with bad bytes on most lines and one pair
+// that happens to be UTF-8 is no UTF-8: the detector's charset is told, and
+// nothing is replaced.
+TEST(TSInputCharset, EveryByteThatIsNotUtf8IsTold) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
+import codecs, os, sys
+bad = []
+def count(error):
+    bad.append((error.start, error.end))
+    return ("\ufffd", error.end)
+codecs.register_error("count", count)
+fr = "Un caf\u00e9 cr\u00e8me \u00e0 Orl\u00e9ans,\nla f\u00eate du r\u00f4le.\n"
+de = ["Die Stra\u00dfe nach M\u00fcnchen ist sch\u00f6n, Nummer %d" % i for i in range(80)]
+mixed_csv = ("id,body\n" + "".join('%d,"%s"\n' % (i, t) for i, t in enumerate(de[:40]))).encode("utf-8") + \
+    '40,"r\u00f4le f\u00eate"\n'.encode("cp1252") + \
+    "".join('%d,"%s"\n' % (i + 41, t) for i, t in enumerate(de[40:])).encode("utf-8")
+mixed_json = "".join(json.dumps({"text": t}, ensure_ascii=False) + "\n" for t in de[:40]).encode("utf-8") + \
+    '{"text": "r\u00f4le f\u00eate"}\n'.encode("cp1252") + \
+    "".join(json.dumps({"text": t}, ensure_ascii=False) + "\n" for t in de[40:]).encode("utf-8")
+plain = ["plain line %d" % i for i in range(150)]
+single = ("\n".join(plain[:70]) + "\nun caf\u00e9\n").encode("utf-8") + "cr\u00e8me br\u00fbl\u00e9e \u00e0 Orl\u00e9ans\n".encode("cp1252") + \
+    ("\n".join(plain[70:]) + "\n").encode("ascii")
+latin = "".join("Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e pr\u00e8s de la fen\u00eatre, "
+                "d\u00e9j\u00e0 c\u00e9l\u00e8bre \u00e0 No\u00ebl (%d).\n" % i for i in range(10)).encode("cp1252") + b"\xc3\xa9\n"
+files = {"mark.txt": b"\xef\xbb\xbf" + fr.encode("cp1252"), "mixed.csv": mixed_csv, "mixed.json": mixed_json,
+         "single.txt": single, "latin.txt": latin}
+for name, data in files.items():
+    with open(os.path.join(sys.argv[1], name), "wb") as f:
+        f.write(data)
+    ext = name[name.index(".") + 1:]
+    if name == "latin.txt":
+        print(name, data.decode("cp1252").encode("utf-8").hex(), 0, 0)
+        continue
+    del bad[:]
+    body = data[3:] if data.startswith(b"\xef\xbb\xbf") else data
+    text = record_text(ext, body.decode("utf-8", "count"))
+    first = data.count(b"\n", 0, bad[0][0] + (len(data) - len(body))) + 1
+    print(name, text.encode("utf-8").hex(), sum(e - s for s, e in bad), first)
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 5u) << python;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name, hex;
+        std::uint64_t bytes = 0, first = 0;
+        fields >> name >> hex >> bytes >> first;
+        const std::string path = dir.file(name);
+        const Reading r = ReadAll(ProfileFor(name.substr(name.find('.') + 1)), path);
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_EQ(r.text, FromHex(hex)) << name;
+        if (bytes == 0) {
+            EXPECT_EQ(r.errors.rfind(path + " is not UTF-8 text: it is read as ", 0), 0u) << r.errors;
+            EXPECT_EQ(r.text.find("\xEF\xBF\xBD"), std::string::npos) << name;
+            continue;
+        }
+        ASSERT_GT(bytes, 1u) << name;
+        EXPECT_EQ(r.errors, path + ", line " + std::to_string(first) + ": " + std::to_string(bytes) +
+                                " bytes that are not UTF-8 are read as U+FFFD, the first of them on this line\n")
+            << name;
+    }
+}
+
+// Colours, titles and links of a terminal log are removed in every charset,
+// a lone escape and the information separators U+001C to U+001F end a word,
+// and none of them makes the text binary. The words are worked by hand.
+TEST(TSInputCharset, TerminalEscapesAndSeparatorsEndNoWordInAnyCharset) {
+    ScratchDirectory dir("ts_charset");
+    const std::string python = test_support::runPython(R"PY(
+import os, sys
+line = "\x1b[31mharbor\x1b[0m %s \x1b]0;log\x07depot \x1e dock\x1fpier crane\x1bhook\n"
+for name, codec, mark, word in (("utf8", "utf-8", b"", "Stra\u00dfe"), ("cp1252", "cp1252", b"", "Stra\u00dfe"),
+                                ("utf16le", "utf-16-le", b"\xff\xfe", "Stra\u00dfe"),
+                                ("utf16be", "utf-16-be", b"", "Stra\u00dfe"),
+                                ("sjis", "shift_jis", b"", "\u6e2f\u306e\u30af\u30ec\u30fc\u30f3")):
+    with open(os.path.join(sys.argv[1], name + ".txt"), "wb") as f:
+        f.write(mark + ((line % word) * 8).encode(codec))
+    print(name, word.encode("utf-8").hex())
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 5u) << python;
+    TS_IFProfile text;
+    text._type = TS_FileType::TEXT;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string word = FromHex(line.substr(name.size() + 1));
+        std::string expected;
+        for (int i = 0; i < 8; ++i) expected += "harbor " + word + " depot   dock pier crane hook\n";
+        const Reading r = ReadAll(text, dir.file(name + ".txt"));
+        EXPECT_EQ(r.failure, "") << name;
+        EXPECT_EQ(r.text, expected) << name;
+        EXPECT_EQ(r.errors.find("not a text file"), std::string::npos) << r.errors;
     }
 }
 
