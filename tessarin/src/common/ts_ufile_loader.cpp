@@ -281,8 +281,9 @@ Choice ChooseCharset(const char* head, std::size_t headLength, const char* sampl
 Choice ChooseCharset(const char* bytes, std::size_t length, const TS_Utf8Tally& tally) {
     std::size_t from = SampleStart(bytes, length);
     if (from == length) from = 0;
+    const bool sevenBit = tally._invalid == 0 && tally._multibyte == 0;
     return ChooseCharset(bytes, length, bytes + from, std::min(length - from, TS_UFileLoader::kRecordSampleBytes),
-                         TS_UnicodeConverter::Iso2022Charset(bytes, length), tally);
+                         sevenBit ? TS_UnicodeConverter::Iso2022Charset(bytes, length) : HV_String(), tally);
 }
 
 // Tells the user which charset a file is read in, if not UTF-8, and of a
@@ -391,21 +392,20 @@ namespace {
 // The end of the CSI sequence (ESC [, parameter and intermediate bytes, a
 // final byte 0x40 to 0x7E) or OSC sequence (ESC ], ended by BEL or ESC \ on
 // the same line) that starts at the escape at `at`; -1 for another escape.
-int32_t EscapeEnd(const TS_UString& text, int32_t at) {
-    const int32_t length = text.length();
+int32_t EscapeEnd(const char16_t* text, int32_t length, int32_t at) {
     if (at + 1 >= length) return -1;
-    const char16_t kind = text.charAt(at + 1);
+    const char16_t kind = text[at + 1];
     int32_t i = at + 2;
     if (kind == u'[') {
-        while (i < length && text.charAt(i) >= 0x30 && text.charAt(i) <= 0x3F) ++i;
-        while (i < length && text.charAt(i) >= 0x20 && text.charAt(i) <= 0x2F) ++i;
-        return i < length && text.charAt(i) >= 0x40 && text.charAt(i) <= 0x7E ? i + 1 : -1;
+        while (i < length && text[i] >= 0x30 && text[i] <= 0x3F) ++i;
+        while (i < length && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+        return i < length && text[i] >= 0x40 && text[i] <= 0x7E ? i + 1 : -1;
     }
     if (kind != u']') return -1;
     for (; i < length; ++i) {
-        const char16_t c = text.charAt(i);
+        const char16_t c = text[i];
         if (c == 0x07) return i + 1;
-        if (c == 0x1B) return i + 1 < length && text.charAt(i + 1) == u'\\' ? i + 2 : -1;
+        if (c == 0x1B) return i + 1 < length && text[i + 1] == u'\\' ? i + 2 : -1;
         if (c == u'\n' || c == u'\r') return -1;
     }
     return -1;
@@ -418,19 +418,20 @@ bool TerminalControl(char16_t c) { return c >= 0x1B && c <= 0x1F; }
 
 void TS_UFileLoader::RemoveTerminalEscapes(TS_UString& text) {
     const int32_t length = text.length();
+    const char16_t* units = text.getBuffer();
     int32_t i = 0;
-    while (i < length && !TerminalControl(text.charAt(i))) ++i;
+    while (i < length && !TerminalControl(units[i])) ++i;
     if (i == length) return;
     TS_UString out;
-    out.append(text, 0, i);
+    out.append(units, 0, i);
     while (i < length) {
         int32_t plain = i;
-        while (plain < length && !TerminalControl(text.charAt(plain))) ++plain;
-        out.append(text, i, plain - i);
+        while (plain < length && !TerminalControl(units[plain])) ++plain;
+        out.append(units, i, plain - i);
         if (plain == length) break;
         i = plain;
-        if (text.charAt(i) == 0x1B) {
-            const int32_t end = EscapeEnd(text, i);
+        if (units[i] == 0x1B) {
+            const int32_t end = EscapeEnd(units, length, i);
             if (end > 0) {
                 i = end;  // a colour or a title takes no place in the text
                 continue;

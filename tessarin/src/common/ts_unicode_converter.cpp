@@ -191,10 +191,11 @@ HV_String TS_UnicodeConverter::Iso2022Charset(const char* bytes, std::size_t len
 namespace {
 
 // Whether the bytes have the structure of UTF-16 text in one byte order:
-// zero bytes, as many as text of any script gives, all at one parity; line
-// feeds that are, at least half of them, U+000A code units (the line feeds
-// of 8-bit text with a stray zero byte fall anywhere); and code units that
-// pair their surrogates.
+// zero bytes, as many as text of any script gives, all at one parity; no
+// more line feed bytes in the high half of a code unit than U+000A code
+// units (the line feeds of 8-bit text with a stray zero byte fall in either
+// half, those of UTF-16 text in the low half); and code units that pair
+// their surrogates.
 HV_String StructuralWide(const char* bytes, std::size_t length) {
     const std::size_t even = length & ~std::size_t(1);
     std::size_t zeros[2] = {0, 0};
@@ -205,19 +206,19 @@ HV_String StructuralWide(const char* bytes, std::size_t length) {
     if ((zeros[0] + zeros[1]) * 256 < units) return HV_String();
     // Latin letters in UTF-16LE are a letter and a zero byte: zeros at odd offsets.
     const bool big = zeros[0] > 0;
-    std::size_t feeds = 0;
+    std::size_t highFeeds = 0;
     std::size_t feedUnits = 0;
     bool high = false;
     for (std::size_t i = 0; i < even; i += 2) {
         const std::uint32_t unit = TS_UnicodeConverter::UnitValue(bytes + i, 2, big);
-        feeds += (bytes[i] == '\n' ? 1 : 0) + (bytes[i + 1] == '\n' ? 1 : 0);
+        highFeeds += bytes[big ? i : i + 1] == '\n' ? 1 : 0;
         feedUnits += unit == u'\n' ? 1 : 0;
         const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
         const bool isLow = unit >= 0xDC00 && unit <= 0xDFFF;
         if (high != isLow) return HV_String();
         high = isHigh;
     }
-    if (feedUnits * 2 < feeds) return HV_String();
+    if (highFeeds > feedUnits) return HV_String();
     // A high surrogate last may be paired past the end of the bytes.
     return HV_String(big ? "UTF-16BE" : "UTF-16LE");
 }

@@ -326,6 +326,30 @@ TEST(TSUnicodeConverter, Utf8TallyCountsLinesAndTheRuleForDamagedUtf8) {
     }
 }
 
+// UTF-16 without a mark by its structure, worked by hand: zero bytes at one
+// parity, the line feeds in the low half of their code units, surrogates
+// paired. 上 (U+4E0A) puts a line feed byte in the low half of a unit that
+// is no line end; the record lines of 8-bit text with stray zero bytes put
+// them in either half; one stray zero in 4 KiB is too few.
+TEST(TSUnicodeConverter, UnmarkedUtf16ByItsStructure) {
+    using namespace std::string_literals;
+    const struct Case {
+        std::string bytes;
+        const char* charset;
+    } cases[] = {
+        {"h\0a\0r\0b\0o\0r\0 \0d\0o\0c\0k\0\n\0"s, "UTF-16LE"},
+        {"\0h\0a\0r\0b\0o\0r\0 \0d\0o\0c\0k\0\n"s, "UTF-16BE"},
+        {"\x0A\x4E\x77\x6D\x0A\x4E\x0A\0"s, "UTF-16LE"},
+        {"a\0\x01\xD8" "b\0\n\0"s, ""},
+        {"a\0\x01\xD8\x02\xDC\n\0"s, "UTF-16LE"},
+        {"{\"text\":\"fo\0ur\"}\n{\"te\0xt\":\"five\"}\n"s, ""},
+        {std::string(3000, 'a') + '\0' + std::string(1095, 'b'), ""},
+        {"plain text without a zero byte\n"s, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TS_UnicodeConverter::UnmarkedWide(c.bytes.data(), c.bytes.size()), c.charset) << Hex(c.bytes);
+}
+
 // Terminal escapes and information separators, worked by hand: CSI and OSC
 // sequences go, a lone escape and U+001C to U+001F become a blank, and an
 // escape that starts no whole sequence leaves what follows it as text.

@@ -130,10 +130,10 @@ public:
     // file) that have the structure of UTF-16 text: their zero bytes all at
     // odd offsets (LE) or all at even ones (BE), at least one in 256 code
     // units (line ends, blanks and digits give them in every script, a
-    // stray zero byte in 8-bit text does not), line feed bytes at least half
-    // of which are U+000A code units, and code units without an unpaired
-    // surrogate; or when ICU's detector names it with confidence 100. Empty
-    // otherwise.
+    // stray zero byte in 8-bit text does not), no more line feed bytes in
+    // the high half of a code unit than U+000A code units, and code units
+    // without an unpaired surrogate; or when ICU's detector names it with
+    // confidence 100. Empty otherwise.
     static HV_String UnmarkedWide(const char* bytes, std::size_t length);
     // The share of the code units of UTF-16 or UTF-32 bytes (no mark) that
     // are U+0000 or control characters other than tab, line ends, form
