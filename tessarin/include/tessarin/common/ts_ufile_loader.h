@@ -78,9 +78,9 @@ public:
     // TS_Utf8Tally::IsUtf8 has it, or a UTF-8 mark), the bytes that are not
     // UTF-8 told with the line of the first; an ISO-2022 charset for 7-bit
     // text with its escapes anywhere in the file; otherwise the one
-    // ChooseCharset chooses from kRecordSampleBytes, from the block of
-    // kZeroByteWindow bytes that holds the first byte above 0x7F. Any but
-    // UTF-8 is logged and told on standard error, a guess said to be one.
+    // ChooseCharset chooses from kRecordSampleBytes, from the line that
+    // holds the first byte above 0x7F. Any but UTF-8 is logged and told on
+    // standard error, a guess said to be one.
     static HV_String InputCharset(const HV_String& path);
     // Replaces `target` by the whole input file, decoded in the charset
     // chosen for it as InputCharset does (over the bytes of the text). An
