@@ -119,7 +119,8 @@ TEST(CriticalSetsRun, FragmentationAndReach)
         // does most.
         EXPECT_TRUE(contains(page, "b&lt;i&gt;x&lt;/i&gt;")) << page;
         EXPECT_FALSE(contains(page, kCcsMarkupAgent));
-        EXPECT_EQ(contains(page, "A network has been added to the interface"), type[0] == 'd') << page;
+        EXPECT_FALSE(contains(page, "A network has been added to the interface")) << page;
+        EXPECT_EQ(contains(page, "is not written: velk saves no network a report returns"), type[0] == 'd') << page;
         run.checkPages();
         pages.push_back(std::string(type) + "/" + pageName);
     }

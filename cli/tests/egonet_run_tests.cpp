@@ -102,7 +102,8 @@ TEST(EgonetRun, ComparisonMultiAndPerEgoPages)
         "multi", "<egoAttribute nodesetId=\"agent\" id=\"role\" value=\"lead\"/><nodesetsComparable/>", pages);
     EXPECT_TRUE(contains(multi, "This report analyzes a collection of ego networks.")) << multi;
     EXPECT_TRUE(contains(multi, "Number of ego networks computed: 3")) << multi;
-    EXPECT_TRUE(contains(multi, "The mean ego network has been added to the main interface.")) << multi;
+    EXPECT_TRUE(contains(multi, "The mean ego network is not written: velk saves no network a report returns (the "
+                                "Java bridge hands it to its host).")) << multi;
     EXPECT_TRUE(contains(multi, "b&lt;i&gt;x&lt;/i&gt;")) << multi;
 
     std::vector<std::string> children;
@@ -123,7 +124,9 @@ TEST(EgonetRun, ComparisonMultiAndPerEgoPages)
     pages.push_back(markupChild);
     for (const std::string& page : pages) {
         if (!entries.empty()) entries += ", ";
-        entries += test_support::json(page) + ": {\"texts\": " + test_support::jsonList({kEgrunMarkup}) + "}";
+        std::vector<std::string> texts{kEgrunMarkup};
+        if (page.rfind("multi/", 0) == 0) texts.push_back("The mean ego network is not written");
+        entries += test_support::json(page) + ": {\"texts\": " + test_support::jsonList(texts) + "}";
     }
     std::ofstream(fs::path(folder) / "browser-folder-expect.json") << "{" << entries << "}\n";
 }

@@ -74,6 +74,8 @@ TEST(SocioCulturalMapsRun, FitsAndWritesThePages)
                              "Highest Inter-Node Distance", "Lowest Inter-Node Distance", "b<i>x</i> (agent)"})
         EXPECT_TRUE(contains(text, part)) << part;
     EXPECT_FALSE(contains(text, "Z-Axis"));
+    // The CSV asked for is empty, and the pages say where the tables are.
+    EXPECT_TRUE(contains(text, "The CSV output is empty; the tables are on this page.")) << text;
     EXPECT_EQ(scmrWithoutStartTime(text), scmrWithoutStartTime(repeat.read("scm.txt")));
     EXPECT_EQ(scmrWithoutStartTime(run.read("scm.html")), scmrWithoutStartTime(repeat.read("scm.html")));
 
@@ -88,7 +90,8 @@ TEST(SocioCulturalMapsRun, FitsAndWritesThePages)
     if (folder == nullptr || *folder == '\0') return;
     std::ofstream(std::string(folder) + "/browser-expect.json")
         << "{" << test_support::json("scm.html") << ": {\"texts\": "
-        << test_support::jsonList({"Best Model Overview", "Lowest Inter-Node Distance", kScmrMarkupNode + " (agent)"})
+        << test_support::jsonList({"Best Model Overview", "Lowest Inter-Node Distance", kScmrMarkupNode + " (agent)",
+                                   "The CSV output is empty; the tables are on this page."})
         << ", \"ranked\": " << ranked << ", \"computed\": ["
         << "{\"text\": \"red\", \"property\": \"color\", \"value\": \"rgb(255, 0, 0)\"}, "
         << "{\"text\": \"green\", \"property\": \"color\", \"value\": \"rgb(0, 128, 0)\"}, "

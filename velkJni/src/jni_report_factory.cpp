@@ -126,9 +126,13 @@ CReport* ReportFactoryJni::create(const std::string& id)
         // The script entry is found under the requested id.
         report->setReportId(id);
         report->reportAssetFolder = reportAssetFolder;
+        report->outputNetworksReachHost = true;
         return report;
     }
-    return velk::ReportFactory::create(id);
+    CReport* report = velk::ReportFactory::create(id);
+    // The host receives every report's networks, whichever factory made it.
+    if (report != nullptr) report->outputNetworksReachHost = true;
+    return report;
 }
 
 std::vector<std::string> ReportFactoryJni::creatableReportIds()

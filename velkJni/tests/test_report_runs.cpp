@@ -176,6 +176,33 @@ std::string rrunFirstDifference(const std::string& bridge, const std::string& ve
     }
 }
 
+// A page's sentence on a network the report returns is the one place where
+// the bridge (which hands the network to its host) and velk (which saves
+// none) say different things: both forms become one marker. The sentences
+// are wrapped into lines, so a text holding one is compared with its blanks
+// collapsed.
+std::string rrunSameReturnedNetworks(const std::string& text)
+{
+    static const std::pair<const char*, const char*> sentences[] = {
+        {"A network has been added to the interface with the nodes in the critical set having the attribute "
+         "'critical_set' with value 'true'",
+         "The network whose critical set nodes have the attribute 'critical_set' with value 'true' is not written"},
+        {"A network has been added to the interface that contains the co-location networks.",
+         "The network of the co-location networks is not written"},
+        {"The mean ego network has been added to the main interface.", "The mean ego network is not written"}};
+    const std::string velkTail =
+        ": velk saves no network a report returns (the Java bridge hands it to its host).";
+    std::string flat = std::regex_replace(text, std::regex("\\s+"), " ");
+    bool found = false;
+    for (const auto& sentence : sentences)
+        for (const std::string& form : {std::string(sentence.first), std::string(sentence.second) + velkTail})
+            for (std::size_t at = flat.find(form); at != std::string::npos; at = flat.find(form, at)) {
+                flat.replace(at, form.size(), "<returned network>");
+                found = true;
+            }
+    return found ? flat : text;
+}
+
 // The text and CSV files below `folder`, by relative path, without the
 // run's own log and script.
 std::map<std::string, std::string> rrunTextOutputs(const fs::path& folder, bool stochastic)
@@ -191,7 +218,7 @@ std::map<std::string, std::string> rrunTextOutputs(const fs::path& folder, bool 
         // velk's log, and the licence texts of the assets velk copies beside its pages.
         if (name == "velk_log.txt" || name.rfind("lib/", 0) == 0 || name.find("/lib/") != std::string::npos)
             continue;
-        const std::string text = rrunMaskTimes(rrunRead(entry.path()));
+        const std::string text = rrunSameReturnedNetworks(rrunMaskTimes(rrunRead(entry.path())));
         files[name] = stochastic ? std::regex_replace(text, decimal, "<n> ") : text;
     }
     return files;

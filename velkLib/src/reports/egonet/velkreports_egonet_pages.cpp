@@ -711,7 +711,8 @@ void CReportEgoNet::printMultiReport(OutStream& stream)
     egpParagraph(stream, "There were a total of " + std::to_string(identities.size()) + " ego networks.");
     egpParagraph(stream, "Nodes and links are in the mean network if they were in at least " +
                              std::to_string(lossyCount) + " ego networks.");
-    egpParagraph(stream, "The mean ego network has been added to the main interface.");
+    egpParagraph(stream, returnedNetworkSentence("The mean ego network has been added to the main interface.",
+                                                 "The mean ego network is"));
     printBasicStats(meanEgonet, stream);
     stream.clearColumns();
     if (kvr::netmeasures::numberOfEdges(meanEgonet, kvr::netalgs::AcceptAllGraphFilter()) > 0)

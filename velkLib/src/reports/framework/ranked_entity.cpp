@@ -771,6 +771,11 @@ void CReportRankedEntity::printRankedMeasure(const std::string& title, const std
 
     if (hasContext) {
         printContextInfo(value, context, stream);
+        // Total degree's random-network deviation is a formula, not a fitted
+        // table, so the page can say what it is.
+        if (key.id == "totalDegreeCentrality")
+            paragraph(stream, "The random network's standard deviation is \u221a(p(1\u2212p)/n), p the density, "
+                              "n the number of nodes.");
         if (printUnscaledValues) printMeasureValueSummary(value, false, stream);
     } else if (!allEqual) {
         printMeasureValueSummary(value, true, stream);

@@ -410,6 +410,13 @@ void CReport::close()
 
 void CReport::addOutputNetwork(const Network& network) { outputNetworks.push_back(network); }
 
+std::string CReport::returnedNetworkSentence(const std::string& handedOut, const std::string& network) const
+{
+    if (outputNetworksReachHost) return handedOut;
+    return network +
+           " not written: velk saves no network a report returns (the Java bridge hands it to its host).";
+}
+
 bool CReport::addOutputGraph(const Network&, const kvr::GraphID&) const { return false; }
 
 void CReport::init(CNetCache& cache) { networkData.emplace_back(cache.net()); }

@@ -516,8 +516,10 @@ void CReportGeospatialAssessment::appendText(CNetCache& cache, OutStream& stream
     }
     printGeospatialMap(stream);
     if (returnLocationNetwork)
-        velk::reports::paragraph(stream, "A network has been added to the interface that contains the co-location "
-                                         "networks.");
+        velk::reports::paragraph(
+            stream, returnedNetworkSentence(
+                        "A network has been added to the interface that contains the co-location networks.",
+                        "The network of the co-location networks is"));
     stream.decrementIndent(1);
     appendFooter(stream);
 }

@@ -16,6 +16,7 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
 #include "kelvra/xml/net_script_elements.h"
+#include "velk/compute/measure_computer_main_nodes.h"
 #include "velk/reports/framework/measures_table.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
@@ -870,12 +871,13 @@ void CReportNetworkAnalysis::printMultiCellCompare(CNetCache& first, CNetCache& 
 
 namespace {
 
-// One measure's single-form rows; "isolateCount" and "weakComponentCount"
-// are handled by the caller where asked.
-void printGraphLevelRows(CReport& report, CNetCache& cache, const velk::Measure& measure, OutStream& stream)
+// One measure's single-form rows, and whether there were any;
+// "isolateCount" and "weakComponentCount" are handled by the caller where
+// asked.
+bool printGraphLevelRows(CReport& report, CNetCache& cache, const velk::Measure& measure, OutStream& stream)
 {
     const sna::CacheValue value(report, cache, MeasureKey(measure));
-    if (!value.isFound() || !value.value().hasGraphLevel()) return;
+    if (!value.isFound() || !value.value().hasGraphLevel()) return false;
     const std::string name = report.getMeasureName(measure);
     stream.print(name);
     value.printScaledGraphLevel(stream);
@@ -885,15 +887,16 @@ void printGraphLevelRows(CReport& report, CNetCache& cache, const velk::Measure&
         value.printUnscaledGraphLevel(stream);
         stream << endl;
     }
+    return true;
 }
 
-void printGraphLevelComparisonRows(CReport& report, CNetCache& first, CNetCache& second, const velk::Measure& measure,
+bool printGraphLevelComparisonRows(CReport& report, CNetCache& first, CNetCache& second, const velk::Measure& measure,
                                    OutStream& stream)
 {
     const MeasureKey key(measure);
     const sna::CacheValue a(report, first, key);
     const sna::CacheValue b(report, second, key);
-    if (!a.isFound() || !b.isFound() || !a.value().hasGraphLevel() || !b.value().hasGraphLevel()) return;
+    if (!a.isFound() || !b.isFound() || !a.value().hasGraphLevel() || !b.value().hasGraphLevel()) return false;
     const std::string name = report.getMeasureName(measure);
     stream.print(name);
     sna::printPercentDifference<float>(true, sna::scaledGraphLevel(a.value()), true, sna::scaledGraphLevel(b.value()),
@@ -904,6 +907,34 @@ void printGraphLevelComparisonRows(CReport& report, CNetCache& first, CNetCache&
         sna::printPercentDifference<float>(true, a.value().graphLevel, true, b.value().graphLevel, stream);
         stream << endl;
     }
+    return true;
+}
+
+// Below a network-level table: the geodesic measures it shows with link
+// values as lengths while the script also asks for them inverted, so that a
+// reader comparing the page with the measure files knows why they differ.
+void printInvertedVariantNote(const CReport& report, const std::vector<velk::Measure>& shown, OutStream& stream)
+{
+    std::vector<std::string> names;
+    for (const velk::Measure& measure : shown) {
+        if (velk::isGeodesicInverted(measure)) continue;
+        if (!velk::measure_computer_main::isGeodesicMeasure(MeasureKey(measure))) continue;
+        bool inverted = false;
+        for (const CVelkScript::Measure& request : report.getVelkScript().getScriptMeasures())
+            if (kvr::util::equalsNoCase(request.id, measure.id) && velk::isGeodesicInverted(request)) inverted = true;
+        const std::string name = report.getMeasureName(measure);
+        if (inverted && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    if (names.empty()) return;
+    // Measure names hold commas ("Distance, Average"), so the list is
+    // separated by semicolons.
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : "; ") + names[i];
+    const bool one = names.size() == 1;
+    stream.clearColumns();
+    paragraph(stream, std::string(one ? "This page shows this measure" : "This page shows these measures") +
+                          " with link values as lengths; the script also computes " + (one ? "it" : "them") +
+                          " with inverted link values: " + list + ".");
 }
 
 void startComparisonTable(const std::string& spec, bool firstColumnsStyled, CNetCache& first, CNetCache& second,
@@ -924,6 +955,7 @@ void CReportNetworkAnalysis::printGraphLevel(CNetCache& cache, const Graph& grap
     printGraphLevelDescription(graph.id, stream);
     reports::Table table(stream, "30 15r", reports::MEASURES_RANKED);
     table.printTitles({"Measure", "Value"});
+    std::vector<velk::Measure> shown;
     for (const velk::Measure& measure : getGraphLevelMeasures(graph.id)) {
         if (measure.id == "isolateCount") continue;
         if (measure.id == "weakComponentCount") {
@@ -932,8 +964,9 @@ void CReportNetworkAnalysis::printGraphLevel(CNetCache& cache, const Graph& grap
             sna::printMultiComponentCounts(*this, one, measure.input, stream);
             continue;
         }
-        printGraphLevelRows(*this, cache, measure, stream);
+        if (printGraphLevelRows(*this, cache, measure, stream)) shown.push_back(measure);
     }
+    printInvertedVariantNote(*this, shown, stream);
 }
 
 void CReportNetworkAnalysis::printGraphLevelMultiCell(CNetCache& cache, OutStream& stream)
@@ -953,14 +986,16 @@ void CReportNetworkAnalysis::printGraphLevelComparison(CNetCache& first, CNetCac
     reports::start_section section("Network-Level Measures", stream);
     printGraphLevelDescription(graph.id, stream);
     startComparisonTable("30 15r", false, first, second, stream);
+    std::vector<velk::Measure> shown;
     for (const velk::Measure& measure : getGraphLevelMeasures(graph.id)) {
         if (measure.id == "isolateCount") continue;
         if (measure.id == "weakComponentCount") {
             sna::printComparisonComponentCounts(*this, first, second, measure.input, stream);
             continue;
         }
-        printGraphLevelComparisonRows(*this, first, second, measure, stream);
+        if (printGraphLevelComparisonRows(*this, first, second, measure, stream)) shown.push_back(measure);
     }
+    printInvertedVariantNote(*this, shown, stream);
 }
 
 void CReportNetworkAnalysis::printGraphLevelMultiCellComparison(CNetCache& first, CNetCache& second,

@@ -3,6 +3,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -254,6 +255,11 @@ void CReportSocioCulturalMaps::appendText(CNetCache& cache, OutStream& stream)
     appendTitle(cache.net().id, stream);
     stream.setIndent(1);
     printParameters(stream);
+    // The CSV output is an empty file (appendCsv), which a reader who asked
+    // for it could take for a failed run.
+    const std::vector<kvr::EFileType>& formats = getReport().formats;
+    if (std::find(formats.begin(), formats.end(), kvr::CSV) != formats.end())
+        scmParagraph(stream, "The CSV output is empty; the tables are on this page.");
     if (!results.empty()) printResults(results.begin()->second, stream);
     appendFooter(stream);
 }

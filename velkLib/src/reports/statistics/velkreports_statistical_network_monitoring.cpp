@@ -113,6 +113,7 @@ void CReportStatisticalNetworkMonitoring::parseParameters()
         shewhart = true;
         riskLevel = static_cast<float>(kvr::util::toDouble(Attribute(element, "riskLevel", true)));
         numberOfControlNetworks = kvr::util::toInt(Attribute(element, "numberOfControlNetworks", true));
+        shewhartControlNetworks = numberOfControlNetworks;
     }
     if (const TiXmlElement* element = getParameter("cusum", false)) {
         cusum = true;
@@ -210,6 +211,7 @@ void CReportStatisticalNetworkMonitoring::printReport(OutStream& stream)
     }
     const int count = getNumberOfNetworks();
     if (numberOfControlNetworks < count) {
+        printChartNotes(stream);
         if (shewhart) {
             for (const velk::Measure& measure : measures)
                 printShewhartMeasureChart("Shewhart X-bar (" + getMeasureName(measure.id) + ")", measure.id, stream);
@@ -251,6 +253,24 @@ void CReportStatisticalNetworkMonitoring::printParameters(OutStream& stream)
     } else {
         stream.printParagraph(OutStream::Paragraph(80, std::string()));
     }
+}
+
+void CReportStatisticalNetworkMonitoring::printChartNotes(OutStream& stream)
+{
+    if (!shewhart && !cusum) return;
+    std::string note = "The charts draw no control line: ";
+    if (shewhart) note += "the Shewhart limits are \u00b1" + kvr::util::toString(getShewhartControlLine());
+    if (cusum) {
+        if (shewhart) note += "; ";
+        note += "the CUSUM decision interval is " + kvr::util::toString(decisionInterval) + " for a change of " +
+                kvr::util::toString(standardizedChange) + "; a CUSUM series ends where it first passes the interval";
+    }
+    stream.printParagraph(OutStream::Paragraph(80, note + "."));
+    if (shewhart && cusum && shewhartControlNetworks != numberOfControlNetworks)
+        stream.printParagraph(OutStream::Paragraph(
+            80, "The Shewhart and CUSUM parameters give different numbers of control networks (" +
+                    std::to_string(shewhartControlNetworks) + " and " + std::to_string(numberOfControlNetworks) +
+                    "); the CUSUM's, " + std::to_string(numberOfControlNetworks) + ", serves both charts."));
 }
 
 void CReportStatisticalNetworkMonitoring::computeZValues(const std::string& measureId, std::vector<float>& z)

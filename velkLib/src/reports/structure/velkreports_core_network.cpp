@@ -14,9 +14,9 @@
 using velk::utils::OutStream;
 
 const std::string CReportCoreNetwork::coreNetworkDescription =
-    "Given a set of networks this displays the core network. The core network is the most dense of the non-trivial "
-    "components (those with more than two entities).  Isolates are always removed.  When there are more than 500 "
-    "entities, then pendants are recursively removed.";
+    "Given a set of networks this displays the core network. The core network holds every entity that is not an "
+    "isolate of the shown graphs: isolates are always removed. When there are more than 500 entities, then pendants "
+    "are recursively removed as well.";
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "velk/reports/structure/velkreports_critical_sets.h"
 
+#include <string>
+
 #include "kelvra/index_maps.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/neighbour_measures.h"
@@ -123,14 +125,21 @@ void CReportCriticalSets::appendText(CNetCache& cache, OutStream& stream)
     }
     stream.printLine("Input network is " + graph.id);
     stream.printLine("Critical set size is " + kvr::util::toString(keyPlayer.search.setSize));
+    // Size 0 is no set size: the search draws one per restart, so the set
+    // found has a size of its own that another run need not repeat.
+    if (keyPlayer.search.setSize == 0)
+        stream.printLine("Size 0: each restart draws a size at random; this set has " +
+                         std::to_string(criticalSet.size()) + " nodes, and runs differ.");
     stream.printLine("Number of iterations is " + kvr::util::toString(keyPlayer.search.iterations));
     stream.endOfLine();
     printMeasureValues(cache, stream);
     printCriticalSet(cache, stream);
     if (returnCriticalSetNetwork) {
         stream.printParagraph(OutStream::Paragraph(
-            80, "A network has been added to the interface with the nodes in the critical set having the attribute "
-                "'critical_set' with value 'true'"));
+            80, returnedNetworkSentence(
+                    "A network has been added to the interface with the nodes in the critical set having the "
+                    "attribute 'critical_set' with value 'true'",
+                    "The network whose critical set nodes have the attribute 'critical_set' with value 'true' is")));
     }
     stream.decrementIndent(1);
     appendFooter(stream);

@@ -111,6 +111,16 @@ void CReportSubGroup::printGroupMeasures(const GroupMap& groups, OutStream& stre
 
 namespace {
 
+// Below either measures table: the groups it leaves out, and that the
+// graph's Cheeger value above it counts them too.
+void printUnlistedGroupsNote(const CReportSubGroup::GroupMap& groups, OutStream& stream)
+{
+    const std::string note = CReportSubGroup::unlistedGroupsNote(groups, true);
+    if (note.empty()) return;
+    stream.clearColumns();
+    stream.printParagraph(OutStream::Paragraph(80, note));
+}
+
 // The start both tables share: progress, silo values, Cheeger values and
 // the paragraph naming the graph's Cheeger value.
 struct SubgroupMeasuresCommon {
@@ -196,6 +206,7 @@ void CReportSubGroup::printGroupMeasuresUni(const SF& graph, const GroupMap& gro
         }
         stream.endOfLine();
     }
+    printUnlistedGroupsNote(groups, stream);
     stream.endOfLine();
 }
 
@@ -250,5 +261,6 @@ void CReportSubGroup::printGroupMeasuresMulti(const GroupMap& groups,
         stream.printDecimal(common.cheeger[position]);
         stream.endOfLine();
     }
+    printUnlistedGroupsNote(groups, stream);
     stream.endOfLine();
 }

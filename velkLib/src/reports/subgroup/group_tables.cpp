@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "kelvra/clustering/cluster_validity.h"
@@ -37,6 +39,31 @@ double subgroupStdDev(double sum, double sumOfSquares, double count)
 }
 
 }  // namespace
+
+std::string CReportSubGroup::unlistedGroupsNote(const GroupMap& groups, bool cheeger)
+{
+    std::size_t unlisted = 0;
+    std::set<std::size_t, std::greater<std::size_t> > sizes;
+    for (const auto& entry : groups) {
+        const std::size_t size = entry.second.members.size();
+        if (size >= kSubgroupTableMinimumSize) continue;
+        ++unlisted;
+        sizes.insert(size);
+    }
+    if (unlisted == 0) return std::string();
+    std::string list;
+    std::size_t position = 0;
+    for (std::size_t size : sizes) {
+        if (position > 0) list += position + 1 == sizes.size() ? " and " : ", ";
+        list += std::to_string(size);
+        ++position;
+    }
+    std::string note = "Groups with fewer than " + std::to_string(kSubgroupTableMinimumSize) +
+                       " members are not listed (here " + std::to_string(unlisted) + ", of " + list +
+                       (sizes.size() == 1 && *sizes.begin() == 1 ? " member)" : " members)");
+    note += cheeger ? "; the Cheeger value is the minimum over all groups." : ".";
+    return note;
+}
 
 void CReportSubGroup::printGroupMembership(const CNodeSet& nodes, const GroupMap& groups, OutStream& stream)
 {
@@ -93,6 +120,8 @@ void CReportSubGroup::printGroupMembership(const CNodeSet& nodes, const GroupMap
                 stream.endOfLine();
             }
             stream.clearColumns();
+            const std::string note = unlistedGroupsNote(groups, false);
+            if (!note.empty()) stream.printParagraph(OutStream::Paragraph(80, note));
         }
         printGroupSizeStats("Group Size Statistics", stats, stream);
     }
@@ -237,6 +266,8 @@ void CReportSubGroup::printGroupExternalInternalAnalysis(const CNodeSet&, const 
             stream.endOfLine();
         }
         stream.clearColumns();
+        const std::string note = unlistedGroupsNote(partition.groups, false);
+        if (!note.empty()) stream.printParagraph(OutStream::Paragraph(80, note));
     }
     {
         velk::reports::start_section_without_indent section("Group nodes with the highest Internal degree", stream);

@@ -742,7 +742,8 @@ TEST_F(GeospatialReport, PageSectionsAgainstNumPy)
           std::string("Network basedAt"), std::string("Network visits"),
           std::string("Refer to the output network: agent joint locations"),
           std::string("Refer to the output network: agent distances"),
-          std::string("A network has been added to the interface that contains the co-location networks.")})
+          std::string("The network of the co-location networks is not written: velk saves no network a report "
+                      "returns (the Java bridge hands it to its host).")})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     const std::pair<const char*, const char*> tables[] = {
         {"Spatial Betweenness Centrality",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <random>
 #include <sstream>
 
@@ -93,6 +95,10 @@ TEST_F(CriticalSets, SetLargerThanTheGraphGivesAnEmptyMarkedCopy)
 {
     for (const char* type : {"diffusion", "fragmentation"}) {
         auto report = open(algorithm(type, 5) + "<returnCriticalSetNetwork/>");
+        // The Java bridge's reports hand the copy to the host; velk's say
+        // that it is not written.
+        const bool host = type[0] == 'd';
+        report->outputNetworksReachHost = host;
         CNetCache cache(catalogue, crsNetwork(3, {{0, 1}, {1, 2}}));
         const std::string text = page(*report, cache);
         EXPECT_TRUE(report->criticalSet.empty()) << type;
@@ -107,8 +113,20 @@ TEST_F(CriticalSets, SetLargerThanTheGraphGivesAnEmptyMarkedCopy)
         ASSERT_NE(column, attributes.end()) << type;
         EXPECT_EQ(column->first.type, AttributeType::CATEGORY_TEXT);
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(column->second.hasValue(i)) << i;
-        EXPECT_NE(text.find("A network has been added to the interface"), std::string::npos) << text;
+        // The text page wraps paragraphs; the sentence is looked for with
+        // its blanks collapsed.
+        std::string flat;
+        for (const char c : text)
+            if (!(std::isspace(static_cast<unsigned char>(c)) && !flat.empty() && flat.back() == ' '))
+                flat += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+        EXPECT_EQ(flat.find("A network has been added to the interface") != std::string::npos, host) << text;
+        EXPECT_EQ(flat.find("The network whose critical set nodes have the attribute 'critical_set' with value "
+                            "'true' is not written: velk saves no network a report returns (the Java bridge "
+                            "hands it to its host).") != std::string::npos,
+                  !host)
+            << text;
         EXPECT_NE(text.find("Critical set size is 5"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Size 0:"), std::string::npos) << text;
     }
 }
 

@@ -212,6 +212,13 @@ public:
     CVelkScriptLoader* scriptLoader = nullptr;
 
     Networks outputNetworks;
+    // Whether outputNetworks reach a host that keeps them (the Java bridge
+    // sets it); velk itself saves no network a report returns.
+    bool outputNetworksReachHost = false;
+    // A page's sentence about a network the report returns: `handedOut`
+    // where a host receives it, else that `network` (a noun phrase with its
+    // verb, "The mean ego network is") is not written.
+    std::string returnedNetworkSentence(const std::string& handedOut, const std::string& network) const;
 
     virtual int getNumberOfNetworks() const { return static_cast<int>(networkData.size()); }
 

@@ -57,6 +57,9 @@ public:
     void computeMeasures(const Graph& graph, ResultMap& map) const;
     void printReport(OutStream& stream);
     void printParameters(OutStream& stream);
+    // What the charts leave out: their control limits, the CUSUM's stop, and
+    // which element's control-network count the charts use.
+    void printChartNotes(OutStream& stream);
     void printShewhartMeasureChart(const std::string& title, const std::string& measureId, OutStream& stream);
     void printCusumMeasureChart(const std::string& title, const std::string& measureId, OutStream& stream);
     void computeZValues(const std::string& measureId, std::vector<float>& z);
@@ -100,6 +103,9 @@ protected:
     bool shewhart = false;
     bool cusum = false;
     int numberOfControlNetworks = 0;
+    // The Shewhart element's own count; the CUSUM's, parsed after it, is the
+    // one both charts use.
+    int shewhartControlNetworks = 0;
     float riskLevel = 0;
     float standardizedChange = 0;
     float decisionInterval = 0;

@@ -288,6 +288,11 @@ public:
     using GroupMap = std::map<int, kvr::graphalgs::Partition::Group>;
     // The members of each group over the row nodes, then the size statistics.
     void printGroupMembership(const CNodeSet& nodes, const GroupMap& groups, velk::utils::OutStream& stream);
+    // The sentence under a group table naming the groups it leaves out for
+    // their size ("Groups with fewer than 4 members are not listed (here 1,
+    // of 3 members)"), with the Cheeger clause where that value is shown;
+    // empty when every group is large enough.
+    static std::string unlistedGroupsNote(const GroupMap& groups, bool cheeger);
     void printGroupSizeStats(const std::string& title, const kvr::graphalgs::GroupSizeStatistics& stats,
                              velk::utils::OutStream& stream);
     // Each group's members by decreasing value (one value per input row).
