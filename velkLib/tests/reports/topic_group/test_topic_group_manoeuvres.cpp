@@ -318,6 +318,16 @@ TEST_F(TopicGroupManoeuvres, ExternalInternalOfAGroupInsideItselfAndOfAnEmptyGro
             EXPECT_EQ(ei[0], (std::vector<std::string>{"talk", "-1", "-1", "-1", "0"}));
         else
             EXPECT_EQ(ei[0], (std::vector<std::string>{"talk", "N/A", "N/A", "0", "0"}));
+        // The receivers' table ranks the members alone: x0 and x1 received
+        // one each; a group without agents has no row.
+        ranked_test::Html back;
+        report->printBack(cache, back.out);
+        const auto tables = tgmRankedTables(back.text());
+        ASSERT_FALSE(tables.empty());
+        if (std::string(group) == "in")
+            EXPECT_EQ(tables[0], (std::map<std::string, std::string>{{"x0", "1"}, {"x1", "1"}}));
+        else
+            EXPECT_TRUE(tables[0].empty());
     }
 }
 
