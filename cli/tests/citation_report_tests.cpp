@@ -8,11 +8,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "report_run_support.h"
 #include "test_support/browser_expect.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -45,6 +48,37 @@ std::string citationNetworkXml(const std::string& dateType)
          {"Article x Publication Venue", "Article", "Publication Venue",
           {{"a1", "J1"}, {"a2", "J1"}, {"a3", "C1"}, {"a4", "C1"}}},
          {"Article x Article", "Article", "Article", {{"a1", "a2"}, {"a3", "a1"}}}});
+}
+
+// The cells of a CSV file of plain fields, by row.
+std::vector<std::vector<std::string> > citationCsv(const std::string& text)
+{
+    std::vector<std::vector<std::string> > rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The text of the page between `from` and the next `to`, blanks folded.
+std::string citationSection(const std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return "";
+    const std::size_t end = text.find(to, at + from.size());
+    std::string flat;
+    for (const char c : text.substr(at, end == std::string::npos ? std::string::npos : end - at)) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r';
+        if (blank && (flat.empty() || flat.back() == ' ')) continue;
+        flat += blank ? ' ' : c;
+    }
+    return flat;
 }
 
 class CitationRun : public ReportRun {
@@ -101,4 +135,83 @@ TEST(CitationReport, NumericDatesEndTheRunWithStatus8)
     EXPECT_TRUE(contains(run.console + run.read("velk_log.txt"),
                          "Cannot iterative over attribute values as strings since values are numbers."))
         << run.console;
+}
+
+// Co-authorship from an Article x Author graph however it is marked: the
+// authors' projection (the articles two authors share), against NetworkX's
+// weighted_projected_graph run at test time. By hand: a1 (ann, bob, cal),
+// a2 (ann, bob), a3 (dee), a4 (ann) give ann-bob 2, ann-cal 1, bob-cal 1;
+// a5 (cal, eve) adds cal-eve 1. A node's total degree counts each link
+// both ways, twice its weighted degree.
+TEST(CitationReport, CoAuthorshipOfEveryArticleAuthorGraph)
+{
+    const std::vector<std::string> authors = {"ann", "bob", "cal", "dee", "eve"};
+    const std::vector<std::pair<std::string, std::string> > four = {
+        {"a1", "ann"}, {"a1", "bob"}, {"a1", "cal"}, {"a2", "ann"}, {"a2", "bob"}, {"a3", "dee"}, {"a4", "ann"}};
+    std::vector<std::pair<std::string, std::string> > five = four;
+    five.insert(five.end(), {{"a5", "cal"}, {"a5", "eve"}});
+    const struct {
+        const char* name;
+        std::vector<std::string> articles;
+        const std::vector<std::pair<std::string, std::string> >* links;
+        bool directed;
+    } cases[] = {
+        {"four articles, directed", {"a1", "a2", "a3", "a4"}, &four, true},
+        {"four articles, undirected", {"a1", "a2", "a3", "a4"}, &four, false},
+        {"five articles, directed", {"a1", "a2", "a3", "a4", "a5"}, &five, true},
+        {"five articles, undirected", {"a1", "a2", "a3", "a4", "a5"}, &five, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream script;
+        script << "import networkx as nx\nfrom networkx.algorithms import bipartite\nB = nx.Graph()\n"
+                  "authors = [";
+        for (const std::string& a : authors) script << "'" << a << "', ";
+        script << "]\nB.add_nodes_from(authors, bipartite=1)\nB.add_edges_from([";
+        for (const auto& link : *c.links) script << "('" << link.first << "', '" << link.second << "'), ";
+        script << "])\nP = bipartite.weighted_projected_graph(B, authors)\n"
+                  "print('density %.4f' % nx.density(P))\n"
+                  "print('components', nx.number_connected_components(P))\n"
+                  "for a in authors: print(a, 2 * P.degree(a, weight='weight'))\n";
+        std::map<std::string, std::string> reference;
+        std::istringstream lines(test_support::runPython(script.str()));
+        for (std::string key, value; lines >> key >> value;) reference[key] = value;
+        ASSERT_EQ(reference.size(), authors.size() + 2);
+
+        ReportRun run("velk_citation_co_authorship");
+        GraphSpec written{"Article x Author", "Article", "Author", *c.links};
+        written.directed = c.directed;
+        run.network("cit.xml", dynetmlXml("cit", {{"task", c.articles, "Article"}, {"agent", authors, "Author"}},
+                                          {written}));
+        ASSERT_EQ(run.velk({"cit"}, kCitationMeasures,
+                           "<report id=\"citation\" filename=\"citation\"><formats><format>text</format>"
+                           "<format>csv</format></formats></report>"),
+                  0)
+            << run.console;
+        const std::string section = citationSection(run.read("citation.txt"),
+                                                    "Co-Authorship Network Summary Statistics", "Eigenvector Centrality");
+        EXPECT_TRUE(contains(section, "Density " + reference.at("density"))) << section;
+        EXPECT_TRUE(contains(section, "Number of components " + reference.at("components"))) << section;
+
+        // The author file's unscaled total degree, and the page's, per author.
+        const auto csv = citationCsv(run.read("citation-nodeset-Author.csv"));
+        ASSERT_GE(csv.size(), authors.size() + 1);
+        std::vector<std::size_t> columns;
+        for (std::size_t k = 0; k < csv[0].size(); ++k)
+            if (csv[0][k].rfind("totalDegreeCentrality-", 0) == 0 && csv[0][k].size() > 9 &&
+                csv[0][k].compare(csv[0][k].size() - 9, 9, "-unscaled") == 0)
+                columns.push_back(k);
+        ASSERT_EQ(columns.size(), 1u) << run.read("citation-nodeset-Author.csv");
+        std::map<std::string, std::string> degrees;
+        for (std::size_t r = 1; r < csv.size(); ++r) degrees[csv[r].at(0)] = csv[r].at(columns[0]);
+        for (const std::string& a : authors) {
+            EXPECT_EQ(degrees[a], reference.at(a)) << a;
+            const std::size_t row = section.find(" " + a + " ", section.find("Rank Author"));
+            ASSERT_NE(row, std::string::npos) << a << "\n" << section;
+            std::istringstream cells(section.substr(row));
+            std::string name, value, unscaled;
+            cells >> name >> value >> unscaled;
+            EXPECT_EQ(unscaled, reference.at(a)) << a << "\n" << section;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // Whole-process runs of the management and belief-source reports through
-// velk: their pages for one and two networks, the sections left out, and the
-// check of every HTML page written (element nesting, local links).
+// velk: their pages for one and two networks, the sections left out, the
+// check of every HTML page written (element nesting, local links), and the
+// belief-source CSV files.
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,49 @@ TEST(BeliefSourceReport, TwoNetworksEachWithItsOwnCutOuts)
     EXPECT_TRUE(contains(xml, "<intelReport id=\"net1\"")) << xml;
     EXPECT_TRUE(contains(xml, "<intelReport id=\"net2\"")) << xml;
     run.checkPages();
+}
+
+// With csv the belief-source report writes, for the same networks, the files
+// the key-entity report writes, and per network one file of its cut-outs;
+// an error that leaves a network without cut-outs leaves it without that
+// file, as its page says.
+TEST(BeliefSourceReport, CsvFilesOfTheKeyEntityReportAndOfTheCutOuts)
+{
+    for (const std::vector<std::string>& networks :
+         {std::vector<std::string>{"net1"}, std::vector<std::string>{"net1", "net2"},
+          std::vector<std::string>{"net1", "net2", "net3"}}) {
+        SCOPED_TRACE(networks.size());
+        ReportPages run;
+        for (const std::string& id : networks) run.network(id + ".xml", beliefs(id, id != "net2"));
+        ASSERT_EQ(run.velk(networks, kAllMeasures,
+                           report("beliefSource", "bs", "<format>csv</format>") +
+                               report("keyentity", "ke", "<format>csv</format>")),
+                  0)
+            << run.console;
+        std::size_t compared = 0;
+        for (const std::string& name : run.files()) {
+            if (name.rfind("ke-", 0) != 0 || fs::path(name).extension() != ".csv") continue;
+            const std::string twin = "bs-" + name.substr(3);
+            ASSERT_TRUE(run.exists(twin)) << twin;
+            EXPECT_EQ(run.read(twin), run.read(name)) << twin;
+            ++compared;
+        }
+        EXPECT_GE(compared, 3u);
+        // Interaction network a>b>c>d: reachability a 3, b 2, c 1, d 0; b1
+        // a>c>e: a 2, c 1, e 0 (net2's b1 has no links and no column).
+        for (const std::string& id : networks) {
+            const std::string cutOuts = run.read("bs-" + id + "-cut-outs.csv");
+            const bool linked = id != "net2";
+            EXPECT_EQ(cutOuts.rfind(linked ? "Measure,Node,Interaction network,b1,\n" : "Measure,Node,Interaction network,\n", 0), 0u)
+                << cutOuts;
+            for (const std::string& row : linked ? std::vector<std::string>{"Reachability Count,a,3,2,\n",
+                                                                             "Reachability Count,b,2,,\n",
+                                                                             "Reachability Count,e,,0,\n"}
+                                                  : std::vector<std::string>{"Reachability Count,a,3,\n",
+                                                                             "Reachability Count,d,0,\n"})
+                EXPECT_TRUE(contains(cutOuts, row)) << row << cutOuts;
+        }
+    }
 }
 
 TEST(BeliefSourceReport, OneNetworkWithoutInteractionNetwork)

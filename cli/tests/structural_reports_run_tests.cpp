@@ -5,7 +5,9 @@
 // checked page by page and, with the folder variable set (the CTest step
 // structural_run_pages_write), kept for the headless-Chromium check that
 // follows: no console error, no request leaving the machine, the Simmelian
-// ranked tables sortable and a markup-bearing agent name shown as text.
+// ranked tables sortable and a markup-bearing agent name shown as text. The
+// CSV files of the core-network and Simmelian-ties reports are checked over
+// two and three networks against a hand count.
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,76 @@ TEST(StructuralReportsRun, AllFourReports)
         << entry("st.html", {"Partition(s) to create", kSrrMarkupAgent}) << ", "
         << entry("sp.html", {"The shortest path length is", kSrrMarkupAgent}) << ", "
         << entry("pe.html", {"Analysis for network random"}) << "}\n";
+}
+
+
+// The core-network and Simmelian-ties CSV files hold every network of the
+// run, a column each in run order, over two networks and over three. Four
+// agents, directed, without self-loops, worked by hand: p1 a>b b>c c>d
+// (density 3 / 12, total degree a 1 b 2 c 2 d 1), p2 a>b b>a b>c c>d d>a a>c
+// (6 / 12; a 4 b 3 c 3 d 2), p3 a>b b>c c>a a>d (4 / 12; a 3 b 2 c 2 d 1).
+// A file that cannot be written fails the run.
+TEST(StructuralReportsRun, CoreNetworkAndSimmelianTiesCsvHoldEveryNetwork)
+{
+    const std::map<std::string, std::vector<std::pair<std::string, std::string> > > links = {
+        {"p1", {{"a", "b"}, {"b", "c"}, {"c", "d"}}},
+        {"p2", {{"a", "b"}, {"b", "a"}, {"b", "c"}, {"c", "d"}, {"d", "a"}, {"a", "c"}}},
+        {"p3", {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"a", "d"}}}};
+    const std::map<std::string, std::string> density = {{"p1", "0.2500"}, {"p2", "0.5000"}, {"p3", "0.3333"}};
+    const std::map<std::string, std::vector<std::string> > degrees = {
+        {"p1", {"1", "2", "2", "1"}}, {"p2", {"4", "3", "3", "2"}}, {"p3", {"3", "2", "2", "1"}}};
+    const std::string measures = "<measures><measure id=\"density\"/><measure id=\"totalDegreeCentrality\"/></measures>";
+    for (const char* report : {"coreNetwork", "simmelianTies"}) {
+        for (const std::vector<std::string>& networks :
+             {std::vector<std::string>{"p1", "p2"}, std::vector<std::string>{"p1", "p2", "p3"}}) {
+            SCOPED_TRACE(std::string(report) + " over " + std::to_string(networks.size()) + " networks");
+            ReportRun run("velk_structural_csv");
+            for (const std::string& id : networks)
+                run.network(id + ".xml", dynetmlXml(id, {{"agent", {"a", "b", "c", "d"}}},
+                                                    {{"g", "agent", "agent", links.at(id)}}));
+            const std::string xml = srrReport(report, "out", "<format>text</format><format>csv</format>",
+                                              "<matrix id=\"g\"/>");
+            ASSERT_EQ(run.velk(networks, measures, xml), 0) << run.console;
+
+            const auto graph = srrCsv(run.read("out-network-g.csv"));
+            ASSERT_EQ(graph.size(), 2u) << run.read("out-network-g.csv");
+            std::vector<std::string> header{"Measure-Key"};
+            std::vector<std::string> row{"density-1"};
+            for (const std::string& id : networks) {
+                header.push_back(id);
+                row.push_back(density.at(id));
+            }
+            EXPECT_EQ(graph[0], header);
+            EXPECT_EQ(graph[1], row);
+
+            const auto nodes = srrCsv(run.read("out-nodeset-agent.csv"));
+            ASSERT_EQ(nodes.size(), 5u) << run.read("out-nodeset-agent.csv");
+            std::vector<std::string> columns{"Node-Id", "Node-Title"};
+            for (const std::string& id : networks)
+                columns.insert(columns.end(),
+                               {"totalDegreeCentrality-1-" + id, "totalDegreeCentrality-1-" + id + "-unscaled"});
+            EXPECT_EQ(nodes[0], columns);
+            for (std::size_t r = 1; r < nodes.size(); ++r) {
+                ASSERT_EQ(nodes[r].size(), columns.size());
+                EXPECT_EQ(nodes[r][0], std::string(1, static_cast<char>('a' + r - 1)));
+                for (std::size_t n = 0; n < networks.size(); ++n)
+                    EXPECT_EQ(nodes[r][3 + 2 * n], degrees.at(networks[n])[r - 1]) << networks[n] << " row " << r;
+            }
+        }
+    }
+
+    // A folder where the graph file would go: the run names it and ends
+    // with 8.
+    ReportRun run("velk_structural_csv_unwritten");
+    for (const char* id : {"p1", "p2", "p3"})
+        run.network(std::string(id) + ".xml",
+                    dynetmlXml(id, {{"agent", {"a", "b", "c", "d"}}}, {{"g", "agent", "agent", links.at(id)}}));
+    fs::create_directory(run.path / "out-network-g.csv");
+    EXPECT_EQ(run.velk({"p1", "p2", "p3"}, measures,
+                       srrReport("coreNetwork", "out", "<format>csv</format>", "<matrix id=\"g\"/>")),
+              8)
+        << run.console;
+    EXPECT_TRUE(contains(run.console, "Could not open the file: out-network-g.csv")) << run.console;
 }
 
 }  // namespace

@@ -589,7 +589,9 @@ bool fold(Net& net, const kvr::GraphID& source, FoldOptions options, MeasureGrap
     if (graph == nullptr) return false;
     if (findGraph(net, request.id) != nullptr) return false;
 
-    const bool transposeFirst = options.transpose && !graph->matrixProperties.symmetric;
+    // An undirected graph of one node set is its own transpose; a two-mode
+    // graph has no such symmetry, whatever it is marked, and is turned.
+    const bool transposeFirst = options.transpose && !(graph->matrixProperties.symmetric && graph->unimodal());
     const bool binary = options.binarize && !graph->matrixProperties.binary;
     // P·Pᵀ with P the source or its transpose, binarised when asked: P's rows
     // read against those of Pᵀ, both taken from the source as they are

@@ -170,6 +170,62 @@ TEST(CitationDerivedData, HandWorkedCells)
     }
 }
 
+// Co-authorship and co-topic from two-mode graphs marked undirected or not,
+// with as many articles as authors and with one more: the projections of
+// NetworkX's weighted_projected_graph, run at test time (by hand: articles
+// 0 by authors 0 1 2, 1 by 0 1, 2 by 3, 3 by 0, and 4 by 2 4 when there are
+// five; topics 0 1 of article 0, 0 of 1, 1 2 of 2, 0 1 of 3, 2 of 4).
+TEST(CitationDerivedData, TwoModeInputsFoldTheSameWhateverTheirMarking)
+{
+    const std::vector<Edge> authored = {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {1, 0, 1}, {1, 1, 1}, {2, 3, 1}, {3, 0, 1},
+                                        {4, 2, 1}, {4, 4, 1}};
+    const std::vector<Edge> topics = {{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {2, 1, 1}, {2, 2, 1}, {3, 0, 1}, {3, 1, 1},
+                                      {4, 2, 1}};
+    const auto projection = [](const std::vector<Edge>& edges, int articles, int columns) {
+        std::ostringstream script;
+        script << "import networkx as nx\nfrom networkx.algorithms import bipartite\nB = nx.Graph()\n"
+               << "cols = ['c%d' % i for i in range(" << columns << ")]\nB.add_nodes_from(cols)\n"
+               << "B.add_nodes_from('a%d' % i for i in range(" << articles << "))\nB.add_edges_from([";
+        for (const Edge& e : edges)
+            if (e.row < articles) script << "('a" << e.row << "', 'c" << e.col << "'), ";
+        script << "])\nP = bipartite.weighted_projected_graph(B, cols)\n"
+                  "for i, u in enumerate(cols):\n"
+                  "    for j, v in enumerate(cols):\n"
+                  "        if P.has_edge(u, v): print(i, j, P[u][v]['weight'])\n";
+        Cells cells;
+        std::istringstream lines(test_support::runPython(script.str()));
+        for (int i = 0, j = 0; lines >> i >> j;) lines >> cells[{i, j}];
+        return cells;
+    };
+    for (const int articles : {4, 5}) {
+        const Cells coAuthors = projection(authored, articles, 5);
+        const Cells coTopics = projection(topics, articles, 3);
+        for (const bool undirected : {false, true}) {
+            SCOPED_TRACE(std::to_string(articles) + (undirected ? " articles, undirected" : " articles, directed"));
+            std::vector<Edge> a, t;
+            for (const Edge& e : authored)
+                if (e.row < articles) a.push_back(e);
+            for (const Edge& e : topics)
+                if (e.row < articles) t.push_back(e);
+            Network net;
+            net.addNodeSet(cit::NodesetId::ARTICLE, articles);
+            net.addNodeSet(cit::NodesetId::AUTHOR, 5);
+            net.addNodeSet(cit::NodesetId::TOPIC, 3);
+            addGraph(net, cit::GraphId::ARTICLE_AUTHOR, articles, 5, a).matrixProperties.symmetric = undirected;
+            addGraph(net, cit::GraphId::ARTICLE_TOPIC, articles, 3, t).matrixProperties.symmetric = undirected;
+            for (CitTarget target : {CitTarget::network, CitTarget::cache}) {
+                const Network derived = citDeriveAll(target, net);
+                const Graph* coAuthorship = citGraphOf(derived, cit::DerivedGraphId::CO_AUTHORSHIP);
+                const Graph* coTopic = citGraphOf(derived, cit::DerivedGraphId::TOPIC_TOPIC);
+                ASSERT_NE(coAuthorship, nullptr);
+                ASSERT_NE(coTopic, nullptr);
+                EXPECT_EQ(cellsOf(*coAuthorship), coAuthors);
+                EXPECT_EQ(cellsOf(*coTopic), coTopics);
+            }
+        }
+    }
+}
+
 TEST(CitationDerivedData, RandomNetworksMatchScipyProducts)
 {
     const CitSizes sizes[] = {{12, 7, 5, 4}, {20, 9, 6, 3}};

@@ -114,6 +114,19 @@ TEST(DerivedData, FoldBinarizeAndFlags)
         EXPECT_TRUE(fold(net, square, {true, false, false}, request));
         EXPECT_EQ(cellsOf(*findGraph(net, CO_AUTHORSHIP)), (Cells{{{0, 0}, 1}}));
     }
+    {
+        // A two-mode graph marked undirected is turned all the same: three
+        // articles by two authors, articles 1 and 2 by both, article 3 by
+        // author 2. Pᵀ·P: (0,0)=2, (0,1)=(1,0)=2, (1,1)=3; P·Pᵀ would be
+        // 3 x 3 and fit no author graph.
+        Network net;
+        addGraph(net, ARTICLE_AUTHOR, 3, 2, {{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {2, 1, 1}})
+            .matrixProperties.symmetric = true;
+        MeasureGraph<Network> request(net, CO_AUTHORSHIP);
+        EXPECT_TRUE(fold(net, ARTICLE_AUTHOR, {true, false, false}, request));
+        EXPECT_EQ(cellsOf(*findGraph(net, CO_AUTHORSHIP)),
+                  (Cells{{{0, 0}, 2}, {{0, 1}, 2}, {{1, 0}, 2}, {{1, 1}, 3}}));
+    }
 }
 
 TEST(DerivedData, FoldRefusals)

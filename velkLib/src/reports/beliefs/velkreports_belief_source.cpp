@@ -1,5 +1,9 @@
 #include "velk/reports/beliefs/velkreports_belief_source.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <tinyxml.h>
 
 #include "kelvra/kvr_exception.h"
@@ -10,6 +14,8 @@
 #include "kelvra/progress.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/net_script_elements.h"
+#include "velk/measures/dynamic_measures.h"
+#include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
 #include "velk/script/velk_script_loader.h"
 
@@ -171,11 +177,35 @@ void CReportBeliefSource::close(CNetCache& cache)
     CReportKeyEntity::close(cache);
 }
 
-void CReportBeliefSource::appendText(CNetCache& cache, OutStream& stream)
+MutableNetCacheVec& CReportBeliefSource::cutOutsOf(CNetCache& cache, std::string& error)
 {
     const auto kept = cutOutsByNetwork.find(&cache);
-    MutableNetCacheVec& networks = kept != cutOutsByNetwork.end() ? *kept->second.networks : beliefNetworks;
-    const std::string& error = kept != cutOutsByNetwork.end() ? kept->second.errorText : errorText;
+    error = kept != cutOutsByNetwork.end() ? kept->second.errorText : errorText;
+    return kept != cutOutsByNetwork.end() ? *kept->second.networks : beliefNetworks;
+}
+
+// The report's own measure is not the caches' to compute: it goes into
+// their stores first, where every later lookup finds it.
+void CReportBeliefSource::storeReachability(MutableNetCacheVec& networks)
+{
+    MeasureVec measures;
+    getNodeLevelMeasures(measures);
+    for (CMutableNetCache& network : networks)
+        for (const velk::Measure& measure : measures) {
+            if (measure.id != REACHABILITY_MEASURE) continue;
+            std::vector<MeasureKey> keys;
+            getMatchingKeys(network, MeasureKey(measure), keys);
+            for (const MeasureKey& key : keys) {
+                INetCache::StorePosition position;
+                getMeasure(network, key, position);
+            }
+        }
+}
+
+void CReportBeliefSource::appendText(CNetCache& cache, OutStream& stream)
+{
+    std::string error;
+    MutableNetCacheVec& networks = cutOutsOf(cache, error);
 
     appendTitle(cache.net().id, stream);
     stream.incrementIndent(1);
@@ -203,18 +233,7 @@ void CReportBeliefSource::appendText(CNetCache& cache, OutStream& stream)
 
     MeasureVec measures;
     getNodeLevelMeasures(measures);
-    // The report's own measure is not the caches' to compute: put it in
-    // their stores first, where every key-node form finds it.
-    for (CMutableNetCache& network : networks)
-        for (const velk::Measure& measure : measures) {
-            if (measure.id != REACHABILITY_MEASURE) continue;
-            std::vector<MeasureKey> keys;
-            getMatchingKeys(network, MeasureKey(measure), keys);
-            for (const MeasureKey& key : keys) {
-                INetCache::StorePosition position;
-                getMeasure(network, key, position);
-            }
-        }
+    storeReachability(networks);
     // Every cut-out may have lost its links: then there is no node to rank
     // (the series form would read a first cache that is not there).
     if (networks.size() == 2)
@@ -274,4 +293,147 @@ void CReportBeliefSource::printNetworkLevelMeasures(NetCacheVec& networks, OutSt
                                 stream);
     }
     stream.incrementIndent(-1);
+}
+
+// ---------------------------------------------------------------- CSV
+
+CReportKeyEntity& CReportBeliefSource::keyEntityCsv()
+{
+    if (!keyEntityFiles) {
+        keyEntityFiles = std::make_unique<CReportKeyEntity>(measureScript, velkScript);
+        // The same script entry: its parameters, file name and formats.
+        keyEntityFiles->setReportId(getReportId().empty() ? getReportName() : getReportId());
+        keyEntityFiles->streamManager = streamManager;
+        keyEntityFiles->progressListener = progressListener;
+        keyEntityFiles->scriptLoader = scriptLoader;
+        keyEntityFiles->parseParameters();
+    }
+    return *keyEntityFiles;
+}
+
+void CReportBeliefSource::appendCsv(CNetCache& cache)
+{
+    // The key-entity measures of the network, which every later CSV form
+    // (two networks, a series) reads from the cache as well.
+    keyEntityCsv().computeMeasures(cache);
+    CReportKeyEntity::appendCsv(cache);
+    printCutOutsCsv(cache);
+}
+
+void CReportBeliefSource::printSingleReportCsv(CNetCache& cache, const std::string& name)
+{
+    keyEntityCsv().printSingleReportCsv(cache, name);
+}
+
+namespace {
+
+// One cell of the cut-outs' file: empty where the cut-out has no value.
+struct BsCell {
+    bool has = false;
+    float value = 0;
+};
+using BsCells = std::vector<BsCell>;
+
+}  // namespace
+
+void CReportBeliefSource::printCutOutsCsv(CNetCache& cache)
+{
+    std::string error;
+    MutableNetCacheVec& networks = cutOutsOf(cache, error);
+    // A network without its cut-outs has the error on its page and no file.
+    if (!error.empty()) return;
+    storeReachability(networks);
+
+    const std::string part =
+        velk::reports::replace(kvr::util::trim(cache.net().id + "-cut-outs.csv"), " :<>?=/\\#", '_');
+    velk::reports::auto_csv_stream csv(*this, getReport().fileName + "-" + velk::sanitizeFileNamePart(part));
+    csv << std::string("Measure") << std::string("Node");
+    for (const CMutableNetCache& network : networks) csv << network.net().id;
+    csv.endOfLine();
+
+    // The value of the measure in a cut-out, as the page's lookup finds it.
+    const auto lookup = [&](CMutableNetCache& network, const velk::Measure& measure) -> const MeasureValue* {
+        std::vector<MeasureKey> keys;
+        if (!getMatchingKeys(network, MeasureKey(measure), keys) || keys.empty()) return nullptr;
+        INetCache::StorePosition position;
+        if (!getMeasure(network, keys.front(), position)) return nullptr;
+        return &position->second;
+    };
+    const auto row = [&](const std::string& name, const std::string& node, const BsCells& cells) {
+        csv << name << node;
+        for (const BsCell& cell : cells) {
+            if (cell.has)
+                csv.printDecimal(cell.value);
+            else
+                csv << std::string();
+        }
+        csv.endOfLine();
+    };
+    // Scaled as on the page; as computed too where a cut-out scales them.
+    const auto rows = [&](const std::string& name, const std::string& node, const BsCells& raw,
+                          const std::vector<float>& scales, bool unscaled) {
+        BsCells cells = raw;
+        for (std::size_t n = 0; n < cells.size(); ++n)
+            if (!unscaled && cells[n].has && scales[n] != 0) cells[n].value /= scales[n];
+        row(unscaled ? name + " [Unscaled]" : name, node, cells);
+    };
+
+    // Node-level: a row per node of any cut-out, in the order the cut-outs
+    // first hold them.
+    MeasureVec measures;
+    getNodeLevelMeasures(measures);
+    for (const velk::Measure& measure : measures) {
+        std::vector<const MeasureValue*> values;
+        std::vector<float> scales;
+        bool scaled = false;
+        for (CMutableNetCache& network : networks) {
+            const MeasureValue* value = lookup(network, measure);
+            if (value != nullptr && !value->isNodeLevel) value = nullptr;
+            values.push_back(value);
+            scales.push_back(value != nullptr ? value->nodeLevelScale : 0.0f);
+            scaled = scaled || scales.back() != 0;
+        }
+        std::vector<std::string> ids;
+        std::map<std::string, BsCells> byNode;
+        for (std::size_t n = 0; n < networks.size(); ++n) {
+            if (values[n] == nullptr) continue;
+            const auto nodeset = networks[n].net().getNodeSet(values[n]->nodeset, false);
+            if (nodeset == networks[n].net().nodeSets.end()) continue;
+            for (std::size_t i = 0; i < nodeset->nodeIds.size() && i < values[n]->nodeLevel.size(); ++i) {
+                const std::string id = nodeset->nodeIds[i];
+                auto found = byNode.find(id);
+                if (found == byNode.end()) {
+                    ids.push_back(id);
+                    found = byNode.emplace(id, BsCells(networks.size())).first;
+                }
+                found->second[n] = {true, values[n]->nodeLevel[i]};
+            }
+        }
+        const std::string name = getMeasureName(measure);
+        for (const std::string& id : ids) rows(name, id, byNode[id], scales, false);
+        if (scaled)
+            for (const std::string& id : ids) rows(name, id, byNode[id], scales, true);
+    }
+
+    // Network-level, as the page's table lists them.
+    getNetworkLevelMeasures(measures);
+    for (const velk::Measure& measure : measures) {
+        if (measure.id == "rowCount") continue;
+        BsCells cells(networks.size());
+        std::vector<float> scales(networks.size(), 0.0f);
+        bool any = false;
+        bool scaled = false;
+        for (std::size_t n = 0; n < networks.size(); ++n) {
+            const MeasureValue* value = lookup(networks[n], measure);
+            if (value == nullptr || !value->hasGraphLevel()) continue;
+            cells[n] = {true, value->graphLevel};
+            scales[n] = value->graphLevelScale;
+            any = true;
+            scaled = scaled || scales[n] != 0;
+        }
+        if (!any) continue;
+        const std::string name = getMeasureName(measure);
+        rows(name, "", cells, scales, false);
+        if (scaled) rows(name, "", cells, scales, true);
+    }
 }

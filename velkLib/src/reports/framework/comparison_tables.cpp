@@ -18,6 +18,10 @@ float valueAt(const MeasureValue& value, int index, bool unscaled)
     return raw / value.nodeLevelScale;
 }
 
+const char* const kPercentChangeSentence =
+    "Each %Diff is (this case \u2212 the other) / this case; the network table's %Difference is (case 2 \u2212 "
+    "case 1) / case 1.";
+
 }  // namespace
 
 AbstractComparisonTableGenerator::AbstractComparisonTableGenerator(const Network& firstNetwork_,
@@ -99,6 +103,10 @@ void AbstractComparisonTableGenerator::generate(CReportRankedEntity& entity, boo
     }
     stream << velk::utils::endl;
     stream.clearColumns();
+    // Each side's percentage is taken from its own value and the network
+    // table's from case 1: the page says so.
+    if (!firstRanked.empty() || !secondRanked.empty())
+        stream.printParagraph(OutStream::Paragraph(80, kPercentChangeSentence));
     entity.printMeasureValueSummary(firstNetwork, firstValue, secondNetwork, secondValue, true, stream);
     if (entity.printUnscaledValues)
         entity.printMeasureValueSummary(firstNetwork, firstValue, secondNetwork, secondValue, false, stream);

@@ -186,9 +186,10 @@ bool getBuiltInDescription(const velk::Measure& measure, std::string& text)
     if (id == "betweennessCentrality") {
         text = std::string("The Betweenness Centrality of node v in a network is defined as: across all node pairs "
                            "that have a shortest path containing v, the percentage that pass through v. ") +
+               // Without `inverted` a link's value is its length, so a heavier link is a weaker one.
                (velk::isGeodesicInverted(measure)
-                    ? "When the data is weighted, the higher the weight the less value the link has. "
-                    : "When the data is weighted, the higher the weight the more value the link has. ") +
+                    ? "When the data is weighted, the higher the weight the more value the link has. "
+                    : "When the data is weighted, the higher the weight the less value the link has. ") +
                "Individuals or organizations that are potentially influential are positioned to broker connections "
                "between groups and to bring to bear the influence of one group on another or serve as a gatekeeper "
                "between groups. This agent occurs on many of the shortest paths between other agents. The "

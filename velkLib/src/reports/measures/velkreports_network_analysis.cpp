@@ -1239,13 +1239,17 @@ void printNodeLevelMultiRows(CReport& report, CReportNetworkAnalysis::CacheView&
                              const kvr::NodeSetID& nodeset, OutStream& stream)
 {
     const MeasureKey key(measure);
+    // Each network's own values, scaled and as computed, as the comparison
+    // table takes them.
     std::vector<CStatisticsT<float> > statistics(caches.size());
+    std::vector<CStatisticsT<float> > raw(caches.size());
     bool found = false;
     bool unscaled = false;
     for (std::size_t j = 0; j < caches.size(); ++j) {
         const sna::CacheValue value(report, *caches[j], key);
         if (!value.isFound() || !value.value().isNodeLevel || !sameNodeset(value.value().nodeset, nodeset)) continue;
         statistics[j] = nodeStatistics(value.value(), true);
+        raw[j] = nodeStatistics(value.value(), false);
         found = true;
         if (value.value().nodeLevelScale != 0) unscaled = true;
     }
@@ -1253,13 +1257,7 @@ void printNodeLevelMultiRows(CReport& report, CReportNetworkAnalysis::CacheView&
     const std::string name = report.getMeasureName(measure);
     sna::printStatsRow(name, statistics, stream);
     if (!unscaled) return;
-    for (std::size_t j = 0; j < caches.size(); ++j) {
-        if (statistics[j].count > 0) continue;
-        const sna::CacheValue value(report, *caches[j], key);
-        if (value.isFound() && value.value().isNodeLevel && value.value().nodeLevelScale != 0)
-            statistics[j] = nodeStatistics(value.value(), false);
-    }
-    sna::printStatsRow(name + " [Unscaled]", statistics, stream);
+    sna::printStatsRow(name + " [Unscaled]", raw, stream);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "velk/reports/structure/velkreports_core_network.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <tinyxml.h>
@@ -10,6 +11,7 @@
 #include "velk/completion/measure_key_completer.h"
 #include "velk/reports/framework/graph_statistics.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;
 
@@ -93,6 +95,28 @@ void CReportCoreNetwork::createCoreNetwork(CMutableNetCache& core)
         if (next == count) break;
         count = next;
     }
+}
+
+void CReportCoreNetwork::appendCsv(CNetCache&) {}
+
+void CReportCoreNetwork::close(CNetCache& cache)
+{
+    CReportRankedEntity::close(cache);
+    const auto& formats = getReport().formats;
+    if (std::find(formats.begin(), formats.end(), kvr::CSV) == formats.end()) return;
+    if (csvValues.periods == 0) csvValues = velk::dynamic::MeasureValues(getVelkScriptLoader().getNetworkCount());
+    csvValues.add(cache);
+}
+
+void CReportCoreNetwork::close()
+{
+    if (csvValues.count > 0) {
+        velk::DynamicMeasuresWriterCsv writer(&getStreamManager(), this);
+        writer.writeMeasures(csvValues, getReport().fileName);
+        // Written once, however often the report is closed.
+        csvValues = velk::dynamic::MeasureValues();
+    }
+    CReportRankedEntity::close();
 }
 
 void CReportCoreNetwork::appendText(CNetCache& cache, OutStream& stream)

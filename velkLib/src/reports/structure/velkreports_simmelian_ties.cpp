@@ -1,5 +1,6 @@
 #include "velk/reports/structure/velkreports_simmelian_ties.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/net_script_elements.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;
 
@@ -280,3 +282,25 @@ void CReportSimmelianTies::printNodeLevel(CNetCache& cache, OutStream& stream)
 }
 
 void CReportSimmelianTies::appendDynetml(CNetCache&) { reportNetworks.push_back(outputNetwork); }
+
+void CReportSimmelianTies::appendCsv(CNetCache&) {}
+
+void CReportSimmelianTies::close(CNetCache& cache)
+{
+    CReportRankedEntity::close(cache);
+    const auto& formats = getReport().formats;
+    if (std::find(formats.begin(), formats.end(), kvr::CSV) == formats.end()) return;
+    if (csvValues.periods == 0) csvValues = velk::dynamic::MeasureValues(getVelkScriptLoader().getNetworkCount());
+    csvValues.add(cache);
+}
+
+void CReportSimmelianTies::close()
+{
+    if (csvValues.count > 0) {
+        velk::DynamicMeasuresWriterCsv writer(&getStreamManager(), this);
+        writer.writeMeasures(csvValues, getReport().fileName);
+        // Written once, however often the report is closed.
+        csvValues = velk::dynamic::MeasureValues();
+    }
+    CReportRankedEntity::close();
+}

@@ -317,15 +317,15 @@ void countBridgeDocumentsPerAgent(const Graph& authorship, const Graph& referenc
     }
 }
 
-void countOffTopicDocumentsPerAuthor(const Graph& authorship, const TopicGroupData& data,
+void countOffTopicDocumentsPerAuthor(const Graph& authorship, const TopicGroupData&,
                                      const std::vector<float>& offTopic, std::vector<float>& result)
 {
+    // Every author counts, as the per-document counts do: the table's other
+    // and all nodes are agents outside the group too.
     result.assign(static_cast<std::size_t>(authorship.rows()), 0.0f);
-    for (const int a : data.topicGroupAgents) {
-        if (a < 0 || a >= authorship.rows()) continue;
+    for (int a = 0; a < authorship.rows(); ++a)
         for (auto doc = authorship.edgesBegin(a); doc != authorship.edgesEnd(a); ++doc)
             if (tgdEntry(offTopic, doc.alter()) > 0) result[static_cast<std::size_t>(a)] += 1.0f;
-    }
 }
 
 void countExternalInternalEdgesPerAgent(const Graph& graph, const TopicGroupData& data, ExternalInternal& result)

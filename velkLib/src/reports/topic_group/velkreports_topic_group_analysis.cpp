@@ -145,8 +145,12 @@ void CReportTopicGroup::printInteractionKeyNodes(CNetCache& cache, OutStream& st
         group.subsetNodes(agents, tga::toIndices(tga::toMask(topicGroupData.topicGroupAgents,
                                                              static_cast<unsigned>(agentCount))));
         CNetCache groupCache(cache.getMeasureScript(), group);
+        // Total degree counts each link sent and each received, so a mutual
+        // pair twice: the text says so rather than distinct partners.
         printKeyNodes("High Interacting Agents (total degree centrality)",
-                      "The number of distinct other agents with which each agent interacts.", groupCache,
+                      "The Unscaled column counts the links each agent sends and receives within the topic "
+                      "group, a mutual pair twice.",
+                      groupCache,
                       tgaUnweightedKey("totalDegreeCentrality", graph->id), true, stream);
     }
 }

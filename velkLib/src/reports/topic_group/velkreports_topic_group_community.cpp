@@ -102,6 +102,15 @@ private:
     velk::reports::start_section section;
 };
 
+// A network of the same id holding a copy of the graph and of its node sets.
+CReport::Network tgmGraphNetwork(const CReport::Network& network, const kvr::GraphID& graph)
+{
+    CReport::Network copy;
+    copy.id = network.id;
+    copy.addGraph(network, graph);
+    return copy;
+}
+
 // Per agent of the agent node set, the sum over the graphs of the flows
 // of the chosen vectors.
 template <class Pick>
@@ -179,16 +188,27 @@ void CReportTopicGroup::printBack(CNetCache& cache, OutStream& stream)
 {
     TgmSection section(tgm::Back, stream);
     if (!hasBendAnalysis(cache, tgm::Back)) return;
+    const Network& network = cache.net();
     for (const auto& flow : flows) {
+        // The members alone are ranked and summarised: the table's node set
+        // is the agents cut down to them, as the key-node tables of the
+        // group's page are.
+        if (network.getGraph(flow.first, false) == network.graphs.end()) continue;
+        Network group = tgmGraphNetwork(network, flow.first);
+        const auto agents = group.getNodeSet(flow.first.type.source, true);
+        const std::vector<int> kept = tgm::toIndices(
+            tgm::toMask(topicGroupData.topicGroupAgents, static_cast<unsigned>(agents->nodeIds.size())));
+        group.subsetNodes(agents, kept);
+        CNetCache groupCache(cache.getMeasureScript(), group);
         MeasureValue value(flow.first.type.source);
-        value.nodeLevel = flow.second.totalReceived;
-        retain(value.nodeLevel, topicGroupData.topicGroupAgents);
+        value.isNodeLevel = true;
+        for (const int agent : kept) value.nodeLevel.push_back(tgmAt(flow.second.totalReceived, agent));
         printRankedMeasure(
             "Topic Group Nodes Receiving the Most Activity",
             "Topic group nodes that receive the most activity from other nodes (including group and "
             "non-group nodes). For example, which topic group nodes are retweeted, quoted, or "
             "replied-to the most.",
-            true, true, cache, value, MeasureKey(velk::Measure("inDegreeCentrality", flow.first)), stream);
+            true, true, groupCache, value, MeasureKey(velk::Measure("inDegreeCentrality", flow.first)), stream);
         stream.decrementIndent(1);
     }
     if (topicGroupData.agentsOfInterest.empty()) return;
@@ -456,8 +476,9 @@ void CReportTopicGroup::printNarrow(CNetCache& cache, OutStream& stream)
             stream.endOfLine();
         }
     }
+    // What the members received, in every graph: what flows into the group.
     double groupTotal = 0;
-    for (const int member : members) groupTotal += tgmAt(total, member);
+    for (const int member : members) groupTotal += tgmAt(into, member);
     TgmActorList list(
         "Maneuvered Upon",
         "This section lists for each agent of interest the fraction of interactions into the topic "

@@ -1,13 +1,18 @@
 // The belief-source report inside the library: its reachability count
 // (checked against NetworkX), the cut-out networks, the error paragraphs,
 // the belief parameter and the picture settings, which a subclass of the
-// report captures in place of drawing.
+// report captures in place of drawing; the percent cells of two cut-outs
+// and the CSV files, against a hand count.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "../framework/report_test_support.h"
 #include "kelvra/kvr_exception.h"
@@ -343,3 +348,130 @@ TEST_F(BeliefSource, TwoSourceNetworksNameTheirPicturesApart)
 }
 
 }  // namespace
+
+namespace {
+
+// Agents a..f, belief k1; the interaction network a>b b>c c>d and f to a..e,
+// k1 a>b e>a e>c b>c (its cut-out keeps a, b, c, e). Hand counts:
+// reachability a 3 b 2 c 1 d 0 e 0 f 5, then a 2 b 1 c 0 e 3; total degree
+// a 2 b 3 c 3 d 2 e 1 f 5, then a 2 b 2 c 2 e 2; 6 nodes and 8 links
+// (density 8 / 30), then 4 and 4 (4 / 12).
+Network bsReachNetwork()
+{
+    Network network = makeNetwork(
+        "n1", {{nodeset("Agent"), {"a", "b", "c", "d", "e", "f"}}, {nodeset("Belief", "belief"), {"k1"}}});
+    auto interaction = network.addGraph(kvr::GraphID(nodeset("Agent"), nodeset("Agent"), "Interaction network"), 6, 6);
+    for (const auto& [i, j] : std::vector<std::pair<int, int> >{{0, 1}, {1, 2}, {2, 3}, {5, 0}, {5, 1}, {5, 2}, {5, 3},
+                                                               {5, 4}})
+        interaction->setEdge(i, j, 1);
+    auto k1 = network.addGraph(kvr::GraphID(nodeset("Agent"), nodeset("Agent"), "k1"), 6, 6);
+    for (const auto& [i, j] : std::vector<std::pair<int, int> >{{0, 1}, {4, 0}, {4, 2}, {1, 2}}) k1->setEdge(i, j, 1);
+    for (auto& graph : network.graphs) graph.matrixProperties.diagonal = false;
+    return network;
+}
+
+// The line's words, blanks between them dropped.
+std::vector<std::string> bsWords(const std::string& line)
+{
+    std::istringstream in(line);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+}  // namespace
+
+TEST_F(BeliefSource, PercentCellsSentenceAndCsvFilesOfTheCutOuts)
+{
+    parseScript("<report id='beliefSource' filename='" + out("bs") +
+                    "'><formats><format>text</format><format>csv</format></formats></report>",
+                "", "<measures allMeasures='true'/>");
+    loader = std::make_unique<CountingLoader>(catalogue, 1);
+    CapturingReport report(catalogue, *script);
+    report.setReportId("beliefSource");
+    report.streamManager = &manager;
+    report.progressListener = &progress;
+    report.scriptLoader = loader.get();
+    report.open();
+    CNetCache cache(catalogue, bsReachNetwork());
+    report.append(cache);
+    report.close();
+    manager.clear();
+
+    // Each %Diff is taken from its own case: b 2 -> 1 is +50% for case 1 and
+    // -100% for case 2; c 1 -> 0 is +100% and, from 0, N/A; e 0 -> 3 is N/A
+    // and +100%; f and d are in case 1 only.
+    const std::string text = readFile(out("bs.txt"));
+    std::vector<std::vector<std::string> > rows;
+    std::istringstream lines(text.substr(text.find("%Diff to Case 2")));
+    std::string line;
+    std::getline(lines, line);
+    for (int r = 0; r < 6 && std::getline(lines, line); ++r) rows.push_back(bsWords(line));
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string> >{{"1", "f", "5", "N/A", "e", "3", "+100%"},
+                                                            {"2", "a", "3", "+33.33%", "a", "2", "-50%"},
+                                                            {"3", "b", "2", "+50%", "b", "1", "-100%"},
+                                                            {"4", "c", "1", "+100%", "c", "0", "N/A"},
+                                                            {"5", "d", "0", "N/A"},
+                                                            {"6", "e", "0", "N/A"}}))
+        << text;
+    const std::string flat = flatText(text);
+    EXPECT_NE(flat.find("Each %Diff is (this case \u2212 the other) / this case; the network table's %Difference is "
+                        "(case 2 \u2212 case 1) / case 1."),
+              std::string::npos)
+        << flat;
+    // The network table's %Difference runs from case 1 to case 2.
+    EXPECT_NE(flat.find("Count, Node network 6 4 -33.33%"), std::string::npos) << flat;
+
+    // The key-entity files of the network: total degree of each graph over
+    // all six agents, a column per graph (unscaled cells, by hand).
+    for (const char* name : {"bs-measure-keys.csv", "bs-network-Interaction network.csv", "bs-network-k1.csv"})
+        EXPECT_TRUE(std::filesystem::exists(out(name))) << name;
+    const std::string agents = readFile(out("bs-nodeset-Agent.csv"));
+    ASSERT_FALSE(agents.empty());
+    std::istringstream agentLines(agents);
+    std::getline(agentLines, line);
+    const std::vector<std::string> header = [&] {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        return cells;
+    }();
+    std::vector<std::size_t> degreeColumns;
+    for (std::size_t c = 0; c < header.size(); ++c)
+        if (header[c].rfind("totalDegreeCentrality-", 0) == 0 && header[c].find("-unscaled") != std::string::npos)
+            degreeColumns.push_back(c);
+    // The measure-key file names each key's graph; the two keys are the two
+    // graphs, in key order.
+    const std::string keys = readFile(out("bs-measure-keys.csv"));
+    ASSERT_EQ(degreeColumns.size(), 2u) << line;
+    const std::map<std::string, std::vector<std::string> > byGraph = {
+        {"Interaction network", {"2", "3", "3", "2", "1", "5"}}, {"k1", {"2", "2", "2", "0", "2", "0"}}};
+    std::vector<std::vector<std::string> > expectedColumns;
+    for (const std::size_t c : degreeColumns) {
+        const std::string key = header[c].substr(0, header[c].find("-n1"));
+        const std::size_t at = keys.find("\n" + key + ",");
+        ASSERT_NE(at, std::string::npos) << key << "\n" << keys;
+        const std::string entry = keys.substr(at + 1, keys.find('\n', at + 1) - at - 1);
+        expectedColumns.push_back(byGraph.at(entry.find("k1") != std::string::npos ? "k1" : "Interaction network"));
+    }
+    for (int r = 0; r < 6 && std::getline(agentLines, line); ++r) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_GT(cells.size(), degreeColumns.back()) << line;
+        for (std::size_t k = 0; k < degreeColumns.size(); ++k)
+            EXPECT_EQ(cells[degreeColumns[k]], expectedColumns[k][static_cast<std::size_t>(r)]) << line;
+    }
+
+    // The cut-outs' file: a column per cut-out, the interaction network
+    // first; a node the cut-out dropped has an empty cell.
+    const std::string cutOuts = readFile(out("bs-n1-cut-outs.csv"));
+    for (const char* row : {"Measure,Node,Interaction network,k1,\n", "Reachability Count,a,3,2,\n",
+                            "Reachability Count,b,2,1,\n", "Reachability Count,c,1,0,\n",
+                            "Reachability Count,d,0,,\n", "Reachability Count,e,0,3,\n", "Reachability Count,f,5,,\n",
+                            "\"Centrality, Total Degree [Unscaled]\",a,2,2,\n",
+                            "\"Centrality, Total Degree [Unscaled]\",b,3,2,\n",
+                            "\"Centrality, Total Degree [Unscaled]\",e,1,2,\n",
+                            "\"Centrality, Total Degree [Unscaled]\",f,5,,\n", "\"Count, Node\",,6,4,\n",
+                            "\"Count, Edge\",,8,4,\n", "Density,,0.2667,0.3333,\n"})
+        EXPECT_NE(cutOuts.find(row), std::string::npos) << row << cutOuts;
+    EXPECT_EQ(cutOuts.rfind("Measure,Node,", 0), 0u) << cutOuts;
+}

@@ -92,6 +92,39 @@ TEST_F(ComparisonTables, EmptyRankingsPrintOnlyTheSummaries)
     EXPECT_EQ(report->calls, (Strings{"input", "summary pair scaled", "summary pair unscaled"}));
 }
 
+// Under the table, one sentence says how the two sides' percentages and the
+// network table's are taken; no table, no sentence.
+TEST_F(ComparisonTables, TheSentenceUnderTheTable)
+{
+    // As the page writes it: the apostrophe escaped.
+    const std::string sentence =
+        "Each %Diff is (this case \u2212 the other) / this case; the network table&#39;s %Difference is (case 2 "
+        "\u2212 case 1) / case 1.";
+    auto report = makeProbe();
+    const Network a = network("first", 2, {});
+    const MeasureKey key(velk::Measure("totalDegreeCentrality", graphId("g")));
+    // The generator borrows the values.
+    const MeasureValue first = nodeValue({1, 2});
+    const MeasureValue second = nodeValue({2, 1});
+    for (const int maxRank : {10, 0}) {
+        SCOPED_TRACE(maxRank);
+        report->maxRank = maxRank;
+        ComparisonTableGenerator generator(key, true, a, first, a, second);
+        std::ostringstream text;
+        velk::utils::OutHtmlStream stream(text);
+        generator.generate(*report, true, "Title", "Description", stream);
+        const std::string page = text.str();
+        const std::size_t at = page.find(sentence);
+        if (maxRank == 0) {
+            EXPECT_EQ(at, std::string::npos) << page;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << page;
+        EXPECT_GT(at, page.rfind("%Diff from Case 1"));
+        EXPECT_EQ(page.find(sentence, at + 1), std::string::npos);
+    }
+}
+
 TEST_F(ComparisonTables, ColoursFollowTheSwitch)
 {
     auto report = makeProbe();

@@ -169,11 +169,13 @@ TEST_F(RankedBase, MeasureDescriptions)
     };
     const auto describe = [&](velk::Measure measure) { return report->getMeasureDescription(measure); };
     velk::Measure betweenness("betweennessCentrality", graph("agent", "agent"));
+    // Inverted, a link's length is 1/value: a heavier link is a stronger one; otherwise the value is the
+    // length, and a heavier link is a weaker one.
     EXPECT_NE(describe(velk::setGeodesicInvertedParameter(betweenness, true))
-                  .find("the higher the weight the less value the link has."),
+                  .find("the higher the weight the more value the link has."),
               std::string::npos);
     EXPECT_NE(describe(velk::setGeodesicInvertedParameter(betweenness, false))
-                  .find("the higher the weight the more value the link has."),
+                  .find("the higher the weight the less value the link has."),
               std::string::npos);
     EXPECT_EQ(describe(velk::Measure("exclusivity", graph("agent", "knowledge"))),
               "Detects entities that have ties that comparatively few other entities have. Individuals or "

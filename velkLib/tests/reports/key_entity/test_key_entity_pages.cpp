@@ -2,14 +2,19 @@
 // "key_entity_pages_browser" runs this test with VELK_KEY_ENTITY_PAGES_DIR
 // set, then opens the pages in Chromium): the main page and the "key-Agent"
 // page must load offline without a console error or failed request, node
-// names must stay text, and the ranked tables must be sortable.
+// names must stay text, and the ranked tables must be sortable. A second
+// test (CTest "key_entity_weight_pages") writes the betweenness page of a
+// weighted network, whose values are hand-worked.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <tuple>
+#include <vector>
 
 #include "../framework/report_test_support.h"
 #include "kelvra/progress.h"
@@ -146,6 +151,107 @@ TEST_F(KeyEntityPages, ForTheBrowser)
               "\"value\": \"rgb(255, 0, 0)\"}]}";
     expect += "}\n";
     std::ofstream(folder + "/browser-expect.json") << expect;
+}
+
+// a-b 1, b-c 1, a-d 3, d-c 3, undirected. Read as lengths, a to c is
+// shorter through b (2) than through d (6), and b to d ties through a and c
+// (4 each): betweenness b 1, a and c 1/2, d 0 of the 3 pairs that do not
+// hold the node. Read as 1/value, a to c is shorter through d (2/3 against
+// 2) and b to d still ties (4/3): d 1, a and c 1/2, b 0.
+Network weightedSquare()
+{
+    Network network = makeNetwork("w", {{kAgents, {"a", "b", "c", "d"}}});
+    auto graph = network.addGraph(kvr::GraphID(kAgents, kAgents, "g"), 4, 4);
+    graph->matrixProperties.symmetric = true;
+    graph->matrixProperties.binary = false;
+    graph->matrixProperties.diagonal = false;
+    for (const auto& [i, j, w] : std::vector<std::tuple<int, int, float> >{{0, 1, 1}, {1, 2, 1}, {0, 3, 3}, {3, 2, 3}}) {
+        graph->setEdge(i, j, w);
+        graph->setEdge(j, i, w);
+    }
+    return network;
+}
+
+// Value and Unscaled by node of the first ranked table after `from`.
+std::map<std::string, std::pair<std::string, std::string> > rankedAfter(const std::string& html, const std::string& from)
+{
+    std::map<std::string, std::pair<std::string, std::string> > values;
+    const std::size_t at = html.find(from);
+    if (at == std::string::npos) return values;
+    const std::string rest = html.substr(at);
+    std::smatch table;
+    if (!std::regex_search(rest, table, std::regex("<table[^>]*measures-ranked[^>]*>([\\s\\S]*?)</table>")))
+        return values;
+    const std::string body = table[1];
+    const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
+    const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>");
+    const std::regex tag("<[^>]*>");
+    for (std::sregex_iterator r(body.begin(), body.end(), row), end; r != end; ++r) {
+        const std::string inner = (*r)[1];
+        std::vector<std::string> cells;
+        for (std::sregex_iterator c(inner.begin(), inner.end(), cell); c != end; ++c)
+            cells.push_back(std::regex_replace(std::string((*c)[1]), tag, ""));
+        if (cells.size() >= 4) values[cells[1]] = {cells[2], cells[3]};
+    }
+    return values;
+}
+
+TEST_F(KeyEntityPages, BetweennessReadsValuesAsLengthsUnlessInverted)
+{
+    const std::string folder = pagesFolder("VELK_KEY_ENTITY_WEIGHT_PAGES_DIR");
+    const std::string lengths = "When the data is weighted, the higher the weight the less value the link has.";
+    const std::string strengths = "When the data is weighted, the higher the weight the more value the link has.";
+    std::ostringstream progressText;
+    velk::CProgress progress(&progressText);
+    parseScript("<report id='keyentity' filename='" + folder + "/ke'><formats><format>html</format></formats>"
+                "<parameters><whoAnalysis/></parameters></report>",
+                "",
+                "<measures><measure id='betweennessCentrality'/><measure id='betweennessCentrality'><input>"
+                "<parameter name='inverted' value='true'/></input></measure></measures>");
+    CountingLoader loader(catalogue, 1);
+    CReportKeyEntity report(catalogue, *script);
+    report.setReportId("keyentity");
+    report.streamManager = &manager;
+    report.progressListener = &progress;
+    report.scriptLoader = &loader;
+    report.reportAssetFolder = kAssets;
+    report.open();
+    CNetCache cache(catalogue, weightedSquare());
+    report.append(cache);
+    report.close();
+    manager.clear();
+
+    // The page ranks the catalogue's betweenness, which reads the values as
+    // lengths, and says so.
+    using Values = std::map<std::string, std::pair<std::string, std::string> >;
+    const std::string page = readFile(folder + "/ke_key-Agent.html");
+    ASSERT_FALSE(page.empty());
+    const std::size_t sentence = page.find(lengths);
+    ASSERT_NE(sentence, std::string::npos) << page;
+    EXPECT_EQ(page.find(strengths), std::string::npos);
+    EXPECT_EQ(rankedAfter(page.substr(sentence), "Input network"),
+              (Values{{"a", {"0.1667", "0.5000"}}, {"b", {"0.3333", "1"}}, {"c", {"0.1667", "0.5000"}}, {"d", {"0", "0"}}}));
+
+    // With `inverted` the same report's description of the key says the
+    // other thing, and its values follow 1/value as the length.
+    const kvr::GraphID graph(kAgents, kAgents, "g");
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        const velk::Measure measure =
+            velk::setGeodesicInvertedParameter(velk::Measure("betweennessCentrality", graph), inverted);
+        const std::string description = report.getMeasureDescription(measure);
+        EXPECT_NE(description.find(inverted ? strengths : lengths), std::string::npos) << description;
+        EXPECT_EQ(description.find(inverted ? lengths : strengths), std::string::npos) << description;
+        INetCache::StorePosition position;
+        ASSERT_TRUE(report.getMeasure(cache, MeasureKey(measure), position));
+        const MeasureValue& value = position->second;
+        const std::vector<float> expected =
+            inverted ? std::vector<float>{0.5f, 0, 0.5f, 1} : std::vector<float>{0.5f, 1, 0.5f, 0};
+        ASSERT_EQ(value.nodeLevel.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(value.nodeLevel[i], expected[i], 1e-6) << i;
+    }
+    std::ofstream(folder + "/browser-folder-expect.json")
+        << "{" << json("ke_key-Agent.html") << ": {\"texts\": " << jsonList({lengths}) << "}}\n";
 }
 
 }  // namespace

@@ -150,7 +150,11 @@ TEST_F(ManagementBeliefSourcePages, BeliefSourceForTheBrowser)
     EXPECT_EQ(main.find("<i>x</i>"), std::string::npos);
     ASSERT_NE(rankedTables(main), "[]") << main;
 
-    std::string expect = "{" + entry("bs.html", {"Node level comparison", "Reachability Count", "b<i>x</i>"}, main);
+    // Two cut-outs: the two-case tables say how their percentages are taken.
+    const std::string sentence = "Each %Diff is (this case \u2212 the other) / this case; the network table's "
+                                 "%Difference is (case 2 \u2212 case 1) / case 1.";
+    std::string expect =
+        "{" + entry("bs.html", {"Node level comparison", "Reachability Count", "b<i>x</i>", sentence}, main);
     expect += ", " + entry(description, {"n1"}, written.at(description));
     std::ofstream(path + "/browser-expect.json") << expect << "}\n";
 }

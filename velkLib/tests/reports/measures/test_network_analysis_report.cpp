@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -446,6 +448,58 @@ TEST_F(NetworkAnalysis, MultiTablesLeaveGapsForMissingValues)
     EXPECT_TRUE(contains(out, "net0")) << out;
 }
 
+// Each network's "[Unscaled]" rows come from its own values. Directed, four
+// agents, total degree (in + out) worked by hand: n1 0>1 1>2 gives 1 2 1 0,
+// n2 the ring 0>1>2>3>0 gives 2 2 2 2, n3 0>1 0>2 0>3 gives 3 1 1 1; the
+// scaled rows are these over the measure's scale.
+TEST_F(NetworkAnalysis, MultiTableUnscaledRowsAreEachNetworksDegrees)
+{
+    auto report = make("<parameters><input><matrix id='g'/></input></parameters>",
+                       "<measures><measure id='totalDegreeCentrality'/></measures>", 3);
+    const std::vector<std::vector<std::pair<int, int> > > links = {
+        {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {{0, 1}, {0, 2}, {0, 3}}};
+    std::vector<std::unique_ptr<CNetCache> > caches;
+    CReportNetworkAnalysis::CacheView view;
+    for (std::size_t j = 0; j < links.size(); ++j) {
+        caches.push_back(std::make_unique<CNetCache>(catalogue, agents("n" + std::to_string(j + 1), 4, links[j], false)));
+        report->computeMeasures(*caches.back());
+        view.push_back(caches.back().get());
+    }
+    report->printNodeLevelMulti(view, kG, kAgents, stream);
+    const std::string name = report->getMeasureName(std::string("totalDegreeCentrality"));
+    // Min, Avg, Max, population Std.Dev per network.
+    const std::vector<std::vector<double> > degrees = {
+        {0, 1, 2, std::sqrt(0.5)}, {2, 2, 2, 0}, {1, 1.5, 3, std::sqrt(0.75)}};
+    const char* const suffixes[] = {" - Min", " - Avg", " - Max", " - Std.Dev"};
+    std::map<std::string, std::vector<double> > rows;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of(' '));
+        for (const char* suffix : suffixes)
+            for (const std::string& label : {name + suffix, name + " [Unscaled]" + suffix})
+                if (line.rfind(label, 0) == 0 && (line.size() == label.size() || line[label.size()] == ' ')) {
+                    std::istringstream cells(line.substr(label.size()));
+                    rows[label] = std::vector<double>{std::istream_iterator<double>(cells), {}};
+                }
+    }
+    std::vector<double> scales;
+    for (const auto& cache : caches) {
+        INetCache::StorePosition position;
+        ASSERT_TRUE(report->getMeasure(*cache, MeasureKey(velk::Measure("totalDegreeCentrality", kG)), position));
+        scales.push_back(position->second.nodeLevelScale);
+        ASSERT_GT(scales.back(), 1);
+    }
+    for (std::size_t s = 0; s < 4; ++s) {
+        const std::vector<double>& raw = rows[name + " [Unscaled]" + suffixes[s]];
+        const std::vector<double>& scaled = rows[name + suffixes[s]];
+        ASSERT_EQ(raw.size(), 3u) << suffixes[s] << "\n" << text.str();
+        ASSERT_EQ(scaled.size(), 3u) << suffixes[s] << "\n" << text.str();
+        for (std::size_t j = 0; j < 3; ++j) {
+            EXPECT_NEAR(raw[j], degrees[j][s], 1e-3) << suffixes[s] << " n" << j + 1;
+            EXPECT_NEAR(scaled[j], degrees[j][s] / scales[j], 1e-3) << suffixes[s] << " n" << j + 1;
+        }
+    }
+}
 
 // ---------------------------------------------------------------- single and comparison tables
 

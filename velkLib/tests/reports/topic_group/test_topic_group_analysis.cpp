@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -22,6 +23,7 @@
 
 #include "../framework/ranked_entity_support.h"
 #include "kelvra/progress.h"
+#include "test_support/browser_expect.h"
 #include "test_support/python_runner.h"
 #include "topic_group_test_support.h"
 #include "velk/script/velk_script_loader.h"
@@ -237,8 +239,10 @@ TEST_F(TopicGroupAnalysisPages, SelectedGroupsAndTheGroupPage)
     for (std::string name; lines >> name;) lines >> expected[name];
     ASSERT_EQ(expected.size(), 3u) << degrees;
     EXPECT_EQ(tgaRanked(tgaTableAfter(page, "High Interacting Agents (total degree centrality)")), expected);
-    EXPECT_NE(page.find("The number of distinct other agents with which each agent interacts."),
+    EXPECT_NE(page.find("The Unscaled column counts the links each agent sends and receives within the topic "
+                        "group, a mutual pair twice."),
               std::string::npos);
+    EXPECT_EQ(page.find("distinct other agents"), std::string::npos);
 
     // uses on group 1's agents and k0 k1: a0 k0 k1, a1 k1, a2 k0.
     using Values = std::map<std::string, double>;
@@ -323,6 +327,120 @@ TEST_F(TopicGroupAnalysisPages, NodeSummaryOfASymmetricLookingConceptGraph)
     for (const auto& row : html.rows())
         if (row.size() >= 3 && (row[1] == "p0" || row[1] == "p1")) values[row[1]] = row[2];
     EXPECT_EQ(values, (std::map<std::string, std::string>{{"p0", "1"}, {"p1", "1"}}));
+}
+
+// Eight agents a..h, group 1 = {a, b, c} (k1, k2), group 2 = {e, f} (k3);
+// talk a<>b, a<>c, b>c, a>d, e>d, d>a, g>b, f>e, h>c; documents d1 (by a;
+// k1), d2 (b; k1 k4), d3 (f; k1), d4 (g; k2); d1 mentions b; a is the agent
+// of interest. Every expected number is counted by hand from these lists.
+Network tgaEightAgents()
+{
+    const kvr::NodeSetID documents = tgsNodeset("document", "resource");
+    Network network = report_test::makeNetwork(
+        "eight", {{kTgsAgents, {"a", "b", "c", "d", "e", "f", "g", "h"}},
+                  {documents, {"d1", "d2", "d3", "d4"}},
+                  {kTgsKnowledge, {"k1", "k2", "k3", "k4"}},
+                  {kTgsTopics, {"1", "2"}}});
+    tgsGraph(network, kTgsTopics, kTgsAgents, "topics x agent",
+             {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {1, 4, 1}, {1, 5, 1}});
+    tgsGraph(network, kTgsTopics, kTgsKnowledge, "topics x knowledge", {{0, 0, 1}, {0, 1, 1}, {1, 2, 1}});
+    tgsGraph(network, kTgsAgents, documents, "authorship", {{0, 0, 1}, {1, 1, 1}, {5, 2, 1}, {6, 3, 1}});
+    tgsGraph(network, documents, kTgsKnowledge, "doc knowledge",
+             {{0, 0, 1}, {1, 0, 1}, {1, 3, 1}, {2, 0, 1}, {3, 1, 1}});
+    tgsGraph(network, documents, kTgsAgents, "mentions", {{0, 1, 1}});
+    tgsGraph(network, kTgsAgents, kTgsAgents, "talk",
+             {{0, 1, 1}, {1, 0, 1}, {0, 2, 1}, {2, 0, 1}, {1, 2, 1}, {0, 3, 1}, {4, 3, 1}, {3, 0, 1},
+              {6, 1, 1}, {5, 4, 1}, {7, 2, 1}})
+        ->matrixProperties.diagonal = false;
+    return network;
+}
+
+// The cell after `label` in the rows.
+std::string tgaCellAfter(const TgaRows& rows, const std::string& label)
+{
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c + 1 < row.size(); ++c)
+            if (row[c] == label) return row[c + 1];
+    ADD_FAILURE() << "no cell " << label;
+    return "";
+}
+
+TEST_F(TopicGroupAnalysisPages, EightAgentsCountedByHand)
+{
+    const std::string folder =
+        run(tgaEightAgents(),
+            "<topicGroup nodesetId='topics'><node id='1'/></topicGroup>"
+            "<agentNodeset id='agent' type='agent'><node id='a'/></agentNodeset>"
+            "<documentNodeset id='document' type='resource'/>"
+            "<conceptNodesets><nodeset id='knowledge' type='knowledge'/></conceptNodesets>"
+            "<authorshipGraph id='authorship'/>"
+            "<documentConceptGraphs><graph id='doc knowledge'/></documentConceptGraphs>"
+            "<documentAgentGraphs><graph id='mentions'/></documentAgentGraphs>"
+            "<agentInteractionGraphs><graph id='talk'/></agentInteractionGraphs>");
+
+    // Received by the members: a from b, c, d (3), b from a, g (2), c from
+    // a, b, h (3): 8 into the group, 3 of them into a.
+    const std::string negative = readFile(folder + "/tg_eight-1-community-negative-analyses.html");
+    ASSERT_FALSE(negative.empty());
+    EXPECT_EQ(tgaTableAfter(negative, "Maneuvered Upon"),
+              (TgaRows{{"Agent of interest", "Total interaction into Agent", "Total interaction into Group"},
+                       {"a", "3", "8"}}));
+
+    // Off-topic documents per author: b's d2 (k4), f's d3 (k1 is not group
+    // 2's), g's d4 (g is in no group); a's d1 is on topic. Members 0 1 0,
+    // the others (d e f g h) 0 0 1 1 0: max 1, mean 0.4; all 3 / 8.
+    const std::string positive = readFile(folder + "/tg_eight-1-community-positive-analyses.html");
+    ASSERT_FALSE(positive.empty());
+    const TgaRows offTopic =
+        tgaTableAfter(positive, "These are statistics on the number of off-topic messages Sent by an actor.");
+    const std::map<std::string, std::vector<double> > expected{
+        {"Topic Group Nodes", {0, 1, 1.0 / 3}}, {"Other Nodes", {0, 1, 0.4}}, {"All Nodes", {0, 1, 0.375}}};
+    std::size_t seen = 0;
+    for (const auto& row : offTopic) {
+        const auto want = expected.find(row.at(0));
+        if (want == expected.end()) continue;
+        ++seen;
+        ASSERT_GE(row.size(), 4u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(std::stod(row[i + 1]), want->second[i], 1e-4) << row[0];
+    }
+    EXPECT_EQ(seen, 3u);
+
+    // The members alone receive activity in the Back table: a 3, b 2, c 3,
+    // three rows and a mean of 8 / 3 over them.
+    const TgaRows back = tgaTableAfter(positive, "Topic Group Nodes Receiving the Most Activity");
+    EXPECT_EQ(tgaRanked(back), (std::map<std::string, double>{{"a", 3}, {"b", 2}, {"c", 3}}));
+    EXPECT_EQ(back.size(), 4u);
+    // The summary table's title is its first row.
+    const std::size_t title =
+        positive.find("Unscaled value statistics", positive.find("Topic Group Nodes Receiving the Most Activity"));
+    ASSERT_NE(title, std::string::npos);
+    const TgaRows summary = tgaTableAfter(positive.substr(positive.rfind("<table", title)), "<table");
+    EXPECT_EQ(tgaCellAfter(summary, "Mean:"), "2.6667");
+    // What a acts on keeps every agent: b, c and d outside the group.
+    EXPECT_EQ(tgaRanked(tgaTableAfter(positive, "Actors of Interest Acting the Most")),
+              (std::map<std::string, double>{{"a", 0}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 0}, {"f", 0},
+                                             {"g", 0}, {"h", 0}}));
+
+    // Inside the group each member talks with the two others, but total
+    // degree counts a link each way: a sends 2 and receives 2, b sends 2
+    // and receives 1, c sends 1 and receives 2. The text says what is
+    // counted.
+    const std::string page = readFile(folder + "/tg_eight-topic-group-1.html");
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(tgaRanked(tgaTableAfter(page, "High Interacting Agents (total degree centrality)")),
+              (std::map<std::string, double>{{"a", 4}, {"b", 3}, {"c", 3}}));
+    const std::string text = "The Unscaled column counts the links each agent sends and receives within the topic "
+                             "group, a mutual pair twice.";
+    EXPECT_NE(page.find(text), std::string::npos);
+
+    // The browser check finds the sentence on the page as text.
+    const char* root = std::getenv("VELK_TOPIC_GROUP_ANALYSIS_PAGES_DIR");
+    if (root != nullptr && *root != '\0')
+        std::ofstream(std::filesystem::path(root) / "browser-folder-expect.json")
+            << "{" << test_support::json("EightAgentsCountedByHand/tg_eight-topic-group-1.html")
+            << ": {\"texts\": " << test_support::jsonList({text}) << "}, "
+            << test_support::json("EightAgentsCountedByHand/tg_eight-1-community-negative-analyses.html")
+            << ": {\"texts\": " << test_support::jsonList({"Total interaction into Group"}) << "}}\n";
 }
 
 // Which sections may go on, over report states: each row changes the state

@@ -173,8 +173,9 @@ TEST_F(TopicGroupComputations, BridgeOffTopicAndExternalInternal)
     // its author a0. a4 and a1 are referred to by two bridge documents.
     EXPECT_EQ(bridge.bridgeSent, (TgcFloats{1, 1, 1, 0, 0, 0}));
     EXPECT_EQ(bridge.bridgeReferenced, (TgcFloats{1, 2, 0, 1, 2, 0}));
-    // a0's d0 and d1 and a2's d3 have off-topic concepts.
-    EXPECT_EQ(bridge.offTopicSent, (TgcFloats{2, 0, 1, 0, 0, 0}));
+    // a0's d0 and d1, a2's d3 and, outside the group, a4's d5 and d6 have
+    // off-topic concepts: every author is counted.
+    EXPECT_EQ(bridge.offTopicSent, (TgcFloats{2, 0, 1, 0, 2, 0}));
     ASSERT_EQ(bridge.externalInternal.size(), 2u);
     const auto& talk = bridge.externalInternal.at(kvr::GraphID(kTgsAgents, kTgsAgents, "talk"));
     // Only a0>a1 stays inside the group.

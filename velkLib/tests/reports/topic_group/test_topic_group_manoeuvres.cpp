@@ -259,7 +259,7 @@ TEST_F(TopicGroupManoeuvres, BridgeTablesAndExternalInternal)
     report->printBridge(cache, html.out);
     const TgmRows rows = html.rows();
     // bridgeSent 1 1 1 0 0 0, bridgeReferenced 1 2 0 1 2 0, offTopicSent
-    // 2 0 1 0 0 0.
+    // 2 0 1 0 2 0 (a4, outside the group, wrote d5 and d6).
     const TgmRows group = tgmRowsNamed(rows, "Topic Group Nodes");
     const TgmRows others = tgmRowsNamed(rows, "Other Nodes");
     ASSERT_EQ(group.size(), 3u);
@@ -269,6 +269,7 @@ TEST_F(TopicGroupManoeuvres, BridgeTablesAndExternalInternal)
     tgmExpectStatistics(group[1], {1, 2, 0});
     tgmExpectStatistics(others[1], {1, 2, 0});
     tgmExpectStatistics(group[2], {2, 0, 1});
+    tgmExpectStatistics(others[2], {0, 2, 0});
     // E/I per member: talk (E, I) a0 (2, 1), a1 (2, 1), a2 (1, 0); mail
     // a0 (1, 0), a1 (0, 2: its self-loop at both ends), a2 (1, 0).
     const TgmRows ei = tgmRowsAfter(rows, {"Network", "Min", "Max", "Mean", "Std.dev"}, 2);
@@ -317,6 +318,16 @@ TEST_F(TopicGroupManoeuvres, ExternalInternalOfAGroupInsideItselfAndOfAnEmptyGro
             EXPECT_EQ(ei[0], (std::vector<std::string>{"talk", "-1", "-1", "-1", "0"}));
         else
             EXPECT_EQ(ei[0], (std::vector<std::string>{"talk", "N/A", "N/A", "0", "0"}));
+        // The receivers' table ranks the members alone: x0 and x1 received
+        // one each; a group without agents has no row.
+        ranked_test::Html back;
+        report->printBack(cache, back.out);
+        const auto tables = tgmRankedTables(back.text());
+        ASSERT_FALSE(tables.empty());
+        if (std::string(group) == "in")
+            EXPECT_EQ(tables[0], (std::map<std::string, std::string>{{"x0", "1"}, {"x1", "1"}}));
+        else
+            EXPECT_TRUE(tables[0].empty());
     }
 }
 
@@ -423,11 +434,12 @@ TEST_F(TopicGroupManoeuvres, NarrowCountsDistinctAgentsOnce)
     // Three cells under three headers, the third in the default column.
     EXPECT_EQ(tgmRowsAfter(rows, {"Agent of interest", "Total interaction", "Distinct Agents"}, 1),
               (TgmRows{{"a1", "7", "3"}}));
-    // Into a1: talk 4 and echo 1; into the group 9 + 7 + 2.
+    // Into a1: talk 4 and echo 1; into the group what its members
+    // received: a0 1 + 4, a1 5, a2 2.
     EXPECT_EQ(
         tgmRowsAfter(
             rows, {"Agent of interest", "Total interaction into Agent", "Total interaction into Group"}, 1),
-        (TgmRows{{"a1", "5", "18"}}));
+        (TgmRows{{"a1", "5", "12"}}));
 
     // The same in the text form: the third cell is written, not dropped.
     std::ostringstream target;
@@ -435,7 +447,7 @@ TEST_F(TopicGroupManoeuvres, NarrowCountsDistinctAgentsOnce)
     report->printNarrow(cache, text);
     const std::string flat = report_test::flatText(target.str());
     EXPECT_NE(flat.find("a1 7 3"), std::string::npos) << flat;
-    EXPECT_NE(flat.find("a1 5 18"), std::string::npos) << flat;
+    EXPECT_NE(flat.find("a1 5 12"), std::string::npos) << flat;
 }
 
 // ---------------------------------------------------------------- narrative

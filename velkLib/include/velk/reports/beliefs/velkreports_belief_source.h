@@ -6,7 +6,11 @@
 // ranks their nodes by the entry's node-level measures (among them the
 // report's own reachability count) and tabulates their network-level
 // measures side by side. Parameters, measure groups, the measures of the
-// network handed in and the CSV and XML outputs are the key-entity report's.
+// network handed in and the XML output are the key-entity report's. The CSV
+// output is the files the key-entity report writes for the same network
+// (its measures computed for them), and per network one more,
+// "<file>-<network>-cut-outs.csv": the cut-outs' node-level and
+// network-level values, a column per cut-out.
 
 #include <map>
 #include <memory>
@@ -58,6 +62,14 @@ public:
     void appendText(CNetCache& cache, OutStream& stream) override;
     using CReportKeyEntity::close;
     void close(CNetCache& cache) override;
+    // The key-entity report's CSV files of the network, then the cut-outs'
+    // file.
+    using CReportKeyEntity::appendCsv;
+    void appendCsv(CNetCache& cache) override;
+    using CReportKeyEntity::printSingleReportCsv;
+    void printSingleReportCsv(CNetCache& cache, const std::string& name) override;
+    // The cut-outs' values of the network, a column per cut-out.
+    void printCutOutsCsv(CNetCache& cache);
     // The body is printed per network by appendText: these print nothing.
     void printSingleReport(CNetCache& cache, OutStream& stream) override;
     void printComparisonReport(CNetCache& first, CNetCache& second, OutStream& stream) override;
@@ -71,4 +83,12 @@ private:
         std::string errorText;
     };
     std::map<const CNetCache*, CutOuts> cutOutsByNetwork;
+    // The key-entity report over the same script entry: its measures and CSV
+    // files, which the report's own catalogue entry does not list.
+    std::unique_ptr<CReportKeyEntity> keyEntityFiles;
+    CReportKeyEntity& keyEntityCsv();
+    // The cut-outs kept for the cache (the last set up when it was not seen).
+    MutableNetCacheVec& cutOutsOf(CNetCache& cache, std::string& error);
+    // Puts "reachabilityCount" into the cut-outs' stores.
+    void storeReachability(MutableNetCacheVec& networks);
 };

@@ -12,6 +12,7 @@
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/streams/out_stream.h"
+#include "velk/measures/dynamic_measures.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/framework/ranked_entity.h"
 
@@ -36,6 +37,15 @@ public:
     using CReportRankedEntity::appendCompareHtml;
     void appendCompareHtml(NetCacheVec& caches, CNetCache& first, CNetCache& second,
                            velk::utils::OutHtmlStream& stream) override;
+    // The CSV files hold every network of the run, one column each in run
+    // order: a network's values are taken when it closes and the files are
+    // written when the report closes. (Two networks compared at once are
+    // written by the comparison form.)
+    using CReportRankedEntity::appendCsv;
+    void appendCsv(CNetCache& cache) override;
+    using CReportRankedEntity::close;
+    void close(CNetCache& cache) override;
+    void close() override;
 
     void createCoreNetwork(CMutableNetCache& core);
     bool isCoreNetworkGraph(const kvr::GraphID& id) const;
@@ -55,4 +65,5 @@ public:
 
 private:
     std::vector<const CNetCache*> preparedInputs;
+    velk::dynamic::MeasureValues csvValues;
 };

@@ -11,6 +11,7 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_stream.h"
+#include "velk/measures/dynamic_measures.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/framework/ranked_entity.h"
 
@@ -30,6 +31,14 @@ public:
     void appendText(CNetCache& cache, OutStream& stream) override;
     using CReportRankedEntity::appendDynetml;
     void appendDynetml(CNetCache& cache) override;
+    // The CSV files hold every network of the run, one column each in run
+    // order: a network's values are taken when it closes and the files are
+    // written when the report closes.
+    using CReportRankedEntity::appendCsv;
+    void appendCsv(CNetCache& cache) override;
+    using CReportRankedEntity::close;
+    void close(CNetCache& cache) override;
+    void close() override;
 
     // The catalogue entry's "graphLevel" and "nodeLevel" groups.
     void getGraphLevelMeasures(MeasureVec& measures) const;
@@ -61,6 +70,9 @@ protected:
     bool returnPartitionNetworks = false;
     MutableNetCacheVec partitionCaches;
     Network outputNetwork;
+
+private:
+    velk::dynamic::MeasureValues csvValues;
 };
 
 namespace velk {

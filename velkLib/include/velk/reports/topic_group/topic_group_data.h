@@ -168,8 +168,9 @@ void computeGroupFlowPerAgent(const Graph& graph, bool transpose, const std::vec
 void countBridgeDocumentsPerAgent(const Graph& authorship, const Graph& references, const TopicGroupData& data,
                                   std::vector<float>& sent, std::vector<float>& referenced);
 
-// Per member: its documents with an off-topic concept. Documents past the
-// end of `offTopic` count 0.
+// Per author (every row of the authorship graph, member or not): its
+// documents with an off-topic concept. Documents past the end of `offTopic`
+// count 0.
 void countOffTopicDocumentsPerAuthor(const Graph& authorship, const TopicGroupData& data,
                                      const std::vector<float>& offTopic, std::vector<float>& result);
 
