@@ -15,6 +15,7 @@
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/network/ts_node.h"
 #include "tessarin/inputs/ts_origin.h"
+#include "tessarin/common/ts_ufile.h"
 #include "tessarin/common/ts_unicode_constants.h"
 
 namespace halvorn {
@@ -29,11 +30,15 @@ const TS_UString kNumberType("number");
 const TS_UString kStringType("string");
 
 // Runs one element writer: a failure becomes the writer's own exception (the
-// caught one printed first), a standard one keeps its text.
+// caught one printed first), a standard one keeps its text. A file that
+// could not be written stays that failure, so its reason reaches the user.
 template <typename Work>
 void Guarded(const std::string& failure, Work&& work) {
     try {
         work();
+    } catch (const TS_WriteFailure& e) {
+        HV_LogLine() << e << std::endl;
+        throw;
     } catch (const HV_Exception& e) {
         HV_LogLine() << e << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "%s", failure.c_str());

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -329,6 +330,203 @@ TEST_F(Program, ANetworkWhoseLastWriteFailsFailsTheRun) {
     EXPECT_FALSE(limited.hasLine("Exited normally"));
     EXPECT_FALSE(fs::exists(network)) << "a half-written network under its final name";
     EXPECT_FALSE(fs::exists(network.string() + ".tmp"));
+}
+
+// Every file below `folder` by its path relative to it, with its size.
+std::map<std::string, std::uintmax_t> Listing(const fs::path& folder) {
+    std::map<std::string, std::uintmax_t> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : "")] =
+            entry.is_regular_file() ? entry.file_size() : 0;
+    return files;
+}
+
+std::string Shown(const std::map<std::string, std::uintmax_t>& files) {
+    std::string text;
+    for (const auto& [name, size] : files) text += name + " " + std::to_string(size) + "\n";
+    return text;
+}
+
+// The tab-separated fields of each line of `text`.
+std::vector<std::vector<std::string>> Rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Runs tessarin with `arguments` in the fixture's folder, its outputs going
+// to disk/out on a disk too small for them: a 256 KiB tmpfs mounted for the
+// run alone (a user and mount namespace of its own), the outputs copied to
+// after/ for the test to read. False when no such disk can be mounted here.
+bool RunOnSmallDisk(const fs::path& folder, const std::vector<std::string>& arguments, ProcessRun& run) {
+    fs::create_directories(folder / "disk");
+    std::vector<std::string> command = {
+        "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
+        "mount -t tmpfs -o size=256k tmpfs disk || exit 97; mkdir disk/out; \"$0\" \"$@\"; status=$?; "
+        "cp -a disk/out after; exit $status",
+        TESSARIN_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.push_back("-od");
+    command.push_back("disk/out");
+    run = test_support::runProcess("/usr/bin/unshare", command, folder.string());
+    return run.status != 97 && fs::exists(folder / "after");
+}
+
+// The same under a limit of 256 KiB on the size of any file the run writes
+// (SIGXFSZ ignored, so a write past it fails with EFBIG); the outputs go to
+// after/ directly.
+ProcessRun RunUnderFileSizeLimit(const fs::path& folder, const std::vector<std::string>& arguments,
+                                 const std::string& blocks = "512") {
+    fs::create_directories(folder / "after");
+    std::vector<std::string> command = {"-c", "trap '' XFSZ; ulimit -f " + blocks + " && exec \"$0\" \"$@\"",
+                                        TESSARIN_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.push_back("-od");
+    command.push_back("after");
+    return test_support::runProcess("/bin/sh", command, folder.string());
+}
+
+// A table is whole or absent: an input whose summary table fills the disk
+// leaves none of its tables under a final name and no temporary file, says
+// so on standard error with the system's reason, and the run goes on with
+// the next input, whose tables are written whole (the corpus totals added);
+// the run ends with status 255. On a small tmpfs where one can be mounted,
+// and under a file-size limit everywhere.
+TEST_F(Program, AnInputWhoseTableCannotBeWrittenKeepsNoTable) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><NThreads>1</NThreads>"
+             "<GenerateNetworkType>tessarin_format</GenerateNetworkType><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    // About a megabyte of summary rows (one a token), against a disk of 256 KiB.
+    std::string big;
+    for (int i = 0; i < 5000; ++i) big += "harbor crane depot pier\n";
+    _dir.write("big.txt", big);
+    _dir.write("small.txt", "Mara met Jonas at the harbour.\n");
+    const std::vector<std::string> arguments = {"-if", "big.txt", "-if", "small.txt", "-csv"};
+    struct Variant {
+        std::string name;
+        std::string reason;  // what strerror says of the failed write
+        ProcessRun run;
+    };
+    std::vector<Variant> variants;
+    ProcessRun onDisk;
+    if (RunOnSmallDisk(_dir.path, arguments, onDisk)) variants.push_back({"tmpfs", std::strerror(ENOSPC), onDisk});
+    const fs::path limited = _dir.path / "limited";
+    fs::create_directories(limited);
+    for (const char* name : {"defaults.stg.enc", "big.txt", "small.txt"})
+        fs::copy_file(_dir.path / name, limited / name);
+    variants.push_back({"file-size limit", std::strerror(EFBIG), RunUnderFileSizeLimit(limited, arguments)});
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const fs::path after = (v.name == "tmpfs" ? _dir.path : _dir.path / "limited") / "after";
+        EXPECT_EQ(v.run.status, 255) << v.run.output;
+        const std::map<std::string, std::uintmax_t> files = Listing(after);
+        // The output folder as a whole: the file map and one folder an input.
+        std::string bigFolder, smallFolder;
+        std::set<std::string> names;
+        for (const auto& [name, size] : files) {
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << Shown(files);
+            if (name.find('/') == name.size() - 1) continue;
+            const std::string folder = name.substr(0, name.find('/') + 1);
+            const std::string file = name.substr(name.find('/') + 1);
+            names.insert(file);
+            if (file.rfind("small.txt.", 0) == 0) smallFolder = folder;
+        }
+        for (const auto& [name, size] : files)
+            if (name.size() == 37 && name.back() == '/' && name != smallFolder) bigFolder = name;
+        ASSERT_FALSE(bigFolder.empty()) << Shown(files);
+        ASSERT_FALSE(smallFolder.empty()) << Shown(files);
+        EXPECT_EQ(names, (std::set<std::string>{"file_map.csv", "small.txt.tsf.tsv", "small.txt.rtsf.tsv",
+                                                "small.txt.summary.tsv"}))
+            << Shown(files);
+        EXPECT_EQ(files.size(), 6u) << Shown(files);  // the two folders, the map and the three tables
+        EXPECT_TRUE(std::regex_match(
+            v.run.errors, std::regex("big\\.txt: (disk/out|after)/" + bigFolder.substr(0, 36) +
+                                     "/big\\.txt\\.summary\\.tsv could not be written \\(" + v.reason +
+                                     "\\); no table of this input is kept\n")))
+            << v.run.errors;
+        ExpectEnding(v.run, "Exited with errors in 1 input file(s)");
+        // The next input's full table ends each row with the corpus total.
+        const std::string full = test_support::readWholeFile((after / smallFolder / "small.txt.tsf.tsv").string());
+        const auto rows = Rows(full);
+        ASSERT_FALSE(rows.empty());
+        for (const auto& row : rows) EXPECT_EQ(row.size(), 29u) << row[0];
+        // Both inputs have their rows in the file map, the failed one without outputs.
+        const std::string map = test_support::readWholeFile((after / "file_map.csv").string());
+        EXPECT_EQ(map, "big.txt,,,,,\nsmall.txt,,,,,\n");
+    }
+}
+
+// A corpus total that cannot be added (the rewrite of a full table past the
+// disk) leaves the table of 28 fields the mapping wrote, says so with the
+// system's reason, and fails the run. The tables are wide (a long category
+// attribute a concept), the summary small, so that a file-size limit between
+// the mapped and the rewritten table's size stops the rewrite alone.
+TEST_F(Program, AFullTableThatCannotTakeItsCorpusTotalsKeepsItsFields) {
+    std::string words;
+    std::string thesaurus = "conceptFrom\tconceptTo\tmetaOntology\tnodeType\tcategory\n";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string word = "w" + std::to_string(1000 + i);
+        words += word + " ";
+        thesaurus += word + "\t" + word + "\tknowledge\tgeneric\t" + std::string(200, 'c') + "\n";
+    }
+    _dir.write("t.txt", words + "\n");
+    _dir.write("dt.tsv", thesaurus);
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>t.txt"
+               "</InputFile></InputFiles></Output><Settings><NThreads>1</NThreads><GenerateNetworkType>tessarin_format"
+               "</GenerateNetworkType><DomainThesauri><DomainThesaurus>dt.tsv</DomainThesaurus></DomainThesauri>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n");
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun whole = Run({"settings.xml"});
+    ASSERT_EQ(whole.status, 1) << whole.errors;
+    std::string wholePath;
+    std::uintmax_t summary = 0;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        if (name.find("t.txt.tsf.tsv") != std::string::npos) wholePath = name;
+        if (name.find("t.txt.summary.tsv") != std::string::npos) summary = size;
+    }
+    ASSERT_FALSE(wholePath.empty());
+    const auto totals = Rows(_dir.read("out/" + wholePath));
+    // The mapping's table is the rewritten one without its last field.
+    std::string mapped;
+    for (const auto& row : totals) {
+        ASSERT_EQ(row.size(), 29u);
+        for (std::size_t f = 0; f < 28; ++f) mapped += row[f] + (f + 1 < 28 ? "\t" : "\n");
+    }
+    // Half way from the mapped table's size to the rewritten one's, in the
+    // shell's blocks of 512 bytes.
+    const std::uintmax_t rewritten = fs::file_size(_dir.path / "out" / wholePath);
+    const std::uintmax_t limit = (mapped.size() + rewritten) / 2 / 512 * 512;
+    ASSERT_GT(limit, mapped.size());
+    ASSERT_LT(limit, rewritten);
+    ASSERT_LT(summary, limit);
+    fs::remove_all(_dir.path / "out");
+    fs::create_directories(_dir.path / "out");
+
+    const ProcessRun limited = test_support::runProcess(
+        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(limit / 512) + " && exec \"$0\" \"$@\"",
+                    TESSARIN_PATH, "settings.xml"},
+        _dir.path.string());
+    EXPECT_EQ(limited.status, 255) << limited.output;
+    std::string tablePath;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        if (name.find("t.txt.tsf.tsv") != std::string::npos) tablePath = name;
+    }
+    ASSERT_FALSE(tablePath.empty());
+    EXPECT_EQ(limited.errors, "out/" + tablePath + ": the corpus frequencies could not be added (" +
+                                  std::strerror(EFBIG) + "); the table keeps the 28 fields its mapping wrote\n");
+    EXPECT_EQ(_dir.read("out/" + tablePath), mapped);
 }
 
 }  // namespace
