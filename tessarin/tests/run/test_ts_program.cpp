@@ -944,24 +944,55 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
     _dir.write("a.csv", "body\nMara met Jonas.\n");
     _dir.write("entities.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE Tessarin [\n<!ENTITY lol \"lol\">\n]>\n"
                                "<Tessarin><Settings><Mode>&lol;</Mode></Settings></Tessarin>\n");
+    // A settings file's CSV profile with a delimiter of two bytes (U+3001).
+    _dir.write("files.xml", "<InputFiles><InputFile><Path>a.csv</Path><ProfilePath>profile.xml</ProfilePath>"
+                            "</InputFile></InputFiles>\n");
+    _dir.write("profile.xml", "<Profile><Format>csv</Format><FieldDelimiter>\xE3\x80\x81</FieldDelimiter><TextFields>"
+                              "<TextField><TextFieldName>body</TextFieldName></TextField></TextFields></Profile>\n");
+    _dir.write("profiled.xml", "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory></Output>"
+                               "<InputFileSettingsPath>files.xml</InputFileSettingsPath><Settings>"
+                               "<GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType></Settings>"
+                               "</Tessarin>\n");
+    // A domain thesaurus whose first row has no node class.
+    _dir.write("dt.tsv", "conceptFrom\tconceptTo\tmetaOntology\tnodeType\ncrane\tlifting_gear\t\t\n"
+                         "harbour\tport\tlocation\tgeneric\n");
+    const std::string thesaurus =
+        Settings({"a.txt"}, "<DomainThesauri><DomainThesaurus>dt.tsv</DomainThesaurus></DomainThesauri>");
     struct Case {
         std::vector<std::string> arguments;
-        bool key;  // the key setting is there
+        bool key;       // the key setting is there
+        bool defaults;  // the working folder holds the default settings
         std::string told;
     };
     const Case cases[] = {
-        {{"-ift", "csv", "-del", "\\t", "-text_field", "body", "-if", "a.csv", "-csv"}, true,
-         "<TESSARIN ERROR>: -del takes one character, not '\\t': pass a tab as a real tab character"},
-        {{"entities.xml"}, true, "entities.xml, line 3: entity declarations are not allowed"},
-        {{"-if", "a.txt", "-csv"}, false,
-         "./defaults.stg.enc is encrypted but the setting TESSARIN_KEY is not set"},
-        {{"-if", "a.txt", "-csv", "-od", "a.txt/out"}, true,
+        {{"-ift", "csv", "-del", "\\t", "-text_field", "body", "-if", "a.csv", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\\t': pass a tab as a real tab character"},
+        // One character, but three bytes.
+        {{"-ift", "csv", "-del", "\xE3\x80\x81", "-text_field", "body", "-if", "a.csv", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\xE3\x80\x81': pass a tab as a real tab "
+         "character"},
+        {{"profiled.xml"}, true, true,
+         "<TESSARIN ERROR>: profile.xml: FieldDelimiter takes one byte (an ASCII character), not '\xE3\x80\x81'"},
+        {{thesaurus}, true, true,
+         "dt.tsv, line 2: Ontology string is empty and therefore invalid; the row is not loaded\n"
+         "<TESSARIN ERROR>: Errors in thesarusu"},
+        {{"entities.xml"}, true, true, "entities.xml, line 3: entity declarations are not allowed"},
+        {{"-if", "a.txt", "-csv"}, false, true,
+         "./defaults.stg.enc is encrypted but the environment variable TESSARIN_KEY is not set (the example's key and "
+         "IV are in examples/tessarin/demo-key.env)"},
+        {{"-if", "a.txt", "-csv"}, true, false,
+         "<TESSARIN ERROR>: ./defaults.stg.enc: the file cannot be opened (No such file or directory); tessarin reads "
+         "its default settings from the folder it runs in (scripts/tessarin-workdir prepares one)"},
+        {{"-if", "a.txt", "-csv", "-od", "a.txt/out"}, true, true,
          "a.txt/out: the output folder cannot be made: Not a directory"},
-        {{"-if", "a.txt", "-bogus"}, true, "-bogus : is an unknown option; tessarin -h lists the options"},
+        {{"-if", "a.txt", "-bogus"}, true, true, "-bogus : is an unknown option; tessarin -h lists the options"},
     };
+    fs::create_directories(_dir.path / "out");
     for (const Case& c : cases) {
         if (!c.key) ::unsetenv(halvorn::TS_Encryptor::kKeyVariable);
+        if (!c.defaults) fs::rename(_dir.path / "defaults.stg.enc", _dir.path / "defaults.stg.enc.away");
         const ProcessRun run = Run(c.arguments);
+        if (!c.defaults) fs::rename(_dir.path / "defaults.stg.enc.away", _dir.path / "defaults.stg.enc");
         ::setenv(halvorn::TS_Encryptor::kKeyVariable, kKey, 1);
         EXPECT_EQ(run.status, 255) << c.told;
         EXPECT_EQ(run.errors, c.told + "\n");
