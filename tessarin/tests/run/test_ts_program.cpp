@@ -529,6 +529,42 @@ TEST_F(Program, AFullTableThatCannotTakeItsCorpusTotalsKeepsItsFields) {
     EXPECT_EQ(_dir.read("out/" + tablePath), mapped);
 }
 
+// Tokens of symbols only are no concepts, as tokens of punctuation are not
+// (which characters are such symbols is checked against Python in the
+// tokenizer's tests); words holding a symbol, and emoji and other symbols,
+// stay. An emoticon made of such characters still matches its list entry,
+// as one of punctuation does: matched and replaced, and no concept either.
+TEST_F(Program, SymbolTokensAreNoConceptsAndTheirEmoticonsStillMatch) {
+    _dir.write("emoticons.tsv", "conceptFrom\tconceptTo\tmetaOntology\tnodeType\taffect mean\n"
+                                "=)\thappy_face\tknowledge\tgeneric\t0.5\n:)\tsmile\tknowledge\tgeneric\t0.5\n");
+    _dir.write("t.txt", "Harbor =) crane :) depot ===== pier +++ dock ~~~ ship $ cost -- x *** y ### z 5$ C++ a=b "
+                        "\xC2\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end.\n");
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>t.txt"
+               "</InputFile></InputFiles></Output><Settings><GenerateNetworkType>tessarin_format</GenerateNetworkType>"
+               "<UniversalThesauri><EmoticonThesaurus Encrypted=\"false\">emoticons.tsv</EmoticonThesaurus>"
+               "</UniversalThesauri><LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection>"
+               "</Settings></Tessarin>\n");
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun run = Run({"settings.xml"});
+    ASSERT_EQ(run.status, 1) << run.errors;
+    std::string full, summary;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        if (name.find("t.txt.tsf.tsv") != std::string::npos) full = _dir.read("out/" + name);
+        if (name.find("t.txt.summary.tsv") != std::string::npos) summary = _dir.read("out/" + name);
+    }
+    std::vector<std::string> concepts;
+    for (const auto& row : Rows(full)) concepts.push_back(row[0]);
+    EXPECT_EQ(concepts, (std::vector<std::string>{"Harbor", "crane", "depot", "pier", "dock", "ship", "cost", "x",
+                                                  "y", "z", "5$", "C++", "a=b", "\xC2\xA9", "\xF0\x9F\x98\x80", "end",
+                                                  "Default Text", "t.txt"}));
+    // Each emoticon's first token holds its concept, both marked punctuation.
+    EXPECT_NE(summary.find("\n\"happy_face\",\"=\",\"happy_face\",,,,,,,1,,,,,,,\n\")\",\")\",,,1,"), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("\n\"smile\",\":\",\"smile\",,,,,,,1,,,,,,,\n\")\",\")\",,,1,"), std::string::npos)
+        << summary;
+}
+
 }  // namespace
 
 namespace {
