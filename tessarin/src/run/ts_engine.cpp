@@ -310,7 +310,7 @@ void TS_Engine::MapCurrentText() {
     text->AllLanguages(langs);
     if (TS_Settings::_detect_languages) {
         log << "Detecting Languages:" << std::endl;
-        TS_LanguageDetector::DetectLanguages(entries, langs);
+        TS_LanguageDetector::TextLanguages(entries, langs);
         text->AddLanguages(langs);
         text->AllLanguages(langs);
     } else {

@@ -30,6 +30,7 @@
 #include "encryptor/ts_encryptor.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "ts_test_demo.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_memory_bound.h"
@@ -563,6 +564,71 @@ TEST_F(Program, SymbolTokensAreNoConceptsAndTheirEmoticonsStillMatch) {
         << summary;
     EXPECT_NE(summary.find("\n\"smile\",\":\",\"smile\",,,,,,,1,,,,,,,\n\")\",\")\",,,1,"), std::string::npos)
         << summary;
+}
+
+// A text in which detection finds no language is read as English, as one
+// read without detection is: the English lists act on it, whether it is
+// named with -if or listed in a settings file, a text or a record; a text
+// found German is read as German alone. The sentiment is worked by hand:
+// "good" has the affect mean 0.6 (the example's universal thesaurus),
+// "cargo" none (a domain concept); with the window of 3, cargo (0) takes
+// its neighbour's 0.6, then good combines with cargo's 0.6:
+// 0.6 + (1 - 0.6) * 0.6 = 0.84. For "bad" (-0.6): cargo -0.6, then
+// -0.6 + (1 - 0.6) * -0.6 = -0.84. One occurrence each: uncertainty 0.
+TEST(ProgramLanguages, ATextOfNoLanguageFoundIsReadAsEnglish) {
+    halvorn::test::DemoKeyEnvironment keys;
+    ScratchDirectory work("ts_no_language");
+    halvorn::test::PrepareDemoFolder(work.path, 0);
+    work.write("good.txt", "Cargo good.\n");
+    work.write("bad.txt", "Cargo bad.\n");
+    work.write("german.txt", "Die F\xC3\xA4hre und der Hafen sind good und nicht bad.\n");
+    work.write("posts.csv", "body\nCargo good.\n");
+    // The same texts listed in a settings file with the example's settings.
+    std::string settings = test_support::readWholeFile(halvorn::test::ExampleFolder() + "/defaults.stg.xml");
+    const std::size_t output = settings.find("<Output/>");
+    ASSERT_NE(output, std::string::npos);
+    settings.replace(output, 9, "<Output><Directory>listed</Directory><InputFiles><InputFile>good.txt</InputFile>"
+                                "<InputFile>bad.txt</InputFile><InputFile>german.txt</InputFile></InputFiles>"
+                                "</Output>");
+    work.write("settings.xml", settings);
+    fs::create_directories(work.path / "out");
+    fs::create_directories(work.path / "listed");
+    const ProcessRun named = test_support::runProcess(
+        TESSARIN_PATH,
+        {"-if", "good.txt", "-if", "bad.txt", "-if", "german.txt", "-ift", "csv", "-text_field", "body", "-if",
+         "posts.csv", "-csv", "-od", "out"},
+        work.path.string());
+    ASSERT_EQ(named.status, 1) << named.errors;
+    const ProcessRun listed = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, work.path.string());
+    ASSERT_EQ(listed.status, 1) << listed.errors;
+    using Table = std::map<std::string, std::string>;  // concept -> "frequency mean-sentiment uncertainty"
+    const Table good = {{"cargo", "1 0.6 0"}, {"good", "1 0.84 0"}};
+    const Table bad = {{"cargo", "1 -0.6 0"}, {"bad", "1 -0.84 0"}};
+    for (const std::string folder : {"out", "listed"}) {
+        SCOPED_TRACE(folder);
+        std::map<std::string, Table> tables;  // by input file
+        for (const auto& [name, size] : Listing(work.path / folder)) {
+            // The full table's concept, frequency, mean sentiment and uncertainty.
+            const std::size_t at = name.find(".tsf.tsv");
+            if (at == std::string::npos) continue;
+            const std::string input = name.substr(name.find('/') + 1, at - name.find('/') - 1);
+            for (const auto& row : Rows(work.read(folder + "/" + name)))
+                if (row.size() >= 28) tables[input][row[0]] = row[25] + " " + row[26] + " " + row[27];
+        }
+        for (const auto& [concept, values] : good) EXPECT_EQ(tables["good.txt"][concept], values) << concept;
+        for (const auto& [concept, values] : bad) EXPECT_EQ(tables["bad.txt"][concept], values) << concept;
+        if (folder == "out") {
+            for (const auto& [concept, values] : good) EXPECT_EQ(tables["posts.csv"][concept], values) << concept;
+        }
+        // German alone: the English universal thesaurus gives good and bad no affect.
+        EXPECT_EQ(tables["german.txt"]["good"], "1 0 0");
+        EXPECT_EQ(tables["german.txt"]["bad"], "1 0 0");
+    }
+    for (const ProcessRun* run : {&named, &listed}) {
+        EXPECT_EQ(Occurrences(run->output, "No language found: the text is read as English\n"), 2u) << run->output;
+        EXPECT_EQ(Occurrences(run->output, "Adding Language:german\n"), 1u);
+        EXPECT_EQ(Occurrences(run->output, "Adding Language:english\n"), 0u);
+    }
 }
 
 }  // namespace
