@@ -241,4 +241,34 @@ TEST(VelkInterop, ATerminalLogsMetaNetworkLoads) {
     ExpectLoads(meta);
 }
 
+// A text mapped by the program, its words separated by the information
+// separators (U+001C to U+001F) and ending in blanks: whichever of them
+// reaches a concept, the meta-network names each of its nodes by one
+// identifier in the node and at its links' ends, so velk loads it.
+TEST(VelkInterop, AMappedTextWithSeparatorControlsLoads) {
+    test_support::ScratchDirectory work("ts_interop_separators");
+    const std::string prose = " The crane moved the cargo to the pier, and the dock stayed open all night.";
+    work.write("sep.txt", "harbor \x1e dock pier\n" + prose + "\n");
+    work.write("mixed.txt", "crane\x1c dock\x1d harbor \x1f pier \x1e\x1e ship" + prose + prose + "\n");
+    work.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>"
+               "<InputFile>sep.txt</InputFile><InputFile>mixed.txt</InputFile></InputFiles></Output><Settings>"
+               "<GenerateNetworkType>meta</GenerateNetworkType><GenerateNetworkType>semantic</GenerateNetworkType>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n");
+    fs::create_directories(work.path / "out");
+    const test_support::ProcessRun run =
+        test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, work.path.string());
+    ASSERT_EQ(run.status, 1) << run.errors << run.output;
+    std::vector<std::string> networks;
+    for (const auto& entry : fs::recursive_directory_iterator(work.path / "out"))
+        if (entry.path().extension() == ".xml") networks.push_back(entry.path().string());
+    ASSERT_EQ(networks.size(), 4u);
+    for (const std::string& network : networks) {
+        const std::string text = test_support::readWholeFile(network);
+        EXPECT_EQ(text.find("id=\"\""), std::string::npos) << network;
+        ExpectLoads(network);
+    }
+}
+
 }  // namespace

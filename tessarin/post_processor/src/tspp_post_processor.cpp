@@ -601,8 +601,21 @@ void TSPP_TSFormatCorpus::GenerateCorpusSums() {
     // A table listed twice counted twice but is rewritten once: its second
     // rewrite would read back the totals the first one appended.
     std::unordered_set<std::string> rewritten;
-    for (const HV_String& path : TSPP_Settings::_ts_format_files)
-        if (rewritten.insert(SameFileKey(path)).second) TSPP_TSFormatFile(path).WriteFile(_concepts);
+    // A table that cannot be rewritten keeps the fields its mapping wrote;
+    // the others are still rewritten, and the run fails naming each one.
+    std::string failed;
+    for (const HV_String& path : TSPP_Settings::_ts_format_files) {
+        if (!rewritten.insert(SameFileKey(path)).second) continue;
+        try {
+            TSPP_TSFormatFile(path).WriteFile(_concepts);
+        } catch (const TS_WriteFailure& e) {
+            HV_LogLine() << e;
+            if (!failed.empty()) failed += '\n';
+            failed += static_cast<const std::string&>(path) + ": the corpus frequencies could not be added (" +
+                      e.Reason() + "); the table keeps the 28 fields its mapping wrote";
+        }
+    }
+    if (!failed.empty()) throw TS_InputRefusal(__LINE__, __FILE__, failed);
 }
 
 void TSPP_Engine::Run() {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unicode/ustdio.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -75,12 +76,34 @@ void EncodeUnits(std::string& out, const char16_t* units, std::size_t count, cha
     }
 }
 
-bool WriteAll(std::FILE* stream, const std::string& bytes) {
-    return stream != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-           !std::ferror(stream);
+// The error number of a stream operation that failed: what the system
+// said, or EIO when it said nothing (a stream closed under us).
+int FailureNumber() { return errno != 0 ? errno : EIO; }
+
+// Writes the bytes; on failure stores the system's error number in `error`.
+bool WriteAll(std::FILE* stream, const char* data, std::size_t size, int& error) {
+    if (stream == nullptr) {
+        error = EBADF;
+        return false;
+    }
+    errno = 0;
+    if (std::fwrite(data, 1, size, stream) == size && !std::ferror(stream)) return true;
+    error = FailureNumber();
+    return false;
+}
+
+bool WriteAll(std::FILE* stream, const std::string& bytes, int& error) {
+    return WriteAll(stream, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace
+
+TS_WriteFailure::TS_WriteFailure(unsigned line, const char* file, const HV_String& path, const std::string& reason)
+    : TS_WriteFailure(line, file, path, reason, "Failed to write unicode file " + path + " (" + reason + ")\n") {}
+
+TS_WriteFailure::TS_WriteFailure(unsigned line, const char* file, const HV_String& path, const std::string& reason,
+                                 const std::string& description)
+    : TS_InputRefusal(line, file, path + ": " + reason, description), _path(path), _reason(reason) {}
 
 // One thread writing one file's blocks in the order they came. The file's
 // own thread touches the C stream only after Wait, when no block is left.
@@ -127,6 +150,12 @@ public:
         return !_failed;
     }
 
+    // The error number of the block that failed; 0 while none has.
+    int Error() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _error;
+    }
+
 private:
     void Run() {
         std::unique_lock<std::mutex> lock(_mutex);
@@ -137,12 +166,14 @@ private:
             _queue.pop_front();
             _busy = true;
             lock.unlock();
-            const bool written = WriteAll(_stream, block);
+            int error = 0;
+            const bool written = WriteAll(_stream, block, error);
             block.clear();
             lock.lock();
             _busy = false;
             if (!written) {
                 _failed = true;
+                _error = error;
                 _queue.clear();
             }
             if (_spare.size() < 2) _spare.push_back(std::move(block));
@@ -157,6 +188,7 @@ private:
     std::vector<std::string> _spare;  // written blocks' buffers, for reuse
     bool _busy = false;
     bool _failed = false;
+    int _error = 0;  // of the block that failed
     bool _stop = false;
     std::thread _thread;  // last: starts once the members above exist
 };
@@ -186,16 +218,36 @@ bool TS_UFile::Drain() {
         _high = 0;
     }
     bool written = _writer == nullptr || _writer->Wait();
+    if (!written) Failed(_writer->Error());
     if (_pending.empty()) return written;
-    written = WriteAll(u_fgetfile(_file), _pending) && written;
+    int error = 0;
+    if (!WriteAll(u_fgetfile(_file), _pending, error)) {
+        Failed(error);
+        written = false;
+    }
     _pending.clear();
     return written;
+}
+
+void TS_UFile::Failed(int error) {
+    if (_error == 0) _error = error != 0 ? error : EIO;
+}
+
+std::string TS_UFile::Reason() const {
+    return _error == 0 ? std::string() : std::error_code(_error, std::generic_category()).message();
+}
+
+void TS_UFile::ThrowWriteFailure(unsigned line) const {
+    throw TS_WriteFailure(line, __FILE__, _path, Reason());
 }
 
 bool TS_UFile::HandOver() {
     if (_writer == nullptr) {
         std::FILE* stream = u_fgetfile(_file);
-        if (stream == nullptr) return false;
+        if (stream == nullptr) {
+            Failed(EBADF);
+            return false;
+        }
         try {
             _writer.reset(new BlockWriter(stream));
         } catch (const std::system_error&) {
@@ -203,7 +255,9 @@ bool TS_UFile::HandOver() {
             return Drain();
         }
     }
-    return _writer->Push(_pending);
+    if (_writer->Push(_pending)) return true;
+    Failed(_writer->Error());
+    return false;
 }
 
 TS_UFile::TS_UFile(const HV_String& path, const TS_Mode_e& mode) {
@@ -212,7 +266,7 @@ TS_UFile::TS_UFile(const HV_String& path, const TS_Mode_e& mode) {
 
 TS_UFile::~TS_UFile() {
     // A writer that fails closes before this; here the error can only be told.
-    if (!Release()) HV_LogLine() << "Failed to write unicode file " << _path << std::endl;
+    if (!Release()) HV_LogLine() << "Failed to write unicode file " << _path << " (" << Reason() << ")" << std::endl;
 }
 
 bool TS_UFile::Release() {
@@ -223,9 +277,21 @@ bool TS_UFile::Release() {
     if (_writing) {
         written = Drain();
         _writer.reset();
+        // ICU's flush reports nothing but leaves errno: kept for when the
+        // stream's own flush finds the error already on the stream.
+        errno = 0;
         u_fflush(_file);
+        const int icuError = errno;
         std::FILE* stream = u_fgetfile(_file);
-        written = (stream == nullptr || (std::fflush(stream) == 0 && !std::ferror(stream))) && written;
+        if (stream != nullptr) {
+            errno = 0;
+            const bool flushed = std::fflush(stream) == 0;
+            const int error = errno != 0 ? errno : icuError;
+            if (!flushed || std::ferror(stream)) {
+                Failed(error != 0 ? error : EIO);
+                written = false;
+            }
+        }
     }
     u_fclose(_file);
     _file = nullptr;
@@ -235,7 +301,7 @@ bool TS_UFile::Release() {
 }
 
 void TS_UFile::Close() {
-    if (!Release()) throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+    if (!Release()) ThrowWriteFailure(__LINE__);
 }
 
 HV_String TS_UFile::ModeString(const TS_Mode_e& mode) {
@@ -251,6 +317,7 @@ void TS_UFile::Open(const HV_String& path, const TS_Mode_e& mode, const TS_Unico
     // A handle still open would otherwise be lost with its unwritten text.
     Close();
     _path = path;
+    _error = 0;
     _existed = Exists();
     const HV_String modeText = ModeString(mode);
     HV_String codepage;
@@ -284,7 +351,7 @@ void TS_UFile::Write(const TS_UString& text, bool lineEnd) {
     // next block after it (a stream not open for writing fails at once, as
     // it did when each write went out).
     const bool written = !_writing ? Drain() : _pending.size() < kBlock || HandOver();
-    if (!written) throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+    if (!written) ThrowWriteFailure(__LINE__);
 }
 
 void TS_UFile::WriteUTF8(const char* data, std::size_t size) {
@@ -293,7 +360,9 @@ void TS_UFile::WriteUTF8(const char* data, std::size_t size) {
     bool written = true;
     if (!_writing) {
         std::FILE* stream = u_fgetfile(_file);
-        written = Drain() && stream != nullptr && std::fwrite(data, 1, size, stream) == size && !std::ferror(stream);
+        int error = 0;
+        written = Drain() && WriteAll(stream, data, size, error);
+        if (!written) Failed(error);
     } else {
         // The bytes follow the text converted so far, and a high surrogate
         // left waiting there ends as U+FFFD before them.
@@ -304,7 +373,7 @@ void TS_UFile::WriteUTF8(const char* data, std::size_t size) {
         _pending.append(data, size);
         written = _pending.size() < kBlock || HandOver();
     }
-    if (!written) throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+    if (!written) ThrowWriteFailure(__LINE__);
 }
 
 void TS_UFile::NextLine(TS_UString& target) const {
@@ -346,13 +415,15 @@ void TS_UFile::Rename(HV_String newPath) {
     if (_path.empty()) throw TS_Exception(__LINE__, __FILE__, "Path was empty!  Cannot rename");
     if (!Release()) {
         std::remove(_path.c_str());
-        throw TS_Exception(__LINE__, __FILE__, "Failed to write unicode file %s\n", _path.c_str());
+        ThrowWriteFailure(__LINE__);
     }
     // A failed move would leave the caller writing a new, empty file under
     // the new name while the text stays under the old one.
-    if (std::rename(_path.c_str(), newPath.c_str()) != 0)
-        throw TS_Exception(__LINE__, __FILE__, "Failed to rename unicode file %s to %s\n",
-                           _path.c_str(), newPath.c_str());
+    if (std::rename(_path.c_str(), newPath.c_str()) != 0) {
+        const std::string reason = std::error_code(errno, std::generic_category()).message();
+        throw TS_WriteFailure(__LINE__, __FILE__, newPath, reason,
+                              "Failed to rename unicode file " + _path + " to " + newPath + " (" + reason + ")\n");
+    }
     _path = std::move(newPath);
 }
 

@@ -53,7 +53,8 @@ void LoadWhole(HV_File& file, bool encrypted, Decode decode) {
         unsigned count = 0;
         if (encrypted) {
             if (const char* missing = TS_Encryptor::MissingKeySetting()) {
-                const std::string line = file.Path() + " is encrypted but the setting " + missing + " is not set";
+                const std::string line = file.Path() + " is encrypted but the environment variable " + missing +
+                                         " is not set (the example's key and IV are in examples/tessarin/demo-key.env)";
                 throw TS_InputRefusal(__LINE__, __FILE__, line, line + "\n");
             }
             unsigned char* raw = nullptr;

@@ -221,6 +221,14 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
     BuildLanguageList(scores, languages);
 }
 
+void TS_LanguageDetector::TextLanguages(const std::vector<TS_TextEntry*>& entries,
+                                        std::vector<TS_Language::TS_Language_e>& languages) {
+    DetectLanguages(entries, languages);
+    if (!languages.empty()) return;
+    HV_StepLine() << "No language found: the text is read as English" << std::endl;
+    languages.push_back(TS_Language::TL_ENGLISH);
+}
+
 void TS_LanguageDetector::Score(const TS_LanguageCommonWordLangSet& found, std::vector<double>& scores) {
     if (std::any_of(found.begin(), found.end(),
                     [](const TS_LanguageCommonWord* word) { return word->Language() == TS_Language::TL_ENGLISH; })) {

@@ -29,7 +29,7 @@ enum CharClass : std::uint16_t {
     kLineEnd = 1u << 6,            // g_uchar_line_end_set (== g_uc_line_end_set)
     kSpace = 1u << 7,              // g_uchar_space_set (== g_uc_space_set)
     kEndLine = 1u << 8,            // g_uchar_endlines_set
-    kMarkOnly = 1u << 9,           // punctuation, a dash or a modifier symbol: never part of a word
+    kMarkOnly = 1u << 9,           // punctuation, a dash, a modifier, math or currency symbol: not a word alone
 };
 
 class CharClassTable {
@@ -48,7 +48,11 @@ public:
         // split from the word they open, as '?' and '!' split from the word
         // they close.
         for (unsigned c : {0x00A1u, 0x00BFu}) _bits[c] |= kPunctuation;
-        // The units a token of punctuation only is made of (MarksOnly).
+        // The units a token of punctuation only is made of (MarksOnly):
+        // Unicode's punctuation (P*) and its modifier, math and currency
+        // symbols (Sk, Sm, Sc), so '=====', '+++', '~~~' and '$' are no
+        // concepts, as '--' and '***' are not. Other symbols (So: emoji,
+        // '©', '°') stay words.
         for (unsigned c = 0; c <= 0xFFFF; ++c) {
             switch (u_charType(static_cast<UChar32>(c))) {
                 case U_DASH_PUNCTUATION:
@@ -59,6 +63,8 @@ public:
                 case U_INITIAL_PUNCTUATION:
                 case U_FINAL_PUNCTUATION:
                 case U_MODIFIER_SYMBOL:
+                case U_MATH_SYMBOL:
+                case U_CURRENCY_SYMBOL:
                     _bits[c] |= kMarkOnly;
                     break;
                 default:
@@ -112,9 +118,10 @@ inline bool IsWord(const TS_Element& element) {
     return len == 1 && !Is(text.charAt(0), kWhiteSpace | kPunctuation);
 }
 
-// A token of punctuation, dashes and modifier symbols only ('--', '-', '˜')
-// is punctuation, never a concept; it still counts as a word where the
-// sentence and clause scans and the word bound count words.
+// A token of punctuation, dashes and modifier, math and currency symbols
+// only ('--', '-', '˜', '+++', '$') is punctuation, never a concept; it still
+// counts as a word where the sentence and clause scans and the word bound
+// count words.
 inline bool MarksOnly(const char16_t* units, int32_t length, const std::uint16_t* bits) {
     for (int32_t k = 0; k < length; ++k)
         if ((bits[units[k]] & kMarkOnly) == 0) return false;

@@ -480,7 +480,7 @@ void TS_NetParser::WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile&
 
 // ---- usage tables ----
 
-void TS_NetParser::WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& builder,
+void TS_NetParser::WriteUsageMeasures(TS_Engine& engine, TS_NetBuilder& builder,
                                       std::vector<TS_TextEntry*>& entries) {
     HV_LogLine() << "Writing TMP" << std::endl;
     static const TS_OutputFile::TS_OutputType_e kTypes[] = {TS_OutputFile::PRONOUN_USAGE, TS_OutputFile::ABSOLUTIST_USAGE,
@@ -488,49 +488,54 @@ void TS_NetParser::WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& bu
     if (engine._input_file == nullptr)
         throw TS_Exception(__LINE__, __FILE__, "The engine has no input file for its usage tables");
     TS_InputFile& input = *engine._input_file;
-    std::unique_ptr<TS_TruthFormatFile> files[4];
+    // Kept open from the input file's first text to its end, as the other
+    // tables are, so that the four are renamed into place whole.
+    TS_OutputFile* files[4];
     for (int i = 0; i < 4; ++i) {
         HV_String path;
         TS_OutputFileManager::GenerateOutputFileName(engine, kTypes[i], path);
-        files[i] = std::make_unique<TS_TruthFormatFile>(path, TS_OutputConceptTypes::All, !input.OutputStarted(path));
+        std::unique_ptr<TS_OutputFile>& holder = engine._kept_tables[path];
+        if (!holder)
+            holder = std::make_unique<TS_TruthFormatFile>(path, TS_OutputConceptTypes::All, !input.OutputStarted(path));
+        files[i] = holder.get();
+        input.MarkOutputStarted(path);
     }
+    // The header is due at the input file's first text only.
+    bool starting = false;
+    for (TS_OutputFile* file : files) starting = file->TakeStart() || starting;
     const std::vector<TS_Origin*>& origins = engine._origins;
     if (entries.empty() || origins.empty()) {
         HV_LogLine() << "NOT WRITING TMP size=" << entries.size() << " origin size=" << origins.size()
                             << std::endl;
-    } else {
-        if (files[0]->Replacing()) {
-            const TS_UString header =
-                OriginHeader(*origins.front(), LargestConceptCount(builder, origins), "Index\tConcept\tFrequency") +
-                kLineFeed;
-            for (auto& file : files) file->File().Write(header, true);
-        }
-        const TS_ConceptStats& stats = Stats(engine);
-        for (const TS_Origin* origin : origins) {
-            TS_UString rows[4];
-            for (const TS_UniqueConcept* concept : origin->_unique_concepts) {
-                const TS_TextEntry& entry = concept->Entry();
-                int row = -1;
-                if (entry.Element() != nullptr && entry.Element()->HasFlag(TS_Element::PronounFlag)) {
-                    row = 0;
-                } else if (entry.HasFlag(TS_TextEntry::ReplacedFlags) && entry.ThesaurusEntry() != nullptr) {
-                    switch (entry.ThesaurusEntry()->Type()) {
-                        case TS_ABSOLUTIST_THESAURUS: row = 1; break;
-                        case TS_ABUSIVE_THESAURUS: row = 2; break;
-                        case TS_EXCLUSIVE_THESAURUS: row = 3; break;
-                        default: break;
-                    }
-                }
-                if (row < 0) continue;
-                rows[row] += kTab + kTab + Field(concept->Text()) + kTab + Number(stats.MetaFrequency(entry));
-            }
-            for (int i = 0; i < 4; ++i)
-                if (!rows[i].isEmpty()) files[i]->File().Write(Field(origin->Name()) + rows[i] + kLineFeed, true);
-        }
+        return;
     }
-    for (auto& file : files) {
-        file->Commit();
-        input.MarkOutputStarted(file->Path());
+    if (starting) {
+        const TS_UString line =
+            OriginHeader(*origins.front(), LargestConceptCount(builder, origins), "Index\tConcept\tFrequency") +
+            kLineFeed;
+        for (TS_OutputFile* file : files) file->File().Write(line, true);
+    }
+    const TS_ConceptStats& stats = Stats(engine);
+    for (const TS_Origin* origin : origins) {
+        TS_UString rows[4];
+        for (const TS_UniqueConcept* concept : origin->_unique_concepts) {
+            const TS_TextEntry& entry = concept->Entry();
+            int row = -1;
+            if (entry.Element() != nullptr && entry.Element()->HasFlag(TS_Element::PronounFlag)) {
+                row = 0;
+            } else if (entry.HasFlag(TS_TextEntry::ReplacedFlags) && entry.ThesaurusEntry() != nullptr) {
+                switch (entry.ThesaurusEntry()->Type()) {
+                    case TS_ABSOLUTIST_THESAURUS: row = 1; break;
+                    case TS_ABUSIVE_THESAURUS: row = 2; break;
+                    case TS_EXCLUSIVE_THESAURUS: row = 3; break;
+                    default: break;
+                }
+            }
+            if (row < 0) continue;
+            rows[row] += kTab + kTab + Field(concept->Text()) + kTab + Number(stats.MetaFrequency(entry));
+        }
+        for (int i = 0; i < 4; ++i)
+            if (!rows[i].isEmpty()) files[i]->File().Write(Field(origin->Name()) + rows[i] + kLineFeed, true);
     }
 }
 

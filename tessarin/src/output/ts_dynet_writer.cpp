@@ -15,6 +15,7 @@
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/network/ts_node.h"
 #include "tessarin/inputs/ts_origin.h"
+#include "tessarin/common/ts_ufile.h"
 #include "tessarin/common/ts_unicode_constants.h"
 
 namespace halvorn {
@@ -29,11 +30,15 @@ const TS_UString kNumberType("number");
 const TS_UString kStringType("string");
 
 // Runs one element writer: a failure becomes the writer's own exception (the
-// caught one printed first), a standard one keeps its text.
+// caught one printed first), a standard one keeps its text. A file that
+// could not be written stays that failure, so its reason reaches the user.
 template <typename Work>
 void Guarded(const std::string& failure, Work&& work) {
     try {
         work();
+    } catch (const TS_WriteFailure& e) {
+        HV_LogLine() << e << std::endl;
+        throw;
     } catch (const HV_Exception& e) {
         HV_LogLine() << e << std::endl;
         throw TS_Exception(__LINE__, __FILE__, "%s", failure.c_str());
@@ -139,7 +144,7 @@ bool TS_WrittenEdgeSet::AddIfNew(const TS_Edge& edge, bool eitherOrientation) {
 const std::string& TS_LinkWriter::Identifier(const TS_Node* node) {
     const auto known = _identifiers.find(node);
     if (known != _identifiers.end()) return known->second;
-    TS_UString id = node->NodeId();
+    TS_UString id = TS_DynetWriter::NodeIdentifier(*node);
     TS_DynetWriter::EscapeXML(id);
     std::string text;
     id.toUTF8String(text);
@@ -164,15 +169,19 @@ const std::string& TS_LinkWriter::Value(float weight) {
     return _values.emplace(key, std::move(text)).first->second;
 }
 
-void TS_LinkWriter::Write(const TS_Edge& edge) {
+bool TS_LinkWriter::Write(const TS_Edge& edge) {
+    const std::string& source = Identifier(edge._source);
+    const std::string& target = Identifier(edge._target);
+    if (source.empty() || target.empty()) return false;
     _buffer += "<link source=\"";
-    _buffer += Identifier(edge._source);
+    _buffer += source;
     _buffer += "\" target=\"";
-    _buffer += Identifier(edge._target);
+    _buffer += target;
     _buffer += "\" value=\"";
     _buffer += Value(edge._weight);
     _buffer += "\" />\n";
     if (_buffer.size() >= (std::size_t(1) << 16)) Flush();
+    return true;
 }
 
 void TS_LinkWriter::Flush() {
@@ -288,8 +297,11 @@ void TS_DynetWriter::WriteNodeSetFooter(TS_DynetFile& file) {
 
 void TS_DynetWriter::WriteNode(TS_DynetFile& file, const TS_Node& node, const TS_UString& frequency) {
     Guarded(WithPath("Failed to write dynet file", file), [&] {
-        TS_UString id = node.NodeId();
-        id.trim();
+        TS_UString id = NodeIdentifier(node);
+        if (id.isEmpty()) {
+            HV_LogLine() << "A node without identifier is not written, nor its links" << std::endl;
+            return;
+        }
         EscapeReservedXMLCharacters(id);
         TS_UString line = TS_UString("<node id=\"") + id + TS_UString("\">");
         WriteLine(file, line);
@@ -348,8 +360,9 @@ void TS_DynetWriter::AppendGraphHeaderAttributes(TS_UString& line) { line += TS_
 
 void TS_DynetWriter::WriteEdge(TS_Engine& engine, TS_DynetFile& file, TS_UString& scratch, const TS_Edge& edge) {
     Guarded(WithPath("Failed to write write edge", file), [&] {
-        TS_UString source = edge._source->NodeId();
-        TS_UString target = edge._target->NodeId();
+        TS_UString source = NodeIdentifier(*edge._source);
+        TS_UString target = NodeIdentifier(*edge._target);
+        if (source.isEmpty() || target.isEmpty()) return;
         EscapeXML(source);
         EscapeXML(target);
         icu::UnicodeString value;
@@ -380,6 +393,15 @@ void TS_DynetWriter::WriteFooter(TS_DynetFile& file) {
 }
 
 // ---- escaping ----
+
+TS_UString TS_DynetWriter::NodeIdentifier(const TS_Node& node) {
+    TS_UString id = node.NodeId();
+    // Replaced before the trim, which takes the separators U+001C to U+001F
+    // for white space and would leave nothing of a lone one.
+    ReplaceInvalidXMLCharacters(id);
+    id.trim();
+    return id;
+}
 
 void TS_DynetWriter::ReplaceInvalidXMLCharacters(TS_UString& text) {
     for (int32_t i = 0; i < text.length(); ++i) {
@@ -467,8 +489,7 @@ void TS_DynetWriter::WriteNewEdges(TS_Engine& engine, TS_DynetFile& file, const 
     for (const TS_Edge& edge : entry._edges) {
         if (!ValidEdge(file, edge)) continue;
         if (!written.AddIfNew(edge, eitherOrientation)) continue;
-        links.Write(edge);
-        ++engine._stats.NEdges;
+        if (links.Write(edge)) ++engine._stats.NEdges;
     }
 }
 
@@ -542,8 +563,7 @@ void TS_IndexedSemanticDynetWriter::WriteAxK(TS_Engine& engine, TS_DynetFile& fi
             const TS_Edge oriented = swap ? TS_Edge(edge._target, edge._source, edge._weight)
                                           : TS_Edge(edge._source, edge._target, edge._weight);
             if (!written.AddIfNew(oriented, false)) continue;
-            links.Write(oriented);
-            ++engine._stats.NEdges;
+            if (links.Write(oriented)) ++engine._stats.NEdges;
         }
     }
     links.Flush();
@@ -615,8 +635,7 @@ void TS_MetaDynetWriter::WriteEdges(TS_Engine& engine, TS_DynetFile& file) {
         WriteGraphHeader(file, first._source->Ontology(), first._target->Ontology());
         for (const TS_Edge& edge : entry->_edges) {
             if (!ValidEdge(file, edge)) continue;
-            links.Write(edge);
-            ++engine._stats.NEdges;
+            if (links.Write(edge)) ++engine._stats.NEdges;
         }
         links.Flush();
         WriteGraphFooter(file);

@@ -18,6 +18,8 @@
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/output/ts_output_file.h"
 #include "tessarin/output/ts_output_file_manager.h"
+#include "tessarin/language/ts_text_entry.h"
+#include "tessarin/common/ts_ufile.h"
 
 namespace halvorn {
 
@@ -112,7 +114,7 @@ std::unique_ptr<TS_OutputFile> MakeTable(TS_OutputFile::TS_OutputType_e type, co
 }
 
 // The text's rows go to the table's holder, which stays open until the input
-// file ends (TS_Engine::CloseKeptTables).
+// file ends (CloseTables).
 void WriteTable(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder,
                 TS_OutputFile::TS_OutputType_e type, const HV_String& path,
                 TS_NetParser::SharedConceptFields& conceptFields) {
@@ -140,21 +142,36 @@ void WriteTable(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBu
     input.AddOutputPath(type, TS_OutputConceptTypes::All, path);
 }
 
-}  // namespace
+// The final path of the output whose file failed: a kept table's, a
+// network's, else the file's own.
+HV_String FailedOutput(const TS_Engine& engine, const std::vector<DynetOutput>& networks, const HV_String& file) {
+    for (const auto& [path, holder] : engine._kept_tables)
+        if (holder && holder->File().Path() == file) return path;
+    for (const DynetOutput& network : networks)
+        if (network.holder && network.holder->File().Path() == file) return network.holder->Path();
+    return file;
+}
 
-void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder) {
+// Every other output of the input file goes with the one that failed, so
+// the user is told that none of its tables is kept.
+void TellWriteFailure(TS_InputFile& input, const HV_String& output, const TS_WriteFailure& failure) {
+    input.TellFailure(input.Path() + ": " + output + " could not be written (" + failure.Reason() +
+                      "); no table of this input is kept");
+}
+
+// The requested outputs of the text; the networks' holders are left in
+// `networks`, so that a failed one can be named.
+void WriteOutputs(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder,
+                  std::vector<DynetOutput>& networks) {
     HV_StepLine log;
     log << "NetParser::WriteNetworks" << std::endl;
-    if (engine._input_file == nullptr)
-        throw TS_Exception(__LINE__, __FILE__, "The engine has no input file to write the outputs of");
     TS_InputFile& input = *engine._input_file;
     const bool records = input.Records();
-    const std::vector<TS_OutputNetwork> requests = OutputNetworks();
+    const std::vector<TS_OutputNetwork> requests = TS_NetParser::OutputNetworks();
     // A type requested with several concept types gets one file per request.
     std::map<unsigned, unsigned> requestsPerType;
     for (const TS_OutputNetwork& request : requests) ++requestsPerType[request._type];
 
-    std::vector<DynetOutput> networks;
     std::vector<TS_OutputFile::TS_OutputType_e> refused;
     // The full and the reduced concept table of the text share fields.
     TS_NetParser::SharedConceptFields conceptFields;
@@ -190,7 +207,7 @@ void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& 
             }
             case TS_OutputFile::USAGE_MEASURES:
                 log << "Generating usage measures file" << std::endl;
-                WriteUsageMeasures(engine, builder, entries);
+                TS_NetParser::WriteUsageMeasures(engine, builder, entries);
                 break;
             default: break;
         }
@@ -213,6 +230,66 @@ void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& 
         log << "Deleting next file" << std::endl;
     }
     log << "All output files deleted" << std::endl;
+}
+
+}  // namespace
+
+void TS_NetParser::WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder) {
+    if (engine._input_file == nullptr)
+        throw TS_Exception(__LINE__, __FILE__, "The engine has no input file to write the outputs of");
+    std::vector<DynetOutput> networks;
+    try {
+        WriteOutputs(engine, entries, builder, networks);
+    } catch (const TS_WriteFailure& failure) {
+        TellWriteFailure(*engine._input_file, FailedOutput(engine, networks, failure.Path()), failure);
+        throw;
+    }
+}
+
+void TS_NetParser::WriteSummary(TS_Engine& engine, std::vector<TS_TextEntry*>& entries) {
+    if (engine._input_file == nullptr)
+        throw TS_Exception(__LINE__, __FILE__, "The engine has no input file to write the summary of");
+    TS_InputFile& input = *engine._input_file;
+    // Kept open, as the tables are, from the input file's first text to its
+    // end, and renamed into place with them.
+    HV_String path;
+    TS_OutputFileManager::GenerateSummaryFileName(engine._dir_index, engine._input_texts, path);
+    std::unique_ptr<TS_OutputFile>& holder = engine._kept_tables[path];
+    try {
+        if (!holder) holder = std::make_unique<TS_WholeTableFile>(path);
+        TS_TextEntry::WriteFile(holder->File(), entries);
+    } catch (const TS_WriteFailure& failure) {
+        TellWriteFailure(input, path, failure);
+        throw;
+    }
+    input.MarkOutputStarted(path);
+}
+
+void TS_NetParser::CloseTables(TS_Engine& engine, bool keep) {
+    std::map<HV_String, std::unique_ptr<TS_OutputFile>> tables;
+    tables.swap(engine._kept_tables);
+    TS_InputFile* input = engine._input_file;
+    std::vector<TS_OutputFile*> started;
+    for (auto& [path, holder] : tables)
+        if (holder && input != nullptr && input->OutputStarted(path)) started.push_back(holder.get());
+    if (!keep) return;  // the holders go, and their temporary files with them
+    // Every table is closed before any is renamed: one that cannot be
+    // finished keeps the others from their final names too.
+    TS_OutputFile* current = nullptr;
+    try {
+        for (TS_OutputFile* table : started) {
+            current = table;
+            table->Finish();
+        }
+        for (TS_OutputFile* table : started) {
+            current = table;
+            table->Commit();
+        }
+    } catch (const TS_WriteFailure& failure) {
+        for (TS_OutputFile* table : started) table->Withdraw();
+        if (input != nullptr && current != nullptr) TellWriteFailure(*input, current->Path(), failure);
+        throw;
+    }
 }
 
 }  // namespace halvorn

@@ -82,6 +82,10 @@ TSPP_TableSums& TS_OutputFile::CorpusSums() {
     return *_corpus_sums;
 }
 
+void TS_OutputFile::Finish() {
+    if (!_committed) _file.Close();
+}
+
 void TS_OutputFile::Commit() {
     if (_committed) return;
     // An appending holder's rows are in place once its file is closed; a
@@ -99,6 +103,10 @@ void TS_OutputFile::Commit() {
         else
             TSPP_WrittenSums::Spoil();
     }
+}
+
+void TS_OutputFile::Withdraw() {
+    if (_committed && _replace) ::unlink(_path.c_str());
 }
 
 }  // namespace halvorn

@@ -15,7 +15,9 @@
 #include "tessarin/run/ts_engine.h"
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/output/ts_output_file.h"
 #include "tessarin/output/ts_output_file_manager.h"
+#include "tessarin/common/ts_ufile.h"
 #include "tessarin/settings/ts_settings.h"
 #include "tessarin/common/ts_unicode_constants.h"
 
@@ -77,9 +79,17 @@ void Tessarin::Map() {
     log << "Terminating Engines" << std::endl;
     TerminateEngines();
     JoinEngines();
+    const std::string mapFailure = CloseFileMap();
     log << "Mapping Complete " << (WallSeconds() - start) << " seconds" << std::endl;
-    TS_PostProcessor::Run();
+    try {
+        TS_PostProcessor::Run();
+    } catch (const TS_InputRefusal& e) {
+        if (mapFailure.empty()) throw;
+        log << "Internal error:" << e;
+        throw TS_InputRefusal(__LINE__, __FILE__, mapFailure + "\n" + e.UserLine());
+    }
     log << "Tessarin Complete  " << (WallSeconds() - start) << " seconds" << std::endl;
+    if (!mapFailure.empty()) throw TS_InputRefusal(__LINE__, __FILE__, mapFailure);
 }
 
 void Tessarin::CreateEngines() {
@@ -109,15 +119,33 @@ void Tessarin::CreateFileMap() {
     path += "file_map.csv";
     HV_LogLine() << "file map = " << path << std::endl;
     DeleteFileMap();
-    _file_map = new HV_File(path, HV_File::HV_WRITE, false);
+    std::lock_guard<std::mutex> guard(_file_map_mtx);
+    _file_map_failure.clear();
+    _file_map = new TS_WholeTableFile(path);
 }
 
 void Tessarin::DeleteFileMap() {
     std::lock_guard<std::mutex> guard(_file_map_mtx);
-    if (_file_map == nullptr) return;
-    _file_map->Close();
     delete _file_map;
     _file_map = nullptr;
+}
+
+std::string Tessarin::CloseFileMap() {
+    std::lock_guard<std::mutex> guard(_file_map_mtx);
+    if (_file_map == nullptr) return std::string();
+    std::string failure = _file_map_failure;
+    if (failure.empty()) {
+        try {
+            _file_map->Commit();
+        } catch (const TS_WriteFailure& e) {
+            HV_LogLine() << e;
+            failure = static_cast<const std::string&>(_file_map->Path()) + " could not be written (" + e.Reason() +
+                      "); the run has no file map";
+        }
+    }
+    delete _file_map;  // a map not committed goes with its temporary file
+    _file_map = nullptr;
+    return failure;
 }
 
 void Tessarin::ProcessFile(TS_InputFile& file) {
@@ -142,8 +170,7 @@ void Tessarin::ProcessFile(TS_InputFile& file) {
         file.TellFailure(file.Path() + TS_InputFile::kUnmapped);
         // The file still has its row, without outputs.
         std::lock_guard<std::mutex> guard(_file_map_mtx);
-        if (TS_Settings::_mode != 1 && _file_map != nullptr && _file_map->IsOpen())
-            WriteFileMapRow(file.Path(), {});
+        if (TS_Settings::_mode != 1 && _file_map != nullptr) WriteFileMapRow(file.Path(), {});
     }
 }
 
@@ -178,7 +205,7 @@ void Tessarin::UpdateStats(TS_Engine& engine) {
 
 void Tessarin::UpdateFileMap(TS_Engine& engine) {
     std::lock_guard<std::mutex> guard(_file_map_mtx);
-    if (TS_Settings::_mode == 1 || _file_map == nullptr || !_file_map->IsOpen()) return;
+    if (TS_Settings::_mode == 1 || _file_map == nullptr) return;
     if (engine._input_file == nullptr) return;
     // The semantic, indexed semantic, meta, (no output) and concepts-per-line
     // files; a type the file did not write is empty.
@@ -199,8 +226,16 @@ void Tessarin::WriteFileMapRow(const HV_String& input, const std::vector<HV_Stri
         if (i < outputs.size()) row += CsvField(outputs[i]);
     }
     row += '\n';
-    _file_map->Write(row.data(), static_cast<unsigned>(row.size()));
-    _file_map->Stream().flush();
+    // A row that cannot be written loses the map: the rows after it are not
+    // tried, and the run says so when the map is closed.
+    if (!_file_map_failure.empty()) return;
+    try {
+        _file_map->File().WriteUTF8(row.data(), row.size());
+    } catch (const TS_WriteFailure& e) {
+        HV_LogLine() << e;
+        _file_map_failure = static_cast<const std::string&>(_file_map->Path()) + " could not be written (" +
+                            e.Reason() + "); the run has no file map";
+    }
 }
 
 void Tessarin::AddFailedFile() {

@@ -111,7 +111,7 @@ TS_UString TS_Args::ValidateDelimiter(const TS_FileType::TS_FileType_e& type) co
     log << "<TESSARIN ERROR>: The delimiter:'" << _field_delimiter << "' is more than one character long" << std::endl;
     // No escape is read: "\t" is two characters.
     throw TS_InputRefusal(__LINE__, __FILE__,
-                          "<TESSARIN ERROR>: " + g_arg_field_delimiter + " takes one character, not '" +
+                          "<TESSARIN ERROR>: " + g_arg_field_delimiter + " takes one byte (an ASCII character), not '" +
                               _field_delimiter + "': pass a tab as a real tab character",
                           "The delimiter must be a single character");
 }

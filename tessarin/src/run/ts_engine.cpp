@@ -255,7 +255,7 @@ void TS_Engine::ThrRun() {
 void TS_Engine::FinishFile(bool failed) {
     HV_LogLine log;
     // Nothing here may end the thread: a failure is logged and counted.
-    if (LoggedFailure(log, [&] { CloseKeptTables(); })) failed = true;
+    if (LoggedFailure(log, [&] { CloseKeptTables(!failed); })) failed = true;
     HV_Logger::ShowSteps(true);
     TS_Thesaurus::ForgetBarrenTexts();
     if (LoggedFailure(log, [&] {
@@ -275,29 +275,7 @@ void TS_Engine::FinishFile(bool failed) {
     _busy.Give();
 }
 
-void TS_Engine::CloseKeptTables() {
-    std::map<HV_String, std::unique_ptr<TS_OutputFile>> tables;
-    tables.swap(_kept_tables);
-    std::unique_ptr<TS_UFile> summary = std::move(_summary_file);
-    // Every table is closed, whichever fails first; the first failure is told.
-    std::exception_ptr failure;
-    for (auto& [path, holder] : tables) {
-        try {
-            if (_input_file != nullptr && _input_file->OutputStarted(path)) holder->Commit();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        holder.reset();
-    }
-    if (summary) {
-        try {
-            summary->Close();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-    }
-    if (failure) std::rethrow_exception(failure);
-}
+void TS_Engine::CloseKeptTables(bool keep) { TS_NetParser::CloseTables(*this, keep); }
 
 bool TS_Engine::PrimeNextInputText() {
     HV_StepLine log;
@@ -332,7 +310,7 @@ void TS_Engine::MapCurrentText() {
     text->AllLanguages(langs);
     if (TS_Settings::_detect_languages) {
         log << "Detecting Languages:" << std::endl;
-        TS_LanguageDetector::DetectLanguages(entries, langs);
+        TS_LanguageDetector::TextLanguages(entries, langs);
         text->AddLanguages(langs);
         text->AllLanguages(langs);
     } else {
@@ -356,16 +334,7 @@ void TS_Engine::MapCurrentText() {
         TS_NetBuilder builder;
         WriteNetworks(entries, builder);
     }
-    if (TS_Settings::_mode != 1) {
-        // Open from the file's first text to its end, as the tables are.
-        HV_String summary;
-        TS_OutputFileManager::GenerateSummaryFileName(_dir_index, _input_texts, summary);
-        if (!_summary_file || _summary_file->Path() != summary) {
-            if (_summary_file) _summary_file->Close();
-            _summary_file = std::make_unique<TS_UFile>(summary, TS_UFile::TS_APPEND);
-        }
-        TS_TextEntry::WriteFile(*_summary_file, entries);
-    }
+    if (TS_Settings::_mode != 1) TS_NetParser::WriteSummary(*this, entries);
     if (TS_Settings::_input_text_writer != nullptr) {
         HV_String modified;
         TS_OutputFileManager::GenerateModifiedInputFileName(_dir_index, _input_texts, modified);

@@ -230,9 +230,13 @@ void TS_IFProfileSettingsParser::ProcessTag(TSIFP_PARSER_TAG tag, xercesc::DOMNo
         }
         case FIELD_DELIMITER: {
             const HV_String value = TS_XMLReader::Value(element);
+            // One byte, as -del takes: a record is split at a byte.
             if (value.std::string::size() != 1) {
                 log << "<TESSARIN ERROR>: Field delimiter must be a single character" << std::endl;
-                throw TS_Exception(__LINE__, __FILE__, "Field delimiter must be a single character");
+                throw TS_InputRefusal(__LINE__, __FILE__,
+                                      "<TESSARIN ERROR>: " + _path + ": " + g_ifp_field_delimiter +
+                                          " takes one byte (an ASCII character), not '" + value + "'",
+                                      "Field delimiter must be a single character");
             }
             _profile._field_delimiter = TS_UString(value.c_str());
             break;

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "hv_utils/hv_exception.h"
+#include "hv_utils/hv_file.h"
 #include "hv_utils/hv_logger.h"
 #include "tessarin/run/ts_args.h"
 #include "tessarin/common/ts_exception.h"
@@ -46,7 +48,16 @@ const char* const kDefaultsSystemId = "default settings";
 void TS_SettingsBuilder::BuildDefaultSettings(const TS_Args& args, const HV_String& path,
                                               xercesc::DOMDocument** document) {
     TS_UString text;
-    TS_UFileLoader::Load(path, text, true);
+    try {
+        TS_UFileLoader::Load(path, text, true);
+    } catch (const HV_FileFailure& e) {
+        // Run outside a working folder: say how to make one.
+        if (HV_FileUtils::FileExists(path)) throw;
+        throw HV_FileFailure(__LINE__, __FILE__,
+                             e.UserLine() + "; tessarin reads its default settings from the folder it runs in "
+                                            "(scripts/tessarin-workdir prepares one)",
+                             "%s", e.FormattedDescription().c_str());
+    }
     const std::string bytes = static_cast<std::string>(text);
     std::unique_ptr<xercesc::MemBufInputSource> source;
     try {

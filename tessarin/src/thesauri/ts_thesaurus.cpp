@@ -186,6 +186,23 @@ HV_String TS_Thesaurus::Paths() {
     return paths;
 }
 
+namespace {
+
+// Rows of one file told on standard error; the log has every one.
+constexpr unsigned kToldThesaurusRows = 10;
+
+// An entry's error in words: its text without the program's prefix or line end.
+std::string ThesaurusRowReason(const TS_Exception& e) {
+    static const std::string kPrefix = "<TESSARIN ERROR>:";
+    std::string text = e.FormattedDescription();
+    if (text.compare(0, kPrefix.size(), kPrefix) == 0) text.erase(0, kPrefix.size());
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string("the row is not valid") : text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
 void TS_Thesaurus::ParseEntries(TS_UString& text) {
     HV_Timer timer;
     timer.Start();
@@ -227,6 +244,7 @@ void TS_Thesaurus::ParseEntries(TS_UString& text) {
 
     bool failed = false;
     unsigned row = 0;
+    unsigned refused = 0;  // rows that failed, each told up to kToldThesaurusRows
     std::vector<TS_UString> containers;
     for (unsigned start = index + 1; start < length; start = index + 1) {
         TS_UString line;
@@ -243,8 +261,16 @@ void TS_Thesaurus::ParseEntries(TS_UString& text) {
             log << "<TESSARIN ERROR>: " << path << ": " << "Invalid thesaurus entry on line:" << row << " " << e;
             log << "<TESSARIN ERROR>: " << path << ": " << line << std::endl;
             failed = true;
+            // The file's line (the header is line 1) and the reason, for
+            // the user to mend the row.
+            if (++refused <= kToldThesaurusRows)
+                TS_InputFileManager::TellUser(path + ", line " + std::to_string(row + 1) + ": " +
+                                              ThesaurusRowReason(e) + "; the row is not loaded");
         }
     }
+    if (refused > kToldThesaurusRows)
+        TS_InputFileManager::TellUser(path + ": " + std::to_string(refused - kToldThesaurusRows) +
+                                      " more rows could not be loaded; the log names them");
     DeleteTokens(tokens);
     if (failed) throw TS_Exception(__LINE__, __FILE__, "Errors in thesarusu\n");
     log << "Parse thesaurus: " << timer.Elapsed() << " seconds" << std::endl;

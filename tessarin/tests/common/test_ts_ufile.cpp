@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -325,7 +327,11 @@ private:
     bool _ok = false;
 };
 
-std::string WriteError(const std::string& path) { return "<TESSARIN ERROR>:Failed to write unicode file " + path + "\n"; }
+// The error of a failed write, with the system's words for `error` (what
+// strerror gives, the reference the message is checked against).
+std::string WriteError(const std::string& path, int error) {
+    return "<TESSARIN ERROR>:Failed to write unicode file " + path + " (" + std::strerror(error) + ")\n";
+}
 
 }  // namespace
 
@@ -344,7 +350,7 @@ TEST_F(TSUFileTest, AFailedLastWriteThrowsAsAFailedWriteInTheMiddle) {
             middle = e.FormattedDescription();
         }
     }
-    EXPECT_EQ(middle, WriteError("/dev/full"));
+    EXPECT_EQ(middle, WriteError("/dev/full", ENOSPC));
 
     TS_UFile file(full, TS_UFile::TS_WRITE);
     file.Write(TS_UString("short"), true);
@@ -378,8 +384,12 @@ TEST_F(TSUFileTest, AFailedLastWriteNeverReachesTheFinalName) {
         try {
             file.Rename(HV_String(final));
             ADD_FAILURE() << "renaming reported no error";
-        } catch (const TS_Exception& e) {
-            EXPECT_EQ(e.FormattedDescription(), WriteError(temporary));
+        } catch (const halvorn::TS_WriteFailure& e) {
+            EXPECT_EQ(e.FormattedDescription(), WriteError(temporary, EFBIG));
+            // The user's line names the file and the system's reason.
+            EXPECT_EQ(e.Path(), temporary);
+            EXPECT_EQ(e.Reason(), std::strerror(EFBIG));
+            EXPECT_EQ(e.UserLine(), temporary + ": " + std::strerror(EFBIG));
         }
     }
     EXPECT_EQ(Read(final), "earlier\n");
@@ -432,7 +442,7 @@ TEST(TSConcurrency, FilesWrittenAtOnceKeepTheirOrder) {
         EXPECT_EQ(read.str(), expected[f]) << "file " << f;
     }
     if (full) {
-        EXPECT_EQ(errors[kFiles], WriteError("/dev/full"));
+        EXPECT_EQ(errors[kFiles], WriteError("/dev/full", ENOSPC));
     }
     std::filesystem::remove_all(dir);
 }

@@ -231,7 +231,9 @@ TEST_F(TSUFileLoaderEncrypted, MissingSettingNamesFileAndVariable) {
             TS_UFileLoader::Load(dir.file("x.enc"), t, true);
         });
         EXPECT_NE(msg.find(dir.file("x.enc")), std::string::npos) << msg;
-        EXPECT_NE(msg.find(std::string("the setting ") + variable + " is not set"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(std::string("the environment variable ") + variable + " is not set"), std::string::npos)
+            << msg;
+        EXPECT_NE(msg.find("examples/tessarin/demo-key.env"), std::string::npos) << msg;
     }
     // The tool refuses to run without its settings.
     const auto run = test_support::runProcess(TS_ENCRYPT_PATH, {"encrypt", "x.enc", "y.enc"}, dir.path.string());

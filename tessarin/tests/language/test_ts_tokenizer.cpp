@@ -12,6 +12,7 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/language/ts_tokenizer.h"
 #include "tessarin/common/ts_unicode_constants.h"
+#include "test_support/python_runner.h"
 
 using halvorn::TS_Element;
 using halvorn::TS_Exception;
@@ -151,6 +152,55 @@ TEST(TSTokenizer, WordsKeepPeriodsApostrophesAndSymbols) {
         for (const Token& t : Tokenize(text, false)) texts.push_back(t.first);
         EXPECT_EQ(texts, expected);
     }
+}
+
+// Tokens of punctuation and of modifier, math or currency symbols only are
+// punctuation, never concepts; a token holding anything else (a letter, a
+// digit, an emoji or another symbol) is a word. The table's tokens are
+// told apart by Python's unicodedata at test time, each character by its
+// general category (P*, Sk, Sm, Sc against the rest).
+TEST(TSTokenizer, SymbolOnlyTokensArePunctuation) {
+    const std::vector<std::string> tokens = {
+        "=====", "+++", "~~~", "$", "--", "***", "\xE2\x82\xAC", "\xC2\xB1", "|", "^^", "\xC2\xA3\xC2\xA5",
+        "\xE2\x88\x92", "=", "5$", "C++", "a=b", "\xC2\xA9", "\xC2\xB0", "\xF0\x9F\x98\x80", "x\xE2\x82\xAC",
+        "\xE2\x98\x83"};
+    const std::vector<std::string> verdicts = test_support::outputLines(test_support::runPython(
+        "import sys, unicodedata\n"
+        "for t in sys.argv[1:]:\n"
+        "    kinds = [unicodedata.category(c) for c in t]\n"
+        "    print('mark' if all(k[0] == 'P' or k in ('Sk', 'Sm', 'Sc') for k in kinds) else 'word')\n",
+        tokens));
+    ASSERT_EQ(verdicts.size(), tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        SCOPED_TRACE(tokens[i]);
+        // Among blanks, so no neighbour joins it; '*' splits off one by one.
+        const std::vector<Token> found = Tokenize("x " + tokens[i] + " y", false);
+        ASSERT_GE(found.size(), 5u);
+        for (std::size_t k = 2; k + 2 < found.size(); ++k) {
+            const bool mark = (found[k].second & kPunct) != 0;
+            EXPECT_EQ(mark ? "mark" : "word", verdicts[i]) << found[k].first;
+        }
+    }
+}
+
+// Every character of the basic plane that Python's unicodedata files under
+// the math and currency symbols (Sm, Sc) is punctuation as a token of its own.
+TEST(TSTokenizer, EveryMathAndCurrencySymbolIsPunctuationAlone) {
+    const std::vector<std::string> symbols = test_support::outputLines(test_support::runPython(
+        "import unicodedata\n"
+        "for c in range(0x21, 0x10000):\n"
+        "    if 0xD800 <= c < 0xE000: continue\n"
+        "    if unicodedata.category(chr(c)) in ('Sm', 'Sc'): print(chr(c))\n"));
+    ASSERT_GT(symbols.size(), 900u);  // Unicode 14 has 936 Sm and 57 Sc in this plane
+    std::size_t words = 0;
+    for (const std::string& symbol : symbols) {
+        const std::vector<Token> found = Tokenize(symbol, false);
+        if (found.size() != 1 || (found[0].second & kPunct) == 0) {
+            ++words;
+            ADD_FAILURE() << "a word: " << symbol;
+        }
+    }
+    EXPECT_EQ(words, 0u);
 }
 
 TEST(TSTokenizer, RepeatedCharacters) {

@@ -7,6 +7,8 @@
 #include <clocale>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,11 +148,78 @@ TEST(DynetWriter, CharactersXmlForbidsBecomeReplacementCharacters) {
     scene.Add("y");
     scene.Build(1);
     for (const std::string& text : {Semantic(scene), Indexed(scene), Meta(scene)}) {
-        EXPECT_NE(text.find("x\xEF\xBF\xBD\xEF\xBF\xBD\t"), std::string::npos);
+        // The node and the ends of its links alike: replaced, then trimmed.
+        EXPECT_NE(text.find("<node id=\"x\xEF\xBF\xBD\xEF\xBF\xBD\">"), std::string::npos);
+        EXPECT_NE(text.find("\"x\xEF\xBF\xBD\xEF\xBF\xBD\" target=\"y\""), std::string::npos);
+        EXPECT_EQ(text.find("x\xEF\xBF\xBD\xEF\xBF\xBD\t"), std::string::npos);
         EXPECT_EQ(text.find('\x01'), std::string::npos);
     }
     for (const char* suffix : {".semantic.xml", ".indexed_semantic.xml", ".meta.xml"})
         EXPECT_TRUE(XmllintAccepts(scene.Path(std::string("a.txt") + suffix))) << suffix;
+}
+
+// The node ids and the link ends of a DyNetML file as Python's XML parser
+// reads them: a line "node <id>" per node and "link <source> <target>" per
+// link, each id as its code points in hex (so blanks and controls show).
+std::vector<std::string> ParsedIdentifiers(const std::string& path) {
+    return test_support::outputLines(test_support::runPython(
+        "import sys, xml.etree.ElementTree as ET\n"
+        "h = lambda s: '.'.join('%x' % ord(c) for c in s)\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "for n in root.iter('node'): print('node', h(n.get('id')))\n"
+        "for l in root.iter('link'): print('link', h(l.get('source')), h(l.get('target')))\n",
+        {path}));
+}
+
+// Every id a node element writes is the one its links name, by one rule:
+// characters XML forbids become U+FFFD first (a lone separator control is
+// no empty id), then blanks at either end go. A node with nothing left is
+// written nowhere, nor its links. Worked by hand from that rule.
+TEST(DynetWriter, ANodeAndTheEndsOfItsLinksShareOneIdentifier) {
+    LogCapture quiet;
+    NetworkScene scene;
+    scene.Add("harbor");
+    scene.Add("\x1e");           // a lone record separator
+    scene.Add(" pier\t");        // blanks at its edges (a thesaurus's concept)
+    scene.Add(" ");              // nothing left once trimmed
+    scene.Add("\x1f\x1c dock");  // controls then a blank before the word
+    scene.Build(2);
+    // U+FFFD is "fffd"; 'harbor' is 68.61.72.62.6f.72, and so on.
+    const std::string harbor = "68.61.72.62.6f.72";
+    const std::string separator = "fffd";
+    const std::string pier = "70.69.65.72";
+    const std::string dock = "fffd.fffd.20.64.6f.63.6b";
+    const std::set<std::string> ids = {harbor, separator, pier, dock};
+    for (const char* suffix : {".semantic.xml", ".indexed_semantic.xml", ".meta.xml"}) {
+        SCOPED_TRACE(suffix);
+        if (std::string(suffix) == ".semantic.xml") Semantic(scene);
+        if (std::string(suffix) == ".indexed_semantic.xml") Indexed(scene);
+        if (std::string(suffix) == ".meta.xml") Meta(scene);
+        std::set<std::string> nodes;
+        std::set<std::string> ends;
+        std::size_t links = 0;
+        for (const std::string& line : ParsedIdentifiers(scene.Path(std::string("a.txt") + suffix))) {
+            std::istringstream fields(line);
+            std::string kind, a, b;
+            fields >> kind >> a >> b;
+            if (kind == "node") {
+                EXPECT_TRUE(nodes.insert(a).second) << a;
+            } else {
+                ends.insert(a);
+                ends.insert(b);
+                ++links;
+            }
+        }
+        // The document and the placeholder origin are nodes of the scene's text too.
+        for (const std::string& id : ids) EXPECT_EQ(nodes.count(id), 1u) << id;
+        EXPECT_EQ(nodes.count(""), 0u);
+        EXPECT_GT(links, 0u);
+        for (const std::string& end : ends) EXPECT_EQ(nodes.count(end), 1u) << "a link to no node: " << end;
+        // The blank's links went with it: its neighbours within the window
+        // are linked to each other only.
+        EXPECT_EQ(ends.count("20"), 0u);
+        EXPECT_TRUE(XmllintAccepts(scene.Path(std::string("a.txt") + suffix)));
+    }
 }
 
 TEST(DynetWriter, NodeScoresValenceAndNumbers) {

@@ -116,6 +116,10 @@ TEST(NetworkWriting, UsageMeasuresAndTablesOnly) {
     EXPECT_NE(log.Text().find("Generating usage measures file\nWriting TMP\nNOT WRITING TMP size=2 origin size=0\n"),
               std::string::npos);
     EXPECT_EQ(log.Text().find("network file="), std::string::npos);
+    // Kept, as the other tables are, until the input file ends.
+    for (const char* suffix : {".pro_nouns.tsv", ".absolutist.tsv", ".abusive.tsv", ".exclusives.tsv"})
+        EXPECT_FALSE(scene.Exists(std::string("a.txt") + suffix)) << suffix;
+    scene.engine.CloseKeptTables();
     for (const char* suffix : {".pro_nouns.tsv", ".absolutist.tsv", ".abusive.tsv", ".exclusives.tsv"})
         EXPECT_TRUE(scene.Exists(std::string("a.txt") + suffix)) << suffix;
     // The usage files are no output the input file reports.

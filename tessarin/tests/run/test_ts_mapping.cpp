@@ -4,9 +4,14 @@
 // corpus totals of the full concept tables.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -19,6 +24,7 @@
 
 #include "post_processor/tspp_post_processor.h"
 #include "tessarin/run/tessarin.h"
+#include "tessarin/common/ts_exception.h"
 #include "tessarin/run/ts_engine.h"
 #include "tessarin/inputs/ts_if_profile.h"
 #include "tessarin/inputs/ts_input_file.h"
@@ -402,6 +408,60 @@ TEST_F(Mapping, FullTablesOfTwoFilesEndEachConceptRowWithItsCorpusTotal) {
     const auto rows = FileMap();
     EXPECT_EQ(rows.count(a), 1u);
     EXPECT_EQ(rows.count(b), 1u);
+}
+
+// While alive, writes to regular files past `bytes` fail (EFBIG) instead of
+// raising SIGXFSZ: a full disk for this process only.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _saved;
+        limit.rlim_cur = bytes;
+        _ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _handler);
+    }
+    bool Ok() const { return _ok; }
+
+private:
+    rlimit _saved{};
+    void (*_handler)(int) = nullptr;
+    bool _ok = false;
+};
+
+// The file map is a table of the run: written whole under its name or not
+// at all. A map that cannot be written (here larger than any file may be,
+// while every input's own files fit) is removed, named with the system's
+// reason, and fails the run once the post-processor has run.
+TEST_F(Mapping, AFileMapThatCannotBeWrittenIsNotLeftHalfWritten) {
+    TS_NetParser::AddNetworkType(TS_OutputFile::REDUCED_TESSARIN_FORMAT);
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 40; ++i)
+        inputs.push_back(AddText("a-long-name-for-the-file-map-row-" + std::to_string(i) + ".txt", "x\n"));
+    std::string failure;
+    std::size_t largestOther = 0;
+    {
+        FileSizeLimit limit(2048);
+        if (!limit.Ok()) GTEST_SKIP() << "cannot limit the file size here";
+        try {
+            Map();
+        } catch (const TS_InputRefusal& e) {
+            failure = e.UserLine();
+        }
+    }
+    EXPECT_EQ(failure, Out().string() + "/file_map.csv could not be written (" + std::strerror(EFBIG) +
+                           "); the run has no file map");
+    for (const std::string& file : FilesBelow(Out())) {
+        EXPECT_EQ(file.find("file_map.csv"), std::string::npos) << file;
+        largestOther = std::max<std::size_t>(largestOther, fs::file_size(Out() / file));
+    }
+    // Every input's own tables were written.
+    EXPECT_EQ(FilesBelow(Out()).size(), 2 * inputs.size());
+    EXPECT_LT(largestOther, 2048u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +30,7 @@
 #include "encryptor/ts_encryptor.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "ts_test_demo.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_memory_bound.h"
@@ -329,6 +331,304 @@ TEST_F(Program, ANetworkWhoseLastWriteFailsFailsTheRun) {
     EXPECT_FALSE(limited.hasLine("Exited normally"));
     EXPECT_FALSE(fs::exists(network)) << "a half-written network under its final name";
     EXPECT_FALSE(fs::exists(network.string() + ".tmp"));
+}
+
+// Every file below `folder` by its path relative to it, with its size.
+std::map<std::string, std::uintmax_t> Listing(const fs::path& folder) {
+    std::map<std::string, std::uintmax_t> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : "")] =
+            entry.is_regular_file() ? entry.file_size() : 0;
+    return files;
+}
+
+std::string Shown(const std::map<std::string, std::uintmax_t>& files) {
+    std::string text;
+    for (const auto& [name, size] : files) text += name + " " + std::to_string(size) + "\n";
+    return text;
+}
+
+// The tab-separated fields of each line of `text`.
+std::vector<std::vector<std::string>> Rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Runs tessarin with `arguments` in the fixture's folder, its outputs going
+// to disk/out on a disk too small for them: a 256 KiB tmpfs mounted for the
+// run alone (a user and mount namespace of its own), the outputs copied to
+// after/ for the test to read. False when no such disk can be mounted here.
+bool RunOnSmallDisk(const fs::path& folder, const std::vector<std::string>& arguments, ProcessRun& run) {
+    fs::create_directories(folder / "disk");
+    std::vector<std::string> command = {
+        "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
+        "mount -t tmpfs -o size=256k tmpfs disk || exit 97; mkdir disk/out; \"$0\" \"$@\"; status=$?; "
+        "cp -a disk/out after; exit $status",
+        TESSARIN_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.push_back("-od");
+    command.push_back("disk/out");
+    run = test_support::runProcess("/usr/bin/unshare", command, folder.string());
+    return run.status != 97 && fs::exists(folder / "after");
+}
+
+// The same under a limit of 256 KiB on the size of any file the run writes
+// (SIGXFSZ ignored, so a write past it fails with EFBIG); the outputs go to
+// after/ directly.
+ProcessRun RunUnderFileSizeLimit(const fs::path& folder, const std::vector<std::string>& arguments,
+                                 const std::string& blocks = "512") {
+    fs::create_directories(folder / "after");
+    std::vector<std::string> command = {"-c", "trap '' XFSZ; ulimit -f " + blocks + " && exec \"$0\" \"$@\"",
+                                        TESSARIN_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.push_back("-od");
+    command.push_back("after");
+    return test_support::runProcess("/bin/sh", command, folder.string());
+}
+
+// A table is whole or absent: an input whose summary table fills the disk
+// leaves none of its tables under a final name and no temporary file, says
+// so on standard error with the system's reason, and the run goes on with
+// the next input, whose tables are written whole (the corpus totals added);
+// the run ends with status 255. On a small tmpfs where one can be mounted,
+// and under a file-size limit everywhere.
+TEST_F(Program, AnInputWhoseTableCannotBeWrittenKeepsNoTable) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><NThreads>1</NThreads>"
+             "<GenerateNetworkType>tessarin_format</GenerateNetworkType><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    // About a megabyte of summary rows (one a token), against a disk of 256 KiB.
+    std::string big;
+    for (int i = 0; i < 5000; ++i) big += "harbor crane depot pier\n";
+    _dir.write("big.txt", big);
+    _dir.write("small.txt", "Mara met Jonas at the harbour.\n");
+    const std::vector<std::string> arguments = {"-if", "big.txt", "-if", "small.txt", "-csv"};
+    struct Variant {
+        std::string name;
+        std::string reason;  // what strerror says of the failed write
+        ProcessRun run;
+    };
+    std::vector<Variant> variants;
+    ProcessRun onDisk;
+    if (RunOnSmallDisk(_dir.path, arguments, onDisk)) variants.push_back({"tmpfs", std::strerror(ENOSPC), onDisk});
+    const fs::path limited = _dir.path / "limited";
+    fs::create_directories(limited);
+    for (const char* name : {"defaults.stg.enc", "big.txt", "small.txt"})
+        fs::copy_file(_dir.path / name, limited / name);
+    variants.push_back({"file-size limit", std::strerror(EFBIG), RunUnderFileSizeLimit(limited, arguments)});
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const fs::path after = (v.name == "tmpfs" ? _dir.path : _dir.path / "limited") / "after";
+        EXPECT_EQ(v.run.status, 255) << v.run.output;
+        const std::map<std::string, std::uintmax_t> files = Listing(after);
+        // The output folder as a whole: the file map and one folder an input.
+        std::string bigFolder, smallFolder;
+        std::set<std::string> names;
+        for (const auto& [name, size] : files) {
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << Shown(files);
+            if (name.find('/') == name.size() - 1) continue;
+            const std::string folder = name.substr(0, name.find('/') + 1);
+            const std::string file = name.substr(name.find('/') + 1);
+            names.insert(file);
+            if (file.rfind("small.txt.", 0) == 0) smallFolder = folder;
+        }
+        for (const auto& [name, size] : files)
+            if (name.size() == 37 && name.back() == '/' && name != smallFolder) bigFolder = name;
+        ASSERT_FALSE(bigFolder.empty()) << Shown(files);
+        ASSERT_FALSE(smallFolder.empty()) << Shown(files);
+        EXPECT_EQ(names, (std::set<std::string>{"file_map.csv", "small.txt.tsf.tsv", "small.txt.rtsf.tsv",
+                                                "small.txt.summary.tsv"}))
+            << Shown(files);
+        EXPECT_EQ(files.size(), 6u) << Shown(files);  // the two folders, the map and the three tables
+        EXPECT_TRUE(std::regex_match(
+            v.run.errors, std::regex("big\\.txt: (disk/out|after)/" + bigFolder.substr(0, 36) +
+                                     "/big\\.txt\\.summary\\.tsv could not be written \\(" + v.reason +
+                                     "\\); no table of this input is kept\n")))
+            << v.run.errors;
+        ExpectEnding(v.run, "Exited with errors in 1 input file(s)");
+        // The next input's full table ends each row with the corpus total.
+        const std::string full = test_support::readWholeFile((after / smallFolder / "small.txt.tsf.tsv").string());
+        const auto rows = Rows(full);
+        ASSERT_FALSE(rows.empty());
+        for (const auto& row : rows) EXPECT_EQ(row.size(), 29u) << row[0];
+        // Both inputs have their rows in the file map, the failed one without outputs.
+        const std::string map = test_support::readWholeFile((after / "file_map.csv").string());
+        EXPECT_EQ(map, "big.txt,,,,,\nsmall.txt,,,,,\n");
+    }
+}
+
+// A corpus total that cannot be added (the rewrite of a full table past the
+// disk) leaves the table of 28 fields the mapping wrote, says so with the
+// system's reason, and fails the run. The tables are wide (a long category
+// attribute a concept), the summary small, so that a file-size limit between
+// the mapped and the rewritten table's size stops the rewrite alone.
+TEST_F(Program, AFullTableThatCannotTakeItsCorpusTotalsKeepsItsFields) {
+    std::string words;
+    std::string thesaurus = "conceptFrom\tconceptTo\tmetaOntology\tnodeType\tcategory\n";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string word = "w" + std::to_string(1000 + i);
+        words += word + " ";
+        thesaurus += word + "\t" + word + "\tknowledge\tgeneric\t" + std::string(200, 'c') + "\n";
+    }
+    _dir.write("t.txt", words + "\n");
+    _dir.write("dt.tsv", thesaurus);
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>t.txt"
+               "</InputFile></InputFiles></Output><Settings><NThreads>1</NThreads><GenerateNetworkType>tessarin_format"
+               "</GenerateNetworkType><DomainThesauri><DomainThesaurus>dt.tsv</DomainThesaurus></DomainThesauri>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n");
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun whole = Run({"settings.xml"});
+    ASSERT_EQ(whole.status, 1) << whole.errors;
+    std::string wholePath;
+    std::uintmax_t summary = 0;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        if (name.find("t.txt.tsf.tsv") != std::string::npos) wholePath = name;
+        if (name.find("t.txt.summary.tsv") != std::string::npos) summary = size;
+    }
+    ASSERT_FALSE(wholePath.empty());
+    const auto totals = Rows(_dir.read("out/" + wholePath));
+    // The mapping's table is the rewritten one without its last field.
+    std::string mapped;
+    for (const auto& row : totals) {
+        ASSERT_EQ(row.size(), 29u);
+        for (std::size_t f = 0; f < 28; ++f) mapped += row[f] + (f + 1 < 28 ? "\t" : "\n");
+    }
+    // Half way from the mapped table's size to the rewritten one's, in the
+    // shell's blocks of 512 bytes.
+    const std::uintmax_t rewritten = fs::file_size(_dir.path / "out" / wholePath);
+    const std::uintmax_t limit = (mapped.size() + rewritten) / 2 / 512 * 512;
+    ASSERT_GT(limit, mapped.size());
+    ASSERT_LT(limit, rewritten);
+    ASSERT_LT(summary, limit);
+    fs::remove_all(_dir.path / "out");
+    fs::create_directories(_dir.path / "out");
+
+    const ProcessRun limited = test_support::runProcess(
+        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(limit / 512) + " && exec \"$0\" \"$@\"",
+                    TESSARIN_PATH, "settings.xml"},
+        _dir.path.string());
+    EXPECT_EQ(limited.status, 255) << limited.output;
+    std::string tablePath;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        if (name.find("t.txt.tsf.tsv") != std::string::npos) tablePath = name;
+    }
+    ASSERT_FALSE(tablePath.empty());
+    EXPECT_EQ(limited.errors, "out/" + tablePath + ": the corpus frequencies could not be added (" +
+                                  std::strerror(EFBIG) + "); the table keeps the 28 fields its mapping wrote\n");
+    EXPECT_EQ(_dir.read("out/" + tablePath), mapped);
+}
+
+// Tokens of symbols only are no concepts, as tokens of punctuation are not
+// (which characters are such symbols is checked against Python in the
+// tokenizer's tests); words holding a symbol, and emoji and other symbols,
+// stay. An emoticon made of such characters still matches its list entry,
+// as one of punctuation does: matched and replaced, and no concept either.
+TEST_F(Program, SymbolTokensAreNoConceptsAndTheirEmoticonsStillMatch) {
+    _dir.write("emoticons.tsv", "conceptFrom\tconceptTo\tmetaOntology\tnodeType\taffect mean\n"
+                                "=)\thappy_face\tknowledge\tgeneric\t0.5\n:)\tsmile\tknowledge\tgeneric\t0.5\n");
+    _dir.write("t.txt", "Harbor =) crane :) depot ===== pier +++ dock ~~~ ship $ cost -- x *** y ### z 5$ C++ a=b "
+                        "\xC2\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end.\n");
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles><InputFile>t.txt"
+               "</InputFile></InputFiles></Output><Settings><GenerateNetworkType>tessarin_format</GenerateNetworkType>"
+               "<UniversalThesauri><EmoticonThesaurus Encrypted=\"false\">emoticons.tsv</EmoticonThesaurus>"
+               "</UniversalThesauri><LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection>"
+               "</Settings></Tessarin>\n");
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun run = Run({"settings.xml"});
+    ASSERT_EQ(run.status, 1) << run.errors;
+    std::string full, summary;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        if (name.find("t.txt.tsf.tsv") != std::string::npos) full = _dir.read("out/" + name);
+        if (name.find("t.txt.summary.tsv") != std::string::npos) summary = _dir.read("out/" + name);
+    }
+    std::vector<std::string> concepts;
+    for (const auto& row : Rows(full)) concepts.push_back(row[0]);
+    EXPECT_EQ(concepts, (std::vector<std::string>{"Harbor", "crane", "depot", "pier", "dock", "ship", "cost", "x",
+                                                  "y", "z", "5$", "C++", "a=b", "\xC2\xA9", "\xF0\x9F\x98\x80", "end",
+                                                  "Default Text", "t.txt"}));
+    // Each emoticon's first token holds its concept, both marked punctuation.
+    EXPECT_NE(summary.find("\n\"happy_face\",\"=\",\"happy_face\",,,,,,,1,,,,,,,\n\")\",\")\",,,1,"), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("\n\"smile\",\":\",\"smile\",,,,,,,1,,,,,,,\n\")\",\")\",,,1,"), std::string::npos)
+        << summary;
+}
+
+// A text in which detection finds no language is read as English, as one
+// read without detection is: the English lists act on it, whether it is
+// named with -if or listed in a settings file, a text or a record; a text
+// found German is read as German alone. The sentiment is worked by hand:
+// "good" has the affect mean 0.6 (the example's universal thesaurus),
+// "cargo" none (a domain concept); with the window of 3, cargo (0) takes
+// its neighbour's 0.6, then good combines with cargo's 0.6:
+// 0.6 + (1 - 0.6) * 0.6 = 0.84. For "bad" (-0.6): cargo -0.6, then
+// -0.6 + (1 - 0.6) * -0.6 = -0.84. One occurrence each: uncertainty 0.
+TEST(ProgramLanguages, ATextOfNoLanguageFoundIsReadAsEnglish) {
+    halvorn::test::DemoKeyEnvironment keys;
+    ScratchDirectory work("ts_no_language");
+    halvorn::test::PrepareDemoFolder(work.path, 0);
+    work.write("good.txt", "Cargo good.\n");
+    work.write("bad.txt", "Cargo bad.\n");
+    work.write("german.txt", "Die F\xC3\xA4hre und der Hafen sind good und nicht bad.\n");
+    work.write("posts.csv", "body\nCargo good.\n");
+    // The same texts listed in a settings file with the example's settings.
+    std::string settings = test_support::readWholeFile(halvorn::test::ExampleFolder() + "/defaults.stg.xml");
+    const std::size_t output = settings.find("<Output/>");
+    ASSERT_NE(output, std::string::npos);
+    settings.replace(output, 9, "<Output><Directory>listed</Directory><InputFiles><InputFile>good.txt</InputFile>"
+                                "<InputFile>bad.txt</InputFile><InputFile>german.txt</InputFile></InputFiles>"
+                                "</Output>");
+    work.write("settings.xml", settings);
+    fs::create_directories(work.path / "out");
+    fs::create_directories(work.path / "listed");
+    const ProcessRun named = test_support::runProcess(
+        TESSARIN_PATH,
+        {"-if", "good.txt", "-if", "bad.txt", "-if", "german.txt", "-ift", "csv", "-text_field", "body", "-if",
+         "posts.csv", "-csv", "-od", "out"},
+        work.path.string());
+    ASSERT_EQ(named.status, 1) << named.errors;
+    const ProcessRun listed = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, work.path.string());
+    ASSERT_EQ(listed.status, 1) << listed.errors;
+    using Table = std::map<std::string, std::string>;  // concept -> "frequency mean-sentiment uncertainty"
+    const Table good = {{"cargo", "1 0.6 0"}, {"good", "1 0.84 0"}};
+    const Table bad = {{"cargo", "1 -0.6 0"}, {"bad", "1 -0.84 0"}};
+    for (const std::string folder : {"out", "listed"}) {
+        SCOPED_TRACE(folder);
+        std::map<std::string, Table> tables;  // by input file
+        for (const auto& [name, size] : Listing(work.path / folder)) {
+            // The full table's concept, frequency, mean sentiment and uncertainty.
+            const std::size_t at = name.find(".tsf.tsv");
+            if (at == std::string::npos) continue;
+            const std::string input = name.substr(name.find('/') + 1, at - name.find('/') - 1);
+            for (const auto& row : Rows(work.read(folder + "/" + name)))
+                if (row.size() >= 28) tables[input][row[0]] = row[25] + " " + row[26] + " " + row[27];
+        }
+        for (const auto& [concept, values] : good) EXPECT_EQ(tables["good.txt"][concept], values) << concept;
+        for (const auto& [concept, values] : bad) EXPECT_EQ(tables["bad.txt"][concept], values) << concept;
+        if (folder == "out") {
+            for (const auto& [concept, values] : good) EXPECT_EQ(tables["posts.csv"][concept], values) << concept;
+        }
+        // German alone: the English universal thesaurus gives good and bad no affect.
+        EXPECT_EQ(tables["german.txt"]["good"], "1 0 0");
+        EXPECT_EQ(tables["german.txt"]["bad"], "1 0 0");
+    }
+    for (const ProcessRun* run : {&named, &listed}) {
+        EXPECT_EQ(Occurrences(run->output, "No language found: the text is read as English\n"), 2u) << run->output;
+        EXPECT_EQ(Occurrences(run->output, "Adding Language:german\n"), 1u);
+        EXPECT_EQ(Occurrences(run->output, "Adding Language:english\n"), 0u);
+    }
 }
 
 }  // namespace
@@ -746,24 +1046,55 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
     _dir.write("a.csv", "body\nMara met Jonas.\n");
     _dir.write("entities.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE Tessarin [\n<!ENTITY lol \"lol\">\n]>\n"
                                "<Tessarin><Settings><Mode>&lol;</Mode></Settings></Tessarin>\n");
+    // A settings file's CSV profile with a delimiter of two bytes (U+3001).
+    _dir.write("files.xml", "<InputFiles><InputFile><Path>a.csv</Path><ProfilePath>profile.xml</ProfilePath>"
+                            "</InputFile></InputFiles>\n");
+    _dir.write("profile.xml", "<Profile><Format>csv</Format><FieldDelimiter>\xE3\x80\x81</FieldDelimiter><TextFields>"
+                              "<TextField><TextFieldName>body</TextFieldName></TextField></TextFields></Profile>\n");
+    _dir.write("profiled.xml", "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory></Output>"
+                               "<InputFileSettingsPath>files.xml</InputFileSettingsPath><Settings>"
+                               "<GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType></Settings>"
+                               "</Tessarin>\n");
+    // A domain thesaurus whose first row has no node class.
+    _dir.write("dt.tsv", "conceptFrom\tconceptTo\tmetaOntology\tnodeType\ncrane\tlifting_gear\t\t\n"
+                         "harbour\tport\tlocation\tgeneric\n");
+    const std::string thesaurus =
+        Settings({"a.txt"}, "<DomainThesauri><DomainThesaurus>dt.tsv</DomainThesaurus></DomainThesauri>");
     struct Case {
         std::vector<std::string> arguments;
-        bool key;  // the key setting is there
+        bool key;       // the key setting is there
+        bool defaults;  // the working folder holds the default settings
         std::string told;
     };
     const Case cases[] = {
-        {{"-ift", "csv", "-del", "\\t", "-text_field", "body", "-if", "a.csv", "-csv"}, true,
-         "<TESSARIN ERROR>: -del takes one character, not '\\t': pass a tab as a real tab character"},
-        {{"entities.xml"}, true, "entities.xml, line 3: entity declarations are not allowed"},
-        {{"-if", "a.txt", "-csv"}, false,
-         "./defaults.stg.enc is encrypted but the setting TESSARIN_KEY is not set"},
-        {{"-if", "a.txt", "-csv", "-od", "a.txt/out"}, true,
+        {{"-ift", "csv", "-del", "\\t", "-text_field", "body", "-if", "a.csv", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\\t': pass a tab as a real tab character"},
+        // One character, but three bytes.
+        {{"-ift", "csv", "-del", "\xE3\x80\x81", "-text_field", "body", "-if", "a.csv", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\xE3\x80\x81': pass a tab as a real tab "
+         "character"},
+        {{"profiled.xml"}, true, true,
+         "<TESSARIN ERROR>: profile.xml: FieldDelimiter takes one byte (an ASCII character), not '\xE3\x80\x81'"},
+        {{thesaurus}, true, true,
+         "dt.tsv, line 2: Ontology string is empty and therefore invalid; the row is not loaded\n"
+         "<TESSARIN ERROR>: Errors in thesarusu"},
+        {{"entities.xml"}, true, true, "entities.xml, line 3: entity declarations are not allowed"},
+        {{"-if", "a.txt", "-csv"}, false, true,
+         "./defaults.stg.enc is encrypted but the environment variable TESSARIN_KEY is not set (the example's key and "
+         "IV are in examples/tessarin/demo-key.env)"},
+        {{"-if", "a.txt", "-csv"}, true, false,
+         "<TESSARIN ERROR>: ./defaults.stg.enc: the file cannot be opened (No such file or directory); tessarin reads "
+         "its default settings from the folder it runs in (scripts/tessarin-workdir prepares one)"},
+        {{"-if", "a.txt", "-csv", "-od", "a.txt/out"}, true, true,
          "a.txt/out: the output folder cannot be made: Not a directory"},
-        {{"-if", "a.txt", "-bogus"}, true, "-bogus : is an unknown option; tessarin -h lists the options"},
+        {{"-if", "a.txt", "-bogus"}, true, true, "-bogus : is an unknown option; tessarin -h lists the options"},
     };
+    fs::create_directories(_dir.path / "out");
     for (const Case& c : cases) {
         if (!c.key) ::unsetenv(halvorn::TS_Encryptor::kKeyVariable);
+        if (!c.defaults) fs::rename(_dir.path / "defaults.stg.enc", _dir.path / "defaults.stg.enc.away");
         const ProcessRun run = Run(c.arguments);
+        if (!c.defaults) fs::rename(_dir.path / "defaults.stg.enc.away", _dir.path / "defaults.stg.enc");
         ::setenv(halvorn::TS_Encryptor::kKeyVariable, kKey, 1);
         EXPECT_EQ(run.status, 255) << c.told;
         EXPECT_EQ(run.errors, c.told + "\n");

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,41 @@ TEST_F(ThesaurusLoad, BadRowFailsAfterTheGoodRowsWereAdded) {
     ASSERT_EQ(t.Files().size(), 1u);
     EXPECT_EQ(Row(t, "red").FileName(), "t.tsv");
     EXPECT_EQ(dynamic_cast<const TS_ThesaurusEntryA&>(Row(t, "green")).File(), t.Files().front());
+}
+
+// A row that cannot be loaded is named on standard error by its file, its
+// line in the file (the header is line 1) and the reason; ten rows at most,
+// then their count. The load still fails after the good rows.
+TEST_F(ThesaurusLoad, RowsThatFailAreToldByFileLineAndReason) {
+    TS_Thesaurus t(TS_DOMAIN_THESAURUS);
+    LogCapture log;
+    test::ErrorCapture told;
+    const std::string path = _dir.file("t.tsv");
+    EXPECT_EQ(LoadText(t, "conceptFrom\tconceptTo\tmetaOntology\tnodeType\n"
+                          "crane\tlifting_gear\t\t\n"
+                          "harbor\tport\tlocation\tgeneric\n"
+                          "\n"
+                          "pier\tpier\twizard\tgeneric\n"
+                          "\tempty\tbelief\tgeneric\n"),
+              "<TESSARIN ERROR>:Errors in thesarusu\n");
+    EXPECT_EQ(told.Text(), path + ", line 2: Ontology string is empty and therefore invalid; the row is not loaded\n" +
+                               path + ", line 5: wizard is not a valid ontology; the row is not loaded\n" + path +
+                               ", line 6: Concept From is Empty!; the row is not loaded\n");
+    EXPECT_EQ(WithPhrase(t, "harbor").size(), 1u);
+
+    // Twelve bad rows: the first ten by line, then one count.
+    TS_Thesaurus many(TS_DOMAIN_THESAURUS);
+    std::string text = "conceptFrom\tconceptTo\tmetaOntology\tnodeType\n";
+    for (int i = 0; i < 12; ++i) text += "w" + std::to_string(i) + "\tw\tnone\tgeneric\n";
+    test::ErrorCapture second;
+    EXPECT_EQ(LoadText(many, text, "many.tsv"), "<TESSARIN ERROR>:Errors in thesarusu\n");
+    std::vector<std::string> lines;
+    std::istringstream in(second.Text());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 11u) << second.Text();
+    EXPECT_EQ(lines[0], _dir.file("many.tsv") + ", line 2: none is not a valid ontology; the row is not loaded");
+    EXPECT_EQ(lines[9], _dir.file("many.tsv") + ", line 11: none is not a valid ontology; the row is not loaded");
+    EXPECT_EQ(lines[10], _dir.file("many.tsv") + ": 2 more rows could not be loaded; the log names them");
 }
 
 TEST_F(ThesaurusLoad, RemoveQuotes) {

@@ -4,7 +4,8 @@
 // The object owns the open file: it is closed by Close, Reopen, Delete,
 // Rename and the destructor. Close, Reopen and Rename write out what is still
 // buffered and check it: a write that fails then (a full disk on the last
-// block) throws the same error as a failed Write. The destructor cannot
+// block) throws the same error as a failed Write (TS_WriteFailure, with the
+// system's reason for the first write that failed). The destructor cannot
 // throw, so a writer closes (or renames) its file before letting it go.
 #ifndef TESSARIN_TS_UFILE_H
 #define TESSARIN_TS_UFILE_H
@@ -15,12 +16,31 @@
 #include <string>
 
 #include "hv_utils/hv_string.h"
+#include "tessarin/common/ts_exception.h"
 #include "tessarin/common/ts_unicode_format.h"
 #include "tessarin/common/ts_ustring.h"
 
 struct UFILE;
 
 namespace halvorn {
+
+// A file that could not be written (or moved into place), with the system's
+// reason in words (strerror): the log gets "Failed to write unicode file
+// <path> (<reason>)", the user line is "<path>: <reason>".
+class TS_WriteFailure : public TS_InputRefusal {
+public:
+    TS_WriteFailure(unsigned line, const char* file, const HV_String& path, const std::string& reason);
+    TS_WriteFailure(unsigned line, const char* file, const HV_String& path, const std::string& reason,
+                    const std::string& description);
+    TS_WriteFailure(const TS_WriteFailure& other) = default;
+    ~TS_WriteFailure() override = default;
+    const HV_String& Path() const { return _path; }
+    const std::string& Reason() const { return _reason; }
+
+private:
+    HV_String _path;
+    std::string _reason;
+};
 
 class TS_UFile {
 public:
@@ -41,9 +61,9 @@ public:
     // Stores the path, notes whether something was there, and opens it. On
     // failure the object stays closed with the new path stored.
     void Open(const HV_String& path, const TS_Mode_e& mode, const TS_UnicodeFormat& format);
-    // Writes out what is buffered and closes the file; throws TS_Exception
-    // ("Failed to write unicode file <path>") when that or an earlier write
-    // failed. Nothing when the file is closed.
+    // Writes out what is buffered and closes the file; throws TS_WriteFailure
+    // ("Failed to write unicode file <path> (<reason>)") when that or an
+    // earlier write failed. Nothing when the file is closed.
     void Close();
     // Closes the file (as Close) and opens the stored path again with `mode`.
     void Reopen(const TS_Mode_e& mode);
@@ -71,7 +91,7 @@ public:
     // Closes the file (as Close) and moves it on disk to `newPath`, which
     // becomes the stored path; the file stays closed. When closing fails the
     // half-written file is removed (it never reaches `newPath`) and the write
-    // error is thrown.
+    // error is thrown; a move that fails throws TS_WriteFailure for `newPath`.
     void Rename(HV_String newPath);
     // The file-name part of the path; empty for an empty path.
     HV_String FileName() const;
@@ -97,6 +117,11 @@ private:
     // Flushes and closes; false when the file was written to and a write
     // failed. Never throws.
     bool Release();
+    // Keeps the error number of the first failed write of the file.
+    void Failed(int error);
+    // The system's words for that error; empty while no write failed.
+    std::string Reason() const;
+    [[noreturn]] void ThrowWriteFailure(unsigned line) const;
 
     UFILE* _file = nullptr;
     HV_String _path;
@@ -106,6 +131,7 @@ private:
     // blocks, converted here rather than a few units at a time by ICU.
     std::string _pending;
     char16_t _high = 0;  // a high surrogate whose low half may come next
+    int _error = 0;      // of the first write that failed, 0 while none has
     // Writes full blocks to the C stream on a thread of its own, so a large
     // table's conversion goes on while the system copies the last block;
     // started with the first full block, so a small file never has one.

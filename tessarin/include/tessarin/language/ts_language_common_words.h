@@ -97,6 +97,12 @@ public:
     // common-word list in the settings.
     static void DetectLanguages(const std::vector<TS_TextEntry*>& entries,
                                 std::vector<TS_Language::TS_Language_e>& languages);
+    // The languages a text is read in, with detection on: `languages` holds
+    // those of its input file; DetectLanguages adds those found. A text that
+    // ends with none (no common word, or too few) is read as English, the
+    // language of texts read without detection, rather than by no list.
+    static void TextLanguages(const std::vector<TS_TextEntry*>& entries,
+                              std::vector<TS_Language::TS_Language_e>& languages);
     // The votes of one position: English alone when an English word matched,
     // else one per matched word.
     static void Score(const TS_LanguageCommonWordLangSet& found, std::vector<double>& scores);

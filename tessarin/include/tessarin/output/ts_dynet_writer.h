@@ -74,7 +74,9 @@ private:
 class TS_LinkWriter {
 public:
     TS_LinkWriter(TS_Engine& engine, TS_DynetFile& file) : _engine(engine), _file(file) {}
-    void Write(const TS_Edge& edge);
+    // False, and nothing written, for a link to a node without identifier
+    // (TS_DynetWriter::NodeIdentifier), which the file does not hold.
+    bool Write(const TS_Edge& edge);
     void Flush();
 
 private:
@@ -117,12 +119,21 @@ public:
     static void WriteNodesFooter(TS_DynetFile& file);
     static void WriteNodeSetHeader(TS_DynetFile& file, const TS_Ontology& ontology);
     static void WriteNodeSetFooter(TS_DynetFile& file);
+    // Writes nothing for a node whose identifier is empty.
     static void WriteNode(TS_DynetFile& file, const TS_Node& node, const TS_UString& frequency);
     static void WriteNodeProperties(TS_DynetFile& file, const TS_Node& node, const TS_UString& frequency);
     static void WriteGraphHeader(TS_DynetFile& file, const TS_Ontology& source, const TS_Ontology& target);
     static void AppendGraphHeaderAttributes(TS_UString& line);
     // One link; adds nothing to the engine's edge count (the callers do).
+    // Nothing for a link to a node without identifier.
     static void WriteEdge(TS_Engine& engine, TS_DynetFile& file, TS_UString& scratch, const TS_Edge& edge);
+    // The identifier a node is written under, the one rule of its node
+    // element and of the ends of its links: its text with every character
+    // XML does not allow made U+FFFD (so a lone separator control is no empty
+    // identifier), then trimmed of white space at both ends; not yet escaped.
+    // Empty when nothing is left: such a node and its links are not written,
+    // so every link names a node of the file.
+    static TS_UString NodeIdentifier(const TS_Node& node);
     static void WriteGraphFooter(TS_DynetFile& file);
     static void WriteFooter(TS_DynetFile& file);
     // Entity escaping of attribute text.

@@ -85,7 +85,19 @@ private:
 public:
     // Writes every requested output of the engine's current text: the tables
     // at once, then the DyNetML networks (not for record files, CSV and JSON).
+    // A file that cannot be written is told as the input file's failure
+    // (TS_InputFile::TellFailure) and its TS_WriteFailure thrown on.
     static void WriteNetworks(TS_Engine& engine, std::vector<TS_TextEntry*>& entries, TS_NetBuilder& builder);
+    // Appends the text's summary table (a row per token) to the input file's
+    // summary, a kept table like the others; a failed write is told so too.
+    static void WriteSummary(TS_Engine& engine, std::vector<TS_TextEntry*>& entries);
+    // Ends the kept tables of the engine's input file. With `keep`, every
+    // table a text began is closed, and only when all were written whole are
+    // they renamed to their final names; a failure withdraws any already
+    // renamed, is told as the input file's failure, and its TS_WriteFailure
+    // is thrown on. Without `keep` (the input file failed) every table's
+    // temporary file is removed and none reaches its final name.
+    static void CloseTables(TS_Engine& engine, bool keep);
     // A valid concept that the first concepts-of-interest list holds (any
     // valid concept when no list is loaded).
     static bool ValidConceptOfInterest(TS_NetBuilder& builder, const TS_TextEntry& entry);
@@ -116,8 +128,9 @@ public:
                                  std::vector<TS_TextEntry*>& entries);
     static void WriteIndexedSentiment(const TS_Engine& engine, TS_OutputFile& file, TS_NetBuilder& builder,
                                       std::vector<TS_TextEntry*>& entries);
-    // Names, opens, writes and closes the four usage tables itself.
-    static void WriteUsageMeasures(const TS_Engine& engine, TS_NetBuilder& builder,
+    // Names the four usage tables and writes the text's rows into them, kept
+    // tables of the input file like the others.
+    static void WriteUsageMeasures(TS_Engine& engine, TS_NetBuilder& builder,
                                    std::vector<TS_TextEntry*>& entries);
     // One row of the full (28 fields) or reduced (4 fields) table, in UTF-8
     // without its line end; empty when the concept gets no row.

@@ -9,7 +9,9 @@
 // it was. Networks are always written whole; a table is replaced at its
 // input file's first text and appended to by the file's later texts, through
 // one holder kept open for the whole input file (a record file's thousands of
-// texts would otherwise open and close it once each).
+// texts would otherwise open and close it once each). The tables of one input
+// file are finished together and renamed only when every one of them was
+// written whole (TS_NetParser::CloseTables).
 #ifndef TESSARIN_TS_OUTPUT_FILE_H
 #define TESSARIN_TS_OUTPUT_FILE_H
 
@@ -110,11 +112,16 @@ public:
         _first_row_due = false;
         return first;
     }
-    // Finishes the file: closes it (a failed last write throws TS_Exception,
-    // as a failed write does) and, when replacing, renames the
-    // temporary file into place (a failed move throws TS_Exception).
+    // Closes the file, writing out what is buffered; a failed write (now or
+    // earlier) throws TS_WriteFailure. Nothing is renamed yet.
+    void Finish();
+    // Finishes the file and, when replacing, renames the temporary file into
+    // place (a failed move throws TS_WriteFailure).
     void Commit();
     bool Committed() const { return _committed; }
+    // Removes the file just committed under its final name (a replacing
+    // holder's; an appending one's rows cannot be taken back).
+    void Withdraw();
 
     // The temporary path a replacing holder of `path` writes first.
     static HV_String TemporaryPath(const HV_String& path);
@@ -181,6 +188,14 @@ public:
                           bool replace)
         : TS_OutputFile(path, conceptType, replace) {}
     ~TS_TessarinFormatFile() override = default;
+};
+
+// Tables written afresh and renamed into place when complete: a text's
+// summary table and the run's file map.
+class TS_WholeTableFile : public TS_OutputFile {
+public:
+    explicit TS_WholeTableFile(const HV_String& path) : TS_OutputFile(path, TS_OutputConceptTypes::All, true) {}
+    ~TS_WholeTableFile() override = default;
 };
 
 // The truth, indexed-sentiment and usage tables.

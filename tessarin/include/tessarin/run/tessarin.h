@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "hv_utils/hv_file.h"
@@ -19,6 +20,7 @@ namespace halvorn {
 
 class TS_Engine;
 class TS_InputFile;
+class TS_OutputFile;
 
 class Tessarin {
 public:
@@ -31,11 +33,18 @@ public:
     virtual ~Tessarin();
 
     // The whole mapping run. A file that cannot be handed over ends it with
-    // TS_Exception "Terminating".
+    // TS_Exception "Terminating"; a file map or a corpus total that cannot
+    // be written ends it, after the post-processor, with TS_InputRefusal.
     void Map();
     void CreateEngines();
+    // The file map is written to a temporary file beside its final name and
+    // renamed into place once every input file has its row (CloseFileMap);
+    // DeleteFileMap drops one not closed, with its temporary file.
     void CreateFileMap();
     void DeleteFileMap();
+    // Renames the file map into place; the line for the user when it, or a
+    // row of it, could not be written (the map is then dropped), else empty.
+    std::string CloseFileMap();
     void ProcessFile(TS_InputFile& file);
     TS_Engine* NextAvailableEngine();
     void TerminateEngines();
@@ -67,7 +76,8 @@ public:
     TS_Stats _stats;
     std::vector<TS_Engine*> _engines;  // owned, in creation order
     std::uint32_t _n_files = 0;
-    HV_File* _file_map = nullptr;      // owned; null in stand-alone mode
+    TS_OutputFile* _file_map = nullptr;  // owned; null in stand-alone mode
+    std::string _file_map_failure;       // the first failed write of a row (under _file_map_mtx)
     std::condition_variable _cv;
     std::mutex _file_map_mtx;
     std::mutex _stats_mtx;

@@ -170,14 +170,14 @@ public:
     // folder registered for it; every output name of the file uses both.
     TS_InputFile* _input_file = nullptr;
     unsigned _dir_index = 0;
-    // The tables of the input file being mapped, by path, each open from the
-    // file's first text to its end; and its summary table's file.
+    // The tables of the input file being mapped (its summary table among
+    // them), by path, each open from the file's first text to its end.
     std::map<HV_String, std::unique_ptr<TS_OutputFile>> _kept_tables;
-    std::unique_ptr<TS_UFile> _summary_file;
-    // Closes the input file's kept tables, at its end: a table that holds a
-    // whole text is finished (a failed write throws, failing the file); one
-    // whose first text failed is dropped, as that text's own holder was.
-    void CloseKeptTables();
+    // Closes the input file's kept tables, at its end (TS_NetParser::
+    // CloseTables): with `keep`, all of them reach their final names or none
+    // does (a failed write throws, failing the file); without, as when the
+    // file failed, none does.
+    void CloseKeptTables(bool keep = true);
     // Numbers the writers append: the root locale without grouping, so no
     // output depends on the locale of the process.
     std::unique_ptr<icu::NumberFormat> _number_format;

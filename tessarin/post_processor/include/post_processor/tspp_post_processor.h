@@ -186,6 +186,10 @@ public:
     // Deletes the keys before the texts they point to.
     ~TSPP_TSFormatCorpus() override;
 
+    // Adds the corpus totals to every listed table. A table that cannot be
+    // rewritten (a full disk) is left as the mapping wrote it; after the
+    // others, TS_InputRefusal names each such table with the system's
+    // reason, a line each.
     void GenerateCorpusSums();
     // Reads every listed table once and sums its counts.
     void BuildCorpusSums();
