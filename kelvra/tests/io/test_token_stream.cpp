@@ -383,10 +383,12 @@ TEST(Utf8InputTest, Utf8Check)
 }
 
 // The charset a text file is read in, decided by its bytes: hand-worked
-// from the rule (valid multi-byte UTF-8 and stray bytes on at most 1 % of
-// the lines: UTF-8 with U+FFFD; no valid multi-byte sequence: windows-1252),
-// the same whatever pieces the bytes arrive in; the text read is what
-// Python's codecs decode (bytes.decode("utf-8", "replace")).
+// from the rule (valid multi-byte UTF-8, and fewer bytes that are not UTF-8
+// than valid multi-byte sequences or such bytes on at most 1 % of the
+// lines: UTF-8 with U+FFFD; otherwise, and without a valid multi-byte
+// sequence: windows-1252), the same whatever pieces the bytes arrive in;
+// the text read is what Python's codecs decode (bytes.decode("utf-8",
+// "replace")).
 TEST(Utf8InputTest, CharsetSurvey)
 {
     using Reading = kvr::text::CharsetSurvey::Reading;
@@ -404,7 +406,20 @@ TEST(Utf8InputTest, CharsetSurvey)
         {"one stray byte in 200 lines", utf8Lines + "Zo\xEB\n", Reading::UTF8_REPLACING, 200, 1, 200, 0, 0},
         {"two stray lines in 200", "\xE9\n" + utf8Lines.substr(8) + "\xE9\n", Reading::UTF8_REPLACING, 200, 2, 1, 0,
          0},
-        {"two stray lines in 199", "\xE9\n" + utf8Lines.substr(16) + "\xE9\n", Reading::WINDOWS_1252, 199, 2, 1, 0,
+        // Two stray bytes, 197 valid sequences: more than 1 % of the lines,
+        // fewer than the sequences.
+        {"two stray lines in 199", "\xE9\n" + utf8Lines.substr(16) + "\xE9\n", Reading::UTF8_REPLACING, 199, 2, 1,
+         0, 0},
+        // A small UTF-8 file with one windows-1252 letter: five valid
+        // sequences, one stray byte, on one line of four.
+        {"the four-line CSV", ",Zo\xC3\xAB,J\xC3\xBCrgen,Ren\xC3\xA9" "e\nZo\xC3\xAB,0,1,0\nJ\xC3\xBCrgen,0,0,1\nRen\xE9" "e,1,0,0\n",
+         Reading::UTF8_REPLACING, 4, 1, 4, 0, 0},
+        {"one stray byte, two sequences", "Zo\xC3\xAB J\xC3\xBC\n\xE9\n", Reading::UTF8_REPLACING, 2, 1, 2, 0, 0},
+        // As many stray bytes as sequences, on half the lines.
+        {"two stray bytes, two sequences", "Zo\xC3\xAB J\xC3\xBC\n\xE9\xE9\n", Reading::WINDOWS_1252, 2, 1, 2, 0, 0},
+        // windows-1252 text in which one pair of letters happens to be valid
+        // UTF-8 ("\xC3\xA9", Ã©): three stray bytes against one sequence.
+        {"windows-1252 with one valid pair", "\xC3\xA9t\xE9\nna\xEFve\ncaf\xE9\n", Reading::WINDOWS_1252, 3, 3, 1, 0,
          0},
         {"no multi-byte sequence", "Zo\xEB\n\x8A" "a\x9D" "a\n", Reading::WINDOWS_1252, 2, 2, 1, 0, 2},
         {"cut sequences at the end", utf8Lines + "\xE2\x82", Reading::UTF8_REPLACING, 200, 1, 200, 0, 0},
