@@ -744,6 +744,27 @@ TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
         told("UTF-8 with a stray windows-1252 byte", "g.csv", "csv", true, stray, "", "pandas1:utf-8/replace",
              "g.csv, line 1: bytes that are not UTF-8 are read as U+FFFD (2 of 251 lines hold such bytes); the rest "
              "of the file is read as UTF-8"),
+        // One stray byte in four lines, five valid sequences: UTF-8.
+        told("the four-line CSV with a stray byte", "g.csv", "csv", true, "",
+             ",Zo\xC3\xAB,J\xC3\xBCrgen,Ren\xC3\xA9" "e\nZo\xC3\xAB,0,1,0\nJ\xC3\xBCrgen,0,0,1\nRen\xE9" "e,1,0,0\n",
+             "csvbyposition:utf-8/replace",
+             "g.csv, line 4: bytes that are not UTF-8 are read as U+FFFD (1 of 4 lines hold such bytes); the rest "
+             "of the file is read as UTF-8"),
+        readable("pandas, a year in the corner", "g.csv", "csv", true,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 2.5], [1, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], name=2024), "
+                 "columns=['ann', 'bob', 'cal']).to_csv(path)",
+                 "", "pandas1"),
+        readable("pandas, a year in the corner, columns reordered", "g.csv", "csv", true,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 2.5], [1, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], name=2024), "
+                 "columns=['ann', 'bob', 'cal'])[['cal', 'ann', 'bob']].to_csv(path)",
+                 "", "pandas1"),
+        refused("a year in the corner, two-mode", "g.csv", "csv", false, "2024,ann,bob\nann,0,1\nbob,1,0\n",
+                {"Encountered a non-numeric value in g.csv, line 1, column 2: ann"}),
+        refused("an edge list of names", "g.csv", "csv", true,
+                "respondent,named,strength\nZo\xC3\xAB \xC3\x85ngstr\xC3\xB6m,Bo,2\nBo,\"Ann, Lee\",1\n",
+                {"g.csv holds an edge list (two names and an optional number per row), and velk reads CSV graphs as "
+                 "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the "
+                 "README's example \"Edge lists\" shows"}),
         told("Pajek in UTF-8 with a stray byte", "g.net", "pajek", true, strayPajek, "", "pajek:utf-8/replace",
              "g.net, line 9: bytes that are not UTF-8 are read as U+FFFD (1 of 602 lines hold such bytes); the rest "
              "of the file is read as UTF-8"),
