@@ -1082,6 +1082,13 @@ TEST(NetworkReadersRun, DynetmlEncodingsSnapshotsAndIds)
         refusedAtLoad("a byte that is not UTF-8, declared UTF-8",
                       network(utf8, meta("net", "a|b", graph("g", {"source=\"a\" target=\"b\" value=\"\xB2\""}))),
                       "g.xml, line 4: bytes that are not UTF-8 in an XML file declared UTF-8"),
+        // Refused at load, before the measure is written (which the save at
+        // the end of the run would have refused).
+        ReaderCase{"a reference to a control character", "g.xml", "dynetml", true, "",
+                   network(utf8, meta("net", "a&#x1;b|c", graph("g", {"source=\"c\" target=\"c\""}))), 8,
+                   {"Could not load the network with id: net", "Could not parse the element: <node>",
+                    "g.xml, line 3: the character U+0001 (written &#x1;) is not allowed in XML"},
+                   "", {}},
         refusedAtLoad("windows-1252 declared",
                       network("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
                               meta("net", "Zo\xEB|b", graph("g", {ab}))),
