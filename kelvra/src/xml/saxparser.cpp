@@ -844,8 +844,9 @@ void CSaxParser::parse(const std::string& fileName)
     } nameScope{fileName_};
     // The stream reads through the check; the file's own buffer is given
     // back before either goes.
-    auto input = std::make_unique<CheckedXmlInput>(file->rdbuf(), fileName);
     std::ios& stream = *file;
+    // The stream's own buffer, which holds the bytes of a pipe.
+    auto input = std::make_unique<CheckedXmlInput>(stream.rdbuf(), fileName);
     std::streambuf* const own = stream.rdbuf(input.get());
     struct BufferScope {
         std::ios& stream;
