@@ -60,13 +60,23 @@ Sets, chosen with --set:
   as a CSV network, a DyNetML network, a script and a catalogue (each refused
   once it passes the bound); the peak stays near the bound.
 
-Figures (Release, 15 processors shared with other builds; one-minute load
-in brackets):
-- quote, 1 GB (1023.4 MB): before 17.6 s and 1,931 MB (the file held
-  whole); after 7.0 s and 15 MiB (load 22.7).
-- dynetml, 10^6 one-link graphs (153.9 MB): before 842.7 MiB (load and
-  save) and 928.0 MiB (density of the first graph); after, see the note of
-  the change that made the save's attribute check keep no entry per graph.
+Figures (Release builds on one machine of 15 processors shared with other
+builds, 4 GB address-space limit; "before" is the build before the bounds
+on reading; one-minute load in brackets):
+- quote, 1023.4 MB: before 30.1 s and 1,930.5 MiB (the file held whole;
+  load 28.7); after 8.0 s and 15.3 MiB (load 28.4), and 0.23 s, 1.82 s at
+  15.7 and 255.9 MB.
+- dynetml, 10^6 one-link graphs (153.9 MB), load and save: before 842.8
+  MiB, 10.6 s (load 29.0); after 601.9 MiB, 9.8 s (load 32.3); with the
+  density of the first graph: before 927.8 MiB, 11.8 s (load 30.7); after
+  683.9 MiB, 11.2 s (load 33.3); the saved files are the same bytes. With
+  the density of every graph the run still passes the 4 GB limit (3,360
+  MiB, status 1): the measures' cost, not the reading's.
+- stream: before, each of the five reads until memory runs out (status 1,
+  1,928 to 2,059 MiB, 5.8 to 14.2 s; load 19 to 24); after, /dev/zero is
+  refused in 0.03 s at 14.4 MiB, the pipes at the bound in 2.1 to 3.4 s at
+  1,032 to 1,037 MiB (status 8 for the networks, 6 the script, 4 the
+  catalogue; load 25 to 26).
 
 Each input runs alone (tessarin with one engine and -csv) into a fresh
 output folder, under an address-space limit (--limit-mb, 4096 by default)
@@ -271,12 +281,15 @@ def run_stream_set(args, build):
         def network_script(name, source, form):
             path = os.path.join(folder, name)
             with open(path, "w") as f:
+                output = ('<output><metaMatrices><metaMatrix id="net" filename="out/saved.xml"/></metaMatrices>'
+                          '</output>')
                 if form == "dynetml":
-                    f.write('<velkScript><input><metaMatrix id="net" filename="%s"/></input></velkScript>\n' % source)
+                    f.write('<velkScript><input><metaMatrix id="net" filename="%s"/></input>%s</velkScript>\n'
+                            % (source, output))
                 else:
                     f.write('<velkScript><input><metaMatrix id="net"><matrix sourceType="agent" targetType="agent" '
-                            'id="g"><filename>%s</filename><format>%s</format></matrix></metaMatrix></input>'
-                            '</velkScript>\n' % (source, form))
+                            'id="g"><filename>%s</filename><format>%s</format></matrix></metaMatrix></input>%s'
+                            '</velkScript>\n' % (source, form, output))
             return name
 
         cases = [
