@@ -51,7 +51,32 @@ Sets, chosen with --set:
 - quote: velk on a CSV graph whose line 1 opens a quoted cell that never
   closes (`,"a,b,c` over lines `0,1,0,1`), of --quote-sizes MB (1 to 1024
   by default); velk refuses it ("g.csv, line 1: a quoted cell opened here is
-  never closed"), in time linear in the file.
+  never closed"), in time linear in the file and memory that does not grow
+  with it (the search looks ahead through the file rather than holding it).
+
+- stream: velk on inputs that are no regular files, at the default bound
+  (1 GiB, or the available memory when less): /dev/zero as a CSV network
+  (refused at its first block), and a named pipe that a writer keeps filling
+  as a CSV network, a DyNetML network, a script and a catalogue (each refused
+  once it passes the bound); the peak stays near the bound.
+
+Figures (Release builds on one machine of 15 processors shared with other
+builds, 4 GB address-space limit; "before" is the build before the bounds
+on reading; one-minute load in brackets):
+- quote, 1023.4 MB: before 30.1 s and 1,930.5 MiB (the file held whole;
+  load 28.7); after 8.0 s and 15.3 MiB (load 28.4), and 0.23 s, 1.82 s at
+  15.7 and 255.9 MB.
+- dynetml, 10^6 one-link graphs (153.9 MB), load and save: before 842.8
+  MiB, 10.6 s (load 29.0); after 601.9 MiB, 9.8 s (load 32.3); with the
+  density of the first graph: before 927.8 MiB, 11.8 s (load 30.7); after
+  683.9 MiB, 11.2 s (load 33.3); the saved files are the same bytes. With
+  the density of every graph the run still passes the 4 GB limit (3,360
+  MiB, status 1): the measures' cost, not the reading's.
+- stream: before, each of the five reads until memory runs out (status 1,
+  1,928 to 2,059 MiB, 5.8 to 14.2 s; load 19 to 24); after, /dev/zero is
+  refused in 0.03 s at 14.4 MiB, the pipes at the bound in 2.1 to 3.4 s at
+  1,032 to 1,037 MiB (status 8 for the networks, 6 the script, 4 the
+  catalogue; load 25 to 26).
 
 Each input runs alone (tessarin with one engine and -csv) into a fresh
 output folder, under an address-space limit (--limit-mb, 4096 by default)
@@ -60,7 +85,7 @@ limit shows status "timeout", one ended by a signal "signal N". The
 machine's one-minute load is printed at the start and end (and after each
 velk run).
 
-usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,dynetml,quote]
+usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,dynetml,quote,stream]
                                [--sizes 1,2,4,8,50] [--qp-sizes 16,64,128,256,500]
                                [--text-sizes 1,2,4,8,16,32,64] [--csv-scale 1] [--bound-sizes 80,240,1000]
                                [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
@@ -68,7 +93,7 @@ usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,
                                [--velk PATH] [--limit-mb 4096] [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data for the tessarin sets, cli/velk with its
-velk_xml_measures.xml for dynetml and quote (a Release build); --velk names another
+velk_xml_measures.xml for dynetml, quote and stream (a Release build); --velk names another
 velk program, with its velk_xml_measures.xml beside it (one kept from an
 earlier build, for a table before and after a change).
 """
@@ -228,6 +253,76 @@ def run_quote_set(args, build):
             print("%-10.1f %-10s %9.2f %11.1f %9.2f  %s" % (size, state, wall, peak, os.getloadavg()[0],
                                                           (told[0] if told else "-")[:70]))
             os.remove(path)
+        print("one-minute load %.2f at end" % os.getloadavg()[0])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def feed_forever(path, data):
+    """Opens the named pipe for writing (waiting for its reader) and writes
+    `data` over and over until the reader closes it."""
+    block = data * max(1, (1 << 16) // len(data))
+    try:
+        with open(path, "wb") as f:
+            while True:
+                f.write(block)
+    except (BrokenPipeError, OSError):
+        pass
+
+
+def run_stream_set(args, build):
+    import threading
+    velk = os.path.abspath(args.velk) if args.velk else os.path.join(build, "cli", "velk")
+    if not os.access(velk, os.X_OK):
+        sys.exit("bench_hostile_inputs: no velk program at %s; build the target velk" % velk)
+    catalogue = os.path.join(os.path.dirname(velk), "velk_xml_measures.xml")
+    folder = tempfile.mkdtemp(prefix="bench_hostile_stream_")
+    try:
+        def network_script(name, source, form):
+            path = os.path.join(folder, name)
+            with open(path, "w") as f:
+                output = ('<output><metaMatrices><metaMatrix id="net" filename="out/saved.xml"/></metaMatrices>'
+                          '</output>')
+                if form == "dynetml":
+                    f.write('<velkScript><input><metaMatrix id="net" filename="%s"/></input>%s</velkScript>\n'
+                            % (source, output))
+                else:
+                    f.write('<velkScript><input><metaMatrix id="net"><matrix sourceType="agent" targetType="agent" '
+                            'id="g"><filename>%s</filename><format>%s</format></matrix></metaMatrix></input>%s'
+                            '</velkScript>\n' % (source, form, output))
+            return name
+
+        cases = [
+            ("CSV network, /dev/zero", None, None, ["-m", catalogue, "-s", network_script("z.xml", "/dev/zero", "csv")]),
+            ("CSV network, pipe", "pipe.csv", b"0,1,0\n",
+             ["-m", catalogue, "-s", network_script("c.xml", "pipe.csv", "csv")]),
+            ("DyNetML network, pipe", "pipe.xml", b"<a>\n",
+             ["-m", catalogue, "-s", network_script("d.xml", "pipe.xml", "dynetml")]),
+            ("script, pipe", "pipe.xml", b"<a>\n", ["-m", catalogue, "-s", "pipe.xml"]),
+            ("catalogue, pipe", "pipe.xml", b"<a>\n", ["-m", "pipe.xml", "-s", network_script("s.xml", "g.csv", "csv")]),
+        ]
+        print("velk %s (inputs that are no regular files); machine: %d processors, one-minute load %.2f at start; "
+              "limits %d MB of address space, %g s" % (velk, os.cpu_count() or 1, os.getloadavg()[0], args.limit_mb,
+                                                       args.timeout))
+        print("%-26s %-10s %9s %11s %9s  %s" % ("input", "status", "wall s", "peak MiB", "load", "first stderr line"))
+        for name, pipe, data, arguments in cases:
+            writer = None
+            if pipe:
+                path = os.path.join(folder, pipe)
+                os.mkfifo(path)
+                writer = threading.Thread(target=feed_forever, args=(path, data), daemon=True)
+                writer.start()
+            state, wall, peak, _, first = run([velk] + arguments, folder, args.limit_mb, args.timeout)
+            if pipe:
+                # A run that never opened the pipe leaves the writer waiting:
+                # open it once for reading to let it go.
+                if writer.is_alive():
+                    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+                    os.close(fd)
+                writer.join(5)
+                os.remove(path)
+            print("%-26s %-10s %9.2f %11.1f %9.2f  %s" % (name, state, wall, peak, os.getloadavg()[0], first[:90]),
+                  flush=True)
         print("one-minute load %.2f at end" % os.getloadavg()[0])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -421,7 +516,7 @@ def run(command, folder, limit_mb, timeout):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
-    parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, text, dynetml, quote")
+    parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, text, dynetml, quote, stream")
     parser.add_argument("--quote-sizes", default="1,16,256,1024", help="sizes of the unclosed-quote CSV in MB")
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
     parser.add_argument("--text-sizes", default="1,2,4,8,16,32,64", help="sizes of the long texts in MB")
@@ -445,6 +540,8 @@ def main():
         run_dynetml_set(args, build)
     if "quote" in sets:
         run_quote_set(args, build)
+    if "stream" in sets:
+        run_stream_set(args, build)
     if not {"pdf", "repair", "growth", "email", "text"} & set(sets):
         return
     tessarin, encrypt, language = tessarin_tools(build, "bench_hostile_inputs")

@@ -10,9 +10,17 @@
 // graphs whose node ids are numbers, look like numbers or are names, and
 // reads them back.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +29,7 @@
 #include <vector>
 
 #include "report_run_support.h"
+#include "test_support/pipe_writer.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 
@@ -744,6 +753,27 @@ TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
         told("UTF-8 with a stray windows-1252 byte", "g.csv", "csv", true, stray, "", "pandas1:utf-8/replace",
              "g.csv, line 1: bytes that are not UTF-8 are read as U+FFFD (2 of 251 lines hold such bytes); the rest "
              "of the file is read as UTF-8"),
+        // One stray byte in four lines, five valid sequences: UTF-8.
+        told("the four-line CSV with a stray byte", "g.csv", "csv", true, "",
+             ",Zo\xC3\xAB,J\xC3\xBCrgen,Ren\xC3\xA9" "e\nZo\xC3\xAB,0,1,0\nJ\xC3\xBCrgen,0,0,1\nRen\xE9" "e,1,0,0\n",
+             "csvbyposition:utf-8/replace",
+             "g.csv, line 4: bytes that are not UTF-8 are read as U+FFFD (1 of 4 lines hold such bytes); the rest "
+             "of the file is read as UTF-8"),
+        readable("pandas, a year in the corner", "g.csv", "csv", true,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 2.5], [1, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], name=2024), "
+                 "columns=['ann', 'bob', 'cal']).to_csv(path)",
+                 "", "pandas1"),
+        readable("pandas, a year in the corner, columns reordered", "g.csv", "csv", true,
+                 "pd.DataFrame([[0, 1, 0], [0, 0, 2.5], [1, 0, 0]], index=pd.Index(['ann', 'bob', 'cal'], name=2024), "
+                 "columns=['ann', 'bob', 'cal'])[['cal', 'ann', 'bob']].to_csv(path)",
+                 "", "pandas1"),
+        refused("a year in the corner, two-mode", "g.csv", "csv", false, "2024,ann,bob\nann,0,1\nbob,1,0\n",
+                {"Encountered a non-numeric value in g.csv, line 1, column 2: ann"}),
+        refused("an edge list of names", "g.csv", "csv", true,
+                "respondent,named,strength\nZo\xC3\xAB \xC3\x85ngstr\xC3\xB6m,Bo,2\nBo,\"Ann, Lee\",1\n",
+                {"g.csv holds an edge list (two names and an optional number per row), and velk reads CSV graphs as "
+                 "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the "
+                 "README's example \"Edge lists\" shows"}),
         told("Pajek in UTF-8 with a stray byte", "g.net", "pajek", true, strayPajek, "", "pajek:utf-8/replace",
              "g.net, line 9: bytes that are not UTF-8 are read as U+FFFD (1 of 602 lines hold such bytes); the rest "
              "of the file is read as UTF-8"),
@@ -761,27 +791,52 @@ TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
 }
 
 // A network file that is no regular file (a named pipe, standard input)
-// is read once, whole: the network saved is the one the regular file gives.
+// is read once, into memory: the network saved is the one the regular file
+// gives, as the reference reads it, for a UTF-8 and a windows-1252 CSV
+// graph (which is read through a converter over the bytes in memory) and a
+// DyNetML network.
 TEST(NetworkReadersRun, NetworkFileThatIsNoRegularFile)
 {
-    const std::string matrix = ",b,a\na,0,1\nb,2,0\n";
+    const struct {
+        std::string format;
+        std::string extension;
+        std::string text;
+        std::string reference;
+    } kinds[] = {
+        {"csv", ".csv", ",b,a\na,0,1\nb,2,0\n", "pandas1"},
+        {"csv", ".csv", ",b,a\xE9\na\xE9,0,1\nb,2,0\n", "pandas1:cp1252"},
+        {"dynetml", ".xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"net\"><nodes>\n"
+         "<nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/><node id=\"b\"/></nodeclass></nodes>\n<networks>"
+         "<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" target=\"agent\" id=\"g\" "
+         "isDirected=\"true\"><link source=\"a\" target=\"b\" value=\"2\"/><link source=\"b\" target=\"a\"/>"
+         "</network></networks></MetaNetwork></DynamicNetwork>\n",
+         "dynetml"},
+    };
     std::vector<std::string> args;
     std::vector<std::unique_ptr<ScratchDirectory> > dirs;
-    for (const std::string how : {"file", "fifo", "stdin"}) {
-        dirs.push_back(std::make_unique<ScratchDirectory>("velk_readers_pipe"));
-        ScratchDirectory& dir = *dirs.back();
-        dir.write("plain.csv", matrix);
-        ReaderCase c{how, how == "file" ? "plain.csv" : how == "fifo" ? "pipe.csv" : "/dev/stdin", "csv", true, "",
-                     "", 0, {}, "", {}};
-        dir.write("script.xml", readerScript(c));
-        const std::string velk = std::string(VELK_EXECUTABLE) + " -m '" + kCatalogue + "' -s script.xml";
-        const std::string command = how == "file"   ? velk
-                                    : how == "fifo" ? "mkfifo pipe.csv && (cat plain.csv > pipe.csv &) && " + velk
-                                                    : velk + " < plain.csv";
-        const ProcessRun run = test_support::runProcess("/bin/sh", {"-c", command}, dir.path.string());
-        SCOPED_TRACE(how);
-        EXPECT_EQ(run.status, 0) << run.output << run.errors;
-        args.insert(args.end(), {how, "pandas1", dir.file("plain.csv"), dir.file("saved.xml")});
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        const auto& kind = kinds[k];
+        for (const std::string how : {"file", "fifo", "stdin"}) {
+            dirs.push_back(std::make_unique<ScratchDirectory>("velk_readers_pipe"));
+            ScratchDirectory& dir = *dirs.back();
+            const std::string plain = "plain" + kind.extension;
+            const std::string pipe = "pipe" + kind.extension;
+            dir.write(plain, kind.text);
+            ReaderCase c{how, how == "file" ? plain : how == "fifo" ? pipe : "/dev/stdin", kind.format, true, "",
+                         "", 0, {}, "", {}};
+            dir.write("script.xml", readerScript(c));
+            const std::string velk = std::string(VELK_EXECUTABLE) + " -m '" + kCatalogue + "' -s script.xml";
+            const std::string command = how == "file"   ? velk
+                                        : how == "fifo" ? "mkfifo " + pipe + " && (cat " + plain + " > " + pipe +
+                                                              " &) && " + velk
+                                                        : velk + " < " + plain;
+            const ProcessRun run = test_support::runProcess("/bin/sh", {"-c", command}, dir.path.string());
+            SCOPED_TRACE(std::to_string(k) + " " + how);
+            EXPECT_EQ(run.status, 0) << run.output << run.errors;
+            args.insert(args.end(),
+                        {std::to_string(k) + how, kind.reference, dir.file(plain), dir.file("saved.xml")});
+        }
     }
     std::map<std::string, std::vector<std::string> > listed;
     std::istringstream out(test_support::runPython(kReferenceScript, args));
@@ -794,8 +849,170 @@ TEST(NetworkReadersRun, NetworkFileThatIsNoRegularFile)
         std::getline(words, rest);
         listed[how + " " + tag].push_back(rest);
     }
-    EXPECT_GT(listed["file ref"].size(), 2u);
-    for (const std::string how : {"file", "fifo", "stdin"}) EXPECT_EQ(listed[how + " out"], listed["file ref"]) << how;
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        const std::string file = std::to_string(k) + "file";
+        EXPECT_GT(listed[file + " ref"].size(), 2u) << k;
+        for (const std::string how : {"file", "fifo", "stdin"})
+            EXPECT_EQ(listed[std::to_string(k) + how + " out"], listed[file + " ref"]) << k << " " << how;
+    }
+}
+
+namespace {
+
+// The lines of a stream's text.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool holdsConsecutive(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
+{
+    for (std::size_t i = 0; i + expected.size() <= lines.size(); ++i)
+        if (std::equal(expected.begin(), expected.end(), lines.begin() + static_cast<std::ptrdiff_t>(i))) return true;
+    return false;
+}
+
+// The environment variable for the runs of one test.
+class Environment {
+public:
+    Environment(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+    ~Environment() { ::unsetenv(name_); }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    const char* name_;
+};
+
+}  // namespace
+
+// A network, script or catalogue that is no regular file is read up to the
+// bound (lowered here to 1 MiB by VELK_READ_LIMIT, so that no run reads a
+// gigabyte) and refused past it by name, with the status of a network that
+// is refused, of a script or catalogue that could not be loaded; a device of
+// zero bytes is refused at once, a network as no text, a script or
+// catalogue for its U+0000. A script that is a regular file larger than the
+// bound is refused before it is read. Both streams say so, and a refused
+// network leaves the earlier outputs byte for byte as they were.
+TEST(NetworkReadersRun, InputsThatAreNoRegularFilesAreReadWithinTheBound)
+{
+    const Environment limit("VELK_READ_LIMIT", "1048576");
+    const std::string past = " is not a regular file and passes 1048576 bytes: velk reads networks from files";
+    const std::string zeros = "/dev/zero is not text: its first 4096 bytes are zero bytes";
+    const std::string nul = "/dev/zero, line 1: the character U+0000 is not allowed in XML";
+    const std::string loadNet = "Could not load the network with id: net";
+    struct Case {
+        std::string name;
+        std::string network;    // the network's file, read as `format`
+        std::string format;
+        std::string script;     // the -s argument ("script.xml": the script that reads the network)
+        std::string catalogue;  // the -m argument (empty: the catalogue)
+        std::string feed;       // what the pipe "pipe.<ext>" is fed, over and over
+        int status;
+        std::vector<std::string> lines;  // consecutive lines of both streams
+    };
+    const std::vector<Case> cases = {
+        {"CSV network, a device of zeros", "/dev/zero", "csv", "script.xml", "", "", 8,
+         {loadNet, kAdded, zeros}},
+        {"DyNetML network, a device of zeros", "/dev/zero", "dynetml", "script.xml", "", "", 8, {loadNet, zeros}},
+        {"CSV network, a pipe that never ends", "pipe.csv", "csv", "script.xml", "", "0,1,0\n", 8,
+         {loadNet, kAdded, "pipe.csv" + past}},
+        {"DyNetML network, a pipe that never ends", "pipe.xml", "dynetml", "script.xml", "", "<a>\n", 8,
+         {loadNet, "pipe.xml" + past}},
+        {"script, a device of zeros", "g.csv", "csv", "/dev/zero", "", "", 7, {"Could not parse the script file.", nul}},
+        {"script, a pipe that never ends", "g.csv", "csv", "pipe.xml", "", "<a>\n", 6,
+         {"Could not load the script file: pipe.xml", "pipe.xml" + past}},
+        {"catalogue, a device of zeros", "g.csv", "csv", "script.xml", "/dev/zero", "", 5,
+         {"Could not parse the measures file.", nul}},
+        {"catalogue, a pipe that never ends", "g.csv", "csv", "script.xml", "pipe.xml", "<a>\n", 4,
+         {"Could not load the measures file: pipe.xml", "pipe.xml" + past}},
+        {"script, a regular file past the bound", "g.csv", "csv", "big.xml", "", "", 6,
+         {"Could not load the script file: big.xml",
+          "big.xml holds 2097185 bytes, more than the 1048576 bytes velk reads of a script or catalogue"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory dir("velk_bounded_inputs");
+        ReaderCase reader{c.name, c.network, c.format, true, "", "", 8, {}, "", {}};
+        dir.write("script.xml", readerScript(reader));
+        dir.write("big.xml", "<velkScript><!--" + std::string(2u << 20, ' ') + "--></velkScript>\n");
+        dir.write("g.csv", ",a,b\na,0,1\nb,1,0\n");
+        dir.write("saved.xml", kEarlierNetwork);
+        dir.write("degree.csv", kEarlierDegree);
+        std::unique_ptr<test_support::PipeWriter> pipe;
+        if (!c.feed.empty()) {
+            const std::string name = c.network.rfind("pipe", 0) == 0 ? c.network : "pipe.xml";
+            pipe = std::make_unique<test_support::PipeWriter>(c.feed, true, dir.file(name));
+        }
+        const ProcessRun run = test_support::runProcess(
+            VELK_EXECUTABLE, {"-m", c.catalogue.empty() ? kCatalogue : c.catalogue, "-s", c.script},
+            dir.path.string());
+        EXPECT_EQ(run.status, c.status) << run.output << run.errors;
+        EXPECT_TRUE(holdsConsecutive(linesOf(run.output), c.lines)) << run.output;
+        EXPECT_TRUE(holdsConsecutive(linesOf(run.errors), c.lines)) << run.errors;
+        EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
+        EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
+    }
+}
+
+// Memory that runs out while a network is read names the file, leaves the
+// earlier outputs as they were and ends the run with status 8, rather than
+// the out-of-memory handler's status 1: velk runs under an address-space
+// limit (set in the child before exec) over a CSV graph whose cells need
+// more than it. The sanitizers' runtimes cannot start under such a limit,
+// so the case runs in builds without them (Release).
+TEST(NetworkReadersRun, MemoryThatRunsOutWhileANetworkIsReadNamesTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime cannot start under an address-space limit";
+#endif
+    ScratchDirectory dir("velk_read_memory");
+    {
+        // 4000 x 4000 ones: 32 MB of text, 16 million cells to hold.
+        std::ofstream out(dir.file("big.csv"), std::ios::binary);
+        std::string row;
+        for (int j = 0; j < 4000; ++j) row += j == 0 ? "1" : ",1";
+        for (int j = 0; j < 4000; ++j) out << ",n" << j;
+        out << '\n';
+        for (int i = 0; i < 4000; ++i) out << 'n' << i << ',' << row << '\n';
+    }
+    ReaderCase reader{"big", "big.csv", "csv", true, "", "", 8, {}, "", {}};
+    dir.write("script.xml", readerScript(reader));
+    dir.write("saved.xml", kEarlierNetwork);
+    dir.write("degree.csv", kEarlierDegree);
+    const std::string output = dir.file("stdout.txt");
+    const std::string errors = dir.file("stderr.txt");
+    std::vector<std::string> words = {VELK_EXECUTABLE, "-m", kCatalogue, "-s", "script.xml", "-l", "log.txt"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{160u << 20, 160u << 20};
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0 || ::chdir(dir.path.c_str()) != 0) _exit(126);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    const std::vector<std::string> lines = {"Could not load the network with id: net", kAdded,
+                                            "Out of memory while reading big.csv"};
+    const std::string out = dir.read("stdout.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 8) << out << dir.read("stderr.txt");
+    EXPECT_TRUE(holdsConsecutive(linesOf(out), lines)) << out;
+    EXPECT_TRUE(holdsConsecutive(linesOf(dir.read("stderr.txt")), lines)) << dir.read("stderr.txt");
+    EXPECT_NE(dir.read("log.txt").find("Out of memory while reading big.csv"), std::string::npos);
+    EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
+    EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
 }
 
 // What XML cannot hold stops a run at the file that holds it: a script or
@@ -1061,6 +1278,13 @@ TEST(NetworkReadersRun, DynetmlEncodingsSnapshotsAndIds)
         refusedAtLoad("a byte that is not UTF-8, declared UTF-8",
                       network(utf8, meta("net", "a|b", graph("g", {"source=\"a\" target=\"b\" value=\"\xB2\""}))),
                       "g.xml, line 4: bytes that are not UTF-8 in an XML file declared UTF-8"),
+        // Refused at load, before the measure is written (which the save at
+        // the end of the run would have refused).
+        ReaderCase{"a reference to a control character", "g.xml", "dynetml", true, "",
+                   network(utf8, meta("net", "a&#x1;b|c", graph("g", {"source=\"c\" target=\"c\""}))), 8,
+                   {"Could not load the network with id: net", "Could not parse the element: <node>",
+                    "g.xml, line 3: the character U+0001 (written &#x1;) is not allowed in XML"},
+                   "", {}},
         refusedAtLoad("windows-1252 declared",
                       network("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
                               meta("net", "Zo\xEB|b", graph("g", {ab}))),

@@ -79,11 +79,14 @@ TEST(UnwritableNetwork, NodeIdsEqualIgnoringCaseAreRefused)
 
 TEST(UnwritableNetwork, ControlCharacterXmlCannotHoldIsRefused)
 {
-    // The reader takes "&#x1;" as the byte 0x01, which no XML 1.0 document
-    // may hold in any form.
+    // A DL label keeps the byte 0x01 as written, which no XML 1.0 document
+    // may hold in any form: the save refuses it.
     ScratchDirectory dir("velk_control_id");
-    dir.write("a.xml", agentNetwork({"a&#x1;b", "c", "d"}));
-    dir.write("script.xml", kSaveScript);
+    dir.write("g.dl", "dl n=3 format=edgelist1\nlabels embedded\ndata:\na\x01" "b c 1\nc d 1\n");
+    dir.write("script.xml",
+              "<script><input><metaMatrix id=\"a\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\">"
+              "<filename>g.dl</filename><format>dl</format></matrix></metaMatrix></input><output>"
+              "<metaMatrices><metaMatrix id=\"a\" filename=\"saved_a.xml\"/></metaMatrices></output></script>");
     dir.write("saved_a.xml", kEarlier);
     const ProcessRun run = test_support::runProcess(VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "script.xml"},
                                                     dir.path.string());
@@ -94,7 +97,21 @@ TEST(UnwritableNetwork, ControlCharacterXmlCannotHoldIsRefused)
         << describe(run);
     EXPECT_TRUE(contains(run.output, "Could not write the output meta-network: a")) << describe(run);
     EXPECT_EQ(dir.read("saved_a.xml"), kEarlier);
-    EXPECT_EQ(entries(dir), (std::vector<std::string>{"a.xml", "saved_a.xml", "script.xml", "velk_log.txt"}));
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"g.dl", "saved_a.xml", "script.xml", "velk_log.txt"}));
+
+    // A DyNetML reference to it ("&#x1;") is refused at load, by file and
+    // line, before the run writes anything.
+    ScratchDirectory reference("velk_control_reference");
+    reference.write("a.xml", agentNetwork({"a&#x1;b", "c", "d"}));
+    reference.write("script.xml", kSaveScript);
+    reference.write("saved_a.xml", kEarlier);
+    const ProcessRun loaded = test_support::runProcess(VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "script.xml"},
+                                                       reference.path.string());
+    EXPECT_EQ(loaded.status, 8) << describe(loaded);
+    EXPECT_TRUE(contains(loaded.output, "a.xml, line 2: the character U+0001 (written &#x1;) is not allowed in XML"))
+        << describe(loaded);
+    EXPECT_FALSE(contains(loaded.output, "Could not write the attribute")) << describe(loaded);
+    EXPECT_EQ(reference.read("saved_a.xml"), kEarlier);
 }
 
 TEST(UnwritableNetwork, ReadingMergesIdsThatDifferInCaseAndSaysSo)

@@ -224,7 +224,13 @@ void CDynetmlWriterT<NET>::open(std::ostream& out)
 template <class NET>
 void CDynetmlWriterT<NET>::check(const NET& network)
 {
-    validator_.validate(network);
+    // Every property takes part in the identities the writer declares; the
+    // graphs' own entries, which stay empty and which nothing here reads,
+    // are not made: a network of a million graphs would hold a map of them
+    // beside its graphs for the whole save.
+    using Validator = kvr::xml::ValidateDynetmlAttributes<NET>;
+    validator_.validate(network, typename Validator::template IdContainer<kvr::NodeSetID>({}, true),
+                        typename Validator::template IdContainer<kvr::GraphID>({}, false));
     checkGraphNodeSets(network);
     checkNodeIds(network);
 }

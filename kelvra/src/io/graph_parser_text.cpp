@@ -122,6 +122,13 @@ struct CGraphParserT<G>::Reading {
     // cells as the numbers; the form is settled at the end.
     bool wordCorner = false;
     bool numberRowLabels = false;  // a held line's row label is a number
+    // A first line of a number and labels, one of them a word (pandas'
+    // `to_csv` of a frame whose index is named 2024): the number names
+    // nothing when the lines below are labelled by exactly those labels, in
+    // any order, each once (one node set). Its lines are held until then;
+    // `cornerLabels` keeps the labels no held line has taken yet.
+    bool numberCorner = false;
+    std::unordered_set<std::string> cornerLabels;
     std::size_t labelsFrom = 0;
     std::vector<Line> lines;
     // Numbers as labels (strict): a file with empty cells has them when the
@@ -219,7 +226,13 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                 // The diagonal cell of this row when the first column repeats
                 // the first row: column 0 is the row label.
                 parseLine(token, in, line, reading.pending ? static_cast<long long>(reading.lines.size()) + 1 : -1);
-                if (reading.pending && reading.wordCorner) {
+                if (reading.pending && reading.numberCorner) {
+                    if (holdsNumberCorner(line, reading)) {
+                        reading.lines.push_back(std::move(line));
+                        continue;
+                    }
+                    settle(false);
+                } else if (reading.pending && reading.wordCorner) {
                     if (holdsWordCorner(line, reading)) {
                         reading.numberRowLabels = reading.numberRowLabels || line.firstIsNumber;
                         reading.lines.push_back(std::move(line));
@@ -241,7 +254,10 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                 appendLine(line, !line.firstIsNumber, rows);
             }
             if (reading.pending) {
-                if (reading.wordCorner)
+                if (reading.numberCorner)
+                    settle(reading.cornerLabels.empty() &&
+                           reading.lines.size() + reading.labelsFrom == reading.firstFields.size());
+                else if (reading.wordCorner)
                     settleWordCorner();
                 else if (reading.strict)
                     settleNumbers();
@@ -494,6 +510,26 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
             return;
         }
     }
+    if (!corner && delimiter == ',' && columnsByRowLabels && rowLabelMode != 1 && columnLabelMode != 1 &&
+        fields.size() >= 2 && fields[0].first == 0 && isNumberToken(fields[0].second.c_str()) && !trailingEmpty) {
+        // A number, then distinct labels with a word among them: read as a
+        // data row, it fails at that word.
+        bool word = false;
+        bool labels = true;
+        for (std::size_t i = 1; i < fields.size() && labels; ++i) {
+            const char* cell = fields[i].second.c_str();
+            labels = fields[i].first == static_cast<long long>(i) && !kvr::io_support::isEmptyCell(cell) &&
+                     reading.cornerLabels.insert(fields[i].second).second;
+            word = word || !isNumberToken(cell);
+        }
+        if (labels && word) {
+            reading.pending = true;
+            reading.numberCorner = true;
+            reading.labelsFrom = 1;
+            return;
+        }
+        reading.cornerLabels.clear();
+    }
     if (!corner && delimiter == ',' && rowLabelMode != 1 && columnLabelMode != 1 && fields.size() >= 2 &&
         fields[0].first == 0 && !isNumberToken(fields[0].second.c_str()) &&
         !kvr::io_support::isEmptyCell(fields[0].second.c_str()) && isNumberToken(fields[1].second.c_str()) &&
@@ -528,6 +564,15 @@ bool CGraphParserT<G>::holdsWordCorner(const Line& line, const Reading& reading)
     // file that way, so that its refusal stays what it was.
     if (line.beginsEmpty || line.bad || (columnsByRowLabels && reading.lines.size() >= labels)) return false;
     return std::max(line.width, line.fields) - 1 == static_cast<long long>(labels);
+}
+
+template <class G>
+bool CGraphParserT<G>::holdsNumberCorner(const Line& line, Reading& reading) const
+{
+    // A line the data-row reading would not reach (it fails at the first
+    // line) ends the holding at once, as does a label already taken.
+    if (line.beginsEmpty || line.bad) return false;
+    return reading.cornerLabels.erase(line.first) == 1;
 }
 
 template <class G>

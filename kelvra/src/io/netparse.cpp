@@ -221,12 +221,57 @@ bool namesSourceAndTarget(const std::vector<std::string>& firstLine)
     return source && target;
 }
 
+// Whether the input from `start` is an edge list: a first line of two or
+// three cells that are no numbers (`respondent,named,strength`), then rows
+// of two names and an optional number. Read again as the CSV reader reads
+// it; an input that cannot go back, or fails so, is no edge list.
+bool isEdgeList(std::istream& in, std::streampos start)
+{
+    if (start == std::streampos(std::streamoff(-1))) return false;
+    in.clear();
+    if (!in.seekg(start)) return false;
+    kvr::graphparse::TokenStream tokens(in);
+    tokens.delimiters = ",";
+    tokens.quotes = "\"";
+    tokens.quotedFieldsOwnTheirDelimiter = true;
+    tokens.quotedLineBreaks = true;
+    tokens.carriageReturnsEndLines = true;
+    std::vector<std::string> fields;
+    long long rows = 0;
+    try {
+        if (kvr::graphparse::parseLine(tokens, fields) < 2 || fields.size() > 3) return false;
+        // Cells the commas separate: a file of another separator is told so.
+        bool quoted = false;
+        bool comma = false;
+        for (const char c : tokens.currentLine()) {
+            if (c == '"') quoted = !quoted;
+            comma = comma || (c == ',' && !quoted);
+        }
+        if (!comma) return false;
+        for (const std::string& field : fields)
+            if (kvr::io_support::isEmptyCell(field.c_str()) || kvr::io_support::isNumberToken(field.c_str()))
+                return false;
+        while (kvr::graphparse::parseLine(tokens, fields) > 0) {
+            if (fields.size() < 2 || fields.size() > 3) return false;
+            double value = 0;
+            if (kvr::io_support::isEmptyCell(fields[0].c_str()) || kvr::io_support::isEmptyCell(fields[1].c_str()) ||
+                (fields.size() == 3 && !kvr::io_support::cellNumber(fields[2].c_str(), value)))
+                return false;
+            ++rows;
+        }
+    } catch (const kvr_exception&) {
+        return false;
+    }
+    return rows > 0;
+}
+
 }  // namespace
 
 template <class NET>
 typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::GraphID& id, std::istream& in,
                                                     const std::string& name) const
 {
+    const std::streampos start = in.tellg();
     CGraphParserT<Graph> parser(delimiter);
     parser.verbose = verbose;
     parser.rowLabelMode = rowLabelMode;
@@ -281,6 +326,10 @@ typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::Gra
     } catch (kvr_exception& e) {
         // An edge table read as a matrix fails somewhere in its rows; the
         // user learns what the reader expects instead.
+        if (delimiter == ',' && isEdgeList(in, start))
+            throw kvr_exception(name + " holds an edge list (two names and an optional number per row), and velk reads "
+                                       "CSV graphs as adjacency matrices: write the edge list as DL (format = "
+                                       "edgelist1) or Pajek (*Arcs), as the README's example \"Edge lists\" shows");
         if (namesSourceAndTarget(parser.columnLabels))
             e += name + " looks like an edge list; a CSV graph is read as an adjacency matrix (labels in the first "
                         "row and column)";

@@ -1,13 +1,18 @@
 #include "kelvra/io/read_limits.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <istream>
 #include <string>
-
-#include "kelvra/kvr_exception.h"
+#include <vector>
 
 namespace kvr {
 namespace graphparse {
@@ -33,12 +38,38 @@ std::uint64_t systemAvailableMemory()
     return kvr::availableSystemMemory();
 }
 
+// VELK_READ_LIMIT as a count of bytes; 0 when unset or not a whole number.
+std::uint64_t environmentLimit()
+{
+    const char* text = std::getenv("VELK_READ_LIMIT");
+    if (text == nullptr) return 0;
+    const char* end = text + std::strlen(text);
+    std::uint64_t value = 0;
+    const auto parsed = std::from_chars(text, end, value);
+    return parsed.ec == std::errc() && parsed.ptr == end ? value : 0;
+}
+
+thread_local int throwingScopes = 0;
+// The handler that was installed when the first scope took over.
+std::atomic<std::new_handler> chained{nullptr};
+
+void readingHandler()
+{
+    if (throwingScopes > 0) throw std::bad_alloc();
+    const std::new_handler previous = chained.load();
+    if (previous == nullptr) throw std::bad_alloc();
+    previous();
+}
+
 }  // namespace
 
 std::uint64_t readAllocationLimit()
 {
     const std::uint64_t configured = configuredLimit.load();
     if (configured != 0) return configured;
+    // Read once: the environment does not change under a run.
+    static const std::uint64_t fromEnvironment = environmentLimit();
+    if (fromEnvironment != 0) return fromEnvironment;
     const std::uint64_t available = systemAvailableMemory();
     return available != 0 ? available : UINT64_MAX;
 }
@@ -58,6 +89,60 @@ void checkReadAllocation(double bytes, const std::string& what)
         throw kvr_exception(what + " would need " + std::to_string(shown) + " bytes, more than the " +
                             std::to_string(limit) + " bytes allowed for reading.");
     }
+}
+
+std::uint64_t wholeReadBound()
+{
+    return std::min(MAX_WHOLE_READ, readAllocationLimit());
+}
+
+std::string notRegularFileLine(const std::string& file, std::uint64_t bound)
+{
+    return file + " is not a regular file and passes " + std::to_string(bound) +
+           " bytes: velk reads networks from files";
+}
+
+std::string outOfMemoryLine(const std::string& file)
+{
+    return "Out of memory while reading " + file;
+}
+
+bool isStreamOnly(const std::string& fileName)
+{
+    struct stat status {};
+    return ::stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+void readPieces(std::istream& in, const std::string& file, std::uint64_t bound,
+                const std::function<bool(const char*, std::size_t)>& piece)
+{
+    std::vector<char> chunk(std::size_t(1) << 16);
+    std::uint64_t total = 0;
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        // What lies within the bound is looked at first: a piece that
+        // decides the read (a zero byte) decides it before the bound does.
+        const auto count = static_cast<std::size_t>(in.gcount());
+        const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, bound - std::min(total, bound)));
+        if (take > 0 && !piece(chunk.data(), take)) return;
+        total += take;
+        if (count > take) throw UnreadableFile(notRegularFileLine(file, bound));
+    }
+    if (in.bad()) throw UnreadableFile(file + " is not a regular file: velk reads networks from files");
+}
+
+FailedAllocationsThrow::FailedAllocationsThrow()
+{
+    ++throwingScopes;
+    const std::new_handler current = std::get_new_handler();
+    if (current != &readingHandler) {
+        chained.store(current);
+        std::set_new_handler(&readingHandler);
+    }
+}
+
+FailedAllocationsThrow::~FailedAllocationsThrow()
+{
+    --throwingScopes;
 }
 
 }  // namespace graphparse

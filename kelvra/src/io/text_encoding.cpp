@@ -203,13 +203,14 @@ void CharsetSurvey::scan(const unsigned char* at, const unsigned char* end, bool
         previous_ = 0;
         lineStart_ = false;
         if (sequence.valid) {
-            multibyte_ = true;
+            ++multibyte_;
             if (at[0] == 0xEF && at[1] == 0xBF && at[2] >= 0xBE && noncharacterLine_ == 0) {
                 noncharacterLine_ = line_;
                 noncharacter_ = at[2] == 0xBE ? 0xFFFE : 0xFFFF;
             }
         } else {
             bad();
+            invalidBytes_ += static_cast<long long>(sequence.length);
         }
         for (std::size_t i = 0; i < sequence.length && c1Line_ == 0; ++i)
             if (unassignedInWindows1252(at[i])) {
@@ -228,7 +229,11 @@ long long CharsetSurvey::lines() const
 CharsetSurvey::Reading CharsetSurvey::reading() const
 {
     if (badLines_ == 0) return Reading::UTF8;
-    if (multibyte_ && badLines_ * 100 <= lines()) return Reading::UTF8_REPLACING;
+    // One stray windows-1252 letter in a small UTF-8 file is more than 1 % of
+    // its lines, but far fewer than its valid sequences: a windows-1252 file
+    // rarely forms a valid multi-byte sequence at all.
+    if (multibyte_ > 0 && (invalidBytes_ < multibyte_ || badLines_ * 100 <= lines()))
+        return Reading::UTF8_REPLACING;
     return Reading::WINDOWS_1252;
 }
 

@@ -1,6 +1,5 @@
 #include "kelvra/io/token_stream.h"
 
-#include <sys/stat.h>
 #include <utf8.h>
 
 #include <algorithm>
@@ -126,6 +125,56 @@ void TokenStream::continueQuotedToken(long long opened)
     if (lineLength_ == old) lineLength_ = old + std::strlen(line_.c_str() + old);
 }
 
+bool TokenStream::closingQuoteAhead(char quote)
+{
+    // Inside the quotes, with nothing pending: a quote closes the cell unless
+    // the next byte is a quote too (a doubled one), and a zero byte ends the
+    // search as it ends a line's.
+    bool pendingQuote = false;
+    const auto closes = [&](const char* at, std::size_t size, bool& decided) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char byte = at[i];
+            if (pendingQuote) {
+                if (byte == quote) {
+                    pendingQuote = false;
+                    continue;
+                }
+                decided = true;
+                return true;
+            }
+            if (byte == '\0') {
+                decided = true;
+                return false;
+            }
+            if (byte == quote) pendingQuote = true;
+        }
+        return false;
+    };
+    bool decided = false;
+    bool answer = false;
+    if (restValid_) {
+        answer = closes(rest_.data(), rest_.size(), decided);
+        if (!decided) answer = closes(restEnd_.data(), restEnd_.size(), decided);
+        if (decided) return answer;
+    }
+    std::streambuf* source = stream_->rdbuf();
+    if (source == nullptr || stream_->eof()) return pendingQuote;
+    const std::streampos at = source->pubseekoff(0, std::ios::cur, std::ios::in);
+    // A stream that cannot go back is read on as it is.
+    if (at == std::streampos(std::streamoff(-1))) return true;
+    std::vector<char> chunk(std::size_t(1) << 16);
+    for (;;) {
+        const std::streamsize n = source->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (n <= 0) break;
+        answer = closes(chunk.data(), static_cast<std::size_t>(n), decided);
+        if (decided) break;
+    }
+    if (!decided) answer = pendingQuote;
+    if (source->pubseekpos(at, std::ios::in) != at)
+        throw kvr::io_support::PlacedError(name, lineNumber_, "the input cannot be read again after a look ahead");
+    return answer;
+}
+
 void TokenStream::restartScan()
 {
     position_ = 0;
@@ -178,6 +227,7 @@ char* TokenStream::parseNextToken()
         std::size_t close = start;
         std::size_t doubled = 0;
         bool closed = true;
+        bool aheadChecked = false;
         const bool spansLines = quotedLineBreaks && c == '"';
         const long long opened = lineNumber_;
         for (;;) {
@@ -187,6 +237,18 @@ char* TokenStream::parseNextToken()
                 // The part searched is not searched again: a quote that is
                 // never closed costs the file's length, not its square.
                 close = std::max(close, lineLength_);
+                // A zero byte ends what the search sees: nothing after it
+                // can close the quote.
+                if (lineLength_ < line_.size())
+                    throw kvr::io_support::PlacedError(name, opened, "a quoted cell opened here is never closed");
+                // A long cell is held only once the rest of the input is
+                // known to close it, so that a quote never closed costs no
+                // more memory than this.
+                if (!aheadChecked && line_.size() - start >= QUOTED_LOOKAHEAD) {
+                    aheadChecked = true;
+                    if (!closingQuoteAhead(c))
+                        throw kvr::io_support::PlacedError(name, opened, "a quoted cell opened here is never closed");
+                }
                 continueQuotedToken(opened);
                 data = line_.data();
                 continue;
@@ -285,33 +347,91 @@ char* TokenStream::next()
 namespace {
 
 // Reads a file as UTF-8 that is windows-1252, or UTF-8 with bytes that are
-// not (each invalid sequence becomes U+FFFD).
+// not (each invalid sequence becomes U+FFFD). Over a source that can seek it
+// seeks too, to any position it has handed out: each piece of the source it
+// decoded is remembered by where it starts, and decoded again from there.
 class DecodingReader : public std::streambuf {
 public:
-    DecodingReader(std::streambuf* source, bool windows1252) : source_(source), windows1252_(windows1252) {}
+    DecodingReader(std::streambuf* source, bool windows1252) : source_(source), windows1252_(windows1252)
+    {
+        const pos_type at = source_->pubseekoff(0, std::ios::cur, std::ios::in);
+        seekable_ = at != pos_type(off_type(-1));
+        sourceAt_ = seekable_ ? off_type(at) : 0;
+    }
 
 protected:
     int_type underflow() override
     {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        decoded_.clear();
-        while (decoded_.empty()) {
-            // A sequence cut by the last piece is completed by this one.
-            const std::size_t kept = pending_.size();
-            std::memcpy(raw_, pending_.data(), kept);
-            pending_.clear();
-            const std::streamsize n = source_->sgetn(raw_ + kept, static_cast<std::streamsize>(sizeof raw_ - kept));
-            const bool end = n <= 0;
-            const std::size_t size = kept + static_cast<std::size_t>(end ? 0 : n);
-            if (size == 0) return traits_type::eof();
-            decode(reinterpret_cast<const unsigned char*>(raw_), size, end);
-        }
+        if (!fill()) return traits_type::eof();
         char* begin = &decoded_[0];
         setg(begin, begin, begin + decoded_.size());
         return traits_type::to_int_type(*gptr());
     }
 
+    pos_type seekoff(off_type offset, std::ios::seekdir way, std::ios::openmode) override
+    {
+        const off_type here = decodedBase_ + (gptr() - eback());
+        if (way == std::ios::cur && offset == 0) return pos_type(here);
+        if (way == std::ios::end) return pos_type(off_type(-1));
+        return seekpos(pos_type(way == std::ios::beg ? offset : here + offset), std::ios::in);
+    }
+
+    pos_type seekpos(pos_type position, std::ios::openmode) override
+    {
+        const off_type target = off_type(position);
+        const pos_type failed(off_type(-1));
+        if (target < 0) return failed;
+        if (target < decodedBase_ || target > decodedBase_ + static_cast<off_type>(decoded_.size())) {
+            if (!seekable_) return failed;
+            // The last piece that starts at or before the target.
+            auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), target,
+                                          [](off_type t, const Piece& p) { return t < p.decoded; });
+            if (piece == pieces_.begin()) return failed;
+            --piece;
+            if (source_->pubseekpos(pos_type(piece->source), std::ios::in) != pos_type(piece->source)) return failed;
+            sourceAt_ = piece->source;
+            pending_.clear();
+            decoded_.clear();
+            decodedBase_ = piece->decoded;
+            while (target > decodedBase_ + static_cast<off_type>(decoded_.size()))
+                if (!fill()) return failed;
+        }
+        char* begin = &decoded_[0];
+        setg(begin, begin + (target - decodedBase_), begin + decoded_.size());
+        return position;
+    }
+
 private:
+    struct Piece {
+        off_type source;   // where its bytes start in the source
+        off_type decoded;  // where its text starts in the decoded text
+    };
+
+    // The next decoded piece into decoded_; false at the end.
+    bool fill()
+    {
+        decodedBase_ += static_cast<off_type>(decoded_.size());
+        decoded_.clear();
+        bool first = true;
+        while (decoded_.empty()) {
+            // A sequence cut by the last piece is completed by this one.
+            const std::size_t kept = pending_.size();
+            if (first && seekable_ && (pieces_.empty() || pieces_.back().decoded < decodedBase_))
+                pieces_.push_back(Piece{sourceAt_ - static_cast<off_type>(kept), decodedBase_});
+            first = false;
+            std::memcpy(raw_, pending_.data(), kept);
+            pending_.clear();
+            const std::streamsize n = source_->sgetn(raw_ + kept, static_cast<std::streamsize>(sizeof raw_ - kept));
+            const bool end = n <= 0;
+            if (!end) sourceAt_ += n;
+            const std::size_t size = kept + static_cast<std::size_t>(end ? 0 : n);
+            if (size == 0) return false;
+            decode(reinterpret_cast<const unsigned char*>(raw_), size, end);
+        }
+        return true;
+    }
+
     void decode(const unsigned char* at, std::size_t size, bool end)
     {
         const unsigned char* const stop = at + size;
@@ -335,45 +455,82 @@ private:
 
     std::streambuf* source_;
     bool windows1252_;
+    bool seekable_ = false;
+    off_type sourceAt_ = 0;     // the source's position after the bytes taken
+    off_type decodedBase_ = 0;  // where decoded_ starts in the decoded text
+    std::vector<Piece> pieces_;
     char raw_[1 << 14];
     std::string pending_;
     std::string decoded_;
 };
 
-// The bytes of a file read whole, served with seeking.
+// The bytes of a file that is not a regular file, read once and kept in the
+// pieces they arrived in (no copy grows to twice their size), served with
+// seeking.
 class MemoryReader : public std::streambuf {
 public:
-    explicit MemoryReader(std::string bytes) : bytes_(std::move(bytes))
+    void append(const char* data, std::size_t size)
     {
-        char* begin = &bytes_[0];
-        setg(begin, begin, begin + bytes_.size());
+        pieces_.emplace_back(data, size);
+        starts_.push_back(total_);
+        total_ += static_cast<off_type>(size);
     }
+    void rewind() { show(0, 0); }
 
 protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (current_ + 1 >= pieces_.size()) return traits_type::eof();
+        show(current_ + 1, 0);
+        return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
     pos_type seekoff(off_type offset, std::ios::seekdir way, std::ios::openmode) override
     {
-        const off_type base = way == std::ios::beg ? 0 : way == std::ios::cur ? gptr() - eback() : egptr() - eback();
+        const off_type here = pieces_.empty() ? 0 : starts_[current_] + (gptr() - eback());
+        const off_type base = way == std::ios::beg ? 0 : way == std::ios::cur ? here : total_;
         return seekpos(pos_type(base + offset), std::ios::in);
     }
     pos_type seekpos(pos_type position, std::ios::openmode) override
     {
         const off_type at = off_type(position);
-        if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
-        setg(eback(), eback() + at, egptr());
+        if (at < 0 || at > total_) return pos_type(off_type(-1));
+        if (pieces_.empty()) return position;
+        // The last piece that starts at or before the position.
+        const std::size_t piece =
+            static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+        show(piece, static_cast<std::size_t>(at - starts_[piece]));
         return position;
     }
 
 private:
-    std::string bytes_;
+    void show(std::size_t piece, std::size_t offset)
+    {
+        current_ = piece;
+        if (pieces_.empty()) {
+            setg(nullptr, nullptr, nullptr);
+            return;
+        }
+        char* begin = &pieces_[piece][0];
+        setg(begin, begin + offset, begin + pieces_[piece].size());
+    }
+
+    std::vector<std::string> pieces_;
+    std::vector<off_type> starts_;
+    off_type total_ = 0;
+    std::size_t current_ = 0;
 };
 
-// Whether the named file exists and is not a regular file (a named pipe,
-// /dev/stdin, a device): it can be read once, from its start, and never
-// again.
-bool isStreamOnly(const std::string& fileName)
+// How much of a text file's start tells whether it is text at all.
+constexpr std::size_t FIRST_BLOCK = 4096;
+
+// A text file whose first block holds zero bytes alone (a device such as
+// /dev/zero, a file of zeros) is refused at once, whatever follows.
+void refuseZeroBlock(const std::string& fileName, const char* data, std::size_t size)
 {
-    struct stat status {};
-    return ::stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    const std::size_t block = std::min(size, FIRST_BLOCK);
+    if (block == 0 || std::any_of(data, data + block, [](char c) { return c != '\0'; })) return;
+    throw kvr_exception(fileName + " is not text: its first " + std::to_string(block) + " bytes are zero bytes");
 }
 
 }  // namespace
@@ -381,7 +538,10 @@ bool isStreamOnly(const std::string& fileName)
 utf8ifstream_pointer::utf8ifstream_pointer(const std::string& fileName, bool checkStreamState, bool windows1252)
     : kvr::stream::pointer<std::ifstream>(fileName, std::ios::binary)
 {
-    if (isStreamOnly(fileName)) readIntoMemory(fileName);
+    if (isStreamOnly(fileName))
+        readIntoMemory(fileName);
+    else
+        checkFirstBlock(fileName);
     const int mark = checkBOM(fileName);
     if (windows1252) checkEncoding(fileName, mark);
     if (checkStreamState) kvr::stream::checkState(*get(), fileName);
@@ -398,16 +558,30 @@ void utf8ifstream_pointer::readIntoMemory(const std::string& fileName)
 {
     // The checks below read the file twice; a pipe is read once, here.
     std::ifstream& in = *get();
-    std::string bytes;
-    std::vector<char> chunk(1 << 16);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        checkReadAllocation(static_cast<double>(bytes.size()) + static_cast<double>(in.gcount()),
-                            "The network file " + fileName + ", which is not a regular file,");
-        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) throw kvr_exception(fileName + " is not a regular file: velk reads networks from files");
-    memory_ = std::make_unique<MemoryReader>(std::move(bytes));
+    if (!in) return;  // the state check tells
+    auto memory = std::make_unique<MemoryReader>();
+    bool first = true;
+    readPieces(in, fileName, wholeReadBound(), [&](const char* data, std::size_t size) {
+        if (first) refuseZeroBlock(fileName, data, size);
+        first = false;
+        memory->append(data, size);
+        return true;
+    });
+    memory->rewind();
+    memory_ = std::move(memory);
     static_cast<std::ios&>(in).rdbuf(memory_.get());
+}
+
+void utf8ifstream_pointer::checkFirstBlock(const std::string& fileName)
+{
+    std::ifstream& in = *get();
+    if (!in) return;  // the state check tells
+    char block[FIRST_BLOCK];
+    in.read(block, static_cast<std::streamsize>(sizeof block));
+    const auto count = static_cast<std::size_t>(in.gcount());
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    refuseZeroBlock(fileName, block, count);
 }
 
 void utf8ifstream_pointer::checkEncoding(const std::string& fileName, int mark)
@@ -439,7 +613,10 @@ void utf8ifstream_pointer::checkEncoding(const std::string& fileName, int mark)
             kvr::notice(kvr::text::c1ControlLine(kvr::io_support::placeText(fileName, survey.c1Line()),
                                                  survey.c1Byte()));
     }
-    converter_ = std::make_unique<DecodingReader>(in.rdbuf(), reading == Reading::WINDOWS_1252);
+    // The stream's own buffer: the bytes in memory for a pipe, the file's
+    // buffer otherwise.
+    converter_ = std::make_unique<DecodingReader>(static_cast<std::ios&>(in).rdbuf(),
+                                                  reading == Reading::WINDOWS_1252);
     static_cast<std::ios&>(in).rdbuf(converter_.get());
 }
 

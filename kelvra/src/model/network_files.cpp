@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kelvra/io/netparse.h"
+#include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/net_script.h"
 #include "kelvra/model/network.h"
@@ -92,47 +93,50 @@ template <class G>
 typename CNetworkT<G>::GraphsIterator CNetworkT<G>::addGraph(const kvr::GraphID& id, const std::string& file,
                                                              kvr::EFileType type)
 {
-    GraphsIterator added = graphs.end();
-    switch (type) {
-        case kvr::CSV: {
-            CNetParserT<CNetworkT> reader;
-            reader.delimiter = ',';
-            reader.verbose = textOptions.debug;
-            reader.rowLabelMode = textOptions.rowLabels;
-            reader.columnLabelMode = textOptions.columnLabels;
-            added = reader.read(*this, id, file);
-            break;
-        }
-        case kvr::DL:
-            added = CNetParserDL<CNetworkT>().read(*this, id, file);
-            break;
-        case kvr::UCINET:
-            added = CNetParserUcinet<CNetworkT>().read(*this, id, file);
-            break;
-        case kvr::DYNETML: {
-            CNetworkT read;
-            loadDynetml(file, read);
-            added = addGraph(read, id);
-            break;
-        }
-        case kvr::PAJEK:
-            added = CNetParserPajek<CNetworkT>().read(*this, id, file);
-            break;
-        default: {
-            G graph(id, 0, 0);
-            graph.load(file, type);
-            try {
-                added = addGraph<G>(graph.id, graph);
-            } catch (kvr_exception& e) {
-                // A size refused against a node set: the file it comes from.
-                e += file;
-                throw;
+    // Memory that runs out while the file is read names the file.
+    return kvr::graphparse::readingFile(file, [&] {
+        GraphsIterator added = graphs.end();
+        switch (type) {
+            case kvr::CSV: {
+                CNetParserT<CNetworkT> reader;
+                reader.delimiter = ',';
+                reader.verbose = textOptions.debug;
+                reader.rowLabelMode = textOptions.rowLabels;
+                reader.columnLabelMode = textOptions.columnLabels;
+                added = reader.read(*this, id, file);
+                break;
             }
-            break;
+            case kvr::DL:
+                added = CNetParserDL<CNetworkT>().read(*this, id, file);
+                break;
+            case kvr::UCINET:
+                added = CNetParserUcinet<CNetworkT>().read(*this, id, file);
+                break;
+            case kvr::DYNETML: {
+                CNetworkT read;
+                loadDynetml(file, read);
+                added = addGraph(read, id);
+                break;
+            }
+            case kvr::PAJEK:
+                added = CNetParserPajek<CNetworkT>().read(*this, id, file);
+                break;
+            default: {
+                G graph(id, 0, 0);
+                graph.load(file, type);
+                try {
+                    added = addGraph<G>(graph.id, graph);
+                } catch (kvr_exception& e) {
+                    // A size refused against a node set: the file it comes from.
+                    e += file;
+                    throw;
+                }
+                break;
+            }
         }
-    }
-    tagFile(added, graphs.end(), file);
-    return added;
+        tagFile(added, graphs.end(), file);
+        return added;
+    });
 }
 
 template <class G>
@@ -144,10 +148,10 @@ void CNetworkT<G>::create(const NetScript& script)
     if (remaining.hasMetaSource) {
         const NetScript::Source& source = remaining.metaSource;
         if (source.fileType == kvr::DYNETML) {
-            loadDynetml(source.fileName, *this);
+            kvr::graphparse::readingFile(source.fileName, [&] { loadDynetml(source.fileName, *this); });
         } else {
             try {
-                load(source.fileName, source.fileType);
+                kvr::graphparse::readingFile(source.fileName, [&] { load(source.fileName, source.fileType); });
             } catch (kvr_exception& e) {
                 explainVna(e, source.fileType, source.fileName);
                 throw;
@@ -166,7 +170,7 @@ void CNetworkT<G>::create(const NetScript& script)
                 // One reading serves every entry that names the same file.
                 const std::string fileName = entry->second.fileName;
                 CNetworkT read;
-                loadDynetml(fileName, read);
+                kvr::graphparse::readingFile(fileName, [&] { loadDynetml(fileName, read); });
                 properties = std::move(read.properties);
                 measures = std::move(read.measures);
                 for (auto it = entries.begin(); it != entries.end();) {

@@ -3,10 +3,12 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/xml/entity_declarations.h"
 #include "kelvra/xml/xml_characters.h"
@@ -153,9 +155,38 @@ void checkNestingDepth(const std::string& text, const std::string& name)
 
 namespace {
 
-std::string rawText(std::ifstream& in)
+// The bytes of a script or catalogue, which is held whole for its tree: no
+// more than the whole-read bound, whether the file can be sized or not.
+std::string rawText(std::ifstream& in, const std::string& fileName)
 {
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::uint64_t bound = kvr::graphparse::wholeReadBound();
+    std::string raw;
+    std::streamoff size = 0;
+    if (!kvr::graphparse::isStreamOnly(fileName)) {
+        in.seekg(0, std::ios::end);
+        size = in.tellg();
+        in.seekg(0, std::ios::beg);
+    }
+    if (size <= 0) {
+        // A pipe, a device, or a file that tells no size (the kernel's own):
+        // read in pieces. A NUL byte is refused wherever it stands and
+        // TinyXML reads no further than one, so the read ends with the piece
+        // that holds one (a device of zero bytes ends at once).
+        in.clear();
+        kvr::graphparse::readPieces(in, fileName, bound, [&](const char* data, std::size_t count) {
+            raw.append(data, count);
+            return std::memchr(data, '\0', count) == nullptr;
+        });
+        return raw;
+    }
+    if (static_cast<std::uint64_t>(size) > bound)
+        throw kvr::graphparse::UnreadableFile(fileName + " holds " + std::to_string(size) + " bytes, more than the " +
+                                              std::to_string(bound) + " bytes velk reads of a script or catalogue");
+    // Read as it was sized (a file that grows meanwhile is read so far).
+    raw.resize(static_cast<std::size_t>(size));
+    in.read(&raw[0], static_cast<std::streamsize>(size));
+    raw.resize(static_cast<std::size_t>(in.gcount()));
+    return raw;
 }
 
 }  // namespace
@@ -164,7 +195,7 @@ void checkFileNestingDepth(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::in | std::ios::binary);
     if (!in.is_open()) return;
-    checkNestingDepth(fileText(rawText(in)), fileName);
+    checkNestingDepth(fileText(rawText(in, fileName)), fileName);
 }
 
 void parseDocument(TiXmlDocument& document, const std::string& text, const std::string& name)
@@ -181,17 +212,20 @@ bool loadDocument(TiXmlDocument& document, const std::string& fileName)
     std::ifstream in(fileName, std::ios::in | std::ios::binary);
     // TinyXML reports a file it cannot open in its own words.
     if (!in.is_open()) return document.LoadFile(fileName.c_str(), kEncoding);
-    const std::string raw = rawText(in);
-    const std::string text = fileText(raw);
-    checkNestingDepth(text, fileName);
-    checkEntityDeclarations(text, fileName);
-    // The raw bytes: TinyXML would stop at a NUL byte without a word.
-    checkXmlCharacters(raw, fileName);
-    // Parsed from a padded copy, which LoadFile cannot offer.
-    document.Clear();
-    document.SetValue(fileName);
-    document.Parse(padded(text.data(), text.size()).c_str(), nullptr, kEncoding);
-    return !document.Error();
+    return kvr::graphparse::readingFile(fileName, [&] {
+        std::string raw = rawText(in, fileName);
+        const std::string text = fileText(raw);
+        checkNestingDepth(text, fileName);
+        checkEntityDeclarations(text, fileName);
+        // The raw bytes: TinyXML would stop at a NUL byte without a word.
+        checkXmlCharacters(raw, fileName);
+        std::string().swap(raw);
+        // Parsed from a padded copy, which LoadFile cannot offer.
+        document.Clear();
+        document.SetValue(fileName);
+        document.Parse(padded(text.data(), text.size()).c_str(), nullptr, kEncoding);
+        return !document.Error();
+    });
 }
 
 }  // namespace xml

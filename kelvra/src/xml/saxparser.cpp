@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iostream>
@@ -99,6 +100,31 @@ bool startsWith(const char* text, const char* prefix)
 }
 
 }  // namespace
+
+std::string controlReferenceFault(const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i + 3 < length; ++i) {
+        if (text[i] != '&' || text[i + 1] != '#') continue;
+        const bool hex = text[i + 2] == 'x';
+        std::size_t j = hex ? i + 3 : i + 2;
+        unsigned long value = 0;
+        std::size_t digits = 0;
+        for (; j < length && text[j] != ';' && digits < 8; ++j, ++digits) {
+            const int digit = hex ? hexDigit(text[j]) : (text[j] >= '0' && text[j] <= '9' ? text[j] - '0' : -1);
+            if (digit < 0) break;
+            value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        }
+        // A malformed reference is the decoder's to refuse; U+0000 has its own word.
+        if (j >= length || text[j] != ';' || digits == 0 || value == 0 || value >= 0x20 || value == 0x09 ||
+            value == 0x0A || value == 0x0D)
+            continue;
+        char code[8];
+        std::snprintf(code, sizeof code, "U+%04lX", value);
+        return std::string("the character ") + code + " (written " + std::string(text + i, j + 1 - i) +
+               ") is not allowed in XML";
+    }
+    return std::string();
+}
 
 bool parseEntity(const char* text, char* out, int& length)
 {
@@ -449,6 +475,14 @@ bool CSaxParser::TokenStream::read(char delimiter, char* buffer)
                     commit(start, next, consumed, line);
                     fail("NUL character in XML text", line);
                 }
+                if (delimiter == '<') {
+                    const std::string fault = kvr::xml::controlReferenceFault(buffer + ampersand, out - ampersand);
+                    if (!fault.empty()) {
+                        commit(start, next, consumed, line);
+                        throw kvr_exception((fileName_.empty() ? std::string() : fileName_ + ", ") + "line " +
+                                            std::to_string(line) + ": " + fault);
+                    }
+                }
                 std::memcpy(buffer + ampersand, bytes, static_cast<std::size_t>(decoded));
                 out = ampersand + static_cast<std::size_t>(decoded);
             }
@@ -616,6 +650,16 @@ void CSaxParser::parseOpenElement(const char* tag, std::size_t length, Element& 
             char* value = tokens.next(tokenLength);
             if (value == nullptr)
                 throw kvr_exception("Could not parse attribute value for: " + std::string(name, nameLength));
+            // Refused at load, by file and line, rather than by the save at
+            // the end of the run, which cannot write it.
+            const std::string fault = kvr::xml::controlReferenceFault(value, tokenLength);
+            if (!fault.empty()) {
+                long long line = scanner_ != nullptr ? scanner_->tagLine() : 1;
+                // The tag as read: the split has written over its delimiters.
+                line += std::count(tag, tag + (value - base), '\n');
+                throw kvr_exception((fileName_.empty() ? std::string() : fileName_ + ", ") + "line " +
+                                    std::to_string(line) + ": " + fault);
+            }
             const int decoded = kvr::xml::decodeEntities(value, static_cast<int>(tokenLength));
             // "&#0;" in a quoted value: XML has no U+0000, and a node id cut
             // at it would name another node.
@@ -800,8 +844,9 @@ void CSaxParser::parse(const std::string& fileName)
     } nameScope{fileName_};
     // The stream reads through the check; the file's own buffer is given
     // back before either goes.
-    auto input = std::make_unique<CheckedXmlInput>(file->rdbuf(), fileName);
     std::ios& stream = *file;
+    // The stream's own buffer, which holds the bytes of a pipe.
+    auto input = std::make_unique<CheckedXmlInput>(stream.rdbuf(), fileName);
     std::streambuf* const own = stream.rdbuf(input.get());
     struct BufferScope {
         std::ios& stream;

@@ -856,3 +856,50 @@ TEST(DynetmlSaxReader, PropertyListsHoldWhatAddingOneByOneGives)
         EXPECT_LT(expected[list].size(), 1000u) << list;
     }
 }
+
+// A reference to a C0 control other than tab and the line ends, which XML
+// does not allow and no save could write, is refused at load by its line
+// (hand-counted; a stream has no file name to give), in an attribute value,
+// in a tag over several lines and in text; tab, LF and CR references and
+// U+0020 load as their characters.
+TEST(DynetmlSaxReader, ControlCharacterReferencesAreRefusedByLine)
+{
+    const auto network = [](const std::string& node, const std::string& text) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DynamicNetwork><MetaNetwork id=\"m\"><nodes>\n"
+               "<nodeclass type=\"agent\" id=\"agent\"><node id=\"c\"/>\n<node\n id=\"" +
+               node + "\"/>" + text + "</nodeclass></nodes></MetaNetwork></DynamicNetwork>\n";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* refusal;  // empty: loads, the second node's id decoded as `id`
+        const char* id;
+    } cases[] = {
+        {"hexadecimal", network("a&#x1;b", ""), "line 5: the character U+0001 (written &#x1;) is not allowed in XML", ""},
+        {"decimal, after a tab", network("&#9;&#31;", ""), "line 5: the character U+001F (written &#31;) is not allowed in XML", ""},
+        {"in text", network("a", "\n<!-- x -->&#x0b;"), "line 6: the character U+000B (written &#x0b;) is not allowed in XML", ""},
+        {"tab and line ends", network("a&#9;b&#xA;c&#13;d&#32;e", ""), "", "a\tb\nc\rd e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SparseNet net;
+        std::string refusal;
+        try {
+            CDynetmlSaxReaderT<SparseNet> reader;
+            reader.initialize(net.loadOptions, net);
+            std::istringstream in(c.text);
+            reader.parse(in);
+        } catch (const kvr_exception& e) {
+            const std::vector<std::string> all = messages(e);
+            for (const std::string& line : all)
+                if (line.find("is not allowed in XML") != std::string::npos) refusal = line;
+            if (refusal.empty()) refusal = e.what();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        if (*c.refusal == '\0') {
+            ASSERT_EQ(net.nodeSets.size(), 1u);
+            ASSERT_EQ(net.nodeSets.front().nodeIds.size(), 2u);
+            EXPECT_EQ(str(net.nodeSets.front().nodeIds[1]), c.id);
+        }
+    }
+}

@@ -178,14 +178,21 @@ TEST(NetParse, DelimitedTextPlacedByLabel)
     }
 }
 
-// A delimited file is an adjacency matrix; a failed read whose first line
-// names a Source and a Target column (any case) says that it looks like an
-// edge list. Other failures, and files that read, get no such line.
+// A delimited file is an adjacency matrix. A failed read of an edge list (a
+// first line of two or three cells that are no numbers, rows of two names
+// and an optional number) is refused with one line naming the formats that
+// read one; another failed read whose first line names a Source and a
+// Target column (any case) says that it looks like an edge list. Other
+// failures, and files that read, get neither line.
 TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
 {
     const std::string hint =
         "edges.csv looks like an edge list; a CSV graph is read as an adjacency matrix (labels in the first row and "
         "column)";
+    const std::string edgeList =
+        "edges.csv holds an edge list (two names and an optional number per row), and velk reads CSV graphs as "
+        "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the README's "
+        "example \"Edge lists\" shows";
     struct Case {
         const char* name;
         const char* text;
@@ -201,11 +208,22 @@ TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
          "Encountered a non-numeric value in edges.csv, line 2, column 2: b", hint.c_str()},
         // A one-mode file that is not square names the line that set the
         // size: the first row beyond the column count, else the first line.
-        {"quoted, any case", "\"source\",\"TARGET\",weight\n1,2,3\n4,5,6\n", true,
-         "edges.csv, line 1\nCould not add the graph g because it has 2 row nodes, whereas it should have 3.",
-         hint.c_str()},
-        {"no source column", "from,to\na,b\n", true,
+        {"quoted, any case", "\"source\",\"TARGET\",weight\n1,2,3\n4,5,6\n", true, edgeList.c_str(), ""},
+        {"no source column", "from,to\na,b\n", true, edgeList.c_str(), ""},
+        {"a survey's edges", "respondent,named,strength\r\nZo\xC3\xAB \xC3\x85ngstr\xC3\xB6m,\"Bo, Ann\",2\r\n"
+         "Bo,Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m,\r\nAnn,Bo,0.5\r\n", false, edgeList.c_str(), ""},
+        // A row of four cells, a third cell that is no number, a number in
+        // the first line: no edge list.
+        {"a row too wide", "from,to\na,b\nb,c,1,2\n", true,
          "Encountered a non-numeric value in edges.csv, line 2, column 2: b", ""},
+        {"a word where the value goes", "from,to,kind\na,b,friend\n", true,
+         "Encountered a non-numeric value in edges.csv, line 2, column 2: b", ""},
+        {"a number in the first line", "from,2\na,b\n", true,
+         "Encountered a non-numeric value in edges.csv, line 2, column 2: b", ""},
+        {"blanks between the cells", "\"a\" \"b\"\n\"a\" 0 1\n\"b\" 1 0\n", true,
+         "edges.csv is not comma-separated (its first line holds blanks between values): a CSV graph is an "
+         "adjacency matrix with commas between cells",
+         ""},
         {"a matrix with such labels reads", ",Source,Target\nSource,0,1\nTarget,1,0\n", true, "", ""},
     };
     for (const Case& c : cases) {
@@ -225,6 +243,76 @@ TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
         // A refused file adds no graph.
         EXPECT_EQ(net.graphs.size(), *c.message == '\0' ? 1u : 0u);
     }
+}
+
+// A number in the corner of a one-mode matrix (pandas' to_csv of a frame
+// whose index is named 2024) names nothing when the other cells of the first
+// line are the row labels below, in their order or another: read as pandas
+// reads it with index_col=0 (columns put in the rows' order), at test time.
+// Two-mode files and first lines whose labels are not the rows' read as
+// before (hand-worked: the first line is a data row, refused at its word).
+TEST(NetParse, NumberInTheCornerOfAOneModeMatrix)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool oneMode;
+        const char* refusal;  // empty: read as pandas reads it
+    };
+    const Case cases[] = {
+        {"same order", "2024,ann,bob,cal\nann,0,1,0\nbob,0,0,1\ncal,1,0,0\n", true, ""},
+        {"another order", "2024,ann,bob,cal\r\ncal,1,0,2.5\r\nann,0,1,0\r\nbob,0,0,1\r\n", true, ""},
+        {"a number among the labels", "1.5,ann,7\n7,0,1\nann,3,0\n", true, ""},
+        {"two-mode", "2024,ann,bob,cal\nann,0,1,0\nbob,0,0,1\ncal,1,0,0\n", false,
+         "Encountered a non-numeric value in in.csv, line 1, column 2: ann"},
+        {"a row label that is not on the first line", "2024,ann,bob\nann,0,1\ndan,1,0\n", true,
+         "Encountered a non-numeric value in in.csv, line 1, column 2: ann"},
+        {"a label twice among the rows", "2024,ann,bob\nann,0,1\nann,1,0\n", true,
+         "Encountered a non-numeric value in in.csv, line 1, column 2: ann"},
+        {"fewer rows than labels", "2024,ann,bob,cal\nann,0,1,0\nbob,0,0,1\n", true,
+         "Encountered a non-numeric value in in.csv, line 1, column 2: ann"},
+    };
+    ScratchDir dir;
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        if (*c.refusal != '\0') continue;
+        files.push_back(dir.file(std::to_string(files.size()) + ".csv"));
+        writeFile(files.back(), c.text);
+    }
+    const std::vector<std::string> expected = test_support::outputLines(test_support::runPython(
+        "import sys\n"
+        "import pandas as pd\n"
+        "for name in sys.argv[1:]:\n"
+        "    frame = pd.read_csv(name, index_col=0)\n"
+        "    frame.columns = [str(c) for c in frame.columns]\n"
+        "    rows = [str(r) for r in frame.index]\n"
+        "    frame.index = rows\n"
+        "    frame = frame[rows]\n"
+        "    cells = ''.join('%d,%d=%g;' % (r, c, frame.iat[r, c]) for r in range(len(rows))\n"
+        "                    for c in range(len(rows)) if frame.iat[r, c] != 0)\n"
+        "    print('|'.join(rows) + ' ' + cells)\n",
+        files));
+    std::size_t next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Net net;
+        std::istringstream in(c.text);
+        const kvr::GraphID id(agents(), c.oneMode ? agents() : tasks(), "g");
+        if (*c.refusal != '\0') {
+            std::string refusal;
+            try {
+                CNetParserT<Net>().read(net, id, in, "in.csv");
+            } catch (const kvr_exception& e) {
+                refusal = e.what();
+            }
+            EXPECT_EQ(refusal, c.refusal);
+            continue;
+        }
+        const auto added = CNetParserT<Net>().read(net, id, in, "in.csv");
+        ASSERT_LT(next, expected.size());
+        EXPECT_EQ(idsOf(*net.getNodeSet(agents(), true)) + " " + cellsOf(*added), expected[next++]);
+    }
+    EXPECT_EQ(next, expected.size());
 }
 
 TEST(NetParse, DelimitedTextRoundTripKeepsNodeIdsAndValues)
@@ -435,6 +523,24 @@ TEST(NetParse, PajekAdapterNamesNodesFromVertexLabels)
                                      std::string(VELK_TESTDATA_DIR) + "/formats/pajek_two_mode.net");
     EXPECT_EQ(dense.graphs.size(), 3u);
     EXPECT_EQ(idsOf(*dense.getNodeSet(tasks(), true)), "e1|e2|e3");
+}
+
+// The README's example of an edge list written as DL and as Pajek, which
+// the CSV refusal points to: both give the three links of `Ann,Bob,2` /
+// `Bob,Cy,1` / `Cy,Ann,0.5` (hand-worked).
+TEST(NetParse, TheEdgeListExampleReadsAsDlAndPajek)
+{
+    ScratchDir dir;
+    writeFile(dir.file("e.dl"),
+              "DL n=3\nformat = edgelist1\nlabels embedded:\ndata:\nAnn Bob 2\nBob Cy 1\nCy Ann 0.5\n");
+    writeFile(dir.file("e.net"), "*Vertices 3\n1 \"Ann\"\n2 \"Bob\"\n3 \"Cy\"\n*Arcs\n1 2 2\n2 3 1\n3 1 0.5\n");
+    Net fromDl;
+    const auto dl = CNetParserDL<Net>().read(fromDl, kvr::GraphID(agents(), agents(), "g"), dir.file("e.dl"));
+    Net fromPajek;
+    const auto pajek = CNetParserPajek<Net>().read(fromPajek, kvr::GraphID(agents(), agents(), "g"), dir.file("e.net"));
+    for (const Net* net : {&fromDl, &fromPajek}) EXPECT_EQ(idsOf(*net->getNodeSet(agents(), true)), "Ann|Bob|Cy");
+    EXPECT_EQ(cellsOf(*dl), "0,1=2;1,2=1;2,0=0.5;");
+    EXPECT_EQ(cellsOf(*pajek), "0,1=2;1,2=1;2,0=0.5;");
 }
 
 // A DL, Pajek or UCINET graph refused for its size against an existing

@@ -1,8 +1,14 @@
 // Token streams, the string splitters, byte-order marks and the field table.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -10,18 +16,23 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kelvra/io/read_limits.h"
 #include "kelvra/io/text_encoding.h"
 #include "kelvra/io/token_stream.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute.h"
 #include "kelvra/notices.h"
+#include "kelvra/xml/nesting_depth.h"
+#include "test_support/pipe_writer.h"
 #include "test_support/python_runner.h"
 
 using kvr::graphparse::Fields;
 using kvr::graphparse::TokenFileStream;
 using kvr::graphparse::TokenStream;
+using test_support::PipeWriter;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -67,6 +78,18 @@ std::string messageOf(const std::function<void()>& action)
         return error.what();
     }
     return "(no exception)";
+}
+
+// The read allocation limit for one test.
+class LoweredReadLimit {
+public:
+    explicit LoweredReadLimit(std::uint64_t bytes) { kvr::graphparse::setReadAllocationLimit(bytes); }
+    ~LoweredReadLimit() { kvr::graphparse::setReadAllocationLimit(0); }
+};
+
+std::string wholeText(std::istream& in)
+{
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -383,10 +406,12 @@ TEST(Utf8InputTest, Utf8Check)
 }
 
 // The charset a text file is read in, decided by its bytes: hand-worked
-// from the rule (valid multi-byte UTF-8 and stray bytes on at most 1 % of
-// the lines: UTF-8 with U+FFFD; no valid multi-byte sequence: windows-1252),
-// the same whatever pieces the bytes arrive in; the text read is what
-// Python's codecs decode (bytes.decode("utf-8", "replace")).
+// from the rule (valid multi-byte UTF-8, and fewer bytes that are not UTF-8
+// than valid multi-byte sequences or such bytes on at most 1 % of the
+// lines: UTF-8 with U+FFFD; otherwise, and without a valid multi-byte
+// sequence: windows-1252), the same whatever pieces the bytes arrive in;
+// the text read is what Python's codecs decode (bytes.decode("utf-8",
+// "replace")).
 TEST(Utf8InputTest, CharsetSurvey)
 {
     using Reading = kvr::text::CharsetSurvey::Reading;
@@ -404,7 +429,20 @@ TEST(Utf8InputTest, CharsetSurvey)
         {"one stray byte in 200 lines", utf8Lines + "Zo\xEB\n", Reading::UTF8_REPLACING, 200, 1, 200, 0, 0},
         {"two stray lines in 200", "\xE9\n" + utf8Lines.substr(8) + "\xE9\n", Reading::UTF8_REPLACING, 200, 2, 1, 0,
          0},
-        {"two stray lines in 199", "\xE9\n" + utf8Lines.substr(16) + "\xE9\n", Reading::WINDOWS_1252, 199, 2, 1, 0,
+        // Two stray bytes, 197 valid sequences: more than 1 % of the lines,
+        // fewer than the sequences.
+        {"two stray lines in 199", "\xE9\n" + utf8Lines.substr(16) + "\xE9\n", Reading::UTF8_REPLACING, 199, 2, 1,
+         0, 0},
+        // A small UTF-8 file with one windows-1252 letter: five valid
+        // sequences, one stray byte, on one line of four.
+        {"the four-line CSV", ",Zo\xC3\xAB,J\xC3\xBCrgen,Ren\xC3\xA9" "e\nZo\xC3\xAB,0,1,0\nJ\xC3\xBCrgen,0,0,1\nRen\xE9" "e,1,0,0\n",
+         Reading::UTF8_REPLACING, 4, 1, 4, 0, 0},
+        {"one stray byte, two sequences", "Zo\xC3\xAB J\xC3\xBC\n\xE9\n", Reading::UTF8_REPLACING, 2, 1, 2, 0, 0},
+        // As many stray bytes as sequences, on half the lines.
+        {"two stray bytes, two sequences", "Zo\xC3\xAB J\xC3\xBC\n\xE9\xE9\n", Reading::WINDOWS_1252, 2, 1, 2, 0, 0},
+        // windows-1252 text in which one pair of letters happens to be valid
+        // UTF-8 ("\xC3\xA9", Ã©): three stray bytes against one sequence.
+        {"windows-1252 with one valid pair", "\xC3\xA9t\xE9\nna\xEFve\ncaf\xE9\n", Reading::WINDOWS_1252, 3, 3, 1, 0,
          0},
         {"no multi-byte sequence", "Zo\xEB\n\x8A" "a\x9D" "a\n", Reading::WINDOWS_1252, 2, 2, 1, 0, 2},
         {"cut sequences at the end", utf8Lines + "\xE2\x82", Reading::UTF8_REPLACING, 200, 1, 200, 0, 0},
@@ -558,4 +596,256 @@ TEST(FieldsTest, NamesAndAttributes)
     Fields loaded;
     loaded.load(header.path);
     EXPECT_EQ(loaded.names, (Strings{longName, "b"}));
+}
+
+// A file that is no regular file is read once, into memory, and served as a
+// regular file is: converted from windows-1252 as the same bytes in a file
+// are ("a\xE9" is "aé", hand-worked). One that never ends is refused once
+// it passes the bound (here lowered to 1 MiB), by name; a first block of
+// zero bytes (a device, or a file of zeros) is no text and is refused at
+// once, also when shorter than a block.
+TEST(Utf8InputTest, FilesThatAreNoRegularFilesAreReadWithinTheBound)
+{
+    {
+        PipeWriter pipe(",a\xE9,b\r\na\xE9,0,1\r\nb,1,0\r\n", false);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        kvr::graphparse::utf8ifstream_pointer in(pipe.path, true, true);
+        EXPECT_EQ(wholeText(*in.get()), ",a\xC3\xA9,b\r\na\xC3\xA9,0,1\r\nb,1,0\r\n");
+        EXPECT_EQ(notices, Strings{pipe.path + " is not UTF-8 text: it is read as windows-1252"});
+    }
+    {
+        const LoweredReadLimit limit(1u << 20);
+        EXPECT_EQ(kvr::graphparse::wholeReadBound(), 1u << 20);
+        PipeWriter pipe("0,1,0\n", true);
+        EXPECT_EQ(messageOf([&] { TokenFileStream tokens(pipe.path, true); }),
+                  pipe.path + " is not a regular file and passes 1048576 bytes: velk reads networks from files");
+    }
+    EXPECT_EQ(kvr::graphparse::wholeReadBound(),
+              std::min(kvr::graphparse::MAX_WHOLE_READ, kvr::graphparse::readAllocationLimit()));
+    EXPECT_EQ(messageOf([&] { TokenFileStream tokens("/dev/zero", true); }),
+              "/dev/zero is not text: its first 4096 bytes are zero bytes");
+    EXPECT_EQ(messageOf([&] { kvr::graphparse::utf8ifstream_pointer in("/dev/zero", true); }),
+              "/dev/zero is not text: its first 4096 bytes are zero bytes");
+    const struct {
+        std::string bytes;
+        std::string message;
+    } files[] = {
+        {std::string(10, '\0'), " is not text: its first 10 bytes are zero bytes"},
+        {std::string(4096, '\0') + "a,b\n", " is not text: its first 4096 bytes are zero bytes"},
+        {std::string(4095, '\0') + "a", ""},
+        {"", ""},
+    };
+    for (const auto& f : files) {
+        TempFile file(f.bytes);
+        EXPECT_EQ(messageOf([&] { TokenFileStream tokens(file.path, true); }),
+                  f.message.empty() ? std::string("(no exception)") : file.path + f.message)
+            << f.bytes.size();
+    }
+}
+
+// A converted stream seeks back to any place it has handed out, and to the
+// start: the text read again is the text read before. The decoded text is
+// hand-worked ("caf\xE9 " in windows-1252 is "café ", six bytes of UTF-8;
+// a stray "\xE9" among valid UTF-8 is U+FFFD).
+TEST(Utf8InputTest, ConvertedTextSeeksAsAFileDoes)
+{
+    std::string cp1252;
+    std::string fromCp1252;
+    for (int i = 0; i < 20000; ++i) {
+        cp1252 += "caf\xE9 ";
+        fromCp1252 += "caf\xC3\xA9 ";
+    }
+    std::string stray;
+    std::string fromStray;
+    for (int i = 0; i < 20000; ++i) {
+        stray += i == 777 ? "Zo\xE9\n" : "Zo\xC3\xAB\n";
+        fromStray += i == 777 ? "Zo\xEF\xBF\xBD\n" : "Zo\xC3\xAB\n";
+    }
+    for (const auto& c : {std::make_pair(cp1252, fromCp1252), std::make_pair(stray, fromStray)}) {
+        for (const bool piped : {false, true}) {
+            SCOPED_TRACE(piped ? "pipe" : "file");
+            const kvr::NoticeRoute route([](const std::string&) {});
+            std::unique_ptr<TempFile> file;
+            std::unique_ptr<PipeWriter> pipe;
+            std::string path;
+            if (piped) {
+                pipe = std::make_unique<PipeWriter>(c.first, false);
+                path = pipe->path;
+            } else {
+                file = std::make_unique<TempFile>(c.first);
+                path = file->path;
+            }
+            kvr::graphparse::utf8ifstream_pointer in(path, true, true);
+            std::istream& text = *in.get();
+            std::string part(50000, '\0');
+            text.read(&part[0], 50000);
+            EXPECT_EQ(part, c.second.substr(0, 50000));
+            const std::streampos at = text.tellg();
+            EXPECT_EQ(static_cast<long long>(at), 50000);
+            text.read(&part[0], 30000);
+            const std::string ahead = part.substr(0, 30000);
+            EXPECT_EQ(ahead, c.second.substr(50000, 30000));
+            text.seekg(at);
+            text.read(&part[0], 30000);
+            EXPECT_EQ(part.substr(0, 30000), ahead);
+            text.seekg(7);
+            text.read(&part[0], 5);
+            EXPECT_EQ(part.substr(0, 5), c.second.substr(7, 5));
+            text.seekg(0);
+            EXPECT_EQ(wholeText(text), c.second);
+        }
+    }
+}
+
+// A quoted cell that grows past the look-ahead size is read on only once
+// the rest of the input is known to close it: a closed one reads whole, as
+// a short one does, from a string, a file, a file read as windows-1252 and
+// a pipe; one never closed is refused by the line it opens on, also behind
+// a zero byte, which ends what the search sees.
+TEST(TokenStreamTest, LongQuotedCellsAreLookedAheadFor)
+{
+    const std::size_t lines = TokenStream::QUOTED_LOOKAHEAD / 2 + 1000;
+    std::string label;
+    for (std::size_t i = 0; i < lines; ++i) label += "x\n";
+    const std::string closed = ",\"" + label + "\"\"y\",b\r\n1,0,1\n";
+    const std::string cell = label + "\"y";
+    const std::string open = ",\"" + label + "0,1\n";
+    for (const std::string how : {"string", "file", "windows-1252 file", "pipe"}) {
+        SCOPED_TRACE(how);
+        for (const bool closes : {true, false}) {
+            const std::string text = (closes ? closed : open) + (how == "windows-1252 file" ? "\xE9\n" : "");
+            const kvr::NoticeRoute route([](const std::string&) {});
+            std::unique_ptr<TempFile> file;
+            std::unique_ptr<PipeWriter> pipe;
+            std::unique_ptr<std::istringstream> string;
+            std::unique_ptr<kvr::graphparse::utf8ifstream_pointer> input;
+            std::string name = "the input";
+            if (how == "string") {
+                string = std::make_unique<std::istringstream>(text);
+            } else if (how == "pipe") {
+                pipe = std::make_unique<PipeWriter>(text, false);
+                name = pipe->path;
+            } else {
+                file = std::make_unique<TempFile>(text);
+                name = file->path;
+            }
+            if (how != "string") input = std::make_unique<kvr::graphparse::utf8ifstream_pointer>(name, true, true);
+            TokenStream tokens(string ? static_cast<std::istream&>(*string) : *input->get());
+            tokens.name = name;
+            tokens.delimiters = ",";
+            tokens.quotes = "\"";
+            tokens.quotedFieldsOwnTheirDelimiter = true;
+            tokens.quotedLineBreaks = true;
+            tokens.carriageReturnsEndLines = true;
+            if (!closes) {
+                EXPECT_EQ(messageOf([&] { allTokens(tokens); }),
+                          name + ", line 1: a quoted cell opened here is never closed");
+                continue;
+            }
+            std::vector<std::string> read;
+            std::vector<std::string> places;
+            for (const char* token = tokens.next(); token != nullptr; token = tokens.next()) {
+                read.emplace_back(token);
+                places.push_back(std::to_string(tokens.firstLineNumber()) + "-" + std::to_string(tokens.lineNumber()));
+            }
+            // The empty corner is a skipped delimiter, no token.
+            ASSERT_EQ(read.size(), how == "windows-1252 file" ? 6u : 5u) << ::testing::PrintToString(places);
+            EXPECT_TRUE(read[0] == cell) << read[0].size() << " bytes rather than " << cell.size();
+            EXPECT_EQ(read[1], "b");
+            EXPECT_EQ(read[2], "1");
+            if (how == "windows-1252 file") {
+                EXPECT_EQ(read[5], "\xC3\xA9");
+            }
+            EXPECT_EQ(places[0], "1-" + std::to_string(lines + 1));
+            EXPECT_EQ(places[1], "1-" + std::to_string(lines + 1));
+            EXPECT_EQ(places[2], std::to_string(lines + 2) + "-" + std::to_string(lines + 2));
+        }
+    }
+    std::istringstream zero(std::string(",\"a\0\"b\"\n", 8) + label + "\"\n");
+    TokenStream tokens(zero);
+    tokens.delimiters = ",";
+    tokens.quotes = "\"";
+    tokens.quotedLineBreaks = true;
+    EXPECT_EQ(messageOf([&] { allTokens(tokens); }), "the input, line 1: a quoted cell opened here is never closed");
+}
+
+namespace {
+
+std::atomic<int> handlerCalls{0};
+
+void countingHandler()
+{
+    ++handlerCalls;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+// While a read runs, an allocation that fails on its thread throws, so that
+// the read names its file; elsewhere, and on other threads meanwhile, the
+// handler installed before is called as it was (velk's ends the process).
+TEST(ReadLimits, FailedAllocationsThrowWhileAFileIsRead)
+{
+    const std::new_handler before = std::set_new_handler(&countingHandler);
+    handlerCalls = 0;
+    const auto callHandler = [] {
+        try {
+            std::get_new_handler()();
+        } catch (const std::bad_alloc&) {
+            return true;
+        }
+        return false;
+    };
+    {
+        const kvr::graphparse::FailedAllocationsThrow reading;
+        EXPECT_TRUE(callHandler());
+        EXPECT_EQ(handlerCalls.load(), 0);
+        std::thread other([&] { EXPECT_TRUE(callHandler()); });
+        other.join();
+        EXPECT_EQ(handlerCalls.load(), 1);
+    }
+    EXPECT_TRUE(callHandler());
+    EXPECT_EQ(handlerCalls.load(), 2);
+    std::string refusal;
+    try {
+        kvr::graphparse::readingFile("g.csv", []() -> int { throw std::bad_alloc(); });
+    } catch (const kvr::graphparse::UnreadableFile& e) {
+        refusal = e.what();
+    }
+    EXPECT_EQ(refusal, "Out of memory while reading g.csv");
+    EXPECT_EQ(kvr::graphparse::readingFile("g.csv", [] { return 7; }), 7);
+    std::set_new_handler(before);
+}
+
+// A script or catalogue is held whole for its tree, within the whole-read
+// bound: a file that can be sized and is larger is refused before it is
+// read, a pipe that passes the bound as it passes it, both as files that
+// could not be read; a device of zero bytes is refused at once for its
+// U+0000, as XML's characters are; a small document from a pipe loads.
+TEST(ReadLimits, ScriptsAndCataloguesAreReadWithinTheBound)
+{
+    const auto load = [](const std::string& name) {
+        TiXmlDocument document;
+        try {
+            return std::string(kvr::xml::loadDocument(document, name) ? "loaded " + std::string(document.RootElement()->Value())
+                                                                       : "not loaded");
+        } catch (const kvr::graphparse::UnreadableFile& e) {
+            return "unreadable: " + std::string(e.what());
+        } catch (const kvr_exception& e) {
+            return "refused: " + std::string(e.what());
+        }
+    };
+    const std::string document = "<script><a x=\"1\"/>" + std::string(5000, ' ') + "</script>\n";
+    TempFile script(document);
+    PipeWriter small(document, false);
+    EXPECT_EQ(load(small.path), "loaded script");
+    const LoweredReadLimit limit(4096);
+    EXPECT_EQ(load(script.path),
+              "unreadable: " + script.path + " holds 5028 bytes, more than the 4096 bytes velk reads of a script or "
+                                             "catalogue");
+    PipeWriter endless("<a>", true);
+    EXPECT_EQ(load(endless.path),
+              "unreadable: " + endless.path + " is not a regular file and passes 4096 bytes: velk reads networks from files");
+    EXPECT_EQ(load("/dev/zero"), "refused: /dev/zero, line 1: the character U+0000 is not allowed in XML");
 }

@@ -11,6 +11,7 @@
 
 #include "kelvra/containers.h"
 #include "kelvra/identifiers.h"
+#include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/notices.h"
 #include "kelvra/progress.h"
@@ -352,6 +353,12 @@ int CVelkDriver::parseMeasureScript(const std::string& fileName)
     bool loaded = false;
     try {
         loaded = kvr::xml::loadDocument(document, fileName);
+    } catch (const kvr::graphparse::UnreadableFile& error) {
+        // Past the read bound, or out of memory: not read, so not loaded.
+        printError("Could not load the measures file: " + fileName);
+        printException(error);
+        println("Exiting.");
+        return 4;
     } catch (const kvr_exception& error) {
         // Nested too deep to build a tree of: a catalogue that cannot be parsed.
         printError("Could not parse the measures file.");
@@ -399,6 +406,11 @@ int CVelkDriver::parseVelkScript(const std::string& fileName)
     bool loaded = false;
     try {
         loaded = kvr::xml::loadDocument(scriptDocument, name);
+    } catch (const kvr::graphparse::UnreadableFile& error) {
+        printError("Could not load the script file: " + name);
+        printException(error);
+        println("Exiting.");
+        return 6;
     } catch (const kvr_exception& error) {
         // Nested too deep to build a tree of: a script that cannot be parsed.
         printError("Could not parse the script file.");

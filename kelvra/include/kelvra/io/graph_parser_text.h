@@ -40,7 +40,13 @@
 // square matrix loads, when it has as many rows as numbers; else when a row
 // label is a number. In two modes, numbers 1, 2, ... (consecutive, at least
 // two) make it so too, told as numbers after an empty corner are;
-// otherwise the first line is a data row as before. A first line with no comma outside
+// otherwise the first line is a data row as before. With
+// `columnsByRowLabels`, a first line of a number and distinct labels with a
+// word among them (`2024,ann,bob,cal`, pandas' index named 2024) is the
+// column-label line, its number naming nothing, when the further lines are
+// led by exactly those labels, in any order, each once (as pandas'
+// `index_col=0` reads it); otherwise it is a data row, which fails at its
+// word, as before. A first line with no comma outside
 // quotes but a semicolon, a tab or blanks between values is refused: "<name>
 // is not comma-separated (its first line holds ';'): a CSV graph is an
 // adjacency matrix with commas between cells" ("a tab", "blanks between
@@ -204,6 +210,9 @@ private:
     // Whether a line after a first line of a word and numbers is held: it
     // has a row label and one cell per number.
     bool holdsWordCorner(const Line& line, const Reading& reading) const;
+    // A further line of a file with a number in its corner: whether it is
+    // held, its row label one of the first line's not yet taken (taken now).
+    bool holdsNumberCorner(const Line& line, Reading& reading) const;
     // After the last line: a word in the corner (pandas' index name), short
     // rows told, rows and columns placed by label.
     void settleLabels(Reading& reading);

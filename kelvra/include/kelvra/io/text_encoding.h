@@ -34,10 +34,11 @@ std::string replaceInvalidUtf8(const std::string& text);
 // pieces. Lines are counted as Utf8Check counts them.
 //
 // A file of valid UTF-8 is read as it is. One holding valid multi-byte
-// sequences, whose bytes that are not UTF-8 lie on at most 1 % of its
-// lines, is UTF-8 with stray bytes (one windows-1252 letter typed into a
-// UTF-8 file): read as UTF-8, those bytes as U+FFFD. Any other file is read
-// as windows-1252, the spreadsheets' 8-bit charset.
+// sequences whose bytes that are not UTF-8 are fewer than those sequences,
+// or lie on at most 1 % of its lines, is UTF-8 with stray bytes (one
+// windows-1252 letter typed into a UTF-8 file): read as UTF-8, those bytes
+// as U+FFFD. Any other file, one without a valid multi-byte sequence among
+// them, is read as windows-1252, the spreadsheets' 8-bit charset.
 class CharsetSurvey {
 public:
     enum class Reading { UTF8, UTF8_REPLACING, WINDOWS_1252 };
@@ -70,7 +71,8 @@ private:
     long long line_ = 1;
     char previous_ = 0;
     bool lineStart_ = true;
-    bool multibyte_ = false;
+    long long multibyte_ = 0;     // valid sequences of two bytes or more
+    long long invalidBytes_ = 0;  // bytes of the sequences that are not UTF-8
     long long badLines_ = 0;
     long long firstBad_ = 0;
     long long lastBad_ = 0;

@@ -100,8 +100,11 @@ public:
     // lines it spans are read into the current line, so that tokens returned
     // before it on the line are no longer valid. A quote the input never
     // closes fails with "<name>, line <l>: a quoted cell opened here is never
-    // closed".
+    // closed". A cell that has grown past QUOTED_LOOKAHEAD bytes is read on
+    // only once a look ahead through the rest of the input has found its
+    // closing quote: an unclosed one is refused without the input held.
     bool quotedLineBreaks = false;
+    static constexpr std::size_t QUOTED_LOOKAHEAD = std::size_t(1) << 20;
     // What messages call the input.
     std::string name = "the input";
 
@@ -112,6 +115,10 @@ private:
     // Appends the line end and the next line to the current line, for a
     // quoted token opened on line `opened`.
     void continueQuotedToken(long long opened);
+    // Whether the input after the current line closes a cell of `quote`
+    // left open there; the input is put back where it was. True, without a
+    // look, for an input that cannot be put back.
+    bool closingQuoteAhead(char quote);
     void restartScan();
     void refreshDelimiterTable();
     bool isDelimiter(char c) const { return delimiterTable_[static_cast<unsigned char>(c)]; }
@@ -144,20 +151,25 @@ private:
 
 // Opens the named file, skipping a UTF-8 byte-order mark and refusing any
 // other one. The file is closed when the pointer is destroyed. A file that
-// is not a regular file (a named pipe, /dev/stdin) is read once, whole,
-// into memory, within the read allocation limit.
+// is not a regular file (a named pipe, /dev/stdin) is read once into memory,
+// up to the whole-read bound (kelvra/io/read_limits.h), and refused past it:
+// "<file> is not a regular file and passes <n> bytes: velk reads networks
+// from files". A file whose first 4096 bytes (all of it, when shorter) are
+// zero bytes is no text and is refused at once: "<file> is not text: its
+// first <n> bytes are zero bytes".
 //
 // With `windows1252` (the network text formats), the whole file decides
 // its encoding (kvr::text::CharsetSurvey): UTF-8 is read as it is; UTF-8
-// with stray bytes on at most 1 % of its lines is read with each invalid
-// sequence as U+FFFD, and kvr::notice names the first such line; any other
-// file without a byte-order mark is read as windows-1252, converted to
-// UTF-8 as it is read, and kvr::notice tells "<file> is not UTF-8 text: it
-// is read as windows-1252", and the first line with a byte that becomes a
-// C1 control. A file with a UTF-8 mark and bytes that are not UTF-8 is
-// refused: "<file>, line <l>: bytes that are not UTF-8 after a UTF-8
-// byte-order mark"; one read as UTF-8 that holds U+FFFE or U+FFFF, which
-// no saved network can hold, is refused by its line.
+// with stray bytes (kvr::text::CharsetSurvey says how few) is read with
+// each invalid sequence as U+FFFD, and kvr::notice names the first such
+// line; any other file without a byte-order mark is read as windows-1252,
+// converted to UTF-8 as it is read, and kvr::notice tells "<file> is not
+// UTF-8 text: it is read as windows-1252", and the first line with a byte
+// that becomes a C1 control. A converted stream seeks as a file does. A
+// file with a UTF-8 mark and bytes that are not UTF-8 is refused: "<file>,
+// line <l>: bytes that are not UTF-8 after a UTF-8 byte-order mark"; one
+// read as UTF-8 that holds U+FFFE or U+FFFF, which no saved network can
+// hold, is refused by its line.
 class utf8ifstream_pointer : public kvr::stream::pointer<std::ifstream> {
 public:
     utf8ifstream_pointer(const std::string& fileName, bool checkStreamState, bool windows1252 = false);
@@ -168,6 +180,7 @@ private:
     int checkBOM(const std::string& fileName);
     void checkEncoding(const std::string& fileName, int mark);
     void readIntoMemory(const std::string& fileName);
+    void checkFirstBlock(const std::string& fileName);
 
     std::unique_ptr<std::streambuf> memory_;
     std::unique_ptr<std::streambuf> converter_;

@@ -28,8 +28,8 @@ int nestingDepth(const char* text, std::size_t length, int limit = MAX_NESTING_D
 // the text nests deeper than MAX_NESTING_DEPTH.
 void checkNestingDepth(const std::string& text, const std::string& name);
 
-// As above for the contents of a file; a file that cannot be read passes
-// (its loader reports that in its own words).
+// As above for the contents of a file; a file that cannot be opened passes
+// (its loader reports that in its own words). Read as loadDocument reads.
 void checkFileNestingDepth(const std::string& fileName);
 
 // Checks the text (its nesting, that it declares no entities, as
@@ -44,6 +44,15 @@ void parseDocument(TiXmlDocument& document, const std::string& text, const std::
 // LoadFile does (the document named after the file, CR LF and lone CR read
 // as LF), from a padded copy as above; returns whether it parsed without
 // error. A file that cannot be opened is left to LoadFile and its error.
+// The file is read whole within the whole-read bound
+// (kelvra/io/read_limits.h): one that can be sized and is larger is refused
+// before it is read ("<file> holds <n> bytes, more than the <bound> bytes
+// velk reads of a script or catalogue"), a pipe or device that passes it is
+// refused as it passes ("<file> is not a regular file and passes <bound>
+// bytes: velk reads networks from files"; it is read no further than a NUL
+// byte, which the character check refuses), and memory that runs out while
+// it is read and parsed is told by name; these throw
+// kvr::graphparse::UnreadableFile, a file that could not be loaded.
 bool loadDocument(TiXmlDocument& document, const std::string& fileName);
 
 }  // namespace xml

@@ -55,6 +55,13 @@ int decodeEntities(char* text, int length);
 // As decodeEntities; returns whether the result is non-empty.
 bool convertEntities(char* text, int length);
 
+// For the first well-formed numeric reference among the `length` bytes of
+// `text` to a C0 control other than tab, LF, CR and U+0000 (which has its own
+// refusal): "the character U+0001 (written &#x1;) is not allowed in XML";
+// empty when there is none. The parser refuses such a reference, in an
+// attribute value or in text, by file and line ("<file>, line <l>: ...").
+std::string controlReferenceFault(const char* text, std::size_t length);
+
 }  // namespace xml
 }  // namespace kvr
 
