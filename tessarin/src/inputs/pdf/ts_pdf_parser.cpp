@@ -103,6 +103,10 @@ bool Wider(double gap, double limit) { return gap > limit + kGapTolerance; }
 
 // A baseline moved by more than this share of the font size is another line.
 constexpr double kLineShift = 0.01;
+// A mark is on the line of the glyph before it within this share of that
+// glyph's font size above or below its baseline: accents are raised or
+// lowered a third of an em or less, and lines lie an em or more apart.
+constexpr double kMarkShift = 0.5;
 // A string that starts where the last one started (within this share of
 // the font size), the last one being wider than that, is drawn again there:
 // another word, as a form drawn many times at one spot gives.
@@ -210,6 +214,26 @@ bool IsVirama(UChar32 c) { return u_getCombiningClass(c) == 9; }
 bool IsBidiControl(UChar32 c) {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
            c == 0x061C;
+}
+
+// Drops the bidirectional controls from `units` on from `from`; whether
+// there were any. A line is put in reading order from where its glyphs
+// stand, so the controls have nothing to say there, and left in they would
+// move its blanks when it is reordered, gluing or parting its words. All
+// of them lie in the BMP.
+bool DropBidiControls(std::u16string& units, std::size_t from = 0) {
+    const auto first = std::remove_if(units.begin() + static_cast<std::ptrdiff_t>(from), units.end(),
+                                      [](char16_t unit) { return IsBidiControl(unit); });
+    if (first == units.end()) return false;
+    units.erase(first, units.end());
+    return true;
+}
+
+void DropBidiControls(icu::UnicodeString& text) {
+    for (int32_t at = text.length(); at > 0;) {
+        --at;
+        if (IsBidiControl(text.charAt(at))) text.remove(at, 1);
+    }
 }
 
 bool IsPresentationForm(UChar32 c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
@@ -936,6 +960,7 @@ private:
             _actual = ActualText();
             _actual.open = true;
             _actual.text = TS_UString(icu::UnicodeString::fromUTF8(actual->GetString().GetStringUtf8()));
+            DropBidiControls(_actual.text);
         }
         _marked.push_back(replaces);
     }
@@ -978,6 +1003,7 @@ private:
         const bool apart = codes.size() > 1 && _state.size != 0 &&
                            Wider(_state.char_spacing / std::fabs(_state.size), kWordGap);
         std::u16string units;
+        bool dropped = false;  // a glyph stood for bidirectional controls
         Matrix start = Times(_matrix, _state.ctm);
         Matrix end = start;
         for (const TS_PDFFont::Code& code : codes) {
@@ -994,6 +1020,8 @@ private:
                                   static_cast<std::size_t>(glyph.length()));
                 }
             }
+            const bool controls = DropBidiControls(units, before);
+            dropped = dropped || controls;
             if (!_actual.open) PlacePreBase(units, before);
             const double width = font.Width(code) * _state.size;
             double advance = width + _state.char_spacing;
@@ -1002,13 +1030,13 @@ private:
             end = Times(Translated(_matrix, width * _state.scaling, 0), _state.ctm);
             _matrix = Translated(_matrix, advance * _state.scaling, 0);
             if (apart && !_actual.open) {
-                AppendUnits(entry, units.substr(before), start, end);
+                AppendUnits(entry, units.substr(before), start, end, controls);
                 start = Times(_matrix, _state.ctm);
             }
         }
         if (!codes.empty()) entry->shown = true;
         if (_actual.open) {
-            if (!units.empty()) entry->gave = true;
+            if (!units.empty() || dropped) entry->gave = true;
             if (!codes.empty()) {
                 // Its glyphs may be drawn back over one another: the span
                 // ends where the furthest of them ends.
@@ -1017,9 +1045,9 @@ private:
                 _actual.shown = true;
             }
         } else if (!apart) {
-            AppendUnits(entry, units, start, end);
+            AppendUnits(entry, units, start, end, dropped);
         }
-        if (units.empty() && !codes.empty() && !entry->reported) {
+        if (units.empty() && !dropped && !codes.empty() && !entry->reported) {
             HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
                          << ") on page " << _number
                          << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
@@ -1056,11 +1084,27 @@ private:
         _pre_base.clear();
     }
 
+    // `controls`: the glyphs stood for bidirectional controls too, which
+    // were dropped. Glyphs of controls alone give no text but carry the
+    // line on, as any glyph drawn without a gap does.
     void AppendUnits(TS_PDFParser::FontCache::Entry* entry, const std::u16string& units, const Matrix& start,
-                     const Matrix& end) {
-        if (!units.empty()) entry->gave = true;
+                     const Matrix& end, bool controls) {
+        if (!units.empty() || controls) entry->gave = true;
+        if (units.empty()) {
+            if (controls) CarryOn(start, end);
+            return;
+        }
         const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
         Append(WithoutLigatures(shown), start, end);
+    }
+
+    // The line's last string reaches on to `end` when glyphs without text
+    // drawn from `start` on its line end further on.
+    void CarryOn(const Matrix& start, const Matrix& end) {
+        double gap = 0;
+        if (_pieces.empty() || !SameLine(start, gap) || !(Along(end) > Along(_last_end))) return;
+        _last_end = end;
+        _pieces.back().to = std::max(_pieces.back().to, Along(end));
     }
 
     // How a string that starts at `start` stands to the last one: on another
@@ -1078,6 +1122,17 @@ private:
         const double em = std::fabs(_last_size * _last_scaling);
         gap = em > 0 ? u / em : (u > 0 ? HUGE_VAL : 0);
         return true;
+    }
+
+    // Whether a mark drawn from `start` is on the last string's line: above
+    // or below its baseline by no more than kMarkShift, as accents are
+    // placed, where a line after it lies about an em or more away.
+    bool MarksLine(const Matrix& start) const {
+        if (_line_moved) return false;
+        double u = 0;
+        double v = 0;
+        if (!Within(_last_end, start.e, start.f, u, v)) return start.e == _last_end.e && start.f == _last_end.f;
+        return std::fabs(v) <= kMarkShift * std::fabs(_last_size);
     }
 
     // Whether a string of `shown` that starts at `start` on the last one's
@@ -1099,15 +1154,19 @@ private:
 
     void Append(const TS_UString& shown, const Matrix& start, const Matrix& end) {
         if (shown.isEmpty()) return;
-        if (!_pieces.empty() && Joins(shown.char32At(0))) {
-            // A mark goes with the string before it wherever it is drawn;
-            // the line goes on from whichever of the two ends further on.
+        if (!_pieces.empty() && Joins(shown.char32At(0)) && MarksLine(start)) {
+            // A mark goes with the string before it on its line wherever it
+            // is drawn; the line goes on, on its baseline, from whichever of
+            // the two ends further on. With none before it there, it starts
+            // a string as any glyph does, one with the word drawn after it.
             _line_text.append(shown);
             Piece& last = _pieces.back();
             last.end = _line_text.length();
-            if (Along(end) > Along(_last_end)) {
-                _last_end = end;
-                last.to = std::max(last.to, Along(end));
+            double u = 0;
+            double v = 0;
+            if (Along(end) > Along(_last_end) && Within(_last_end, end.e, end.f, u, v)) {
+                _last_end = Translated(_last_end, u, 0);
+                last.to = std::max(last.to, Along(_last_end));
             }
             _last_text.append(shown);
             return;
@@ -1277,10 +1336,6 @@ private:
             from = _pieces[i].end;
         }
         if (rightToLeft) line = ReadingOrder(line);
-        for (int32_t at = line.length(); at > 0;) {
-            at = line.moveIndex32(at, -1);
-            if (IsBidiControl(line.char32At(at))) line.remove(at, 1);
-        }
         const double gap = _pieces.front().gap;
         const double length = Length(0);
         _pieces.clear();

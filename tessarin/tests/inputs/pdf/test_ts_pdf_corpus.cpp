@@ -12,9 +12,8 @@
 // reverses lam-alef and loses T1's ligatures, so it is no reference there),
 // and so are the pages of combining marks and joiners.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -24,7 +23,9 @@
 #include <vector>
 
 #include "test_support/process_runner.h"
+#include "ts_pdf_reference.h"
 
+using halvorn::test::FindOnPath;
 using test_support::ProcessRun;
 using test_support::ScratchDirectory;
 namespace fs = std::filesystem;
@@ -68,16 +69,6 @@ const struct {
     {"libreoffice-web-marks", "marks-source"},
     {"chromium-marks", "marks-source"},
 };
-
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path candidate = fs::path(folder) / program;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return "";
-}
 
 // The concepts of a reduced concept table (a header line, then a concept and
 // its counts per line).
