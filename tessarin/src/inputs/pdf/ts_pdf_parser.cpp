@@ -455,6 +455,13 @@ public:
                                       ": a content stream does not decode to its end; its text is read as far as "
                                       "it decodes");
     }
+    // Content that ends inside a value or after operands without their
+    // operator: `where` it ends, for the first such content.
+    void TellEndsOpen(const char* where) {
+        if (_told_open) return;
+        _told_open = true;
+        Tell(_path + ": a content stream ends " + where + "; its text is read up to there");
+    }
     // Each value of a page's or a form's content blanked for its depth,
     // once however often the form is drawn.
     void TellTooDeep(const PoDoFo::PdfObject* owner, std::size_t values) {
@@ -470,7 +477,7 @@ public:
     }
     // The content of a page or form was cut or did not decode, and its
     // user was told.
-    bool ToldCut() const { return _told_cut || _told_document_cut || _told_undecodable; }
+    bool ToldCut() const { return _told_cut || _told_document_cut || _told_undecodable || _told_open; }
 
     // A shown string of at least one code, with or without a usable font.
     void Shown() { ++_shows; }
@@ -499,6 +506,7 @@ private:
     bool _told_cut = false;
     bool _told_document_cut = false;
     bool _told_undecodable = false;
+    bool _told_open = false;
     bool _told_long = false;
     std::set<const PoDoFo::PdfObject*> _told_deep;
     std::size_t _shows = 0;
@@ -541,11 +549,14 @@ public:
         _resources.push_back(_page.GetResources());
         TS_PDFBoundedOutput content(_room);
         const std::vector<const PoDoFo::PdfObject*> streams = ContentStreams();
+        bool decoded = true;
         for (std::size_t i = 0; i < streams.size() && !content.truncated; ++i) {
             if (i > 0 && content.data.size() < _room) content.data.push_back('\n');
-            Decode(*streams[i], content);
+            decoded = Decode(*streams[i], content) && decoded;
         }
-        Walk(Finished(content, _page.GetObject()), content.truncated);
+        TS_PDFNesting::Open open = TS_PDFNesting::Open::kNone;
+        const std::string& data = Finished(content, _page.GetObject(), open);
+        Ended(Walk(data, content.truncated), open, content.truncated || !decoded);
         // Marked content left open ends with the page, and so does a
         // vowel sign that no consonant followed.
         _unmarked = 0;
@@ -577,19 +588,21 @@ private:
         return streams;
     }
 
-    void Decode(const PoDoFo::PdfObject& stream, TS_PDFBoundedOutput& output) {
+    // False, told, when the stream does not decode to its end.
+    bool Decode(const PoDoFo::PdfObject& stream, TS_PDFBoundedOutput& output) {
         std::string error;
-        if (TS_PDFDecode(stream, output, error)) return;
+        if (TS_PDFDecode(stream, output, error)) return true;
         HV_LogLine() << "A content stream of page " << _number << " does not decode to its end (" << error
                      << "); its text is read as far as it decodes" << std::endl;
         _reading.TellUndecodable();
+        return false;
     }
 
     // Decoded content as the tokenizer gets it: its bytes spent, a cut
     // told, values nested too deep for the tokenizer blanked.
-    std::string& Finished(TS_PDFBoundedOutput& output, const PoDoFo::PdfObject* owner) {
+    std::string& Finished(TS_PDFBoundedOutput& output, const PoDoFo::PdfObject* owner, TS_PDFNesting::Open& open) {
         Spend(output.data.size(), output.truncated);
-        Blank(output.data, owner);
+        open = Blank(output.data, owner);
         return output.data;
     }
 
@@ -604,25 +617,35 @@ private:
         return take;
     }
 
-    // Values nested too deep or too long for the tokenizer, blanked and told.
-    void Blank(std::string& data, const PoDoFo::PdfObject* owner) {
-        const std::vector<TS_PDFNesting::Span> spans = TS_PDFNesting::TooDeep(data, TS_PDFNesting::Syntax::kContent);
-        if (spans.empty()) return;
+    // Values nested too deep or too long for the tokenizer, blanked and
+    // told; what the content leaves open at its end.
+    TS_PDFNesting::Open Blank(std::string& data, const PoDoFo::PdfObject* owner) {
+        TS_PDFNesting::Open open = TS_PDFNesting::Open::kNone;
+        const std::vector<TS_PDFNesting::Span> spans =
+            TS_PDFNesting::TooDeep(data, TS_PDFNesting::Syntax::kContent, nullptr, &open);
+        if (spans.empty()) return open;
         TS_PDFNesting::Blank(data, spans);
         const std::size_t deep = static_cast<std::size_t>(
             std::count_if(spans.begin(), spans.end(), [](const TS_PDFNesting::Span& span) { return !span.tooLong; }));
         if (deep > 0) _reading.TellTooDeep(owner, deep);
         if (deep < spans.size()) _reading.TellTooLong();
+        return open;
     }
 
-    // Reads the operators of decoded content. Content cut at the bound may
-    // end inside a token, which ends it.
-    void Walk(std::string_view content, bool cut) {
+    // How a walk of content ended: at its end, at the document's word
+    // bound, or at a value its end cuts (which the tokenizer cannot read).
+    enum class End { kRead, kFull, kCut };
+
+    // Reads the operators of decoded content. Content that ends inside a
+    // value, cut at the bound or damaged, ends there: what was drawn before
+    // it stands.
+    End Walk(std::string_view content, bool cut) {
         PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
         PoDoFo::EPdfContentsType type;
         const char* keyword = nullptr;
         PdfVariant variant;
-        while (!_reading.Full() && Next(tokens, type, keyword, variant, cut)) {
+        bool cutShort = false;
+        while (!_reading.Full() && Next(tokens, type, keyword, variant, cut, cutShort)) {
             if (type == PoDoFo::ePdfContentsType_Variant) {
                 _stack.push_back(variant);
             } else if (type == PoDoFo::ePdfContentsType_Keyword) {
@@ -632,6 +655,31 @@ private:
                 _stack.clear();
             }
         }
+        return cutShort ? End::kCut : _reading.Full() ? End::kFull : End::kRead;
+    }
+
+    // Tells content that ends inside a value or after operands without
+    // their operator, as a stream cut short leaves it, unless its decoding
+    // was cut or failed (which was told already).
+    void Ended(End end, TS_PDFNesting::Open open, bool decodingCut) {
+        if (decodingCut || end == End::kFull) return;
+        switch (open) {
+            case TS_PDFNesting::Open::kString:
+                _reading.TellEndsOpen("inside a string");
+                return;
+            case TS_PDFNesting::Open::kArray:
+                _reading.TellEndsOpen("inside an array");
+                return;
+            case TS_PDFNesting::Open::kDictionary:
+                _reading.TellEndsOpen("inside a dictionary");
+                return;
+            case TS_PDFNesting::Open::kNone:
+                break;
+        }
+        if (end == End::kCut)
+            _reading.TellEndsOpen("inside an object");
+        else if (!_stack.empty())
+            _reading.TellEndsOpen("after operands without their operator");
     }
 
     // An operator of a form's content with its operands, kept for the
@@ -648,7 +696,9 @@ private:
         const char* keyword = nullptr;
         PdfVariant variant;
         std::vector<PdfVariant> operands;
-        while (tokens.ReadNext(type, keyword, variant)) {
+        bool cutShort = false;
+        // Content that ends inside a value was told at its first draw.
+        while (Next(tokens, type, keyword, variant, false, cutShort)) {
             if (type == PoDoFo::ePdfContentsType_Variant) {
                 operands.push_back(variant);
             } else if (type == PoDoFo::ePdfContentsType_Keyword) {
@@ -667,13 +717,17 @@ private:
         }
     }
 
+    // The next token; false at the end of the content, and, `cutShort`
+    // set, where it ends inside a value (the tokenizer reads the content
+    // from memory, so an end of data is the content's end).
     static bool Next(PoDoFo::PdfContentsTokenizer& tokens, PoDoFo::EPdfContentsType& type, const char*& keyword,
-                     PdfVariant& variant, bool cut) {
+                     PdfVariant& variant, bool cut, bool& cutShort) {
         try {
             return tokens.ReadNext(type, keyword, variant);
-        } catch (const PoDoFo::PdfError&) {
-            if (cut) return false;
-            throw;
+        } catch (const PoDoFo::PdfError& e) {
+            if (!cut && e.GetError() != PoDoFo::ePdfError_UnexpectedEOF) throw;
+            cutShort = true;
+            return false;
         }
     }
 
@@ -704,6 +758,8 @@ private:
     struct FormContent {
         std::string data;
         bool truncated;
+        bool undecodable = false;  // its stream does not decode to its end
+        TS_PDFNesting::Open open = TS_PDFNesting::Open::kNone;  // what its content leaves open at its end
         std::vector<Op> ops;  // the content tokenized, once it is drawn again
         bool tokenized = false;
         bool draws_before = false;  // it was drawn on the page before
@@ -731,9 +787,11 @@ private:
         const auto found = _decoded.find(&form);
         if (found != _decoded.end()) return found->second;
         TS_PDFBoundedOutput content(_room);
-        Decode(form, content);
-        Blank(content.data, &form);
+        const bool whole = Decode(form, content);
+        const TS_PDFNesting::Open open = Blank(content.data, &form);
         FormContent& kept = _decoded[&form];
+        kept.undecodable = !whole;
+        kept.open = open;
         kept.data.swap(content.data);
         kept.truncated = content.truncated;
         kept.resources = form.GetIndirectKey(PoDoFo::PdfName("Resources"));
@@ -803,7 +861,7 @@ private:
         if (tokenized)
             Walk(decoded.ops);
         else
-            Walk(bytes, cut);
+            Ended(Walk(bytes, cut), decoded.open, cut || decoded.undecodable);
         _resources.pop_back();
         _forms.pop_back();
         _matrix = matrix;

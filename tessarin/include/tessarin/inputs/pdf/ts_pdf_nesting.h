@@ -94,9 +94,15 @@ public:
         bool xrefShort = false;
     };
 
+    // What the bytes leave open at their end, the innermost first: a
+    // string (or hex string), an array, a dictionary, or nothing.
+    enum class Open { kNone, kString, kArray, kDictionary };
+
     // The outermost values nested past kMaxDepth or too long, in file
-    // order; in a file, `structure` (when given) is filled too.
-    static std::vector<Span> TooDeep(std::string_view bytes, Syntax syntax, Structure* structure = nullptr);
+    // order; in a file, `structure` (when given) is filled too, and `open`
+    // (when given) says what the bytes leave open.
+    static std::vector<Span> TooDeep(std::string_view bytes, Syntax syntax, Structure* structure = nullptr,
+                                     Open* open = nullptr);
 
     // Writes null and blanks over each span (a span too short for null is
     // blanked).
