@@ -325,6 +325,10 @@ bool EndsValues(std::string_view word) {
 std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, Structure* structure, Open* open) {
     Depth depth;
     bool stringOpen = false;  // the bytes end inside a string
+    // One past the last end-of-file marker of a file, and where its last
+    // object, table or trailer keyword starts (npos: none).
+    std::size_t endMarker = std::string_view::npos;
+    std::size_t lastKeyword = std::string_view::npos;
     Span dictionary{0, 0};  // the last dictionary closed at the top level of a file
     bool trailer = false;   // the next such dictionary is a trailer's
     LastObject object;
@@ -339,6 +343,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
         }
         switch (c) {
             case '%':
+                if (bytes.compare(i, 5, "%%EOF") == 0) endMarker = i + 5;
                 while (i < n && bytes[i] != '\n' && bytes[i] != '\r') ++i;
                 continue;
             case '(': {
@@ -414,6 +419,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                 i = AfterStream(bytes, i, own ? dictionary : Span{0, 0}, object, structure);
             } else if (EndsValues(word)) {
                 depth.Reset(start);
+                if (word != "endobj") lastKeyword = start;
                 if (word == "xref" && structure != nullptr) i = ReadXref(bytes, i, *structure);
                 if (word == "obj" && IsNumber(words[0]) && IsNumber(words[1])) {
                     object = LastObject{std::stol(std::string(words[0])), std::stol(std::string(words[1]))};
@@ -428,6 +434,9 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
             i = AfterInlineImage(bytes, i);
         }
     }
+    if (structure != nullptr)
+        structure->updateCut = endMarker != std::string_view::npos && lastKeyword != std::string_view::npos &&
+                               lastKeyword > endMarker;
     if (open != nullptr)
         *open = stringOpen           ? Open::kString
                 : depth.Level() == 0 ? Open::kNone

@@ -1679,6 +1679,8 @@ std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& docume
             damage = DamageOf(PoDoFo::ePdfError_NoObject);
         else if (scan.LengthLies())
             damage = "a stream's /Length does not match its data";
+        else if (scan.UpdateCut())
+            damage = "its last incremental update is cut short";
     }
     const bool before = !damage.empty();
     if (!before) {

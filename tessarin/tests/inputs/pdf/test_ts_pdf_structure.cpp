@@ -144,8 +144,9 @@ TEST(TSPDFNesting, TheOutermostValuePastTheBoundIsFound) {
               "<< /Size 6 /Root 1 0 R >>");
 }
 
-// What content leaves open at its end, the innermost value first; worked
-// out by hand.
+// What content leaves open at its end, the innermost value first, and
+// whether a file's last update is cut (an object, table or trailer after
+// its last end-of-file marker); worked out by hand.
 TEST(TSPDFNesting, WhatTheBytesLeaveOpenAtTheirEnd) {
     using Open = TS_PDFNesting::Open;
     const struct {
@@ -167,6 +168,29 @@ TEST(TSPDFNesting, WhatTheBytesLeaveOpenAtTheirEnd) {
         Open open = Open::kNone;
         TS_PDFNesting::TooDeep(c.content, TS_PDFNesting::Syntax::kContent, nullptr, &open);
         EXPECT_EQ(static_cast<int>(open), static_cast<int>(c.open)) << c.content;
+    }
+    const std::string revision = "1 0 obj\n<< >>\nendobj\ntrailer\n<< /Root 1 0 R >>\nstartxref\n0\n%%EOF\n";
+    const struct {
+        std::string file;
+        bool cut;
+    } files[] = {
+        {revision, false},
+        {revision + "\n\n", false},
+        {revision + "2 0 obj\n<< /A 1", true},
+        {revision + "xref\n0 1\n", true},
+        {revision + "trailer\n<< /Size 3", true},
+        {revision + "startxref\n12", true},
+        // Bytes after the marker that begin nothing, and a marker inside a
+        // stream's data: neither is an update's.
+        {revision + std::string("junk\0\0", 6), false},
+        {"1 0 obj\n<< /Length 6 >>\nstream\n%%EOF\n\nendstream\nendobj\n", false},
+        // No marker at all: the library finds what it finds.
+        {"1 0 obj\n<< >>\nendobj\n", false},
+    };
+    for (const auto& f : files) {
+        TS_PDFNesting::Structure structure;
+        TS_PDFNesting::TooDeep(f.file, TS_PDFNesting::Syntax::kFile, &structure);
+        EXPECT_EQ(structure.updateCut, f.cut) << f.file;
     }
 }
 

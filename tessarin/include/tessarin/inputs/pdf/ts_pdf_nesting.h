@@ -82,7 +82,9 @@ public:
     // can be checked; whether a stream with a direct /Length is not
     // followed by "endstream" there (or has no /Length); and the entries of
     // the classic cross-reference tables, and whether one holds fewer than
-    // its subsections declare.
+    // its subsections declare; and whether an object, a cross-reference
+    // table or a trailer begins after the last end-of-file marker, as an
+    // incremental update cut short leaves them.
     struct Structure {
         std::vector<Stream> objectStreams;
         std::vector<Span> trailers;
@@ -92,6 +94,7 @@ public:
         std::size_t lyingLengths = 0;  // such streams
         std::vector<XrefEntry> xrefEntries;
         bool xrefShort = false;
+        bool updateCut = false;
     };
 
     // What the bytes leave open at their end, the innermost first: a
