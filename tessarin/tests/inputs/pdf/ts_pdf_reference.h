@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support/process_runner.h"
@@ -51,20 +52,12 @@ inline Pdftotext RunPdftotext(const std::string& pdf) {
 // U+2069, U+200E, U+200F and U+061C: pdftotext puts embeddings of its own
 // around right-to-left lines and passes on those a ToUnicode map gives.
 inline std::string WithoutBidiControls(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto at = [&](std::size_t k) { return i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0; };
-        const bool general = at(0) == 0xE2 && ((at(1) == 0x80 && ((at(2) >= 0xAA && at(2) <= 0xAE) || at(2) == 0x8E ||
-                                                                  at(2) == 0x8F)) ||
-                                               (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9));
-        if (general) {
-            i += 2;
-        } else if (at(0) == 0xD8 && at(1) == 0x9C) {
-            i += 1;
-        } else {
-            out.push_back(utf8[i]);
-        }
-    }
+    static const std::string_view kControls[] = {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u2066",
+                                                 "\u2067", "\u2068", "\u2069", "\u200E", "\u200F", "\u061C"};
+    std::string out = utf8;
+    for (const std::string_view control : kControls)
+        for (std::size_t at = out.find(control); at != std::string::npos; at = out.find(control, at))
+            out.erase(at, control.size());
     return out;
 }
 
