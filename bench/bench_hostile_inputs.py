@@ -15,7 +15,11 @@ Sets, chosen with --set:
   hostile PDF with a classic cross-reference table beside its copy whose
   offsets all point 16 bytes past their objects (so that it is rebuilt);
 - growth: the fan-out at 3 to 6 levels, and at 16 levels under decoding
-  bounds of 1, 4 and 16 MiB (the setting PDFDecodeLimit); the /Widths array
+  bounds of 1, 4 and 16 MiB (the setting PDFDecodeLimit); the fan-out whose
+  last form shows a line of six words at 5, 6 and 16 levels (6 * 10^4 and
+  6 * 10^5 words, and the document bound of 2^23 words), each beside a
+  plain text of the same words, so that the reader's share of the peak
+  shows against the mapping's; the /Widths array
   at 10^5 to 10^7 entries and the shown string at 8 to 200 MB, below and
   past their bounds (2^20 entries, 16 MiB);
 - email: one message with a header field of --sizes MB on one line (10^6
@@ -86,6 +90,7 @@ machine's one-minute load is printed at the start and end (and after each
 velk run).
 
 usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,dynetml,quote,stream]
+                               [--growth fan-out,fan-out-text,array,string]
                                [--sizes 1,2,4,8,50] [--qp-sizes 16,64,128,256,500]
                                [--text-sizes 1,2,4,8,16,32,64] [--csv-scale 1] [--bound-sizes 80,240,1000]
                                [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
@@ -533,6 +538,8 @@ def main():
     parser.add_argument("--limit-mb", type=int, default=4096)
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--only", help="PDF cases to run")
+    parser.add_argument("--growth", default="fan-out,fan-out-text,array,string",
+                        help="growth families to run, among fan-out, fan-out-text, array, string")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     sets = args.set.split(",")
@@ -582,17 +589,31 @@ def main():
                 with open(path, "wb") as f:
                     f.write(maker())
                 return path
-            for depth in (3, 4, 5, 6):
+            kinds = args.growth.split(",")
+            for depth in (3, 4, 5, 6) if "fan-out" in kinds else ():
                 cases.append(("fan-out, %d levels" % depth,
                               write("fan-out %d" % depth, hostile_pdfs.fan_out_word, FAN_OUT_DEPTH=depth), ""))
-            for mib in (1, 4, 16):
+            for mib in (1, 4, 16) if "fan-out" in kinds else ():
                 cases.append(("fan-out, 16 levels, %d MiB" % mib,
                               write("fan-out 16", hostile_pdfs.fan_out_word, FAN_OUT_DEPTH=16),
                               "<PDFDecodeLimit>%d</PDFDecodeLimit>" % mib))
-            for entries in (100_000, 1_000_000, 2_000_000, 10_000_000):
+            line = hostile_pdfs.WORDS + b" "
+            bound = 1 << 23  # DocumentWordLimit by default
+            for depth in (5, 6, 16) if "fan-out-text" in kinds else ():
+                cases.append(("fan-out text, %d levels" % depth,
+                              write("fan-out text %d" % depth, hostile_pdfs.fan_out_text, FAN_OUT_DEPTH=depth), ""))
+                # The page's own line, then one line per draw of the last
+                # form (10^(levels - 1)), up to the bound and the first word
+                # past it, as the reader gives them.
+                draws = min(10 ** (depth - 1), bound // len(line.split()) + 1)
+                path = os.path.join(inputs, "fan-out-text-%d.txt" % depth)
+                with open(path, "wb") as f:
+                    f.write(line * (draws + 1))
+                cases.append(("  same words, plain text", path, ""))
+            for entries in (100_000, 1_000_000, 2_000_000, 10_000_000) if "array" in kinds else ():
                 cases.append(("array, %d entries" % entries,
                               write("array %d" % entries, hostile_pdfs.long_array, LONG_ENTRIES=entries), ""))
-            for mb in (8, 17, 50, 100, 200):
+            for mb in (8, 17, 50, 100, 200) if "string" in kinds else ():
                 cases.append(("string, %d MB" % mb,
                               write("string %d" % mb, hostile_pdfs.long_string, LONG_STRING_MB=mb), ""))
         if "email" in sets:

@@ -25,6 +25,9 @@ bool IsRegular(char c) { return !IsSpace(c) && !IsDelimiter(c); }
 class Depth {
 public:
     std::size_t Level() const { return _depth; }
+    // Whether the innermost value open is an array (the deepest one kept
+    // when more are open than are kept).
+    bool InArray() const { return _opens[std::min(_depth, kCut) - 1].array; }
     // Where the value at the top level started.
     std::size_t TopStart() const { return _opens.front().at; }
 
@@ -127,9 +130,10 @@ private:
 };
 
 // One past the string that opens at `at` (balanced parentheses, backslash
-// escapes); the end of the bytes when it does not close.
-std::size_t StringEnd(std::string_view bytes, std::size_t at) {
+// escapes); the end of the bytes, `closed` false, when it does not close.
+std::size_t StringEnd(std::string_view bytes, std::size_t at, bool& closed) {
     std::size_t open = 0;
+    closed = true;
     for (; at < bytes.size(); ++at) {
         const char c = bytes[at];
         if (c == '\\') {
@@ -140,6 +144,7 @@ std::size_t StringEnd(std::string_view bytes, std::size_t at) {
             return at + 1;
         }
     }
+    closed = false;
     return bytes.size();
 }
 
@@ -317,8 +322,13 @@ bool EndsValues(std::string_view word) {
 
 }  // namespace
 
-std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, Structure* structure) {
+std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, Structure* structure, Open* open) {
     Depth depth;
+    bool stringOpen = false;  // the bytes end inside a string
+    // One past the last end-of-file marker of a file, and where its last
+    // object, table or trailer keyword starts (npos: none).
+    std::size_t endMarker = std::string_view::npos;
+    std::size_t lastKeyword = std::string_view::npos;
     Span dictionary{0, 0};  // the last dictionary closed at the top level of a file
     bool trailer = false;   // the next such dictionary is a trailer's
     LastObject object;
@@ -333,11 +343,14 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
         }
         switch (c) {
             case '%':
+                if (bytes.compare(i, 5, "%%EOF") == 0) endMarker = i + 5;
                 while (i < n && bytes[i] != '\n' && bytes[i] != '\r') ++i;
                 continue;
             case '(': {
                 depth.Entry();
-                const std::size_t end = StringEnd(bytes, i);
+                bool closed = true;
+                const std::size_t end = StringEnd(bytes, i, closed);
+                stringOpen = !closed;
                 // Its bytes between the parentheses.
                 if (end - i > kMaxStringBytes + 2) depth.LongString(i, end);
                 i = end;
@@ -351,6 +364,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                     depth.Entry();
                     const std::size_t close = bytes.find('>', i + 1);
                     const std::size_t end = close == std::string_view::npos ? n : close + 1;
+                    stringOpen = close == std::string_view::npos;
                     if (end - i > kMaxStringBytes + 2) depth.LongString(i, end);
                     i = end;
                 }
@@ -405,6 +419,7 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
                 i = AfterStream(bytes, i, own ? dictionary : Span{0, 0}, object, structure);
             } else if (EndsValues(word)) {
                 depth.Reset(start);
+                if (word != "endobj") lastKeyword = start;
                 if (word == "xref" && structure != nullptr) i = ReadXref(bytes, i, *structure);
                 if (word == "obj" && IsNumber(words[0]) && IsNumber(words[1])) {
                     object = LastObject{std::stol(std::string(words[0])), std::stol(std::string(words[1]))};
@@ -419,6 +434,14 @@ std::vector<Span> TS_PDFNesting::TooDeep(std::string_view bytes, Syntax syntax, 
             i = AfterInlineImage(bytes, i);
         }
     }
+    if (structure != nullptr)
+        structure->updateCut = endMarker != std::string_view::npos && lastKeyword != std::string_view::npos &&
+                               lastKeyword > endMarker;
+    if (open != nullptr)
+        *open = stringOpen           ? Open::kString
+                : depth.Level() == 0 ? Open::kNone
+                : depth.InArray()    ? Open::kArray
+                                     : Open::kDictionary;
     depth.Reset(n);
     return depth.spans;
 }

@@ -103,6 +103,10 @@ bool Wider(double gap, double limit) { return gap > limit + kGapTolerance; }
 
 // A baseline moved by more than this share of the font size is another line.
 constexpr double kLineShift = 0.01;
+// A mark is on the line of the glyph before it within this share of that
+// glyph's font size above or below its baseline: accents are raised or
+// lowered a third of an em or less, and lines lie an em or more apart.
+constexpr double kMarkShift = 0.5;
 // A string that starts where the last one started (within this share of
 // the font size), the last one being wider than that, is drawn again there:
 // another word, as a form drawn many times at one spot gives.
@@ -210,6 +214,26 @@ bool IsVirama(UChar32 c) { return u_getCombiningClass(c) == 9; }
 bool IsBidiControl(UChar32 c) {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
            c == 0x061C;
+}
+
+// Drops the bidirectional controls from `units` on from `from`; whether
+// there were any. A line is put in reading order from where its glyphs
+// stand, so the controls have nothing to say there, and left in they would
+// move its blanks when it is reordered, gluing or parting its words. All
+// of them lie in the BMP.
+bool DropBidiControls(std::u16string& units, std::size_t from = 0) {
+    const auto first = std::remove_if(units.begin() + static_cast<std::ptrdiff_t>(from), units.end(),
+                                      [](char16_t unit) { return IsBidiControl(unit); });
+    if (first == units.end()) return false;
+    units.erase(first, units.end());
+    return true;
+}
+
+void DropBidiControls(icu::UnicodeString& text) {
+    for (int32_t at = text.length(); at > 0;) {
+        --at;
+        if (IsBidiControl(text.charAt(at))) text.remove(at, 1);
+    }
 }
 
 bool IsPresentationForm(UChar32 c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
@@ -431,6 +455,13 @@ public:
                                       ": a content stream does not decode to its end; its text is read as far as "
                                       "it decodes");
     }
+    // Content that ends inside a value or after operands without their
+    // operator: `where` it ends, for the first such content.
+    void TellEndsOpen(const char* where) {
+        if (_told_open) return;
+        _told_open = true;
+        Tell(_path + ": a content stream ends " + where + "; its text is read up to there");
+    }
     // Each value of a page's or a form's content blanked for its depth,
     // once however often the form is drawn.
     void TellTooDeep(const PoDoFo::PdfObject* owner, std::size_t values) {
@@ -446,7 +477,7 @@ public:
     }
     // The content of a page or form was cut or did not decode, and its
     // user was told.
-    bool ToldCut() const { return _told_cut || _told_document_cut || _told_undecodable; }
+    bool ToldCut() const { return _told_cut || _told_document_cut || _told_undecodable || _told_open; }
 
     // A shown string of at least one code, with or without a usable font.
     void Shown() { ++_shows; }
@@ -475,6 +506,7 @@ private:
     bool _told_cut = false;
     bool _told_document_cut = false;
     bool _told_undecodable = false;
+    bool _told_open = false;
     bool _told_long = false;
     std::set<const PoDoFo::PdfObject*> _told_deep;
     std::size_t _shows = 0;
@@ -517,11 +549,14 @@ public:
         _resources.push_back(_page.GetResources());
         TS_PDFBoundedOutput content(_room);
         const std::vector<const PoDoFo::PdfObject*> streams = ContentStreams();
+        bool decoded = true;
         for (std::size_t i = 0; i < streams.size() && !content.truncated; ++i) {
             if (i > 0 && content.data.size() < _room) content.data.push_back('\n');
-            Decode(*streams[i], content);
+            decoded = Decode(*streams[i], content) && decoded;
         }
-        Walk(Finished(content, _page.GetObject()), content.truncated);
+        TS_PDFNesting::Open open = TS_PDFNesting::Open::kNone;
+        const std::string& data = Finished(content, _page.GetObject(), open);
+        Ended(Walk(data, content.truncated), open, content.truncated || !decoded);
         // Marked content left open ends with the page, and so does a
         // vowel sign that no consonant followed.
         _unmarked = 0;
@@ -553,19 +588,21 @@ private:
         return streams;
     }
 
-    void Decode(const PoDoFo::PdfObject& stream, TS_PDFBoundedOutput& output) {
+    // False, told, when the stream does not decode to its end.
+    bool Decode(const PoDoFo::PdfObject& stream, TS_PDFBoundedOutput& output) {
         std::string error;
-        if (TS_PDFDecode(stream, output, error)) return;
+        if (TS_PDFDecode(stream, output, error)) return true;
         HV_LogLine() << "A content stream of page " << _number << " does not decode to its end (" << error
                      << "); its text is read as far as it decodes" << std::endl;
         _reading.TellUndecodable();
+        return false;
     }
 
     // Decoded content as the tokenizer gets it: its bytes spent, a cut
     // told, values nested too deep for the tokenizer blanked.
-    std::string& Finished(TS_PDFBoundedOutput& output, const PoDoFo::PdfObject* owner) {
+    std::string& Finished(TS_PDFBoundedOutput& output, const PoDoFo::PdfObject* owner, TS_PDFNesting::Open& open) {
         Spend(output.data.size(), output.truncated);
-        Blank(output.data, owner);
+        open = Blank(output.data, owner);
         return output.data;
     }
 
@@ -580,25 +617,35 @@ private:
         return take;
     }
 
-    // Values nested too deep or too long for the tokenizer, blanked and told.
-    void Blank(std::string& data, const PoDoFo::PdfObject* owner) {
-        const std::vector<TS_PDFNesting::Span> spans = TS_PDFNesting::TooDeep(data, TS_PDFNesting::Syntax::kContent);
-        if (spans.empty()) return;
+    // Values nested too deep or too long for the tokenizer, blanked and
+    // told; what the content leaves open at its end.
+    TS_PDFNesting::Open Blank(std::string& data, const PoDoFo::PdfObject* owner) {
+        TS_PDFNesting::Open open = TS_PDFNesting::Open::kNone;
+        const std::vector<TS_PDFNesting::Span> spans =
+            TS_PDFNesting::TooDeep(data, TS_PDFNesting::Syntax::kContent, nullptr, &open);
+        if (spans.empty()) return open;
         TS_PDFNesting::Blank(data, spans);
         const std::size_t deep = static_cast<std::size_t>(
             std::count_if(spans.begin(), spans.end(), [](const TS_PDFNesting::Span& span) { return !span.tooLong; }));
         if (deep > 0) _reading.TellTooDeep(owner, deep);
         if (deep < spans.size()) _reading.TellTooLong();
+        return open;
     }
 
-    // Reads the operators of decoded content. Content cut at the bound may
-    // end inside a token, which ends it.
-    void Walk(std::string_view content, bool cut) {
+    // How a walk of content ended: at its end, at the document's word
+    // bound, or at a value its end cuts (which the tokenizer cannot read).
+    enum class End { kRead, kFull, kCut };
+
+    // Reads the operators of decoded content. Content that ends inside a
+    // value, cut at the bound or damaged, ends there: what was drawn before
+    // it stands.
+    End Walk(std::string_view content, bool cut) {
         PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
         PoDoFo::EPdfContentsType type;
         const char* keyword = nullptr;
         PdfVariant variant;
-        while (!_reading.Full() && Next(tokens, type, keyword, variant, cut)) {
+        bool cutShort = false;
+        while (!_reading.Full() && Next(tokens, type, keyword, variant, cut, cutShort)) {
             if (type == PoDoFo::ePdfContentsType_Variant) {
                 _stack.push_back(variant);
             } else if (type == PoDoFo::ePdfContentsType_Keyword) {
@@ -608,6 +655,31 @@ private:
                 _stack.clear();
             }
         }
+        return cutShort ? End::kCut : _reading.Full() ? End::kFull : End::kRead;
+    }
+
+    // Tells content that ends inside a value or after operands without
+    // their operator, as a stream cut short leaves it, unless its decoding
+    // was cut or failed (which was told already).
+    void Ended(End end, TS_PDFNesting::Open open, bool decodingCut) {
+        if (decodingCut || end == End::kFull) return;
+        switch (open) {
+            case TS_PDFNesting::Open::kString:
+                _reading.TellEndsOpen("inside a string");
+                return;
+            case TS_PDFNesting::Open::kArray:
+                _reading.TellEndsOpen("inside an array");
+                return;
+            case TS_PDFNesting::Open::kDictionary:
+                _reading.TellEndsOpen("inside a dictionary");
+                return;
+            case TS_PDFNesting::Open::kNone:
+                break;
+        }
+        if (end == End::kCut)
+            _reading.TellEndsOpen("inside an object");
+        else if (!_stack.empty())
+            _reading.TellEndsOpen("after operands without their operator");
     }
 
     // An operator of a form's content with its operands, kept for the
@@ -624,7 +696,9 @@ private:
         const char* keyword = nullptr;
         PdfVariant variant;
         std::vector<PdfVariant> operands;
-        while (tokens.ReadNext(type, keyword, variant)) {
+        bool cutShort = false;
+        // Content that ends inside a value was told at its first draw.
+        while (Next(tokens, type, keyword, variant, false, cutShort)) {
             if (type == PoDoFo::ePdfContentsType_Variant) {
                 operands.push_back(variant);
             } else if (type == PoDoFo::ePdfContentsType_Keyword) {
@@ -643,13 +717,17 @@ private:
         }
     }
 
+    // The next token; false at the end of the content, and, `cutShort`
+    // set, where it ends inside a value (the tokenizer reads the content
+    // from memory, so an end of data is the content's end).
     static bool Next(PoDoFo::PdfContentsTokenizer& tokens, PoDoFo::EPdfContentsType& type, const char*& keyword,
-                     PdfVariant& variant, bool cut) {
+                     PdfVariant& variant, bool cut, bool& cutShort) {
         try {
             return tokens.ReadNext(type, keyword, variant);
-        } catch (const PoDoFo::PdfError&) {
-            if (cut) return false;
-            throw;
+        } catch (const PoDoFo::PdfError& e) {
+            if (!cut && e.GetError() != PoDoFo::ePdfError_UnexpectedEOF) throw;
+            cutShort = true;
+            return false;
         }
     }
 
@@ -680,6 +758,8 @@ private:
     struct FormContent {
         std::string data;
         bool truncated;
+        bool undecodable = false;  // its stream does not decode to its end
+        TS_PDFNesting::Open open = TS_PDFNesting::Open::kNone;  // what its content leaves open at its end
         std::vector<Op> ops;  // the content tokenized, once it is drawn again
         bool tokenized = false;
         bool draws_before = false;  // it was drawn on the page before
@@ -707,9 +787,11 @@ private:
         const auto found = _decoded.find(&form);
         if (found != _decoded.end()) return found->second;
         TS_PDFBoundedOutput content(_room);
-        Decode(form, content);
-        Blank(content.data, &form);
+        const bool whole = Decode(form, content);
+        const TS_PDFNesting::Open open = Blank(content.data, &form);
         FormContent& kept = _decoded[&form];
+        kept.undecodable = !whole;
+        kept.open = open;
         kept.data.swap(content.data);
         kept.truncated = content.truncated;
         kept.resources = form.GetIndirectKey(PoDoFo::PdfName("Resources"));
@@ -779,7 +861,7 @@ private:
         if (tokenized)
             Walk(decoded.ops);
         else
-            Walk(bytes, cut);
+            Ended(Walk(bytes, cut), decoded.open, cut || decoded.undecodable);
         _resources.pop_back();
         _forms.pop_back();
         _matrix = matrix;
@@ -936,6 +1018,7 @@ private:
             _actual = ActualText();
             _actual.open = true;
             _actual.text = TS_UString(icu::UnicodeString::fromUTF8(actual->GetString().GetStringUtf8()));
+            DropBidiControls(_actual.text);
         }
         _marked.push_back(replaces);
     }
@@ -978,6 +1061,7 @@ private:
         const bool apart = codes.size() > 1 && _state.size != 0 &&
                            Wider(_state.char_spacing / std::fabs(_state.size), kWordGap);
         std::u16string units;
+        bool dropped = false;  // a glyph stood for bidirectional controls
         Matrix start = Times(_matrix, _state.ctm);
         Matrix end = start;
         for (const TS_PDFFont::Code& code : codes) {
@@ -994,6 +1078,8 @@ private:
                                   static_cast<std::size_t>(glyph.length()));
                 }
             }
+            const bool controls = DropBidiControls(units, before);
+            dropped = dropped || controls;
             if (!_actual.open) PlacePreBase(units, before);
             const double width = font.Width(code) * _state.size;
             double advance = width + _state.char_spacing;
@@ -1002,13 +1088,13 @@ private:
             end = Times(Translated(_matrix, width * _state.scaling, 0), _state.ctm);
             _matrix = Translated(_matrix, advance * _state.scaling, 0);
             if (apart && !_actual.open) {
-                AppendUnits(entry, units.substr(before), start, end);
+                AppendUnits(entry, units.substr(before), start, end, controls);
                 start = Times(_matrix, _state.ctm);
             }
         }
         if (!codes.empty()) entry->shown = true;
         if (_actual.open) {
-            if (!units.empty()) entry->gave = true;
+            if (!units.empty() || dropped) entry->gave = true;
             if (!codes.empty()) {
                 // Its glyphs may be drawn back over one another: the span
                 // ends where the furthest of them ends.
@@ -1017,9 +1103,9 @@ private:
                 _actual.shown = true;
             }
         } else if (!apart) {
-            AppendUnits(entry, units, start, end);
+            AppendUnits(entry, units, start, end, dropped);
         }
-        if (units.empty() && !codes.empty() && !entry->reported) {
+        if (units.empty() && !dropped && !codes.empty() && !entry->reported) {
             HV_LogLine() << "Font could not be created and gives no text: " << entry->resource << " (" << font.Name()
                          << ") on page " << _number
                          << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
@@ -1056,11 +1142,27 @@ private:
         _pre_base.clear();
     }
 
+    // `controls`: the glyphs stood for bidirectional controls too, which
+    // were dropped. Glyphs of controls alone give no text but carry the
+    // line on, as any glyph drawn without a gap does.
     void AppendUnits(TS_PDFParser::FontCache::Entry* entry, const std::u16string& units, const Matrix& start,
-                     const Matrix& end) {
-        if (!units.empty()) entry->gave = true;
+                     const Matrix& end, bool controls) {
+        if (!units.empty() || controls) entry->gave = true;
+        if (units.empty()) {
+            if (controls) CarryOn(start, end);
+            return;
+        }
         const TS_UString shown(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
         Append(WithoutLigatures(shown), start, end);
+    }
+
+    // The line's last string reaches on to `end` when glyphs without text
+    // drawn from `start` on its line end further on.
+    void CarryOn(const Matrix& start, const Matrix& end) {
+        double gap = 0;
+        if (_pieces.empty() || !SameLine(start, gap) || !(Along(end) > Along(_last_end))) return;
+        _last_end = end;
+        _pieces.back().to = std::max(_pieces.back().to, Along(end));
     }
 
     // How a string that starts at `start` stands to the last one: on another
@@ -1078,6 +1180,17 @@ private:
         const double em = std::fabs(_last_size * _last_scaling);
         gap = em > 0 ? u / em : (u > 0 ? HUGE_VAL : 0);
         return true;
+    }
+
+    // Whether a mark drawn from `start` is on the last string's line: above
+    // or below its baseline by no more than kMarkShift, as accents are
+    // placed, where a line after it lies about an em or more away.
+    bool MarksLine(const Matrix& start) const {
+        if (_line_moved) return false;
+        double u = 0;
+        double v = 0;
+        if (!Within(_last_end, start.e, start.f, u, v)) return start.e == _last_end.e && start.f == _last_end.f;
+        return std::fabs(v) <= kMarkShift * std::fabs(_last_size);
     }
 
     // Whether a string of `shown` that starts at `start` on the last one's
@@ -1099,15 +1212,19 @@ private:
 
     void Append(const TS_UString& shown, const Matrix& start, const Matrix& end) {
         if (shown.isEmpty()) return;
-        if (!_pieces.empty() && Joins(shown.char32At(0))) {
-            // A mark goes with the string before it wherever it is drawn;
-            // the line goes on from whichever of the two ends further on.
+        if (!_pieces.empty() && Joins(shown.char32At(0)) && MarksLine(start)) {
+            // A mark goes with the string before it on its line wherever it
+            // is drawn; the line goes on, on its baseline, from whichever of
+            // the two ends further on. With none before it there, it starts
+            // a string as any glyph does, one with the word drawn after it.
             _line_text.append(shown);
             Piece& last = _pieces.back();
             last.end = _line_text.length();
-            if (Along(end) > Along(_last_end)) {
-                _last_end = end;
-                last.to = std::max(last.to, Along(end));
+            double u = 0;
+            double v = 0;
+            if (Along(end) > Along(_last_end) && Within(_last_end, end.e, end.f, u, v)) {
+                _last_end = Translated(_last_end, u, 0);
+                last.to = std::max(last.to, Along(_last_end));
             }
             _last_text.append(shown);
             return;
@@ -1277,10 +1394,6 @@ private:
             from = _pieces[i].end;
         }
         if (rightToLeft) line = ReadingOrder(line);
-        for (int32_t at = line.length(); at > 0;) {
-            at = line.moveIndex32(at, -1);
-            if (IsBidiControl(line.char32At(at))) line.remove(at, 1);
-        }
         const double gap = _pieces.front().gap;
         const double length = Length(0);
         _pieces.clear();
@@ -1566,6 +1679,8 @@ std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& docume
             damage = DamageOf(PoDoFo::ePdfError_NoObject);
         else if (scan.LengthLies())
             damage = "a stream's /Length does not match its data";
+        else if (scan.UpdateCut())
+            damage = "its last incremental update is cut short";
     }
     const bool before = !damage.empty();
     if (!before) {

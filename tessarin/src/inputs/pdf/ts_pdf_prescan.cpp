@@ -242,6 +242,7 @@ void TS_PDFPrescan::Scan(std::size_t decodeLimit) {
     _length_lies = structure.lengthLies || !IndirectLengthsHold(Bytes(), structure);
     _lying_lengths = structure.lyingLengths;
     _xref_short = structure.xrefShort;
+    _update_cut = structure.updateCut;
     for (const TS_PDFNesting::XrefEntry& entry : structure.xrefEntries)
         if (!AtItsOffset(Bytes(), entry)) {
             _xref_offsets_wrong = true;

@@ -12,9 +12,8 @@
 // reverses lam-alef and loses T1's ligatures, so it is no reference there),
 // and so are the pages of combining marks and joiners.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -24,7 +23,9 @@
 #include <vector>
 
 #include "test_support/process_runner.h"
+#include "ts_pdf_reference.h"
 
+using halvorn::test::FindOnPath;
 using test_support::ProcessRun;
 using test_support::ScratchDirectory;
 namespace fs = std::filesystem;
@@ -68,16 +69,6 @@ const struct {
     {"libreoffice-web-marks", "marks-source"},
     {"chromium-marks", "marks-source"},
 };
-
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path candidate = fs::path(folder) / program;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return "";
-}
 
 // The concepts of a reduced concept table (a header line, then a concept and
 // its counts per line).
@@ -316,6 +307,97 @@ TEST(TSPDFCorpus, AFileCutShortReadsThePagesItHolds) {
     std::size_t covered = 0;
     for (const std::string& concept : text) covered += pdf.count(concept);
     EXPECT_GE(static_cast<double>(covered), 0.9 * static_cast<double>(text.size())) << covered << " of " << text.size();
+}
+
+// The Ghostscript page with an incremental update appended (a new
+// document information dictionary, its cross-reference section and a
+// trailer whose /Prev is the first table), cut at points inside the update:
+// the library reads the revision before it without a word, so each is
+// rebuilt and said to be (the one cut inside its table as a table short
+// of its entries, which is found first), and reads every concept of the
+// text pdftotext (run here) extracts from the whole file. The whole file
+// is read without a word.
+TEST(TSPDFCorpus, AFileWhoseLastUpdateIsCutSaysItWasRebuilt) {
+    const std::string pdftotext = FindOnPath("pdftotext");
+    if (pdftotext.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ScratchDirectory dir("ts_pdf_update");
+    const std::string first =
+        test_support::readWholeFile((fs::path(VELK_TESTDATA_DIR) / "tessarin" / "pdf" / "ghostscript.pdf").string());
+    const std::size_t keyword = first.rfind("startxref");
+    ASSERT_NE(keyword, std::string::npos);
+    const std::string prev = std::to_string(std::stoul(first.substr(keyword + 9)));
+    std::string whole = first + (first.back() == '\n' ? "" : "\n");
+    const std::size_t object = whole.size();
+    whole += "2 0 obj\n<< /Producer (an update) /Title (Weather notes) >>\nendobj\n";
+    const std::size_t table = whole.size();
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object);
+    whole += std::string("xref\n0 1\n0000000000 65535 f \n2 1\n") + entry;
+    const std::size_t trailer = whole.size();
+    whole += "trailer\n<< /Size 16 /Root 1 0 R /Info 2 0 R /Prev " + prev + " >>\nstartxref\n" +
+             std::to_string(table) + "\n%%EOF\n";
+    const std::string cutShort = "the PDF was damaged (its last incremental update is cut short); its cross-reference "
+                                 "table was rebuilt";
+    const struct {
+        const char* name;
+        std::size_t length;
+        std::string told;
+    } cuts[] = {
+        {"inside-object", object + 20, cutShort},
+        {"after-object", table, cutShort},
+        {"inside-table", table + 20,
+         "the PDF was damaged (its cross-reference table holds fewer entries than it declares); its cross-reference "
+         "table was rebuilt"},
+        {"inside-trailer", trailer + 30, cutShort},
+        {"before-marker", whole.size() - 4, cutShort},
+    };
+    dir.write("whole.pdf", whole);
+    std::string inputs = "<InputFile>whole.pdf</InputFile><InputFile>whole.txt</InputFile>";
+    for (const auto& cut : cuts) {
+        dir.write(std::string(cut.name) + ".pdf", whole.substr(0, cut.length));
+        inputs += "<InputFile>" + std::string(cut.name) + ".pdf</InputFile>";
+    }
+    const ProcessRun extracted =
+        test_support::runProcess(pdftotext, {"-enc", "UTF-8", "whole.pdf", "whole.txt"}, dir.path.string());
+    ASSERT_EQ(extracted.status, 0) << extracted.errors;
+    dir.write("settings.xml",
+              "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>" + inputs +
+                  "</InputFiles></Output><Settings><GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
+                  "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+                  "</Tessarin>\n");
+    const ProcessRun run = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    std::map<std::string, std::set<std::string>> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "out")) {
+        const std::string name = entry.path().filename().string();
+        const std::string suffix = ".rtsf.tsv";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            tables[name.substr(0, name.size() - suffix.size())] =
+                Concepts(dir.read(fs::relative(entry.path(), dir.path).string()));
+    }
+    std::set<std::string> text = tables["whole.txt"];
+    text.erase("whole.txt");
+    ASSERT_GE(text.size(), 100u);
+    std::string expected;
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const std::string file = std::string(cut.name) + ".pdf";
+        expected += file + ": " + cut.told + "\n";
+        std::set<std::string> pdf = tables[file];
+        std::string missing;
+        for (const std::string& concept : text)
+            if (pdf.count(concept) == 0) missing += " " + concept;
+        EXPECT_EQ(missing, "");
+    }
+    // Each cut file tells what it found, once, in whichever order the
+    // engines end; the whole file tells nothing.
+    std::istringstream lines(run.errors);
+    std::multiset<std::string> told;
+    for (std::string line; std::getline(lines, line);) told.insert(line);
+    std::istringstream wanted(expected);
+    std::multiset<std::string> want;
+    for (std::string line; std::getline(wanted, line);) want.insert(line);
+    EXPECT_EQ(told, want) << run.errors;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <podofo/podofo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "tessarin/inputs/pdf/ts_pdf_font.h"
 #include "tessarin/inputs/pdf/ts_pdf_parser.h"
 #include "test_support/process_runner.h"
+#include "ts_pdf_reference.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
 
@@ -514,6 +516,81 @@ TEST(TSPDFParser, MarksStayWithTheirBase) {
         {"BT /F2 10 Tf 72 700 Td (\\023\\020) Tj 5 0 Td (\\022) Tj ET", "\u05D0\u05B8\u05D1"},
     };
     for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
+}
+
+// The words of a text, in sorted order: where a line stands among the
+// others is pdftotext's own choice for a line of a lone mark or of mixed
+// directions.
+std::vector<std::string> SortedWords(const std::string& text) {
+    std::vector<std::string> words = halvorn::test::Words(text);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// Marks drawn first on their line, and bidirectional controls around and
+// inside words, read as pdftotext reads them (run here on each page): the
+// same words, none glued to another and none split, the controls left out
+// of pdftotext's text. The font's ToUnicode map gives 0x20 to 0x7E their
+// ASCII characters, 1 and 2 the combining acute and diaeresis, 3 to 8 the
+// controls U+202E, U+2067, U+2069, U+202C, U+200F and U+061C, 9 U+200F
+// again and 0x10 to 0x13 the Hebrew letters alef to dalet. Codes 1 to 8
+// are 0 wide, the others half an em (6 points at 12 points).
+TEST(TSPDFParser, MarksAndBidiControlsReadAsPdftotextReadsThem) {
+    const std::vector<std::string> extras = {
+        Stream(ToUnicode("<00> <FF>", "13 beginbfchar\n<01> <0301>\n<02> <0308>\n<03> <202E>\n<04> <2067>\n"
+                                      "<05> <2069>\n<06> <202C>\n<07> <200F>\n<08> <061C>\n<09> <200F>\n"
+                                      "<10> <05D0>\n<11> <05D1>\n<12> <05D2>\n<13> <05D3>\nendbfchar\n"
+                                      "1 beginbfrange\n<20> <7E> <0020>\nendbfrange")),
+    };
+    std::string widths;
+    for (int code = 1; code <= 126; ++code) widths += code <= 8 ? "0 " : "500 ";
+    const std::vector<std::string> fonts = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Sans /FirstChar 1 /LastChar 126 /Widths [" + widths +
+            "] /ToUnicode 4 0 R >>",
+    };
+    const std::string hebrew = "\\023\\022\\021\\020\\021";
+    const std::string cases[] = {
+        // A mark first on the next line, in the string of its word, or by
+        // itself before it: it goes with that word, not the line before.
+        "72 700 Td (crane) Tj 0 -14 Td (\\002depot) Tj",
+        "72 700 Td (crane) Tj 0 -14 Td (\\002\\001) Tj (depot) Tj",
+        "1 0 0 1 72 700 Tm (crane) Tj 1 0 0 1 72 686 Tm (\\002depot) Tj",
+        // Alone on its line, first on the page, a word gap after it.
+        "72 700 Td (crane) Tj 0 -14 Td (\\001) Tj 0 -14 Td (quay) Tj",
+        "72 700 Td (\\001) Tj (harbor) Tj",
+        "72 700 Td (crane) Tj 0 -14 Td (\\002) Tj 20 0 Td (depot) Tj",
+        // Raised 3 points over the e (96 to 102) or lowered 2 below it, the
+        // line going on from the e's end or past a gap: on the e's line.
+        "72 700 Td (crane) Tj 25 3 Td (\\002) Tj 5 -3 Td (depot) Tj",
+        "72 700 Td (crane) Tj 25 -2 Td (\\001) Tj 11 2 Td (depot) Tj",
+        "72 700 Td (cran) Tj 24 0 Td (e) Tj 0 3 Td (\\002) Tj 6 -3 Td (s) Tj",
+        // Controls around forklift, crane and a Hebrew word, in one string,
+        // a string each, drawn from the right, or all drawn first.
+        "72 700 Td (\\003forklift\\006 \\004crane\\005 \\007" + hebrew + "\\010) Tj",
+        "72 700 Td (\\003) Tj (forklift) Tj (\\006) Tj ( ) Tj (\\004) Tj (crane) Tj (\\005) Tj ( ) Tj (\\007) Tj (" +
+            hebrew + ") Tj (\\010) Tj",
+        "1 0 0 1 300 700 Tm (\\003forklift\\006) Tj 1 0 0 1 200 700 Tm (\\004crane\\005) Tj 1 0 0 1 72 700 Tm "
+        "(\\007" + hebrew + "\\010) Tj",
+        "72 700 Td (\\003\\004\\005\\006\\007\\010) Tj (forklift crane) Tj ( " + hebrew + ") Tj",
+        // A line of mostly Hebrew drawn word by word from the right, whose
+        // controls moved its blanks when it was reordered.
+        "1 0 0 1 400 700 Tm (\\010\\004forklift\\005) Tj 1 0 0 1 340 700 Tm (\\006\\007crane\\007) Tj "
+        "1 0 0 1 280 700 Tm (" + hebrew + "\\004) Tj 1 0 0 1 220 700 Tm (\\006\\006\\020\\021\\022\\004\\005) Tj",
+        // Inside a word; and a control drawn half an em wide between two
+        // strings, no gap of a blank's.
+        "72 700 Td (fork\\006lift cr\\007ane \\021\\004\\020) Tj",
+        "72 700 Td (fork) Tj (\\011) Tj (lift) Tj",
+    };
+    for (const std::string& body : cases) {
+        const std::string content = "BT /F2 12 Tf " + body + " ET";
+        SCOPED_TRACE(content);
+        const halvorn::test::Pdftotext reference = halvorn::test::RunPdftotext(MakePdf({content}, fonts, extras));
+        if (!reference.found) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_EQ(reference.status, 0) << reference.errors;
+        const std::vector<std::string> expected = SortedWords(halvorn::test::WithoutBidiControls(reference.text));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(SortedWords(ReadPdf({content}, nullptr, fonts, extras)), expected);
+    }
 }
 
 // pdfTeX's bitmap fonts name their glyphs by their codes; one that uses a

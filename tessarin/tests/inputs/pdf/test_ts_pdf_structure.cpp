@@ -21,6 +21,7 @@
 #include "tessarin/inputs/pdf/ts_pdf_parser.h"
 #include "tessarin/settings/ts_settings.h"
 #include "test_support/process_runner.h"
+#include "ts_pdf_reference.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
 
@@ -141,6 +142,56 @@ TEST(TSPDFNesting, TheOutermostValuePastTheBoundIsFound) {
     ASSERT_EQ(structure.trailers.size(), 1u);
     EXPECT_EQ(file.substr(structure.trailers[0].begin, structure.trailers[0].end - structure.trailers[0].begin),
               "<< /Size 6 /Root 1 0 R >>");
+}
+
+// What content leaves open at its end, the innermost value first, and
+// whether a file's last update is cut (an object, table or trailer after
+// its last end-of-file marker); worked out by hand.
+TEST(TSPDFNesting, WhatTheBytesLeaveOpenAtTheirEnd) {
+    using Open = TS_PDFNesting::Open;
+    const struct {
+        const char* content;
+        Open open;
+    } cases[] = {
+        {"BT (a) Tj ET", Open::kNone},
+        {"(a\\)", Open::kString},
+        {"(a(b)", Open::kString},
+        {"(a(b))", Open::kNone},
+        {"<41", Open::kString},
+        {"[<< /A", Open::kDictionary},
+        {"<< /A [1", Open::kArray},
+        {"<< /A [1] /B", Open::kDictionary},
+        {"% ( [ <<\n/Name", Open::kNone},
+        {"[(x)] ] >>", Open::kNone},
+    };
+    for (const auto& c : cases) {
+        Open open = Open::kNone;
+        TS_PDFNesting::TooDeep(c.content, TS_PDFNesting::Syntax::kContent, nullptr, &open);
+        EXPECT_EQ(static_cast<int>(open), static_cast<int>(c.open)) << c.content;
+    }
+    const std::string revision = "1 0 obj\n<< >>\nendobj\ntrailer\n<< /Root 1 0 R >>\nstartxref\n0\n%%EOF\n";
+    const struct {
+        std::string file;
+        bool cut;
+    } files[] = {
+        {revision, false},
+        {revision + "\n\n", false},
+        {revision + "2 0 obj\n<< /A 1", true},
+        {revision + "xref\n0 1\n", true},
+        {revision + "trailer\n<< /Size 3", true},
+        {revision + "startxref\n12", true},
+        // Bytes after the marker that begin nothing, and a marker inside a
+        // stream's data: neither is an update's.
+        {revision + std::string("junk\0\0", 6), false},
+        {"1 0 obj\n<< /Length 6 >>\nstream\n%%EOF\n\nendstream\nendobj\n", false},
+        // No marker at all: the library finds what it finds.
+        {"1 0 obj\n<< >>\nendobj\n", false},
+    };
+    for (const auto& f : files) {
+        TS_PDFNesting::Structure structure;
+        TS_PDFNesting::TooDeep(f.file, TS_PDFNesting::Syntax::kFile, &structure);
+        EXPECT_EQ(structure.updateCut, f.cut) << f.file;
+    }
 }
 
 std::string Stream(const std::string& data, const std::string& entries = "") {
@@ -605,6 +656,58 @@ TEST(TSPDFBounds, ObjectsTooLongAreSkipped) {
         EXPECT_EQ(reading.text, "one");
         EXPECT_EQ(reading.told, told);
     }
+}
+
+// Content that ends inside a value (a stream cut short) keeps the text
+// drawn before the cut, as pdftotext (run here) reads it, and is told
+// once, naming the innermost value left open (worked out by hand); so is
+// content that ends with operands and no operator after them, as a stream
+// cut inside a name does. pdftotext reports a syntax error for every cut
+// one and none for the whole one. A form cut so is read at each draw, the
+// second time from its operators.
+TEST(TSPDFBounds, ContentCutInsideAValueKeepsWhatCameBefore) {
+    const std::string before = "BT /F1 12 Tf 72 700 Td (forklift) Tj ";
+    const std::string ends = "doc.pdf: a content stream ends ";
+    const std::string after = "; its text is read up to there\n";
+    const struct {
+        std::string content;
+        std::string told;
+    } cases[] = {
+        {before + "ET", ""},
+        {before + "ET /Span << /ActualText (dep", ends + "inside a string" + after},
+        {before + "ET /Span << /ActualText /dep", ends + "inside a dictionary" + after},
+        {before + "/Span << /MCID 3", ends + "inside a dictionary" + after},
+        {before + "[(dep) -20 ", ends + "inside an array" + after},
+        {before + "0 -14 Td << /A [1 2", ends + "inside an array" + after},
+        {before + "(dep", ends + "inside a string" + after},
+        {before + "<6465", ends + "inside a string" + after},
+        {before + "/Sp", ends + "after operands without their operator" + after},
+    };
+    const std::vector<std::string> objects = {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                              Page(2, "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R"),
+                                              kHelvetica};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::vector<std::string> file = objects;
+        file.push_back(Stream(c.content));
+        const std::string pdf = Pdf(file);
+        const halvorn::test::Pdftotext reference = halvorn::test::RunPdftotext(pdf);
+        if (!reference.found) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_EQ(reference.status, 0) << reference.errors;
+        EXPECT_EQ(reference.errors.find("Syntax Error") != std::string::npos, !c.told.empty()) << reference.errors;
+        const Reading reading = Read(pdf);
+        EXPECT_EQ(halvorn::test::Words(reading.text), halvorn::test::Words(reference.text));
+        EXPECT_EQ(reading.told, c.told) << reading.log;
+    }
+    // The form cut inside a dictionary, drawn on two lines.
+    const std::string pdf = FormPdf("q 1 0 0 1 0 0 cm /Fm Do Q q 1 0 0 1 0 -100 cm /Fm Do Q",
+                                    {Form(before + "ET /Span << /ActualText /dep"), Form(""), Form("")});
+    const halvorn::test::Pdftotext reference = halvorn::test::RunPdftotext(pdf);
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+    const Reading reading = Read(pdf);
+    EXPECT_EQ(halvorn::test::Words(reading.text), halvorn::test::Words(reference.text));
+    EXPECT_EQ(halvorn::test::Words(reading.text), (std::vector<std::string>{"forklift", "forklift"}));
+    EXPECT_EQ(reading.told, ends + "inside a dictionary" + after);
 }
 
 // A PDF that gives no text says so, and one whose fonts give no text in

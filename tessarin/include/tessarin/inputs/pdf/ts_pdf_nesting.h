@@ -82,7 +82,9 @@ public:
     // can be checked; whether a stream with a direct /Length is not
     // followed by "endstream" there (or has no /Length); and the entries of
     // the classic cross-reference tables, and whether one holds fewer than
-    // its subsections declare.
+    // its subsections declare; and whether an object, a cross-reference
+    // table or a trailer begins after the last end-of-file marker, as an
+    // incremental update cut short leaves them.
     struct Structure {
         std::vector<Stream> objectStreams;
         std::vector<Span> trailers;
@@ -92,11 +94,18 @@ public:
         std::size_t lyingLengths = 0;  // such streams
         std::vector<XrefEntry> xrefEntries;
         bool xrefShort = false;
+        bool updateCut = false;
     };
 
+    // What the bytes leave open at their end, the innermost first: a
+    // string (or hex string), an array, a dictionary, or nothing.
+    enum class Open { kNone, kString, kArray, kDictionary };
+
     // The outermost values nested past kMaxDepth or too long, in file
-    // order; in a file, `structure` (when given) is filled too.
-    static std::vector<Span> TooDeep(std::string_view bytes, Syntax syntax, Structure* structure = nullptr);
+    // order; in a file, `structure` (when given) is filled too, and `open`
+    // (when given) says what the bytes leave open.
+    static std::vector<Span> TooDeep(std::string_view bytes, Syntax syntax, Structure* structure = nullptr,
+                                     Open* open = nullptr);
 
     // Writes null and blanks over each span (a span too short for null is
     // blanked).

@@ -50,6 +50,10 @@ public:
     // or an entry in use does not point at its object.
     bool XrefShort() const { return _xref_short; }
     bool XrefOffsetsWrong() const { return _xref_offsets_wrong; }
+    // An object, table or trailer begins after the last end-of-file
+    // marker: the file's last incremental update is cut short, and the
+    // library reads the revision before it without a word.
+    bool UpdateCut() const { return _update_cut; }
     Encryption Encrypted() const { return _encryption; }
     // The file could be mapped (or was given).
     bool Read() const { return !_file.empty(); }
@@ -69,6 +73,7 @@ private:
     std::size_t _lying_lengths = 0;
     bool _xref_short = false;
     bool _xref_offsets_wrong = false;
+    bool _update_cut = false;
     Encryption _encryption = Encryption::kNone;
     Verdict _verdict = Verdict::kRead;
 };
