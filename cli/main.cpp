@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     velk::ReportFactory reportFactory;
     reportFactory.reportAssetFolder = executableFolder(driver, argc, argv) + "report-assets";
 
+    driver.outputsAreFiles = true;
     driver.progressMonitor = &progress;
     driver.streamManager = &streamManager;
     driver.reportFactory = &reportFactory;

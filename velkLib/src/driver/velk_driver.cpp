@@ -462,7 +462,7 @@ int CVelkDriver::openLog(const velk::IStreamManager::StreamId& id)
         logOpen = true;
         // The out-of-memory handler writes its line to the log through a
         // descriptor of its own; the log's lines are flushed one by one.
-        if (logDescriptor < 0) {
+        if (outputsAreFiles && logDescriptor < 0) {
             logDescriptor = ::open(id.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
             kvr::setOutOfMemoryLog(logDescriptor);
         }
@@ -607,7 +607,7 @@ bool CVelkDriver::runParsedScript()
     for (const std::string& dropped : velkScript.getDroppedRequests()) recordNotWritten(dropped);
     if (everyNetworkMeasured) recordUnwrittenMeasureFiles();
 
-    printReturnedNetworkLines();
+    if (outputsAreFiles) printReturnedNetworkLines();
 
     // Files written behind the run's back (a stream closed in a destructor)
     // and requested outputs the run went on without are listed here; a run

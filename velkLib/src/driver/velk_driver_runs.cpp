@@ -835,7 +835,7 @@ bool CVelkDriver::runVelkLargeScale()
 void CVelkDriver::recordReportFormats(const std::string& id, const CReport& report)
 {
     CVelkScript::Reports::const_iterator entry;
-    if (!velkScript.getReport(id, entry)) return;
+    if (!outputsAreFiles || !velkScript.getReport(id, entry)) return;
     std::set<kvr::EFileType> named;
     for (const kvr::EFileType format : entry->formats) {
         if (report.hasWrittenFormat(format) || !named.insert(format).second) continue;

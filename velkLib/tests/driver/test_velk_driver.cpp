@@ -71,26 +71,15 @@ public:
         INetCache::StorePosition position;
         EXPECT_FALSE(getMeasure(failing, MeasureKey("outDegreeCentrality"), position));
     }
-    void close() override
-    {
-        calls.steps.push_back("close " + name);
-        wroteItsFormats();
-    }
+    void close() override { calls.steps.push_back("close " + name); }
     void generate(NetCacheVec& caches) override
     {
-        wroteItsFormats();
         std::string ids;
         for (const CNetCache& cache : caches) ids += " " + cache.net().id;
         calls.steps.push_back("generate" + ids + (caches.conformed ? " conformed" : ""));
         if (failMeasure) askFailingMeasure(caches[0]);
         // As a report stream closed in a destructor records a failed write.
         if (failWrite) getStreamManager().recordWriteFailure("Could not write the file: stub_out.txt");
-    }
-
-    // Stands for a report that wrote a file in each format its entry asks.
-    void wroteItsFormats() const
-    {
-        for (const kvr::EFileType format : getReport().formats) noteFileWritten(format);
     }
 
     std::string name;

@@ -148,11 +148,12 @@ public:
     // Records each measure file of the script that the run has not written
     // nor kept a table of, with the reason.
     void recordUntouchedMeasureFiles(const std::string& reason);
-    // Records each format the script asks of the report and the report
-    // wrote no file in; the run then fails.
+    // With outputsAreFiles, records each format the script asks of the
+    // report and the report wrote no file in; the run then fails.
     void recordReportFormats(const std::string& id, const CReport& report);
-    // After the run: one line for each report parameter that asks for a
-    // network the report returns, which velk does not save.
+    // After the run (with outputsAreFiles): one line for each report
+    // parameter that asks for a network the report returns, which velk does
+    // not save.
     void printReturnedNetworkLines();
 
     // --- Small-scale steps.
@@ -206,6 +207,12 @@ public:
     void setConformMethod();
     void setConformNodesets();
 
+    // Set by the velk program, whose outputs are its files alone: a network
+    // a report returns is not saved (a line at the end says so), a report
+    // format the report writes no file in fails the run, and the
+    // out-of-memory handler also writes its line into the log file. A bridge
+    // that hands the networks and pages to its host leaves it unset.
+    bool outputsAreFiles = false;
     velk::CProgress* progressMonitor = nullptr;
     CVelkScriptLoader* scriptLoader = nullptr;
     velk::IStreamManager* streamManager = nullptr;
