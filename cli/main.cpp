@@ -38,11 +38,15 @@ int main(int argc, char** argv)
     CVelkDriver driver;
     velk::CProgress progress(&std::cout);
     velk::StreamManager streamManager;
+    // A report's files replace an earlier run's only once complete: a run
+    // that stops early leaves them as they were.
+    streamManager.setWriteThroughTemporaryFiles(true);
     streamManager.setDecimalPrecision(4);
     streamManager.setDecimalFormat(kvr::stream::FIXED);
     velk::ReportFactory reportFactory;
     reportFactory.reportAssetFolder = executableFolder(driver, argc, argv) + "report-assets";
 
+    driver.outputsAreFiles = true;
     driver.progressMonitor = &progress;
     driver.streamManager = &streamManager;
     driver.reportFactory = &reportFactory;

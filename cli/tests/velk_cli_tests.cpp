@@ -7,6 +7,9 @@
 // run is made once per test process.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -395,7 +398,8 @@ TEST(VelkCommandLine, UsageVersionRefusalsAndSkippedWords)
         "Without arguments velk asks for the script's file name on standard input.",
         "Exit statuses: 0 the script ran to its end, or this text or the version was printed;",
         "  3 the log cannot be opened; 4 the catalogue cannot be loaded; 5 it cannot be parsed;",
-        "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed.",
+        "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed;",
+        "  1 the memory ran out (the line names the step; see the README).",
         "The README's section \"Using velk\" describes scripts, network formats and outputs.",
     };
     const std::string banner = "VELK " + velk::version;
@@ -431,6 +435,29 @@ TEST(VelkCommandLine, UsageVersionRefusalsAndSkippedWords)
          "Skipped the argument: --help (no option; see velk -h)\n"
          "Could not load the script file: no_such_script.xml\nFailed to open file\n",
          {"Could not load the script file: no_such_script.xml", "Exiting."}},
+        // A later value of an option replaces an earlier one, and standard
+        // error names the one dropped, for each option that takes a value.
+        {{"-s", "a.xml", "-s", "b.xml"},
+         6,
+         {},
+         "-s is given twice: b.xml is run, a.xml is not\n"
+         "Could not load the script file: b.xml\nFailed to open file\n",
+         {"Could not load the script file: b.xml"}},
+        {{"-f", "a.xml", "-script", "b.xml", "-s", "c.xml", "-l", "one.txt", "-l", "two.txt", "-s", "c.xml"},
+         6,
+         {},
+         "-f, -script and -s are all given: c.xml is run, a.xml and b.xml are not\n"
+         "-l is given twice: two.txt is written, one.txt is not\n"
+         "Could not load the script file: c.xml\nFailed to open file\n",
+         {"Could not load the script file: c.xml"}},
+        {{"-m", "first.xml", "-M", "second.xml", "-s", "a.xml"},
+         4,
+         {},
+         "-m and -M are both given: second.xml is read, first.xml is not\n"
+         "Could not load the measures file: second.xml\nFailed to open file\n",
+         {"Could not load the measures file: second.xml", "Exiting."}},
+        // The same file twice drops nothing.
+        {{"-s", "a.xml", "-s", "a.xml"}, 6, {}, "Could not load the script file: a.xml\nFailed to open file\n", {}},
     };
     std::vector<std::unique_ptr<ScratchDirectory> > dirs;
     std::vector<test_support::ProcessSpec> specs;
@@ -456,6 +483,50 @@ TEST(VelkCommandLine, UsageVersionRefusalsAndSkippedWords)
             if (at != std::string::npos) rest = rest.substr(at + line.size());
         }
         EXPECT_FALSE(std::regex_search(run.output + run.errors, std::regex("[A-Za-z_/]+\\.(cpp|h)\\b"))) << name;
+    }
+}
+
+// A catalogue or script that names a folder, or a file that cannot be read
+// (a socket, which open refuses even to root), is refused by name with the
+// status of its file, before any reading.
+TEST(VelkCommandLine, AFolderOrAnUnreadableFileIsRefusedByName)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string errors;
+    };
+    const std::vector<Case> cases = {
+        {{"-s", "run.xml", "-m", "folder/"},
+         4,
+         "Could not load the measures file: folder/\nthe catalogue folder/ is a folder\n"},
+        {{"-s", "run.xml", "-m", "socket"},
+         4,
+         "Could not load the measures file: socket\nthe catalogue socket cannot be read: No such device or address\n"},
+        {{"-s", "folder/"}, 6, "Could not load the script file: folder/\nthe script folder/ is a folder\n"},
+        {{"-s", "socket"},
+         6,
+         "Could not load the script file: socket\nthe script socket cannot be read: No such device or address\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir("velk_unreadable_input");
+        std::filesystem::create_directories(dir.path / "folder");
+        dir.write("run.xml", "<velkScript><input/><output/></velkScript>\n");
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(listening, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = dir.file("socket");
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+        ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const ProcessRun run = test_support::runProcess(VELK_EXECUTABLE, c.arguments, dir.path.string());
+        ::close(listening);
+        std::string name;
+        for (const std::string& argument : c.arguments) name += " " + argument;
+        EXPECT_EQ(run.status, c.status) << name << "\n" << describe(run);
+        EXPECT_EQ(run.errors, c.errors) << name;
+        EXPECT_TRUE(run.hasLine("Exiting.")) << name << "\n" << run.output;
     }
 }
 
@@ -827,17 +898,21 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
          {"Could not create report: criticalSets", "<parameters> has no <graph> child"},
          {"out/blog.html"},
          {"out/lib", "out/Chart.js", "out/RankedTables.js", "out/blog-style-sheet.css", "out/velk_report_styles.css"}},
-        // A report that had its first network keeps its pages when a later
-        // input is missing.
+        // A report that had its first network is not written when a later
+        // input is missing: its pages would leave that input out, and an
+        // earlier run's page stays as it was.
         {"missing-second-input",
          analysisScript("    <metaMatrix id=\"a\" filename=\"a.xml\"/>\n    <metaMatrix id=\"m\" "
                         "filename=\"missing.xml\"/>\n",
                         kBlogReport),
-         {{"out/keep.txt", "kept\n"}},
+         {{"out/keep.txt", "kept\n"}, {"out/blog.html", kEarlierPage}},
          {},
          8,
-         {"Could not parse the meta-matrix: m", "Could not open the file: missing.xml"},
-         kBlogPageFiles,
+         {"Could not parse the meta-matrix: m", "Could not open the file: missing.xml",
+          "The run stopped at the network m: it did not load the network m",
+          "The run could not write all of its output:",
+          "Could not write the report: blog (out/blog): the run stopped before the network m"},
+         {"out/blog.html"},
          {}},
         // Not well-formed XML: the file, line and column of the fault (the
         // "</output>" that closes while <measures> is open: line 8, column 3).
@@ -1031,10 +1106,9 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
         const PythonCsv density = readWithPythonCsv(folderOf(name).file("density.csv"));
         EXPECT_NEAR(density.at("density", "[a]"), 2.0 / 6, 1e-5) << name;
     }
-    // The page kept after the missing second input is a whole page.
-    const std::string page = folderOf("missing-second-input").read("out/blog.html");
-    EXPECT_NE(page.find("</html>"), std::string::npos) << page;
-    EXPECT_GT(page.size(), 1000u);
+    // No temporary file of the page that was begun is left.
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf("missing-second-input").path / "out"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 // Measure files grow by network and by run, and no two columns share a

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/out_of_memory.h"
 
 namespace kvr {
 
@@ -104,6 +105,7 @@ void CProgress::status(const std::string& message)
 
 void CProgress::setIndeterminate(const std::string& message, bool /*flag*/)
 {
+    kvr::setOutOfMemoryStep(message);
     std::ostream& out = getStream();
     out << (message + '\n') << std::flush;
 }
@@ -116,6 +118,8 @@ std::ostream& CProgress::getStream()
 
 void CProgress::writeLine(int stepValue, int stepsValue, const std::string& message)
 {
+    // The step an out-of-memory end names.
+    kvr::setOutOfMemoryStep(message);
     std::ostream& out = getStream();
     // Built as one string with locale-independent integer text, then written at once.
     std::string line;

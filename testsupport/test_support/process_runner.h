@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,11 @@ struct ProcessSpec {
     std::string program;
     std::vector<std::string> arguments;  // after the program path (argv[0])
     std::string workingDirectory;
+    // Set in the child before exec: an address-space limit in bytes (0:
+    // none), and a pin to the first processor the test may use (a program
+    // pinned to one starts no worker threads).
+    unsigned long long addressSpaceLimit = 0;
+    bool onOneProcessor = false;
 };
 
 namespace process_detail {
@@ -95,10 +102,28 @@ inline Started start(const ProcessSpec& spec)
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
 
+    cpu_set_t oneProcessor;
+    CPU_ZERO(&oneProcessor);
+    if (spec.onOneProcessor) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed)) {
+                    CPU_SET(cpu, &oneProcessor);
+                    break;
+                }
+    }
     const pid_t child = fork();
     const int forkError = errno;
     if (child == 0) {
         // Only async-signal-safe calls between fork and exec.
+        if (spec.onOneProcessor && sched_setaffinity(0, sizeof oneProcessor, &oneProcessor) != 0) _exit(125);
+        if (spec.addressSpaceLimit != 0) {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(spec.addressSpaceLimit);
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+        }
         const int input = open("/dev/null", O_RDONLY);
         if (input >= 0) dup2(input, STDIN_FILENO);
         dup2(outputFd, STDOUT_FILENO);

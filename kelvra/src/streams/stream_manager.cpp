@@ -1,5 +1,10 @@
 #include "kelvra/streams/stream_manager.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <locale>
@@ -34,7 +39,22 @@ bool IStreamManager::StreamId::operator<(const StreamId& other) const
     return name.compare(other.name) < 0;
 }
 
-bool StreamManager::closeAndDelete(std::ostream* stream)
+namespace {
+
+// A file stream on a temporary file that becomes `target` when completed.
+class PendingFileStream : public std::ofstream {
+public:
+    PendingFileStream(std::string target, std::string temporary, std::ios_base::openmode mode)
+        : std::ofstream(temporary, mode), target(std::move(target)), temporary(std::move(temporary))
+    {
+    }
+    std::string target;
+    std::string temporary;
+};
+
+}  // namespace
+
+bool StreamManager::closeAndDelete(std::ostream* stream, bool complete)
 {
     std::unique_ptr<std::ostream> owned(stream);
     if (!owned) return true;
@@ -43,6 +63,12 @@ bool StreamManager::closeAndDelete(std::ostream* stream)
     // Closing a file writes what is still buffered; that write can fail too.
     if (auto* file = dynamic_cast<std::filebuf*>(owned->rdbuf()))
         if (file->is_open() && file->close() == nullptr) ok = false;
+    if (auto* pending = dynamic_cast<PendingFileStream*>(owned.get())) {
+        if (ok && complete) {
+            if (std::rename(pending->temporary.c_str(), pending->target.c_str()) != 0) ok = false;
+        }
+        if (!ok || !complete) std::remove(pending->temporary.c_str());
+    }
     return ok;
 }
 
@@ -64,8 +90,35 @@ bool StreamManager::isStream(const StreamId& id) const
 
 std::ostream* StreamManager::createStream(const StreamId& id)
 {
+    return create(id, false);
+}
+
+std::ostream* StreamManager::createStreamInPlace(const StreamId& id)
+{
+    return create(id, true);
+}
+
+void StreamManager::abandonStream(const StreamId& id)
+{
+    const auto it = streams.find(id);
+    if (it == streams.end()) throw kvr_exception("Stream does not exist: " + id.name);
+    std::ostream* stream = it->second;
+    streams.erase(it);
+    closeAndDelete(stream, false);
+}
+
+std::ostream* StreamManager::create(const StreamId& id, bool inPlace)
+{
     if (isStream(id)) throw kvr_exception("Stream already exists: " + id.name);
-    std::unique_ptr<std::ostream> stream(allocateStream(id));
+    allocatingInPlace = inPlace;
+    std::unique_ptr<std::ostream> stream;
+    try {
+        stream.reset(allocateStream(id));
+    } catch (...) {
+        allocatingInPlace = false;
+        throw;
+    }
+    allocatingInPlace = false;
     if (!stream || stream->rdstate() == std::ios_base::failbit) throw kvr::io::cannotOpenForWriting(id.name);
     // A stream whose open failed is not kept.
     kvr::stream::checkState(*stream, id.name);
@@ -120,7 +173,15 @@ void StreamManager::recordWriteFailure(const std::string& message)
 
 std::ostream* StreamManager::allocateStream(const StreamId& id)
 {
-    return kvr::stream::createStream<std::ofstream>(id.name, std::ios::out | std::ios::trunc);
+    const std::ios_base::openmode mode = std::ios::out | std::ios::trunc;
+    // A device or pipe is written in place: renaming over it would replace it.
+    struct stat info;
+    if (!temporaryFiles || allocatingInPlace || (::stat(id.name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))
+        return kvr::stream::createStream<std::ofstream>(id.name, mode);
+    static std::atomic<unsigned> counter{0};
+    std::string temporary =
+        id.name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
+    return new PendingFileStream(id.name, std::move(temporary), mode);
 }
 
 StreamManager::~StreamManager()

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -230,4 +233,68 @@ TEST(StreamManagerTest, SubclassAllocatesStreams)
     *stream << 1.5;
     EXPECT_EQ(dynamic_cast<std::ostringstream&>(*stream).str(), "1.5000");
     manager.removeStream(StreamId(kvr::TEXT, "memory"));
+}
+
+// Through temporary files an earlier file stays as it was until its stream
+// is closed (removed, or cleared with the manager), and for good when the
+// stream is abandoned; no temporary file is left. A stream created in place
+// writes the file from the start, as every stream does by default.
+TEST(StreamManagerTest, TemporaryFilesReplaceAnEarlierFileOnlyWhenClosed)
+{
+    enum class End { Remove, Clear, Abandon };
+    struct Case {
+        const char* name;
+        bool temporaryFiles;
+        bool inPlace;
+        End end;
+        const char* duringRun;  // the file while the stream is open, its text flushed
+        const char* after;
+    };
+    const Case cases[] = {
+        {"removed", true, false, End::Remove, "earlier\n", "new\n"},
+        {"cleared", true, false, End::Clear, "earlier\n", "new\n"},
+        {"abandoned", true, false, End::Abandon, "earlier\n", "earlier\n"},
+        {"in place", true, true, End::Remove, "new\n", "new\n"},
+        {"default", false, false, End::Remove, "new\n", "new\n"},
+        {"default, abandoned", false, false, End::Abandon, "new\n", "new\n"},
+    };
+    for (const Case& c : cases) {
+        stream_test::ScratchDir dir;
+        const std::string file = dir.file("page.html");
+        stream_test::writeFile(file, "earlier\n");
+        StreamManager manager;
+        manager.setWriteThroughTemporaryFiles(c.temporaryFiles);
+        const StreamId id(kvr::HTML, file);
+        std::ostream* stream = c.inPlace ? manager.createStreamInPlace(id) : manager.createStream(id);
+        *stream << "new\n" << std::flush;
+        EXPECT_EQ(stream_test::readFile(file), c.duringRun) << c.name;
+        switch (c.end) {
+            case End::Remove: manager.removeStream(id); break;
+            case End::Clear: manager.clear(); break;
+            case End::Abandon: manager.abandonStream(id); break;
+        }
+        EXPECT_FALSE(manager.isStream(id)) << c.name;
+        EXPECT_EQ(stream_test::readFile(file), c.after) << c.name;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, (std::vector<std::string>{"page.html"})) << c.name;
+        EXPECT_FALSE(manager.hasWriteFailures()) << c.name;
+    }
+}
+
+// A write that fails leaves the earlier file through a temporary file.
+TEST(StreamManagerTest, AFailedWriteThroughATemporaryFileKeepsTheEarlierFile)
+{
+    stream_test::ScratchDir dir;
+    const std::string file = dir.file("t.txt");
+    stream_test::writeFile(file, "earlier\n");
+    StreamManager manager;
+    manager.setWriteThroughTemporaryFiles(true);
+    const StreamId id(kvr::TEXT, file);
+    manager.createStream(id)->setstate(std::ios::badbit);
+    EXPECT_EQ(messageOf([&] { manager.removeStream(id); }), "Could not write the file: " + file);
+    EXPECT_EQ(stream_test::readFile(file), "earlier\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              1);
 }

@@ -2,8 +2,18 @@
 
 #include "velk/driver/measure_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -11,6 +21,7 @@
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/out_of_memory.h"
 #include "kelvra/model/dense_graph.h"
 #include "kelvra/string_utils.h"
 #include "kelvra/streams/out_stream.h"
@@ -48,13 +59,19 @@ DenseNetwork makeTableNetwork()
     return table;
 }
 
+DenseNetwork::GraphsIterator readTable(DenseNetwork& table, const kvr::GraphID& graphId, const std::string& fileName,
+                                       kvr::EFileType fileType)
+{
+    const DenseNetwork::GraphsIterator graph = table.addGraph(graphId, fileName, fileType);
+    if (graph == table.graphs.end())
+        throw kvr_exception("Could not read the graph " + graphId.id + " from the file: " + fileName);
+    return graph;
+}
+
 DenseNetwork::GraphsIterator readTable(DenseNetwork& table, const kvr::GraphID& graphId,
                                        const CVelkScript::Measure::Output& output)
 {
-    const DenseNetwork::GraphsIterator graph = table.addGraph(graphId, output.fileName, output.fileType);
-    if (graph == table.graphs.end())
-        throw kvr_exception("Could not read the graph " + graphId.id + " from the file: " + output.fileName);
-    return graph;
+    return readTable(table, graphId, output.fileName, output.fileType);
 }
 
 // The kept table's graph as reading its file back would give it: the
@@ -126,6 +143,135 @@ std::string freeColumnLabel(MeasureTable& table, const CNodeSet& columns, const 
     }
 }
 
+std::atomic<long long> lockWaitMilliseconds{60000};
+
+// Why a table was not written that its line at the end of the run gives:
+// another run's lock, or another run's rows.
+class TableNotWritten : public kvr_exception {
+public:
+    using kvr_exception::kvr_exception;
+};
+
+// "60 seconds", "0.5 seconds": the wait as the README states it.
+std::string secondsText(std::chrono::milliseconds wait)
+{
+    const long long ms = wait.count();
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+    char text[32];
+    std::snprintf(text, sizeof text, "%g seconds", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
+// An exclusive lock on "<file>.lock" for one read, merge and write of a
+// table. The holder removes the side file before it lets the lock go; a run
+// that was waiting on the removed file finds that the name no longer leads to
+// the file it locked and locks the new one instead, so two runs never hold
+// the lock at once and no lock file is left behind. A lock file that cannot
+// be made (a folder that does not exist or cannot be written) leaves the
+// table unlocked, and its write then fails in its own words.
+class TableLock {
+public:
+    TableLock(const std::string& fileName, IDriverOutput* out) : lockName(fileName + ".lock")
+    {
+        const std::chrono::milliseconds wait = tableLockWait();
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        bool told = false;
+        for (;;) {
+            fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0) return;
+            while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    // A lock the system refuses (not a waiting one) leaves the
+                    // table unlocked, as a lock file that cannot be made does.
+                    release(false);
+                    return;
+                }
+                if (!told && out != nullptr)
+                    out->println("Another run is writing " + fileName + "; waiting for " + lockName + " (at most " +
+                                 secondsText(wait) + ")");
+                told = true;
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    release(false);
+                    throw TableNotWritten("another run held " + lockName + " for more than " + secondsText(wait));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            struct stat locked;
+            struct stat named;
+            if (::fstat(fd, &locked) == 0 && ::stat(lockName.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+                locked.st_ino == named.st_ino)
+                return;
+            // The run before removed the file this one locked: lock anew.
+            release(false);
+        }
+    }
+    ~TableLock() { release(true); }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    void release(bool remove)
+    {
+        if (fd < 0) return;
+        if (remove) ::unlink(lockName.c_str());
+        ::close(fd);
+        fd = -1;
+    }
+
+    std::string lockName;
+    int fd = -1;
+};
+
+// The table as its file holds it now, with the run's own columns added:
+// another run may have written its columns there since this run read it.
+// Rows are found by label ignoring case (a graph-level file of one row has
+// its one row); a graph-level row the file lacks is added, while a node-level
+// file must hold exactly the table's nodes.
+DenseNetwork mergedWithFile(MeasureTable& table, const std::string& fileName)
+{
+    const DenseNetwork::GraphsIterator own = table.network.graphs.begin();
+    const DenseNetwork::NodeSetsIterator ownRows = table.network.getNodeSet(own->id.type.source, true);
+    DenseNetwork merged = makeTableNetwork();
+    const DenseNetwork::GraphsIterator graph = readTable(merged, own->id, fileName, table.fileType);
+    const DenseNetwork::NodeSetsIterator rows = merged.getNodeSet(graph->id.type.source, true);
+    const DenseNetwork::NodeSetsIterator columns = merged.getNodeSet(graph->id.type.target, true);
+    const bool nodeLevel = table.level == velk::Measure::NODE_LEVEL;
+    const std::string changed = "another run changed its rows to other nodes than this run's";
+
+    const int n = static_cast<int>(ownRows->nodeIds.size());
+    std::vector<int> rowOf(static_cast<std::size_t>(n), -1);
+    if (!nodeLevel && n == 1 && rows->nodeIds.size() == 1) {
+        rowOf[0] = 0;
+    } else {
+        std::unordered_map<std::string, int> rowByLabel;
+        for (int r = 0; r < static_cast<int>(rows->nodeIds.size()); ++r)
+            rowByLabel.emplace(kvr::util::toLower(rows->nodeIds[r]), r);
+        if (nodeLevel && rowByLabel.size() != static_cast<std::size_t>(n)) throw TableNotWritten(changed);
+        for (int r = 0; r < n; ++r) {
+            const auto found = rowByLabel.find(kvr::util::toLower(ownRows->nodeIds[r]));
+            if (found != rowByLabel.end()) {
+                rowOf[r] = found->second;
+                continue;
+            }
+            if (nodeLevel) throw TableNotWritten(changed);
+            const int row = static_cast<int>(rows->nodeIds.size());
+            merged.appendNodes(rows, 1);
+            rows->setNodeId(row, ownRows->nodeIds[r]);
+            rowOf[r] = row;
+        }
+    }
+    MeasureTable labels;
+    for (int c = table.fileColumns; c < own->cols(); ++c) {
+        merged.appendNodes(columns, 1);
+        const int column = graph->cols() - 1;
+        const std::size_t k = static_cast<std::size_t>(c - table.fileColumns);
+        const std::string id = k < table.ownColumns.size() ? table.ownColumns[k] : std::string();
+        columns->setNodeId(column, freeColumnLabel(labels, *columns, createLabel(id, "value", column)));
+        for (int r = 0; r < n; ++r) (*graph)(rowOf[r], column) = (*own)(r, c);
+    }
+    return merged;
+}
+
 bool hasLevel(const MeasureValue& value, int level)
 {
     switch (level) {
@@ -162,17 +308,73 @@ MeasureTable& MeasureTables::keep(const std::string& fileName, MeasureTable tabl
     return kept.first->second;
 }
 
+std::chrono::milliseconds tableLockWait()
+{
+    return std::chrono::milliseconds(lockWaitMilliseconds.load());
+}
+
+void setTableLockWait(std::chrono::milliseconds wait)
+{
+    lockWaitMilliseconds.store(wait.count());
+}
+
+FileStamp FileStamp::of(const std::string& fileName)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (::stat(fileName.c_str(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<unsigned long long>(info.st_dev);
+    stamp.inode = static_cast<unsigned long long>(info.st_ino);
+    stamp.size = static_cast<long long>(info.st_size);
+    stamp.modifiedSeconds = static_cast<long long>(info.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+    return stamp;
+}
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
 void MeasureTables::writeOne(const std::string& fileName)
 {
     const auto found = tables.find(fileName);
     if (found == tables.end()) return;
-    const MeasureTable table = std::move(found->second);
+    MeasureTable table = std::move(found->second);
     tables.erase(found);
+    kvr::setOutOfMemoryStep("Writing the measure file: " + fileName);
+    // A dyad-level file is replaced whole, never merged.
+    if (table.dyads) {
+        table.dyads->save(table.dyads->graphs.front().id, fileName, table.fileType);
+        return;
+    }
+    const TableLock lock(fileName, output);
+    // Read again under the lock unless the file is the one the run read.
+    const FileStamp now = FileStamp::of(fileName);
+    if (now.exists && !(table.readFrom.exists && now == table.readFrom)) {
+        const DenseNetwork merged = mergedWithFile(table, fileName);
+        merged.save(merged.graphs.front().id, fileName, table.fileType);
+        return;
+    }
     table.network.save(table.network.graphs.front().id, fileName, table.fileType);
+}
+
+void MeasureTables::discardAll(IDriverOutput& out, const std::string& reason)
+{
+    for (const std::string& fileName : order) {
+        const auto found = tables.find(fileName);
+        if (found == tables.end()) continue;
+        out.recordNotWritten(found->second.notWritten + ": " + reason);
+        tables.erase(found);
+    }
+    clear();
 }
 
 bool MeasureTables::writeAll(IDriverOutput& out)
 {
+    setOutput(&out);
     bool written = true;
     std::vector<std::string> names;
     names.swap(order);
@@ -182,6 +384,10 @@ bool MeasureTables::writeAll(IDriverOutput& out)
         const std::string notWritten = found->second.notWritten;
         try {
             writeOne(fileName);
+        } catch (const TableNotWritten& e) {
+            out.printException(e);
+            out.recordNotWritten(notWritten + ": " + e.what());
+            written = false;
         } catch (kvr_exception& e) {
             e += "Could not save the measure.";
             out.printException(e);
@@ -208,9 +414,11 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
 void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, const CNetCache& cache,
                   MeasureTables& tables)
 {
+    tables.setOutput(&out);
     const Network& network = cache.net();
     velk::utils::OutStream& log = out.getLog();
     log << (std::string("Saving measures for network ") + network.id) << velk::utils::endl;
+    kvr::setOutOfMemoryStep("Saving measures for network " + network.id);
     IndentGuard indent(log);
     const MeasureStore& store = cache.getMeasureCache().store;
     for (const CVelkScript::Measure& measure : measures) {
@@ -280,10 +488,7 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
                     break;
                 case velk::Measure::DYAD_LEVEL:
                     if (value.isDyadLevel) {
-                        // A table kept for the same file goes first: the
-                        // dyads replace it, as they replace any file.
-                        tables.writeOne(output.fileName);
-                        saveMeasureDyadLevel(network, output, position);
+                        saveMeasureDyadLevel(network, output, position, tables);
                         written = true;
                     }
                     break;
@@ -326,9 +531,11 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
     } else {
         table = makeTableNetwork();
         if (!isNew) {
+            fresh.readFrom = FileStamp::of(output.fileName);
             graph = readTable(table, graphId, output);
             if (graph->rows() < 1)
                 throw kvr_exception("The graph-level file has no row for the measure: " + output.fileName);
+            fresh.fileColumns = graph->cols();
         }
     }
     // One key has the one row of the file, labelled with the measure id.
@@ -352,8 +559,9 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
     const DenseNetwork::NodeSetsIterator rows = table.getNodeSet(graph->id.type.source, true);
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
-    columns->setNodeId(column, freeColumnLabel(kept != nullptr ? *kept : fresh, *columns,
-                                               createLabel(network.id, "value", column)));
+    MeasureTable& record = kept != nullptr ? *kept : fresh;
+    columns->setNodeId(column, freeColumnLabel(record, *columns, createLabel(network.id, "value", column)));
+    record.ownColumns.push_back(network.id);
     kvr::NodeIdIndex rowIndex;
     if (labelled) rowIndex.follow(*rows);
     for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -373,6 +581,7 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
     }
     if (kept == nullptr) {
         fresh.kind = kind;
+        fresh.level = velk::Measure::GRAPH_LEVEL;
         fresh.fileType = output.fileType;
         fresh.notWritten = notWrittenLine(output.fileName, positions.front()->first);
         tables.keep(output.fileName, std::move(fresh));
@@ -412,7 +621,9 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
         }
         graph = table.addGraph(graphId, n, 1);
     } else {
+        if (kept == nullptr) fresh.readFrom = FileStamp::of(output.fileName);
         graph = kept != nullptr ? rereadTable(table, output) : readTable(table, graphId, output);
+        if (kept == nullptr) fresh.fileColumns = graph->cols();
         const std::string refused = "Could not append measure " + key.id + " to file: " + output.fileName;
         // The file's rows are the nodes of the networks before this one; a
         // series of other node sets needs one node set for all of them.
@@ -448,11 +659,13 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
     }
     const DenseNetwork::NodeSetsIterator columns = table.getNodeSet(graph->id.type.target, true);
     const int column = graph->cols() - 1;
-    columns->setNodeId(column, freeColumnLabel(kept != nullptr ? *kept : fresh, *columns,
-                                               createLabel(network.id, "value", column)));
+    MeasureTable& record = kept != nullptr ? *kept : fresh;
+    columns->setNodeId(column, freeColumnLabel(record, *columns, createLabel(network.id, "value", column)));
+    record.ownColumns.push_back(network.id);
     for (int i = 0; i < n; ++i) (*graph)(rowOf[i], column) = scaled(value.nodeLevel[i], value.nodeLevelScale);
     if (kept == nullptr) {
         fresh.kind = kind;
+        fresh.level = velk::Measure::NODE_LEVEL;
         fresh.fileType = output.fileType;
         fresh.notWritten = notWrittenLine(output.fileName, key);
         tables.keep(output.fileName, std::move(fresh));
@@ -460,23 +673,51 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
     return true;
 }
 
-void saveMeasureDyadLevel(const Network& network, const CVelkScript::Measure::Output& output,
-                          StorePosition position)
+namespace {
+
+// The dyad-level file's network: the result graph with its node sets.
+std::shared_ptr<Network> dyadNetwork(const Network& network, StorePosition position)
 {
     const MeasureValue::Graph& result = position->second.dyadLevel;
     const kvr::NodeSetID& sourceId = result.id.type.source;
     const kvr::NodeSetID& targetId = result.id.type.target;
-    Network dyads;
+    auto dyads = std::make_shared<Network>();
     CNodeSet source = *network.getNodeSet(sourceId, true);
     source.id = sourceId;
-    dyads.addNodeSet(source);
+    dyads->addNodeSet(source);
     if (kvr::util::compareNoCase(sourceId.id, targetId.id) != 0) {
         CNodeSet target = *network.getNodeSet(targetId, true);
         target.id = targetId;
-        dyads.addNodeSet(target);
+        dyads->addNodeSet(target);
     }
-    dyads.addGraph(result.id, result);
-    dyads.save(result.id, output.fileName, output.fileType);
+    dyads->addGraph(result.id, result);
+    return dyads;
+}
+
+}  // namespace
+
+void saveMeasureDyadLevel(const Network& network, const CVelkScript::Measure::Output& output,
+                          StorePosition position, MeasureTables& tables)
+{
+    const std::string kind = "dyads";
+    // A table of another kind kept for the same file goes first: the dyads
+    // replace it, as they replace any file. A later network's dyads replace
+    // an earlier one's.
+    MeasureTable* kept = tables.find(output.fileName);
+    if (kept != nullptr && kept->kind != kind) tables.writeOne(output.fileName);
+    MeasureTable table;
+    table.kind = kind;
+    table.level = velk::Measure::DYAD_LEVEL;
+    table.fileType = output.fileType;
+    table.dyads = dyadNetwork(network, position);
+    table.notWritten = notWrittenLine(output.fileName, position->first);
+    tables.keep(output.fileName, std::move(table));
+}
+
+void saveMeasureDyadLevel(const Network& network, const CVelkScript::Measure::Output& output,
+                          StorePosition position)
+{
+    dyadNetwork(network, position)->save(position->second.dyadLevel.id, output.fileName, output.fileType);
 }
 
 }  // namespace driver

@@ -2,19 +2,30 @@
 
 #include "velk/driver/velk_driver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <ctime>
 #include <exception>
 #include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kelvra/containers.h"
 #include "kelvra/identifiers.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/out_of_memory.h"
 #include "kelvra/notices.h"
 #include "kelvra/progress.h"
+#include "kelvra/string_utils.h"
+#include "kelvra/xml/yes_no_words.h"
 #include "kelvra/xml/nesting_depth.h"
 #include "velk/reports/framework/report_factory.h"
 #include "velk/script/velk_script_loader.h"
@@ -45,9 +56,78 @@ const char* const kUsageLines[] = {
     "Without arguments velk asks for the script's file name on standard input.",
     "Exit statuses: 0 the script ran to its end, or this text or the version was printed;",
     "  3 the log cannot be opened; 4 the catalogue cannot be loaded; 5 it cannot be parsed;",
-    "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed.",
+    "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed;",
+    "  1 the memory ran out (the line names the step; see the README).",
     "The README's section \"Using velk\" describes scripts, network formats and outputs.",
 };
+
+// "-s is given twice: b.xml is run, a.xml is not" for an option whose later
+// values replaced earlier ones, naming each value dropped; empty when every
+// value was the same file. The words are the option as typed each time.
+std::string replacedValuesLine(const std::string& verb, const std::vector<std::string>& words,
+                               const std::vector<std::string>& values)
+{
+    if (values.size() < 2) return std::string();
+    const std::string& kept = values.back();
+    std::vector<std::string> dropped;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        if (values[i] != kept && std::find(dropped.begin(), dropped.end(), values[i]) == dropped.end())
+            dropped.push_back(values[i]);
+    if (dropped.empty()) return std::string();
+    std::string options;
+    std::vector<std::string> distinct;
+    for (const std::string& word : words)
+        if (std::find(distinct.begin(), distinct.end(), word) == distinct.end()) distinct.push_back(word);
+    if (distinct.size() == 1) {
+        options = distinct.front() + " is given " +
+                  (words.size() == 2 ? std::string("twice") : std::to_string(words.size()) + " times");
+    } else {
+        for (std::size_t i = 0; i < distinct.size(); ++i)
+            options += (i == 0 ? "" : i + 1 == distinct.size() ? " and " : ", ") + distinct[i];
+        options += " are all given";
+        if (distinct.size() == 2) options = distinct[0] + " and " + distinct[1] + " are both given";
+    }
+    std::string names;
+    for (std::size_t i = 0; i < dropped.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == dropped.size() ? " and " : ", ") + dropped[i];
+    return options + ": " + kept + " is " + verb + ", " + names + (dropped.size() == 1 ? " is not" : " are not");
+}
+
+// The report parameters that ask for a network the report returns to its
+// host: an element of the name, or an attribute of the name that says yes
+// (the topic analysis' returnMetaNetwork names which members).
+const char* const kReturnedNetworkParameters[] = {
+    "publishBestNetwork",     "publishSummaryNetwork",     "returnCriticalSetNetwork", "returnLocationNetwork",
+    "returnDistanceNetwork",  "returnImpactNetwork",       "returnSubgroupNetwork",    "returnSemanticNetwork",
+    "returnMetaNetwork",      "returnPartsOfSpeechNetwork", "returnPartitionNetworks",  "returnPatternNetworks",
+    "returnEgoNetworks",
+};
+
+bool asksForNetwork(const std::string& name, const std::string& value)
+{
+    if (name == "returnMetaNetwork")
+        return kvr::util::equalsNoCase(value, "topMembers") || kvr::util::equalsNoCase(value, "allMembers");
+    return kvr::xml::getBinaryValue(value);
+}
+
+// Each parameter of the list asked for under `element`, once, in the order
+// the script gives them.
+void collectReturnedNetworkParameters(const TiXmlElement* element, std::vector<std::string>& asked)
+{
+    const auto add = [&asked](const std::string& name) {
+        if (std::find(asked.begin(), asked.end(), name) == asked.end()) asked.push_back(name);
+    };
+    for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        for (const char* name : kReturnedNetworkParameters)
+            if (std::string(child->Value()) == name) add(name);
+        for (const TiXmlAttribute* attribute = child->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            for (const char* name : kReturnedNetworkParameters)
+                if (std::string(attribute->Name()) == name && asksForNetwork(name, attribute->Value())) add(name);
+        collectReturnedNetworkParameters(child, asked);
+    }
+}
 
 bool isHelpWord(const std::string& word)
 {
@@ -104,6 +184,22 @@ std::string xmlErrorText(const TiXmlDocument& document, const std::string& fileN
            std::to_string(document.ErrorCol()) + ": " + document.ErrorDesc();
 }
 
+// Why a named catalogue or script cannot be read at all, or empty: a folder,
+// or a file this process may not read, which would otherwise end the run as
+// a stream error that names neither the file nor the option. A file that
+// does not exist is left to the XML reader, which says so.
+std::string unreadableInput(const std::string& what, const std::string& fileName)
+{
+    struct stat info;
+    if (::stat(fileName.c_str(), &info) != 0) return std::string();
+    if (S_ISDIR(info.st_mode)) return "the " + what + " " + fileName + " is a folder";
+    // Not blocking: a named pipe without a writer is the reader's to wait for.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "the " + what + " " + fileName + " cannot be read: " + std::strerror(errno);
+    ::close(fd);
+    return std::string();
+}
+
 // Points the driver at the loader of a run and unsets it however the run ends.
 class LoaderBinding {
 public:
@@ -127,7 +223,12 @@ CVelkDriver::Log::Log(std::ostream& stream) : velk::utils::OutStream(stream)
 
 CVelkDriver::CVelkDriver() : log(std::cout), velkScript(log) {}
 
-CVelkDriver::~CVelkDriver() = default;
+CVelkDriver::~CVelkDriver()
+{
+    if (logDescriptor < 0) return;
+    kvr::setOutOfMemoryLog(-1);
+    ::close(logDescriptor);
+}
 
 // ---------------------------------------------------------------------------
 // Output
@@ -280,6 +381,21 @@ bool CVelkDriver::parseCommandLineArgs(int argc, char** argv, CommandLineArgumen
         return true;
     }
 
+    // Every value each file option was given, with the words that gave
+    // them: a later one replaces an earlier one, and the user is told which
+    // was dropped.
+    struct Given {
+        std::string CommandLineArguments::*field;
+        std::vector<std::string> words;
+        std::vector<std::string> values;
+    };
+    std::vector<Given> given;
+    const auto givenFor = [&given](std::string CommandLineArguments::*field) -> Given& {
+        for (Given& entry : given)
+            if (entry.field == field) return entry;
+        given.push_back({field, {}, {}});
+        return given.back();
+    };
     for (int i = 1; i < argc; ++i) {
         const Option* option = findOption(toLowerAscii(argv[i]));
         if (option == nullptr) {
@@ -287,7 +403,17 @@ bool CVelkDriver::parseCommandLineArgs(int argc, char** argv, CommandLineArgumen
             continue;
         }
         if (i + 1 >= argc) return missingValue(argv[i], *option);
+        Given& values = givenFor(option->value);
+        values.words.push_back(argv[i]);
         arguments.*option->value = argv[++i];
+        values.values.push_back(arguments.*option->value);
+    }
+    for (const Given& entry : given) {
+        const char* verb = entry.field == &CommandLineArguments::measureScriptFile ? "read"
+                           : entry.field == &CommandLineArguments::logFile         ? "written"
+                                                                                   : "run";
+        const std::string line = replacedValuesLine(verb, entry.words, entry.values);
+        if (!line.empty()) std::cerr << line << std::endl;
     }
     return true;
 }
@@ -332,9 +458,15 @@ int CVelkDriver::run(const CommandLineArguments& arguments)
 int CVelkDriver::openLog(const velk::IStreamManager::StreamId& id)
 {
     try {
-        std::ostream* stream = getStreamManager().createStream(id);
+        std::ostream* stream = getStreamManager().createStreamInPlace(id);
         log.setStream(*stream);
         logOpen = true;
+        // The out-of-memory handler writes its line to the log through a
+        // descriptor of its own; the log's lines are flushed one by one.
+        if (outputsAreFiles && logDescriptor < 0) {
+            logDescriptor = ::open(id.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            kvr::setOutOfMemoryLog(logDescriptor);
+        }
         return 0;
     } catch (const kvr_exception& error) {
         log << error;
@@ -349,6 +481,13 @@ int CVelkDriver::openLog(const velk::IStreamManager::StreamId& id)
 
 int CVelkDriver::parseMeasureScript(const std::string& fileName)
 {
+    const std::string unreadable = unreadableInput("catalogue", fileName);
+    if (!unreadable.empty()) {
+        printError("Could not load the measures file: " + fileName);
+        printError(unreadable);
+        println("Exiting.");
+        return 4;
+    }
     TiXmlDocument document(fileName);
     bool loaded = false;
     try {
@@ -402,6 +541,13 @@ int CVelkDriver::parseVelkScript(const std::string& fileName)
             printError("no script named (see velk -h)");
             return 6;
         }
+    }
+    const std::string unreadable = unreadableInput("script", name);
+    if (!unreadable.empty()) {
+        printError("Could not load the script file: " + name);
+        printError(unreadable);
+        println("Exiting.");
+        return 6;
     }
     bool loaded = false;
     try {
@@ -473,6 +619,8 @@ bool CVelkDriver::runParsedScript()
     for (const std::string& dropped : velkScript.getDroppedRequests()) recordNotWritten(dropped);
     if (everyNetworkMeasured) recordUnwrittenMeasureFiles();
 
+    if (outputsAreFiles) printReturnedNetworkLines();
+
     // Files written behind the run's back (a stream closed in a destructor)
     // and requested outputs the run went on without are listed here; a run
     // that lost output did not succeed.
@@ -485,6 +633,19 @@ bool CVelkDriver::runParsedScript()
         return false;
     }
     return succeeded;
+}
+
+void CVelkDriver::printReturnedNetworkLines()
+{
+    for (const CVelkScript::Report& report : velkScript.getReports()) {
+        const TiXmlElement* parameters = report.element ? report.element->FirstChildElement("parameters") : nullptr;
+        if (parameters == nullptr) continue;
+        std::vector<std::string> asked;
+        collectReturnedNetworkParameters(parameters, asked);
+        for (const std::string& parameter : asked)
+            println(report.id + " (" + report.fileName + "): " + parameter +
+                    ": velk saves no network a report returns (the Java bridge hands it to its host)");
+    }
 }
 
 bool CVelkDriver::isSmallScale()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/out_of_memory.h"
 #include "kelvra/progress.h"
 #include "velk/derived/report_derived_data.h"
 #include "velk/driver/network_operation.h"
@@ -30,6 +31,15 @@ namespace {
 
 using velk::utils::IndentGuard;
 
+// Names the report being made in an out-of-memory end for its life.
+class OutOfMemoryReport {
+public:
+    explicit OutOfMemoryReport(const std::string& id) { kvr::setOutOfMemoryReport(id); }
+    ~OutOfMemoryReport() { kvr::setOutOfMemoryReport(std::string()); }
+    OutOfMemoryReport(const OutOfMemoryReport&) = delete;
+    OutOfMemoryReport& operator=(const OutOfMemoryReport&) = delete;
+};
+
 // Runs `action`; any exception comes back as an engine exception with the
 // context line added (none when it is empty). True when nothing was thrown.
 bool runWithContext(const std::function<void()>& action, const std::string& context, kvr_exception& failure)
@@ -44,6 +54,18 @@ bool runWithContext(const std::function<void()>& action, const std::string& cont
     }
     if (!context.empty()) failure += context;
     return false;
+}
+
+// Deletes a report that is not written and drops the files it had begun:
+// with a manager that writes through temporary files, an earlier run's files
+// of those names stay as they were.
+void dropReport(std::unique_ptr<CReport>& report, velk::IStreamManager& streams)
+{
+    if (!report) return;
+    const std::vector<velk::IStreamManager::StreamId> created = report->getCreatedStreams();
+    report.reset();
+    for (const velk::IStreamManager::StreamId& id : created)
+        if (streams.isStream(id)) streams.abandonStream(id);
 }
 
 // The caches whose networks may be changed: the loader's are all mutable.
@@ -124,6 +146,33 @@ std::string reportFileName(const CVelkScript& script, const std::string& id)
 {
     CVelkScript::Reports::const_iterator scriptReport;
     return script.getReport(id, scriptReport) ? scriptReport->fileName : std::string();
+}
+
+// "the network b", "the networks b and c", "the networks a, b and c".
+std::string networksText(const std::vector<std::string>& ids)
+{
+    if (ids.size() == 1) return "the network " + ids.front();
+    std::string text = "the networks ";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == ids.size() ? " and " : ", ") + ids[i];
+    return text;
+}
+
+// The ids of the script's input networks from the one at `from` on.
+std::vector<std::string> networkIdsFrom(const CVelkScript& script, std::size_t from)
+{
+    std::vector<std::string> ids;
+    const CVelkScript::MetaMatrices& metaMatrices = script.getMetaMatrices();
+    for (std::size_t i = from; i < metaMatrices.size(); ++i) ids.push_back(metaMatrices[i].netScript.id);
+    return ids;
+}
+
+// Why an output that would have held the networks a stopped run never
+// reached was not written: before any network was done, the old words.
+std::string stoppedReason(std::size_t done, const std::vector<std::string>& missing)
+{
+    if (done == 0) return "the run failed before its first network";
+    return "the run stopped before " + networksText(missing);
 }
 
 bool hasConformOperation(const CTransformParameters& parameters)
@@ -228,6 +277,7 @@ void CVelkDriver::computeMeasures(CNetCache& cache, bool showProgress, velk::CPr
     const std::string& id = cache.net().id;
     progress.orgName(id);
     log << ("Computing measures for network: " + id) << velk::utils::endl;
+    kvr::setOutOfMemoryStep("Computing measures for network: " + id);
     bool completed = true;
     {
         IndentGuard indent(log);
@@ -345,6 +395,7 @@ void CVelkDriver::computeReportMeasures(const CReport& report, NetCacheVec& cach
         keys.begin(), keys.end(), [&](const MeasureKey& key) { return requested.acceptMeasure(key, anyLevel); }));
 
     log << ("Computing measures for report: " + report.getReportName()) << velk::utils::endl;
+    kvr::setOutOfMemoryStep("Computing measures for report: " + report.getReportName());
     IndentGuard indent(log);
     velk::CProgress& progress = getProgressMonitor();
     progress.totalOrgs(static_cast<int>(caches.size()));
@@ -365,8 +416,8 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
         // A report that failed on an earlier network is not written; the
         // others go on.
         if (failedReports.count(entry.second) != 0) continue;
+        const OutOfMemoryReport running(entry.first);
         const auto catalogueEntry = measureScript.getReport(reportEntryName(entry.first), true);
-        reportsGivenNetworks.insert(entry.second);
         // What the report derives for its own measures leaves the network
         // with it, at the end of this pass (the loader's caches are mutable ones).
         auto* mutableCache = dynamic_cast<CMutableNetCache*>(&cache);
@@ -425,6 +476,9 @@ bool CVelkDriver::runVelkSmallScale()
         kvr_exception failure("");
         if (!runWithContext(step.action, step.context, failure)) {
             printException(failure);
+            // Without its networks the run writes none of its outputs; each
+            // is named, so that none seems written.
+            if (&step == &steps[0]) recordSmallScaleStop();
             return false;
         }
     }
@@ -438,8 +492,41 @@ bool CVelkDriver::runVelkSmallScale()
 void CVelkDriver::createSmallScaleNetworks()
 {
     CVelkScriptLoader& loader = getVelkScriptLoader();
+    loadingNetwork = true;
     loader.load();
+    loadingNetwork = false;
     conformNetworks(loader.netCaches);
+}
+
+void CVelkDriver::printRunStop(std::size_t stoppedAt, bool loadFailed)
+{
+    const std::vector<std::string> ids = networkIdsFrom(velkScript, stoppedAt);
+    if (ids.empty()) return;
+    const std::vector<std::string> notLoaded = loadFailed ? ids : networkIdsFrom(velkScript, stoppedAt + 1);
+    printError("The run stopped at the network " + ids.front() +
+               (notLoaded.empty() ? std::string() : ": it did not load " + networksText(notLoaded)));
+}
+
+void CVelkDriver::recordUntouchedMeasureFiles(const std::string& reason)
+{
+    std::set<std::string> files;
+    for (const CVelkScript::Measure& measure : velkScript.getScriptMeasures())
+        for (const CVelkScript::Measure::Output& output : measure.outputs)
+            if (!hasWrittenMeasureFile(output.fileName) && files.insert(output.fileName).second)
+                recordNotWritten("Could not write the measure file: " + output.fileName + " (measure " +
+                                 measure.id + "): " + reason);
+}
+
+void CVelkDriver::recordSmallScaleStop()
+{
+    if (loadingNetwork) printRunStop(getVelkScriptLoader().currentMetaMatrix, true);
+    loadingNetwork = false;
+    const std::string reason = stoppedReason(0, {});
+    for (const CVelkScript::Report& report : velkScript.getReports())
+        recordNotWritten("Could not write the report: " + report.id + " (" + report.fileName + "): " + reason);
+    recordUntouchedMeasureFiles(reason);
+    for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices())
+        recordNotWritten(metaNetworkNotWritten(output.netScript) + ": " + reason);
 }
 
 void CVelkDriver::computeSmallScaleMeasures(NetCacheVec& caches)
@@ -480,6 +567,7 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
             if (progress.isCancelled()) break;
             const auto entry = measureScript.getReport(reportEntryName(scriptReport.id), true);
             const std::string text = "Creating " + entry->name + " report...";
+            const OutOfMemoryReport running(scriptReport.id);
             progress.setIndeterminate(text, true);
             std::unique_ptr<CReport> report;
             kvr_exception failure("");
@@ -496,11 +584,15 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
                     progress.setIndeterminate(text, true);
                     report->generate(caches);
                     printReportFailures(scriptReport.id, *report);
+                    recordReportFormats(scriptReport.id, *report);
                     log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName) << velk::utils::endl;
                     saveReportNetworkOutput(scriptReport.id, report->outputNetworks);
                 },
                 "Could not create report: " + scriptReport.id, failure);
-            if (!generated) reportNotWritten(scriptReport.id, failure, report.get());
+            if (!generated) {
+                reportNotWritten(scriptReport.id, failure, report.get());
+                dropReport(report, getStreamManager());
+            }
         }
     }
     log << "Generated reports." << velk::utils::endl;
@@ -531,6 +623,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
 {
     // One output that cannot be written does not keep the others unwritten.
     for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
+        kvr::setOutOfMemoryStep("Saving the output meta-network: " + output.netScript.id);
         kvr_exception failure("");
         const bool saved = runWithContext(
             [&] {
@@ -553,17 +646,23 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
 bool CVelkDriver::runVelkLargeScale()
 {
     reportsFailed = false;
-    reportsGivenNetworks.clear();
     failedReports.clear();
     reportsAppended.clear();
+    loadingNetwork = false;
     std::map<std::string, CReport*> reports;
     std::vector<CNetworkOperation*> operations;
-    bool operationsGivenNetwork = false;
     velk::CProgress& progress = getProgressMonitor();
+    // The networks handed to every report, measure file and output, and
+    // whether one is being handed out.
+    std::size_t done = 0;
+    bool handingOut = false;
 
     // Closes and deletes what is open, each in its own handler, so that one
-    // failure does not keep the others' files incomplete.
-    const auto closeAll = [&](bool reportProgress) {
+    // failure does not keep the others' files incomplete. After a run that
+    // stopped early, `missing` holds the networks it never finished: an
+    // output that would have held one of them is not written (an earlier
+    // run's file stays as it was) and is named.
+    const auto closeAll = [&](bool reportProgress, const std::vector<std::string>& missing) {
         if (reportProgress) {
             progress.reset();
             progress.totalOrgs(static_cast<int>(velkScript.reportCount()));
@@ -574,18 +673,23 @@ bool CVelkDriver::runVelkLargeScale()
             entry.second = nullptr;
             // A report that failed on its first network has nothing to show;
             // its failure was printed and recorded when it failed.
-            if (failedReports.count(report.get()) != 0 && reportsAppended.count(report.get()) == 0) continue;
-            // A report that the failed run left before its first network has
-            // no content: closing it would write empty pages, over an earlier
-            // run's among others. It is left unwritten, and said so.
-            if (!reportProgress && reportsGivenNetworks.count(report.get()) == 0) {
+            if (failedReports.count(report.get()) != 0 && reportsAppended.count(report.get()) == 0) {
+                dropReport(report, getStreamManager());
+                continue;
+            }
+            // A report that failed on a later network is named as holding
+            // only the networks before it, and is closed so; any other
+            // report of a run that stopped would leave networks out unsaid.
+            if (!missing.empty() && failedReports.count(report.get()) == 0) {
                 recordNotWritten("Could not write the report: " + entry.first + " (" +
-                                 reportFileName(velkScript, entry.first) +
-                                 "): the run failed before its first network");
+                                 reportFileName(velkScript, entry.first) + "): " + stoppedReason(done, missing));
                 printReportFailures(entry.first, *report);
+                dropReport(report, getStreamManager());
                 continue;
             }
             kvr_exception failure("");
+            const OutOfMemoryReport running(entry.first);
+            kvr::setOutOfMemoryStep("Closing the report");
             const bool closed = runWithContext(
                 [&] {
                     if (reportProgress) progress.nextOrg();
@@ -599,18 +703,21 @@ bool CVelkDriver::runVelkLargeScale()
                 printException(failure);
                 reportsFailed = true;
             }
+            if (closed) recordReportFormats(entry.first, *report);
             printReportFailures(entry.first, *report);
         }
         reports.clear();
         for (CNetworkOperation*& owned : operations) {
             std::unique_ptr<CNetworkOperation> operation(owned);
             owned = nullptr;
-            // As a report: a union, intersection or difference of no network
-            // would replace an earlier run's file with an empty network.
-            if (!reportProgress && !operationsGivenNetwork &&
-                operation->getOutput().operation != CVelkScript::OutputMetaMatrix::NONE) {
-                recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript) +
-                                 ": the run failed before its first network");
+            // A union, intersection or difference that lacks a network it
+            // takes, or a plain save of a network the run never reached.
+            std::vector<std::string> lacking;
+            for (const std::string& id : missing)
+                if (operation->getOutput().isInput(id)) lacking.push_back(id);
+            if (!lacking.empty()) {
+                recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript) + ": " +
+                                 stoppedReason(done, lacking));
                 continue;
             }
             kvr_exception failure("");
@@ -630,6 +737,8 @@ bool CVelkDriver::runVelkLargeScale()
                 // and left out; the run goes on without it.
                 std::unique_ptr<CReport> report;
                 kvr_exception openFailure("");
+                const OutOfMemoryReport running(scriptReport.id);
+                kvr::setOutOfMemoryStep("Opening the report");
                 const bool opened = runWithContext(
                     [&] {
                         report.reset(allocateReport(scriptReport.id));
@@ -637,17 +746,21 @@ bool CVelkDriver::runVelkLargeScale()
                         report->open();
                     },
                     "Could not create report: " + scriptReport.id, openFailure);
-                if (opened)
+                if (opened) {
                     reports[scriptReport.id] = report.release();
-                else
+                } else {
                     reportNotWritten(scriptReport.id, openFailure, report.get());
+                    dropReport(report, getStreamManager());
+                }
             }
             for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices()) {
                 std::unique_ptr<CNetworkOperation> operation(new CNetworkOperation(*this, output));
                 operation->open();
                 operations.push_back(operation.release());
             }
+            loadingNetwork = true;
             const bool conform = computeConformedNodes();
+            loadingNetwork = false;
 
             CVelkScriptLoader& loader = getVelkScriptLoader();
             const int count = loader.getNetworkCount();
@@ -656,9 +769,12 @@ bool CVelkDriver::runVelkLargeScale()
             progress.reset();
             progress.totalOrgs(count);
             int index = 0;
-            for (CNetCache* cache = loader.getFirst(); cache != nullptr;
-                 cache = loader.getNext(), ++index, progress.nextOrg()) {
+            loadingNetwork = true;
+            CNetCache* cache = loader.getFirst();
+            loadingNetwork = false;
+            for (; cache != nullptr; ++index, progress.nextOrg()) {
                 if (progress.isCancelled()) break;
+                handingOut = true;
                 const float share = static_cast<float>(index) / static_cast<float>(count) * 100.0f;
                 progress.advance("Computing measures for " + cache->net().id, static_cast<int>(share));
                 // The loader's caches are mutable ones.
@@ -667,8 +783,9 @@ bool CVelkDriver::runVelkLargeScale()
                 if (progress.isCancelled()) break;
                 createReports(reports, *cache);
                 velk::driver::saveMeasures(*this, velkScript.getScriptMeasures(), *cache, measureTables);
-                operationsGivenNetwork = true;
                 for (CNetworkOperation* operation : operations) {
+                    kvr::setOutOfMemoryStep("Saving the output meta-network: " +
+                                            operation->getOutput().netScript.id);
                     kvr_exception appendFailure("");
                     if (!runWithContext([&] { operation->append(*cache); },
                                         "Could not save an output meta-network.", appendFailure)) {
@@ -678,21 +795,54 @@ bool CVelkDriver::runVelkLargeScale()
                     }
                 }
                 saveOutputNetwork(*cache);
+                done = static_cast<std::size_t>(index) + 1;
+                handingOut = false;
+                loadingNetwork = true;
+                cache = loader.getNext();
+                loadingNetwork = false;
             }
             everyNetworkMeasured = !progress.isCancelled();
         },
         "", failure);
 
-    // The measure files hold every network measured, also when the run
-    // stopped; the reports and output networks close after them.
-    writeMeasureTables();
     if (!completed) {
         printException(failure);
-        closeAll(false);
+        // The network the run stopped at: the one being loaded, or the one
+        // whose steps failed; the conforming walk loads them all first.
+        const bool loadFailed = loadingNetwork;
+        loadingNetwork = false;
+        if (loadFailed)
+            printRunStop(getVelkScriptLoader().currentMetaMatrix, true);
+        else if (handingOut)
+            printRunStop(done, false);
+        const std::vector<std::string> missing = networkIdsFrom(velkScript, done);
+        // The measure files would have held a column for each of them.
+        if (!missing.empty()) {
+            measureTables.discardAll(*this, stoppedReason(done, missing));
+            recordUntouchedMeasureFiles(stoppedReason(done, missing));
+        }
+        writeMeasureTables();
+        closeAll(false, missing);
         return false;
     }
-    closeAll(true);
+    // The measure files hold every network measured, also when a cancel
+    // stopped the run; the reports and output networks close after them.
+    writeMeasureTables();
+    closeAll(true, {});
     return !reportsFailed;
+}
+
+void CVelkDriver::recordReportFormats(const std::string& id, const CReport& report)
+{
+    CVelkScript::Reports::const_iterator entry;
+    if (!outputsAreFiles || !velkScript.getReport(id, entry)) return;
+    std::set<kvr::EFileType> named;
+    for (const kvr::EFileType format : entry->formats) {
+        if (report.hasWrittenFormat(format) || !named.insert(format).second) continue;
+        const std::string word = velk::driver::formatWord(format);
+        recordNotWritten("Could not write the report: " + id + " (" + entry->fileName + ") as " + word +
+                         ": the report wrote no " + word + " file");
+    }
 }
 
 void CVelkDriver::printReportFailures(const std::string& id, const CReport& report)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "kelvra/out_of_memory.h"
+
 namespace parallel {
 namespace compute_measures {
 
@@ -32,6 +34,8 @@ const WorkerOutput& Worker::operator()(Task task)
 {
     out.values.clear();
     out.code = IMeasureComputer::NotMine;
+    // The measure an out-of-memory end names (the one started last).
+    kvr::setOutOfMemoryStep("Computing " + task->id + " for network: " + input.cache->net().id);
     try {
         out.code = input.cache->computeMeasure(*input.cache, *task, out.values);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "kelvra/kvr_exception.h"
+#include "kelvra/out_of_memory.h"
 #include "kelvra/netops/treat_as.h"
 #include "velk/measures/measure_script.h"
 
@@ -93,6 +94,7 @@ void CVelkScriptLoader::clear()
 void CVelkScriptLoader::loadCurrentMetaMatrix()
 {
     const CVelkScript::MetaMatrix& metaMatrix = getVelkScript()->getMetaMatrices().at(currentMetaMatrix);
+    kvr::setOutOfMemoryStep("Loading the network: " + metaMatrix.netScript.id);
     CMutableNetCache& cache = *netCaches.end_insert();
     try {
         cache.net().loadOptions = loadOptions;

@@ -4,8 +4,13 @@
 // the stored values below.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -595,4 +600,161 @@ TEST(MeasureTables, AFinalWriteThatFailsNamesTheFile)
               (std::vector<std::string>{"Could not write the measure file: " + missing + " (measure degree on g)"}));
     EXPECT_EQ(readFile(dir.file("nodes")), ",[a],[b],value2\n[x],1,10,4\n[y],2,20,5\n[z],3,30,6\n");
     EXPECT_TRUE(tables.empty());
+}
+
+namespace {
+
+// Holds the exclusive lock on "<file>.lock" as another run would.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& file)
+    {
+        fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { ::close(fd); }
+
+private:
+    int fd = -1;
+};
+
+// Restores the lock wait after a test lowered it.
+struct LockWait {
+    explicit LockWait(std::chrono::milliseconds wait) { velk::driver::setTableLockWait(wait); }
+    ~LockWait() { velk::driver::setTableLockWait(std::chrono::seconds(60)); }
+};
+
+}  // namespace
+
+// Two runs that read one table before either wrote it (their tables kept
+// side by side here) both keep their columns, whichever writes first; rows
+// are matched by label in the other run's file. Values by hand from
+// ThreeNetworks: a 0.5 and x 1, y 2, z 3; b 7 and X 10, Y 20, Z 30.
+TEST(MeasureTables, TwoRunsOnOneTableKeepBothColumns)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    struct Case {
+        const char* name;
+        const char* earlierGraph;  // empty: no file before the runs
+        const char* earlierNodes;
+        bool firstRunWritesFirst;
+        const char* graph;
+        const char* nodes;
+    };
+    const Case cases[] = {
+        {"new", "", "", true, ",[a],[b]\ndegree,0.5,7\n", ",[a],[b]\n[x],1,10\n[y],2,20\n[z],3,30\n"},
+        {"new, other order", "", "", false, ",[b],[a]\ndegree,7,0.5\n",
+         ",[b],[a]\n[Z],30,3\n[X],10,1\n[Y],20,2\n"},
+        {"earlier", ",[a]\ndegree,9\n", ",[a]\n[y],-2\n[z],-3\n[x],-1\n", true, ",[a],[a]2,[b]\ndegree,9,0.5,7\n",
+         ",[a],[a]2,[b]\n[y],-2,2,20\n[z],-3,3,30\n[x],-1,1,10\n"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = dir.path / std::to_string(&c - cases);
+        std::filesystem::create_directories(folder);
+        if (*c.earlierGraph != '\0') {
+            test_support::writeWholeFile((folder / "graph").string(), c.earlierGraph);
+            test_support::writeWholeFile((folder / "nodes").string(), c.earlierNodes);
+        }
+        RecordingOutput firstOut;
+        RecordingOutput secondOut;
+        velk::driver::MeasureTables first;
+        velk::driver::MeasureTables second;
+        saveMeasures(firstOut, degreeMeasures(folder.string(), kvr::CSV), networks.a, first);
+        saveMeasures(secondOut, degreeMeasures(folder.string(), kvr::CSV), networks.b, second);
+        if (c.firstRunWritesFirst) {
+            EXPECT_TRUE(first.writeAll(firstOut)) << c.name;
+            EXPECT_TRUE(second.writeAll(secondOut)) << c.name;
+        } else {
+            EXPECT_TRUE(second.writeAll(secondOut)) << c.name;
+            EXPECT_TRUE(first.writeAll(firstOut)) << c.name;
+        }
+        EXPECT_TRUE(firstOut.exceptions.empty() && secondOut.exceptions.empty()) << c.name;
+        EXPECT_TRUE(firstOut.notWritten.empty() && secondOut.notWritten.empty()) << c.name;
+        EXPECT_EQ(readFile((folder / "graph").string()), c.graph) << c.name;
+        EXPECT_EQ(readFile((folder / "nodes").string()), c.nodes) << c.name;
+    }
+}
+
+// A node-level file another run wrote over other nodes in the meantime is
+// not replaced: the run names it and why.
+TEST(MeasureTables, AFileAnotherRunGaveOtherNodesIsLeftToIt)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    RecordingOutput out;
+    velk::driver::MeasureTables tables;
+    saveMeasures(out, degreeMeasures(dir.path.string(), kvr::CSV), networks.a, tables);
+    const std::string other = ",[q]\n[p],1\n[x],2\n[y],3\n";
+    test_support::writeWholeFile(dir.file("nodes"), other);
+    EXPECT_FALSE(tables.writeAll(out));
+    EXPECT_EQ(readFile(dir.file("nodes")), other);
+    EXPECT_EQ(readFile(dir.file("graph")), ",[a]\ndegree,0.5\n");
+    EXPECT_EQ(out.notWritten, (std::vector<std::string>{"Could not write the measure file: " + dir.file("nodes") +
+                                                        " (measure degree on g): another run changed its rows to "
+                                                        "other nodes than this run's"}));
+}
+
+// A lock held past the wait: the run says it waits, gives the table up, and
+// the file stays as the other run has it; a table whose lock is free is
+// written.
+TEST(MeasureTables, ALockHeldPastTheWaitLeavesTheTableUnwritten)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    const LockWait wait(std::chrono::milliseconds(300));
+    RecordingOutput out;
+    velk::driver::MeasureTables tables;
+    saveMeasures(out, degreeMeasures(dir.path.string(), kvr::CSV), networks.a, tables);
+    const HeldLock held(dir.file("graph"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(tables.writeAll(out));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    const std::string graph = dir.file("graph");
+    EXPECT_EQ(out.console, (std::vector<std::string>{"Another run is writing " + graph + "; waiting for " + graph +
+                                                     ".lock (at most 0.3 seconds)"}));
+    EXPECT_EQ(out.notWritten, (std::vector<std::string>{"Could not write the measure file: " + graph +
+                                                        " (measure degree on g): another run held " + graph +
+                                                        ".lock for more than 0.3 seconds"}));
+    EXPECT_FALSE(std::filesystem::exists(graph));
+    EXPECT_EQ(readFile(dir.file("nodes")), ",[a]\n[x],1\n[y],2\n[z],3\n");
+}
+
+// A run that stops early forgets its tables and dyads unwritten: an earlier
+// run's files stay, and each is named with the reason.
+TEST(MeasureTables, DiscardedTablesLeaveTheFilesAsTheyWere)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    test_support::writeWholeFile(dir.file("graph"), ",[old]\ndegree,9\n");
+    CVelkScript::Measures measures = degreeMeasures(dir.path.string(), kvr::CSV);
+    measures.insert(makeMeasure("d", {makeOutput(velk::Measure::DYAD_LEVEL, dir.file("dyads"))}));
+    CNetCache cache(catalogue(), makeNetwork("a", {"x", "y"}));
+    cache.cache(MeasureKey("degree", agentGraph("g")), [] {
+        MeasureValue value = nodeValue({1, 2});
+        value.graphLevel = 1;
+        value.isGraphLevel = true;
+        return value;
+    }());
+    MeasureValue::Graph result(agentGraph("d result"), 2, 2);
+    result.setEdge(0, 1, 1.0f);
+    MeasureValue dyads(result);
+    dyads.isDyadLevel = true;
+    cache.cache(MeasureKey("d"), dyads);
+    RecordingOutput out;
+    velk::driver::MeasureTables tables;
+    saveMeasures(out, measures, cache, tables);
+    tables.discardAll(out, "the run stopped before the network b");
+    EXPECT_TRUE(tables.empty());
+    EXPECT_EQ(readFile(dir.file("graph")), ",[old]\ndegree,9\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nodes")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("dyads")));
+    const std::string start = "Could not write the measure file: ";
+    const std::string reason = ": the run stopped before the network b";
+    std::vector<std::string> named = out.notWritten;
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{start + dir.file("dyads") + " (measure d)" + reason,
+                                               start + dir.file("graph") + " (measure degree on g)" + reason,
+                                               start + dir.file("nodes") + " (measure degree on g)" + reason}));
 }

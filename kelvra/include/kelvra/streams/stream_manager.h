@@ -3,6 +3,11 @@
 // write to them and hand them back. It owns every stream it creates, applies
 // the run's decimal setting to new streams, gives HTML streams the
 // environment's locale, and detects failed writes when a stream is closed.
+// With writeThroughTemporaryFiles, the file manager writes a file through a
+// temporary file beside it, renamed over it when the stream is closed
+// without a failed write, so that an earlier file stays as it was until then
+// (and for good when the stream is abandoned); a log, which must be readable
+// while the run goes on, is created in place.
 
 #include <map>
 #include <ostream>
@@ -40,6 +45,12 @@ public:
     // "Could not write the file: " when a write to it failed (the stream is
     // removed all the same).
     virtual void removeStream(const StreamId& id) = 0;
+    // As createStream, for a stream written where it stands from the start.
+    virtual std::ostream* createStreamInPlace(const StreamId& id) { return createStream(id); }
+    // Deletes the stream without completing its file: an earlier file of its
+    // name stays as it was where the manager writes through temporary files.
+    // Throws "Stream does not exist: ".
+    virtual void abandonStream(const StreamId& id) { removeStream(id); }
     // Replaces `out` by every stream in id order; the manager keeps ownership.
     virtual void getStreamVector(std::vector<StreamEntry>& out) const = 0;
     virtual void setDecimalPrecision(int precision) = 0;
@@ -68,6 +79,8 @@ public:
     std::ostream* createStream(const StreamId& id) override;
     std::ostream* getStream(const StreamId& id) override;
     void removeStream(const StreamId& id) override;
+    std::ostream* createStreamInPlace(const StreamId& id) override;
+    void abandonStream(const StreamId& id) override;
     void getStreamVector(std::vector<StreamEntry>& out) const override;
     void setDecimalPrecision(int precision) override { decimalPrecision = precision; }
     int getDecimalPrecision() const override { return decimalPrecision; }
@@ -82,14 +95,26 @@ public:
     void recordWriteFailure(const std::string& message) override;
     const std::vector<std::string>& getWriteFailures() const override { return writeFailures; }
 
+    // Off by default: every file is written where it stands.
+    void setWriteThroughTemporaryFiles(bool on) { temporaryFiles = on; }
+
 protected:
-    // A new output file stream on the id's name (an existing file is
-    // truncated), not yet checked. Subclasses may return any output stream.
+    // A new output file stream for the id's name, not yet checked; with
+    // writeThroughTemporaryFiles on a temporary file beside it, renamed over
+    // it at a successful close (a device or pipe, and a stream created in
+    // place, are written directly). An existing file written directly is
+    // truncated. Subclasses may return any output stream.
     virtual std::ostream* allocateStream(const StreamId& id);
 
 private:
-    // Flushes, closes a file stream and deletes it; false when a write failed.
-    static bool closeAndDelete(std::ostream* stream);
+    // Flushes, closes a file stream and deletes it, a temporary file renamed
+    // into place when nothing failed and `complete` holds (removed
+    // otherwise); false when a write or the rename failed.
+    static bool closeAndDelete(std::ostream* stream, bool complete = true);
+    std::ostream* create(const StreamId& id, bool inPlace);
+
+    bool temporaryFiles = false;
+    bool allocatingInPlace = false;
 
     std::map<StreamId, std::ostream*> streams;
     int decimalPrecision = 4;

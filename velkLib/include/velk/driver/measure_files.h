@@ -14,8 +14,13 @@
 // network would cost the square of the networks. Node rows are matched by node id ignoring case, not by
 // position: conformed networks hold the same nodes in different orders.
 // Every file replaces the earlier one through a temporary file and a rename
-// (the engine's writers do so).
+// (the engine's writers do so). A graph- or node-level table is written under
+// an exclusive lock on the side file "<file>.lock": the file is read again
+// under it and this run's columns are added to what it holds then, so that
+// two runs extending one table keep both their columns. Dyad-level files are
+// written at the end too, so that a run that stops early replaces none.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,13 +65,42 @@ public:
 using Network = INetCache::Network;
 using StorePosition = MeasureStore::const_iterator;
 
-// One graph- or node-level table of a run, as its file would read back.
+// How long a run waits for another run's lock on a measure table before it
+// gives the table up (60 seconds unless set).
+std::chrono::milliseconds tableLockWait();
+void setTableLockWait(std::chrono::milliseconds wait);
+
+// A file's identity and state when the run read it: a file that another run
+// replaced since has another inode, size or time.
+struct FileStamp {
+    bool exists = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedSeconds = 0;
+    long long modifiedNanoseconds = 0;
+
+    static FileStamp of(const std::string& fileName);
+    bool operator==(const FileStamp& other) const;
+};
+
+// One graph- or node-level table of a run, as its file would read back; or
+// the result graph of a dyad-level output, written as it is at the end.
 struct MeasureTable {
     CNetworkT<CDenseGraphT<float, float> > network;  // its one graph and two node sets
     // The level, graph id and file type the table was made for: an output
     // of another kind that names the same file finds the file on disk.
     std::string kind;
+    int level = 0;
     kvr::EFileType fileType = kvr::CSV;
+    // The file as the run first read it, and how many of the table's
+    // columns came from it; the columns after those are the run's own, one
+    // per network id of ownColumns.
+    FileStamp readFrom;
+    int fileColumns = 0;
+    std::vector<std::string> ownColumns;
+    // A dyad-level output: the network whose one graph is saved.
+    std::shared_ptr<Network> dyads;
     // What the end of the run records when the file cannot be written.
     std::string notWritten;
     // The column labels in lower case, once a column was added: a network's
@@ -90,13 +124,21 @@ public:
     MeasureTable* find(const std::string& fileName);
     MeasureTable& keep(const std::string& fileName, MeasureTable table);
     // Writes the table of `fileName` now and forgets it, also when the
-    // write throws (the engine's exception leaves).
+    // write throws (the engine's exception leaves). A table is written under
+    // its lock, merged with what the file holds then; a lock that another run
+    // holds longer than tableLockWait throws.
     void writeOne(const std::string& fileName);
     // Writes every table, in the order the run first kept them, and forgets
     // them. A table that cannot be written is printed with the context line
     // "Could not save the measure." and its file recorded as not written;
     // the others are still written. False when one could not be written.
     bool writeAll(IDriverOutput& out);
+    // Forgets every table unwritten, each file recorded as not written with
+    // the reason after its line: a run that stopped early leaves the files
+    // as they were.
+    void discardAll(IDriverOutput& out, const std::string& reason);
+    // Where the line that a run waits for a lock goes; none by default.
+    void setOutput(IDriverOutput* out) { output = out; }
     bool empty() const { return tables.empty(); }
     // Forgets every table unwritten.
     void clear()
@@ -108,6 +150,7 @@ public:
 private:
     std::unordered_map<std::string, MeasureTable> tables;
     std::vector<std::string> order;
+    IDriverOutput* output = nullptr;
 };
 
 // The column label of a network, or the row label of a node: "[" id "]", the
@@ -166,6 +209,10 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
 // with its node sets.
 void saveMeasureDyadLevel(const Network& network, const CVelkScript::Measure::Output& output,
                           StorePosition position);
+// The same, kept in the run's tables (replacing an earlier network's) and
+// written with them.
+void saveMeasureDyadLevel(const Network& network, const CVelkScript::Measure::Output& output,
+                          StorePosition position, MeasureTables& tables);
 
 }  // namespace driver
 }  // namespace velk

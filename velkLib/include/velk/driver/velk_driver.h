@@ -18,6 +18,7 @@
 // the progress listener, the stream manager and the report factory before
 // calling run; the driver never deletes them.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -135,6 +136,26 @@ public:
     // After a report was generated or closed, with its output networks.
     virtual void saveReportNetworkOutput(const std::string& id, const std::vector<Network>& networks);
 
+    // --- A run that stopped early.
+    // "The run stopped at the network b: it did not load the networks b and
+    // c": the script's network at `stoppedAt` and those after it (from it on
+    // when its load failed, after it when its later steps did).
+    void printRunStop(std::size_t stoppedAt, bool loadFailed);
+    // A small-scale run whose networks could not all be loaded writes
+    // nothing: every report, measure file and output meta-network is
+    // recorded as not written.
+    void recordSmallScaleStop();
+    // Records each measure file of the script that the run has not written
+    // nor kept a table of, with the reason.
+    void recordUntouchedMeasureFiles(const std::string& reason);
+    // With outputsAreFiles, records each format the script asks of the
+    // report and the report wrote no file in; the run then fails.
+    void recordReportFormats(const std::string& id, const CReport& report);
+    // After the run (with outputsAreFiles): one line for each report
+    // parameter that asks for a network the report returns, which velk does
+    // not save.
+    void printReturnedNetworkLines();
+
     // --- Small-scale steps.
     void createSmallScaleNetworks();
     void computeSmallScaleMeasures(NetCacheVec& caches);
@@ -186,6 +207,12 @@ public:
     void setConformMethod();
     void setConformNodesets();
 
+    // Set by the velk program, whose outputs are its files alone: a network
+    // a report returns is not saved (a line at the end says so), a report
+    // format the report writes no file in fails the run, and the
+    // out-of-memory handler also writes its line into the log file. A bridge
+    // that hands the networks and pages to its host leaves it unset.
+    bool outputsAreFiles = false;
     velk::CProgress* progressMonitor = nullptr;
     CVelkScriptLoader* scriptLoader = nullptr;
     velk::IStreamManager* streamManager = nullptr;
@@ -200,6 +227,8 @@ protected:
 
     Log log;
     bool logOpen = false;
+    // The log file for the out-of-memory handler, or -1.
+    int logDescriptor = -1;
     CMeasureScript measureScript;
     TiXmlDocument scriptDocument;
     CVelkScript velkScript;
@@ -231,8 +260,8 @@ protected:
     // The graph- and node-level tables of the run, written once its
     // networks are done (writeMeasureTables).
     velk::driver::MeasureTables measureTables;
-    // The open reports of a large-scale run that were handed a network.
-    std::set<const CReport*> reportsGivenNetworks;
+    // Set while the run loads a network, so that a failure names it.
+    bool loadingNetwork = false;
     // The open reports of a large-scale run whose append failed, and those
     // that took a network without failing.
     std::set<const CReport*> failedReports;

@@ -424,6 +424,7 @@ void CReportBeliefPropagation::appendDynetml(CNetCache& cache)
         const bool named = network.id.rfind(cache.net().id + " - ", 0) == 0;
         const std::string suffix = severalNetworks() && !named ? cache.net().id + " - " + network.id : network.id;
         network.save(getStreamId(kvr::DYNETML, suffix).name, kvr::DYNETML);
+        noteFileWritten(kvr::DYNETML);
     }
 }
 

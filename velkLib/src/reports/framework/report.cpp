@@ -138,12 +138,51 @@ private:
 }  // namespace reports
 }  // namespace velk
 
+// The creator's stream manager as the report sees it: every call passes
+// through, and the formats of the streams created are kept, so that the run
+// can tell a requested format the report wrote nothing in.
+class CReport::FormatRecorder : public velk::IStreamManager {
+public:
+    velk::IStreamManager* target = nullptr;
+    std::set<kvr::EFileType> formats;
+    std::vector<StreamId> created;
+
+    void clear() override { target->clear(); }
+    bool isStream(const StreamId& id) const override { return target->isStream(id); }
+    std::ostream* createStream(const StreamId& id) override
+    {
+        std::ostream* stream = target->createStream(id);
+        formats.insert(id.type);
+        created.push_back(id);
+        return stream;
+    }
+    std::ostream* createStreamInPlace(const StreamId& id) override
+    {
+        std::ostream* stream = target->createStreamInPlace(id);
+        formats.insert(id.type);
+        created.push_back(id);
+        return stream;
+    }
+    std::ostream* getStream(const StreamId& id) override { return target->getStream(id); }
+    void removeStream(const StreamId& id) override { target->removeStream(id); }
+    void abandonStream(const StreamId& id) override { target->abandonStream(id); }
+    void getStreamVector(std::vector<StreamEntry>& out) const override { target->getStreamVector(out); }
+    void setDecimalPrecision(int precision) override { target->setDecimalPrecision(precision); }
+    int getDecimalPrecision() const override { return target->getDecimalPrecision(); }
+    void setDecimalFormat(kvr::stream::EDecimalFormat format) override { target->setDecimalFormat(format); }
+    kvr::stream::EDecimalFormat getDecimalFormat() const override { return target->getDecimalFormat(); }
+    void formatStream(kvr::EFileType type, std::ostream& stream) override { target->formatStream(type, stream); }
+    void recordWriteFailure(const std::string& message) override { target->recordWriteFailure(message); }
+    const std::vector<std::string>& getWriteFailures() const override { return target->getWriteFailures(); }
+};
+
 CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)
     : measureScript(measureScript_),
       velkScript(velkScript_),
       textStream(std::cout),
       htmlStream(std::cout),
-      xmlWriter(std::cout)
+      xmlWriter(std::cout),
+      formatRecorder(std::make_unique<FormatRecorder>())
 {
 }
 
@@ -216,8 +255,15 @@ velk::IStreamManager::StreamId CReport::getStreamId(kvr::EFileType type, const s
 
 velk::IStreamManager& CReport::getStreamManager() const
 {
-    return kvr::dereference("StreamManager", streamManager);
+    formatRecorder->target = &kvr::dereference("StreamManager", streamManager);
+    return *formatRecorder;
 }
+
+bool CReport::hasWrittenFormat(kvr::EFileType format) const { return formatRecorder->formats.count(format) != 0; }
+
+void CReport::noteFileWritten(kvr::EFileType format) const { formatRecorder->formats.insert(format); }
+
+std::vector<velk::IStreamManager::StreamId> CReport::getCreatedStreams() const { return formatRecorder->created; }
 
 velk::CProgress& CReport::getProgress() const { return kvr::dereference("progress", progressListener); }
 

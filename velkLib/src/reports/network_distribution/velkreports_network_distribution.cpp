@@ -147,6 +147,7 @@ void CReportNetworkDistribution::computeAndSaveSymmetricDifference(const Net& a,
         const std::string file = getReport().fileName + velk::sanitizeFileNamePart(a.id) + "_minus_" +
                                  velk::sanitizeFileNamePart(b.id) + ".xml";
         out.save(file, kvr::DYNETML);
+        noteFileWritten(kvr::DYNETML);
     }
 }
 

@@ -425,7 +425,11 @@ void CReportSemanticNetwork::saveCentralNetworks(OutStream& stream)
         saveOnce(
             file, "Could not save the central network to: ",
             "The central network with threshold " + number + " saved to:" + file,
-            [&]() { central.save(file, kvr::DYNETML); }, stream);
+            [&]() {
+                central.save(file, kvr::DYNETML);
+                noteFileWritten(kvr::DYNETML);
+            },
+            stream);
     }
 }
 

@@ -123,6 +123,7 @@ void CReportSubGroup::saveBlockModel(const CBlockModel& model, const std::string
     } else {
         network.save(base + "-block-model.xml", kvr::DYNETML);
     }
+    noteFileWritten(type);
 }
 
 void CReportSubGroup::printBlockModelDiagram(CBlockModel& model, const MetaMatrix& matrix,

@@ -797,6 +797,7 @@ void CReportPartOfSpeech::printReportCsv()
     }
     const velk::IStreamManager::StreamId stream = getCsvStreamId();
     firstNetwork.save(id, stream.name, stream.type);
+    noteFileWritten(stream.type);
 }
 
 void CReportPartOfSpeech::printMultiReportCsv()

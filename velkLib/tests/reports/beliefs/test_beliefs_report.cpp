@@ -285,7 +285,12 @@ TEST_F(Beliefs, EmbeddedInAKeyEntityHost)
         EXPECT_EQ(embedded.getReport().id, id);
         EXPECT_EQ(embedded.getMeasureScriptReport().id, "keyEntity");
         EXPECT_EQ(&embedded.getVelkScriptLoader(), &loader);
-        EXPECT_EQ(&embedded.getStreamManager(), &manager);
+        // Its streams are the host's manager's, and count as the host's.
+        const velk::IStreamManager::StreamId probe(kvr::TEXT, out(std::string(id) + "-probe.txt"));
+        embedded.getStreamManager().createStream(probe);
+        EXPECT_TRUE(manager.isStream(probe));
+        EXPECT_TRUE(host.hasWrittenFormat(kvr::TEXT));
+        manager.removeStream(probe);
         EXPECT_EQ(&embedded.getProgress(), &progress);
         EXPECT_EQ(embedded.maxRank, 100) << "the embedded report reads no parameters";
     }

@@ -135,7 +135,10 @@ public class ReportRunsMatchVelkTest {
     @Test
     public void keyEntityWithAUnionConform() throws Exception {
         String dir = source("examples/organisation/");
-        String report = "<reports><report id=\"keyentity\" filename=\"out/ke\"><formats><format>html</format>"
+        // A measure the script asks for, which the CSV format writes (without one it writes none, and velk
+        // fails a run whose requested format wrote nothing).
+        String report = "<measures><measure id=\"totalDegreeCentrality\"/></measures>"
+                + "<reports><report id=\"keyentity\" filename=\"out/ke\"><formats><format>html</format>"
                 + "<format>csv</format><format>text</format></formats></report></reports>";
         assertSameRun("keyentity", "<transform><conform method=\"union\"/></transform>",
                 new String[][] {{"harbor_2025", dir + "harbor_2025.xml"}, {"harbor_2026", dir + "harbor_2026.xml"}},

@@ -193,7 +193,16 @@ public:
 
     // --- Services set by the creator (not owned). The accessors throw
     // "Attempt to dereference a null pointer of type <type>" when unset.
+    // The stream manager the report sees passes every call to
+    // streamManager and keeps the formats of the streams it creates.
     velk::IStreamManager& getStreamManager() const;
+    // Whether the report made a file of the format: a stream of its stream
+    // manager, or a file it saved itself and told of.
+    bool hasWrittenFormat(kvr::EFileType format) const;
+    void noteFileWritten(kvr::EFileType format) const;
+    // Every stream the report had its stream manager create, in order (a
+    // creator that does not close the report abandons those still open).
+    std::vector<velk::IStreamManager::StreamId> getCreatedStreams() const;
     velk::CProgress& getProgress() const;
     // A long pass of the report tells `lines` (made over progressListener,
     // alive while the pass runs) how far it is, under `name` and
@@ -327,6 +336,9 @@ protected:
     CXmlWriter xmlWriter;
 
 private:
+    class FormatRecorder;
+    std::unique_ptr<FormatRecorder> formatRecorder;
+
     void recordMeasureFailure(const std::string& id, const std::string& message);
     // The dynamic-measure CSV or JSON of one, two or all caches.
     template <class Write>
