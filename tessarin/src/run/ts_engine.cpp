@@ -819,31 +819,39 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
     // Concept averaging: the scored entries grouped by node class and text.
     // Each group's per-origin records are summed in the order of its entries
     // (and, within an entry, of the origins), then every entry of the group
-    // takes the means. A group is a run of the scored entries sorted by the
-    // hash of their class and text, then by the class and text themselves:
-    // the sort is stable, so a run keeps its entries' order, and it needs no
-    // table of groups allocated entry by entry.
+    // takes the means. A group is a run of the scored entries sorted by a
+    // hash of their class and text, then by the class and text themselves,
+    // then by their place in the text: so a run keeps its entries' order,
+    // and it needs no table of groups allocated entry by entry. Sixteen bytes
+    // an entry, room for the scored ones only and a sort in place: of a long
+    // text this list is a large part of the peak.
     struct Keyed {
-        std::uint64_t hash;
         TS_TextEntry* entry;
-        bool recorded;  // has per-origin records
+        std::uint32_t hash;
+        std::uint32_t place;
     };
+    const std::size_t scoredCount = static_cast<std::size_t>(std::count_if(
+        entries.begin(), entries.end(), [](const TS_TextEntry* entry) { return TS_Sentiment::ShouldScore(*entry); }));
+    if (scoredCount > std::numeric_limits<std::uint32_t>::max())
+        throw TS_Exception(__LINE__, __FILE__, "A text of %zu scored words is more than the sentiment step counts",
+                           scoredCount);
     std::vector<Keyed> scored;
-    scored.reserve(entries.size());
+    scored.reserve(scoredCount);
     const TS_TextEntryOntologyHash hash;
     for (TS_TextEntry* entry : entries) {
         if (!TS_Sentiment::ShouldScore(*entry)) continue;
-        const bool recorded = entry->OriginSentimentCount() != 0;
-        if (!recorded)
+        if (entry->OriginSentimentCount() == 0)
             HV_LogLine() << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
-        scored.push_back({hash(entry), entry, recorded});
+        scored.push_back({entry, static_cast<std::uint32_t>(hash(entry)), static_cast<std::uint32_t>(scored.size())});
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const Keyed& a, const Keyed& b) {
+    std::sort(scored.begin(), scored.end(), [](const Keyed& a, const Keyed& b) {
         if (a.hash != b.hash) return a.hash < b.hash;
         const auto at = a.entry->Ontology().Type();
         const auto bt = b.entry->Ontology().Type();
         if (at != bt) return at < bt;
-        return a.entry->Element()->Text().compare(b.entry->Element()->Text()) < 0;
+        const int text = a.entry->Element()->Text().compare(b.entry->Element()->Text());
+        if (text != 0) return text < 0;
+        return a.place < b.place;
     });
     const TS_TextEntryOntologyCompare same;
     // Records are summed in the order of the origins, so that the sums do not
@@ -860,7 +868,8 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
         double uncertainties = 0;
         std::size_t count = 0;
         for (std::size_t k = first; k < end; ++k) {
-            if (!scored[k].recorded) continue;
+            // Without per-origin records the entry adds nothing.
+            if (scored[k].entry->OriginSentimentCount() == 0) continue;
             records.clear();
             scored[k].entry->ForEachOriginSentiment([&](const TS_Origin* origin, const TS_TextEntrySentiment& record) {
                 const auto at = originOrder.find(origin);
