@@ -805,6 +805,45 @@ with open(os.path.join(sys.argv[1], "posts.json"), encoding="utf-8") as f:
     EXPECT_EQ(origins + "\n", authors) << table;
 }
 
+// The per-input options given after the last input apply to none: each is
+// named, in the order given, on standard error and in the log, and the run
+// goes on as before (the JSON Lines file read as one plain text). Options
+// that an input follows are taken by it and say nothing.
+TEST_F(Program, PerInputOptionsAfterTheLastInputAreNamed) {
+    Defaults(kPlainDefaults);
+    _dir.write("p.jsonl", "{\"text\":\"Mara met Jonas.\",\"author\":\"mara\"}\n");
+    _dir.write("a.csv", "body;author\nJonas left early.;jonas\n");
+    const std::string tail = " follows the last input and applies to none; put it before -if";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {{"-if", "p.jsonl", "-ift", "json", "-text_field", "text", "-index_field", "author", "-csv"},
+         {"-ift json", "-text_field text", "-index_field author"}},
+        {{"-ift", "csv", "-del", ";", "-text_field", "body", "-if", "a.csv", "-if", "p.jsonl", "-del", ";", "-csv"},
+         {"-del ;"}},
+        {{"-ift", "json", "-text_field", "text", "-index_field", "author", "-if", "p.jsonl", "-csv"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& argument : c.arguments) name += " " + argument;
+        fs::remove_all(_dir.path / "out");
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"-od", "out"});
+        fs::create_directories(_dir.path / "out");
+        const ProcessRun run = Run(arguments);
+        EXPECT_EQ(run.status, 1) << name << "\n" << run.errors;
+        std::string errors;
+        for (const std::string& option : c.named) {
+            errors += option + tail + "\n";
+            EXPECT_TRUE(run.hasLine(option + tail)) << name;
+        }
+        EXPECT_EQ(run.errors, errors) << name;
+        ExpectEnding(run, "Exited normally");
+    }
+}
+
 // Every fatal error of a run has its one line on standard error, in words
 // and without a source path; the status stays -1.
 TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
