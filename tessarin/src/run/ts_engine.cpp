@@ -266,7 +266,7 @@ void TS_Engine::ThrRun() {
                 throw;
             }
         });
-        if (LoggedFailure(log, [&] { FinishRecords(progress.get()); })) {
+        if (LoggedFailure(log, [&] { FinishRecords(failed ? nullptr : progress.get()); })) {
             FinishFile(true);
             continue;
         }

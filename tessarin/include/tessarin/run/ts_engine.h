@@ -223,8 +223,9 @@ private:
     void TellBound();
     // A record cut at the bound, starting on line `line` of its file.
     void TellRecordCut(std::uint64_t line);
-    // The end of a record file: the last progress line, and the count of
-    // its cut records with how far it was read.
+    // The end of a record file: the last progress line (none for a file
+    // that failed, whose failure is told), and the count of its cut records
+    // with how far it was read.
     void FinishRecords(TS_FileProgress* progress);
     static std::uint64_t FileSize(const HV_String& path);
     // The line (from 1) of unit `at` of `text`.
