@@ -35,11 +35,11 @@ Sets, chosen with --set:
   (2^23 words) on the largest `w ` text, which cuts it; then two record
   files: a 200 MB field in a column that is not the text column, and 5 MB of
   short records (--csv-scale scales both); then, under the default bound,
-  texts of `harbor crane ` of --bound-sizes MB (80 to 1000 by default),
-  which the bound cuts, and 4 KiB of words followed by as many MB of zero
-  bytes, which the first zero byte ends: a text is read no further than
-  that, so their time and peak stay those of the part read whatever the
-  size. For the texts the table gives
+  texts of `harbor crane ` and of one word, `w `, of --bound-sizes MB (80 to
+  1000 by default), which the bound cuts, and 4 KiB of words followed by as
+  many MB of zero bytes, which the first zero byte ends: a text is read no
+  further than that, so their time and peak stay those of the part read
+  whatever the size. For the texts the table gives
   the words, the peak memory above the run's fixed cost (a one-line text's
   peak) in all and per word, and the growth of time and of that memory from
   one size to the next against the growth of the text.
@@ -440,7 +440,7 @@ def text_table(tessarin, encrypt, folder, inputs, args):
     print("%-30s %7s %-8s %8s %10s %14s  %s" % ("text, default bound", "MB", "status", "wall s", "peak MiB",
                                                  "growth t / mem", "first stderr line"))
     lead = "harbor crane " * (4096 // 13)
-    for unit, label in (("harbor crane ", "harbor crane"), ("\0", "4 KiB, then zero bytes")):
+    for unit, label in (("harbor crane ", "harbor crane"), ("w ", "w"), ("\0", "4 KiB, then zero bytes")):
         before = None
         for size in [float(size) for size in args.bound_sizes.split(",")]:
             path = os.path.join(inputs, "bound-%gMB.txt" % size)

@@ -57,13 +57,27 @@ With --posts, record files as social-media exports give them: one CSV per
 count of --post-counts (thousands of records; 10, 100 and 1000 by default)
 of short posts (6 to 30 words drawn from the example's English texts, an
 author column of 3,000 names as origin) and one of one-word records, each
-mapped with one engine and -csv (the document word bound raised past the
-largest file, which would otherwise end its mapping). Each run reports its wall and processor
+mapped with one engine and -csv at the default settings (each record has
+the whole word bound, so every record is read). --origins id takes each
+record's own id column as its origin instead of the author, so that every
+record adds a distinct origin to the concept tables (the case whose corpus
+sums grew with the records); --shapes words makes the one-word files alone.
+Each run reports its wall and processor
 seconds, its peak memory, its log lines and its records per second, then
-the growth of the time from count to count against the growth of the
-records (the exponent of the power law through the two points; 1 is
-linear). --save-outputs keeps the digests of each run's outputs
-(posts-<count>k.json and words-<count>k.json).
+the growth of the time and of the peak from count to count against the
+growth of the records (the exponent of the power law through the two
+points; 1 is linear). --save-outputs keeps the digests of each run's
+outputs (posts-<count>k.json and words-<count>k.json).
+
+With --export, a JSON Lines export as a platform's API gives it, one post
+object a line (an id, created_at, the author's handle and id, lang, source,
+the text, its metrics, the hashtags, mentions and links the text holds):
+--export-posts posts (10^6 by default, about 670 MB) by --export-authors
+authors (50,000), texts of 8 to 40 words drawn from the example's English
+texts, a mention, a hashtag or a link (each link its own) in some of them.
+It is mapped as the README shows (-ift json -text_field text -index_field
+author -csv) at the default settings, and the run reports its time, its
+peak memory and the records it read, from its last progress line.
 
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
@@ -71,7 +85,9 @@ usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --long [--sizes 1,10] [--options semantic,csv]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --corpus [--save-outputs DIR] [--keep]
-       bench_tessarin.py BUILD_FOLDER --posts [--post-counts 10,100,1000] [--save-outputs DIR] [--keep]
+       bench_tessarin.py BUILD_FOLDER --posts [--post-counts 10,100,1000] [--origins author|id] [--shapes posts,words]
+                         [--save-outputs DIR] [--keep]
+       bench_tessarin.py BUILD_FOLDER --export [--export-posts 1000000] [--export-authors 50000] [--keep]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data (a Release build, e.g. build/demo after
 scripts/tessarin-demo).
@@ -420,36 +436,112 @@ def make_posts(path, count, one_word, rng, words):
 def main_posts(args, tessarin, encrypt, folder):
     """Record files of short posts and of one-word records, at three counts."""
     counts = [int(float(count) * 1000) for count in args.post_counts.split(",")]
-    # A record file counts all its records' words against the document bound:
-    # raised, so that every record of the largest file is mapped.
-    defaults_with_threads(folder, encrypt, 1, "<DocumentWordLimit>2000000000</DocumentWordLimit>")
+    if args.origins not in ("author", "id"):
+        sys.exit("bench_tessarin: --origins is author or id")
+    # The default settings: each record has the whole word bound.
+    defaults_with_threads(folder, encrypt, 1)
     rng = random.Random(20261230)
     words = vocabulary()
     os.makedirs(os.path.join(folder, "bench"), exist_ok=True)
-    print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((os.cpu_count() or 1,) + os.getloadavg()))
-    print("%-6s %9s %8s %8s %8s %9s %10s %12s" % ("shape", "records", "MB", "wall s", "cpu s", "peak MiB",
-                                                   "log lines", "records/s"))
-    for shape in ("posts", "words"):
-        walls = []
+    print("machine: %d processors, load average %.2f %.2f %.2f at start; origins: %s" % (
+        (os.cpu_count() or 1,) + os.getloadavg() + (args.origins,)))
+    print("%-6s %9s %8s %8s %8s %9s %10s %12s %6s" % ("shape", "records", "MB", "wall s", "cpu s", "peak MiB",
+                                                       "log lines", "records/s", "load"))
+    shapes = args.shapes.split(",")
+    for shape in shapes:
+        if shape not in ("posts", "words"):
+            sys.exit("bench_tessarin: unknown shape %s (posts, words)" % shape)
+    for shape in shapes:
+        walls, peaks = [], []
         for count in counts:
             name = "%s-%dk.csv" % (shape, count // 1000)
             path = os.path.join(folder, "bench", name)
             make_posts(path, count, shape == "words", rng, words)
             log_name = "tessarin_log_%s.txt" % name
             wall, usage, out = timed_run(tessarin, folder, ["-ift", "csv", "-text_field", "text", "-index_field",
-                                                            "author", "-if", os.path.join("bench", name), "-csv"],
+                                                            args.origins, "-if", os.path.join("bench", name), "-csv"],
                                          os.path.join(folder, log_name))
             save_digests(args.save_outputs, "%s-%dk" % (shape, count // 1000), out)
             with open(os.path.join(folder, log_name), "rb") as log:
                 lines = sum(1 for _ in log)
             walls.append(wall)
-            print("%-6s %9d %8.1f %8.2f %8.2f %9.1f %10d %12.0f" % (
+            peaks.append(usage.ru_maxrss / 1024.0)
+            print("%-6s %9d %8.1f %8.2f %8.2f %9.1f %10d %12.0f %6.2f" % (
                 shape, count, os.path.getsize(path) / 1e6, wall, usage.ru_utime + usage.ru_stime,
-                usage.ru_maxrss / 1024.0, lines, count / wall), flush=True)
+                usage.ru_maxrss / 1024.0, lines, count / wall, os.getloadavg()[0]), flush=True)
             os.remove(path)
-        for (a, ta), (b, tb) in zip(zip(counts, walls), zip(counts[1:], walls[1:])):
-            print("%s: time %.2fx from %d to %d records (%.0fx), exponent %.2f" % (
-                shape, tb / ta, a, b, b / a, math.log(tb / ta) / math.log(b / a)))
+            shutil.rmtree(out, ignore_errors=True)
+        for (a, ta, pa), (b, tb, pb) in zip(zip(counts, walls, peaks), zip(counts[1:], walls[1:], peaks[1:])):
+            print("%s: time %.2fx and peak %.2fx from %d to %d records (%.0fx), time exponent %.2f" % (
+                shape, tb / ta, pb / pa, a, b, b / a, math.log(tb / ta) / math.log(b / a)))
+    print("load average %.2f %.2f %.2f at end" % os.getloadavg())
+
+
+def make_export(path, posts, authors, rng, words):
+    """A JSON Lines export, one post object a line as a platform's API gives them."""
+    handles = ["user%05d" % a for a in range(authors)]
+    sources = ["Web App", "Android", "iPhone", "TweetDeck", "Buffer"]
+    alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    with open(path, "w", encoding="utf-8") as f:
+        for i in range(posts):
+            author = rng.randrange(authors)
+            text = sentence(rng, words, 8, 40)
+            hashtags, mentions, urls = [], [], []
+            if rng.random() < 0.3:
+                mentioned = handles[rng.randrange(authors)]
+                mentions.append({"username": mentioned, "id": str(1000000000 + authors + rng.randrange(authors))})
+                text = "@%s %s" % (mentioned, text)
+            if rng.random() < 0.2:
+                tag = rng.choice(words).lower()
+                hashtags.append({"tag": tag})
+                text = "%s #%s" % (text, tag)
+            if rng.random() < 0.25:
+                short = "https://t.co/" + "".join(rng.choice(alphabet) for _ in range(10))
+                urls.append({"url": short, "expanded_url": "https://example.org/%d" % i})
+                text = "%s %s" % (text, short)
+            post = {
+                "id": str(1790000000000000000 + i),
+                "created_at": "2024-%02d-%02dT%02d:%02d:%02d.000Z" % (1 + i % 12, 1 + i % 28, i % 24, i % 60,
+                                                                     (i * 7) % 60),
+                "author": handles[author],
+                "author_id": str(1000000000 + author),
+                "conversation_id": str(1790000000000000000 + i - (i % 5)),
+                "lang": "en",
+                "source": rng.choice(sources),
+                "text": text,
+                "public_metrics": {"retweet_count": rng.randrange(50), "reply_count": rng.randrange(10),
+                                   "like_count": rng.randrange(500), "quote_count": rng.randrange(5)},
+                "entities": {"hashtags": hashtags, "mentions": mentions, "urls": urls},
+                "possibly_sensitive": False,
+                "reply_settings": "everyone",
+                "edit_history_tweet_ids": [str(1790000000000000000 + i)],
+            }
+            f.write(json.dumps(post) + "\n")
+
+
+def main_export(args, tessarin, encrypt, folder):
+    """A platform-style JSON Lines export mapped at the default settings."""
+    defaults_with_threads(folder, encrypt, 1)
+    os.makedirs(os.path.join(folder, "bench"), exist_ok=True)
+    path = os.path.join(folder, "bench", "posts.jsonl")
+    make_export(path, args.export_posts, args.export_authors, random.Random(20261231), vocabulary())
+    size = os.path.getsize(path)
+    print("machine: %d processors, load average %.2f %.2f %.2f at start" % ((os.cpu_count() or 1,) + os.getloadavg()))
+    print("export: %d posts by %d authors, %.1f MB" % (args.export_posts, args.export_authors, size / 1e6))
+    log_path = os.path.join(folder, "tessarin_log_export.txt")
+    wall, usage, _ = timed_run(tessarin, folder, ["-ift", "json", "-text_field", "text", "-index_field", "author",
+                                                  "-if", os.path.join("bench", "posts.jsonl"), "-csv"], log_path)
+    read = None
+    with open(log_path, "rb") as log:
+        for line in log:
+            figure = re.match(rb".*posts\.jsonl: (\d+) records?, (\d+) of (\d+) bytes read", line)
+            if figure:
+                read = (int(figure.group(1)), int(figure.group(2)))
+    print("%8s %8s %9s %12s %12s" % ("wall s", "cpu s", "peak MiB", "records", "bytes read"))
+    print("%8.2f %8.2f %9.1f %12s %12s" % (wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0,
+                                           read[0] if read else "?", read[1] if read else "?"))
+    if read is None or read[0] != args.export_posts:
+        sys.exit("bench_tessarin: the run did not read every post (log in %s)" % log_path)
     print("load average %.2f %.2f %.2f at end" % os.getloadavg())
 
 
@@ -581,6 +673,11 @@ def main():
     parser.add_argument("--corpus", action="store_true", help="the bundled corpus as scripts/tessarin-demo maps it")
     parser.add_argument("--posts", action="store_true", help="record files of short posts and of one-word records")
     parser.add_argument("--post-counts", default="10,100,1000", help="records of the --posts files, in thousands")
+    parser.add_argument("--origins", default="author", help="the --posts files' origin column: author or id")
+    parser.add_argument("--shapes", default="posts,words", help="the --posts files to make: posts, words")
+    parser.add_argument("--export", action="store_true", help="a platform-style JSON Lines export of posts")
+    parser.add_argument("--export-posts", type=int, default=1000000, help="posts of the --export file")
+    parser.add_argument("--export-authors", type=int, default=50000, help="authors of the --export file")
     parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
                         help="only compare two saved output folders of one run, byte for byte")
     args = parser.parse_args()
@@ -606,6 +703,9 @@ def main():
             return
         if args.posts:
             main_posts(args, tessarin, encrypt, folder)
+            return
+        if args.export:
+            main_export(args, tessarin, encrypt, folder)
             return
         if args.fortunes:
             main_fortunes(args, tessarin, encrypt, folder)

@@ -68,32 +68,153 @@ std::int64_t TSPP_Count(std::string_view text) {
     return negative ? -value : value;
 }
 
-// ---- one table ----
+// ---- the totals of distinct keys ----
 
 namespace {
 
-// Adds `total` to the key's total in `concepts`, copying a new key's texts
-// into `keyTexts`.
-void AddTotal(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts, std::string_view first,
-              std::string_view second, std::int64_t total) {
-    const TSPP_UniqueConcept probe(first, second);
-    auto found = concepts.find(&probe);
-    if (found == concepts.end()) {
-        std::string& texts = keyTexts.emplace_back();
-        texts.reserve(first.size() + second.size());
-        texts.append(first).append(second);
-        const std::string_view both(texts);
-        found = concepts.insert(new TSPP_UniqueConcept(both.substr(0, first.size()), both.substr(first.size()))).first;
-    }
-    const_cast<TSPP_UniqueConcept*>(*found)->_total += total;
+// A record: its total, its two texts' lengths, then the texts, at an offset
+// of a multiple of eight.
+constexpr std::size_t kRecordHead = sizeof(std::int64_t) + 2 * sizeof(std::uint32_t);
+constexpr std::size_t kRecordBlock = 1u << 20;
+
+std::size_t RecordSize(std::size_t texts) { return (kRecordHead + texts + 7) & ~std::size_t(7); }
+
+std::string_view RecordFirst(const char* record) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, record + sizeof(std::int64_t), sizeof length);
+    return std::string_view(record + kRecordHead, length);
 }
 
-void DeleteConcepts(TSPP_UniqueConceptSet& concepts) {
-    for (const TSPP_UniqueConcept* concept : concepts) delete concept;
-    concepts.clear();
+std::string_view RecordSecond(const char* record) {
+    std::uint32_t first = 0, second = 0;
+    std::memcpy(&first, record + sizeof(std::int64_t), sizeof first);
+    std::memcpy(&second, record + sizeof(std::int64_t) + sizeof first, sizeof second);
+    return std::string_view(record + kRecordHead + first, second);
+}
+
+std::int64_t RecordTotal(const char* record) {
+    std::int64_t total = 0;
+    std::memcpy(&total, record, sizeof total);
+    return total;
+}
+
+void AddToRecord(char* record, std::int64_t total) {
+    const std::int64_t sum = RecordTotal(record) + total;
+    std::memcpy(record, &sum, sizeof sum);
 }
 
 }  // namespace
+
+char* TSPP_ConceptTotals::Record(std::uint64_t record) const {
+    const std::uint64_t at = record - 1;
+    return _blocks[static_cast<std::size_t>(at >> 32)].get() + static_cast<std::size_t>(at & 0xFFFFFFFFu);
+}
+
+std::uint64_t TSPP_ConceptTotals::NewRecord(std::string_view first, std::string_view second, std::int64_t total) {
+    if (first.size() > UINT32_MAX || second.size() > UINT32_MAX)
+        throw TS_Exception(__LINE__, __FILE__, "A concept's key is too long to sum: %zu bytes",
+                           first.size() + second.size());
+    const std::size_t size = RecordSize(first.size() + second.size());
+    if (_blocks.empty() || _block_capacity - _block_used < size) {
+        // A key longer than a block has a block of its own.
+        const std::size_t capacity = std::max(kRecordBlock, size);
+        _blocks.emplace_back(new char[capacity]);
+        _block_capacity = capacity;
+        _block_used = 0;
+    }
+    char* record = _blocks.back().get() + _block_used;
+    const auto firstLength = static_cast<std::uint32_t>(first.size());
+    const auto secondLength = static_cast<std::uint32_t>(second.size());
+    std::memcpy(record, &total, sizeof total);
+    std::memcpy(record + sizeof total, &firstLength, sizeof firstLength);
+    std::memcpy(record + sizeof total + sizeof firstLength, &secondLength, sizeof secondLength);
+    if (!first.empty()) std::memcpy(record + kRecordHead, first.data(), first.size());
+    if (!second.empty()) std::memcpy(record + kRecordHead + first.size(), second.data(), second.size());
+    const std::uint64_t at = (static_cast<std::uint64_t>(_blocks.size() - 1) << 32) | _block_used;
+    _block_used += size;
+    return at + 1;
+}
+
+std::size_t TSPP_ConceptTotals::Probe(std::uint64_t hash, std::string_view first, std::string_view second) const {
+    const std::size_t mask = _slots.size() - 1;
+    const TSPP_UniqueConcept probe(first, second);
+    const TSPP_UniqueConceptCompare same;
+    for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = _slots[at];
+        if (slot.record == 0) return at;
+        if (slot.hash != hash) continue;
+        const char* record = Record(slot.record);
+        const TSPP_UniqueConcept stored(RecordFirst(record), RecordSecond(record));
+        if (same(&probe, &stored)) return at;
+    }
+}
+
+void TSPP_ConceptTotals::Grow() {
+    std::vector<Slot> old;
+    old.swap(_slots);
+    _slots.assign(old.empty() ? 64 : old.size() * 2, Slot());
+    const std::size_t mask = _slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.record == 0) continue;
+        std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+        while (_slots[at].record != 0) at = (at + 1) & mask;
+        _slots[at] = slot;
+    }
+}
+
+void TSPP_ConceptTotals::Add(std::string_view first, std::string_view second, std::int64_t total) {
+    if ((_size + 1) * 4 > _slots.size() * 3) Grow();
+    const TSPP_UniqueConcept probe(first, second);
+    const std::uint64_t hash = TSPP_UniqueConceptHash()(&probe);
+    Slot& slot = _slots[Probe(hash, first, second)];
+    if (slot.record != 0) {
+        AddToRecord(Record(slot.record), total);
+        return;
+    }
+    slot.record = NewRecord(first, second, total);
+    slot.hash = hash;
+    ++_size;
+}
+
+bool TSPP_ConceptTotals::Find(std::string_view first, std::string_view second, std::int64_t& total) const {
+    if (_size == 0) return false;
+    const TSPP_UniqueConcept probe(first, second);
+    const Slot& slot = _slots[Probe(TSPP_UniqueConceptHash()(&probe), first, second)];
+    if (slot.record == 0) return false;
+    total = RecordTotal(Record(slot.record));
+    return true;
+}
+
+void TSPP_ConceptTotals::Merge(TSPP_ConceptTotals& other) {
+    if (_size == 0) {
+        Swap(other);
+        other.Clear();
+        return;
+    }
+    for (const Slot& slot : other._slots) {
+        if (slot.record == 0) continue;
+        const char* record = other.Record(slot.record);
+        Add(RecordFirst(record), RecordSecond(record), RecordTotal(record));
+    }
+    other.Clear();
+}
+
+void TSPP_ConceptTotals::Clear() {
+    std::vector<Slot>().swap(_slots);
+    std::vector<std::unique_ptr<char[]>>().swap(_blocks);
+    _block_used = _block_capacity = 0;
+    _size = 0;
+}
+
+void TSPP_ConceptTotals::Swap(TSPP_ConceptTotals& other) noexcept {
+    _slots.swap(other._slots);
+    _blocks.swap(other._blocks);
+    std::swap(_block_used, other._block_used);
+    std::swap(_block_capacity, other._block_capacity);
+    std::swap(_size, other._size);
+}
+
+// ---- one table ----
 
 void TSPP_TSFormatFile::LoadLine(TS_UString& line, std::vector<TS_UString*>& fields) {
     TS_UString::Tokenize(line, fields, TS_UString("\t"), std::vector<TS_UString>(), true);
@@ -414,16 +535,15 @@ void TSPP_TSFormatFile::ForEachLine(bool logLoading, const std::function<void(co
     source.Close();
 }
 
-void TSPP_TSFormatFile::LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts) {
+void TSPP_TSFormatFile::LoadFile(TSPP_ConceptTotals& totals) {
     ForEachLine(true, [&](const Line& line) {
         // Valid UTF-8 stands for one text only, so the key's bytes compare as
         // its decoded texts would.
-        if (Summed(line))
-            AddTotal(concepts, keyTexts, line._first, line._second, TSPP_Count(FieldOf(line, kCountField)));
+        if (Summed(line)) totals.Add(line._first, line._second, TSPP_Count(FieldOf(line, kCountField)));
     });
 }
 
-void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
+void TSPP_TSFormatFile::WriteFile(const TSPP_ConceptTotals& totals) {
     // Known to the registry, so that a run ended by a signal removes it.
     TS_TemporaryFile temporary(TS_OutputFile::TemporaryPath(_path));
     TS_UFile file(TS_OutputFile::TemporaryPath(_path), TS_UFile::TS_WRITE);
@@ -437,9 +557,9 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
                 out.append(line._text_bytes);
                 out += '\n';
             } else {
-                const TSPP_UniqueConcept probe(line._first, line._second);
-                const auto found = concepts.find(&probe);
-                if (found == concepts.end()) {
+                std::int64_t total = 0;
+                if (!totals.Find(line._first, line._second, total)) {
+                    const TSPP_UniqueConcept probe(line._first, line._second);
                     HV_LogLine() << "ERROR!!  Can't find corpus frequencies for:" << probe << std::endl;
                     out.append(line._text_bytes);
                     out += '\n';
@@ -447,7 +567,7 @@ void TSPP_TSFormatFile::WriteFile(TSPP_UniqueConceptSet& concepts) {
                     // The fields with their tabs, then the total.
                     out.append(line._fields_bytes);
                     out += '\t';
-                    out += std::to_string((*found)->_total);
+                    out += std::to_string(total);
                     out += '\n';
                 }
             }
@@ -477,14 +597,11 @@ std::string SameFileKey(const HV_String& path) {
 
 struct Written {
     std::mutex mutex;
-    TSPP_UniqueConceptSet concepts;  // owned
-    std::deque<std::string> keyTexts;
+    TSPP_ConceptTotals totals;
     std::vector<std::string> tables;  // SameFileKey of each published table
     bool spoiled = false;
-    Written() { concepts.max_load_factor(1.0f); }
     void Forget() {
-        DeleteConcepts(concepts);
-        keyTexts.clear();
+        totals.Clear();
         tables.clear();
         spoiled = false;
     }
@@ -498,9 +615,9 @@ Written& WrittenRegistry() {
 
 }  // namespace
 
-TSPP_TableSums::TSPP_TableSums() { _concepts.max_load_factor(1.0f); }
+TSPP_TableSums::TSPP_TableSums() = default;
 
-TSPP_TableSums::~TSPP_TableSums() { DeleteConcepts(_concepts); }
+TSPP_TableSums::~TSPP_TableSums() = default;
 
 void TSPP_TableSums::AddRow(std::string_view row, std::int64_t count, bool atStart) {
     if (_spoiled) return;
@@ -526,18 +643,22 @@ void TSPP_TableSums::AddRow(std::string_view row, std::int64_t count, bool atSta
     }
     // Kept within an int's range, as the reader reads a count.
     const std::int64_t read = std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max());
-    AddTotal(_concepts, _keyTexts, row.substr(0, firstEnd), row.substr(firstEnd + 1, secondEnd - firstEnd - 1), read);
+    _totals.Add(row.substr(0, firstEnd), row.substr(firstEnd + 1, secondEnd - firstEnd - 1), read);
 }
 
-void TSPP_WrittenSums::Publish(const HV_String& path, const TSPP_TableSums& sums) {
+void TSPP_WrittenSums::Publish(const HV_String& path, TSPP_TableSums& sums) {
     const std::string key = SameFileKey(path);
     Written& written = WrittenRegistry();
     std::lock_guard<std::mutex> guard(written.mutex);
     written.tables.push_back(key);
     if (sums._spoiled) written.spoiled = true;
-    if (written.spoiled) return;
-    for (const TSPP_UniqueConcept* concept : sums._concepts)
-        AddTotal(written.concepts, written.keyTexts, concept->_first, concept->_second, concept->_total);
+    if (written.spoiled) {
+        sums._totals.Clear();
+        return;
+    }
+    // The larger of the two takes the other's keys.
+    if (sums._totals.Size() > written.totals.Size()) written.totals.Swap(sums._totals);
+    written.totals.Merge(sums._totals);
 }
 
 void TSPP_WrittenSums::Spoil() {
@@ -546,8 +667,7 @@ void TSPP_WrittenSums::Spoil() {
     written.spoiled = true;
 }
 
-bool TSPP_WrittenSums::Take(const std::vector<HV_String>& paths, TSPP_UniqueConceptSet& concepts,
-                            std::deque<std::string>& keyTexts) {
+bool TSPP_WrittenSums::Take(const std::vector<HV_String>& paths, TSPP_ConceptTotals& totals) {
     Written& written = WrittenRegistry();
     std::lock_guard<std::mutex> guard(written.mutex);
     std::vector<std::string> listed;
@@ -557,9 +677,8 @@ bool TSPP_WrittenSums::Take(const std::vector<HV_String>& paths, TSPP_UniqueConc
     std::sort(tables.begin(), tables.end());
     const bool exact = !written.spoiled && !listed.empty() && listed == tables &&
                        std::adjacent_find(listed.begin(), listed.end()) == listed.end();
-    if (exact && concepts.empty() && keyTexts.empty()) {
-        concepts.swap(written.concepts);
-        keyTexts.swap(written.keyTexts);
+    if (exact && totals.Empty()) {
+        totals.Swap(written.totals);
         written.tables.clear();
         return true;
     }
@@ -574,24 +693,17 @@ void TSPP_TSFormatFile::Open() {
 
 // ---- the corpus ----
 
-TSPP_TSFormatCorpus::TSPP_TSFormatCorpus() { _concepts.max_load_factor(1.0f); }
-
-TSPP_TSFormatCorpus::~TSPP_TSFormatCorpus() {
-    for (const TSPP_UniqueConcept* concept : _concepts) delete concept;
-    _concepts.clear();
-}
-
 void TSPP_TSFormatCorpus::BuildCorpusSums() {
     // The sums taken as the tables were written, when they stand for
     // exactly the listed tables; each table is still opened (and its loading
     // logged), so that one gone missing fails as before.
-    const bool written = TSPP_WrittenSums::Take(TSPP_Settings::_ts_format_files, _concepts, _keyTexts);
+    const bool written = TSPP_WrittenSums::Take(TSPP_Settings::_ts_format_files, _totals);
     for (const HV_String& path : TSPP_Settings::_ts_format_files) {
         HV_LogLine() << "Loading TSFormat File:" << path << std::endl;
         if (written)
             TSPP_TSFormatFile(path).Open();
         else
-            TSPP_TSFormatFile(path).LoadFile(_concepts, _keyTexts);
+            TSPP_TSFormatFile(path).LoadFile(_totals);
     }
 }
 
@@ -607,7 +719,7 @@ void TSPP_TSFormatCorpus::GenerateCorpusSums() {
     for (const HV_String& path : TSPP_Settings::_ts_format_files) {
         if (!rewritten.insert(SameFileKey(path)).second) continue;
         try {
-            TSPP_TSFormatFile(path).WriteFile(_concepts);
+            TSPP_TSFormatFile(path).WriteFile(_totals);
         } catch (const TS_WriteFailure& e) {
             HV_LogLine() << e;
             if (!failed.empty()) failed += '\n';

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -41,6 +42,15 @@ void TS_InputFileParser::DropZeroBytes(TS_UString& text, const HV_String& path, 
     // The text after a zero byte is kept: a record's field is not cut there.
     text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
     TellZeroByte(path, line);
+}
+
+std::uint64_t TS_InputFileParser::BytesOf(HV_File* file, bool atEnd, std::uint64_t size) {
+    if (atEnd) return size;
+    if (file == nullptr) return 0;
+    // Asked of the buffer itself: tellg's sentry would fail a stream at its end.
+    const std::streamoff at = file->Stream().rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (at < 0) return 0;
+    return std::min<std::uint64_t>(size, static_cast<std::uint64_t>(at));
 }
 
 void TS_InputFileParser::TellZeroByte(const HV_String& path, std::uint64_t line) {
@@ -738,6 +748,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
             _byte_safe = TS_UnicodeConverter::ByteSafe(_charset);
             _line_number = 0;
             _records_read = 0;
+            _size = _file->Size();
             if (_document == nullptr) {
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
@@ -746,6 +757,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
         }
         TS_UString line;
         std::size_t count = 0;
+        const std::uint64_t first = _line_number + 1;  // the record's first line
         try {
             count = ReadRecordTokens(*_file, line);
         } catch (const TS_LineTooLongException&) {
@@ -770,6 +782,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
         const std::size_t before = strings.size();
         ParseLine(_tokens, strings, _document);
         if (strings.size() > before) _document_handed_out = true;
+        for (std::size_t i = before; i < strings.size(); ++i) strings[i]->_line = first;
         _output = nullptr;
         return true;
     } catch (const TS_Exception& e) {

@@ -83,6 +83,9 @@ public:
     }
     virtual bool StartObject() {
         Root(kObject);
+        // An object no other object holds starts a record.
+        if (std::find(_nesting.begin(), _nesting.end(), true) == _nesting.end())
+            _parser->_record_line = _parser->_line_number;
         if (!_current_key.isEmpty()) _parent_keys.push_back(_current_key);
         _nesting.push_back(true);
         return true;
@@ -198,11 +201,12 @@ private:
     void Root(RootKind kind) {
         if (_root == kNone && _nesting.empty()) _root = kind;
     }
-    // The text up to its first U+0000.
+    // The text without its U+0000s (an escaped zero, \u0000): dropped as a
+    // zero byte of the line is, the text after it kept.
     static TS_UString Cut(const char16_t* str, rapidjson::SizeType length) {
-        rapidjson::SizeType n = 0;
-        while (n < length && str[n] != 0) ++n;
-        return TS_UString(icu::UnicodeString(str, static_cast<int32_t>(n)));
+        TS_UString text(icu::UnicodeString(str, static_cast<int32_t>(length)));
+        if (text.indexOf(char16_t(0)) >= 0) text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+        return text;
     }
 
     TS_JSONParser* _parser;
@@ -216,6 +220,83 @@ private:
     std::vector<bool> _nesting;  // true for an object, false for an array
     TS_JSONRecordValues _record_values;
 };
+
+// RapidJSON's input stream over a file read as one array: the file's lines,
+// decoded one at a time as JSON Lines are (each within the line bound, its
+// zero bytes dropped, a line feed after it), so that the array is read
+// without the file held whole. A record (an element of the array) longer
+// than the line bound fails the file, as a longer line does.
+class TS_JSONLineStream {
+public:
+    using Ch = char16_t;
+
+    explicit TS_JSONLineStream(TS_JSONParser& parser) : _parser(parser) {}
+
+    Ch Peek() {
+        while (_at >= _line.length())
+            if (!Fill()) return 0;
+        return _line.charAt(_at);
+    }
+    Ch Take() {
+        const Ch c = Peek();
+        if (_at < _line.length()) {
+            ++_at;
+            ++_taken;
+            if (_taken - _record_start > _parser._line_bound) RecordTooLong();
+        }
+        return c;
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(_taken); }
+    // The reader only reads.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+    // A record starts at the next character.
+    void StartRecord() {
+        _record_start = _taken;
+        _record_first_line = _parser._line_number;
+    }
+
+private:
+    bool Fill() {
+        if (_ended) return false;
+        try {
+            TS_UFileLoader::LoadLine(*_parser._file, _line, 0, _parser._line_bound, _parser._charset,
+                                     TS_ZeroByte::kKept, true);
+        } catch (const TS_LineTooLongException&) {
+            throw;
+        } catch (const TS_Exception&) {
+            _ended = true;  // the end of the file
+            _line.remove();
+            _at = 0;
+            return false;
+        }
+        ++_parser._line_number;
+        _parser.DropZeroBytes(_line, _parser._path, _parser._line_number);
+        // A UTF-8 byte-order mark opens the text, not the array.
+        if (_parser._line_number == 1 && _line.length() > 0 && _line.charAt(0) == 0xFEFF) _line.remove(0, 1);
+        _line.append(u'\n');
+        _at = 0;
+        return true;
+    }
+    [[noreturn]] void RecordTooLong() const {
+        const std::string line = _parser._path + ", line " + std::to_string(_record_first_line) +
+                                 ": the record is longer than " + std::to_string(_parser._line_bound) + " characters";
+        throw TS_InputRefusal(__LINE__, __FILE__, line, line);
+    }
+
+    TS_JSONParser& _parser;
+    TS_UString _line;
+    int32_t _at = 0;
+    std::uint64_t _taken = 0;
+    std::uint64_t _record_start = 0;
+    std::uint64_t _record_first_line = 0;
+    bool _ended = false;
+};
+
+TS_JSONParser::TS_JSONParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {}
 
 TS_JSONParser::~TS_JSONParser() {
     ForgetDocument();
@@ -248,8 +329,13 @@ void TS_JSONParser::ForgetMatches() {
     _line_number = 0;
     _invalid = 0;
     _records = 0;
+    _records_closed = 0;
+    _record_line = 0;
     _text_key_seen = false;
     _origin_key_seen = false;
+    _document_mode = false;
+    _array.reset();
+    _array_place = ArrayPlace::kBefore;
 }
 
 namespace {
@@ -351,6 +437,7 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
         static const TS_UString kOpen("["), kClose("]"), kCloseComma("],");
         if (piece == kOpen || piece == kClose || piece == kCloseComma) continue;
         ++_records;
+        _record_line = _line_number;
         const std::size_t before = strings.size();
         const bool handedOut = _document_handed_out;
         rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
@@ -381,7 +468,154 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
     }
 }
 
+namespace {
+
+// Whether `piece` is one JSON value with nothing after it.
+bool ValueAlone(TS_UString& piece) {
+    rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
+    rapidjson::BaseReaderHandler<TS_JSONTarget> ignore;
+    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
+    return !reader.Parse<rapidjson::kParseIterativeFlag>(stream, ignore).IsError();
+}
+
+void DropZeros(TS_UString& text) {
+    if (text.indexOf(char16_t(0)) >= 0) text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+}
+
+}  // namespace
+
+bool TS_JSONParser::ReadsAsDocument(const HV_String& path, const HV_String& charset) {
+    HV_File probe(path, HV_File::HV_READ, true);
+    if (probe.Size() == 0) return false;
+    static const TS_UString kOpen("["), kClose("]"), kCloseComma("],");
+    TS_UString line;
+    bool first = true;
+    unsigned content = 0;  // lines that hold more than a bracket
+    for (unsigned n = 0; n < kProbeLines && content < 2; ++n) {
+        try {
+            TS_UFileLoader::LoadLine(probe, line, 0, kProbeLineBytes, charset, TS_ZeroByte::kKept, true);
+        } catch (const TS_LineTooLongException&) {
+            if (first) return false;
+            ++content;  // too long to be looked at: taken for no value alone
+            break;
+        } catch (const TS_Exception&) {
+            break;  // the end of the file
+        }
+        DropZeros(line);
+        if (n == 0 && line.length() > 0 && line.charAt(0) == 0xFEFF) line.remove(0, 1);
+        line.trim();
+        if (line.isEmpty()) continue;
+        if (first) {
+            first = false;
+            if (line.charAt(0) != u'[') return false;
+        }
+        if (line == kOpen || line == kClose || line == kCloseComma) continue;
+        ++content;
+        const bool comma = line.charAt(line.length() - 1) == u',';
+        TS_UString piece(line);
+        if (comma) {
+            piece.truncate(piece.length() - 1);
+            piece.trim();
+        }
+        // A line that is a value alone: the file is read line by line.
+        if (ValueAlone(piece)) return false;
+        // The array's bracket before its first element, which ends with a
+        // comma on that line ("[{...},"): the lines of an array.
+        if (content == 1 && comma && piece.charAt(0) == u'[') {
+            TS_UString element(icu::UnicodeString(piece, 1));
+            element.trim();
+            if (ValueAlone(element)) return true;
+        }
+    }
+    return content > 0;
+}
+
+void TS_JSONParser::OpenArray() {
+    _document_mode = true;
+    _array.reset(new TS_JSONLineStream(*this));
+    _array_place = ArrayPlace::kBefore;
+    TS_InputFileManager::TellUser(_path +
+                                  " is one JSON array over several lines, not a JSON value a line: it is read as one "
+                                  "document, each object of the array a record");
+}
+
+void TS_JSONParser::ArrayRefused(const char* reason, std::uint64_t line) {
+    _array_place = ArrayPlace::kDone;
+    HV_LogLine() << "JSON_ERROR:" << reason << " input line:" << line << std::endl;
+    TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(line)) + ": not valid JSON (" + reason +
+                                  "); the rest of the file is not read");
+}
+
+bool TS_JSONParser::NextElement(std::vector<TS_InputString*>& strings) {
+    TS_JSONLineStream& in = *_array;
+    if (_array_place == ArrayPlace::kDone) return false;
+    rapidjson::SkipWhitespace(in);
+    if (_array_place == ArrayPlace::kBefore) {
+        if (in.Peek() != u'[') {
+            ArrayRefused(rapidjson::GetParseError_En(rapidjson::kParseErrorValueInvalid), _line_number);
+            return false;
+        }
+        in.Take();
+        _array_place = ArrayPlace::kOpen;
+        rapidjson::SkipWhitespace(in);
+    }
+    const char16_t next = in.Peek();
+    if (next == u']') {
+        in.Take();
+        // Only white space may follow the array.
+        rapidjson::SkipWhitespace(in);
+        if (in.Peek() != 0)
+            ArrayRefused(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular), _line_number);
+        _array_place = ArrayPlace::kDone;
+        return false;
+    }
+    if (_array_place == ArrayPlace::kAfterElement) {
+        if (next != u',') {
+            ArrayRefused(rapidjson::GetParseError_En(rapidjson::kParseErrorArrayMissCommaOrSquareBracket),
+                         _line_number);
+            return false;
+        }
+        in.Take();
+        rapidjson::SkipWhitespace(in);
+    }
+    _array_place = ArrayPlace::kAfterElement;
+    ++_records;
+    _record_line = _line_number;
+    in.StartRecord();
+    _output = &strings;
+    TS_JSONHandler handler(this);
+    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
+    const std::size_t before = strings.size();
+    const bool handedOut = _document_handed_out;
+    rapidjson::ParseResult result;
+    try {
+        // One element, and no further; iterative, as a line is parsed.
+        result = reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(in, handler);
+    } catch (...) {
+        DropStrings(strings, before, handedOut);
+        throw;
+    }
+    if (result.IsError()) {
+        // The element is lost whole, and the array cannot be followed past it.
+        DropStrings(strings, before, handedOut);
+        ArrayRefused(rapidjson::GetParseError_En(result.Code()), _line_number);
+        return false;
+    }
+    if (handler.Kind() != TS_JSONHandler::kObject && !handler.ArrayRecords()) {
+        HV_LogLine() << _path << ", line " << _record_line << ": " << KindName(handler.Kind())
+                     << " is not a JSON object; the value is skipped" << std::endl;
+        if (!_non_object_told) {
+            _non_object_told = true;
+            TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(_record_line)) + ": " +
+                                          KindName(handler.Kind()) +
+                                          " is not a JSON object; such values of the array are skipped");
+        }
+    }
+    return true;
+}
+
 void TS_JSONParser::SetValue(TS_JSONHandler*, TS_JSONRecordValues& values) {
+    ++_records_closed;
     const TS_IFProfile& profile = *_profile;
     std::unique_ptr<TS_Origin> origin;
     for (const TS_InputFileField& field : profile._origin_fields) {
@@ -404,6 +638,7 @@ void TS_JSONParser::SetValue(TS_JSONHandler*, TS_JSONRecordValues& values) {
     _output->push_back(new TS_InputString(text.get(), origin.get(), _document));
     text.release();
     origin.release();
+    _output->back()->_line = _record_line;
     _document_handed_out = true;
 }
 
@@ -421,10 +656,12 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
             _file = new HV_File(file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
             ForgetMatches();
+            _size = _file->Size();
             if (_document == nullptr) {
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
             }
+            if (ReadsAsDocument(file->Path(), _charset)) OpenArray();
         }
     } catch (const TS_Exception& e) {
         log << "Exception JSONParser::LoadNextIndex :" << e;
@@ -444,6 +681,24 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         ResetFile();
         _output = nullptr;
         throw TS_Exception(__LINE__, __FILE__, "Unknown exception caught");
+    }
+    if (_document_mode) {
+        bool more = false;
+        try {
+            more = NextElement(strings);
+        } catch (const TS_InputRefusal& e) {
+            // A line or a record past the bound: the file fails, naming it.
+            log << "Exception JSONParser::LoadNextIndex :" << e;
+            ForgetDocument();
+            ResetFile();
+            _output = nullptr;
+            throw;
+        }
+        _output = nullptr;
+        if (more) return true;
+        _at_end = true;
+        CheckMatches(file->Path());
+        return false;
     }
     TS_UString line;
     try {

@@ -309,7 +309,7 @@ void Separate(TS_TextParser::TS_TextParserState& state) {
         if (wordLength > 0) {
             const char16_t* word = units + wordStart;
             const bool isWord = IsWordText(word, wordLength, bits);
-            if (isWord && bound != nullptr && !bound->Admit()) return false;
+            if (isWord && bound != nullptr && !bound->Admit(wordStart)) return false;
             TS_Element* element = NewElement(state, word, wordLength);
             if (MarksOnly(word, wordLength, bits)) element->SetFlag(TS_Element::PunctuationFlag);
             AddWord(state, element, isWord);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ostream>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -282,6 +283,9 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
     };
     bool hasInput = false;
     bool hasOutput = false;
+    // The per-input options given since the last input, which apply to the
+    // next one: those left at the end apply to none.
+    std::vector<std::string> pending;
     for (int i = 1; i < argc; ++i) {
         const HV_String arg(argv[i]);
         log << "Processing arg" << i << " :" << std::endl;
@@ -292,6 +296,7 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
             args.AddInputFile(value);
             log << "Adding input file:" << value << std::endl;
             hasInput = matched = true;
+            pending.clear();
             ++i;
         } else if (Is(arg, g_arg_input_file_list)) {
             // The list is read now, as "-if" registers its files now.
@@ -299,12 +304,14 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
             log << "Setting input file list:" << args._input_file_list << std::endl;
             TS_InputFileManager::AddFileList(args._input_file_list);
             hasInput = matched = true;
+            pending.clear();
             ++i;
         }
         for (const ValueOption& option : valueOptions) {
             if (matched || !Is(arg, *option.name)) continue;
             args.*option.field = GetArgVal(argc, i, argv);
             log << option.label << args.*option.field << std::endl;
+            pending.push_back(arg + " " + args.*option.field);
             matched = true;
             ++i;
         }
@@ -335,6 +342,11 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
         }
     }
     log << "has_output=" << hasOutput << " has_input=" << hasInput << std::endl;
+    // Said, in the log and on standard error; the run goes on without them.
+    if (hasInput)
+        for (const std::string& option : pending)
+            TS_InputFileManager::TellUser(option + " follows the last input and applies to none; put it before " +
+                                          g_arg_input_file);
     if (hasInput && hasOutput) return;
     PrintHelp();
     throw TS_InputRefusal(__LINE__, __FILE__,

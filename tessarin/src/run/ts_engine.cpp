@@ -1,6 +1,7 @@
 #include "tessarin/run/ts_engine.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "tessarin/thesauri/ts_emoticon_thesaurus.h"
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_input_file_parser.h"
 #include "tessarin/inputs/ts_input_text.h"
 #include "tessarin/output/ts_input_text_writer.h"
 #include "tessarin/language/ts_language_common_words.h"
@@ -42,6 +44,7 @@
 namespace halvorn {
 
 std::mutex TS_Engine::_mtx;
+TS_ProgressTiming TS_Engine::_progress_timing;
 
 namespace {
 
@@ -235,21 +238,58 @@ void TS_Engine::ThrRun() {
         HV_LogLine log;
         _bound.Reset(TS_Settings::_document_word_limit);
         _bound_told = false;
+        _cut_records = 0;
+        _cut_line = 0;
+        const bool records = _input_file != nullptr && _input_file->Records();
         // A record file's texts are many and alike: their steps are logged
         // only when asked for; failures and cuts always are.
-        HV_Logger::ShowSteps(_input_file == nullptr || !_input_file->Records() || TS_Settings::_verbose_log);
-        FinishFile(LoggedFailure(log, [&] {
+        HV_Logger::ShowSteps(!records || TS_Settings::_verbose_log);
+        std::unique_ptr<TS_FileProgress> progress;
+        const bool failed = LoggedFailure(log, [&] {
             log << "-- Engine::ThrRun --" << std::endl;
             try {
-                // A document past its bound is not read further.
-                while (!_bound.Passed() && PrimeNextInputText()) MapCurrentText();
+                if (records)
+                    progress = std::make_unique<TS_FileProgress>(_input_file->Path(), FileSize(_input_file->Path()),
+                                                                 _progress_timing);
+                // A document past its bound is not read further; a record
+                // file's every record is read, each within the bound.
+                while ((records || !_bound.Passed()) && PrimeNextInputText()) {
+                    MapCurrentText();
+                    if (progress) {
+                        const TS_InputFileParser* parser = _input_file->Parser();
+                        progress->Update(parser->RecordsRead(), [parser] { return parser->BytesRead(); });
+                    }
+                }
             } catch (const std::bad_alloc&) {
                 // The text's memory went back as the failure unwound.
                 if (_input_file != nullptr) _input_file->TellFailure(_input_file->Path() + kOutOfMemory);
                 throw;
             }
-        }));
+        });
+        if (LoggedFailure(log, [&] { FinishRecords(failed ? nullptr : progress.get()); })) {
+            FinishFile(true);
+            continue;
+        }
+        FinishFile(failed);
     }
+}
+
+std::uint64_t TS_Engine::FileSize(const HV_String& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+void TS_Engine::FinishRecords(TS_FileProgress* progress) {
+    if (_input_file == nullptr || !_input_file->Records()) return;
+    const TS_InputFileParser* parser = _input_file->Parser();
+    const std::uint64_t records = parser != nullptr ? parser->RecordsRead() : 0;
+    const std::uint64_t lines = parser != nullptr ? parser->LinesRead() : 0;
+    if (progress != nullptr) progress->Finish(records, parser != nullptr ? parser->BytesRead() : 0);
+    if (_cut_records == 0) return;
+    TS_InputFileManager::TellUser(TS_DocumentWordBound::RecordCuts(_input_file->Path(), records, lines, _cut_records,
+                                                                   std::min(_cut_records, kToldRecordCuts),
+                                                                   _bound.Limit()));
 }
 
 void TS_Engine::FinishFile(bool failed) {
@@ -393,11 +433,21 @@ void TS_Engine::TokenizeInputTexts(TS_InputText& text, std::vector<TS_TextEntry*
     // A text of one string lists its entries once: its origin's and its
     // document's lists are the text's own.
     const bool whole = text._strings.size() == 1;
+    // Each string of a record file is a record, and each record has the
+    // whole bound; a document's strings share it.
+    const bool records = _input_file != nullptr && _input_file->Records();
     for (TS_InputString* string : text._strings) {
         const unsigned start = static_cast<unsigned>(entries.size());
+        if (records) _bound.Reset(TS_Settings::_document_word_limit);
         if (string->_text != nullptr && !_bound.Passed()) {
             TS_TextParser::SymbolSeparator(*string->_text, _tokens, entries, true, true,
                                            TS_Settings::_remove_possessives, true, &_bound);
+            if (_bound.Passed()) {
+                if (records)
+                    TellRecordCut(string->_line);
+                else if (_cut_line == 0)
+                    _cut_line = LineAt(*string->_text, _bound.CutAt());
+            }
             // Nothing reads the string's text again: its memory goes now.
             delete string->_text;
             string->_text = nullptr;
@@ -410,10 +460,31 @@ void TS_Engine::TokenizeInputTexts(TS_InputText& text, std::vector<TS_TextEntry*
 }
 
 void TS_Engine::TellBound() {
-    if (_bound_told || !_bound.Passed() || _input_file == nullptr) return;
+    if (_bound_told || !_bound.Passed() || _input_file == nullptr || _input_file->Records()) return;
     _bound_told = true;
-    // In the log and on standard error.
+    // In the log and on standard error: the cut, then how far the text was
+    // read and how to read more of it.
     TS_InputFileManager::TellUser(TS_DocumentWordBound::Message(_input_file->Path(), _bound.Limit()));
+    TS_InputFileManager::TellUser(TS_DocumentWordBound::ReadTo(_input_file->Path(), _bound.Limit(),
+                                                               _cut_line == 0 ? 1 : _cut_line));
+}
+
+void TS_Engine::TellRecordCut(std::uint64_t line) {
+    if (_input_file == nullptr) return;
+    ++_cut_records;
+    // The first few by their lines; the rest are counted at the file's end.
+    if (_cut_records <= kToldRecordCuts)
+        TS_InputFileManager::TellUser(TS_DocumentWordBound::RecordCut(_input_file->Path(), line, _bound.Limit()));
+}
+
+std::uint64_t TS_Engine::LineAt(const TS_UString& text, std::size_t at) {
+    const int32_t end = static_cast<int32_t>(std::min<std::size_t>(at, static_cast<std::size_t>(text.length())));
+    std::uint64_t line = 1;
+    const char16_t* units = text.getBuffer();
+    if (units == nullptr) return line;
+    for (int32_t i = 0; i < end; ++i)
+        if (units[i] == u'\n') ++line;
+    return line;
 }
 
 void TS_Engine::CreateEntries(std::vector<TS_Element*>& elements, std::vector<TS_TextEntry*>& entries,
@@ -788,31 +859,39 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
     // Concept averaging: the scored entries grouped by node class and text.
     // Each group's per-origin records are summed in the order of its entries
     // (and, within an entry, of the origins), then every entry of the group
-    // takes the means. A group is a run of the scored entries sorted by the
-    // hash of their class and text, then by the class and text themselves:
-    // the sort is stable, so a run keeps its entries' order, and it needs no
-    // table of groups allocated entry by entry.
+    // takes the means. A group is a run of the scored entries sorted by a
+    // hash of their class and text, then by the class and text themselves,
+    // then by their place in the text: so a run keeps its entries' order,
+    // and it needs no table of groups allocated entry by entry. Sixteen bytes
+    // an entry, room for the scored ones only and a sort in place: of a long
+    // text this list is a large part of the peak.
     struct Keyed {
-        std::uint64_t hash;
         TS_TextEntry* entry;
-        bool recorded;  // has per-origin records
+        std::uint32_t hash;
+        std::uint32_t place;
     };
+    const std::size_t scoredCount = static_cast<std::size_t>(std::count_if(
+        entries.begin(), entries.end(), [](const TS_TextEntry* entry) { return TS_Sentiment::ShouldScore(*entry); }));
+    if (scoredCount > std::numeric_limits<std::uint32_t>::max())
+        throw TS_Exception(__LINE__, __FILE__, "A text of %zu scored words is more than the sentiment step counts",
+                           scoredCount);
     std::vector<Keyed> scored;
-    scored.reserve(entries.size());
+    scored.reserve(scoredCount);
     const TS_TextEntryOntologyHash hash;
     for (TS_TextEntry* entry : entries) {
         if (!TS_Sentiment::ShouldScore(*entry)) continue;
-        const bool recorded = entry->OriginSentimentCount() != 0;
-        if (!recorded)
+        if (entry->OriginSentimentCount() == 0)
             HV_LogLine() << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
-        scored.push_back({hash(entry), entry, recorded});
+        scored.push_back({entry, static_cast<std::uint32_t>(hash(entry)), static_cast<std::uint32_t>(scored.size())});
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const Keyed& a, const Keyed& b) {
+    std::sort(scored.begin(), scored.end(), [](const Keyed& a, const Keyed& b) {
         if (a.hash != b.hash) return a.hash < b.hash;
         const auto at = a.entry->Ontology().Type();
         const auto bt = b.entry->Ontology().Type();
         if (at != bt) return at < bt;
-        return a.entry->Element()->Text().compare(b.entry->Element()->Text()) < 0;
+        const int text = a.entry->Element()->Text().compare(b.entry->Element()->Text());
+        if (text != 0) return text < 0;
+        return a.place < b.place;
     });
     const TS_TextEntryOntologyCompare same;
     // Records are summed in the order of the origins, so that the sums do not
@@ -829,7 +908,8 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
         double uncertainties = 0;
         std::size_t count = 0;
         for (std::size_t k = first; k < end; ++k) {
-            if (!scored[k].recorded) continue;
+            // Without per-origin records the entry adds nothing.
+            if (scored[k].entry->OriginSentimentCount() == 0) continue;
             records.clear();
             scored[k].entry->ForEachOriginSentiment([&](const TS_Origin* origin, const TS_TextEntrySentiment& record) {
                 const auto at = originOrder.find(origin);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,8 @@ TEST(TSJSONParser, NestedOriginAndRootRecords) {
         {R"({"text":"whole"} trailing words)", {{"whole", "<none>"}}},
         {"[1,2,3]\n{\"text\":\"\"}", {}},
         {"{\"user\":{\"screen_name\":\"amy\"}}\n{\"text\":\"\"}", {}},
-        {R"({"text":"cut\u0000here"})", {{"cut", "<none>"}}},
+        // An escaped zero is dropped, as a zero byte is, and the text after it kept.
+        {R"({"text":"cut\u0000here"})", {{"cuthere", "<none>"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(std::string(c.line) + "\n", p), c.expected) << c.line;
 }
@@ -428,4 +430,202 @@ for line in sys.argv[1:]:
             EXPECT_EQ(told.Text(), "") << c.line;
         }
     }
+}
+
+namespace {
+
+// Python's json reading a file that holds one JSON array the way a reader
+// that streams it element by element does (json.load would keep nothing of
+// a file with an error): raw_decode takes one element at a time after the
+// opening bracket. Each record (an object element, or an object of an
+// element that is an array) prints its text without zero characters, its
+// author and the line its object opens on (0 inside an array element), as
+// hex; the last line is the line of the first error, 0 for none.
+const char* const kArrayReference = R"PY(
+import json, sys
+text = open(sys.argv[1], encoding="utf-8", newline="").read()
+if text.startswith("\ufeff"):
+    text = text[1:]
+blank = " \t\r\n"
+def skip(i):
+    while i < len(text) and text[i] in blank:
+        i += 1
+    return i
+def line(i):
+    return text.count("\n", 0, i) + 1
+last_line = text.count("\n") + (0 if text.endswith("\n") else 1)
+def show(record, at):
+    if isinstance(record, dict) and isinstance(record.get("text"), str) and record["text"].replace("\0", ""):
+        author = record.get("author", "")
+        print(record["text"].replace("\0", "").encode().hex(), author.encode().hex() or "-", at)
+decoder = json.JSONDecoder()
+error = 0
+i = skip(0) + 1
+first = True
+while True:
+    i = skip(i)
+    if i < len(text) and text[i] == "]":
+        rest = skip(i + 1)
+        if rest < len(text):
+            error = line(rest)
+        break
+    if not first:
+        if i >= len(text) or text[i] != ",":
+            error = line(i) if i < len(text) else last_line
+            break
+        i = skip(i + 1)
+    first = False
+    start = i
+    try:
+        value, i = decoder.raw_decode(text, start)
+    except json.JSONDecodeError as e:
+        error = e.lineno if e.pos < len(text) else last_line
+        break
+    if isinstance(value, list):
+        for record in value:
+            show(record, 0)
+    else:
+        show(value, line(start))
+print(error)
+)PY";
+
+// The files of the table, written by Python's json.
+const char* const kArrayFiles = R"PY(
+import json, os, sys
+records = [
+    {"id": 1, "author": "amy", "text": "harbor crane depot"},
+    {"id": 2, "author": "bo", "text": "forklift at the quay", "tags": ["x", "y"]},
+    {"id": 3, "author": "amy", "text": "harbor\u0000crane depot"},
+    {"id": 4, "text": "Stra\u00dfe caf\u00e9 \u2615 \U0001F600", "user": {"author": "inner"}},
+]
+files = {
+    "indent2": json.dumps(records, indent=2),
+    "indent4-crlf": json.dumps(records, indent=4).replace("\n", "\r\n") + "\r\n",
+    "attached": "[" + ",\n".join(json.dumps(r) for r in records) + "]\n",
+    "tab-ascii": json.dumps(records, indent="\t", ensure_ascii=True) + "\n",
+    "mixed": json.dumps([records[0], "a string", 7, [records[1], records[2]], None, records[3]], indent=2),
+    "truncated": json.dumps(records, indent=2)[:json.dumps(records, indent=2).index("harbor\\u0000")],
+    "trailing": json.dumps(records[:2], indent=2) + "\n{\"text\": \"extra\"}\n",
+    "missing-comma": '[\n  {\n    "text": "a"\n  }\n  {\n    "text": "b"\n  }\n]\n',
+}
+for name, content in files.items():
+    with open(os.path.join(sys.argv[1], name + ".json"), "w", encoding="utf-8", newline="") as f:
+        f.write(content)
+)PY";
+
+struct LinedRecord {
+    std::string text;
+    std::string origin;
+    std::uint64_t line;
+};
+bool operator==(const LinedRecord& a, const LinedRecord& b) {
+    return a.text == b.text && a.origin == b.origin && a.line == b.line;
+}
+std::ostream& operator<<(std::ostream& out, const LinedRecord& r) {
+    return out << "{" << r.text << "|" << r.origin << "|" << r.line << "}";
+}
+
+}  // namespace
+
+// A file that is one JSON array over several lines (json.dumps with an
+// indent, or its elements one a line with the brackets on theirs) is read
+// as one document, element by element, and says so once: every object is a
+// record, named by the line it opens on, as Python's json reads it. An
+// escaped zero is dropped. An error ends the reading there: the records
+// before it are kept, and standard error names its line.
+TEST(TSJSONParser, AnArraySpreadOverItsLinesIsReadAsOneDocument) {
+    ScratchDirectory dir("ts_json_array");
+    ASSERT_EQ(test_support::runPython(kArrayFiles, {dir.path.string()}), "");
+    const char* const names[] = {"indent2", "indent4-crlf", "attached", "tab-ascii",
+                                 "mixed",   "truncated",    "trailing", "missing-comma"};
+    const TS_IFProfile profile = JsonProfile({Key("text")}, {Key("author")});
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(std::string(name) + ".json");
+        const std::vector<std::string> lines = test_support::outputLines(test_support::runPython(kArrayReference, {path}));
+        ASSERT_FALSE(lines.empty());
+        std::vector<LinedRecord> expected;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            std::istringstream fields(lines[i]);
+            std::string text, author;
+            std::uint64_t line = 0;
+            fields >> text >> author >> line;
+            expected.push_back({Unhex(text), author == "-" ? "<none>" : Unhex(author), line});
+        }
+        const std::uint64_t error = std::stoull(lines.back());
+
+        LogCapture log;
+        ErrorCapture told;
+        TS_InputFile file(profile, path, "in.json", {});
+        std::vector<LinedRecord> got;
+        std::set<TS_Document*> documents;
+        const std::string failure = MessageOf([&] {
+            while (TS_InputText* text = file.NextIndex())
+                for (TS_InputString* s : text->_strings) {
+                    got.push_back({static_cast<std::string>(*s->_text),
+                                   s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>",
+                                   s->_line});
+                    delete s->_origin;
+                    s->_origin = nullptr;
+                    documents.insert(s->_document);
+                }
+        });
+        for (TS_Document* d : documents) delete d;
+        EXPECT_EQ(failure, "");
+        // The lines of an element that is an array are not looked at.
+        for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i)
+            if (expected[i].line == 0) got[i].line = 0;
+        EXPECT_EQ(got, expected);
+        const std::string errors = told.Text();
+        EXPECT_EQ(Occurrences(errors, path + " is one JSON array over several lines, not a JSON value a line: it is "
+                                             "read as one document, each object of the array a record\n"),
+                  1u)
+            << errors;
+        if (error == 0) {
+            EXPECT_EQ(Occurrences(errors, "not valid JSON"), 0u) << errors;
+        } else {
+            const std::string at = path + ", line " + std::to_string(error) + ": not valid JSON (";
+            EXPECT_EQ(Occurrences(errors, at), 1u) << errors;
+            EXPECT_EQ(Occurrences(errors, "); the rest of the file is not read\n"), 1u) << errors;
+        }
+        if (std::string(name) == "mixed") {
+            EXPECT_NE(errors.find(path + ", line 7: a string is not a JSON object; such values of the array are "
+                                         "skipped\n"),
+                      std::string::npos)
+                << errors;
+        }
+        if (std::string(name) == "indent2") {
+            EXPECT_EQ(file.Parser()->RecordsRead(), 4u);
+            EXPECT_EQ(file.Parser()->LinesRead(), static_cast<std::uint64_t>(Occurrences(test_support::readWholeFile(path), "\n") + 1));
+        }
+    }
+}
+
+// A record of an array read as one document may not pass the line bound,
+// however many lines it spans: the file fails, naming the line the record
+// opens on (hand-worked: the second record opens on line 5).
+TEST(TSJSONParser, ARecordOfADocumentPastTheLineBoundFailsTheFile) {
+    ScratchDirectory dir("ts_json_array");
+    dir.write("in.json", "[\n  {\n    \"text\": \"short\"\n  },\n  {\n    \"text\": \"" + std::string(60, 'x') +
+                             "\",\n    \"more\": \"" + std::string(60, 'y') + "\"\n  }\n]\n");
+    LogCapture log;
+    ErrorCapture told;
+    TS_InputFile file(JsonProfile({Key("text")}, {}), dir.file("in.json"), "in.json", {});
+    file.CreateParser();
+    auto* parser = dynamic_cast<TS_JSONParser*>(file.Parser());
+    ASSERT_NE(parser, nullptr);
+    parser->_line_bound = 100;
+    TS_InputText* text = file.NextIndex();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->_strings.size(), 1u);
+    TS_Document* document = text->_strings[0]->_document;
+    EXPECT_NE(MessageOf([&] {
+                  while (file.NextIndex() != nullptr) {
+                  }
+              }).find("TS_InputFile::NextIndex"),
+              std::string::npos);
+    EXPECT_NE(told.Text().find(dir.file("in.json") + ", line 5: the record is longer than 100 characters\n"),
+              std::string::npos)
+        << told.Text();
+    delete document;
 }

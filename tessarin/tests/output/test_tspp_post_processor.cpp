@@ -3,8 +3,11 @@
 // field counts are checked with Python's csv module.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "post_processor/tspp_post_processor.h"
@@ -97,6 +100,48 @@ TEST(PostProcessor, KeysHashBackToBackAndCompareApart) {
     EXPECT_FALSE(TSPP_UniqueConceptCompare()(&first, &second));
     // Byte-wise 64-bit FNV-1a of "abc".
     EXPECT_EQ(hash(&third), 0xe71fa2190541574bull);
+}
+
+// The packed totals keep every key apart and sum its totals as a std::map
+// keyed by the two texts does (the reference, run beside them): 50,000 adds
+// over 30,000 keys into two tables grown from empty, keys that differ only
+// in where their texts split, empty texts, a key longer than a block of
+// records; merged one into the other, then into an empty table.
+TEST(PostProcessor, PackedTotalsSumEveryKeyAsAMapDoes) {
+    std::map<std::pair<std::string, std::string>, std::int64_t> reference;
+    TSPP_ConceptTotals a, b;
+    const auto add = [&](TSPP_ConceptTotals& totals, const std::string& first, const std::string& second,
+                         std::int64_t total) {
+        totals.Add(first, second, total);
+        reference[{first, second}] += total;
+    };
+    for (int i = 0; i < 50000; ++i) add(i % 2 != 0 ? a : b, "k" + std::to_string(i % 30000), "s", i % 7 - 3);
+    add(a, "ab", "c", 1);
+    add(a, "a", "bc", 2);
+    add(b, "", "", 5);
+    add(b, "abc", "", 4);
+    const std::string longKey(3u << 20, 'x');
+    add(a, longKey, "y", 9);
+    add(b, longKey, "y", 1);
+    const auto matches = [&](const TSPP_ConceptTotals& totals) {
+        EXPECT_EQ(totals.Size(), reference.size());
+        for (const auto& [key, total] : reference) {
+            std::int64_t found = 0;
+            ASSERT_TRUE(totals.Find(key.first, key.second, found)) << key.first.substr(0, 20) << "|" << key.second;
+            EXPECT_EQ(found, total) << key.first.substr(0, 20) << "|" << key.second;
+        }
+        std::int64_t found = 0;
+        EXPECT_FALSE(totals.Find("k30000", "s", found));
+        EXPECT_FALSE(totals.Find("k1", "", found));
+        EXPECT_FALSE(totals.Find("a", "b", found));
+    };
+    a.Merge(b);
+    EXPECT_TRUE(b.Empty());
+    matches(a);
+    TSPP_ConceptTotals c;
+    c.Merge(a);
+    EXPECT_TRUE(a.Empty());
+    matches(c);
 }
 
 TEST(PostProcessor, CountsReadLikeAtoi) {

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -462,6 +463,52 @@ TEST_F(Mapping, AFileMapThatCannotBeWrittenIsNotLeftHalfWritten) {
     // Every input's own tables were written.
     EXPECT_EQ(FilesBelow(Out()).size(), 2 * inputs.size());
     EXPECT_LT(largestOther, 2048u);
+}
+
+// A record file whose mapping runs past the delay tells, on the log, how many
+// records and bytes of its size it has read: at most once per interval and
+// once at its end, unless its last line said the same; a short run tells
+// nothing. The clock is the test's own: each reading is half a second after
+// the one before (hand-worked: the start reads 0, record k is read at k/2
+// seconds, so the 2 s delay is met at record 4 and the 1 s interval at
+// every second record after it). A record's bytes are its line's end.
+TEST_F(Mapping, ALongRecordFileTellsHowFarItIs) {
+    TS_Settings::_n_threads = 1;
+    std::string csv = "body\n";
+    std::vector<std::size_t> ends;
+    for (int i = 0; i < 11; ++i) {
+        csv += "record number " + std::to_string(i) + "\n";
+        ends.push_back(csv.size());
+    }
+    struct Restore {
+        ~Restore() { TS_Engine::_progress_timing = TS_ProgressTiming(); }
+    } restore;
+    const std::string size = std::to_string(csv.size());
+    struct Case {
+        double step;  // seconds between two readings of the clock
+        std::vector<int> records;
+    };
+    // Record 11 is read too soon after record 10's line; the end tells it.
+    const Case cases[] = {{0.5, {4, 6, 8, 10, 11}}, {0.0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        TS_InputFileManager::_paths.clear();
+        const std::string path = AddCsv("posts.csv", csv);
+        std::atomic<int> readings{0};
+        const double step = c.step;
+        TS_Engine::_progress_timing.clock = [&readings, step] { return step * readings++; };
+        const MapResult run = Map();
+        EXPECT_EQ(run.failed, 0u);
+        std::vector<std::string> told;
+        for (const std::string& line : Lines(run.log))
+            if (line.rfind(path + ": ", 0) == 0 && line.find(" bytes read") != std::string::npos) told.push_back(line);
+        std::vector<std::string> expected;
+        for (const int records : c.records)
+            expected.push_back(path + ": " + std::to_string(records) + " records, " +
+                               std::to_string(ends[static_cast<std::size_t>(records) - 1]) + " of " + size +
+                               " bytes read");
+        EXPECT_EQ(told, expected);
+    }
 }
 
 }  // namespace

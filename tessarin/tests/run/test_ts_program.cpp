@@ -981,32 +981,60 @@ TEST_F(Program, ARecordFileLogsItsStepsOnlyWhenAsked) {
 }
 
 // A document's text ends before the first word past DocumentWordLimit, and
-// standard error says so once per document; the words before are mapped.
-// Blanks and marks are no words; a record file counts the words of all its
-// records and reads no record after the bound; every document has its own
-// count. A record's field of millions of bytes in a column that is neither
-// text nor origin is read past, within a memory bound that holding it whole
-// would break (in the sanitizer build AddressSanitizer's hard RSS limit).
+// standard error says so once per document, then how far it was read and
+// which setting raises the bound; the words before are mapped. Blanks and
+// marks are no words. Each record of a record file has the whole bound: a
+// record past it is cut there, every record is read, the first ten cut
+// records are named by their lines and the file's end counts them all. A
+// record's field of millions of bytes in a column that is neither text nor
+// origin is read past, within a memory bound that holding it whole would
+// break (in the sanitizer build AddressSanitizer's hard RSS limit). The
+// expected words, lines and counts are worked by hand.
 TEST_F(Program, ADocumentPastItsWordBoundIsCutThereAndTold) {
     std::string defaults = kPlainDefaults;
     defaults.replace(defaults.find("<Settings>"), 10, "<Settings><DocumentWordLimit>5</DocumentWordLimit>");
     Defaults(defaults);
+    const std::string raise = "the setting <DocumentWordLimit> raises the bound (in the settings file, or in the "
+                              "default settings that scripts/tessarin-workdir encrypts)";
+    const auto cutDocument = [&](const std::string& name, const std::string& line) {
+        return std::vector<std::string>{name + ": its text passes 5 words; the rest is not read",
+                                        name + ": read up to line " + line + " of its text, its first 5 words; " +
+                                            raise};
+    };
     struct Case {
         const char* name;
         std::string content;
         std::set<std::string> concepts;
-        bool told;
+        std::vector<std::string> told;
     };
     const std::set<std::string> five = {"alpha", "bravo", "charlie", "delta", "echo"};
     std::string blob(24 * 1024 * 1024, 'z');
     for (std::size_t i = 0; i < blob.size(); i += 4096) blob[i] = ' ';
+    // Twelve records of six words: each cut after its fifth.
+    std::string twelve = "id,body\n";
+    for (int i = 1; i <= 12; ++i) twelve += std::to_string(i) + ",alpha bravo charlie delta echo foxtrot\n";
+    std::vector<std::string> twelveTold;
+    for (int line = 2; line <= 11; ++line)
+        twelveTold.push_back("twelve.csv, line " + std::to_string(line) +
+                             ": the record passes 5 words; its words after them are not read");
+    twelveTold.push_back("twelve.csv: 12 records (13 lines) were read; 12 of them passed 5 words and were cut (the "
+                         "first 10 named above); " + raise);
     const Case cases[] = {
-        {"eight.txt", "alpha bravo charlie delta echo foxtrot golf hotel\n", five, true},
-        {"five.txt", "alpha bravo charlie delta echo\n", five, false},
-        {"marks.txt", "alpha, bravo... (charlie) delta!! \t echo -- foxtrot\n", five, true},
-        {"records.csv", "id,body\n1,alpha bravo\n2,charlie delta\n3,echo foxtrot\n4,golf hotel\n", five, true},
+        {"eight.txt", "alpha bravo charlie delta echo foxtrot golf hotel\n", five, cutDocument("eight.txt", "1")},
+        {"five.txt", "alpha bravo charlie delta echo\n", five, {}},
+        {"marks.txt", "alpha, bravo... (charlie) delta!! \t echo -- foxtrot\n", five, cutDocument("marks.txt", "1")},
+        {"lines.txt", "alpha bravo\ncharlie\n\ndelta echo foxtrot golf\n", five, cutDocument("lines.txt", "4")},
+        {"records.csv",
+         "id,body\n1,alpha bravo charlie delta echo foxtrot\n2,golf hotel\n3,\"india juliett\nkilo lima mike "
+         "november\"\n4,papa\n",
+         {"alpha", "bravo", "charlie", "delta", "echo", "golf", "hotel", "india", "juliett", "kilo", "lima", "mike",
+          "papa"},
+         {"records.csv, line 2: the record passes 5 words; its words after them are not read",
+          "records.csv, line 4: the record passes 5 words; its words after them are not read",
+          "records.csv: 4 records (6 lines) were read; 2 of them passed 5 words and were cut; " + raise}},
+        {"twelve.csv", twelve, five, twelveTold},
         {"blob.csv", "id,blob,body\n1,\"" + blob + "\",alpha bravo\n2," + blob + ",charlie\n",
-         {"alpha", "bravo", "charlie"}, false},
+         {"alpha", "bravo", "charlie"}, {}},
     };
     std::vector<std::string> arguments;
     for (const Case& c : cases) {
@@ -1025,16 +1053,94 @@ TEST_F(Program, ADocumentPastItsWordBoundIsCutThereAndTold) {
     const ProcessRun run = test_support::runProcess(spec.program, spec.arguments, spec.workingDirectory);
     ASSERT_EQ(run.status, 1) << run.errors;
     std::vector<std::string> expected;
-    for (const Case& c : cases)
-        if (c.told) expected.push_back(std::string(c.name) + ": its text passes 5 words; the rest is not read");
+    for (const Case& c : cases) expected.insert(expected.end(), c.told.begin(), c.told.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(SortedLines(run.errors), expected) << run.errors;
+    // A file's lines come in order: the cut records, then their count.
+    const std::size_t firstCut = run.errors.find("twelve.csv, line 2:");
+    EXPECT_LT(firstCut, run.errors.find("twelve.csv, line 11:"));
+    EXPECT_LT(run.errors.find("twelve.csv, line 11:"), run.errors.find("twelve.csv: 12 records"));
     const auto tables = ConceptTables(_dir.path / "out");
     for (const Case& c : cases) {
         ASSERT_EQ(tables.count(c.name), 1u) << c.name;
         std::set<std::string> concepts = tables.at(c.name);
-        for (const char* origin : {"1", "2", "3", "4"}) concepts.erase(origin);  // the records' origins
+        // The records' origins.
+        for (int i = 1; i <= 12; ++i) concepts.erase(std::to_string(i));
         EXPECT_EQ(concepts, c.concepts) << c.name;
+    }
+}
+
+// The output of Python's json.dumps(records, indent=2), which json.load
+// reads whole, maps every record as the README's options give it, and says
+// once that it is read as one document; the origins are the records'
+// authors, in order, as json.load gives them.
+TEST_F(Program, AnIndentedJsonArrayMapsEveryRecord) {
+    Defaults(kPlainDefaults);
+    const std::string authors = test_support::runPython(R"PY(
+import json, os, sys
+records = [{"id": i, "author": a, "text": t} for i, (a, t) in enumerate(
+    [("amy", "Mara met Jonas."), ("bo", "harbor\u0000crane depot"), ("cy", "Jonas left early."), ("dee", "Quay.")])]
+with open(os.path.join(sys.argv[1], "posts.json"), "w", encoding="utf-8") as f:
+    f.write(json.dumps(records, indent=2))
+with open(os.path.join(sys.argv[1], "posts.json"), encoding="utf-8") as f:
+    print(" ".join(record["author"] for record in json.load(f)))
+)PY",
+                                                        {_dir.path.string()});
+    const ProcessRun run = Run({"-ift", "json", "-text_field", "text", "-index_field", "author", "-if", "posts.json",
+                                "-indexed_sentiment", "-od", "."});
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "posts.json is one JSON array over several lines, not a JSON value a line: it is read as "
+                          "one document, each object of the array a record\n");
+    std::string table;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
+        if (entry.path().filename() == "posts.json.indexed_sentiment.tsv")
+            table = _dir.read(fs::relative(entry.path(), _dir.path).string());
+    std::string origins;
+    std::istringstream rows(table);
+    std::string header;
+    std::getline(rows, header);  // names the index field
+    EXPECT_EQ(header.substr(0, header.find('\t')), "author");
+    for (std::string row; std::getline(rows, row);)
+        if (!row.empty() && row[0] != '\t') origins += (origins.empty() ? "" : " ") + row.substr(0, row.find('\t'));
+    EXPECT_EQ(origins + "\n", authors) << table;
+}
+
+// The per-input options given after the last input apply to none: each is
+// named, in the order given, on standard error and in the log, and the run
+// goes on as before (the JSON Lines file read as one plain text). Options
+// that an input follows are taken by it and say nothing.
+TEST_F(Program, PerInputOptionsAfterTheLastInputAreNamed) {
+    Defaults(kPlainDefaults);
+    _dir.write("p.jsonl", "{\"text\":\"Mara met Jonas.\",\"author\":\"mara\"}\n");
+    _dir.write("a.csv", "body;author\nJonas left early.;jonas\n");
+    const std::string tail = " follows the last input and applies to none; put it before -if";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {{"-if", "p.jsonl", "-ift", "json", "-text_field", "text", "-index_field", "author", "-csv"},
+         {"-ift json", "-text_field text", "-index_field author"}},
+        {{"-ift", "csv", "-del", ";", "-text_field", "body", "-if", "a.csv", "-if", "p.jsonl", "-del", ";", "-csv"},
+         {"-del ;"}},
+        {{"-ift", "json", "-text_field", "text", "-index_field", "author", "-if", "p.jsonl", "-csv"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& argument : c.arguments) name += " " + argument;
+        fs::remove_all(_dir.path / "out");
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"-od", "out"});
+        fs::create_directories(_dir.path / "out");
+        const ProcessRun run = Run(arguments);
+        EXPECT_EQ(run.status, 1) << name << "\n" << run.errors;
+        std::string errors;
+        for (const std::string& option : c.named) {
+            errors += option + tail + "\n";
+            EXPECT_TRUE(run.hasLine(option + tail)) << name;
+        }
+        EXPECT_EQ(run.errors, errors) << name;
+        ExpectEnding(run, "Exited normally");
     }
 }
 

@@ -35,9 +35,19 @@ public:
     // The next LoadNextIndex starts again at the beginning of the file.
     virtual void ResetIndexLoader() = 0;
 
+    // How far a record file has been read, for what the user is told: its
+    // records, its lines and its bytes so far (all of them once it is read to
+    // its end); 0 from a reader of documents, which reads a file whole.
+    virtual std::uint64_t RecordsRead() const { return 0; }
+    virtual std::uint64_t LinesRead() const { return 0; }
+    virtual std::uint64_t BytesRead() const { return 0; }
+
     const TS_IFProfile* _profile;  // the owning input file's profile; not owned
 
 protected:
+    // The bytes of `file` read so far: `size` at its end, else where its
+    // stream stands.
+    static std::uint64_t BytesOf(HV_File* file, bool atEnd, std::uint64_t size);
     // Removes the U+0000 characters (zero bytes) of a record file's line
     // `line` of the file at `path`; the first line that had one is told on
     // standard error, once per file.
@@ -81,6 +91,9 @@ public:
     void Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
     bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
     void ResetIndexLoader() override;
+    std::uint64_t RecordsRead() const override { return _records_read; }
+    std::uint64_t LinesRead() const override { return _line_number; }
+    std::uint64_t BytesRead() const override { return BytesOf(_file, _at_end, _size); }
     // Turns one split record into one string.
     virtual void ParseLine(const std::vector<TS_UString>& tokens, std::vector<TS_InputString*>& strings,
                            TS_Document* document);
@@ -117,6 +130,7 @@ public:
     bool _byte_safe = true;          // TS_UnicodeConverter::ByteSafe(_charset)
     std::uint64_t _line_number = 0;  // physical lines read so far
     std::uint64_t _records_read = 0; // records after the header, by LoadNextIndex
+    std::uint64_t _size = 0;         // of the file being read, in bytes
     HV_String _path;                 // of the file being read, for the user's lines
 
     static constexpr std::uint64_t kQuotedFieldBytes = 1024 * 1024;

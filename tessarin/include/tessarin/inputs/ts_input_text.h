@@ -4,6 +4,7 @@
 #define TESSARIN_TS_INPUT_TEXT_H
 
 #include <bitset>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     TS_UString* _text;        // owned
     TS_Origin* _origin;       // not owned; may be null
     TS_Document* _document;   // not owned
+    // The line of its file a record's string starts on (from 1), for what
+    // the user is told of it; 0 for a document's.
+    std::uint64_t _line = 0;
 };
 
 using TS_LanguageSet = std::unordered_set<TS_Language::TS_Language_e, TS_Language_eHash, TS_Language_eCompare>;

@@ -1,10 +1,12 @@
-// JSON Lines input: one JSON value per line; the values of a root object,
-// or of each object of a root array, whose key paths match the profile's text
-// and origin fields make one string.
+// JSON input: one JSON value per line (JSON Lines), or one JSON array spread
+// over the file's lines (json.dumps(records, indent=2)) read element by
+// element; the values of a root object, or of each object of a root array,
+// whose key paths match the profile's text and origin fields make one string.
 #ifndef TESSARIN_TS_JSON_PARSER_H
 #define TESSARIN_TS_JSON_PARSER_H
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 namespace halvorn {
 
 class TS_JSONHandler;
+class TS_JSONLineStream;
 
 struct TS_InputFileFieldPtrHash {
     std::uint64_t operator()(const TS_InputFileField* field) const { return TS_InputFileFieldHash()(*field); }
@@ -29,14 +32,31 @@ using TS_JSONRecordValues =
 
 class TS_JSONParser : public TS_InputFileParser {
 public:
-    explicit TS_JSONParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {}
+    explicit TS_JSONParser(const TS_IFProfile* profile);
     // Forgets a document that strings carried (the engine owns it).
     ~TS_JSONParser() override;
 
     void Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
-    // One line per call; true even when the line gave no string.
+    // One line per call, or one element of a file read as one array; true
+    // even when it gave no string.
     bool LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*>& strings) override;
     void ResetIndexLoader() override;
+    std::uint64_t RecordsRead() const override { return _records_closed; }
+    std::uint64_t LinesRead() const override { return _line_number; }
+    std::uint64_t BytesRead() const override { return BytesOf(_file, _at_end, _size); }
+
+    // Whether the file at `path` is one JSON array spread over its lines
+    // rather than JSON Lines: its first non-blank character opens an array,
+    // its first line that holds more than a bracket is no JSON value alone
+    // (a trailing comma cut), and either that line is the array's bracket
+    // before a first element ending in a comma ("[{...},") or the next such
+    // line is no value alone either. Only the file's first lines are looked
+    // at (kProbeLines), each read no further than kProbeLineBytes; a file
+    // whose first line is longer is read line by line, and a longer line
+    // after it is no value alone.
+    static bool ReadsAsDocument(const HV_String& path, const HV_String& charset);
+    static constexpr std::uint64_t kProbeLineBytes = 1024 * 1024;
+    static constexpr unsigned kProbeLines = 1000;
     // Cuts the line starting at `start` (up to its line feed) into `piece`.
     virtual bool ParseNextJSON(const TS_UString& text, unsigned start, unsigned& next, TS_UString& piece);
     // Turns one record's values into a string, when a text field has a value.
@@ -66,6 +86,12 @@ public:
     HV_String _path;                 // of the file being read, for the user's lines
     bool _non_object_told = false;   // a line that is not an object was told
     std::uint64_t _invalid = 0;      // lines that were not valid JSON
+    std::uint64_t _records_closed = 0;  // records the file's objects closed, with a text or not
+    std::uint64_t _record_line = 0;     // the line the record being read starts on
+    std::uint64_t _size = 0;            // of the file being read, in bytes
+    // The file read as one array: its stream of lines, where the array stands.
+    bool _document_mode = false;
+    std::unique_ptr<TS_JSONLineStream> _array;
 
 private:
     // After the last line: a file whose records all lack every text field
@@ -78,7 +104,18 @@ private:
     void DropStrings(std::vector<TS_InputString*>& strings, std::size_t from, bool handedOut);
     void ForgetMatches();
     void ForgetDocument();
+    // The next element of the array the file holds, parsed into `strings`;
+    // false once the array is read, or cannot be read further.
+    bool NextElement(std::vector<TS_InputString*>& strings);
+    // Starts reading the file as one array.
+    void OpenArray();
+    // The array cannot be read past line `line`: told, and nothing more is read.
+    void ArrayRefused(const char* reason, std::uint64_t line);
     bool _document_handed_out = false;
+    enum class ArrayPlace { kBefore, kOpen, kAfterElement, kDone };
+    ArrayPlace _array_place = ArrayPlace::kBefore;
+    friend class TS_JSONHandler;
+    friend class TS_JSONLineStream;
 };
 
 // The social-media variant reads like the plain one.

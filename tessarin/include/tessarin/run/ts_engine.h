@@ -19,6 +19,7 @@
 
 #include "hv_utils/hv_string.h"
 #include "tessarin/run/ts_binary_semaphore.h"
+#include "tessarin/run/ts_progress.h"
 #include "tessarin/language/ts_document_bound.h"
 #include "tessarin/language/ts_language.h"
 #include "tessarin/language/ts_token_store.h"
@@ -195,6 +196,12 @@ public:
     // Serialises the stage-timing lines of all engines.
     static std::mutex _mtx;
 
+    // When a record file tells how far its mapping is, for every engine;
+    // tests give a clock of their own.
+    static TS_ProgressTiming _progress_timing;
+    // Record cuts told by their lines, per file; the rest are counted.
+    static constexpr std::uint64_t kToldRecordCuts = 10;
+
 private:
     // Takes over the origins and documents of the text's strings: named
     // origins join _origins in string order, the rest are freed with the
@@ -214,6 +221,15 @@ private:
     TS_Document* StoredDocument(TS_Document* document);
     // Tells the document's cut on standard error once it passed its bound.
     void TellBound();
+    // A record cut at the bound, starting on line `line` of its file.
+    void TellRecordCut(std::uint64_t line);
+    // The end of a record file: the last progress line (none for a file
+    // that failed, whose failure is told), and the count of its cut records
+    // with how far it was read.
+    void FinishRecords(TS_FileProgress* progress);
+    static std::uint64_t FileSize(const HV_String& path);
+    // The line (from 1) of unit `at` of `text`.
+    static std::uint64_t LineAt(const TS_UString& text, std::size_t at);
 
     TS_InputText* _cur_input_text = nullptr;
     std::vector<TS_ThesaurusEntry*> _text_thesaurus_entries;
@@ -223,6 +239,8 @@ private:
     TS_TokenStore _tokens;
     TS_DocumentWordBound _bound;
     bool _bound_told = false;
+    std::uint64_t _cut_records = 0;  // records of the file cut at the bound
+    std::uint64_t _cut_line = 0;     // the line of a document's text where the bound cut it
     std::vector<TS_Origin*> _unnamed_origins;      // owned: origins without a name
     std::vector<TS_Document*> _stray_documents;    // owned: a second object of a stored document's name
     std::unique_ptr<std::thread> _thread;

@@ -6,13 +6,11 @@
 #define POST_PROCESSOR_TSPP_POST_PROCESSOR_H
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "hv_utils/hv_string.h"
@@ -60,8 +58,48 @@ struct TSPP_UniqueConceptCompare {
     bool operator()(const TSPP_UniqueConcept* a, const TSPP_UniqueConcept* b) const;
 };
 
-using TSPP_UniqueConceptSet =
-    std::unordered_set<const TSPP_UniqueConcept*, TSPP_UniqueConceptHash, TSPP_UniqueConceptCompare>;
+// The distinct keys of tables with their corpus totals, packed: a key's two
+// texts and its total lie in one record of a block of records, and an
+// open-addressing table of slots (a key's hash and where its record lies)
+// finds them. A key costs its bytes and about 40 more, so that a corpus of
+// 10^7 distinct keys (record files whose every record has an origin of its
+// own) is summed in some hundreds of megabytes; the records never move.
+class TSPP_ConceptTotals {
+public:
+    TSPP_ConceptTotals() = default;
+    TSPP_ConceptTotals(const TSPP_ConceptTotals&) = delete;
+    TSPP_ConceptTotals& operator=(const TSPP_ConceptTotals&) = delete;
+
+    // Adds `total` to the key's total; a new key starts at 0.
+    void Add(std::string_view first, std::string_view second, std::int64_t total);
+    // The key's total; false when the key is not there.
+    bool Find(std::string_view first, std::string_view second, std::int64_t& total) const;
+    // Adds every key of `other` to these, and empties `other` (whose records
+    // are taken over whole when these are empty).
+    void Merge(TSPP_ConceptTotals& other);
+    std::size_t Size() const { return _size; }
+    bool Empty() const { return _size == 0; }
+    void Clear();
+    void Swap(TSPP_ConceptTotals& other) noexcept;
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint64_t record = 0;  // 0: empty; else the record's block << 32 | its offset, plus 1
+    };
+    // The record of a slot's value: its total, then its two lengths and texts.
+    char* Record(std::uint64_t record) const;
+    std::uint64_t NewRecord(std::string_view first, std::string_view second, std::int64_t total);
+    // The slot of the key, or of the empty slot where it would go.
+    std::size_t Probe(std::uint64_t hash, std::string_view first, std::string_view second) const;
+    void Grow();
+
+    std::vector<Slot> _slots;  // a power of two of them, at most three quarters used
+    std::vector<std::unique_ptr<char[]>> _blocks;
+    std::size_t _block_used = 0;      // bytes used of the last block
+    std::size_t _block_capacity = 0;  // its size
+    std::size_t _size = 0;
+};
 
 // One table. It is never held in memory whole: it is read line by line
 // once to sum its counts and once more to rewrite it.
@@ -96,9 +134,8 @@ public:
     ~TSPP_TSFormatFile() override = default;
 
     // Reads the table, logging as the file loader does, and adds every
-    // summed line's count to its key's total; new keys own copies of their
-    // texts (both in one string of `keyTexts`).
-    void LoadFile(TSPP_UniqueConceptSet& concepts, std::deque<std::string>& keyTexts);
+    // summed line's count to its key's total.
+    void LoadFile(TSPP_ConceptTotals& totals);
     // Opens the table and logs its loading as LoadFile does, without
     // summing it: its sums were taken as it was written.
     void Open();
@@ -108,7 +145,7 @@ public:
     // line too short to carry a count is written back unchanged. The table
     // is read again and written to a temporary file beside it, which is
     // renamed into place.
-    void WriteFile(TSPP_UniqueConceptSet& concepts);
+    void WriteFile(const TSPP_ConceptTotals& totals);
 
     // Lines with at least this many fields carry a key and a count.
     static constexpr std::size_t kCountField = 25;
@@ -133,7 +170,6 @@ private:
 
 // The sums of one full concept table, taken from its rows as its writer
 // makes them, so that the corpus need not read the table back to sum it.
-// Owns its keys.
 class TSPP_TableSums : public TSPP_Base {
 public:
     TSPP_TableSums();
@@ -155,8 +191,7 @@ public:
 
 private:
     friend class TSPP_WrittenSums;
-    TSPP_UniqueConceptSet _concepts;  // owned
-    std::deque<std::string> _keyTexts;
+    TSPP_ConceptTotals _totals;
     bool _spoiled = false;
 };
 
@@ -167,24 +202,23 @@ private:
 class TSPP_WrittenSums : public TSPP_Base {
 public:
     // A table at `path` was written whole, replacing what was there: its
-    // sums join the others. A spoiled table's spoils them all.
-    static void Publish(const HV_String& path, const TSPP_TableSums& sums);
+    // sums join the others, moved there (`sums` is left empty), so that they
+    // are never held twice. A spoiled table's spoils them all.
+    static void Publish(const HV_String& path, TSPP_TableSums& sums);
     // A table was written that no sums stand for (rows appended to an
     // earlier file): the corpus reads every table.
     static void Spoil();
-    // Moves the sums into `concepts` and `keyTexts` (both empty) and returns
-    // true when they stand for exactly `paths`; forgets them either way.
-    static bool Take(const std::vector<HV_String>& paths, TSPP_UniqueConceptSet& concepts,
-                     std::deque<std::string>& keyTexts);
+    // Moves the sums into `totals` (empty) and returns true when they stand
+    // for exactly `paths`; forgets them either way.
+    static bool Take(const std::vector<HV_String>& paths, TSPP_ConceptTotals& totals);
 };
 
 class TSPP_TSFormatCorpus : public TSPP_Base {
 public:
-    TSPP_TSFormatCorpus();
+    TSPP_TSFormatCorpus() = default;
     TSPP_TSFormatCorpus(const TSPP_TSFormatCorpus&) = delete;
     TSPP_TSFormatCorpus& operator=(const TSPP_TSFormatCorpus&) = delete;
-    // Deletes the keys before the texts they point to.
-    ~TSPP_TSFormatCorpus() override;
+    ~TSPP_TSFormatCorpus() override = default;
 
     // Adds the corpus totals to every listed table. A table that cannot be
     // rewritten (a full disk) is left as the mapping wrote it; after the
@@ -194,8 +228,7 @@ public:
     // Reads every listed table once and sums its counts.
     void BuildCorpusSums();
 
-    TSPP_UniqueConceptSet _concepts;    // owned
-    std::deque<std::string> _keyTexts;  // the keys' texts; a deque keeps their addresses
+    TSPP_ConceptTotals _totals;
 };
 
 class TSPP_Engine : public TSPP_Base {

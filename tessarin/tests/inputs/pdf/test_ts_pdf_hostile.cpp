@@ -120,10 +120,18 @@ TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
          false},
         // 10^16 draws of a form: each counts against the page's decoding
         // bound, and the words they show against the document's, here 1,000
-        // words, where the reading stops.
-        {"fan-out-word", 1, "its text passes 1,000 words; the rest is not read", true, true,
+        // words, where the reading stops; the words are drawn on one line.
+        {"fan-out-word", 1,
+         "its text passes 1,000 words; the rest is not read\nfan-out-word.pdf: read up to line 1 of its text, its "
+         "first 1,000 words; the setting <DocumentWordLimit> raises the bound (in the settings file, or in the "
+         "default settings that scripts/tessarin-workdir encrypts)",
+         true, true,
          "<DocumentWordLimit>1000</DocumentWordLimit>"},
-        {"fan-out-text", 1, "its text passes 1,000 words; the rest is not read", true, true,
+        {"fan-out-text", 1,
+         "its text passes 1,000 words; the rest is not read\nfan-out-text.pdf: read up to line 1 of its text, its "
+         "first 1,000 words; the setting <DocumentWordLimit> raises the bound (in the settings file, or in the "
+         "default settings that scripts/tessarin-workdir encrypts)",
+         true, true,
          "<DocumentWordLimit>1000</DocumentWordLimit>"},
         {"long-array", 1, "an object longer than 1,048,576 entries or 16 MiB was skipped", true},
         {"long-string", 1, "an object longer than 1,048,576 entries or 16 MiB was skipped", true},
