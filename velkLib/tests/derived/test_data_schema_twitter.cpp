@@ -480,13 +480,15 @@ TEST(TwitterDerivedData, CommonTopicGraphsOnlyForTheKeysThatNameThem)
     ASSERT_TRUE(DeriveNetCacheData().createDerivedData(all));
     CNetCache cache(catalogue(), socialMedia());
     ASSERT_TRUE(DeriveNetCacheData(CommonGraphs::WhenNamed).createDerivedData(cache));
-    EXPECT_EQ(presentGraphs(cache.net()), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(presentGraphs(cache.net()),
+              (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
     // The other graphs in the order the full build gives them.
     std::vector<std::string> order;
     std::vector<std::string> fullOrder;
     for (const auto& g : cache.net().graphs) order.emplace_back(g.id.id);
     for (const auto& g : all.net().graphs)
-        if (!(g.id.id == D::AA_COMMON_HASHTAG.id) && !(g.id.id == D::AA_COMMON_WORD.id)) fullOrder.emplace_back(g.id.id);
+        if (!(g.id.id == D::AA_COMMON_HASHTAG.id) && !(g.id.id == D::AA_COMMON_WORD.id))
+            fullOrder.emplace_back(g.id.id);
     EXPECT_EQ(order, fullOrder);
     EXPECT_EQ(getGraphsBuiltWhenNamed().size(), 2u);
 
@@ -494,7 +496,8 @@ TEST(TwitterDerivedData, CommonTopicGraphsOnlyForTheKeysThatNameThem)
     std::vector<MeasureKey> completed;
     CNetCache measured(catalogue(), socialMedia());
     measured.completeKeys({MeasureKey(std::string("twitter-mostMentioned"))}, completed);
-    EXPECT_EQ(presentGraphs(measured.net()), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(presentGraphs(measured.net()),
+              (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
 
     // A key of another measure that names the word graph builds it, and only
     // it. By hand: a used w0 (t0); b w0 and w1 (t3); c w1 twice (t5); d none.
@@ -503,8 +506,9 @@ TEST(TwitterDerivedData, CommonTopicGraphsOnlyForTheKeysThatNameThem)
     ASSERT_EQ(completed.size(), 1u);
     const Graph* words = graphOf(measured.net(), D::AA_COMMON_WORD);
     ASSERT_NE(words, nullptr);
-    EXPECT_EQ(cellsOf(*words), (Cells{{{0, 0}, 1}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 2}, {{1, 2}, 1},
-                                      {{2, 1}, 1}, {{2, 2}, 1}}));
+    EXPECT_EQ(
+        cellsOf(*words),
+        (Cells{{{0, 0}, 1}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 2}, {{1, 2}, 1}, {{2, 1}, 1}, {{2, 2}, 1}}));
     EXPECT_EQ(graphOf(measured.net(), D::AA_COMMON_HASHTAG), nullptr);
     // The same values as the full build's (numpy reference of the first test).
     EXPECT_EQ(denseOf(*words), denseOf(*graphOf(all.net(), D::AA_COMMON_WORD)));

@@ -59,7 +59,10 @@ public:
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     Row<float> operator[](std::size_t r) { return Row<float>(cells_.data() + r * width_, width_); }
-    Row<const float> operator[](std::size_t r) const { return Row<const float>(cells_.data() + r * width_, width_); }
+    Row<const float> operator[](std::size_t r) const
+    {
+        return Row<const float>(cells_.data() + r * width_, width_);
+    }
     Row<const float> front() const { return (*this)[0]; }
     // Appends n rows of `value`.
     void append(std::size_t n, float value)

@@ -588,7 +588,7 @@ void CReportTwitter::printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNo
         return std::vector<std::string>{
             tweets->getNodeName(tweet), tkiTextOrNa(*tweets, tweet, tw::AttributeId::DATE),
             tkiWholeNumber(*tweets, tweet, tw::AttributeId::RETWEET_COUNT, count) ? std::to_string(count)
-                                                                                   : std::string(),
+                                                                                  : std::string(),
             tkiTextOrNa(*tweets, tweet, tw::AttributeId::MESSAGE)};
     };
     // A page of a prolific tweeter's every tweet is more than a browser
@@ -597,7 +597,8 @@ void CReportTwitter::printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNo
     for (std::size_t i = 0; i < shown; ++i) {
         const std::vector<std::string> row = cells(listed[i]);
         stream << static_cast<int>(i + 1);
-        stream.printReference(OutStream::Reference(row[0], getTweetAddress(agents.getNodeName(agent), row[0]), false));
+        stream.printReference(
+            OutStream::Reference(row[0], getTweetAddress(agents.getNodeName(agent), row[0]), false));
         stream.print(row[1]);
         stream.print(row[2]);
         stream.print(row[3]);
@@ -606,7 +607,8 @@ void CReportTwitter::printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNo
     stream.clearColumns();
     if (listed.size() == shown) return;
 
-    const std::string file = getTweetListFileName(cache.net().id, agents.nodeIds[static_cast<std::size_t>(agent)]);
+    const std::string file =
+        getTweetListFileName(cache.net().id, agents.nodeIds[static_cast<std::size_t>(agent)]);
     // The near-copy pages of one tweeter in one network share the file.
     if (tweetListFiles.insert(file).second) {
         // Written unformatted: the manager sets a width for numbers. A failed

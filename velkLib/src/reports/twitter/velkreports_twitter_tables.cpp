@@ -276,6 +276,7 @@ void CReportTwitter::printSummaryData(const SummaryDataVec& data, OutStream& str
             printTweeterSummaryData(data, stats, pageStream);
             // The rows keep their names and the CSV its layout; the page says
             // what they count, since their "distinct" values read as a fault.
+            pageStream.clearColumns();
             paragraph(pageStream, local::description::TopicLinkRows);
         }
     }

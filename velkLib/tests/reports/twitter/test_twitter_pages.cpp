@@ -482,8 +482,10 @@ TEST_F(TwitterPagesTest, LongTweetListOnThePageAndInItsCsv)
     CNodeSet tweets = twitterNodes(tw::NodesetId::TWEET, names);
     const std::string hostile = "rain, \"sun\"\nand <b>fog</b>";
     for (const int t : {5, 1001})
-        tweets.addNodeAttribute(t, CAttribute(tw::AttributeId::MESSAGE, AttributeType::TEXT, true, CData(hostile)));
-    tweets.addNodeAttribute(1002, CAttribute(tw::AttributeId::RETWEET_COUNT, AttributeType::NUMBER, true, CData(4.0)));
+        tweets.addNodeAttribute(
+            t, CAttribute(tw::AttributeId::MESSAGE, AttributeType::TEXT, true, CData(hostile)));
+    tweets.addNodeAttribute(
+        1002, CAttribute(tw::AttributeId::RETWEET_COUNT, AttributeType::NUMBER, true, CData(4.0)));
     network.addNodeSet(tweets);
     std::vector<std::tuple<int, int, float> > links;
     for (int t = 0; t < sent; ++t) links.emplace_back(0, t, 1.0f);
@@ -493,7 +495,8 @@ TEST_F(TwitterPagesTest, LongTweetListOnThePageAndInItsCsv)
     CNetCache cache(catalogue, network);
     const CNodeSet& agents = *cache.getNodeSet(tw::NodesetId::AGENT);
 
-    const std::string page = html([&](OutHtmlStream& s) { report->printKeyInfluenceAnalysisTweets(cache, agents, 0, s); });
+    const std::string page =
+        html([&](OutHtmlStream& s) { report->printKeyInfluenceAnalysisTweets(cache, agents, 0, s); });
     const TptRows rows = tptRows(page);
     // The header and rows 1..1000: t1002 (retweet count 4) down to t3.
     ASSERT_EQ(rows.size(), 1u + 1000u);
@@ -501,11 +504,14 @@ TEST_F(TwitterPagesTest, LongTweetListOnThePageAndInItsCsv)
     EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "t1002", "N/A", "4", "N/A"}));
     EXPECT_EQ(rows[2], (std::vector<std::string>{"2", "t1001", "N/A", "", hostile}));
     EXPECT_EQ(rows[1000], (std::vector<std::string>{"1000", "t3", "N/A", "", "N/A"}));
-    EXPECT_TRUE(tptHas(page, "This displays all of the tweets of the influencer starting with the most recent."));
+    EXPECT_TRUE(
+        tptHas(page, "This displays all of the tweets of the influencer starting with the most recent."));
     // The network and agent ids are made safe for a file name.
     const std::string file = "tw-n_1-a b_c-tweets.csv";
-    EXPECT_TRUE(tptHas(page, "The list holds the first 1000 of the influencer&#39;s 1003 tweets; the file "
-                             "<a href=\"tw-n_1-a%20b_c-tweets.csv\">" + file + "</a> beside this page holds them all."))
+    EXPECT_TRUE(tptHas(page,
+                       "The list holds the first 1000 of the influencer&#39;s 1003 tweets; the file "
+                       "<a href=\"tw-n_1-a%20b_c-tweets.csv\">" +
+                           file + "</a> beside this page holds them all."))
         << page.substr(page.size() > 600 ? page.size() - 600 : 0);
     ASSERT_TRUE(fs::exists(out(file)));
 
@@ -520,22 +526,25 @@ TEST_F(TwitterPagesTest, LongTweetListOnThePageAndInItsCsv)
         "print(repr([r[1] for r in rows[1:]] == ['t%d' % t for t in range(1002, -1, -1)]))\n",
         {out(file)});
     const std::string quoted = "'rain, \"sun\"\\nand <b>fog</b>'";
-    EXPECT_EQ(read, "1004 [5]\n"
-                    "['Number', 'Tweet ID', 'Date', 'Retweet Count', 'Message']\n"
-                    "['1', 't1002', 'N/A', '4', 'N/A']\n"
-                    "['2', 't1001', 'N/A', '', " + quoted + "]\n"
-                    "['1003', 't0', 'N/A', '', 'N/A']\n"
-                    "True\n");
+    EXPECT_EQ(read,
+              "1004 [5]\n"
+              "['Number', 'Tweet ID', 'Date', 'Retweet Count', 'Message']\n"
+              "['1', 't1002', 'N/A', '4', 'N/A']\n"
+              "['2', 't1001', 'N/A', '', " +
+                  quoted +
+                  "]\n"
+                  "['1003', 't0', 'N/A', '', 'N/A']\n"
+                  "True\n");
 
     // The other kinds' pages of the same tweeter and network name the same
     // file, written once; a text page says it in plain words.
     std::ofstream(out(file)) << "kept\n";
     // (the text stream wraps the sentence at 80 columns)
     const std::string plain = std::regex_replace(
-        text([&](OutStream& s) { report->printKeyInfluenceAnalysisTweets(cache, agents, 0, s); }), std::regex("\\s+"),
-        " ");
-    EXPECT_TRUE(tptHas(plain, "The list holds the first 1000 of the influencer's 1003 tweets; the file " + file +
-                                  " beside this page holds them all."))
+        text([&](OutStream& s) { report->printKeyInfluenceAnalysisTweets(cache, agents, 0, s); }),
+        std::regex("\\s+"), " ");
+    EXPECT_TRUE(tptHas(plain, "The list holds the first 1000 of the influencer's 1003 tweets; the file " +
+                                  file + " beside this page holds them all."))
         << plain.substr(plain.size() > 400 ? plain.size() - 400 : 0);
     std::ifstream kept(out(file));
     std::string first;

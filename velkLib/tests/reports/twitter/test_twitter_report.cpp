@@ -379,9 +379,10 @@ TEST_F(TwitterReportTest, CommonTopicGraphsOnlyWhenAMeasureNamesOne)
         EXPECT_FALSE(present(cache, tw::DerivedGraphId::AA_COMMON_HASHTAG));
         EXPECT_FALSE(present(cache, tw::DerivedGraphId::AA_COMMON_WORD));
         // What the pages and groups read is there.
-        for (const kvr::GraphID* id : {&tw::DerivedGraphId::AK_AGENT_HASHTAG, &tw::DerivedGraphId::AK_AGENT_WORD,
-                                       &tw::DerivedGraphId::AA_RETWEETED_BY, &tw::DerivedGraphId::AA_RECIPROCAL,
-                                       &tw::DerivedGraphId::AL_SENDER_LOCATION})
+        for (const kvr::GraphID* id :
+             {&tw::DerivedGraphId::AK_AGENT_HASHTAG, &tw::DerivedGraphId::AK_AGENT_WORD,
+              &tw::DerivedGraphId::AA_RETWEETED_BY, &tw::DerivedGraphId::AA_RECIPROCAL,
+              &tw::DerivedGraphId::AL_SENDER_LOCATION})
             EXPECT_TRUE(present(cache, *id)) << id->id;
         EXPECT_FALSE(report->networkSummaryData.empty());
     }
@@ -396,8 +397,10 @@ TEST_F(TwitterReportTest, CommonTopicGraphsOnlyWhenAMeasureNamesOne)
     const auto& common = *cache.getGraph(tw::DerivedGraphId::AA_COMMON_HASHTAG);
     std::map<std::pair<int, int>, float> cells;
     for (int r = 0; r < common.rows(); ++r)
-        for (auto it = common.edgesBegin(r); it != common.edgesEnd(r); ++it) cells[{r, it.alter()}] = it.value();
-    EXPECT_EQ(cells, (std::map<std::pair<int, int>, float>{{{0, 0}, 2}, {{0, 2}, 1}, {{2, 0}, 1}, {{2, 2}, 2}}));
+        for (auto it = common.edgesBegin(r); it != common.edgesEnd(r); ++it)
+            cells[{r, it.alter()}] = it.value();
+    EXPECT_EQ(cells,
+              (std::map<std::pair<int, int>, float>{{{0, 0}, 2}, {{0, 2}, 1}, {{2, 0}, 1}, {{2, 2}, 2}}));
     bool density = false;
     for (const auto& entry : cache.getMeasureCache().store)
         if (entry.first.id == "density" && entry.first.input.graphs.size() == 1 &&
@@ -716,6 +719,31 @@ TEST_F(TwitterReportTest, ImportDataStatisticsParagraphsAndPages)
         }
         ASSERT_FALSE(found.empty()) << page.first;
         EXPECT_NE(flatText(readFile(found)).find(page.second), std::string::npos) << page.first;
+    }
+
+    // Under each tweeter table, after it, the note on what its per-topic rows
+    // count; the tweet table has none. The CSV files are the tables alone.
+    parseScript(twitterXml(out("pages"), {"html"}));
+    CountingLoader loader(catalogue, 1);
+    auto report = makeTwitter(loader);
+    SummaryDataVec data;
+    data.addEntry().name = "e0";
+    std::ostringstream main;
+    velk::utils::OutHtmlStream html(main);
+    report->printSummaryData(data, html);
+    manager.clear();
+    const std::string note =
+        "<p>" + velk::utils::OutHtmlStream::escape(local::description::TopicLinkRows) + "</p>";
+    EXPECT_NE(note.find("so every &quot;distinct&quot; value is 1"), std::string::npos) << note;
+    for (const auto& page : pages) {
+        const std::string content = readFile(out(std::string("pages_") + page.first + ".html"));
+        const std::size_t at = content.find(note);
+        if (std::string(page.first) == "tweet-statistics") {
+            EXPECT_EQ(at, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << page.first;
+        EXPECT_LT(content.rfind("</table>"), at) << page.first;
     }
 }
 
