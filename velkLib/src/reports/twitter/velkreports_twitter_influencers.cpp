@@ -7,17 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "kelvra/algebra/eigen_operations.h"
 #include "kelvra/algorithms/rank_node.h"
 #include "kelvra/data_schema_twitter.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/model/data_schema_twitter_derived.h"
-#include "kelvra/model/sparse_matrix_eigen.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/string_utils.h"
 #include "velk/attributes/attributes.h"
 #include "velk/compute/measure_computer_twitter.h"
+#include "velk/derived/derived_data.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
@@ -51,19 +50,13 @@ int tkiRowLinks(const local::TwitterGraph& graph, int row)
     return static_cast<int>(graph.edgeCount(row));
 }
 
-// a times b (or times b transposed); false when the shapes do not fit.
+// a times b (or times b transposed); false when the shapes do not fit. The
+// engine's own product: no copy of either operand, and the rows of a result
+// over 10^6 tweets take no room until they hold a link.
 bool tkiProduct(const local::TwitterGraph& a, const local::TwitterGraph& b, bool transposeB, local::TwitterGraph& out)
 {
-    sparse_matrix::EigenSparse<float> ea;
-    sparse_matrix::EigenSparse<float> eb;
-    sparse_matrix::EigenSparse<float> ec;
-    sparse_matrix::toEigen(static_cast<const SparseMatrixT<float>&>(a), ea);
-    sparse_matrix::toEigen(static_cast<const SparseMatrixT<float>&>(b), eb);
-    const bool ok = transposeB ? matrix::eigen_multiply_transpose2(ea, eb, ec) : matrix::eigen_multiply(1.0f, ea, eb, ec);
-    if (!ok) return false;
-    out = local::TwitterGraph(static_cast<int>(ec.rows()), static_cast<int>(ec.cols()));
-    sparse_matrix::fromEigen(ec, static_cast<SparseMatrixT<float>&>(out));
-    return true;
+    return transposeB ? velk::derived_data::multiplyTranspose2Graphs(a, b, out)
+                      : velk::derived_data::multiplyGraphs(a, b, out);
 }
 
 // A text attribute of the node, or "N/A" (also for an empty text, which is
