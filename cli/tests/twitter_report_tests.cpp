@@ -19,6 +19,7 @@
 
 #include "report_run_support.h"
 #include "test_support/browser_expect.h"
+#include "test_support/python_runner.h"
 #include "velk/measures/measure_script.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using namespace report_run;
 
 const char* const kTwrPagesVariable = "VELK_TWITTER_RUN_PAGES_DIR";
+const char* const kTwrLongListVariable = "VELK_TWITTER_LONG_LIST_PAGES_DIR";
 const std::string kTwrScriptAgent = "<script>alert(1)</script>";
 const std::string kTwrMessage = "</td><b>\"x\"";
 const std::string kTwrHashtag = "#a&b";
@@ -113,9 +115,10 @@ const std::vector<std::string> kTwrTweeterPages = {"twitter_tweeter-analysis-key
                                                    "twitter_tweeter-analysis-key-influencer-super-friend",
                                                    "twitter_tweeter-analysis-key-influencer"};
 
-
-// The per-page browser expectations of one run, each page under `sub`.
-std::string twrExpectations(const ReportRun& run, const std::string& sub)
+// The per-page browser expectations of one run, each page under `sub`; a
+// page that cuts a tweet list must show `cutTexts` as text.
+std::string twrExpectations(const ReportRun& run, const std::string& sub,
+                            const std::vector<std::string>& cutTexts = {})
 {
     const std::regex canvas("<canvas class='chart-canvas' id='([^']+)'");
     std::string expect;
@@ -138,6 +141,8 @@ std::string twrExpectations(const ReportRun& run, const std::string& sub)
             }
             if (contains(content, escaped)) texts.push_back(hostile);
         }
+        if (contains(content, "The list holds the first"))
+            texts.insert(texts.end(), cutTexts.begin(), cutTexts.end());
         expect += (expect.empty() ? "" : ", ") + test_support::json(sub + "/" + page) +
                   ": {\"texts\": " + test_support::jsonList(texts) +
                   ", \"ranked\": " + test_support::rankedTables(content) + ", \"charts\": {" + charts +
@@ -299,4 +304,98 @@ TEST(TwitterReport, OneTwoAndThreeNetworksThroughVelk)
     }
     const char* folder = std::getenv(kTwrPagesVariable);
     if (folder != nullptr && *folder != '\0') std::ofstream(fs::path(folder) / "browser-expect.json") << "{" << expect << "}\n";
+}
+
+// A tweeter of 1005 tweets: each of alice's pages lists the 1000 most
+// recent and names twitter-tw-alice-tweets.csv, which holds all 1005 as
+// Python's csv module reads them; a message with a comma, quotes and markup
+// stays text on the page and one field in the file. With
+// VELK_TWITTER_LONG_LIST_PAGES_DIR set (the CTest step
+// twitter_long_list_pages_write) the run is kept for the headless-Chromium
+// step, which also finds the file the sentence links to.
+TEST(TwitterReport, LongTweetListThroughVelk)
+{
+    ReportRun run("velk_twitter_long_list");
+    run.keepInFolderOf(kTwrLongListVariable);
+    const int sent = 1005;
+    std::vector<std::string> tweets;
+    GraphSpec sender{"Agent x Tweet - Sender", "Agent", "Tweet", {}};
+    for (int t = 0; t < sent; ++t) {
+        tweets.push_back("a" + std::to_string(t));
+        sender.links.push_back({"alice", tweets.back()});
+    }
+    const std::vector<std::pair<std::string, std::string> > others = {
+        {"bob", "b0"}, {"carol", "c0"}, {"dave", "d0"}, {"bob", "r0"}, {"carol", "r1"}, {"dave", "r2"}, {"erin", "r3"}};
+    for (const auto& [agent, tweet] : others) {
+        tweets.push_back(tweet);
+        sender.links.push_back({agent, tweet});
+    }
+    const std::string hostile = "sun, \"rain\" </td><b>x</b>";
+    NodeAttribute message{"MESSAGE", "text"};
+    message.values = {{"a1004", {hostile}}, {"a0", {"first, \"one\""}}, {"b0", {"hello"}}};
+    NodeAttribute date{"DATE", "text"};
+    date.values = {{"a1004", {"2021-03-02"}}, {"a0", {"2021-03-01"}}};
+    NodeAttribute followers{"NUMBER_FOLLOWERS", "number"};
+    followers.values = {
+        {"alice", {"500"}}, {"bob", {"40"}}, {"carol", {"7"}}, {"dave", {"3"}}, {"erin", {"1"}}};
+    const std::vector<NodeClass> classes = {
+        {"agent", {"alice", "bob", "carol", "dave", "erin"}, "Agent", {followers}},
+        {"event", tweets, "Tweet", {message, date}},
+        {"knowledge", {"#sun"}, "Hashtag"},
+    };
+    GraphSpec retweeted{"Tweet x Tweet - Retweeted-By",
+                        "Tweet",
+                        "Tweet",
+                        {{"a1004", "r0"}, {"a1004", "r1"}, {"a1003", "r2"}, {"b0", "r3"}}};
+    GraphSpec mentions{"Tweet x Agent - Mentions",
+                       "Tweet",
+                       "Agent",
+                       {{"b0", "alice"}, {"c0", "alice"}, {"d0", "bob"}, {"a5", "carol"}}};
+    GraphSpec hashtags{"Tweet x Hashtag", "Tweet", "Hashtag", {{"a1004", "#sun"}, {"b0", "#sun"}}};
+    run.network("tw.xml", dynetmlXml("tw", classes, {sender, retweeted, mentions, hashtags}));
+    ASSERT_EQ(run.velk({"tw"}, "<measures allMeasures=\"true\"/>",
+                       "<report id=\"twitter\" filename=\"twitter\"><formats><format>html</format>"
+                       "<format>csv</format></formats></report>"),
+              0)
+        << run.console;
+
+    const std::string sentence =
+        "The list holds the first 1000 of the influencer's 1005 tweets; the file "
+        "twitter-tw-alice-tweets.csv beside this page holds them all.";
+    int alicePages = 0;
+    for (const std::string& page : run.files()) {
+        if (page.rfind("twitter_key-influencer", 0) != 0 || fs::path(page).extension() != ".html") continue;
+        const std::string content = run.read(page);
+        if (page.size() < 11 || page.compare(page.size() - 11, 11, "-alice.html") != 0) {
+            EXPECT_FALSE(contains(content, "The list holds")) << page;
+            continue;
+        }
+        ++alicePages;
+        EXPECT_TRUE(
+            contains(content, "<a href=\"twitter-tw-alice-tweets.csv\">twitter-tw-alice-tweets.csv</a>"))
+            << page;
+        EXPECT_TRUE(contains(content, "sun, &quot;rain&quot; &lt;/td&gt;&lt;b&gt;x&lt;/b&gt;")) << page;
+        // Rows 1 to 1000 and none after: a1004 down to a5.
+        EXPECT_TRUE(contains(content, ">a5</a>")) << page;
+        EXPECT_FALSE(contains(content, ">a4</a>")) << page;
+    }
+    EXPECT_GT(alicePages, 0) << run.console;
+    const std::string read = test_support::runPython(
+        "import csv, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+        "print(len(rows), sorted({len(r) for r in rows}))\n"
+        "print(rows[0])\n"
+        "print(rows[1])\n"
+        "print(rows[-1])\n",
+        {(run.path / "twitter-tw-alice-tweets.csv").string()});
+    EXPECT_EQ(read,
+              "1006 [5]\n"
+              "['Number', 'Tweet ID', 'Date', 'Retweet Count', 'Message']\n"
+              "['1', 'a1004', '2021-03-02', '', 'sun, \"rain\" </td><b>x</b>']\n"
+              "['1005', 'a0', '2021-03-01', '', 'first, \"one\"']\n");
+    run.checkPages({kTwrService});
+    const char* folder = std::getenv(kTwrLongListVariable);
+    if (folder != nullptr && *folder != '\0')
+        std::ofstream(fs::path(folder) / "browser-expect.json")
+            << "{" << twrExpectations(run, ".", {sentence, hostile}) << "}\n";
 }

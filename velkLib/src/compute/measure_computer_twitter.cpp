@@ -11,6 +11,7 @@
 #include "kelvra/algorithms/visitors.h"
 #include "kelvra/clustering/clique.h"
 #include "kelvra/data_schema_twitter.h"
+#include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/geodesic.h"
 #include "kelvra/measures/pagerank.h"
@@ -380,12 +381,13 @@ bool firstInputGraph(const MeasureKey& key, const kvr::GraphID*& graph)
 
 MeasureComputerTwitter::MeasureComputerTwitter(const CMeasureScript& catalogue)
     : MeasureComputer(catalogue.getReport("twitter", true)->measureDefinitions),
-      derivedData(std::make_unique<tw::DeriveNetCacheData>())
+      derivedData(std::make_unique<tw::DeriveNetCacheData>(tw::CommonGraphs::WhenNamed))
 {
 }
 
 MeasureComputerTwitter::MeasureComputerTwitter(const MeasureComputerTwitter& other)
-    : MeasureComputer(other), derivedData(std::make_unique<tw::DeriveNetCacheData>())
+    : MeasureComputer(other),
+      derivedData(std::make_unique<tw::DeriveNetCacheData>(tw::CommonGraphs::WhenNamed))
 {
 }
 
@@ -399,6 +401,15 @@ MeasureComputerTwitter::~MeasureComputerTwitter() = default;
 
 int MeasureComputerTwitter::createDerivedData(INetCache& cache, const MeasureKey& key)
 {
+    // A common-topic graph is built for the key that names it, whatever its
+    // measure, and for no other: it costs about agents² links.
+    try {
+        tw::createNamedDerivedGraphs(cache, key.input);
+    } catch (const kvr_exception& e) {
+        e.dumpStack(std::cout);
+        std::cout << std::endl;
+        return Failed;
+    }
     if (findMeasure(key.id) == nullptr) return NotMine;
     if (!kvr::util::equalStartNoCase(key.id, "twitter")) return NotMine;
     if (key.id == "twitter-numberOfFollowers") return Computed;

@@ -5,6 +5,7 @@
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/algorithms/graph_union.h"
 #include "kelvra/kvr_exception.h"
+#include "kelvra/string_utils.h"
 #include "velk/netcache/net_cache.h"
 
 namespace velk {
@@ -30,6 +31,26 @@ std::vector<velk::DerivedAttributeInfo> getDerivedAttributes()
     using namespace DerivedAttributeId;
     return {SENDER_TWEET_COUNT, HASHTAG_USAGE_COUNT, URL_USAGE_COUNT};
 }
+
+std::vector<kvr::GraphID> getGraphsBuiltWhenNamed()
+{
+    return {DerivedGraphId::AA_COMMON_HASHTAG, DerivedGraphId::AA_COMMON_WORD};
+}
+
+namespace {
+
+// The agent x topic graph a common-topic graph is made from; nullptr for
+// the other ids.
+const kvr::GraphID* commonGraphInput(const kvr::GraphID& id)
+{
+    using namespace DerivedGraphId;
+    const std::string text(id.id);
+    if (kvr::util::equalsNoCase(text, std::string(AA_COMMON_HASHTAG.id))) return &AK_AGENT_HASHTAG;
+    if (kvr::util::equalsNoCase(text, std::string(AA_COMMON_WORD.id))) return &AK_AGENT_WORD;
+    return nullptr;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Builders
@@ -254,6 +275,21 @@ void getOrCreateDerivedGraph(Net& target, const kvr::GraphID& id)
 }
 
 template <class Net>
+int createNamedDerivedGraphs(Net& target, const velk::Measure::Input& input)
+{
+    int built = 0;
+    for (const kvr::GraphID& common : getGraphsBuiltWhenNamed()) {
+        bool named = false;
+        for (const kvr::GraphID& graph : input.graphs)
+            named = named || kvr::util::equalsNoCase(std::string(graph.id), std::string(common.id));
+        if (!named || findGraph(target, common) != nullptr) continue;
+        getOrCreateDerivedGraph(target, common);
+        if (findGraph(target, common) != nullptr) ++built;
+    }
+    return built;
+}
+
+template <class Net>
 bool getOrCreateDerivedAttribute(Net& target, const velk::DerivedAttributeInfo& info)
 {
     using namespace DerivedAttributeId;
@@ -287,7 +323,14 @@ bool getOrCreateDerivedAttribute(Net& target, const velk::DerivedAttributeInfo& 
 bool DeriveNetCacheData::createDerivedData(INetCache& cache)
 {
     try {
-        for (const kvr::GraphID& id : twitter::getDerivedGraphIds()) getOrCreateDerivedGraph(cache, id);
+        for (const kvr::GraphID& id : twitter::getDerivedGraphIds()) {
+            // Without the common-topic graph, its input still comes where
+            // the graph would have built it, so the other graphs keep their
+            // order in the network.
+            const kvr::GraphID* input = commonGraphInput(id);
+            const bool skip = commonGraphs == CommonGraphs::WhenNamed && input != nullptr;
+            getOrCreateDerivedGraph(cache, skip ? *input : id);
+        }
         for (const velk::DerivedAttributeInfo& info : getDerivedAttributes()) getOrCreateDerivedAttribute(cache, info);
     } catch (const kvr_exception& e) {
         e.dumpStack(std::cout);
@@ -340,6 +383,7 @@ bool DeriveNetData::createOrReplaceDerivedAttribute(Network& network, const velk
 
 #define VELK_TWITTER_DERIVED_INSTANCES(NET)                                                                    \
     template void getOrCreateDerivedGraph<NET>(NET&, const kvr::GraphID&);                                     \
+    template int createNamedDerivedGraphs<NET>(NET&, const velk::Measure::Input&);                             \
     template bool getOrCreateDerivedAttribute<NET>(NET&, const velk::DerivedAttributeInfo&);                   \
     template bool computeSenderLocationGraph<NET>(const NET&, MeasureGraph<NET>&);                             \
     template bool computeAgentMentionedByGraph<NET>(const NET&, MeasureGraph<NET>&);                           \

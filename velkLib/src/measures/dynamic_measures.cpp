@@ -43,13 +43,16 @@ bool MeasureKey::operator<(const MeasureKey& other) const
     return compareSets(input.parameters, other.input.parameters) < 0;
 }
 
-MeasureValue::MeasureValue(int periods_) : periods(periods_), scales(static_cast<std::size_t>(std::max(periods_, 0)), 0.0f)
+MeasureValue::MeasureValue(int periods_)
+    : periods(periods_),
+      rows(static_cast<std::size_t>(std::max(periods_, 0))),
+      scales(static_cast<std::size_t>(std::max(periods_, 0)), 0.0f)
 {
 }
 
 void MeasureValue::addRows(int n)
 {
-    for (int i = 0; i < n; ++i) rows.emplace_back(static_cast<std::size_t>(std::max(periods, 0)), NOT_COMPUTED);
+    if (n > 0) rows.append(static_cast<std::size_t>(n), NOT_COMPUTED);
 }
 
 ScalarMeasureValue::ScalarMeasureValue(int periods_) : MeasureValue(periods_) { addRows(1); }

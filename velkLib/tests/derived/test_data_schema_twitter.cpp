@@ -469,3 +469,66 @@ TEST(TwitterDerivedData, SelfLoopsOnlyWhereTheDataHasThem)
         }
     }
 }
+
+// The two common-topic graphs hold a link for nearly every pair of agents in
+// real data. Velk's runs leave them out of "create all" and build one for
+// the measure key that names it (any measure, its id in any letter case).
+TEST(TwitterDerivedData, CommonTopicGraphsOnlyForTheKeysThatNameThem)
+{
+    const std::vector<kvr::GraphID> ids = getDerivedGraphIds();
+    CNetCache all(catalogue(), socialMedia());
+    ASSERT_TRUE(DeriveNetCacheData().createDerivedData(all));
+    CNetCache cache(catalogue(), socialMedia());
+    ASSERT_TRUE(DeriveNetCacheData(CommonGraphs::WhenNamed).createDerivedData(cache));
+    EXPECT_EQ(presentGraphs(cache.net()),
+              (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    // The other graphs in the order the full build gives them.
+    std::vector<std::string> order;
+    std::vector<std::string> fullOrder;
+    for (const auto& g : cache.net().graphs) order.emplace_back(g.id.id);
+    for (const auto& g : all.net().graphs)
+        if (!(g.id.id == D::AA_COMMON_HASHTAG.id) && !(g.id.id == D::AA_COMMON_WORD.id))
+            fullOrder.emplace_back(g.id.id);
+    EXPECT_EQ(order, fullOrder);
+    EXPECT_EQ(getGraphsBuiltWhenNamed().size(), 2u);
+
+    // A twitter measure derives what it reads, not the common-topic graphs.
+    std::vector<MeasureKey> completed;
+    CNetCache measured(catalogue(), socialMedia());
+    measured.completeKeys({MeasureKey(std::string("twitter-mostMentioned"))}, completed);
+    EXPECT_EQ(presentGraphs(measured.net()),
+              (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+
+    // A key of another measure that names the word graph builds it, and only
+    // it. By hand: a used w0 (t0); b w0 and w1 (t3); c w1 twice (t5); d none.
+    const kvr::GraphID named(N::AGENT, N::AGENT, "agent x agent - common words");
+    measured.completeKeys({MeasureKey(velk::Measure("totalDegreeCentrality", named))}, completed);
+    ASSERT_EQ(completed.size(), 1u);
+    const Graph* words = graphOf(measured.net(), D::AA_COMMON_WORD);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(
+        cellsOf(*words),
+        (Cells{{{0, 0}, 1}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 2}, {{1, 2}, 1}, {{2, 1}, 1}, {{2, 2}, 1}}));
+    EXPECT_EQ(graphOf(measured.net(), D::AA_COMMON_HASHTAG), nullptr);
+    // The same values as the full build's (numpy reference of the first test).
+    EXPECT_EQ(denseOf(*words), denseOf(*graphOf(all.net(), D::AA_COMMON_WORD)));
+    // Stored as compactly as the other graphs: no row holds room beyond its
+    // entries or the four every new row gets.
+    for (int r = 0; r < words->rows(); ++r)
+        EXPECT_LE(words->edges.row(r).capacity(), std::max<std::size_t>(words->edges.row(r).size(), 4)) << r;
+
+    // The hashtag graph through the same step: a used x and y, b x and z.
+    velk::Measure density("density", D::AA_COMMON_HASHTAG);
+    EXPECT_EQ(createNamedDerivedGraphs<INetCache>(measured, density.input), 1);
+    EXPECT_EQ(cellsOf(*graphOf(measured.net(), D::AA_COMMON_HASHTAG)),
+              (Cells{{{0, 0}, 2}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 2}}));
+    // Present now: nothing built again.
+    EXPECT_EQ(createNamedDerivedGraphs<INetCache>(measured, density.input), 0);
+
+    // Without social-media data a name builds nothing.
+    Network bare;
+    bare.addNodeSet(N::AGENT, 2);
+    CNetCache other(catalogue(), bare);
+    EXPECT_EQ(createNamedDerivedGraphs<INetCache>(other, density.input), 0);
+    EXPECT_EQ(other.net().graphs.size(), 0u);
+}

@@ -34,10 +34,11 @@ public:
     MeasureComputerTwitter& operator=(const MeasureComputerTwitter& other);
     ~MeasureComputerTwitter() override;
 
-    // 2 for ids that are not its own or do not begin with "twitter" (any
-    // case); 1 for "twitter-numberOfFollowers"; otherwise builds every derived
-    // graph and attribute of the schema: 2 when that worked (go on), 0 when
-    // not.
+    // First builds the common-topic graphs the key's input names (for any
+    // measure; 0 when that throws). Then 2 for ids that are not its own or do
+    // not begin with "twitter" (any case); 1 for "twitter-numberOfFollowers";
+    // otherwise builds every derived graph and attribute of the schema but
+    // the common-topic graphs: 2 when that worked (go on), 0 when not.
     int createDerivedData(INetCache& cache, const MeasureKey& key) override;
     // 2 for ids that are not its own or none of its fifteen (case-sensitive);
     // 0 when the input does not fit or the computation failed (out of memory

@@ -11,6 +11,13 @@
 // Communication) use whatever of them is present, so "create all" follows
 // the build order of getDerivedGraphIds.
 //
+// The two common-topic graphs (agents by the hashtags and by the words they
+// both used) link nearly every pair of agents that share one frequent word:
+// about agents² × their density links, where the other graphs grow with the
+// posts. velk's runs build them only for a measure that names one
+// (createNamedDerivedGraphs); the bridge's export, and a DeriveNetCacheData
+// made with CommonGraphs::Built, build them with the rest.
+//
 // Net: the working network (velk::DerivedDataNetwork), INetCache or
 // CNetCache.
 
@@ -21,6 +28,7 @@
 #include "kelvra/model/data_schema_twitter_derived.h"
 #include "velk/derived/derive_net_data.h"
 #include "velk/derived/derived_data.h"
+#include "velk/measures/measure.h"
 
 namespace velk {
 namespace reports {
@@ -30,6 +38,16 @@ namespace twitter {
 std::vector<kvr::GraphID> getDerivedGraphIds();
 // SENDER_TWEET_COUNT, HASHTAG_USAGE_COUNT, URL_USAGE_COUNT.
 std::vector<velk::DerivedAttributeInfo> getDerivedAttributes();
+
+// AA_COMMON_HASHTAG and AA_COMMON_WORD: the graphs built only when read.
+std::vector<kvr::GraphID> getGraphsBuiltWhenNamed();
+
+// Builds each graph of getGraphsBuiltWhenNamed that the input names by id
+// (ignoring case), with the agent x topic graph it needs, when it can be
+// built; answers how many were built. Other graphs of the input are left to
+// the other steps.
+template <class Net>
+int createNamedDerivedGraphs(Net& target, const velk::Measure::Input& input);
 
 // Builds the derived graph `id` when it can be created (both node sets
 // present, no graph with that id); an id that is not one of the schema's
@@ -86,14 +104,23 @@ bool computeRetweetedByPlusMentionedBy(const Net& target, derived_data::Graph& g
 template <class Net>
 int computeUnionGraph(const Net& target, const std::vector<kvr::GraphID>& ids, derived_data::Graph& graph);
 
+// Whether "create all" builds the graphs of getGraphsBuiltWhenNamed.
+enum class CommonGraphs { Built, WhenNamed };
+
 class DeriveNetCacheData : public IDeriveNetCacheData {
 public:
-    // Every derived graph, then every derived attribute. A kvr_exception
-    // on the way is written (its context stack) to standard output and
-    // answers false; what was built before stays.
+    explicit DeriveNetCacheData(CommonGraphs common = CommonGraphs::Built) : commonGraphs(common) {}
+
+    // Every derived graph (with CommonGraphs::WhenNamed, every one but the
+    // two common-topic graphs), then every derived attribute. A
+    // kvr_exception on the way is written (its context stack) to standard
+    // output and answers false; what was built before stays.
     bool createDerivedData(INetCache& cache) override;
     INetCache::GraphsConstIterator getOrCreateDerivedGraph(INetCache& cache, const kvr::GraphID& id) override;
     bool getOrCreateDerivedAttribute(INetCache& cache, const velk::DerivedAttributeInfo& info) override;
+
+private:
+    CommonGraphs commonGraphs;
 };
 
 class DeriveNetData : public DeriveNetCacheData, public IDeriveNetData {

@@ -5,6 +5,7 @@
 // networks by id); the CSV and JSON writers turn the table into files
 // through a stream manager, offering every key to a measure filter.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +34,60 @@ public:
     bool operator<(const MeasureKey& other) const;
 };
 
+// The rows of a table, `width` cells each, in one block: a table over a node
+// set of 10^6 nodes takes 4 bytes a cell, where a vector per row took about
+// 60. A row reads and writes as a vector of floats does (`rows[r][n]`) and
+// converts to one, as the whole table does to a vector of rows.
+class CellRows {
+public:
+    template <class T>
+    class Row {
+    public:
+        Row(T* cells, std::size_t width) : cells_(cells), width_(width) {}
+        T& operator[](std::size_t i) const { return cells_[i]; }
+        std::size_t size() const { return width_; }
+        T* begin() const { return cells_; }
+        T* end() const { return cells_ + width_; }
+        operator std::vector<float>() const { return std::vector<float>(cells_, cells_ + width_); }
+
+    private:
+        T* cells_;
+        std::size_t width_;
+    };
+
+    explicit CellRows(std::size_t width = 0) : width_(width) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Row<float> operator[](std::size_t r) { return Row<float>(cells_.data() + r * width_, width_); }
+    Row<const float> operator[](std::size_t r) const
+    {
+        return Row<const float>(cells_.data() + r * width_, width_);
+    }
+    Row<const float> front() const { return (*this)[0]; }
+    // Appends n rows of `value`.
+    void append(std::size_t n, float value)
+    {
+        cells_.insert(cells_.end(), n * width_, value);
+        count_ += n;
+    }
+    operator std::vector<std::vector<float> >() const
+    {
+        std::vector<std::vector<float> > out;
+        out.reserve(count_);
+        for (std::size_t r = 0; r < count_; ++r) out.push_back((*this)[r]);
+        return out;
+    }
+    bool operator==(const std::vector<std::vector<float> >& other) const
+    {
+        return static_cast<std::vector<std::vector<float> > >(*this) == other;
+    }
+
+private:
+    std::size_t width_;
+    std::size_t count_ = 0;
+    std::vector<float> cells_;
+};
+
 class MeasureValue {
 public:
     explicit MeasureValue(int periods = 0);
@@ -40,7 +95,8 @@ public:
     void addRows(int n);
 
     std::int32_t periods;
-    std::vector<std::vector<float> > rows;
+    // One row per node (one for a scalar), one cell per period.
+    CellRows rows;
     std::vector<float> scales;
 };
 

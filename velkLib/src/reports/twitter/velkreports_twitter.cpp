@@ -163,8 +163,10 @@ void CReportTwitter::computeMeasures(CNetCache& cache)
 {
     // The measure groups name derived graphs (agents by hashtag, word and
     // location, who retweets whom): they are built before any measure asks.
+    // No page, table or group measure reads the two common-topic graphs,
+    // which cost about agents² links: a measure that names one builds it.
     if (findTwitterNodeSet(cache, tw::NodesetId::AGENT) != nullptr) {
-        tw::DeriveNetCacheData derived;
+        tw::DeriveNetCacheData derived(tw::CommonGraphs::WhenNamed);
         derived.createDerivedData(cache);
     }
     CReportUnionByThirds::computeMeasures(cache);

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "kelvra/algebra/eigen_operations.h"
 #include "kelvra/algorithms/rank_node.h"
 #include "kelvra/data_schema_twitter.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/model/data_schema_twitter_derived.h"
-#include "kelvra/model/sparse_matrix_eigen.h"
+#include "kelvra/streams/out_html_stream.h"
 #include "kelvra/string_utils.h"
 #include "velk/attributes/attributes.h"
 #include "velk/compute/measure_computer_twitter.h"
+#include "velk/derived/derived_data.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
@@ -50,19 +50,13 @@ int tkiRowLinks(const local::TwitterGraph& graph, int row)
     return static_cast<int>(graph.edgeCount(row));
 }
 
-// a times b (or times b transposed); false when the shapes do not fit.
+// a times b (or times b transposed); false when the shapes do not fit. The
+// engine's own product: no copy of either operand, and the rows of a result
+// over 10^6 tweets take no room until they hold a link.
 bool tkiProduct(const local::TwitterGraph& a, const local::TwitterGraph& b, bool transposeB, local::TwitterGraph& out)
 {
-    sparse_matrix::EigenSparse<float> ea;
-    sparse_matrix::EigenSparse<float> eb;
-    sparse_matrix::EigenSparse<float> ec;
-    sparse_matrix::toEigen(static_cast<const SparseMatrixT<float>&>(a), ea);
-    sparse_matrix::toEigen(static_cast<const SparseMatrixT<float>&>(b), eb);
-    const bool ok = transposeB ? matrix::eigen_multiply_transpose2(ea, eb, ec) : matrix::eigen_multiply(1.0f, ea, eb, ec);
-    if (!ok) return false;
-    out = local::TwitterGraph(static_cast<int>(ec.rows()), static_cast<int>(ec.cols()));
-    sparse_matrix::fromEigen(ec, static_cast<SparseMatrixT<float>&>(out));
-    return true;
+    return transposeB ? velk::derived_data::multiplyTranspose2Graphs(a, b, out)
+                      : velk::derived_data::multiplyGraphs(a, b, out);
 }
 
 // A text attribute of the node, or "N/A" (also for an empty text, which is
@@ -122,25 +116,32 @@ template bool computeRowSum<TwitterGraph>(const std::vector<int>&, const Twitter
 
 }  // namespace local
 
+namespace {
+
+// The text percent-encoded as one path segment of an address.
+std::string tkiPathSegment(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string CReportTwitter::getTweetAddress(const std::string& sender, const std::string& tweet) const
 {
-    const auto segment = [](const std::string& text) {
-        static const char hex[] = "0123456789ABCDEF";
-        std::string out;
-        for (const char c : text) {
-            const unsigned char byte = static_cast<unsigned char>(c);
-            if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                byte == '-' || byte == '.' || byte == '_' || byte == '~') {
-                out += c;
-            } else {
-                out += '%';
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            }
-        }
-        return out;
-    };
-    return serviceAddress + segment(sender) + "/status/" + segment(tweet);
+    return serviceAddress + tkiPathSegment(sender) + "/status/" + tkiPathSegment(tweet);
 }
 
 // ---------------------------------------------------------------- choosing
@@ -522,6 +523,37 @@ void CReportTwitter::printKeyInfluenceAnalysisWhat(CNetCache& cache, const CNode
     stream.clearColumns();
 }
 
+namespace {
+
+// A CSV field as RFC 4180 has it: quoted, inner quotes doubled, when it
+// holds a comma, a double quote, CR or LF.
+std::string tkiCsvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The name of a file the report writes, as a page beside it links to it.
+std::string tkiBaseName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string CReportTwitter::getTweetListFileName(const std::string& network, const std::string& agent) const
+{
+    // Both ids come from the data: they must not lead out of the folder.
+    return getReport().fileName + "-" + velk::sanitizeFileNamePart(network) + "-" +
+           velk::sanitizeFileNamePart(agent) + "-tweets.csv";
+}
+
 void CReportTwitter::printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNodeSet& agents, int agent,
                                                      OutStream& stream)
 {
@@ -535,25 +567,68 @@ void CReportTwitter::printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNo
     stream.endOfLine();
     stream.endOfLine();
     velk::reports::Table table(stream, "6 17 17 10 50", velk::reports::MEASURES_RANKED);
-    table.printTitles({"Number", "Tweet ID", "Date", "Retweet Count", "Message"});
+    const std::vector<std::string> titles{"Number", "Tweet ID", "Date", "Retweet Count", "Message"};
+    table.printTitles(titles);
     std::vector<int> sent;
     for (auto it = sender->edgesBegin(agent); it != sender->edgesEnd(agent); ++it) sent.push_back(it.alter());
     std::sort(sent.begin(), sent.end());
-    int number = 0;
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-        const int tweet = *it;
-        if (!tkiValidNode(*tweets, tweet)) continue;
-        stream << ++number;
-        const std::string name = tweets->getNodeName(tweet);
-        stream.printReference(OutStream::Reference(name, getTweetAddress(agents.getNodeName(agent), name), false));
-        stream.print(tkiTextOrNa(*tweets, tweet, tw::AttributeId::DATE));
+    // Most recent first.
+    std::vector<int> listed;
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+        if (tkiValidNode(*tweets, *it)) listed.push_back(*it);
+    const auto cells = [&](int tweet) {
         int count = 0;
-        stream.print(tkiWholeNumber(*tweets, tweet, tw::AttributeId::RETWEET_COUNT, count) ? std::to_string(count)
-                                                                                             : std::string());
-        stream.print(tkiTextOrNa(*tweets, tweet, tw::AttributeId::MESSAGE));
+        return std::vector<std::string>{
+            tweets->getNodeName(tweet), tkiTextOrNa(*tweets, tweet, tw::AttributeId::DATE),
+            tkiWholeNumber(*tweets, tweet, tw::AttributeId::RETWEET_COUNT, count) ? std::to_string(count)
+                                                                                  : std::string(),
+            tkiTextOrNa(*tweets, tweet, tw::AttributeId::MESSAGE)};
+    };
+    // A page of a prolific tweeter's every tweet is more than a browser
+    // opens: the page keeps the first rows, the CSV file all of them.
+    const std::size_t shown = std::min(listed.size(), static_cast<std::size_t>(kTweetListRows));
+    for (std::size_t i = 0; i < shown; ++i) {
+        const std::vector<std::string> row = cells(listed[i]);
+        stream << static_cast<int>(i + 1);
+        stream.printReference(
+            OutStream::Reference(row[0], getTweetAddress(agents.getNodeName(agent), row[0]), false));
+        stream.print(row[1]);
+        stream.print(row[2]);
+        stream.print(row[3]);
         stream.endOfLine();
     }
     stream.clearColumns();
+    if (listed.size() == shown) return;
+
+    const std::string file =
+        getTweetListFileName(cache.net().id, agents.nodeIds[static_cast<std::size_t>(agent)]);
+    // The near-copy pages of one tweeter in one network share the file.
+    if (tweetListFiles.insert(file).second) {
+        // Written unformatted: the manager sets a width for numbers. A failed
+        // write is recorded when the stream closes.
+        velk::AutoStream csv(getStreamManager(), kvr::CSV, file);
+        std::string line;
+        for (std::size_t k = 0; k < titles.size(); ++k) line += (k == 0 ? "" : ",") + titles[k];
+        line += '\n';
+        csv.stream->write(line.data(), static_cast<std::streamsize>(line.size()));
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            line = std::to_string(i + 1);
+            for (const std::string& cell : cells(listed[i])) line += "," + tkiCsvField(cell);
+            line += '\n';
+            csv.stream->write(line.data(), static_cast<std::streamsize>(line.size()));
+        }
+    }
+    const std::string name = tkiBaseName(file);
+    const std::string before = "The list holds the first " + std::to_string(shown) + " of the influencer's " +
+                               std::to_string(listed.size()) + " tweets; the file ";
+    const std::string after = " beside this page holds them all.";
+    if (!stream.isHtml()) {
+        velk::reports::paragraph(stream, before + name + after);
+        return;
+    }
+    using Html = velk::utils::OutHtmlStream;
+    stream.printMarkup(Html::escape(before) + "<a href=\"" + Html::escape(tkiPathSegment(name)) + "\">" +
+                       Html::escape(name) + "</a>" + Html::escape(after));
 }
 
 // ---------------------------------------------------------------- most-retweeted tweets

@@ -30,6 +30,11 @@ const std::string HashtagSection = "This section analyzes the hashtags within tw
 const std::string WordSection = "This section analyzes the words within tweets.";
 const std::string LocationSection = "This section analyzes the locations of tweeters.";
 const std::string TweetAttributeAnalysisSection = "This section analyzes tweets by language group.";
+const std::string TopicLinkRows =
+    "The rows per hashtag, per word and per location are statistics over the links between one tweeter "
+    "and one hashtag (word, location): \"tweeters per hashtag\" is how often a tweeter used a hashtag, so "
+    "every \"distinct\" value is 1; the number of tweeters of each hashtag, word and location is in the "
+    "node tables of the pages Analysis of Hashtags, Analysis of Words and Analysis of Locations.";
 }  // namespace description
 
 void safe_erase(std::vector<kvr::string_lowercase>& list, const kvr::string_lowercase& value)

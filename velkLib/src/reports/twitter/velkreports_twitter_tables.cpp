@@ -274,6 +274,10 @@ void CReportTwitter::printSummaryData(const SummaryDataVec& data, OutStream& str
             std::vector<TweeterStats> stats;
             tw::getTweeterStats(static_cast<TweeterType>(page.type), data, stats);
             printTweeterSummaryData(data, stats, pageStream);
+            // The rows keep their names and the CSV its layout; the page says
+            // what they count, since their "distinct" values read as a fault.
+            pageStream.clearColumns();
+            paragraph(pageStream, local::description::TopicLinkRows);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -16,6 +17,7 @@
 #include "../framework/report_test_support.h"
 #include "kelvra/progress.h"
 #include "kelvra/streams/out_html_stream.h"
+#include "test_support/python_runner.h"
 #include "twitter_test_support.h"
 #include "velk/derived/data_schema_twitter.h"
 #include "velk/reports/twitter/velkreports_twitter.h"
@@ -457,6 +459,104 @@ TEST_F(TwitterPagesTest, AgentPageSections)
     // a alone: #x 2, #y 1 (b's and c's hashtags not counted).
     EXPECT_TRUE(tptHasRow(tptRows(alone), {"2", "#y", "1"}));
     EXPECT_FALSE(tptHasRow(tptRows(alone), {"3", "#z", "1"}));
+    manager.clear();
+}
+
+// A tweeter's list keeps its first 1000 rows on the page, most recent first,
+// and names the CSV file that holds all of them; Python's csv module reads
+// the file back at test time. Agent "a b/c" sent the 1003 tweets t0..t1002,
+// b the two others; t5 and t1001 carry a message with a comma, quotes and
+// a line break.
+TEST_F(TwitterPagesTest, LongTweetListOnThePageAndInItsCsv)
+{
+    parseScript(reportXml("tw"), "", "<measures allMeasures='true'/>");
+    CountingLoader loader(catalogue, 1);
+    auto report = make(loader);
+    report->open();
+    const int sent = 1003;
+    std::vector<std::string> names;
+    for (int t = 0; t < sent + 2; ++t) names.push_back("t" + std::to_string(t));
+    Network network;
+    network.id = "n/1";
+    network.addNodeSet(twitterNodes(tw::NodesetId::AGENT, {"a b/c", "b"}));
+    CNodeSet tweets = twitterNodes(tw::NodesetId::TWEET, names);
+    const std::string hostile = "rain, \"sun\"\nand <b>fog</b>";
+    for (const int t : {5, 1001})
+        tweets.addNodeAttribute(
+            t, CAttribute(tw::AttributeId::MESSAGE, AttributeType::TEXT, true, CData(hostile)));
+    tweets.addNodeAttribute(
+        1002, CAttribute(tw::AttributeId::RETWEET_COUNT, AttributeType::NUMBER, true, CData(4.0)));
+    network.addNodeSet(tweets);
+    std::vector<std::tuple<int, int, float> > links;
+    for (int t = 0; t < sent; ++t) links.emplace_back(0, t, 1.0f);
+    links.emplace_back(1, sent, 1.0f);
+    links.emplace_back(1, sent + 1, 1.0f);
+    twitterEdges(network, tw::GraphId::SENDER_TWEET, links);
+    CNetCache cache(catalogue, network);
+    const CNodeSet& agents = *cache.getNodeSet(tw::NodesetId::AGENT);
+
+    const std::string page =
+        html([&](OutHtmlStream& s) { report->printKeyInfluenceAnalysisTweets(cache, agents, 0, s); });
+    const TptRows rows = tptRows(page);
+    // The header and rows 1..1000: t1002 (retweet count 4) down to t3.
+    ASSERT_EQ(rows.size(), 1u + 1000u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Number", "Tweet ID", "Date", "Retweet Count", "Message"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "t1002", "N/A", "4", "N/A"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"2", "t1001", "N/A", "", hostile}));
+    EXPECT_EQ(rows[1000], (std::vector<std::string>{"1000", "t3", "N/A", "", "N/A"}));
+    EXPECT_TRUE(
+        tptHas(page, "This displays all of the tweets of the influencer starting with the most recent."));
+    // The network and agent ids are made safe for a file name.
+    const std::string file = "tw-n_1-a b_c-tweets.csv";
+    EXPECT_TRUE(tptHas(page,
+                       "The list holds the first 1000 of the influencer&#39;s 1003 tweets; the file "
+                       "<a href=\"tw-n_1-a%20b_c-tweets.csv\">" +
+                           file + "</a> beside this page holds them all."))
+        << page.substr(page.size() > 600 ? page.size() - 600 : 0);
+    ASSERT_TRUE(fs::exists(out(file)));
+
+    const std::string read = test_support::runPython(
+        "import csv, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+        "print(len(rows), sorted({len(r) for r in rows}))\n"
+        "print(repr(rows[0]))\n"
+        "print(repr(rows[1]))\n"
+        "print(repr(rows[2]))\n"
+        "print(repr(rows[-1]))\n"
+        "print(repr([r[1] for r in rows[1:]] == ['t%d' % t for t in range(1002, -1, -1)]))\n",
+        {out(file)});
+    const std::string quoted = "'rain, \"sun\"\\nand <b>fog</b>'";
+    EXPECT_EQ(read,
+              "1004 [5]\n"
+              "['Number', 'Tweet ID', 'Date', 'Retweet Count', 'Message']\n"
+              "['1', 't1002', 'N/A', '4', 'N/A']\n"
+              "['2', 't1001', 'N/A', '', " +
+                  quoted +
+                  "]\n"
+                  "['1003', 't0', 'N/A', '', 'N/A']\n"
+                  "True\n");
+
+    // The other kinds' pages of the same tweeter and network name the same
+    // file, written once; a text page says it in plain words.
+    std::ofstream(out(file)) << "kept\n";
+    // (the text stream wraps the sentence at 80 columns)
+    const std::string plain = std::regex_replace(
+        text([&](OutStream& s) { report->printKeyInfluenceAnalysisTweets(cache, agents, 0, s); }),
+        std::regex("\\s+"), " ");
+    EXPECT_TRUE(tptHas(plain, "The list holds the first 1000 of the influencer's 1003 tweets; the file " +
+                                  file + " beside this page holds them all."))
+        << plain.substr(plain.size() > 400 ? plain.size() - 400 : 0);
+    std::ifstream kept(out(file));
+    std::string first;
+    std::getline(kept, first);
+    EXPECT_EQ(first, "kept");
+
+    // A list within the bound: every row, no sentence and no file.
+    const std::string shortList =
+        html([&](OutHtmlStream& s) { report->printKeyInfluenceAnalysisTweets(cache, agents, 1, s); });
+    EXPECT_EQ(tptRows(shortList).size(), 3u);
+    EXPECT_FALSE(tptHas(shortList, "The list holds"));
+    EXPECT_FALSE(fs::exists(out("tw-n_1-b-tweets.csv")));
     manager.clear();
 }
 

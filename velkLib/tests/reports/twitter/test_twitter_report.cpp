@@ -360,6 +360,58 @@ TEST_F(TwitterReportTest, ComputeMeasuresCachesAttributeMeasuresAndTheGraphLevel
     EXPECT_EQ(position->second.nodeLevel, (std::vector<float>{3, 2, 3, 0}));
 }
 
+// The report's pages, tables and shipped groups read no common-topic graph:
+// its measures leave both out of the network. A group measure that names
+// one gets it, built from the hand-made network: a used #x and #y, c #y
+// and #z; b and d no hashtag.
+TEST_F(TwitterReportTest, CommonTopicGraphsOnlyWhenAMeasureNamesOne)
+{
+    parseScript(twitterXml(out("tw"), {"csv"}), "", "<measures allMeasures='true'/>");
+    const auto present = [](const CNetCache& cache, const kvr::GraphID& id) {
+        return cache.getGraph(id) != cache.endGraphs();
+    };
+    {
+        CountingLoader loader(catalogue, 1);
+        auto report = makeTwitter(loader);
+        report->open();
+        CNetCache cache(catalogue, twitterNetwork("net"));
+        report->computeMeasures(cache);
+        EXPECT_FALSE(present(cache, tw::DerivedGraphId::AA_COMMON_HASHTAG));
+        EXPECT_FALSE(present(cache, tw::DerivedGraphId::AA_COMMON_WORD));
+        // What the pages and groups read is there.
+        for (const kvr::GraphID* id :
+             {&tw::DerivedGraphId::AK_AGENT_HASHTAG, &tw::DerivedGraphId::AK_AGENT_WORD,
+              &tw::DerivedGraphId::AA_RETWEETED_BY, &tw::DerivedGraphId::AA_RECIPROCAL,
+              &tw::DerivedGraphId::AL_SENDER_LOCATION})
+            EXPECT_TRUE(present(cache, *id)) << id->id;
+        EXPECT_FALSE(report->networkSummaryData.empty());
+    }
+    addGroup("graphLevel", {velk::Measure("density", tw::DerivedGraphId::AA_COMMON_HASHTAG)});
+    CountingLoader loader(catalogue, 1);
+    auto report = makeTwitter(loader);
+    report->open();
+    CNetCache cache(catalogue, twitterNetwork("net"));
+    report->computeMeasures(cache);
+    ASSERT_TRUE(present(cache, tw::DerivedGraphId::AA_COMMON_HASHTAG));
+    EXPECT_FALSE(present(cache, tw::DerivedGraphId::AA_COMMON_WORD));
+    const auto& common = *cache.getGraph(tw::DerivedGraphId::AA_COMMON_HASHTAG);
+    std::map<std::pair<int, int>, float> cells;
+    for (int r = 0; r < common.rows(); ++r)
+        for (auto it = common.edgesBegin(r); it != common.edgesEnd(r); ++it)
+            cells[{r, it.alter()}] = it.value();
+    EXPECT_EQ(cells,
+              (std::map<std::pair<int, int>, float>{{{0, 0}, 2}, {{0, 2}, 1}, {{2, 0}, 1}, {{2, 2}, 2}}));
+    bool density = false;
+    for (const auto& entry : cache.getMeasureCache().store)
+        if (entry.first.id == "density" && entry.first.input.graphs.size() == 1 &&
+            entry.first.input.graphs.begin()->id == tw::DerivedGraphId::AA_COMMON_HASHTAG.id) {
+            density = true;
+            // 4 cells of 4 x 4, the diagonal allowed where the data holds one.
+            EXPECT_FLOAT_EQ(entry.second.graphLevel, 4.0f / 16);
+        }
+    EXPECT_TRUE(density);
+}
+
 TEST_F(TwitterReportTest, ThreeNetworksGiveFourPeriodEntriesWithDateRanges)
 {
     for (const bool aggregation : {true, false}) {
@@ -667,6 +719,31 @@ TEST_F(TwitterReportTest, ImportDataStatisticsParagraphsAndPages)
         }
         ASSERT_FALSE(found.empty()) << page.first;
         EXPECT_NE(flatText(readFile(found)).find(page.second), std::string::npos) << page.first;
+    }
+
+    // Under each tweeter table, after it, the note on what its per-topic rows
+    // count; the tweet table has none. The CSV files are the tables alone.
+    parseScript(twitterXml(out("pages"), {"html"}));
+    CountingLoader loader(catalogue, 1);
+    auto report = makeTwitter(loader);
+    SummaryDataVec data;
+    data.addEntry().name = "e0";
+    std::ostringstream main;
+    velk::utils::OutHtmlStream html(main);
+    report->printSummaryData(data, html);
+    manager.clear();
+    const std::string note =
+        "<p>" + velk::utils::OutHtmlStream::escape(local::description::TopicLinkRows) + "</p>";
+    EXPECT_NE(note.find("so every &quot;distinct&quot; value is 1"), std::string::npos) << note;
+    for (const auto& page : pages) {
+        const std::string content = readFile(out(std::string("pages_") + page.first + ".html"));
+        const std::size_t at = content.find(note);
+        if (std::string(page.first) == "tweet-statistics") {
+            EXPECT_EQ(at, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << page.first;
+        EXPECT_LT(content.rfind("</table>"), at) << page.first;
     }
 }
 

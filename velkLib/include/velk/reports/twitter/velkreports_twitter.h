@@ -13,6 +13,7 @@
 // most-retweeted tweets, for one network, a pair or a series.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,15 @@ public:
                                         const std::vector<int>& group, velk::utils::OutStream& stream);
     void printKeyInfluenceAnalysisWhat(CNetCache& cache, const CNodeSet& agents, const kvr::GraphID& graph,
                                        const std::vector<int>& group, velk::utils::OutStream& stream);
+    // At most kTweetListRows rows, most recent first; a longer list is
+    // followed by a sentence naming its total and the CSV file that holds
+    // every row (getTweetListFileName), written once per network and agent.
     void printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNodeSet& agents, int agent,
                                          velk::utils::OutStream& stream);
+    static constexpr int kTweetListRows = 1000;
+    // F-<network>-<agent>-tweets.csv, both ids sanitised for a file name:
+    // the columns of the page's table, a row per tweet.
+    std::string getTweetListFileName(const std::string& network, const std::string& agent) const;
 
     // --- Analysis pages (each opens its own page titled `title`).
     void printTweetersAnalysis(const std::string& title, const KeyInfluencerInfo& info, CNetCache& cache,
@@ -219,6 +227,8 @@ public:
 
 private:
     std::string serviceAddress = "https://twitter.com/";
+    // The tweet-list files written so far.
+    std::set<std::string> tweetListFiles;
 
 protected:
     void init() override;
@@ -299,6 +309,9 @@ extern const std::string HashtagSection;
 extern const std::string WordSection;
 extern const std::string LocationSection;
 extern const std::string TweetAttributeAnalysisSection;
+// Under the tweeter tables: what their per-hashtag, per-word and
+// per-location rows count.
+extern const std::string TopicLinkRows;
 }  // namespace description
 
 // False when the vector's length differs from the graph's column count;
