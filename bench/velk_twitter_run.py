@@ -36,14 +36,13 @@ import random
 import re
 import resource
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from velk_vs_igraph import ROOT  # noqa: E402
+from velk_vs_igraph import ROOT, timed_call  # noqa: E402
 
 LANGUAGES = [("en", 0.45), ("es", 0.15), ("fr", 0.1), ("de", 0.1), ("pt", 0.1), ("ja", 0.1)]
 EMOJI = ["\U0001F600", "\U0001F602", "\U0001F60D", "\U0001F44D", "\U0001F525", "\u2764\ufe0f", "\U0001F64F",
@@ -330,28 +329,14 @@ def write_export_network(path, network_id, posts, authors, seed):
 
 def run_velk(command, cwd, log, limit_mb):
     """Runs velk under /usr/bin/time; returns (status, wall s, cpu s, peak RSS MiB)."""
-    report = os.path.join(cwd, "time_report.txt")
 
     def limit():
         if limit_mb:
             size = limit_mb * 1024 * 1024
             resource.setrlimit(resource.RLIMIT_AS, (size, size))
 
-    with open(log, "w") as out:
-        status = subprocess.call(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, stdout=out,
-                                 stderr=subprocess.STDOUT, preexec_fn=limit)
-    fields = {}
-    with open(report) as text:
-        for line in text:
-            key, _, value = line.strip().rpartition(": ")
-            fields[key] = value
-    wall = 0.0
-    for part in fields["Elapsed (wall clock) time (h:mm:ss or m:ss)"].split(":"):
-        wall = wall * 60 + float(part)
-    cpu = float(fields["User time (seconds)"]) + float(fields["System time (seconds)"])
-    rss = float(fields["Maximum resident set size (kbytes)"]) / 1024
     # /usr/bin/time reports the command's status on its own line when it is not 0.
-    return status, wall, cpu, rss
+    return timed_call(command, cwd, log, preexec_fn=limit)
 
 
 def run(args, directory, networks, label):

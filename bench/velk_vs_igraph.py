@@ -146,24 +146,31 @@ def write_script(directory):
         out.write("\n".join(lines) + "\n")
 
 
+def timed_call(command, cwd, log, env=None, preexec_fn=None):
+    """Runs the command under /usr/bin/time -v, its output into `log`;
+    returns (status, wall seconds, cpu seconds, peak RSS in MiB)."""
+    report = os.path.join(cwd, "time_report.txt")
+    with open(log, "w") as out:
+        status = subprocess.call(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, stdout=out,
+                                 stderr=subprocess.STDOUT, env=env, preexec_fn=preexec_fn)
+    fields = {}
+    with open(report) as text:
+        for line in text:
+            key, _, value = line.strip().rpartition(": ")
+            fields[key] = value
+    wall = 0.0
+    for part in fields["Elapsed (wall clock) time (h:mm:ss or m:ss)"].split(":"):
+        wall = wall * 60 + float(part)
+    cpu = float(fields["User time (seconds)"]) + float(fields["System time (seconds)"])
+    rss = float(fields["Maximum resident set size (kbytes)"]) / 1024
+    return status, wall, cpu, rss
+
+
 def measure(command, cwd, log, env=None):
     """Runs the command (in `env`, or this process's environment); returns
     (wall seconds, cpu seconds, peak RSS in MiB)."""
     if os.access("/usr/bin/time", os.X_OK):
-        report = os.path.join(cwd, "time_report.txt")
-        with open(log, "w") as out:
-            status = subprocess.call(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd, stdout=out,
-                                     stderr=subprocess.STDOUT, env=env)
-        fields = {}
-        with open(report) as text:
-            for line in text:
-                key, _, value = line.strip().rpartition(": ")
-                fields[key] = value
-        wall = 0.0
-        for part in fields["Elapsed (wall clock) time (h:mm:ss or m:ss)"].split(":"):
-            wall = wall * 60 + float(part)
-        cpu = float(fields["User time (seconds)"]) + float(fields["System time (seconds)"])
-        rss = float(fields["Maximum resident set size (kbytes)"]) / 1024
+        status, wall, cpu, rss = timed_call(command, cwd, log, env)
     else:
         # One helper process per command, so that RUSAGE_CHILDREN covers
         # that command alone.

@@ -50,22 +50,6 @@ std::string citationNetworkXml(const std::string& dateType)
          {"Article x Article", "Article", "Article", {{"a1", "a2"}, {"a3", "a1"}}}});
 }
 
-// The cells of a CSV file of plain fields, by row.
-std::vector<std::vector<std::string> > citationCsv(const std::string& text)
-{
-    std::vector<std::vector<std::string> > rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 // The text of the page between `from` and the next `to`, blanks folded.
 std::string citationSection(const std::string& text, const std::string& from, const std::string& to)
 {
@@ -194,7 +178,7 @@ TEST(CitationReport, CoAuthorshipOfEveryArticleAuthorGraph)
         EXPECT_TRUE(contains(section, "Number of components " + reference.at("components"))) << section;
 
         // The author file's unscaled total degree, and the page's, per author.
-        const auto csv = citationCsv(run.read("citation-nodeset-Author.csv"));
+        const auto csv = plainCsvRows(run.read("citation-nodeset-Author.csv"));
         ASSERT_GE(csv.size(), authors.size() + 1);
         std::vector<std::size_t> columns;
         for (std::size_t k = 0; k < csv[0].size(); ++k)

@@ -30,6 +30,23 @@ inline std::string readFile(const fs::path& path) { return test_support::readWho
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The cells of a CSV file of plain fields (no quoted commas), by row; empty
+// lines are skipped.
+inline std::vector<std::vector<std::string> > plainCsvRows(const std::string& text)
+{
+    std::vector<std::vector<std::string> > rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
 // The text with the time after each time label replaced by "<time>" (the
 // log and the report pages say when the run started and ended).
 inline std::string withoutTimes(const std::string& text)

@@ -79,21 +79,6 @@ struct SrrFixture {
     }
 };
 
-std::vector<std::vector<std::string> > srrCsv(const std::string& text)
-{
-    std::vector<std::vector<std::string> > rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 std::string srrTriadReport(const std::string& matrices, const std::string& formats)
 {
     return "<report id=\"triadCensus\" filename=\"tc\"><formats>" + formats + "</formats><parameters>" + matrices +
@@ -149,7 +134,7 @@ for name, G in (("random", random), ("undirected", undirected)):
     }
     ASSERT_EQ(expected.size(), 2u) << oracle;
 
-    const auto csv = srrCsv(run.read("tc.csv"));
+    const auto csv = plainCsvRows(run.read("tc.csv"));
     ASSERT_EQ(csv.size(), 17u) << run.read("tc.csv");
     for (const char* graph : {"random", "undirected"}) {
         const std::string count = "net1-" + std::string(graph) + "-Count";
@@ -195,7 +180,7 @@ TEST(StructuralReportsRun, TriadCensusOfOneUndirectedGraph)
     const std::regex row("<tr[^>]*>\\s*<td[^>]*>([0-9]+)</td>");
     for (std::sregex_iterator it(html.begin(), html.end(), row), end; it != end; ++it) labels.push_back((*it)[1]);
     EXPECT_EQ(labels, (std::vector<std::string>{"1", "3", "11", "16"})) << html;
-    EXPECT_EQ(srrCsv(run.read("tc.csv")).size(), 17u);
+    EXPECT_EQ(plainCsvRows(run.read("tc.csv")).size(), 17u);
     run.checkPages();
 }
 
@@ -294,7 +279,7 @@ TEST(StructuralReportsRun, CoreNetworkAndSimmelianTiesCsvHoldEveryNetwork)
                                               "<matrix id=\"g\"/>");
             ASSERT_EQ(run.velk(networks, measures, xml), 0) << run.console;
 
-            const auto graph = srrCsv(run.read("out-network-g.csv"));
+            const auto graph = plainCsvRows(run.read("out-network-g.csv"));
             ASSERT_EQ(graph.size(), 2u) << run.read("out-network-g.csv");
             std::vector<std::string> header{"Measure-Key"};
             std::vector<std::string> row{"density-1"};
@@ -305,7 +290,7 @@ TEST(StructuralReportsRun, CoreNetworkAndSimmelianTiesCsvHoldEveryNetwork)
             EXPECT_EQ(graph[0], header);
             EXPECT_EQ(graph[1], row);
 
-            const auto nodes = srrCsv(run.read("out-nodeset-agent.csv"));
+            const auto nodes = plainCsvRows(run.read("out-nodeset-agent.csv"));
             ASSERT_EQ(nodes.size(), 5u) << run.read("out-nodeset-agent.csv");
             std::vector<std::string> columns{"Node-Id", "Node-Title"};
             for (const std::string& id : networks)

@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "test_support/file_size_limit.h"
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/common/ts_ufile.h"
 #include "tessarin/common/ts_unicode_format.h"
@@ -304,28 +305,7 @@ TEST_F(TSUFileTest, FileName) {
 
 namespace {
 
-// While alive, writes to regular files past `bytes` fail (EFBIG) instead of
-// raising SIGXFSZ: a full disk made by construction, for this process only.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        _ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-    bool Ok() const { return _ok; }
-
-private:
-    rlimit _saved{};
-    void (*_handler)(int) = nullptr;
-    bool _ok = false;
-};
+using test_support::FileSizeLimit;
 
 // The error of a failed write, with the system's words for `error` (what
 // strerror gives, the reference the message is checked against).

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/file_size_limit.h"
 #include "post_processor/tspp_post_processor.h"
 #include "tessarin/run/tessarin.h"
 #include "tessarin/common/ts_exception.h"
@@ -411,28 +412,7 @@ TEST_F(Mapping, FullTablesOfTwoFilesEndEachConceptRowWithItsCorpusTotal) {
     EXPECT_EQ(rows.count(b), 1u);
 }
 
-// While alive, writes to regular files past `bytes` fail (EFBIG) instead of
-// raising SIGXFSZ: a full disk for this process only.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        _ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-    bool Ok() const { return _ok; }
-
-private:
-    rlimit _saved{};
-    void (*_handler)(int) = nullptr;
-    bool _ok = false;
-};
+using test_support::FileSizeLimit;
 
 // The file map is a table of the run: written whole under its name or not
 // at all. A map that cannot be written (here larger than any file may be,

@@ -133,6 +133,16 @@ std::string SpelledOut(const std::string& utf8) {
     return out;
 }
 
+// A settings file that maps `inputs` (its InputFile elements) into out/ as
+// reduced tables, without language detection.
+void WriteSettings(const ScratchDirectory& dir, const std::string& inputs) {
+    dir.write("settings.xml",
+              "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>" + inputs +
+                  "</InputFiles></Output><Settings><GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
+                  "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+                  "</Tessarin>\n");
+}
+
 // The words of a LaTeX source's body: the text between \begin{document}
 // and \end{document}, a section's title without its command.
 std::string LatexBody(const std::string& tex) {
@@ -178,11 +188,7 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
         fs::copy_file(corpus / fixture, dir.path / fixture);
         inputs += "<InputFile>" + fixture + "</InputFile>";
     }
-    dir.write("settings.xml",
-              "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>" + inputs +
-                  "</InputFiles></Output><Settings><GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
-                  "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
-                  "</Tessarin>\n");
+    WriteSettings(dir, inputs);
     const ProcessRun run = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
     // A completed run ends with status 1.
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
@@ -360,11 +366,7 @@ TEST(TSPDFCorpus, AFileWhoseLastUpdateIsCutSaysItWasRebuilt) {
     const ProcessRun extracted =
         test_support::runProcess(pdftotext, {"-enc", "UTF-8", "whole.pdf", "whole.txt"}, dir.path.string());
     ASSERT_EQ(extracted.status, 0) << extracted.errors;
-    dir.write("settings.xml",
-              "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>out</Directory><InputFiles>" + inputs +
-                  "</InputFiles></Output><Settings><GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
-                  "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
-                  "</Tessarin>\n");
+    WriteSettings(dir, inputs);
     const ProcessRun run = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
     std::map<std::string, std::set<std::string>> tables;

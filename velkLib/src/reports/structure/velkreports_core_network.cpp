@@ -102,20 +102,12 @@ void CReportCoreNetwork::appendCsv(CNetCache&) {}
 void CReportCoreNetwork::close(CNetCache& cache)
 {
     CReportRankedEntity::close(cache);
-    const auto& formats = getReport().formats;
-    if (std::find(formats.begin(), formats.end(), kvr::CSV) == formats.end()) return;
-    if (csvValues.periods == 0) csvValues = velk::dynamic::MeasureValues(getVelkScriptLoader().getNetworkCount());
-    csvValues.add(cache);
+    addRunCsvColumn(cache);
 }
 
 void CReportCoreNetwork::close()
 {
-    if (csvValues.count > 0) {
-        velk::DynamicMeasuresWriterCsv writer(&getStreamManager(), this);
-        writer.writeMeasures(csvValues, getReport().fileName);
-        // Written once, however often the report is closed.
-        csvValues = velk::dynamic::MeasureValues();
-    }
+    writeRunCsv();
     CReportRankedEntity::close();
 }
 

@@ -18,6 +18,7 @@
 #include "kelvra/ranking.h"
 #include "kelvra/statistics/statistics.h"
 #include "kelvra/streams/out_stream.h"
+#include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure.h"
 #include "velk/measures/measure_context.h"
 #include "velk/measures/measure_script.h"
@@ -277,6 +278,15 @@ public:
 
 protected:
     void parseParameters() override;
+
+    // A report whose CSV holds a column per network of the run: each
+    // network closed adds its column (when CSV is asked), and the file is
+    // written once, at the report's close.
+    void addRunCsvColumn(CNetCache& cache);
+    void writeRunCsv();
+
+private:
+    velk::dynamic::MeasureValues runCsvValues;
 };
 
 // The opening of a measure section, the dyad table both dyad operations

@@ -12,7 +12,6 @@
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_html_stream.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/measures/dynamic_measures.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/framework/ranked_entity.h"
 
@@ -65,5 +64,4 @@ public:
 
 private:
     std::vector<const CNetCache*> preparedInputs;
-    velk::dynamic::MeasureValues csvValues;
 };

@@ -11,7 +11,6 @@
 
 #include "kelvra/identifiers.h"
 #include "kelvra/streams/out_stream.h"
-#include "velk/measures/dynamic_measures.h"
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/framework/ranked_entity.h"
 
@@ -70,9 +69,6 @@ protected:
     bool returnPartitionNetworks = false;
     MutableNetCacheVec partitionCaches;
     Network outputNetwork;
-
-private:
-    velk::dynamic::MeasureValues csvValues;
 };
 
 namespace velk {
