@@ -22,6 +22,7 @@
 #include "velk/attributes/attributes.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/reports/framework/report_formatting.h"
+#include "velk/script/velk_script_loader.h"
 
 using OutStream = velk::utils::OutStream;
 using velk::reports::paragraph;
