@@ -32,6 +32,7 @@
 #include "test_support/pipe_writer.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "test_support/text_rows.h"
 
 namespace {
 
@@ -859,15 +860,6 @@ TEST(NetworkReadersRun, NetworkFileThatIsNoRegularFile)
 
 namespace {
 
-// The lines of a stream's text.
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 bool holdsConsecutive(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
 {
     for (std::size_t i = 0; i + expected.size() <= lines.size(); ++i)
@@ -951,8 +943,8 @@ TEST(NetworkReadersRun, InputsThatAreNoRegularFilesAreReadWithinTheBound)
             VELK_EXECUTABLE, {"-m", c.catalogue.empty() ? kCatalogue : c.catalogue, "-s", c.script},
             dir.path.string());
         EXPECT_EQ(run.status, c.status) << run.output << run.errors;
-        EXPECT_TRUE(holdsConsecutive(linesOf(run.output), c.lines)) << run.output;
-        EXPECT_TRUE(holdsConsecutive(linesOf(run.errors), c.lines)) << run.errors;
+        EXPECT_TRUE(holdsConsecutive(test_support::textLines(run.output), c.lines)) << run.output;
+        EXPECT_TRUE(holdsConsecutive(test_support::textLines(run.errors), c.lines)) << run.errors;
         EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
         EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
     }
@@ -1008,8 +1000,8 @@ TEST(NetworkReadersRun, MemoryThatRunsOutWhileANetworkIsReadNamesTheFile)
                                             "Out of memory while reading big.csv"};
     const std::string out = dir.read("stdout.txt");
     EXPECT_EQ(WEXITSTATUS(status), 8) << out << dir.read("stderr.txt");
-    EXPECT_TRUE(holdsConsecutive(linesOf(out), lines)) << out;
-    EXPECT_TRUE(holdsConsecutive(linesOf(dir.read("stderr.txt")), lines)) << dir.read("stderr.txt");
+    EXPECT_TRUE(holdsConsecutive(test_support::textLines(out), lines)) << out;
+    EXPECT_TRUE(holdsConsecutive(test_support::textLines(dir.read("stderr.txt")), lines)) << dir.read("stderr.txt");
     EXPECT_NE(dir.read("log.txt").find("Out of memory while reading big.csv"), std::string::npos);
     EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
     EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);

@@ -19,6 +19,7 @@
 
 #include "test_support/html_checker.h"
 #include "test_support/process_runner.h"
+#include "test_support/text_rows.h"
 
 namespace report_run {
 
@@ -30,22 +31,7 @@ inline std::string readFile(const fs::path& path) { return test_support::readWho
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The cells of a CSV file of plain fields (no quoted commas), by row; empty
-// lines are skipped.
-inline std::vector<std::vector<std::string> > plainCsvRows(const std::string& text)
-{
-    std::vector<std::vector<std::string> > rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
+using test_support::plainCsvRows;
 
 // The text with the time after each time label replaced by "<time>" (the
 // log and the report pages say when the run started and ended).

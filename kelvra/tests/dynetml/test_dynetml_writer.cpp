@@ -19,23 +19,16 @@
 #include "kelvra/dynetml/dynetml_writer.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
+#include "test_support/text_rows.h"
 
 using namespace dynetml_test;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix)
 {
     std::vector<std::string> out;
-    for (const std::string& line : linesOf(text))
+    for (const std::string& line : test_support::textLines(text))
         if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
     return out;
 }
@@ -331,7 +324,7 @@ TEST(DynetmlWriter, ElementTreeReadsTheSameEdges)
         }
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(linesOf(run.output), expected);
+    EXPECT_EQ(test_support::textLines(run.output), expected);
 }
 
 TEST(DynetmlWriter, SeveralAppendsShareOneRoot)
@@ -346,7 +339,7 @@ TEST(DynetmlWriter, SeveralAppendsShareOneRoot)
     writer.append(first);
     writer.append(second);
     writer.close();
-    const auto lines = linesOf(out.str());
+    const auto lines = test_support::textLines(out.str());
     EXPECT_EQ(linesStartingWith(out.str(), "<MetaNetwork").size(), 2u);
     EXPECT_EQ(lines.back(), "</DynamicNetwork>");
     EXPECT_EQ(messageOf([&] { writer.close(); }), "Cannot close the element: empty stack!");

@@ -11,6 +11,7 @@
 
 #include "../framework/ranked_entity_support.h"
 #include "../framework/report_test_support.h"
+#include "test_support/text_rows.h"
 #include "velk/reports/framework/report_factory.h"
 #include "velk/reports/structure/velkreports_triad_census.h"
 
@@ -77,22 +78,6 @@ std::vector<std::vector<std::string> > tcRows(const std::string& html)
         const std::string inner = (*it)[1];
         std::vector<std::string> cells;
         for (std::sregex_iterator c(inner.begin(), inner.end(), cell); c != end; ++c) cells.push_back((*c)[1]);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-std::vector<std::vector<std::string> > tcCsv(const std::string& text)
-{
-    std::vector<std::vector<std::string> > rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> cells;
-        std::string cell;
-        std::istringstream fields(line);
-        while (std::getline(fields, cell, ',')) cells.push_back(cell);
         rows.push_back(cells);
     }
     return rows;
@@ -205,7 +190,7 @@ TEST_F(TriadCensusReport, OneNetworkTwoGraphsShareOneTable)
         {16, {"16", "0", "0%", "1", "25%"}}, {11, {"11", "0", "0%", "0", "0%"}}};
     for (const auto& entry : expected) EXPECT_EQ(table[entry.first - 1], entry.second) << entry.first;
 
-    const auto csv = tcCsv(readFile(out("tc.csv")));
+    const auto csv = test_support::plainCsvRows(readFile(out("tc.csv")));
     ASSERT_EQ(csv.size(), 17u);
     EXPECT_EQ(csv[0], (std::vector<std::string>{"Triad", "n1-g1-Count", "n1-g1-Percent-of-Triads", "n1-g2-Count",
                                                 "n1-g2-Percent-of-Triads"}));
@@ -232,7 +217,7 @@ TEST_F(TriadCensusReport, OneUndirectedGraphGetsItsSectionAndTheSymmetricRows)
     EXPECT_EQ(table[3], (std::vector<std::string>{"16", "1", "25%"}));
     EXPECT_NE(flatText(readFile(out("tc.txt"))).find(kTcNote), std::string::npos);
     // The CSV lists every type.
-    EXPECT_EQ(tcCsv(readFile(out("tc.csv"))).size(), 17u);
+    EXPECT_EQ(test_support::plainCsvRows(readFile(out("tc.csv"))).size(), 17u);
 }
 
 TEST_F(TriadCensusReport, ThreeNetworksWithTheGraphInTwo)
@@ -254,7 +239,7 @@ TEST_F(TriadCensusReport, ThreeNetworksWithTheGraphInTwo)
     const auto table = tcTable(rows);
     ASSERT_EQ(table.size(), 16u);
     EXPECT_EQ(table[5], (std::vector<std::string>{"6", "1", "25%", "1", "25%"}));
-    const auto csv = tcCsv(readFile(out("tc.csv")));
+    const auto csv = test_support::plainCsvRows(readFile(out("tc.csv")));
     ASSERT_EQ(csv.size(), 17u);
     EXPECT_EQ(csv[0].size(), 5u);
     EXPECT_EQ(csv[0][1], "n1-g1-Count");
@@ -270,7 +255,7 @@ TEST_F(TriadCensusReport, NoRequestedGraph)
         EXPECT_NE(flatText(html).find(kTcNote), std::string::npos) << html;
         const auto table = tcTable(tcRows(html));
         EXPECT_EQ(table, (std::vector<std::vector<std::string> >{{"1"}, {"3"}, {"11"}, {"16"}})) << html;
-        const auto csv = tcCsv(readFile(out("tc.csv")));
+        const auto csv = test_support::plainCsvRows(readFile(out("tc.csv")));
         ASSERT_EQ(csv.size(), 17u);
         for (std::size_t i = 0; i < csv.size(); ++i)
             EXPECT_EQ(csv[i], (std::vector<std::string>{i == 0 ? "Triad" : std::to_string(i)})) << i;
@@ -316,7 +301,7 @@ TEST_F(TriadCensusReport, PercentagesAndAZeroTotal)
     Network pair = ranked_test::network("p", {{"agent", "agent", {"a", "b"}}});
     ranked_test::addGraph(pair, "agent", "agent", "g", {{0, 1, 1}});
     run(*small, {pair});
-    const auto csv = tcCsv(readFile(out("small.csv")));
+    const auto csv = test_support::plainCsvRows(readFile(out("small.csv")));
     ASSERT_EQ(csv.size(), 17u);
     EXPECT_EQ(csv[1], (std::vector<std::string>{"1", "0", "N/A"}));
 }
