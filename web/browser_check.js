@@ -78,19 +78,21 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-// One tab opens every page in turn (a new tab per page cost more than the
-// checks themselves); its events are charged to the page being checked.
-let current = '';
-let pending = 0;
+// A few tabs open the pages side by side, each reused for page after page (a
+// new tab per page cost more than the checks themselves): a page mostly
+// waits for its charts to draw, so the waits overlap. A tab's events are
+// charged to the page it is checking.
+const TABS = 4;
 function watch(page) {
+  const tab = { page, current: '', pending: 0 };
   page.on('console', (message) => {
-    if (message.type() === 'error') fail(current, 'console error: ' + message.text());
+    if (message.type() === 'error') fail(tab.current, 'console error: ' + message.text());
   });
-  page.on('pageerror', (error) => fail(current, 'page error: ' + error.message));
-  page.on('request', () => ++pending);
-  page.on('requestfinished', () => --pending);
+  page.on('pageerror', (error) => fail(tab.current, 'page error: ' + error.message));
+  page.on('request', () => ++tab.pending);
+  page.on('requestfinished', () => --tab.pending);
   page.on('requestfailed', (request) => {
-    --pending;
+    --tab.pending;
     // Moving to the next page cancels what the last one still loaded (an
     // arrow image of a sorted column); a cancelled load of a file that is
     // there is no fault. Missing files and blocked requests fail otherwise.
@@ -100,27 +102,44 @@ function watch(page) {
         fs.existsSync(fileURLToPath(url))) {
       return;
     }
-    fail(current, 'failed request: ' + url + (failure ? ' (' + failure.errorText + ')' : ''));
+    fail(tab.current, 'failed request: ' + url + (failure ? ' (' + failure.errorText + ')' : ''));
   });
+  return tab;
 }
 
 // Requests a page started late (a sorted column's arrow image) finish before
 // the tab moves on; leaving would cancel them and report them as failed.
-async function settle(page) {
+async function settle(tab) {
+  const page = tab.page;
   // Styles changed by a script load their images only when the next frame
   // is drawn.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  for (let waited = 0; pending > 0 && waited < 2000; waited += 10) await page.waitForTimeout(10);
+  for (let waited = 0; tab.pending > 0 && waited < 2000; waited += 10) await page.waitForTimeout(10);
 }
 
-async function checkPage(page, name, expect) {
-  current = name;
+async function checkPage(tab, name, expect) {
+  const page = tab.page;
+  tab.current = name;
   const file = path.join(folder, name);
   await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
-  // Scripts have run at load; two frames let a first drawing fail. Charts
-  // animate, so a page with charts gets longer to show errors of drawing.
+  // Scripts have run at load; two frames let a first drawing fail.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  if (await page.evaluate(() => document.querySelector('canvas') !== null)) await page.waitForTimeout(300);
+  // Charts animate for a second: each chart's animation is stopped and its
+  // last frame drawn at once, so its whole drawing runs without the frames
+  // between, which cost more than every other check of the page.
+  const drawing = await page.evaluate(() => {
+    const registry = window.Chart && window.Chart.instances ? window.Chart.instances : {};
+    const errors = [];
+    for (const key of Object.keys(registry)) {
+      try {
+        registry[key].stop().render({ duration: 0 });
+      } catch (error) {
+        errors.push(registry[key].canvas.id + ': ' + (error && error.message ? error.message : String(error)));
+      }
+    }
+    return errors;
+  });
+  for (const error of drawing) fail(name, 'chart drawing error: ' + error);
 
   // The title as written, from an inert parse of the file (no script runs
   // there), against the title after load.
@@ -254,7 +273,7 @@ async function checkPage(page, name, expect) {
     const sorted = values.slice().sort((a, b) => a - b);
     if (values.length < 2 || !same(values, sorted)) fail(name, 'Value click gave ' + JSON.stringify(values));
   }
-  await settle(page);
+  await settle(tab);
 }
 
 const expected = pagesToCheck();
@@ -276,23 +295,29 @@ const expected = pagesToCheck();
       failures.push('request leaving the machine: ' + route.request().url());
       return route.abort();
     });
-    const page = context.pages()[0] || await context.newPage();
-    watch(page);
-    let first = true;
-    for (const name of Object.keys(expected)) {
-      if (!fs.existsSync(path.join(folder, name))) {
-        fail(name, 'page not written');
-        continue;
-      }
-      await checkPage(page, name, expected[name]);
-      // The screenshot shows the first page, taken before the tab moves on.
-      if (first && screenshot) {
+    const names = Object.keys(expected).filter((name) => {
+      if (fs.existsSync(path.join(folder, name))) return true;
+      fail(name, 'page not written');
+      return false;
+    });
+    const tabs = [watch(context.pages()[0] || await context.newPage())];
+    // The screenshot shows the first page, taken before its tab moves on.
+    if (names.length > 0) {
+      await checkPage(tabs[0], names[0], expected[names[0]]);
+      if (screenshot) {
         const shot = path.join(folder, 'screenshot.png');
-        await page.screenshot({ path: shot, fullPage: true });
+        await tabs[0].page.screenshot({ path: shot, fullPage: true });
         console.log('screenshot: ' + shot);
       }
-      first = false;
     }
+    while (tabs.length < Math.min(TABS, names.length - 1)) tabs.push(watch(await context.newPage()));
+    let next = 1;
+    await Promise.all(tabs.map(async (tab) => {
+      while (next < names.length) {
+        const name = names[next++];
+        await checkPage(tab, name, expected[name]);
+      }
+    }));
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
