@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report_run_support.h"
@@ -948,6 +951,41 @@ TEST(NetworkReadersRun, InputsThatAreNoRegularFilesAreReadWithinTheBound)
         EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
         EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
     }
+}
+
+// A script in a named pipe whose writer waits in a blocking open, as a
+// program writing into a pipe does, then writes the script once and ends:
+// velk reads the whole script from it and runs it.
+TEST(NetworkReadersRun, AScriptFromANamedPipeIsReadFromItsWriter)
+{
+    ScratchDirectory dir("velk_fifo_script");
+    dir.write("g.csv", ",a,b\na,0,1\nb,1,0\n");
+    ReaderCase reader{"csv", "g.csv", "csv", true, "", "", 0, {}, "", {}};
+    const std::string script = readerScript(reader);
+    const std::string pipe = dir.file("pipe.xml");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&pipe, &script] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        for (std::size_t done = 0; done < script.size();) {
+            const ssize_t n = ::write(fd, script.data() + done, script.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    // A bound on the run: a velk that waits for a writer fails the case.
+    const ProcessRun run = test_support::runProcess(
+        "/usr/bin/timeout", {"60", VELK_EXECUTABLE, "-m", kCatalogue, "-s", "pipe.xml"}, dir.path.string());
+    // A writer still waiting for a reader is let go.
+    const int release = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0) ::close(release);
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Loaded script file: pipe.xml"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "saved.xml")) << run.output;
 }
 
 // Memory that runs out while a network is read names the file, leaves the

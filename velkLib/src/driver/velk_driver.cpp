@@ -193,7 +193,14 @@ std::string unreadableInput(const std::string& what, const std::string& fileName
     struct stat info;
     if (::stat(fileName.c_str(), &info) != 0) return std::string();
     if (S_ISDIR(info.st_mode)) return "the " + what + " " + fileName + " is a folder";
-    // Not blocking: a named pipe without a writer is the reader's to wait for.
+    // A named pipe is not opened to try it: that open would let a writer
+    // waiting for its reader start, and closing it would end that writer with
+    // a broken pipe, leaving the real read to wait for a writer for ever.
+    if (S_ISFIFO(info.st_mode)) {
+        if (::access(fileName.c_str(), R_OK) == 0) return std::string();
+        return "the " + what + " " + fileName + " cannot be read: " + std::strerror(errno);
+    }
+    // Not blocking: a device or socket is tried without waiting on it.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return "the " + what + " " + fileName + " cannot be read: " + std::strerror(errno);
     ::close(fd);
