@@ -456,14 +456,7 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
                                               "); the line is skipped");
         } else if (handler.Kind() != TS_JSONHandler::kObject && !handler.ArrayRecords()) {
             // Valid JSON, but no record: skipped, and said once per file.
-            HV_LogLine() << _path << ", line " << _line_number << ": " << KindName(handler.Kind())
-                         << " is not a JSON object; the line is skipped" << std::endl;
-            if (!_non_object_told) {
-                _non_object_told = true;
-                TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(_line_number)) + ": " +
-                                              KindName(handler.Kind()) +
-                                              " is not a JSON object; such lines are skipped");
-            }
+            NonObjectSkipped(KindName(handler.Kind()), _line_number, "the line is skipped", "such lines are skipped");
         }
     }
 }
@@ -539,6 +532,15 @@ void TS_JSONParser::OpenArray() {
                                   "document, each object of the array a record");
 }
 
+void TS_JSONParser::NonObjectSkipped(const char* kind, std::uint64_t line, const char* skipped,
+                                     const char* allSkipped) {
+    HV_LogLine() << _path << ", line " << line << ": " << kind << " is not a JSON object; " << skipped << std::endl;
+    if (_non_object_told) return;
+    _non_object_told = true;
+    TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(line)) + ": " + kind +
+                                  " is not a JSON object; " + allSkipped);
+}
+
 void TS_JSONParser::ArrayRefused(const char* reason, std::uint64_t line) {
     _array_place = ArrayPlace::kDone;
     HV_LogLine() << "JSON_ERROR:" << reason << " input line:" << line << std::endl;
@@ -602,14 +604,8 @@ bool TS_JSONParser::NextElement(std::vector<TS_InputString*>& strings) {
         return false;
     }
     if (handler.Kind() != TS_JSONHandler::kObject && !handler.ArrayRecords()) {
-        HV_LogLine() << _path << ", line " << _record_line << ": " << KindName(handler.Kind())
-                     << " is not a JSON object; the value is skipped" << std::endl;
-        if (!_non_object_told) {
-            _non_object_told = true;
-            TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(_record_line)) + ": " +
-                                          KindName(handler.Kind()) +
-                                          " is not a JSON object; such values of the array are skipped");
-        }
+        NonObjectSkipped(KindName(handler.Kind()), _record_line, "the value is skipped",
+                         "such values of the array are skipped");
     }
     return true;
 }

@@ -111,6 +111,8 @@ private:
     void OpenArray();
     // The array cannot be read past line `line`: told, and nothing more is read.
     void ArrayRefused(const char* reason, std::uint64_t line);
+    // A value on line `line` that is no object: logged, and told once a file.
+    void NonObjectSkipped(const char* kind, std::uint64_t line, const char* skipped, const char* allSkipped);
     bool _document_handed_out = false;
     enum class ArrayPlace { kBefore, kOpen, kAfterElement, kDone };
     ArrayPlace _array_place = ArrayPlace::kBefore;
