@@ -82,6 +82,20 @@ std::set<std::string> Concepts(const std::string& table) {
     return concepts;
 }
 
+// The concepts of every reduced concept table under the run's "out" folder,
+// by input file name.
+std::map<std::string, std::set<std::string>> ReducedTables(const ScratchDirectory& dir) {
+    std::map<std::string, std::set<std::string>> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "out")) {
+        const std::string name = entry.path().filename().string();
+        const std::string suffix = ".rtsf.tsv";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            tables[name.substr(0, name.size() - suffix.size())] =
+                Concepts(dir.read(fs::relative(entry.path(), dir.path).string()));
+    }
+    return tables;
+}
+
 // The number of characters of a UTF-8 text.
 std::size_t Characters(const std::string& utf8) {
     std::size_t count = 0;
@@ -194,14 +208,7 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
     ASSERT_TRUE(run.hasLine("Exited normally")) << run.output;
 
-    std::map<std::string, std::set<std::string>> tables;  // input file name -> its concepts
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "out")) {
-        const std::string name = entry.path().filename().string();
-        const std::string suffix = ".rtsf.tsv";
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            tables[name.substr(0, name.size() - suffix.size())] =
-                Concepts(dir.read(fs::relative(entry.path(), dir.path).string()));
-    }
+    std::map<std::string, std::set<std::string>> tables = ReducedTables(dir);
     for (const std::string stem : kFixtures) {
         SCOPED_TRACE(stem);
         ASSERT_EQ(tables.count(stem + ".pdf"), 1u);
@@ -369,14 +376,7 @@ TEST(TSPDFCorpus, AFileWhoseLastUpdateIsCutSaysItWasRebuilt) {
     WriteSettings(dir, inputs);
     const ProcessRun run = test_support::runProcess(TESSARIN_PATH, {"settings.xml"}, dir.path.string());
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
-    std::map<std::string, std::set<std::string>> tables;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "out")) {
-        const std::string name = entry.path().filename().string();
-        const std::string suffix = ".rtsf.tsv";
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            tables[name.substr(0, name.size() - suffix.size())] =
-                Concepts(dir.read(fs::relative(entry.path(), dir.path).string()));
-    }
+    std::map<std::string, std::set<std::string>> tables = ReducedTables(dir);
     std::set<std::string> text = tables["whole.txt"];
     text.erase("whole.txt");
     ASSERT_GE(text.size(), 100u);
