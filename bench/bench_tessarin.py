@@ -75,7 +75,7 @@ the text, its metrics, the hashtags, mentions and links the text holds):
 --export-posts posts (10^6 by default, about 670 MB) by --export-authors
 authors (50,000), texts of 8 to 40 words drawn from the example's English
 texts, a mention, a hashtag or a link (each link its own) in some of them.
-It is mapped as the README shows (-ift json -text_field text -index_field
+It is mapped as docs/tessarin.md shows (-ift json -text_field text -index_field
 author -csv) at the default settings, and the run reports its time, its
 peak memory and the records it read, from its last progress line.
 

@@ -471,7 +471,7 @@ TEST(NetworkFormatsRun, VnaIsWrittenButNotRead)
     checkAll(cases, runAll(cases));
 }
 
-// The example of the README's "Networks in other formats": a DL and a Pajek
+// The example of docs/network-formats.md: a DL and a Pajek
 // graph of the organisation example's agents in one meta-network, measured
 // by their script ids and saved as DyNetML and as DL. The DL file it saves
 // (one per pair of node sets) reads back with its matrix labels as the

@@ -777,7 +777,7 @@ TEST(NetworkReadersRun, CsvByLabelAndStrayBytes)
                 "respondent,named,strength\nZo\xC3\xAB \xC3\x85ngstr\xC3\xB6m,Bo,2\nBo,\"Ann, Lee\",1\n",
                 {"g.csv holds an edge list (two names and an optional number per row), and velk reads CSV graphs as "
                  "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the "
-                 "README's example \"Edge lists\" shows"}),
+                 "example \"Edge lists\" in docs/network-formats.md shows"}),
         told("Pajek in UTF-8 with a stray byte", "g.net", "pajek", true, strayPajek, "", "pajek:utf-8/replace",
              "g.net, line 9: bytes that are not UTF-8 are read as U+FFFD (1 of 602 lines hold such bytes); the rest "
              "of the file is read as UTF-8"),

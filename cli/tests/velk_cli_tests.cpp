@@ -246,7 +246,7 @@ TEST_F(VelkProcess, VersionPrintsBannerAndVersionWithoutLog)
 }
 
 // Every help word prints the usage text: a line for each option and its
-// meaning, the exit statuses and where the README describes more.
+// meaning, the exit statuses and the pages of docs/ that describe more.
 TEST_F(VelkProcess, HelpWordsPrintTheUsage)
 {
     ensure({"help-h", "help-?"});
@@ -399,8 +399,9 @@ TEST(VelkCommandLine, UsageVersionRefusalsAndSkippedWords)
         "Exit statuses: 0 the script ran to its end, or this text or the version was printed;",
         "  3 the log cannot be opened; 4 the catalogue cannot be loaded; 5 it cannot be parsed;",
         "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed;",
-        "  1 the memory ran out (the line names the step; see the README).",
-        "The README's section \"Using velk\" describes scripts, network formats and outputs.",
+        "  1 the memory ran out (the line names the step; see docs/velk.md).",
+        "docs/velk.md describes scripts, statuses and outputs; docs/network-formats.md network files;",
+        "docs/reports.md the reports.",
     };
     const std::string banner = "VELK " + velk::version;
     std::vector<std::string> usageOutput{banner};

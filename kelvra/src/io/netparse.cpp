@@ -329,7 +329,8 @@ typename NET::GraphsIterator CNetParserT<NET>::read(NET& network, const kvr::Gra
         if (delimiter == ',' && isEdgeList(in, start))
             throw kvr_exception(name + " holds an edge list (two names and an optional number per row), and velk reads "
                                        "CSV graphs as adjacency matrices: write the edge list as DL (format = "
-                                       "edgelist1) or Pajek (*Arcs), as the README's example \"Edge lists\" shows");
+                                       "edgelist1) or Pajek (*Arcs), as the example \"Edge lists\" in "
+                                       "docs/network-formats.md shows");
         if (namesSourceAndTarget(parser.columnLabels))
             e += name + " looks like an edge list; a CSV graph is read as an adjacency matrix (labels in the first "
                         "row and column)";

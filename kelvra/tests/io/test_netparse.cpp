@@ -191,8 +191,8 @@ TEST(NetParse, DelimitedTextThatLooksLikeAnEdgeList)
         "column)";
     const std::string edgeList =
         "edges.csv holds an edge list (two names and an optional number per row), and velk reads CSV graphs as "
-        "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the README's "
-        "example \"Edge lists\" shows";
+        "adjacency matrices: write the edge list as DL (format = edgelist1) or Pajek (*Arcs), as the example "
+        "\"Edge lists\" in docs/network-formats.md shows";
     struct Case {
         const char* name;
         const char* text;
@@ -525,7 +525,7 @@ TEST(NetParse, PajekAdapterNamesNodesFromVertexLabels)
     EXPECT_EQ(idsOf(*dense.getNodeSet(tasks(), true)), "e1|e2|e3");
 }
 
-// The README's example of an edge list written as DL and as Pajek, which
+// The example of docs/network-formats.md of an edge list written as DL and as Pajek, which
 // the CSV refusal points to: both give the three links of `Ann,Bob,2` /
 // `Bob,Cy,1` / `Cy,Ann,0.5` (hand-worked).
 TEST(NetParse, TheEdgeListExampleReadsAsDlAndPajek)

@@ -218,7 +218,7 @@ void PrintHelp() {
     log << std::endl;
     log << "Exit status: 1 after a complete run, the version or this text; -1 (255) without arguments, "
         << "after wrong options, or when the settings or an input file failed" << std::endl;
-    log << "The README's section \"Using tessarin\" describes the inputs, settings and outputs." << std::endl;
+    log << "docs/tessarin.md describes the options, settings and outputs; docs/tessarin-inputs.md the inputs." << std::endl;
     log << std::endl;
     log << " ---- EXAMPLE ----" << std::endl;
     log << std::endl;

@@ -74,7 +74,7 @@ std::vector<std::string> HelpLines() {
         "",
         "Exit status: 1 after a complete run, the version or this text; -1 (255) without arguments, after wrong "
         "options, or when the settings or an input file failed",
-        "The README's section \"Using tessarin\" describes the inputs, settings and outputs.",
+        "docs/tessarin.md describes the options, settings and outputs; docs/tessarin-inputs.md the inputs.",
         "",
         " ---- EXAMPLE ----",
         "",

@@ -749,7 +749,7 @@ TEST_F(Unprivileged, AFileThatCannotBeOpenedSaysWhy) {
 }
 
 // JSON Lines keys inside objects are named in an input-profile file, which a
-// settings file reaches through its input-file set (the README's example):
+// settings file reaches through its input-file set (docs/tessarin.md's example):
 // the origins reach the indexed-sentiment table.
 TEST_F(Program, NestedJsonKeysThroughAnInputProfile) {
     _dir.write("settings.xml",
@@ -1071,7 +1071,7 @@ TEST_F(Program, ADocumentPastItsWordBoundIsCutThereAndTold) {
 }
 
 // The output of Python's json.dumps(records, indent=2), which json.load
-// reads whole, maps every record as the README's options give it, and says
+// reads whole, maps every record as docs/tessarin.md's options give it, and says
 // once that it is read as one document; the origins are the records'
 // authors, in order, as json.load gives them.
 TEST_F(Program, AnIndentedJsonArrayMapsEveryRecord) {

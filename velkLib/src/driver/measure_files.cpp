@@ -152,7 +152,7 @@ public:
     using kvr_exception::kvr_exception;
 };
 
-// "60 seconds", "0.5 seconds": the wait as the README states it.
+// "60 seconds", "0.5 seconds": the wait as docs/velk.md states it.
 std::string secondsText(std::chrono::milliseconds wait)
 {
     const long long ms = wait.count();

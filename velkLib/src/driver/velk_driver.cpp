@@ -57,8 +57,9 @@ const char* const kUsageLines[] = {
     "Exit statuses: 0 the script ran to its end, or this text or the version was printed;",
     "  3 the log cannot be opened; 4 the catalogue cannot be loaded; 5 it cannot be parsed;",
     "  6 no script is named or it cannot be loaded; 7 the script cannot be parsed; 8 the run failed;",
-    "  1 the memory ran out (the line names the step; see the README).",
-    "The README's section \"Using velk\" describes scripts, network formats and outputs.",
+    "  1 the memory ran out (the line names the step; see docs/velk.md).",
+    "docs/velk.md describes scripts, statuses and outputs; docs/network-formats.md network files;",
+    "docs/reports.md the reports.",
 };
 
 // "-s is given twice: b.xml is run, a.xml is not" for an option whose later

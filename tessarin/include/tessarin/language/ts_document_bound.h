@@ -69,7 +69,7 @@ public:
     // the `named` lines before said, and the setting that raises the bound.
     static std::string RecordCuts(const std::string& path, std::uint64_t records, std::uint64_t lines,
                                   std::uint64_t cut, std::uint64_t named, std::uint64_t limit);
-    // Numbers as the README and the setting's users write them: 8,388,608.
+    // Numbers as docs/tessarin.md and the setting's users write them: 8,388,608.
     static std::string Grouped(std::uint64_t number);
 
 private:
