@@ -1,0 +1,1 @@
+// A file the fixture pages of the doc-path check name.
