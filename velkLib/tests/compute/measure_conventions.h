@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "compute_test_support.h"
+#include "kelvra/netops/treat_as.h"
 #include "test_support/python_runner.h"
 #include "test_support/whole_file.h"
 #include "velk/netcache/net_cache.h"
@@ -28,6 +29,7 @@ struct GraphSpec {
     bool directed = false;
     bool selfLoops = false;
     std::vector<compute_test::Edge> edges;
+    std::vector<std::pair<std::string, std::string>> properties;
 };
 
 struct Case {
@@ -72,6 +74,8 @@ inline Reference loadReference(const std::string& level)
             g.columns = std::stoi(f[3]);
             g.directed = f[4] == "1";
             g.selfLoops = f[5] == "1";
+        } else if (f[0] == "property" && f.size() == 4) {
+            reference.graphs[f[1]].properties.emplace_back(f[2], f[3]);
         } else if (f[0] == "edge" && f.size() == 5) {
             reference.graphs[f[1]].edges.push_back({{std::stoi(f[2]), std::stoi(f[3])}, std::stof(f[4])});
         } else if (f[0] == "case" && f.size() >= 6) {
@@ -105,7 +109,10 @@ inline kvr::GraphID graphId(const std::string& name, const GraphSpec& spec)
 }
 
 // A network holding the one graph: agents x agents, or agents x knowledge
-// for a two-mode graph; an undirected graph stores each link both ways.
+// for a two-mode graph; an undirected graph stores each link both ways. Its
+// flags are then settled as a run settles a loaded graph's: undirected when
+// every link has an equal reverse, binary when every value is 1, self-loops
+// allowed when it has one, unless its treatAs properties say otherwise.
 inline INetCache::Network network(const std::string& name, const GraphSpec& spec)
 {
     INetCache::Network net;
@@ -119,6 +126,9 @@ inline INetCache::Network network(const std::string& name, const GraphSpec& spec
     auto graph = net.getGraph(graphId(name, spec), true);
     graph->matrixProperties.symmetric = !spec.directed && spec.columns == 0;
     graph->matrixProperties.diagonal = spec.selfLoops || spec.columns > 0;
+    for (const auto& [name, value] : spec.properties)
+        graph->properties.add(kvr::string_lowercase(name), CData(value));
+    kvr::transform::TreatAs<INetCache::Network::Graph>::compute(*graph);
     return net;
 }
 

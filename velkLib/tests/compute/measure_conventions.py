@@ -7,6 +7,7 @@
 #
 # Output lines, fields separated by tabs:
 #   graph <name> <rows> <columns or 0> <directed 0/1> <selfLoops 0/1>
+#   property <name> <property id> <value>
 #   edge <name> <i> <j> <value>
 #   case <index> <measure> <graph> <tolerance> <name=value;...> <v1> <v2> ...
 # A dyad case's values are its n x n matrix, row by row.
@@ -159,6 +160,8 @@ graphs = data["graphs"]
 for name, spec in graphs.items():
     print("graph", name, spec["nodes"], spec.get("columns", 0), int(spec.get("directed", False)),
           int(spec.get("selfLoops", False)), sep="\t")
+    for key, value in spec.get("properties", {}).items():
+        print("property", name, key, value, sep="\t")
     for e in spec["edges"]:
         print("edge", name, e[0], e[1], repr(float(e[2] if len(e) > 2 else 1.0)), sep="\t")
 
