@@ -233,8 +233,13 @@ bool computeSingle(const MeasureComputer& computer, NetMeasures& net, const Meas
         const bool bonacich = id == "bonacichPowerCentrality";
         float factor = 0;
         if (!attenuation(net, key, bonacich ? "beta" : "alpha", factor)) return false;
-        return bonacich ? net.bonacichCentrality(graph, factor, vector, scale)
-                        : net.katzCentrality(graph, factor, vector, scale);
+        const bool computed = bonacich ? net.bonacichCentrality(graph, factor, vector, scale)
+                                       : net.katzCentrality(graph, factor, vector, scale);
+        // Both come back divided by their largest value, which is also the
+        // scale; stored raw, as every scaled measure is, they are divided once.
+        if (computed)
+            for (float& v : vector) v *= scale;
+        return computed;
     }
     if (id == "exponentialRankCentrality") {
         INetCache::GraphsConstIterator found;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "compute_test_support.h"
+#include "measure_conventions.h"
 #include "test_support/python_runner.h"
 #include "velk/compute/computer_net_measures.h"
 #include "velk/compute/measure_computer_main.h"
@@ -416,4 +417,16 @@ TEST(SharedSituationAwareness, IsServedThroughTheMainComputer)
     const std::vector<float> expected = expectedAwareness(expectedWorkingNetwork(true), 1);
     ASSERT_EQ(value->value.nodeLevel.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(value->value.nodeLevel[i], expected[i], 1e-6);
+}
+
+// ---- the conventions of docs/measures.md --------------------------------------------------
+
+TEST(MeasureConventions, GraphLevelCasesAgreeWithNetworkXAndHandWorkedValues)
+{
+    measure_conventions::checkLevel("graph");
+}
+
+TEST(MeasureConventions, DyadLevelCasesAgreeWithNetworkX)
+{
+    measure_conventions::checkLevel("dyad");
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "compute_test_support.h"
+#include "measure_conventions.h"
 #include "kelvra/measures/measure_utils.h"
 #include "test_support/python_runner.h"
 #include "velk/compute/computer_net_measures.h"
@@ -373,3 +374,10 @@ print("diameter", max(ecc.values()))
 }
 
 }  // namespace
+
+// ---- the conventions of docs/measures.md --------------------------------------------------
+
+TEST(MeasureConventions, NodeLevelCasesAgreeWithNetworkXAndHandWorkedValues)
+{
+    measure_conventions::checkLevel("node");
+}
