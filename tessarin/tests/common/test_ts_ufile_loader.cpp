@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "tessarin/common/ts_ufile_loader.h"
 #include "tessarin/common/ts_unicode_converter.h"
 #include "tessarin/language/ts_document_bound.h"
+#include "tessarin/language/ts_language_common_words.h"
+#include "tessarin/settings/ts_settings.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "ts_test_hex.h"
@@ -23,6 +28,7 @@
 
 using namespace halvorn;
 using halvorn::test::FromHex;
+using halvorn::test::ErrorCapture;
 using halvorn::test::Hex;
 using halvorn::test::LogCapture;
 using halvorn::test::MessageOf;
@@ -353,8 +359,11 @@ TEST(TSUnicodeConverter, UnmarkedUtf16ByItsStructure) {
 }
 
 // Terminal escapes and information separators, worked by hand: CSI and OSC
-// sequences go, a lone escape and U+001C to U+001F become a blank, and an
-// escape that starts no whole sequence leaves what follows it as text.
+// sequences and ISO 2022 designations and shifts go, the box drawing read
+// in DEC special graphics becomes blanks (its capitals, digits and blanks
+// stay, as a terminal shows them), a lone escape and U+001C to U+001F become
+// a blank, and an escape that starts no whole sequence leaves what follows
+// it as text.
 TEST(TSUFileLoader, TerminalEscapesAndSeparatorsLeaveTheWords) {
     const struct Case {
         const char* text;
@@ -368,8 +377,15 @@ TEST(TSUFileLoader, TerminalEscapesAndSeparatorsLeaveTheWords) {
         {"cut \x1B[12", "cut  [12"},
         {"\x1B[31\nred", " [31\nred"},
         {"\x1B]title\nnext", " ]title\nnext"},
-        {"\x1B]x\x1B(B", " ]x (B"},
+        {"\x1B]x\x1B(B", " ]x"},
         {"harbor \x1E dock\x1Cpier\x1D\x1F", "harbor   dock pier  "},
+        {"\x1B[1m\x1B[31mharbor\x1B(B\x1B[m crane", "harbor crane"},
+        {"\x1B(0lqqqk\x1B(B\n\x1B(0x\x1B(B pier \x1B(0x\x1B(B", "     \n  pier  "},
+        {"\x1B(0x 2 DOCK_a\x1B(Bx", "  2 DOCK  x"},
+        {"\x1B)0\x0Elqk\x0F crane \x0Emqj\x0Fhook", "    crane    hook"},
+        {"\x1B)0crane\x0Fhook\x0E\x1B)Bpier", "cranehookpier"},
+        {"\x1B$Bcrane\x1B(", " $Bcrane ("},
+        {"\x1B(0lqk", "   "},
         {"plain text, no escape", "plain text, no escape"},
     };
     for (const Case& c : cases) {
@@ -404,6 +420,259 @@ TEST(TSUnicodeConverter, ChooseCharsetTakesTheDetectorsAnswer) {
     EXPECT_TRUE(TS_UnicodeConverter::DecodesCleanly("Gr\xFC\xDF", 4, "windows-1252"));
     EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("Bahnhofsb\x81" "fett", 14, "windows-1252"));
     EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("ach\x8E" "ve", 6, "ISO-8859-1"));  // a C1 control
+}
+
+// The words of a text choose its single-byte charset, with the example's
+// common-word lists loaded as a run loads them: a Russian text with an
+// English paragraph between its Russian ones in KOI8-R and windows-1251,
+// German in Mac Roman, a price list in ISO-8859-15 (its euro
+// signs beside numbers), all written for this test, each read as Python's
+// codec for its true charset reads it, and told as a guess that names the
+// detector's first where the words overrode it. The detector's first is the
+// charset read without the lists. A Latin-1 ¤ that stands beside no number
+// stays ISO-8859-1's, and a record file is chosen for in the same way.
+class CharsetByWords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LogCapture quiet;
+        _words.reset(new TS_LanguageCommonWords(HV_String(std::string(TS_LANGUAGE_DATA_DIR) + "/common-words.tsv"), false));
+        _words->Load();
+        TS_Settings::_language_common_words = {_words.get()};
+    }
+    void TearDown() override { TS_Settings::_language_common_words.clear(); }
+
+    struct Read {
+        std::string text, errors;
+    };
+    static Read Load(const std::string& path) {
+        LogCapture quiet;
+        ErrorCapture told;
+        TS_UString text;
+        TS_UFileLoader::LoadInput(path, text, false);
+        return {Utf8(text), told.Text()};
+    }
+    // What the file is read as without the lists: the detector's choice.
+    Read WithoutLists(const std::string& path) {
+        TS_Settings::_language_common_words.clear();
+        const Read r = Load(path);
+        TS_Settings::_language_common_words = {_words.get()};
+        return r;
+    }
+
+    std::unique_ptr<TS_LanguageCommonWords> _words;
+};
+
+// Prints, per file it writes, the name, the codec and the hex of the text
+// the codec decodes; the texts are written here, none is taken from a page.
+const char* const kWordCharsetTexts = R"PY(
+import os, sys
+ru = ("Программа проверяет пароль пользователя и меняет его, если старый пароль введён верно. "
+      "Для этого она дважды спрашивает новый пароль, чтобы не было ошибки при вводе.\n\n"
+      "The password is kept as a hash in the shadow file, and only the administrator of the system can "
+      "read that file. When a user changes the password, the program checks that the new one is long "
+      "enough and that it is not too close to the old one. The administrator may also lock an account, "
+      "set the number of days after which a password must be changed, and make a user choose a new "
+      "password at the next login. A locked account can be opened again by the administrator alone, "
+      "and the program tells the user when the password will expire.\n\n"
+      "Если пароль не был изменён вовремя, учётная запись может быть заблокирована. "
+      "Тогда нужно обратиться к администратору системы.\n")
+de = ("Das Programm \u00e4ndert die Zugriffsrechte f\u00fcr Dateien und Verzeichnisse. F\u00fcr jede Datei "
+      "wird gepr\u00fcft, ob der Benutzer sie \u00e4ndern darf; wenn nicht, gibt es eine Fehlermeldung. "
+      "Die Rechte k\u00f6nnen f\u00fcr den Eigent\u00fcmer, f\u00fcr die Gruppe und f\u00fcr alle anderen "
+      "getrennt gesetzt werden. \u00dcber die Option -R werden auch alle Dateien in den "
+      "Unterverzeichnissen ge\u00e4ndert, was man vorher gr\u00fcndlich \u00fcberlegen sollte.\n")
+prices = ("Preisliste der B\u00e4ckerei am Markt\n"
+          "Kaffee 2,50 \u20ac, Kuchen 3,20 \u20ac, Br\u00f6tchen 0,45 \u20ac das St\u00fcck\n"
+          "Fr\u00fchst\u00fcck f\u00fcr zwei Personen: 14,90 \u20ac\n"
+          "Liste des prix : caf\u00e9 2,50 \u20ac, g\u00e2teau 3,20 \u20ac, \u20ac12 la bo\u00eete\n"
+          "Lieferung \u00fcber 20 \u20ac frei Haus.\n") * 3
+sign = ("Das Zeichen \u00a4 steht f\u00fcr eine W\u00e4hrung, die man nicht nennen will. "
+        "Es wird heute kaum noch benutzt, obwohl es auf alten Schreibmaschinen zu finden war.\n") * 3
+samples = [("ru-koi8.txt", "koi8_r", ru), ("ru-1251.txt", "cp1251", ru), ("de-mac.txt", "mac_roman", de),
+           ("prices-15.txt", "iso8859_15", prices),
+           ("sign-latin1.txt", "latin_1", sign)]
+for name, codec, text in samples:
+    data = text.encode(codec)
+    with open(os.path.join(sys.argv[1], name), "wb") as f:
+        f.write(data)
+    print(name, codec, data.decode(codec).encode("utf-8").hex())
+with open(os.path.join(sys.argv[1], "ru-koi8.csv"), "wb") as f:
+    f.write(("id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(ru.splitlines()) if line))
+            .encode("koi8_r"))
+)PY";
+
+TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
+    ScratchDirectory dir("ts_loader");
+    const std::vector<std::string> lines =
+        test_support::outputLines(test_support::runPython(kWordCharsetTexts, {dir.path.string()}));
+    ASSERT_EQ(lines.size(), 5u);
+    const std::map<std::string, std::string> charsets = {
+        {"koi8_r", "KOI8-R"}, {"cp1251", "windows-1251"}, {"mac_roman", "macintosh"},
+        {"iso8859_15", "ISO-8859-15"}, {"latin_1", "ISO-8859-1"}};
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name, codec, hex;
+        fields >> name >> codec >> hex;
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        const std::string charset = charsets.at(codec);
+        const Read before = WithoutLists(path);
+        const Read r = Load(path);
+        EXPECT_EQ(r.text, FromHex(hex));
+        const std::string told = path + " is not UTF-8 text: it is read as ";
+        if (codec == "iso8859_15") {
+            // The euro decides, lists or none.
+            EXPECT_EQ(r.errors, path + ": \xC2\xA4 beside a number is read as \xE2\x82\xAC: the text is read as ISO-8859-15\n");
+            EXPECT_EQ(before.errors, r.errors);
+            continue;
+        }
+        if (codec == "latin_1") {
+            EXPECT_EQ(r.errors, told + "ISO-8859-1\n");
+            EXPECT_EQ(before.errors, r.errors);
+            continue;
+        }
+        // Without the lists the detector reads another charset, and the
+        // file does not read as the codec reads it.
+        const std::string first = before.errors.substr(told.size(), before.errors.find_first_of(" \n", told.size()) - told.size());
+        ASSERT_EQ(before.errors.compare(0, told.size(), told), 0) << before.errors;
+        ASSERT_NE(first, charset) << before.errors;
+        EXPECT_NE(before.text, r.text);
+        EXPECT_EQ(r.errors, told + charset + " (a guess; the detector's first was " + first + ")\n");
+    }
+    // A record file: its charset is chosen from its records' words.
+    LogCapture quiet;
+    ErrorCapture told;
+    EXPECT_EQ(TS_UFileLoader::InputCharset(dir.file("ru-koi8.csv")), "KOI8-R");
+    EXPECT_NE(told.Text().find(dir.file("ru-koi8.csv") + " is not UTF-8 text: it is read as KOI8-R (a guess; the detector's first was "),
+              std::string::npos)
+        << told.Text();
+}
+
+// The charset fixtures of the input tests, made as those tests make them,
+// read the same with the lists as without: the words override the detector
+// for none of them. The Mac Roman French one stays a guess in windows-1252:
+// its words that are not ASCII (commencé, à, où, café) are no common words
+// of the lists, so they decide nothing.
+TEST_F(CharsetByWords, TheInputFixturesKeepTheirCharsets) {
+    ScratchDirectory dir("ts_loader");
+    const std::string python = test_support::runPython(R"PY(
+import os, sys
+de = ("\u00dcber die Br\u00fccke gehen wir t\u00e4glich zur Arbeit. Die Stra\u00dfe ist sch\u00f6n, "
+      "und die Gr\u00f6\u00dfe der H\u00e4user \u00fcberrascht jeden Besucher. "
+      "Gr\u00fc\u00dfe aus M\u00fcnchen und K\u00f6ln!\n")
+fr = ("Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e pr\u00e8s de la fen\u00eatre. O\u00f9 est le "
+      "th\u00e9\u00e2tre ? Tr\u00e8s \u00e9l\u00e9gant, na\u00efve et d\u00e9j\u00e0 c\u00e9l\u00e8bre "
+      "\u00e0 No\u00ebl.\n")
+samples = [("de-latin1", "latin-1", de), ("fr-latin1", "latin-1", fr),
+           ("de-1252", "cp1252", de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n"),
+           ("fr-1252", "cp1252", fr + "\u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 c\u2019est \u00e7a, une \u0153uvre.\n")]
+lines = {
+    "latin-1": "\u00dcber die Br\u00fccke gehen wir t\u00e4glich. Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e.",
+    "cp1250": "P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148 \u00fap\u011bl \u010f\u00e1belsk\u00e9 \u00f3dy. Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144.",
+    "cp1251": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
+    "cp1252": "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging. \u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 une \u0153uvre.",
+    "cp1253": "\u039e\u03b5\u03c3\u03ba\u03b5\u03c0\u03ac\u03b6\u03c9 \u03c4\u03b7\u03bd \u03c8\u03c5\u03c7\u03bf\u03c6\u03b8\u03cc\u03c1\u03b1 \u03b2\u03b4\u03b5\u03bb\u03c5\u03b3\u03bc\u03af\u03b1.",
+    "cp1254": "Pijamal\u0131 hasta ya\u011f\u0131z \u015fof\u00f6re \u00e7abucak g\u00fcvendi.",
+    "cp1255": "\u05d3\u05d2 \u05e1\u05e7\u05e8\u05df \u05e9\u05d8 \u05d1\u05d9\u05dd \u05de\u05d0\u05d5\u05db\u05d6\u05d1 \u05d5\u05dc\u05e4\u05ea\u05e2 \u05de\u05e6\u05d0 \u05dc\u05d5 \u05d7\u05d1\u05e8\u05d4.",
+    "cp1256": "\u0635\u0641 \u062e\u0644\u0642 \u062e\u0648\u062f \u0643\u0645\u062b\u0644 \u0627\u0644\u0634\u0645\u0633 \u0625\u0630 \u0628\u0632\u063a\u062a.",
+    "cp1257": "\u012e\u0161\u0117j\u0119s \u0161\u016bvis \u017eu\u0161\u012f \u010dia\u016b\u0161k\u0117. Gl\u0101\u017e\u0161\u0137\u016bn\u0113\u0161 r\u016bc\u012btis.",
+    "cp1258": "Ti\u00ea\u0301ng Vi\u00ea\u0323t co\u0301 d\u00e2\u0301u, \u0111\u01b0\u01a1\u0300ng ph\u00f4\u0301.",
+    "koi8-r": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
+}
+for codec, line in lines.items():
+    samples.append(("single-" + codec, codec, ((line + "\r\n") * 20 + "\f\tEnde.\n")))
+ja = ("\u6e2f\u306e\u30af\u30ec\u30fc\u30f3\u306f\u671d\u65e9\u304f\u304b\u3089\u52d5\u304d\u59cb\u3081\u3001"
+      "\u8239\u304b\u3089\u8377\u7269\u3092\u4e0b\u308d\u3057\u3066\u3044\u305f\u3002\n") * 20
+zh = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u673a\u4ece\u6e05\u6668\u5f00\u59cb\u5de5\u4f5c\uff0c"
+      "\u628a\u8d27\u7269\u4ece\u8239\u4e0a\u5378\u4e0b\u6765\u3002\n") * 20
+tw = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u6a5f\u5f9e\u6e05\u6668\u958b\u59cb\u5de5\u4f5c\uff0c"
+      "\u628a\u8ca8\u7269\u5f9e\u8239\u4e0a\u5378\u4e0b\u4f86\u3002\n") * 20
+ko = ("\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \uc544\uce68 \uc77c\ucc0d\ubd80\ud130 "
+      "\uc6c0\uc9c1\uc774\uae30 \uc2dc\uc791\ud588\ub2e4.\n") * 20
+cs = "".join(line + "\n" for line in ["Je\u0159\u00e1by p\u0159\u00edstavn\u00edho m\u011bsta", "za\u010daly pracovat brzy r\u00e1no.",
+      "D\u011bln\u00edci vykl\u00e1dali lod\u011b", "ve studen\u00e9m v\u011btru.",
+      "\u017dena nesla ko\u0161\u00edk \u0161vestek,", "mu\u017e t\u00e1hl t\u011b\u017ek\u00fd voz\u00edk.",
+      "Na n\u00e1b\u0159e\u017e\u00ed st\u00e1l \u00fa\u0159edn\u00edk", "a po\u010d\u00edtal bedny s k\u00e1vou.",
+      "Ve\u010der se rozsv\u00edtila sv\u011btla", "a p\u0159\u00edstav utichl."] * 2)
+mac = ("Les grues du port ont commenc\u00e9 \u00e0 bouger t\u00f4t le matin, d\u00e9chargeant les navires "
+       "pr\u00e8s des entrep\u00f4ts o\u00f9 l'on stockait le caf\u00e9.\n") * 20
+dos = "Die Kr\u00e4ne im Hafen begannen fr\u00fch, die Schiffe zu entladen, bis zum Bahnhofsb\u00fcfett.\n" * 20
+samples += [("sjis", "shift_jis", ja), ("eucjp", "euc_jp", ja), ("gb", "gb18030", zh), ("big5", "big5", tw),
+            ("euckr", "euc_kr", ko), ("cz", "cp1250", cs), ("mac", "mac_roman", mac), ("dos", "cp437", dos)]
+for name, codec, text in samples:
+    with open(os.path.join(sys.argv[1], name + ".txt"), "wb") as f:
+        f.write(text.encode(codec))
+    print(name + ".txt")
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> names = test_support::outputLines(python);
+    ASSERT_EQ(names.size(), 23u);
+    for (const std::string& name : names) {
+        const Read before = WithoutLists(dir.file(name));
+        const Read r = Load(dir.file(name));
+        EXPECT_EQ(r.errors, before.errors) << name;
+        EXPECT_TRUE(r.text == before.text) << name;
+    }
+}
+
+// A terminal's charset switches are no ISO-2022 text and no words: a
+// windows-1252 log of plain lines whose one accented line ends with the
+// ESC ( B that `tput sgr0` writes, and colour and line-drawing logs in
+// UTF-8 and windows-1252, all written here by hand, read as Python's codec
+// reads their bytes with the escapes taken out (the drawing as blanks).
+TEST(TSUFileLoader, TerminalCharsetSwitchesInEveryCharset) {
+    ScratchDirectory dir("ts_loader");
+    std::string head;
+    for (int i = 1; i <= 50; ++i) head += "line " + std::to_string(i) + " of the harbour log\n";
+    std::string colour;
+    for (int i = 0; i < 20; ++i) colour += "\x1B[1m\x1B[31mharbor\x1B(B\x1B[m crane\n";
+    std::string colourPlain;
+    for (int i = 0; i < 20; ++i) colourPlain += "harbor crane\n";
+    // A box of 8 columns around a word, 8 times; drawn, and as blanks.
+    const auto boxed = [](const std::string& word) {
+        std::string out;
+        for (int i = 0; i < 8; ++i)
+            out += "\x1B(0lqqqqqqk\x1B(B\n\x1B(0x\x1B(B " + word + " \x1B(0x\x1B(B\n\x1B(0mqqqqqqj\x1B(B\n";
+        return out;
+    };
+    const auto blanked = [](const std::string& word) {
+        std::string out;
+        for (int i = 0; i < 8; ++i) out += std::string(8, ' ') + "\n  " + word + "  \n" + std::string(8, ' ') + "\n";
+        return out;
+    };
+    const std::string utf8 = "Stra\xC3\x9F" "e", cp1252 = "Stra\xDF" "e";
+    const struct Case {
+        const char* name;
+        std::string bytes, plain;  // the file, and its bytes without the escapes, the drawing blanked
+        const char* codec;
+    } cases[] = {
+        {"sgr0-1252.txt", head + "The caf\xE9 opened \x1B(B\n", head + "The caf\xE9 opened \n", "cp1252"},
+        {"colour.txt", colour, colourPlain, "utf-8"},
+        {"box-utf8.txt", boxed(utf8), blanked(utf8), "utf-8"},
+        {"box-1252.txt", boxed(cp1252), blanked(cp1252), "cp1252"},
+    };
+    std::vector<std::string> args;
+    for (const Case& c : cases) {
+        dir.write(c.name, c.bytes);
+        args.push_back(std::string(c.codec) + ":" + Hex(c.plain));
+    }
+    const std::vector<std::string> decoded = test_support::outputLines(test_support::runPython(
+        "import sys\nfor a in sys.argv[1:]:\n    codec, h = a.split(':')\n"
+        "    print(bytes.fromhex(h).decode(codec).encode('utf-8').hex())\n",
+        args));
+    ASSERT_EQ(decoded.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        LogCapture quiet;
+        ErrorCapture told;
+        TS_UString text;
+        TS_UFileLoader::LoadInput(dir.file(cases[i].name), text, false);
+        EXPECT_EQ(Utf8(text), FromHex(decoded[i]));
+        EXPECT_EQ(told.Text().find("ISO-2022"), std::string::npos) << told.Text();
+        if (std::string(cases[i].codec) == "utf-8") {
+            EXPECT_EQ(told.Text(), "");
+        }
+    }
 }
 
 
