@@ -22,6 +22,7 @@
 #include "tessarin/settings/ts_settings.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "ts_test_charset_texts.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
@@ -548,57 +549,19 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
         << told.Text();
 }
 
-// The charset fixtures of the input tests, made as those tests make them,
-// read the same with the lists as without: the words override the detector
-// for none of them. The Mac Roman French one stays a guess in windows-1252:
-// its words that are not ASCII (commencé, à, où, café) are no common words
-// of the lists, so they decide nothing.
+// The charset fixtures of the input tests (their texts), written as text
+// files, read the same with the lists as without: the words override the
+// detector for none of them. The Mac Roman French one stays a guess in
+// windows-1252: its words that are not ASCII (commencé, à, où, café) are no
+// common words of the lists, so they decide nothing.
 TEST_F(CharsetByWords, TheInputFixturesKeepTheirCharsets) {
     ScratchDirectory dir("ts_loader");
-    const std::string python = test_support::runPython(R"PY(
+    const std::string python = test_support::runPython(std::string(halvorn::test::kCharsetTexts) + R"PY(
 import os, sys
-de = ("\u00dcber die Br\u00fccke gehen wir t\u00e4glich zur Arbeit. Die Stra\u00dfe ist sch\u00f6n, "
-      "und die Gr\u00f6\u00dfe der H\u00e4user \u00fcberrascht jeden Besucher. "
-      "Gr\u00fc\u00dfe aus M\u00fcnchen und K\u00f6ln!\n")
-fr = ("Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e pr\u00e8s de la fen\u00eatre. O\u00f9 est le "
-      "th\u00e9\u00e2tre ? Tr\u00e8s \u00e9l\u00e9gant, na\u00efve et d\u00e9j\u00e0 c\u00e9l\u00e8bre "
-      "\u00e0 No\u00ebl.\n")
-samples = [("de-latin1", "latin-1", de), ("fr-latin1", "latin-1", fr),
-           ("de-1252", "cp1252", de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n"),
-           ("fr-1252", "cp1252", fr + "\u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 c\u2019est \u00e7a, une \u0153uvre.\n")]
-lines = {
-    "latin-1": "\u00dcber die Br\u00fccke gehen wir t\u00e4glich. Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e.",
-    "cp1250": "P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148 \u00fap\u011bl \u010f\u00e1belsk\u00e9 \u00f3dy. Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144.",
-    "cp1251": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
-    "cp1252": "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging. \u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 une \u0153uvre.",
-    "cp1253": "\u039e\u03b5\u03c3\u03ba\u03b5\u03c0\u03ac\u03b6\u03c9 \u03c4\u03b7\u03bd \u03c8\u03c5\u03c7\u03bf\u03c6\u03b8\u03cc\u03c1\u03b1 \u03b2\u03b4\u03b5\u03bb\u03c5\u03b3\u03bc\u03af\u03b1.",
-    "cp1254": "Pijamal\u0131 hasta ya\u011f\u0131z \u015fof\u00f6re \u00e7abucak g\u00fcvendi.",
-    "cp1255": "\u05d3\u05d2 \u05e1\u05e7\u05e8\u05df \u05e9\u05d8 \u05d1\u05d9\u05dd \u05de\u05d0\u05d5\u05db\u05d6\u05d1 \u05d5\u05dc\u05e4\u05ea\u05e2 \u05de\u05e6\u05d0 \u05dc\u05d5 \u05d7\u05d1\u05e8\u05d4.",
-    "cp1256": "\u0635\u0641 \u062e\u0644\u0642 \u062e\u0648\u062f \u0643\u0645\u062b\u0644 \u0627\u0644\u0634\u0645\u0633 \u0625\u0630 \u0628\u0632\u063a\u062a.",
-    "cp1257": "\u012e\u0161\u0117j\u0119s \u0161\u016bvis \u017eu\u0161\u012f \u010dia\u016b\u0161k\u0117. Gl\u0101\u017e\u0161\u0137\u016bn\u0113\u0161 r\u016bc\u012btis.",
-    "cp1258": "Ti\u00ea\u0301ng Vi\u00ea\u0323t co\u0301 d\u00e2\u0301u, \u0111\u01b0\u01a1\u0300ng ph\u00f4\u0301.",
-    "koi8-r": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
-}
-for codec, line in lines.items():
-    samples.append(("single-" + codec, codec, ((line + "\r\n") * 20 + "\f\tEnde.\n")))
-ja = ("\u6e2f\u306e\u30af\u30ec\u30fc\u30f3\u306f\u671d\u65e9\u304f\u304b\u3089\u52d5\u304d\u59cb\u3081\u3001"
-      "\u8239\u304b\u3089\u8377\u7269\u3092\u4e0b\u308d\u3057\u3066\u3044\u305f\u3002\n") * 20
-zh = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u673a\u4ece\u6e05\u6668\u5f00\u59cb\u5de5\u4f5c\uff0c"
-      "\u628a\u8d27\u7269\u4ece\u8239\u4e0a\u5378\u4e0b\u6765\u3002\n") * 20
-tw = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u6a5f\u5f9e\u6e05\u6668\u958b\u59cb\u5de5\u4f5c\uff0c"
-      "\u628a\u8ca8\u7269\u5f9e\u8239\u4e0a\u5378\u4e0b\u4f86\u3002\n") * 20
-ko = ("\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \uc544\uce68 \uc77c\ucc0d\ubd80\ud130 "
-      "\uc6c0\uc9c1\uc774\uae30 \uc2dc\uc791\ud588\ub2e4.\n") * 20
-cs = "".join(line + "\n" for line in ["Je\u0159\u00e1by p\u0159\u00edstavn\u00edho m\u011bsta", "za\u010daly pracovat brzy r\u00e1no.",
-      "D\u011bln\u00edci vykl\u00e1dali lod\u011b", "ve studen\u00e9m v\u011btru.",
-      "\u017dena nesla ko\u0161\u00edk \u0161vestek,", "mu\u017e t\u00e1hl t\u011b\u017ek\u00fd voz\u00edk.",
-      "Na n\u00e1b\u0159e\u017e\u00ed st\u00e1l \u00fa\u0159edn\u00edk", "a po\u010d\u00edtal bedny s k\u00e1vou.",
-      "Ve\u010der se rozsv\u00edtila sv\u011btla", "a p\u0159\u00edstav utichl."] * 2)
-mac = ("Les grues du port ont commenc\u00e9 \u00e0 bouger t\u00f4t le matin, d\u00e9chargeant les navires "
-       "pr\u00e8s des entrep\u00f4ts o\u00f9 l'on stockait le caf\u00e9.\n") * 20
-dos = "Die Kr\u00e4ne im Hafen begannen fr\u00fch, die Schiffe zu entladen, bis zum Bahnhofsb\u00fcfett.\n" * 20
-samples += [("sjis", "shift_jis", ja), ("eucjp", "euc_jp", ja), ("gb", "gb18030", zh), ("big5", "big5", tw),
-            ("euckr", "euc_kr", ko), ("cz", "cp1250", cs), ("mac", "mac_roman", mac), ("dos", "cp437", dos)]
+samples = [("de-latin1", "latin-1", latin_de), ("fr-latin1", "latin-1", latin_fr),
+           ("de-1252", "cp1252", latin_de_1252), ("fr-1252", "cp1252", latin_fr_1252)]
+samples += [("single-" + codec, codec, (line + "\r\n") * 20 + "\f\tEnde.\n") for codec, line in single_byte.items()]
+samples += [(name, codec, "".join(line + "\n" for line in lines)) for name, codec, lines in legacy_samples]
 for name, codec, text in samples:
     with open(os.path.join(sys.argv[1], name + ".txt"), "wb") as f:
         f.write(text.encode(codec))
@@ -606,7 +569,7 @@ for name, codec, text in samples:
 )PY",
                                                        {dir.path.string()});
     const std::vector<std::string> names = test_support::outputLines(python);
-    ASSERT_EQ(names.size(), 23u);
+    ASSERT_EQ(names.size(), 27u);
     for (const std::string& name : names) {
         const Read before = WithoutLists(dir.file(name));
         const Read r = Load(dir.file(name));

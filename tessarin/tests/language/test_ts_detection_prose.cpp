@@ -268,6 +268,12 @@ std::set<std::string> ReducedConcepts(const fs::path& folder, const std::string&
     return concepts;
 }
 
+// Maps the texts of the working folder's prose/ into out/ with -csv.
+ProcessRun MapProse(const ScratchDirectory& work) {
+    fs::create_directories(work.path / "out");
+    return test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+}
+
 // The example's English lists (the general thesaurus of English word forms
 // among them) act on the texts found English, not on every text: "media" is
 // the English plural of "medium" but a Spanish word of its own.
@@ -278,9 +284,7 @@ TEST(DetectionOnProse, TheEnglishListsActOnEnglishTextsOnly) {
     fs::create_directories(work.path / "prose");
     work.write("prose/en.txt", "The media reported that the new harbour cranes were finally working again.");
     work.write("prose/es.txt", "Los periodistas dicen que la media de los precios del puerto subió mucho este año.");
-    fs::create_directories(work.path / "out");
-    const ProcessRun run =
-        test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+    const ProcessRun run = MapProse(work);
     ASSERT_EQ(run.status, 1) << run.errors;
     const auto lines = LinesPerText(run.output);
     ASSERT_EQ(lines.count("en.txt"), 1u);
@@ -328,9 +332,7 @@ TEST(DetectionOnProse, AStrayMatchAddsNoLanguage) {
     for (int i = 0; i < 8; ++i) box += "\x1B(0lqqqk\x1B(B\n\x1B(0x\x1B(B Stra\xDF" "e \x1B(0x\x1B(B\n\x1B(0mqqqj\x1B(B\n";
     work.write("prose/colour.txt", colour);
     work.write("prose/box.txt", box);
-    fs::create_directories(work.path / "out");
-    const ProcessRun run =
-        test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+    const ProcessRun run = MapProse(work);
     ASSERT_EQ(run.status, 1) << run.errors;
     const auto lines = LinesPerText(run.output);
     ASSERT_EQ(lines.count("zh-kill.txt"), 1u);
@@ -379,9 +381,7 @@ TEST(DetectionOnProse, EveryTextFindsItsOwnLanguage) {
     work.write("prose/hostile-markup.txt",
                "<script>alert('x')</script> <b onload=\"steal()\">&amp;&#x41;</b> ${HOME} `rm -rf /` %s%s%n");
     work.write("prose/hostile-numbers.txt", "12345 67.89 -1e308 0x7fffffff ;;; ### @@@ !!! ??? ... \t\t 42");
-    fs::create_directories(work.path / "out");
-    const ProcessRun run =
-        test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+    const ProcessRun run = MapProse(work);
     // tessarin ends a completed run with status 1.
     ASSERT_EQ(run.status, 1) << run.errors;
     ASSERT_TRUE(run.hasLine("Creating 1 Engines"));

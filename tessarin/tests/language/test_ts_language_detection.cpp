@@ -41,6 +41,14 @@ protected:
         return languages;
     }
     void TearDown() override { TS_Settings::_language_common_words.clear(); }
+    // Texts and the languages each is found in.
+    struct Case {
+        const char* text;
+        std::vector<Lang> expected;
+    };
+    void ExpectFound(const std::vector<Case>& cases) {
+        for (const Case& c : cases) EXPECT_EQ(Detect(c.text), c.expected) << c.text;
+    }
 
     ScratchDirectory _dir{"ts_language"};
     LogCapture _log;
@@ -73,11 +81,7 @@ TEST_F(LanguageDetection, EmptyFileFails) {
 
 TEST_F(LanguageDetection, Scores) {
     Use("french\tenglish\nle\tthe\net\ta\na\t\nde\t\nde la\t\n");
-    struct Case {
-        const char* text;
-        std::vector<Lang> expected;
-    };
-    const std::vector<Case> cases = {
+    ExpectFound({
         // Three matching positions, all French: score 1.0.
         {"le chat et le chien", {TS_Language::TL_FRENCH}},
         // 'a' is English and French at each position: English only.
@@ -89,8 +93,7 @@ TEST_F(LanguageDetection, Scores) {
         {"chat chien", {}},
         // 'de la' and 'de' both count at each first position.
         {"de la de la", {TS_Language::TL_FRENCH}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Detect(c.text), c.expected) << c.text;
+    });
     EXPECT_NE(_log.Text().find("Language: french score: 1\n"), std::string::npos);
     EXPECT_NE(_log.Text().find("Language: french score: 2\n"), std::string::npos);
     EXPECT_NE(_log.Text().find("No words matched common words found in any supported language\n"), std::string::npos);
@@ -101,17 +104,14 @@ TEST_F(LanguageDetection, Scores) {
 // positions that are a tenth of the text's words (neither blanks nor
 // punctuation) at least: a stray match in a text of other words adds none,
 // a four-word post with two common words keeps its language. Counted by
-// hand: "bin" is German only in this list, "l" French only.
+// hand.
 TEST_F(LanguageDetection, ALanguageNeedsEvidence) {
     Use("french\tgerman\tenglish\nle\tder\tthe\nl\tbin\tis\nest\tist\tof\n");
-    struct Case {
-        const char* text;
-        std::vector<Lang> expected;
-    };
-    const std::vector<Case> cases = {
+    ExpectFound({
         // One match, German's whole share of the matched positions.
         {"Das Programm bin heute gross.", {}},
-        // German and French, half the matched positions each, once each.
+        // The bin of a path among Chinese (the option -l is one token, no
+        // French l): one match of 5 words again.
         {"\u8fdb\u7a0b\u53d1\u9001\u4fe1\u53f7 /bin/kill -l \u5217\u51fa", {}},
         {"Der Hafen ist offen", {TS_Language::TL_GERMAN}},
         {"The harbor is open", {TS_Language::TL_ENGLISH}},
@@ -120,8 +120,7 @@ TEST_F(LanguageDetection, ALanguageNeedsEvidence) {
         {"le est a b c d e f g h i j k m n o p q r s", {TS_Language::TL_FRENCH}},
         // 2 of 21 words: less.
         {"le est a b c d e f g h i j k m n o p q r s u", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Detect(c.text), c.expected) << c.text;
+    });
     EXPECT_NE(_log.Text().find("Language: german score: 1\n"), std::string::npos) << _log.Text();
     EXPECT_NE(_log.Text().find("Language: german is not added: it matched 1 of the text's 5 words\n"),
               std::string::npos)
