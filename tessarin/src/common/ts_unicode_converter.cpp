@@ -225,22 +225,29 @@ HV_String TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
 std::size_t TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned length, const char* charset,
                                                  const TS_WordTest& words) {
     const icu::UnicodeString text(bytes, static_cast<int32_t>(length), charset);
+    const char16_t* units = text.getBuffer();
+    const int32_t end = units != nullptr ? text.length() : 0;
+    // Letters and combining marks make words; ASCII is told apart without ICU.
+    const auto wordCharacter = [](UChar32 c) {
+        if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+        return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+    };
     std::size_t count = 0;
     icu::UnicodeString word;
-    const int32_t end = text.length();
     for (int32_t i = 0; i < end;) {
-        int32_t start = i;
+        const int32_t start = i;
         bool wide = false;
         int32_t letters = 0;
-        while (i < end) {
-            const UChar32 c = text.char32At(i);
-            if (!u_isalpha(c) && (U_GET_GC_MASK(c) & U_GC_M_MASK) == 0) break;
+        for (int32_t next = i; next < end;) {
+            UChar32 c;
+            U16_NEXT(units, next, end, c);
+            if (!wordCharacter(c)) break;
             wide = wide || c > 0x7F;
             ++letters;
-            i += U16_LENGTH(c);
+            i = next;
         }
         if (i == start) {
-            i += U16_LENGTH(text.char32At(i));
+            U16_FWD_1(units, i, end);
             continue;
         }
         if (!wide || letters < 2) continue;
