@@ -485,7 +485,8 @@ void TS_UFileLoader::RemoveTerminalEscapes(TS_UString& text) {
             if (end > 0) {
                 // A colour, a title or a charset switch takes no place in the text.
                 const char16_t kind = units[i + 1];
-                if (kind == u'(' || kind == u')') graphics[kind == u')' ? 1 : 0] = end == i + 3 && units[i + 2] == u'0';
+                if (kind == u'(' || kind == u')')
+                    graphics[kind == u')' ? 1 : 0] = end == i + 3 && units[i + 2] == u'0';
                 i = end;
                 continue;
             }

@@ -436,7 +436,8 @@ class CharsetByWords : public ::testing::Test {
 protected:
     void SetUp() override {
         LogCapture quiet;
-        _words.reset(new TS_LanguageCommonWords(HV_String(std::string(TS_LANGUAGE_DATA_DIR) + "/common-words.tsv"), false));
+        const std::string list = std::string(TS_LANGUAGE_DATA_DIR) + "/common-words.tsv";
+        _words.reset(new TS_LanguageCommonWords(HV_String(list), false));
         _words->Load();
         TS_Settings::_language_common_words = {_words.get()};
     }
@@ -523,7 +524,8 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
         const std::string told = path + " is not UTF-8 text: it is read as ";
         if (codec == "iso8859_15") {
             // The euro decides, lists or none.
-            EXPECT_EQ(r.errors, path + ": \xC2\xA4 beside a number is read as \xE2\x82\xAC: the text is read as ISO-8859-15\n");
+            EXPECT_EQ(r.errors,
+                      path + ": \xC2\xA4 beside a number is read as \xE2\x82\xAC: the text is read as ISO-8859-15\n");
             EXPECT_EQ(before.errors, r.errors);
             continue;
         }
@@ -534,7 +536,8 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
         }
         // Without the lists the detector reads another charset, and the
         // file does not read as the codec reads it.
-        const std::string first = before.errors.substr(told.size(), before.errors.find_first_of(" \n", told.size()) - told.size());
+        const std::size_t named = before.errors.find_first_of(" \n", told.size());
+        const std::string first = before.errors.substr(told.size(), named - told.size());
         ASSERT_EQ(before.errors.compare(0, told.size(), told), 0) << before.errors;
         ASSERT_NE(first, charset) << before.errors;
         EXPECT_NE(before.text, r.text);
@@ -544,7 +547,8 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
     LogCapture quiet;
     ErrorCapture told;
     EXPECT_EQ(TS_UFileLoader::InputCharset(dir.file("ru-koi8.csv")), "KOI8-R");
-    EXPECT_NE(told.Text().find(dir.file("ru-koi8.csv") + " is not UTF-8 text: it is read as KOI8-R (a guess; the detector's first was "),
+    EXPECT_NE(told.Text().find(dir.file("ru-koi8.csv") +
+                               " is not UTF-8 text: it is read as KOI8-R (a guess; the detector's first was "),
               std::string::npos)
         << told.Text();
 }

@@ -329,7 +329,8 @@ TEST(DetectionOnProse, AStrayMatchAddsNoLanguage) {
     for (const auto& [name, text] : posts) work.write("prose/" + name, text);
     std::string colour, box;
     for (int i = 0; i < 20; ++i) colour += "\x1B[1m\x1B[31mharbor\x1B(B\x1B[m crane\n";
-    for (int i = 0; i < 8; ++i) box += "\x1B(0lqqqk\x1B(B\n\x1B(0x\x1B(B Stra\xDF" "e \x1B(0x\x1B(B\n\x1B(0mqqqj\x1B(B\n";
+    for (int i = 0; i < 8; ++i)
+        box += "\x1B(0lqqqk\x1B(B\n\x1B(0x\x1B(B Stra\xDF" "e \x1B(0x\x1B(B\n\x1B(0mqqqj\x1B(B\n";
     work.write("prose/colour.txt", colour);
     work.write("prose/box.txt", box);
     const ProcessRun run = MapProse(work);

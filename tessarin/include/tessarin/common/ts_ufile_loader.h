@@ -106,7 +106,8 @@ public:
     // The share of the first kZeroByteWindow bytes that are zero bytes,
     // control characters (TS_UnicodeConverter::ControlCharacter: not tab,
     // line ends, form feed, backspace, escape, SI or SO), or bytes left
-    // undefined in a single-byte `charset` (empty: UTF-8). A text file above kBinaryShare is refused as binary data.
+    // undefined in a single-byte `charset` (empty: UTF-8). A text file
+    // above kBinaryShare is refused as binary data.
     static double BinaryShare(const char* bytes, std::size_t length, const HV_String& charset);
     // Removes the overstrikes of a formatted page (`x\bx` bold, `_\bx`
     // underline) as col -b does: a backspace moves back one column and the
