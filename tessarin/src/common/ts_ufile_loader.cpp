@@ -14,6 +14,8 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/common/ts_unicode_converter.h"
+#include "tessarin/language/ts_language_common_words.h"
+#include "tessarin/settings/ts_settings.h"
 
 namespace halvorn {
 
@@ -233,13 +235,28 @@ bool HasMark(const char* bytes, std::size_t length) {
 // The charset a file without a wide mark is read in: empty for UTF-8 (or a
 // UTF-8 mark), with the count of bytes that are not UTF-8 and the line of
 // the first; a 7-bit text with ISO-2022 escapes in that ISO-2022 charset;
-// else the one the detector names for the sample.
+// else the one TS_UnicodeConverter::ChooseCharset chooses for the sample,
+// with the detector's own when the words chose another, and whether the
+// euro decided.
 struct Choice {
     HV_String charset;
     bool guess = false;
     std::uint64_t replaced = 0;
     std::uint64_t line = 0;
+    HV_String first;
+    bool euro = false;
 };
+
+// Whether a word is a common word of a language in the run's common-word
+// lists; none without lists, so that the detector alone chooses.
+TS_UnicodeConverter::TS_WordTest CommonWordTest() {
+    if (TS_Settings::_language_common_words.empty()) return TS_UnicodeConverter::TS_WordTest();
+    return [](const icu::UnicodeString& word) {
+        for (const TS_LanguageCommonWords* list : TS_Settings::_language_common_words)
+            if (list != nullptr && list->HoldsWord(word)) return true;
+        return false;
+    };
+}
 
 // The most of a line before its first byte above 0x7F that the detector's
 // sample holds.
@@ -274,7 +291,12 @@ Choice ChooseCharset(const char* head, std::size_t headLength, const char* sampl
         choice.line = tally._first_bad_line;
         return choice;
     }
-    choice.charset = TS_UnicodeConverter::ChooseCharset(sample, static_cast<unsigned>(sampleLength), choice.guess);
+    const TS_UnicodeConverter::TS_CharsetChoice chosen =
+        TS_UnicodeConverter::ChooseCharset(sample, static_cast<unsigned>(sampleLength), CommonWordTest());
+    choice.charset = chosen.charset;
+    choice.guess = chosen.guess;
+    choice.first = chosen.first;
+    choice.euro = chosen.euro;
     return choice;
 }
 
@@ -290,9 +312,14 @@ Choice ChooseCharset(const char* bytes, std::size_t length, const TS_Utf8Tally& 
 // Tells the user which charset a file is read in, if not UTF-8, and of a
 // UTF-8 text, how many of its bytes are not UTF-8 and where the first is.
 void TellCharset(const HV_String& path, const Choice& choice) {
-    if (!choice.charset.empty()) {
+    if (choice.euro) {
+        TS_InputFileManager::TellUser(path + ": \u00A4 beside a number is read as \u20AC: the text is read as " +
+                                      choice.charset);
+    } else if (!choice.charset.empty()) {
+        const std::string guess =
+            choice.first.empty() ? " (a guess)" : " (a guess; the detector's first was " + choice.first + ")";
         TS_InputFileManager::TellUser(path + " is not UTF-8 text: it is read as " + choice.charset +
-                                      (choice.guess ? " (a guess)" : ""));
+                                      (choice.guess ? guess : ""));
     } else if (choice.replaced > 0) {
         const std::string where = path + ", line " + std::to_string(choice.line) + ": ";
         TS_InputFileManager::TellUser(
@@ -321,22 +348,17 @@ void TellOddByte(const HV_String& path, const HV_String& charset, std::uint64_t 
 double TS_UFileLoader::BinaryShare(const char* bytes, std::size_t length, const HV_String& charset) {
     // Which of the 256 bytes count: a zero byte, a control character other
     // than tab, line feed, carriage return, form feed, backspace (of an
-    // overstrike) and escape (of a colour), or, in a single-byte charset, a
-    // byte the charset leaves undefined. In UTF-8 and the multi-byte
+    // overstrike), escape (of a colour) and SI and SO (a terminal's charset
+    // shifts, and ISO-2022-KR's), or, in a single-byte charset, a byte the
+    // charset leaves undefined. In UTF-8 and the multi-byte
     // charsets only the C0 controls and DEL are looked at, byte by byte.
     bool counts[256] = {};
-    const auto control = [](UChar32 c) {
-        return u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' &&
-               c != u'\b' && c != 0x1B;
-    };
+    const auto control = TS_UnicodeConverter::ControlCharacter;
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = charset.empty() ? nullptr : ucnv_open(charset.c_str(), &status);
     if (U_FAILURE(status)) return 0;
     if (converter == nullptr || ucnv_getMaxCharSize(converter) > 1) {
-        // The shift bytes of ISO-2022-KR are no control there.
-        const bool shifts = converter != nullptr && ucnv_getType(converter) == UCNV_ISO_2022;
-        for (int b = 0; b < 0x80; ++b)
-            counts[b] = (b < 0x20 || b == 0x7F) && control(b) && !(shifts && (b == 0x0E || b == 0x0F));
+        for (int b = 0; b < 0x80; ++b) counts[b] = control(b);
         counts[0] = true;
     } else {
         ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -390,9 +412,11 @@ void TS_UFileLoader::RemoveOverstrike(TS_UString& text) {
 
 namespace {
 
-// The end of the CSI sequence (ESC [, parameter and intermediate bytes, a
-// final byte 0x40 to 0x7E) or OSC sequence (ESC ], ended by BEL or ESC \ on
-// the same line) that starts at the escape at `at`; -1 for another escape.
+// The end of the terminal command that starts at the escape at `at`: a CSI
+// sequence (ESC [, parameter and intermediate bytes, a final byte 0x40 to
+// 0x7E), an OSC sequence (ESC ], ended by BEL or ESC \ on the same line), or
+// an ISO 2022 designation (ESC, one of ( ) * + - . /, intermediate bytes, a
+// final byte 0x30 to 0x7E: ESC ( B, ESC ) 0); -1 for another escape.
 int32_t EscapeEnd(const char16_t* text, int32_t length, int32_t at) {
     if (at + 1 >= length) return -1;
     const char16_t kind = text[at + 1];
@@ -401,6 +425,10 @@ int32_t EscapeEnd(const char16_t* text, int32_t length, int32_t at) {
         while (i < length && text[i] >= 0x30 && text[i] <= 0x3F) ++i;
         while (i < length && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
         return i < length && text[i] >= 0x40 && text[i] <= 0x7E ? i + 1 : -1;
+    }
+    if (std::char_traits<char16_t>::find(u"()*+-./", 7, kind) != nullptr) {
+        while (i < length && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+        return i < length && text[i] >= 0x30 && text[i] <= 0x7E ? i + 1 : -1;
     }
     if (kind != u']') return -1;
     for (; i < length; ++i) {
@@ -412,8 +440,15 @@ int32_t EscapeEnd(const char16_t* text, int32_t length, int32_t at) {
     return -1;
 }
 
-// Whether a code unit is an escape or an information separator.
-bool TerminalControl(char16_t c) { return c >= 0x1B && c <= 0x1F; }
+constexpr char16_t kShiftOut = 0x0E;  // SO: G1 is read
+constexpr char16_t kShiftIn = 0x0F;   // SI: G0 is read
+
+// Whether a code unit is an escape, an information separator or a shift.
+bool TerminalControl(char16_t c) { return (c >= 0x1B && c <= 0x1F) || c == kShiftOut || c == kShiftIn; }
+
+// Whether the DEC special graphics set draws a code unit as a line, a
+// corner or a symbol (0x5F to 0x7E; `lqqqk` is the top of a box).
+bool DecGraphic(char16_t c) { return c >= 0x5F && c <= 0x7E; }
 
 }  // namespace
 
@@ -425,16 +460,34 @@ void TS_UFileLoader::RemoveTerminalEscapes(TS_UString& text) {
     if (i == length) return;
     TS_UString out;
     out.append(units, 0, i);
+    // Whether G0 and G1 hold DEC special graphics (ESC ( 0, ESC ) 0), and
+    // whether SO has made G1 the set that is read.
+    bool graphics[2] = {false, false};
+    bool shifted = false;
     while (i < length) {
         int32_t plain = i;
         while (plain < length && !TerminalControl(units[plain])) ++plain;
-        out.append(units, i, plain - i);
+        if (graphics[shifted ? 1 : 0]) {
+            // Box drawing is no text.
+            for (int32_t k = i; k < plain; ++k) out.append(DecGraphic(units[k]) ? u' ' : units[k]);
+        } else {
+            out.append(units, i, plain - i);
+        }
         if (plain == length) break;
         i = plain;
+        if (units[i] == kShiftOut || units[i] == kShiftIn) {
+            shifted = units[i] == kShiftOut;
+            ++i;
+            continue;
+        }
         if (units[i] == 0x1B) {
             const int32_t end = EscapeEnd(units, length, i);
             if (end > 0) {
-                i = end;  // a colour or a title takes no place in the text
+                // A colour, a title or a charset switch takes no place in the text.
+                const char16_t kind = units[i + 1];
+                if (kind == u'(' || kind == u')')
+                    graphics[kind == u')' ? 1 : 0] = end == i + 3 && units[i + 2] == u'0';
+                i = end;
                 continue;
             }
         }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/common/ts_constants.h"
@@ -35,13 +37,29 @@ bool UnicodeName(const char* name) {
     return std::strncmp(name, "UTF-", 4) == 0;
 }
 
-// Whether a character read in a chosen charset would be no text: a control
-// other than tab, line ends, form feed, backspace and escape, or a C1
-// control, which single-byte texts read in the wrong charset give.
-bool ControlCharacter(UChar32 c) {
-    if (c < 0x20) return c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' && c != u'\b' && c != 0x1B;
-    return c >= 0x7F && c <= 0x9F;
+// The detector's ISO-2022 answers, which only 7-bit text can be.
+bool Iso2022Name(const char* name) {
+    return std::strncmp(name, "ISO-2022", 8) == 0;
 }
+
+// Whether a byte is above 0x7F.
+bool HighBytes(const char* bytes, std::size_t length) {
+    return std::any_of(bytes, bytes + length, [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+}
+
+// Whether ICU opens a converter for the name, and for a charset of one
+// byte a character.
+bool Decodable(const char* name, bool& singleByte) {
+    UErrorCode open = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(name, &open));
+    if (U_FAILURE(open) || !converter) return false;
+    singleByte = ucnv_getMaxCharSize(converter.get()) == 1;
+    return true;
+}
+
+// The single-byte charsets the detector has no recognizer for, or whose
+// texts it takes for another, tried by their words beside its answers.
+constexpr const char* kWordCandidates[] = {"windows-1252", "ISO-8859-1", "ISO-8859-15", "macintosh"};
 
 }  // namespace
 
@@ -115,33 +133,144 @@ void TS_Utf8Tally::Finish() {
     _high = 0xBF;
 }
 
-HV_String TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length, bool& guess) {
-    guess = true;
-    HV_String chosen("windows-1252");
+bool TS_UnicodeConverter::ControlCharacter(UChar32 c) {
+    if (c < 0x20)
+        return c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' && c != u'\b' && c != 0x1B && c != 0x0E &&
+               c != 0x0F;
+    return c >= 0x7F && c <= 0x9F;
+}
+
+TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length,
+                                                                          const TS_WordTest& words) {
+    TS_CharsetChoice choice;
+    choice.charset = "windows-1252";
+    bool singleByte = true;
+    // The single-byte charsets tried by their words, the detector's first
+    // answer first.
+    std::vector<std::string> candidates;
+    const bool eightBit = HighBytes(bytes, length);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
     if (U_SUCCESS(status)) ucsdet_setText(detector.get(), bytes, static_cast<int32_t>(length), &status);
     int32_t found = 0;
     const UCharsetMatch** matches = U_SUCCESS(status) ? ucsdet_detectAll(detector.get(), &found, &status) : nullptr;
+    // The answers come best first.
     for (int32_t i = 0; U_SUCCESS(status) && matches != nullptr && i < found; ++i) {
         UErrorCode one = U_ZERO_ERROR;
         const char* name = ucsdet_getName(matches[i], &one);
         const int32_t confidence = ucsdet_getConfidence(matches[i], &one);
-        if (U_FAILURE(one) || name == nullptr || confidence < kMinConfidence) break;
-        if (UnicodeName(name)) continue;
+        if (U_FAILURE(one) || name == nullptr || confidence < kCandidateConfidence) break;
+        // A terminal's charset switch (ESC ( B) in 8-bit text makes no
+        // ISO-2022 text, whose bytes are all 7-bit.
+        if (UnicodeName(name) || (eightBit && Iso2022Name(name))) continue;
         // A name ICU's converters do not know (the detector's right-to-left
         // EBCDIC variants) is passed over.
-        UErrorCode open = U_ZERO_ERROR;
-        std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(name, &open));
-        if (U_FAILURE(open) || !converter) continue;
-        chosen = name;
-        guess = false;
-        break;
+        bool oneByte = false;
+        if (!Decodable(name, oneByte)) continue;
+        if (choice.guess && confidence >= kMinConfidence) {
+            choice.charset = name;
+            choice.guess = false;
+            singleByte = oneByte;
+            candidates.insert(candidates.begin(), name);
+        } else if (oneByte && confidence >= kCandidateConfidence) {
+            candidates.push_back(name);
+        }
+    }
+    if (singleByte && eightBit) {
+        for (const char* name : kWordCandidates)
+            if (std::none_of(candidates.begin(), candidates.end(),
+                             [name](const std::string& c) { return ucnv_compareNames(c.c_str(), name) == 0; }))
+                candidates.push_back(name);
+        // Without a detector's answer its fallback, windows-1252, comes first.
+        if (choice.guess) {
+            const auto fallback = std::find(candidates.begin(), candidates.end(), "windows-1252");
+            std::rotate(candidates.begin(), fallback, fallback + 1);
+        }
+        std::vector<std::size_t> counts(candidates.size(), 0);
+        if (words)
+            for (std::size_t c = 0; c < candidates.size(); ++c)
+                counts[c] = CommonWordCount(bytes, length, candidates[c].c_str(), words);
+        // The detector's first keeps a tie; otherwise the first of those
+        // with the most common words.
+        const std::size_t best =
+            static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+        if (counts[best] > counts[0]) {
+            choice.first = choice.charset;
+            choice.charset = candidates[best];
+            choice.guess = true;
+        }
+        // ISO-8859-15 reads every letter ISO-8859-1 reads but its ¤ as €
+        // (and a few rare ones); prices tell the euro.
+        const auto latin9 = std::find(candidates.begin(), candidates.end(), "ISO-8859-15");
+        if (choice.charset == "ISO-8859-1" && latin9 != candidates.end() &&
+            counts[static_cast<std::size_t>(latin9 - candidates.begin())] == counts[best] &&
+            EuroBesideNumbers(bytes, length)) {
+            choice.charset = "ISO-8859-15";
+            choice.first.clear();
+            choice.euro = true;
+        }
     }
     // A charset that leaves bytes of the text undefined, or reads them as
     // control characters, is no better than a guess.
-    if (!guess && !DecodesCleanly(bytes, length, chosen)) guess = true;
-    return chosen;
+    if (!choice.guess && !DecodesCleanly(bytes, length, choice.charset)) choice.guess = true;
+    return choice;
+}
+
+HV_String TS_UnicodeConverter::ChooseCharset(const char* bytes, unsigned length, bool& guess) {
+    const TS_CharsetChoice choice = ChooseCharset(bytes, length, TS_WordTest());
+    guess = choice.guess;
+    return choice.charset;
+}
+
+std::size_t TS_UnicodeConverter::CommonWordCount(const char* bytes, unsigned length, const char* charset,
+                                                 const TS_WordTest& words) {
+    const icu::UnicodeString text(bytes, static_cast<int32_t>(length), charset);
+    const char16_t* units = text.getBuffer();
+    const int32_t end = units != nullptr ? text.length() : 0;
+    // Letters and combining marks make words; ASCII is told apart without ICU.
+    const auto wordCharacter = [](UChar32 c) {
+        if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+        return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+    };
+    std::size_t count = 0;
+    icu::UnicodeString word;
+    for (int32_t i = 0; i < end;) {
+        const int32_t start = i;
+        bool wide = false;
+        int32_t letters = 0;
+        for (int32_t next = i; next < end;) {
+            UChar32 c;
+            U16_NEXT(units, next, end, c);
+            if (!wordCharacter(c)) break;
+            wide = wide || c > 0x7F;
+            ++letters;
+            i = next;
+        }
+        if (i == start) {
+            U16_FWD_1(units, i, end);
+            continue;
+        }
+        if (!wide || letters < 2) continue;
+        word.setTo(text, start, i - start);
+        word.toLower();
+        if (words(word)) ++count;
+    }
+    return count;
+}
+
+bool TS_UnicodeConverter::EuroBesideNumbers(const char* bytes, std::size_t length) {
+    const auto digit = [&](std::size_t at) { return at < length && bytes[at] >= '0' && bytes[at] <= '9'; };
+    const auto blank = [&](std::size_t at) { return at < length && (bytes[at] == ' ' || bytes[at] == '\xA0'); };
+    bool any = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] != '\xA4') continue;
+        // Before it (i - 1 wraps past the start to a position past the end).
+        const bool before = digit(i - 1) || (blank(i - 1) && digit(i - 2));
+        const bool after = digit(i + 1) || (blank(i + 1) && digit(i + 2));
+        if (!before && !after) return false;
+        any = true;
+    }
+    return any;
 }
 
 bool TS_UnicodeConverter::DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset) {
@@ -251,9 +380,7 @@ double TS_UnicodeConverter::WideControlShare(const char* bytes, std::size_t leng
     std::size_t counted = 0;
     for (std::size_t i = 0; i < units; ++i) {
         const std::uint32_t c = UnitValue(bytes + i * unit, unit, big);
-        if (c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' &&
-            c != u'\r' && c != u'\f' && c != u'\b' && c != 0x1B)
-            ++counted;
+        if (c == 0 || (c <= 0x10FFFF && ControlCharacter(static_cast<UChar32>(c)))) ++counted;
     }
     return static_cast<double>(counted) / static_cast<double>(units);
 }

@@ -113,6 +113,23 @@ std::uint64_t TS_LanguageCommonWords::NextSerial() {
     return ++last;
 }
 
+bool TS_LanguageCommonWords::HoldsWord(const icu::UnicodeString& word) const {
+    std::lock_guard<std::mutex> lock(_single_lock);
+    if (_single_serial != _serial) {
+        _single.clear();
+        for (const TS_LanguageCommonWord* w : _words) {
+            const auto& elements = w->Concept().Elements();
+            if (elements.size() != 1) continue;
+            const TS_UString& text = elements.front()->LCText();
+            if (text.isEmpty()) continue;
+            _single.emplace(text.getBuffer(), static_cast<std::size_t>(text.length()));
+        }
+        _single_serial = _serial;
+    }
+    const char16_t* units = word.getBuffer();
+    return units != nullptr && _single.count(std::u16string(units, static_cast<std::size_t>(word.length()))) > 0;
+}
+
 TS_LanguageCommonWords::~TS_LanguageCommonWords() {
     for (TS_LanguageCommonWord* w : _words) delete w;
 }
@@ -200,13 +217,23 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
     HV_StepLine log;
 
     unsigned matched = 0;
+    TS_LanguageEvidence evidence;
+    evidence.matches.assign(TS_Language::kLanguageCount, 0);
+    std::vector<double> before;
     TS_LanguageCommonWordLangSet found;
     for (unsigned i = 0; i < entries.size(); ++i) {
-        const std::vector<TS_LanguageCommonWord*>& candidates = t_candidates.Find(entries[i]->Element()->Text(), list);
+        const TS_Element& element = *entries[i]->Element();
+        if (!element.Space() && !element.HasFlag(TS_Element::WhiteSpaceFlag | TS_Element::PunctuationFlag))
+            ++evidence.words;
+        const std::vector<TS_LanguageCommonWord*>& candidates = t_candidates.Find(element.Text(), list);
         if (candidates.empty()) continue;
         TS_TextSearch::FindMatches(entries, i, candidates, found);
         if (!found.empty()) {
+            before = scores;
             Score(found, scores);
+            // The languages this position voted for.
+            for (unsigned l = 0; l < scores.size(); ++l)
+                if (scores[l] > before[l]) ++evidence.matches[l];
             ++matched;
         }
         found.clear();
@@ -218,7 +245,7 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
         log << "Language: " << TS_Language::LangString(static_cast<TS_Language::TS_Language_e>(l))
             << " score: " << scores[l] << std::endl;
     }
-    BuildLanguageList(scores, languages);
+    BuildLanguageList(scores, evidence, languages);
 }
 
 void TS_LanguageDetector::TextLanguages(const std::vector<TS_TextEntry*>& entries,
@@ -240,9 +267,24 @@ void TS_LanguageDetector::Score(const TS_LanguageCommonWordLangSet& found, std::
 
 void TS_LanguageDetector::BuildLanguageList(const std::vector<double>& scores,
                                             std::vector<TS_Language::TS_Language_e>& languages) {
+    BuildLanguageList(scores, TS_LanguageEvidence(), languages);
+}
+
+void TS_LanguageDetector::BuildLanguageList(const std::vector<double>& scores, const TS_LanguageEvidence& evidence,
+                                            std::vector<TS_Language::TS_Language_e>& languages) {
+    const bool counted = !evidence.matches.empty();
     for (unsigned l = 0; l < scores.size() && l < TS_Language::kLanguageCount; ++l) {
         if (scores[l] < kThreshold) continue;
         const auto language = static_cast<TS_Language::TS_Language_e>(l);
+        // A stray match in a text of other words (a path's "bin" in a
+        // Chinese page) is no evidence of a language.
+        const std::size_t matches = counted && l < evidence.matches.size() ? evidence.matches[l] : 0;
+        if (counted && (matches < kMinMatches || evidence.words == 0 ||
+                        static_cast<double>(matches) / static_cast<double>(evidence.words) < kMinWordShare)) {
+            HV_StepLine() << "Language: " << TS_Language::LangString(language) << " is not added: it matched "
+                          << matches << " of the text's " << evidence.words << " words" << std::endl;
+            continue;
+        }
         languages.push_back(language);
         HV_StepLine() << "Adding Language:" << TS_Language::LangString(language) << std::endl;
     }

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +18,18 @@
 #include "tessarin/common/ts_ufile_loader.h"
 #include "tessarin/common/ts_unicode_converter.h"
 #include "tessarin/language/ts_document_bound.h"
+#include "tessarin/language/ts_language_common_words.h"
+#include "tessarin/settings/ts_settings.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "ts_test_charset_texts.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
 
 using namespace halvorn;
 using halvorn::test::FromHex;
+using halvorn::test::ErrorCapture;
 using halvorn::test::Hex;
 using halvorn::test::LogCapture;
 using halvorn::test::MessageOf;
@@ -353,8 +360,11 @@ TEST(TSUnicodeConverter, UnmarkedUtf16ByItsStructure) {
 }
 
 // Terminal escapes and information separators, worked by hand: CSI and OSC
-// sequences go, a lone escape and U+001C to U+001F become a blank, and an
-// escape that starts no whole sequence leaves what follows it as text.
+// sequences and ISO 2022 designations and shifts go, the box drawing read
+// in DEC special graphics becomes blanks (its capitals, digits and blanks
+// stay, as a terminal shows them), a lone escape and U+001C to U+001F become
+// a blank, and an escape that starts no whole sequence leaves what follows
+// it as text.
 TEST(TSUFileLoader, TerminalEscapesAndSeparatorsLeaveTheWords) {
     const struct Case {
         const char* text;
@@ -368,8 +378,15 @@ TEST(TSUFileLoader, TerminalEscapesAndSeparatorsLeaveTheWords) {
         {"cut \x1B[12", "cut  [12"},
         {"\x1B[31\nred", " [31\nred"},
         {"\x1B]title\nnext", " ]title\nnext"},
-        {"\x1B]x\x1B(B", " ]x (B"},
+        {"\x1B]x\x1B(B", " ]x"},
         {"harbor \x1E dock\x1Cpier\x1D\x1F", "harbor   dock pier  "},
+        {"\x1B[1m\x1B[31mharbor\x1B(B\x1B[m crane", "harbor crane"},
+        {"\x1B(0lqqqk\x1B(B\n\x1B(0x\x1B(B pier \x1B(0x\x1B(B", "     \n  pier  "},
+        {"\x1B(0x 2 DOCK_a\x1B(Bx", "  2 DOCK  x"},
+        {"\x1B)0\x0Elqk\x0F crane \x0Emqj\x0Fhook", "    crane    hook"},
+        {"\x1B)0crane\x0Fhook\x0E\x1B)Bpier", "cranehookpier"},
+        {"\x1B$Bcrane\x1B(", " $Bcrane ("},
+        {"\x1B(0lqk", "   "},
         {"plain text, no escape", "plain text, no escape"},
     };
     for (const Case& c : cases) {
@@ -404,6 +421,225 @@ TEST(TSUnicodeConverter, ChooseCharsetTakesTheDetectorsAnswer) {
     EXPECT_TRUE(TS_UnicodeConverter::DecodesCleanly("Gr\xFC\xDF", 4, "windows-1252"));
     EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("Bahnhofsb\x81" "fett", 14, "windows-1252"));
     EXPECT_FALSE(TS_UnicodeConverter::DecodesCleanly("ach\x8E" "ve", 6, "ISO-8859-1"));  // a C1 control
+}
+
+// The words of a text choose its single-byte charset, with the example's
+// common-word lists loaded as a run loads them: a Russian text with an
+// English paragraph between its Russian ones in KOI8-R and windows-1251,
+// German in Mac Roman, a price list in ISO-8859-15 (its euro
+// signs beside numbers), all written for this test, each read as Python's
+// codec for its true charset reads it, and told as a guess that names the
+// detector's first where the words overrode it. The detector's first is the
+// charset read without the lists. A Latin-1 ¤ that stands beside no number
+// stays ISO-8859-1's, and a record file is chosen for in the same way.
+class CharsetByWords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LogCapture quiet;
+        const std::string list = std::string(TS_LANGUAGE_DATA_DIR) + "/common-words.tsv";
+        _words.reset(new TS_LanguageCommonWords(HV_String(list), false));
+        _words->Load();
+        TS_Settings::_language_common_words = {_words.get()};
+    }
+    void TearDown() override { TS_Settings::_language_common_words.clear(); }
+
+    struct Read {
+        std::string text, errors;
+    };
+    static Read Load(const std::string& path) {
+        LogCapture quiet;
+        ErrorCapture told;
+        TS_UString text;
+        TS_UFileLoader::LoadInput(path, text, false);
+        return {Utf8(text), told.Text()};
+    }
+    // What the file is read as without the lists: the detector's choice.
+    Read WithoutLists(const std::string& path) {
+        TS_Settings::_language_common_words.clear();
+        const Read r = Load(path);
+        TS_Settings::_language_common_words = {_words.get()};
+        return r;
+    }
+
+    std::unique_ptr<TS_LanguageCommonWords> _words;
+};
+
+// Prints, per file it writes, the name, the codec and the hex of the text
+// the codec decodes; the texts are written here, none is taken from a page.
+const char* const kWordCharsetTexts = R"PY(
+import os, sys
+ru = ("Программа проверяет пароль пользователя и меняет его, если старый пароль введён верно. "
+      "Для этого она дважды спрашивает новый пароль, чтобы не было ошибки при вводе.\n\n"
+      "The password is kept as a hash in the shadow file, and only the administrator of the system can "
+      "read that file. When a user changes the password, the program checks that the new one is long "
+      "enough and that it is not too close to the old one. The administrator may also lock an account, "
+      "set the number of days after which a password must be changed, and make a user choose a new "
+      "password at the next login. A locked account can be opened again by the administrator alone, "
+      "and the program tells the user when the password will expire.\n\n"
+      "Если пароль не был изменён вовремя, учётная запись может быть заблокирована. "
+      "Тогда нужно обратиться к администратору системы.\n")
+de = ("Das Programm \u00e4ndert die Zugriffsrechte f\u00fcr Dateien und Verzeichnisse. F\u00fcr jede Datei "
+      "wird gepr\u00fcft, ob der Benutzer sie \u00e4ndern darf; wenn nicht, gibt es eine Fehlermeldung. "
+      "Die Rechte k\u00f6nnen f\u00fcr den Eigent\u00fcmer, f\u00fcr die Gruppe und f\u00fcr alle anderen "
+      "getrennt gesetzt werden. \u00dcber die Option -R werden auch alle Dateien in den "
+      "Unterverzeichnissen ge\u00e4ndert, was man vorher gr\u00fcndlich \u00fcberlegen sollte.\n")
+prices = ("Preisliste der B\u00e4ckerei am Markt\n"
+          "Kaffee 2,50 \u20ac, Kuchen 3,20 \u20ac, Br\u00f6tchen 0,45 \u20ac das St\u00fcck\n"
+          "Fr\u00fchst\u00fcck f\u00fcr zwei Personen: 14,90 \u20ac\n"
+          "Liste des prix : caf\u00e9 2,50 \u20ac, g\u00e2teau 3,20 \u20ac, \u20ac12 la bo\u00eete\n"
+          "Lieferung \u00fcber 20 \u20ac frei Haus.\n") * 3
+sign = ("Das Zeichen \u00a4 steht f\u00fcr eine W\u00e4hrung, die man nicht nennen will. "
+        "Es wird heute kaum noch benutzt, obwohl es auf alten Schreibmaschinen zu finden war.\n") * 3
+samples = [("ru-koi8.txt", "koi8_r", ru), ("ru-1251.txt", "cp1251", ru), ("de-mac.txt", "mac_roman", de),
+           ("prices-15.txt", "iso8859_15", prices),
+           ("sign-latin1.txt", "latin_1", sign)]
+for name, codec, text in samples:
+    data = text.encode(codec)
+    with open(os.path.join(sys.argv[1], name), "wb") as f:
+        f.write(data)
+    print(name, codec, data.decode(codec).encode("utf-8").hex())
+with open(os.path.join(sys.argv[1], "ru-koi8.csv"), "wb") as f:
+    f.write(("id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(ru.splitlines()) if line))
+            .encode("koi8_r"))
+)PY";
+
+TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
+    ScratchDirectory dir("ts_loader");
+    const std::vector<std::string> lines =
+        test_support::outputLines(test_support::runPython(kWordCharsetTexts, {dir.path.string()}));
+    ASSERT_EQ(lines.size(), 5u);
+    const std::map<std::string, std::string> charsets = {
+        {"koi8_r", "KOI8-R"}, {"cp1251", "windows-1251"}, {"mac_roman", "macintosh"},
+        {"iso8859_15", "ISO-8859-15"}, {"latin_1", "ISO-8859-1"}};
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name, codec, hex;
+        fields >> name >> codec >> hex;
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        const std::string charset = charsets.at(codec);
+        const Read before = WithoutLists(path);
+        const Read r = Load(path);
+        EXPECT_EQ(r.text, FromHex(hex));
+        const std::string told = path + " is not UTF-8 text: it is read as ";
+        if (codec == "iso8859_15") {
+            // The euro decides, lists or none.
+            EXPECT_EQ(r.errors,
+                      path + ": \xC2\xA4 beside a number is read as \xE2\x82\xAC: the text is read as ISO-8859-15\n");
+            EXPECT_EQ(before.errors, r.errors);
+            continue;
+        }
+        if (codec == "latin_1") {
+            EXPECT_EQ(r.errors, told + "ISO-8859-1\n");
+            EXPECT_EQ(before.errors, r.errors);
+            continue;
+        }
+        // Without the lists the detector reads another charset, and the
+        // file does not read as the codec reads it.
+        const std::size_t named = before.errors.find_first_of(" \n", told.size());
+        const std::string first = before.errors.substr(told.size(), named - told.size());
+        ASSERT_EQ(before.errors.compare(0, told.size(), told), 0) << before.errors;
+        ASSERT_NE(first, charset) << before.errors;
+        EXPECT_NE(before.text, r.text);
+        EXPECT_EQ(r.errors, told + charset + " (a guess; the detector's first was " + first + ")\n");
+    }
+    // A record file: its charset is chosen from its records' words.
+    LogCapture quiet;
+    ErrorCapture told;
+    EXPECT_EQ(TS_UFileLoader::InputCharset(dir.file("ru-koi8.csv")), "KOI8-R");
+    EXPECT_NE(told.Text().find(dir.file("ru-koi8.csv") +
+                               " is not UTF-8 text: it is read as KOI8-R (a guess; the detector's first was "),
+              std::string::npos)
+        << told.Text();
+}
+
+// The charset fixtures of the input tests (their texts), written as text
+// files, read the same with the lists as without: the words override the
+// detector for none of them. The Mac Roman French one stays a guess in
+// windows-1252: its words that are not ASCII (commencé, à, où, café) are no
+// common words of the lists, so they decide nothing.
+TEST_F(CharsetByWords, TheInputFixturesKeepTheirCharsets) {
+    ScratchDirectory dir("ts_loader");
+    const std::string python = test_support::runPython(std::string(halvorn::test::kCharsetTexts) + R"PY(
+import os, sys
+samples = [("de-latin1", "latin-1", latin_de), ("fr-latin1", "latin-1", latin_fr),
+           ("de-1252", "cp1252", latin_de_1252), ("fr-1252", "cp1252", latin_fr_1252)]
+samples += [("single-" + codec, codec, (line + "\r\n") * 20 + "\f\tEnde.\n") for codec, line in single_byte.items()]
+samples += [(name, codec, "".join(line + "\n" for line in lines)) for name, codec, lines in legacy_samples]
+for name, codec, text in samples:
+    with open(os.path.join(sys.argv[1], name + ".txt"), "wb") as f:
+        f.write(text.encode(codec))
+    print(name + ".txt")
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> names = test_support::outputLines(python);
+    ASSERT_EQ(names.size(), 27u);
+    for (const std::string& name : names) {
+        const Read before = WithoutLists(dir.file(name));
+        const Read r = Load(dir.file(name));
+        EXPECT_EQ(r.errors, before.errors) << name;
+        EXPECT_TRUE(r.text == before.text) << name;
+    }
+}
+
+// A terminal's charset switches are no ISO-2022 text and no words: a
+// windows-1252 log of plain lines whose one accented line ends with the
+// ESC ( B that `tput sgr0` writes, and colour and line-drawing logs in
+// UTF-8 and windows-1252, all written here by hand, read as Python's codec
+// reads their bytes with the escapes taken out (the drawing as blanks).
+TEST(TSUFileLoader, TerminalCharsetSwitchesInEveryCharset) {
+    ScratchDirectory dir("ts_loader");
+    std::string head;
+    for (int i = 1; i <= 50; ++i) head += "line " + std::to_string(i) + " of the harbour log\n";
+    std::string colour;
+    for (int i = 0; i < 20; ++i) colour += "\x1B[1m\x1B[31mharbor\x1B(B\x1B[m crane\n";
+    std::string colourPlain;
+    for (int i = 0; i < 20; ++i) colourPlain += "harbor crane\n";
+    // A box of 8 columns around a word, 8 times; drawn, and as blanks.
+    const auto boxed = [](const std::string& word) {
+        std::string out;
+        for (int i = 0; i < 8; ++i)
+            out += "\x1B(0lqqqqqqk\x1B(B\n\x1B(0x\x1B(B " + word + " \x1B(0x\x1B(B\n\x1B(0mqqqqqqj\x1B(B\n";
+        return out;
+    };
+    const auto blanked = [](const std::string& word) {
+        std::string out;
+        for (int i = 0; i < 8; ++i) out += std::string(8, ' ') + "\n  " + word + "  \n" + std::string(8, ' ') + "\n";
+        return out;
+    };
+    const std::string utf8 = "Stra\xC3\x9F" "e", cp1252 = "Stra\xDF" "e";
+    const struct Case {
+        const char* name;
+        std::string bytes, plain;  // the file, and its bytes without the escapes, the drawing blanked
+        const char* codec;
+    } cases[] = {
+        {"sgr0-1252.txt", head + "The caf\xE9 opened \x1B(B\n", head + "The caf\xE9 opened \n", "cp1252"},
+        {"colour.txt", colour, colourPlain, "utf-8"},
+        {"box-utf8.txt", boxed(utf8), blanked(utf8), "utf-8"},
+        {"box-1252.txt", boxed(cp1252), blanked(cp1252), "cp1252"},
+    };
+    std::vector<std::string> args;
+    for (const Case& c : cases) {
+        dir.write(c.name, c.bytes);
+        args.push_back(std::string(c.codec) + ":" + Hex(c.plain));
+    }
+    const std::vector<std::string> decoded = test_support::outputLines(test_support::runPython(
+        "import sys\nfor a in sys.argv[1:]:\n    codec, h = a.split(':')\n"
+        "    print(bytes.fromhex(h).decode(codec).encode('utf-8').hex())\n",
+        args));
+    ASSERT_EQ(decoded.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        LogCapture quiet;
+        ErrorCapture told;
+        TS_UString text;
+        TS_UFileLoader::LoadInput(dir.file(cases[i].name), text, false);
+        EXPECT_EQ(Utf8(text), FromHex(decoded[i]));
+        EXPECT_EQ(told.Text().find("ISO-2022"), std::string::npos) << told.Text();
+        if (std::string(cases[i].codec) == "utf-8") {
+            EXPECT_EQ(told.Text(), "");
+        }
+    }
 }
 
 

@@ -27,6 +27,7 @@
 #include "test_support/whole_file.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "ts_test_charset_texts.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
 #include "ts_test_message.h"
@@ -528,16 +529,9 @@ TEST(TSInputCharset, LatinAndWindowsTextsReadAsPythonDecodesThem) {
     ScratchDirectory dir("ts_charset");
     // Python writes each sample in its charset and prints, as hex, what each
     // text of the file decodes to: the whole file, or each record's text.
-    const std::string python = test_support::runPython(R"PY(
+    const std::string python = test_support::runPython(std::string(halvorn::test::kCharsetTexts) + R"PY(
 import csv, io, json, os, sys
-de = ("\u00dcber die Br\u00fccke gehen wir t\u00e4glich zur Arbeit. Die Stra\u00dfe ist sch\u00f6n, "
-      "und die Gr\u00f6\u00dfe der H\u00e4user \u00fcberrascht jeden Besucher. "
-      "Gr\u00fc\u00dfe aus M\u00fcnchen und K\u00f6ln!\n")
-fr = ("Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e pr\u00e8s de la fen\u00eatre. O\u00f9 est le "
-      "th\u00e9\u00e2tre ? Tr\u00e8s \u00e9l\u00e9gant, na\u00efve et d\u00e9j\u00e0 c\u00e9l\u00e8bre "
-      "\u00e0 No\u00ebl.\n")
-de1252 = de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n"
-fr1252 = fr + "\u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 c\u2019est \u00e7a, une \u0153uvre.\n"
+de, fr, de1252, fr1252 = latin_de, latin_fr, latin_de_1252, latin_fr_1252
 samples = [("de-latin1.txt", "latin-1", de), ("fr-latin1.txt", "latin-1", fr),
            ("de-1252.txt", "cp1252", de1252), ("fr-1252.txt", "cp1252", fr1252),
            ("fr-1252.csv", "cp1252", "body\n\"" + fr1252.replace("\n", " ") + "\"\n"),
@@ -588,22 +582,9 @@ for name, codec, text in samples:
 // every one of those charsets.
 TEST(TSInputCharset, SingleByteTextsAreNotBinary) {
     ScratchDirectory dir("ts_charset");
-    const std::string python = test_support::runPython(R"PY(
+    const std::string python = test_support::runPython(std::string(halvorn::test::kCharsetTexts) + R"PY(
 import os, random, sys
-samples = {
-    "latin-1": "\u00dcber die Br\u00fccke gehen wir t\u00e4glich. Le gar\u00e7on a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e.",
-    "cp1250": "P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148 \u00fap\u011bl \u010f\u00e1belsk\u00e9 \u00f3dy. Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144.",
-    "cp1251": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
-    "cp1252": "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging. \u00ab L\u2019\u00e9t\u00e9 \u00bb \u2014 une \u0153uvre.",
-    "cp1253": "\u039e\u03b5\u03c3\u03ba\u03b5\u03c0\u03ac\u03b6\u03c9 \u03c4\u03b7\u03bd \u03c8\u03c5\u03c7\u03bf\u03c6\u03b8\u03cc\u03c1\u03b1 \u03b2\u03b4\u03b5\u03bb\u03c5\u03b3\u03bc\u03af\u03b1.",
-    "cp1254": "Pijamal\u0131 hasta ya\u011f\u0131z \u015fof\u00f6re \u00e7abucak g\u00fcvendi.",
-    "cp1255": "\u05d3\u05d2 \u05e1\u05e7\u05e8\u05df \u05e9\u05d8 \u05d1\u05d9\u05dd \u05de\u05d0\u05d5\u05db\u05d6\u05d1 \u05d5\u05dc\u05e4\u05ea\u05e2 \u05de\u05e6\u05d0 \u05dc\u05d5 \u05d7\u05d1\u05e8\u05d4.",
-    "cp1256": "\u0635\u0641 \u062e\u0644\u0642 \u062e\u0648\u062f \u0643\u0645\u062b\u0644 \u0627\u0644\u0634\u0645\u0633 \u0625\u0630 \u0628\u0632\u063a\u062a.",
-    "cp1257": "\u012e\u0161\u0117j\u0119s \u0161\u016bvis \u017eu\u0161\u012f \u010dia\u016b\u0161k\u0117. Gl\u0101\u017e\u0161\u0137\u016bn\u0113\u0161 r\u016bc\u012btis.",
-    "cp1258": "Ti\u00ea\u0301ng Vi\u00ea\u0323t co\u0301 d\u00e2\u0301u, \u0111\u01b0\u01a1\u0300ng ph\u00f4\u0301.",
-    "koi8-r": "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 \u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 \u0431\u0443\u043b\u043e\u043a, \u0434\u0430 \u0432\u044b\u043f\u0435\u0439 \u0447\u0430\u044e.",
-}
-for codec, line in samples.items():
+for codec, line in single_byte.items():
     with open(os.path.join(sys.argv[1], codec + ".txt"), "wb") as f:
         f.write(((line + "\r\n") * 20 + "\f\tEnde.\n").encode(codec))
     print(codec)
@@ -730,30 +711,9 @@ for codec, mark in marks.items():
 // guess and said to be one.
 TEST(TSInputCharset, EastAsianAndUnmarkedTextsReadAsPythonDecodesThem) {
     ScratchDirectory dir("ts_charset");
-    const std::string python = test_support::runPython(std::string(kRecordText) + R"PY(
+    const std::string python = test_support::runPython(std::string(kRecordText) + halvorn::test::kCharsetTexts + R"PY(
 import csv, io, json, os, sys
-ja = ("\u6e2f\u306e\u30af\u30ec\u30fc\u30f3\u306f\u671d\u65e9\u304f\u304b\u3089\u52d5\u304d\u59cb\u3081\u3001"
-      "\u8239\u304b\u3089\u8377\u7269\u3092\u4e0b\u308d\u3057\u3066\u3044\u305f\u3002")
-zh = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u673a\u4ece\u6e05\u6668\u5f00\u59cb\u5de5\u4f5c\uff0c"
-      "\u628a\u8d27\u7269\u4ece\u8239\u4e0a\u5378\u4e0b\u6765\u3002")
-tw = ("\u6e2f\u53e3\u7684\u8d77\u91cd\u6a5f\u5f9e\u6e05\u6668\u958b\u59cb\u5de5\u4f5c\uff0c"
-      "\u628a\u8ca8\u7269\u5f9e\u8239\u4e0a\u5378\u4e0b\u4f86\u3002")
-ko = ("\ud56d\uad6c\uc758 \ud06c\ub808\uc778\uc740 \uc544\uce68 \uc77c\ucc0d\ubd80\ud130 "
-      "\uc6c0\uc9c1\uc774\uae30 \uc2dc\uc791\ud588\ub2e4.")
-en = "The cranes of the harbour began to move early, unloading the ships in the cold wind."
-cs = ["Je\u0159\u00e1by p\u0159\u00edstavn\u00edho m\u011bsta", "za\u010daly pracovat brzy r\u00e1no.",
-      "D\u011bln\u00edci vykl\u00e1dali lod\u011b", "ve studen\u00e9m v\u011btru.",
-      "\u017dena nesla ko\u0161\u00edk \u0161vestek,", "mu\u017e t\u00e1hl t\u011b\u017ek\u00fd voz\u00edk.",
-      "Na n\u00e1b\u0159e\u017e\u00ed st\u00e1l \u00fa\u0159edn\u00edk", "a po\u010d\u00edtal bedny s k\u00e1vou.",
-      "Ve\u010der se rozsv\u00edtila sv\u011btla", "a p\u0159\u00edstav utichl."] * 2
-fr = ("Les grues du port ont commenc\u00e9 \u00e0 bouger t\u00f4t le matin, d\u00e9chargeant les navires "
-      "pr\u00e8s des entrep\u00f4ts o\u00f9 l'on stockait le caf\u00e9.")
-de = "Die Kr\u00e4ne im Hafen begannen fr\u00fch, die Schiffe zu entladen, bis zum Bahnhofsb\u00fcfett."
-samples = [("sjis", "shift_jis", [ja] * 20), ("eucjp", "euc_jp", [ja] * 20), ("gb", "gb18030", [zh] * 20),
-           ("big5", "big5", [tw] * 20), ("euckr", "euc_kr", [ko] * 20), ("jis", "iso2022_jp", [ja] * 20),
-           ("kr2022", "iso2022_kr", [ko] * 20), ("le", "utf-16-le", [en] * 20), ("be", "utf-16-be", [en] * 20),
-           ("cz", "cp1250", cs), ("mac", "mac_roman", [fr] * 20), ("dos", "cp437", [de] * 20)]
-for name, codec, lines in samples:
+for name, codec, lines in legacy_samples:
     kinds = [("txt", "".join(line + "\n" for line in lines)),
              ("csv", "id,body\n" + "".join('%d,"%s"\n' % (i, line) for i, line in enumerate(lines))),
              ("json", "".join(json.dumps({"text": line}, ensure_ascii=False) + "\n" for line in lines))]

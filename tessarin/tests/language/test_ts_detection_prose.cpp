@@ -268,6 +268,12 @@ std::set<std::string> ReducedConcepts(const fs::path& folder, const std::string&
     return concepts;
 }
 
+// Maps the texts of the working folder's prose/ into out/ with -csv.
+ProcessRun MapProse(const ScratchDirectory& work) {
+    fs::create_directories(work.path / "out");
+    return test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+}
+
 // The example's English lists (the general thesaurus of English word forms
 // among them) act on the texts found English, not on every text: "media" is
 // the English plural of "medium" but a Spanish word of its own.
@@ -278,9 +284,7 @@ TEST(DetectionOnProse, TheEnglishListsActOnEnglishTextsOnly) {
     fs::create_directories(work.path / "prose");
     work.write("prose/en.txt", "The media reported that the new harbour cranes were finally working again.");
     work.write("prose/es.txt", "Los periodistas dicen que la media de los precios del puerto subió mucho este año.");
-    fs::create_directories(work.path / "out");
-    const ProcessRun run =
-        test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+    const ProcessRun run = MapProse(work);
     ASSERT_EQ(run.status, 1) << run.errors;
     const auto lines = LinesPerText(run.output);
     ASSERT_EQ(lines.count("en.txt"), 1u);
@@ -294,6 +298,67 @@ TEST(DetectionOnProse, TheEnglishListsActOnEnglishTextsOnly) {
     EXPECT_EQ(english.count("media"), 0u) << ::testing::PrintToString(english);
     EXPECT_EQ(spanish.count("media"), 1u) << ::testing::PrintToString(spanish);
     EXPECT_EQ(spanish.count("medium"), 0u) << ::testing::PrintToString(spanish);
+}
+
+// A language is added on evidence only: a Chinese text whose one common
+// word is the "bin" of /bin/kill (German), 1 of its 18 words (counted by
+// hand: its Latin words and its runs of Chinese between punctuation and
+// blanks), is found in no language and read as English, while posts of four
+// words, two of them common words, keep theirs. The texts are written for
+// this test. The same run reads a terminal's colour log
+// (tput sgr0 writes ESC ( B) and a box drawn in DEC line drawing, in
+// windows-1252: their charset switches and drawing leave no concept.
+TEST(DetectionOnProse, AStrayMatchAddsNoLanguage) {
+    halvorn::test::DemoKeyEnvironment keys;
+    ScratchDirectory work("ts_detection_stray");
+    halvorn::test::PrepareDemoFolder(work.path, 1);
+    fs::create_directories(work.path / "prose");
+    work.write("prose/zh-kill.txt",
+               "kill \u547d\u4ee4\u5411\u8fdb\u7a0b\u53d1\u9001\u4fe1\u53f7\u3002"
+               "\u9ed8\u8ba4\u53d1\u9001\u7684\u4fe1\u53f7\u662f TERM\uff0c"
+               "\u5b83\u8bf7\u6c42\u8fdb\u7a0b\u7ed3\u675f\u3002"
+               "\u8fd9\u4e2a\u7a0b\u5e8f\u901a\u5e38\u4f4d\u4e8e /bin/kill\uff0c"
+               "\u8bb8\u591a shell \u4e5f\u6709\u540c\u540d\u7684\u5185\u5efa\u547d\u4ee4\u3002"
+               "\u5982\u679c\u8fdb\u7a0b\u4e0d\u54cd\u5e94\uff0c\u53ef\u4ee5\u53d1\u9001 KILL "
+               "\u4fe1\u53f7\u5f3a\u5236\u7ed3\u675f\u5b83\u3002"
+               "\u7528 -l \u9009\u9879\u53ef\u4ee5\u5217\u51fa\u6240\u6709\u4fe1\u53f7\u7684"
+               "\u540d\u79f0\u3002\n");
+    const std::map<std::string, std::string> posts = {
+        {"post-en.txt", "The ferry is late"}, {"post-de.txt", "Der Hafen ist offen"},
+        {"post-fr.txt", "Le port est ouvert"}};
+    for (const auto& [name, text] : posts) work.write("prose/" + name, text);
+    std::string colour, box;
+    for (int i = 0; i < 20; ++i) colour += "\x1B[1m\x1B[31mharbor\x1B(B\x1B[m crane\n";
+    for (int i = 0; i < 8; ++i)
+        box += "\x1B(0lqqqk\x1B(B\n\x1B(0x\x1B(B Stra\xDF" "e \x1B(0x\x1B(B\n\x1B(0mqqqj\x1B(B\n";
+    work.write("prose/colour.txt", colour);
+    work.write("prose/box.txt", box);
+    const ProcessRun run = MapProse(work);
+    ASSERT_EQ(run.status, 1) << run.errors;
+    const auto lines = LinesPerText(run.output);
+    ASSERT_EQ(lines.count("zh-kill.txt"), 1u);
+    const std::vector<std::string>& kill = lines.at("zh-kill.txt");
+    EXPECT_TRUE(Detected(kill).empty()) << ::testing::PrintToString(Detected(kill));
+    EXPECT_NE(std::find(kill.begin(), kill.end(), "No language found: the text is read as English"), kill.end());
+    EXPECT_NE(std::find(kill.begin(), kill.end(), "Language: german is not added: it matched 1 of the text's 18 words"),
+              kill.end())
+        << ::testing::PrintToString(kill);
+    for (const auto& [name, text] : posts) {
+        ASSERT_EQ(lines.count(name), 1u) << name;
+        const std::string language = name == "post-en.txt" ? "english" : name == "post-de.txt" ? "german" : "french";
+        EXPECT_EQ(Detected(lines.at(name)), std::set<std::string>{language}) << name;
+    }
+    // Each table holds the text's own node and its default origin besides its words.
+    const auto words = [&](const std::string& input) {
+        std::set<std::string> concepts = ReducedConcepts(work.path / "out", input);
+        concepts.erase("prose/" + input);
+        concepts.erase("Default Text");
+        return concepts;
+    };
+    EXPECT_EQ(words("colour.txt"), (std::set<std::string>{"harbor", "crane"}));
+    EXPECT_EQ(words("box.txt"), std::set<std::string>{"Stra\xC3\x9F" "e"});
+    EXPECT_NE(run.errors.find("box.txt is not UTF-8 text: it is read as "), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("ISO-2022"), std::string::npos) << run.errors;
 }
 
 TEST(DetectionOnProse, EveryTextFindsItsOwnLanguage) {
@@ -317,9 +382,7 @@ TEST(DetectionOnProse, EveryTextFindsItsOwnLanguage) {
     work.write("prose/hostile-markup.txt",
                "<script>alert('x')</script> <b onload=\"steal()\">&amp;&#x41;</b> ${HOME} `rm -rf /` %s%s%n");
     work.write("prose/hostile-numbers.txt", "12345 67.89 -1e308 0x7fffffff ;;; ### @@@ !!! ??? ... \t\t 42");
-    fs::create_directories(work.path / "out");
-    const ProcessRun run =
-        test_support::runProcess(TESSARIN_PATH, {"-if", "prose", "-csv", "-od", "out"}, work.path.string());
+    const ProcessRun run = MapProse(work);
     // tessarin ends a completed run with status 1.
     ASSERT_EQ(run.status, 1) << run.errors;
     ASSERT_TRUE(run.hasLine("Creating 1 Engines"));

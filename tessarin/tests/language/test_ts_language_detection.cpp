@@ -41,6 +41,14 @@ protected:
         return languages;
     }
     void TearDown() override { TS_Settings::_language_common_words.clear(); }
+    // Texts and the languages each is found in.
+    struct Case {
+        const char* text;
+        std::vector<Lang> expected;
+    };
+    void ExpectFound(const std::vector<Case>& cases) {
+        for (const Case& c : cases) EXPECT_EQ(Detect(c.text), c.expected) << c.text;
+    }
 
     ScratchDirectory _dir{"ts_language"};
     LogCapture _log;
@@ -73,28 +81,65 @@ TEST_F(LanguageDetection, EmptyFileFails) {
 
 TEST_F(LanguageDetection, Scores) {
     Use("french\tenglish\nle\tthe\net\ta\na\t\nde\t\nde la\t\n");
-    struct Case {
-        const char* text;
-        std::vector<Lang> expected;
-    };
-    const std::vector<Case> cases = {
+    ExpectFound({
         // Three matching positions, all French: score 1.0.
         {"le chat et le chien", {TS_Language::TL_FRENCH}},
-        // 'a' is English and French at one position: English only.
-        {"a", {TS_Language::TL_ENGLISH}},
+        // 'a' is English and French at each position: English only.
+        {"a a", {TS_Language::TL_ENGLISH}},
         // A token is compared lower-cased: a sentence's first word and a
         // word in capitals count.
-        {"Le chat", {TS_Language::TL_FRENCH}},
+        {"Le chat et", {TS_Language::TL_FRENCH}},
         {"LE CHAT ET", {TS_Language::TL_FRENCH}},
         {"chat chien", {}},
-        // 'de la' and 'de' both count at the first position.
-        {"de la", {TS_Language::TL_FRENCH}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Detect(c.text), c.expected) << c.text;
+        // 'de la' and 'de' both count at each first position.
+        {"de la de la", {TS_Language::TL_FRENCH}},
+    });
     EXPECT_NE(_log.Text().find("Language: french score: 1\n"), std::string::npos);
     EXPECT_NE(_log.Text().find("Language: french score: 2\n"), std::string::npos);
     EXPECT_NE(_log.Text().find("No words matched common words found in any supported language\n"), std::string::npos);
     EXPECT_NE(_log.Text().find("Adding Language:french\n"), std::string::npos);
+}
+
+// Besides its share of the matched positions, a language needs two matched
+// positions that are a tenth of the text's words (neither blanks nor
+// punctuation) at least: a stray match in a text of other words adds none,
+// a four-word post with two common words keeps its language. Counted by
+// hand.
+TEST_F(LanguageDetection, ALanguageNeedsEvidence) {
+    Use("french\tgerman\tenglish\nle\tder\tthe\nl\tbin\tis\nest\tist\tof\n");
+    ExpectFound({
+        // One match, German's whole share of the matched positions.
+        {"Das Programm bin heute gross.", {}},
+        // The bin of a path among Chinese (the option -l is one token, no
+        // French l): one match of 5 words again.
+        {"\u8fdb\u7a0b\u53d1\u9001\u4fe1\u53f7 /bin/kill -l \u5217\u51fa", {}},
+        {"Der Hafen ist offen", {TS_Language::TL_GERMAN}},
+        {"The harbor is open", {TS_Language::TL_ENGLISH}},
+        {"Le port est ouvert.", {TS_Language::TL_FRENCH}},
+        // 2 matches of 20 words: a tenth.
+        {"le est a b c d e f g h i j k m n o p q r s", {TS_Language::TL_FRENCH}},
+        // 2 of 21 words: less.
+        {"le est a b c d e f g h i j k m n o p q r s u", {}},
+    });
+    EXPECT_NE(_log.Text().find("Language: german score: 1\n"), std::string::npos) << _log.Text();
+    EXPECT_NE(_log.Text().find("Language: german is not added: it matched 1 of the text's 5 words\n"),
+              std::string::npos)
+        << _log.Text();
+    EXPECT_NE(_log.Text().find("Language: french is not added: it matched 2 of the text's 21 words\n"),
+              std::string::npos)
+        << _log.Text();
+    // The list alone, without the evidence, as the threshold has it.
+    std::vector<double> scores(TS_Language::kLanguageCount, 0.0);
+    scores[TS_Language::TL_GERMAN] = 1.0;
+    TS_LanguageEvidence evidence;
+    evidence.matches.assign(TS_Language::kLanguageCount, 0);
+    evidence.matches[TS_Language::TL_GERMAN] = 1;
+    evidence.words = 5;
+    std::vector<Lang> languages;
+    TS_LanguageDetector::BuildLanguageList(scores, evidence, languages);
+    EXPECT_TRUE(languages.empty());
+    TS_LanguageDetector::BuildLanguageList(scores, languages);
+    EXPECT_EQ(languages, std::vector<Lang>{TS_Language::TL_GERMAN});
 }
 
 TEST_F(LanguageDetection, ThresholdAndListAppends) {
@@ -122,16 +167,16 @@ TEST_F(LanguageDetection, NeedsExactlyOneList) {
 // where the last one was, and a word added to the list are seen at once.
 TEST_F(LanguageDetection, EveryListAndWordAddedIsAskedAfresh) {
     Use("french\nle\n");
-    EXPECT_EQ(Detect("le chat"), (std::vector<Lang>{TS_Language::TL_FRENCH}));
+    EXPECT_EQ(Detect("le chat le"), (std::vector<Lang>{TS_Language::TL_FRENCH}));
     _words.reset();
     Use("spanish\nle\n");
-    EXPECT_EQ(Detect("le chat"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
-    EXPECT_EQ(Detect("chat"), (std::vector<Lang>{}));
+    EXPECT_EQ(Detect("le chat le"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
+    EXPECT_EQ(Detect("chat chat"), (std::vector<Lang>{}));
     std::vector<TS_UString*> cells = {new TS_UString()};  // the line's one cell, as a parse reuses them
     _words->ParseLine(TS_UString("chat"), cells, {});
     TS_SupportLines::DeleteCells(cells);
     ASSERT_EQ(WordsOf(*_words, "chat", TS_Language::TL_SPANISH), 1u);
-    EXPECT_EQ(Detect("chat"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
+    EXPECT_EQ(Detect("chat chat"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
 }
 
 TEST_F(LanguageDetection, SearchFindsWordsOfEveryLanguageByFirstToken) {

@@ -156,7 +156,8 @@ TEST_F(SupportColumns, EveryEntryOfEveryColumnActsInItsLanguage) {
                         EXPECT_EQ(elsewhere.Find(TS_UString(entry)), nullptr) << other;
                     }
                 } else {
-                    test::TestText alone(entry);
+                    // Twice: one match alone adds no language.
+                    test::TestText alone(entry + " " + entry);
                     std::vector<TS_Language::TS_Language_e> found;
                     TS_LanguageDetector::DetectLanguages(alone.entries, found);
                     EXPECT_NE(std::find(found.begin(), found.end(), language), found.end());

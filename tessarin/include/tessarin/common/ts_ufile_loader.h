@@ -104,9 +104,10 @@ public:
     // enough fails as Load does.
     static void LoadText(const HV_String& path, TS_UString& target, const TS_MoreText& more);
     // The share of the first kZeroByteWindow bytes that are zero bytes,
-    // control characters other than tab, line ends, form feed, backspace
-    // and escape, or bytes left undefined in a single-byte `charset` (empty:
-    // UTF-8). A text file above kBinaryShare is refused as binary data.
+    // control characters (TS_UnicodeConverter::ControlCharacter: not tab,
+    // line ends, form feed, backspace, escape, SI or SO), or bytes left
+    // undefined in a single-byte `charset` (empty: UTF-8). A text file
+    // above kBinaryShare is refused as binary data.
     static double BinaryShare(const char* bytes, std::size_t length, const HV_String& charset);
     // Removes the overstrikes of a formatted page (`x\bx` bold, `_\bx`
     // underline) as col -b does: a backspace moves back one column and the
@@ -114,9 +115,14 @@ public:
     static void RemoveOverstrike(TS_UString& text);
     // Removes what a terminal reads as commands rather than text: CSI
     // sequences (ESC [, parameter and intermediate bytes, a final byte 0x40
-    // to 0x7E: colours, cursor moves) and OSC sequences (ESC ], ended by
-    // BEL or ESC \ on the same line: titles, links). A lone escape and the
-    // information separators U+001C to U+001F become a blank.
+    // to 0x7E: colours, cursor moves), OSC sequences (ESC ], ended by BEL or
+    // ESC \ on the same line: titles, links), ISO 2022 designations (ESC,
+    // one of ( ) * + - . /, intermediate bytes, a final byte 0x30 to 0x7E:
+    // `tput sgr0` writes ESC ( B) and the shifts SO and SI. What is read in
+    // DEC special graphics (designated by ESC ( 0 into G0, or ESC ) 0 into
+    // G1 and shifted in by SO) until another set is, its box drawing 0x5F
+    // to 0x7E, becomes blanks. A lone escape and the information separators
+    // U+001C to U+001F become a blank.
     static void RemoveTerminalEscapes(TS_UString& text);
 
     static constexpr double kBinaryShare = 0.10;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "hv_utils/hv_string.h"
 
@@ -112,16 +113,53 @@ public:
     // none); `signatureLength` becomes the length of a Unicode byte-order
     // mark at the start of the bytes, 0 without one.
     static HV_String DetectCharacterSet(const char* bytes, unsigned length, int& signatureLength);
+    // Whether a word (lower case, two letters or more, not all ASCII) is a
+    // common word of a language: the charset choice counts such words.
+    using TS_WordTest = std::function<bool(const icu::UnicodeString& word)>;
+    // What ChooseCharset chose.
+    struct TS_CharsetChoice {
+        HV_String charset;
+        bool guess = true;
+        // The charset the detector's answers alone give, when the words of
+        // the text chose another; empty otherwise.
+        HV_String first;
+        // ISO-8859-15 was taken over ISO-8859-1 for the 0xA4 bytes beside
+        // numbers (EuroBesideNumbers).
+        bool euro = false;
+    };
     // The charset to read bytes that are not UTF-8 and carry no mark with:
     // the first of the detector's answers rated at least kMinConfidence that
-    // is not a Unicode one and that ICU can decode (single-byte and East
-    // Asian multi-byte charsets alike), otherwise windows-1252. `guess` is
-    // set when no answer reached the confidence, or the bytes do not decode
-    // cleanly in the answer (DecodesCleanly).
+    // is not a Unicode one, nor an ISO-2022 one when a byte is above 0x7F,
+    // and that ICU can decode (single-byte and East Asian multi-byte
+    // charsets alike), otherwise windows-1252. When that is a single-byte
+    // charset and `words` is given, the bytes are decoded in each single-byte
+    // answer rated at least kCandidateConfidence and in windows-1252,
+    // ISO-8859-1, ISO-8859-15 and Mac Roman ("macintosh"); the one under
+    // which the most words of the text pass `words` is taken, the detector's
+    // on a tie. ISO-8859-1 gives way to ISO-8859-15, which decodes every
+    // word as it does, when EuroBesideNumbers. `guess` is set when no answer
+    // reached the confidence, the words chose another charset than the
+    // detector's, or the bytes do not decode cleanly in the charset taken
+    // (DecodesCleanly).
+    static TS_CharsetChoice ChooseCharset(const char* bytes, unsigned length, const TS_WordTest& words);
+    // The same without a word test: the charset, `guess` as above.
     static HV_String ChooseCharset(const char* bytes, unsigned length, bool& guess);
+    // How many words of two letters or more that are not all ASCII the
+    // bytes decoded in `charset` give that pass `words` (lower-cased; a word
+    // is a run of letters and combining marks).
+    static std::size_t CommonWordCount(const char* bytes, unsigned length, const char* charset,
+                                       const TS_WordTest& words);
+    // Whether the bytes hold 0xA4 (ISO-8859-1's currency sign, ISO-8859-15's
+    // euro sign) and every one stands beside a digit, directly or with one
+    // blank (space or no-break space) between: "12 \xA4", "\xA412".
+    static bool EuroBesideNumbers(const char* bytes, std::size_t length);
+    // Whether a character read in a chosen charset would be no text: a
+    // control other than tab, line ends, form feed, backspace, escape and
+    // the shifts SI and SO (which terminals read), or a C1 control, which
+    // single-byte texts read in the wrong charset give.
+    static bool ControlCharacter(UChar32 c);
     // Whether the bytes decode in `charset` without undefined sequences and
-    // without control characters other than tab, line ends, form feed,
-    // backspace and escape (a sequence cut at the end is no fault).
+    // without a ControlCharacter (a sequence cut at the end is no fault).
     static bool DecodesCleanly(const char* bytes, unsigned length, const HV_String& charset);
     // "ISO-2022-JP", "-KR" or "-CN" when the bytes hold an escape sequence
     // that switches to that charset's double-byte sets; empty otherwise.
@@ -136,15 +174,17 @@ public:
     // confidence 100. Empty otherwise.
     static HV_String UnmarkedWide(const char* bytes, std::size_t length);
     // The share of the code units of UTF-16 or UTF-32 bytes (no mark) that
-    // are U+0000 or control characters other than tab, line ends, form
-    // feed, backspace and escape: what the zero and control bytes of 8-bit
-    // text count for the binary rule.
+    // are U+0000 or a ControlCharacter: what the zero and control bytes of
+    // 8-bit text count for the binary rule.
     static double WideControlShare(const char* bytes, std::size_t length, const HV_String& charset);
     // Whether every character of the charset is one byte (UTF-8, whose
     // ASCII bytes are never part of another character, counts too), so
     // that a record's ASCII delimiters can be found among its bytes.
     static bool ByteSafe(const HV_String& charset);
     static constexpr int32_t kMinConfidence = 30;
+    // The confidence from which a single-byte answer is tried by its words
+    // (below kMinConfidence).
+    static constexpr int32_t kCandidateConfidence = 10;
 };
 
 }  // namespace halvorn

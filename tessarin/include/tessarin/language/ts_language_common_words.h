@@ -4,8 +4,11 @@
 #ifndef TESSARIN_TS_LANGUAGE_COMMON_WORDS_H
 #define TESSARIN_TS_LANGUAGE_COMMON_WORDS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -77,6 +80,9 @@ public:
     // Differs between any two lists and after every word added: what was looked
     // up in one list is never taken for another's.
     std::uint64_t Serial() const { return _serial; }
+    // Whether `word` (lower case) is a common word of one token of a
+    // language of the list. Safe from any thread once the list is loaded.
+    bool HoldsWord(const icu::UnicodeString& word) const;
 
 private:
     static std::uint64_t NextSerial();
@@ -86,15 +92,33 @@ private:
     std::uint64_t _serial;
     TS_LanguageCommonWordSet _words;
     std::map<unsigned, TS_Language::TS_Language_e> _columns;
+    // The texts of the one-token words, made at the first HoldsWord after a
+    // word was added (the serial they were made at).
+    mutable std::mutex _single_lock;
+    mutable std::uint64_t _single_serial = 0;
+    mutable std::unordered_set<std::u16string> _single;
+};
+
+// What a text gives its languages beyond their scores: the positions each
+// language matched at (as Score votes), and the text's words (tokens that
+// are neither white space nor punctuation).
+struct TS_LanguageEvidence {
+    std::vector<std::size_t> matches;  // by language value; empty: not counted
+    std::size_t words = 0;
 };
 
 class TS_LanguageDetector {
 public:
     static constexpr double kThreshold = 0.33;
+    // Besides the threshold, a language is added only on at least this many
+    // matched positions that are at least this share of the text's words.
+    static constexpr std::size_t kMinMatches = 2;
+    static constexpr double kMinWordShare = 0.10;
 
     // Scores the languages of the text and appends those that reach the
-    // threshold to `languages` (what it held stays). Needs exactly one
-    // common-word list in the settings.
+    // threshold with the evidence above to `languages` (what it held
+    // stays); a language that reaches the threshold without it is logged
+    // and left out. Needs exactly one common-word list in the settings.
     static void DetectLanguages(const std::vector<TS_TextEntry*>& entries,
                                 std::vector<TS_Language::TS_Language_e>& languages);
     // The languages a text is read in, with detection on: `languages` holds
@@ -106,8 +130,12 @@ public:
     // The votes of one position: English alone when an English word matched,
     // else one per matched word.
     static void Score(const TS_LanguageCommonWordLangSet& found, std::vector<double>& scores);
-    // Appends, in language order, every language scoring at least 0.33.
+    // Appends, in language order, every language scoring at least 0.33 (and
+    // with `evidence` counted, having the matches and the share of words
+    // kMinMatches and kMinWordShare ask for).
     static void BuildLanguageList(const std::vector<double>& scores,
+                                  std::vector<TS_Language::TS_Language_e>& languages);
+    static void BuildLanguageList(const std::vector<double>& scores, const TS_LanguageEvidence& evidence,
                                   std::vector<TS_Language::TS_Language_e>& languages);
 };
 
