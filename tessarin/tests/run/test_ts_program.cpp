@@ -1419,3 +1419,75 @@ TEST_F(Program, ATemporaryFileLeftByAKilledRunIsReplacedByTheNextRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs tessarin with `arguments` in `folder` under a limit of `bytes` on the
+// size of any file it writes, with SIGXFSZ at its default action whatever
+// the test's own (env --default-signal), so that the program itself must
+// keep the signal from ending it. Its standard output and error go through
+// pipes, which the limit does not bound, to the files the test reads.
+ProcessRun RunWithDefaultFileSizeSignal(const fs::path& folder, std::uintmax_t bytes,
+                                        const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {
+        "-c",
+        "set -o pipefail; limit=$1; shift; "
+        "{ env --default-signal=XFSZ prlimit --fsize=\"$limit\" \"$@\" 2>&1 1>&3 3>&- | cat >&2; } 3>&1 | cat",
+        "limited", std::to_string(bytes), TESSARIN_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return test_support::runProcess("/bin/bash", command, folder.string());
+}
+
+}  // namespace
+
+// A limit on the size of a file (ulimit -f, as batch systems set it) ends a
+// run as a full disk does, never by SIGXFSZ: at each limit from a byte to
+// just above the largest table, every file of the output folder is whole
+// (as the run without a limit wrote it) or absent, no .tmp file is left, a
+// file that could not be written is named with the system's reason, and the
+// run ends with status 255; with room for every file, with status 1.
+TEST_F(Program, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><NThreads>1</NThreads>"
+             "<GenerateNetworkType>tessarin_format</GenerateNetworkType><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    _dir.write("t.txt", "Mara met Jonas at the harbour. The harbour crane lifted the crates onto the pier.\n");
+    const std::vector<std::string> arguments = {"-if", "t.txt", "-csv", "-od", "out"};
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun whole = Run(arguments);
+    ASSERT_EQ(whole.status, 1) << whole.errors;
+    // Each file of the whole run by its name (the input's folder is named anew by each run).
+    std::map<std::string, std::string> written;
+    std::uintmax_t largest = 0;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        if (name.back() == '/') continue;
+        written[fs::path(name).filename().string()] = _dir.read("out/" + name);
+        largest = std::max(largest, size);
+    }
+    ASSERT_EQ(written.size(), 4u);  // the file map and three tables
+    std::set<std::uintmax_t> limits = {1, 182, 300, largest + 1};
+    for (const auto& [name, content] : written)
+        if (content.size() > 1) limits.insert(content.size() - 1);
+    for (const std::uintmax_t limit : limits) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        fs::remove_all(_dir.path / "out");
+        fs::create_directories(_dir.path / "out");
+        const ProcessRun run = RunWithDefaultFileSizeSignal(_dir.path, limit, arguments);
+        const std::map<std::string, std::uintmax_t> files = Listing(_dir.path / "out");
+        for (const auto& [name, size] : files) {
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << Shown(files);
+            if (name.back() == '/') continue;
+            const std::string file = fs::path(name).filename().string();
+            ASSERT_EQ(written.count(file), 1u) << Shown(files);
+            EXPECT_EQ(_dir.read("out/" + name), written[file]) << name << " is not whole";
+        }
+        if (limit > largest) {
+            EXPECT_EQ(run.status, 1) << run.errors;
+            EXPECT_EQ(files.size(), 5u) << Shown(files);  // the input's folder too
+            continue;
+        }
+        EXPECT_EQ(run.status, 255) << run.errors;
+        EXPECT_TRUE(std::regex_search(run.errors, std::regex("out/[^ ]* could not be written \\(" +
+                                                             std::string(std::strerror(EFBIG)) + "\\)")))
+            << run.errors;
+    }
+}
