@@ -15,6 +15,7 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/inputs/ts_origin.h"
 
 namespace halvorn {
@@ -478,7 +479,7 @@ void DropZeros(TS_UString& text) {
 }  // namespace
 
 bool TS_JSONParser::ReadsAsDocument(const HV_String& path, const HV_String& charset) {
-    HV_File probe(path, HV_File::HV_READ, true);
+    HV_File probe(TS_NamedPipe::BytesPath(path), path, HV_File::HV_READ, true);
     if (probe.Size() == 0) return false;
     static const TS_UString kOpen("["), kClose("]"), kCloseComma("],");
     TS_UString line;
@@ -649,7 +650,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         if (_file == nullptr) {
             log << "JSON Parser create UFile: " << file->Path() << std::endl;
             _path = file->Path();
-            _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _file = new HV_File(TS_NamedPipe::BytesPath(file->Path()), file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
             ForgetMatches();
             _size = _file->Size();

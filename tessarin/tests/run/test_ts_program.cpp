@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1489,5 +1490,79 @@ TEST_F(Program, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
         EXPECT_TRUE(std::regex_search(run.errors, std::regex("out/[^ ]* could not be written \\(" +
                                                              std::string(std::strerror(EFBIG)) + "\\)")))
             << run.errors;
+    }
+}
+
+// Text, CSV and JSON inputs that are named pipes, each written by a writer
+// that waits in a blocking open for its reader and then writes once, as a
+// program writing into a pipe does: each pipe is read once, whole, and gives
+// the words Python's csv and json read in the same bytes, and standard error
+// says nothing. A probe that opened a pipe to try it would let its writer
+// write into no reader.
+TEST_F(Program, InputsThatAreNamedPipesAreReadOnce) {
+    Defaults(kPlainDefaults);
+    fs::create_directories(_dir.path / "src");
+    const std::string python = test_support::runPython(R"PY(
+import csv, io, json, os, sys
+d = sys.argv[1]
+records = [{"author": "amy", "body": "harbor crane depot"}, {"author": "bo", "body": "forklift quay"}]
+files = {"notes.txt": "Mara harbour crane\nlighthouse beacon\n",
+         "sheet.csv": "id,body\n1,pier ferry\n2,\"dock, mooring\"\n",
+         "posts.jsonl": "".join(json.dumps(r) + "\n" for r in records)}
+for name, content in files.items():
+    with open(os.path.join(d, "src", name), "w", encoding="utf-8", newline="") as f:
+        f.write(content)
+    if name.endswith(".csv"):
+        text = " ".join(row[1] for row in list(csv.reader(io.StringIO(content, newline="")))[1:])
+    elif name.endswith(".jsonl"):
+        text = " ".join(json.loads(line)["body"] for line in content.splitlines())
+    else:
+        text = content
+    print(name, " ".join(w.encode("utf-8").hex() for w in text.replace(",", " ").split()))
+)PY",
+                                                       {_dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 3u) << python;
+    for (const std::string& line : lines)
+        ASSERT_EQ(::mkfifo((_dir.path / line.substr(0, line.find(' '))).c_str(), 0600), 0) << line;
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::thread> writers;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string pipe = (_dir.path / name).string();
+        writers.emplace_back([pipe, content = _dir.read("src/" + name)] {
+            const int fd = ::open(pipe.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            for (std::size_t done = 0; done < content.size();) {
+                const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        });
+    }
+    // A bound on the run: a tessarin that waits for a writer fails the case.
+    const ProcessRun run = test_support::runProcess(
+        "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "notes.txt", "-ift", "csv", "-text_field", "body", "-if",
+                             "sheet.csv", "-ift", "json", "-text_field", "body", "-if", "posts.jsonl", "-csv", "-od",
+                             "out"},
+        _dir.path.string());
+    // A writer still waiting for a reader is let go.
+    for (const std::string& line : lines) {
+        const int release = ::open((_dir.path / line.substr(0, line.find(' '))).c_str(), O_RDONLY | O_NONBLOCK);
+        if (release >= 0) ::close(release);
+    }
+    for (std::thread& writer : writers) writer.join();
+    std::signal(SIGPIPE, previous);
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const auto tables = ConceptTables(_dir.path / "out");
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        std::set<std::string> words;
+        std::istringstream hex(line.substr(name.size() + 1));
+        for (std::string word; hex >> word;) words.insert(halvorn::test::FromHex(word));
+        ASSERT_EQ(tables.count(name), 1u) << name;
+        EXPECT_EQ(tables.at(name), words) << name;
     }
 }

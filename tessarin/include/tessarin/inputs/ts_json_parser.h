@@ -53,7 +53,8 @@ public:
     // line is no value alone either. Only the file's first lines are looked
     // at (kProbeLines), each read no further than kProbeLineBytes; a file
     // whose first line is longer is read line by line, and a longer line
-    // after it is no value alone.
+    // after it is no value alone. A named pipe is looked at in the copy of
+    // its bytes.
     static bool ReadsAsDocument(const HV_String& path, const HV_String& charset);
     static constexpr std::uint64_t kProbeLineBytes = 1024 * 1024;
     static constexpr unsigned kProbeLines = 1000;
