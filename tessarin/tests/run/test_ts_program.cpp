@@ -1496,9 +1496,10 @@ TEST_F(Program, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
 // Text, CSV and JSON inputs that are named pipes, each written by a writer
 // that waits in a blocking open for its reader and then writes once, as a
 // program writing into a pipe does: each pipe is read once, whole, and gives
-// the words Python's csv and json read in the same bytes, and standard error
-// says nothing. A probe that opened a pipe to try it would let its writer
-// write into no reader.
+// the words Python's csv and json read in the same bytes (a JSON object over
+// several lines too, which its reader reads twice), and standard error says
+// nothing but that object's line. A probe that opened a pipe to try it would
+// let its writer write into no reader.
 TEST_F(Program, InputsThatAreNamedPipesAreReadOnce) {
     Defaults(kPlainDefaults);
     fs::create_directories(_dir.path / "src");
@@ -1508,7 +1509,8 @@ d = sys.argv[1]
 records = [{"author": "amy", "body": "harbor crane depot"}, {"author": "bo", "body": "forklift quay"}]
 files = {"notes.txt": "Mara harbour crane\nlighthouse beacon\n",
          "sheet.csv": "id,body\n1,pier ferry\n2,\"dock, mooring\"\n",
-         "posts.jsonl": "".join(json.dumps(r) + "\n" for r in records)}
+         "posts.jsonl": "".join(json.dumps(r) + "\n" for r in records),
+         "export.json": json.dumps({"meta": {"count": 2}, "data": records}, indent=2) + "\n"}
 for name, content in files.items():
     with open(os.path.join(d, "src", name), "w", encoding="utf-8", newline="") as f:
         f.write(content)
@@ -1516,13 +1518,15 @@ for name, content in files.items():
         text = " ".join(row[1] for row in list(csv.reader(io.StringIO(content, newline="")))[1:])
     elif name.endswith(".jsonl"):
         text = " ".join(json.loads(line)["body"] for line in content.splitlines())
+    elif name.endswith(".json"):
+        text = " ".join(r["body"] for r in json.loads(content)["data"])
     else:
         text = content
     print(name, " ".join(w.encode("utf-8").hex() for w in text.replace(",", " ").split()))
 )PY",
                                                        {_dir.path.string()});
     const std::vector<std::string> lines = test_support::outputLines(python);
-    ASSERT_EQ(lines.size(), 3u) << python;
+    ASSERT_EQ(lines.size(), 4u) << python;
     for (const std::string& line : lines)
         ASSERT_EQ(::mkfifo((_dir.path / line.substr(0, line.find(' '))).c_str(), 0600), 0) << line;
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
@@ -1544,8 +1548,8 @@ for name, content in files.items():
     // A bound on the run: a tessarin that waits for a writer fails the case.
     const ProcessRun run = test_support::runProcess(
         "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "notes.txt", "-ift", "csv", "-text_field", "body", "-if",
-                             "sheet.csv", "-ift", "json", "-text_field", "body", "-if", "posts.jsonl", "-csv", "-od",
-                             "out"},
+                             "sheet.csv", "-ift", "json", "-text_field", "body", "-if", "posts.jsonl", "-ift", "json",
+                             "-text_field", "body", "-if", "export.json", "-csv", "-od", "out"},
         _dir.path.string());
     // A writer still waiting for a reader is let go.
     for (const std::string& line : lines) {
@@ -1555,7 +1559,9 @@ for name, content in files.items():
     for (std::thread& writer : writers) writer.join();
     std::signal(SIGPIPE, previous);
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors,
+              "export.json is one JSON object over several lines: the objects of its array \"data\" are read as "
+              "records\n");
     const auto tables = ConceptTables(_dir.path / "out");
     for (const std::string& line : lines) {
         const std::string name = line.substr(0, line.find(' '));
