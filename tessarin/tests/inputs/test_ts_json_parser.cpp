@@ -457,7 +457,9 @@ namespace {
 // element that is an array) prints its text without zero characters, its
 // author and the line its object opens on (0 inside an array element), as
 // hex; the last line is the line of the first error, 0 for none.
-const char* const kArrayReference = R"PY(
+// The file's text without its mark, and the steps over its blanks and to
+// the line of a place, for both of the streaming readers below.
+const char* const kStreamedText = R"PY(
 import json, sys
 text = open(sys.argv[1], encoding="utf-8", newline="").read()
 if text.startswith("\ufeff"):
@@ -470,6 +472,9 @@ def skip(i):
 def line(i):
     return text.count("\n", 0, i) + 1
 last_line = text.count("\n") + (0 if text.endswith("\n") else 1)
+)PY";
+
+const std::string kArrayReference = std::string(kStreamedText) + R"PY(
 def show(record, at):
     if isinstance(record, dict) and isinstance(record.get("text"), str) and record["text"].replace("\0", ""):
         author = record.get("author", "")
@@ -544,6 +549,25 @@ std::ostream& operator<<(std::ostream& out, const LinedRecord& r) {
     return out << "{" << r.text << "|" << r.origin << "|" << r.line << "}";
 }
 
+// Every string of `file`, with the line its record starts on; the failure's
+// text, "" for none.
+std::string ReadLined(TS_InputFile& file, std::vector<LinedRecord>& got) {
+    std::set<TS_Document*> documents;
+    const std::string failure = MessageOf([&] {
+        while (TS_InputText* text = file.NextIndex())
+            for (TS_InputString* s : text->_strings) {
+                got.push_back({static_cast<std::string>(*s->_text),
+                               s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>",
+                               s->_line});
+                delete s->_origin;
+                s->_origin = nullptr;
+                documents.insert(s->_document);
+            }
+    });
+    for (TS_Document* d : documents) delete d;
+    return failure;
+}
+
 }  // namespace
 
 // A file that is one JSON array over several lines (json.dumps with an
@@ -577,20 +601,7 @@ TEST(TSJSONParser, AnArraySpreadOverItsLinesIsReadAsOneDocument) {
         ErrorCapture told;
         TS_InputFile file(profile, path, "in.json", {});
         std::vector<LinedRecord> got;
-        std::set<TS_Document*> documents;
-        const std::string failure = MessageOf([&] {
-            while (TS_InputText* text = file.NextIndex())
-                for (TS_InputString* s : text->_strings) {
-                    got.push_back({static_cast<std::string>(*s->_text),
-                                   s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>",
-                                   s->_line});
-                    delete s->_origin;
-                    s->_origin = nullptr;
-                    documents.insert(s->_document);
-                }
-        });
-        for (TS_Document* d : documents) delete d;
-        EXPECT_EQ(failure, "");
+        EXPECT_EQ(ReadLined(file, got), "");
         // The lines of an element that is an array are not looked at.
         for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i)
             if (expected[i].line == 0) got[i].line = 0;
@@ -675,23 +686,11 @@ namespace {
 // author, the line its object opens on, as hex). Then the records without
 // a "text" key (their count, the count of records and their first ten
 // lines), and the line of the first error, 0 for none.
-const char* const kObjectReference = R"PY(
-import json, sys
-text = open(sys.argv[1], encoding="utf-8", newline="").read()
-if text.startswith("\ufeff"):
-    text = text[1:]
-blank = " \t\r\n"
+const std::string kObjectReference = std::string(kStreamedText) + R"PY(
 decoder = json.JSONDecoder()
-last_line = text.count("\n") + (0 if text.endswith("\n") else 1)
 class Stop(Exception):
     def __init__(self, line):
         self.line = line
-def skip(i):
-    while i < len(text) and text[i] in blank:
-        i += 1
-    return i
-def line(i):
-    return text.count("\n", 0, i) + 1
 def fail(i):
     raise Stop(line(i) if i < len(text) else last_line)
 def value(i):
@@ -876,20 +875,7 @@ TEST(TSJSONParser, AnObjectOverSeveralLinesIsReadByItsArrayOfObjects) {
             ErrorCapture told;
             TS_InputFile file(JsonProfile({Key("text")}, {Key("author")}, type), path, "in.json", {});
             std::vector<LinedRecord> got;
-            std::set<TS_Document*> documents;
-            const std::string failure = MessageOf([&] {
-                while (TS_InputText* text = file.NextIndex())
-                    for (TS_InputString* s : text->_strings) {
-                        got.push_back({static_cast<std::string>(*s->_text),
-                                       s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name())
-                                                             : "<none>",
-                                       s->_line});
-                        delete s->_origin;
-                        s->_origin = nullptr;
-                        documents.insert(s->_document);
-                    }
-            });
-            for (TS_Document* d : documents) delete d;
+            const std::string failure = ReadLined(file, got);
             const std::string errors = told.Text();
             if (arrays == 1) {
                 EXPECT_EQ(failure, "");

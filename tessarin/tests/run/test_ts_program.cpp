@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include "encryptor/ts_encryptor.h"
+#include "test_support/pipe_writer.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "ts_test_demo.h"
@@ -835,6 +837,20 @@ std::map<std::string, std::set<std::string>> ConceptTables(const fs::path& folde
     return tables;
 }
 
+// Each line of `lines`, "<input> <word as hex> …", names an input whose
+// reduced table under `folder` holds those words as its concepts.
+void ExpectTheWords(const fs::path& folder, const std::vector<std::string>& lines) {
+    const auto tables = ConceptTables(folder);
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        std::set<std::string> words;
+        std::istringstream hex(line.substr(name.size() + 1));
+        for (std::string word; hex >> word;) words.insert(halvorn::test::FromHex(word));
+        ASSERT_EQ(tables.count(name), 1u) << name;
+        EXPECT_EQ(tables.at(name), words) << name;
+    }
+}
+
 // Every input file that fails has exactly one line on standard error,
 // "<file>: <reason>", in words and without a source path; the run goes on
 // with the other files and fails at its end, as before.
@@ -895,15 +911,7 @@ for name, (mark, codec, content) in files.items():
                                 "json", "-text_field", "body", "-if", "posts.jsonl", "-csv", "-od", "out"});
     ASSERT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.errors, "");
-    const auto tables = ConceptTables(_dir.path / "out");
-    for (const std::string& line : lines) {
-        const std::string name = line.substr(0, line.find(' '));
-        std::set<std::string> words;
-        std::istringstream hex(line.substr(name.size() + 1));
-        for (std::string word; hex >> word;) words.insert(halvorn::test::FromHex(word));
-        ASSERT_EQ(tables.count(name), 1u) << name;
-        EXPECT_EQ(tables.at(name), words) << name;
-    }
+    ExpectTheWords(_dir.path / "out", lines);
 }
 
 // Warnings that leave the run complete: a mailbox read as text, zero bytes
@@ -1527,23 +1535,11 @@ for name, content in files.items():
                                                        {_dir.path.string()});
     const std::vector<std::string> lines = test_support::outputLines(python);
     ASSERT_EQ(lines.size(), 4u) << python;
-    for (const std::string& line : lines)
-        ASSERT_EQ(::mkfifo((_dir.path / line.substr(0, line.find(' '))).c_str(), 0600), 0) << line;
-    const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::thread> writers;
+    std::vector<std::unique_ptr<test_support::PipeWriter>> writers;
     for (const std::string& line : lines) {
         const std::string name = line.substr(0, line.find(' '));
-        const std::string pipe = (_dir.path / name).string();
-        writers.emplace_back([pipe, content = _dir.read("src/" + name)] {
-            const int fd = ::open(pipe.c_str(), O_WRONLY);
-            if (fd < 0) return;
-            for (std::size_t done = 0; done < content.size();) {
-                const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-                if (n <= 0) break;
-                done += static_cast<std::size_t>(n);
-            }
-            ::close(fd);
-        });
+        writers.push_back(std::make_unique<test_support::PipeWriter>(_dir.read("src/" + name), false,
+                                                                     (_dir.path / name).string(), true));
     }
     // A bound on the run: a tessarin that waits for a writer fails the case.
     const ProcessRun run = test_support::runProcess(
@@ -1551,24 +1547,11 @@ for name, content in files.items():
                              "sheet.csv", "-ift", "json", "-text_field", "body", "-if", "posts.jsonl", "-ift", "json",
                              "-text_field", "body", "-if", "export.json", "-csv", "-od", "out"},
         _dir.path.string());
-    // A writer still waiting for a reader is let go.
-    for (const std::string& line : lines) {
-        const int release = ::open((_dir.path / line.substr(0, line.find(' '))).c_str(), O_RDONLY | O_NONBLOCK);
-        if (release >= 0) ::close(release);
-    }
-    for (std::thread& writer : writers) writer.join();
-    std::signal(SIGPIPE, previous);
+    // Last made, first let go: each restores the SIGPIPE handling it found.
+    while (!writers.empty()) writers.pop_back();
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
     EXPECT_EQ(run.errors,
               "export.json is one JSON object over several lines: the objects of its array \"data\" are read as "
               "records\n");
-    const auto tables = ConceptTables(_dir.path / "out");
-    for (const std::string& line : lines) {
-        const std::string name = line.substr(0, line.find(' '));
-        std::set<std::string> words;
-        std::istringstream hex(line.substr(name.size() + 1));
-        for (std::string word; hex >> word;) words.insert(halvorn::test::FromHex(word));
-        ASSERT_EQ(tables.count(name), 1u) << name;
-        EXPECT_EQ(tables.at(name), words) << name;
-    }
+    ExpectTheWords(_dir.path / "out", lines);
 }
