@@ -154,8 +154,11 @@ TS_InputText* TS_InputFile::NextIndex() {
     try {
         CheckReadable();
         CreateParser();
-        // The readers of PDF files read a path of their own.
-        if (_pipe && !_pipe_read && _profile._type != TS_FileType::PDF) {
+        if (_pipe && !_pipe_read) {
+            // The PDF reader opens its file by the name it tells.
+            if (_profile._type == TS_FileType::PDF)
+                throw TS_InputRefusal(__LINE__, __FILE__,
+                                      _path + ": a PDF file is not read from a named pipe; save it as a file to read it");
             TS_NamedPipe::ReadOnce(_path);
             _pipe_read = true;
         }

@@ -1507,7 +1507,7 @@ TEST_F(Program, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
 // the words Python's csv and json read in the same bytes (a JSON object over
 // several lines too, which its reader reads twice), and standard error says
 // nothing but that object's line. A probe that opened a pipe to try it would
-// let its writer write into no reader.
+// let its writer write into no reader. A PDF in a pipe is refused.
 TEST_F(Program, InputsThatAreNamedPipesAreReadOnce) {
     Defaults(kPlainDefaults);
     fs::create_directories(_dir.path / "src");
@@ -1554,4 +1554,12 @@ for name, content in files.items():
               "export.json is one JSON object over several lines: the objects of its array \"data\" are read as "
               "records\n");
     ExpectTheWords(_dir.path / "out", lines);
+
+    // The PDF reader opens its file itself: a PDF in a pipe fails at once,
+    // by name, and the run does not wait for it.
+    const test_support::PipeWriter pdf("%PDF-1.4\n", false, (_dir.path / "doc.pdf").string(), true);
+    const ProcessRun refused = test_support::runProcess(
+        "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "doc.pdf", "-csv", "-od", "out"}, _dir.path.string());
+    EXPECT_EQ(refused.status, 255) << refused.errors;
+    EXPECT_EQ(refused.errors, "doc.pdf: a PDF file is not read from a named pipe; save it as a file to read it\n");
 }
