@@ -31,10 +31,16 @@ HV_File::HV_File(const HV_String& path, const HV_FileOpenMode_e& mode, bool bina
         Open(path, mode);
 }
 
+HV_File::HV_File(const HV_String& source, const HV_String& name, const HV_FileOpenMode_e& mode, bool binary)
+    : HV_File(source, mode, binary) {
+    _path = name;
+}
+
 HV_File::~HV_File() { Reset(); }
 
 void HV_File::Open(const HV_String& path, std::ios_base::openmode flags) {
     _path = path;
+    _source = path;
     errno = 0;
     _stream.open(path.c_str(), flags);
     if (!_stream.good() && !_stream.is_open()) {
@@ -71,13 +77,13 @@ std::ios_base::openmode HV_File::GetIOSMode(const HV_FileOpenMode_e& mode) {
 
 bool HV_File::Exists() const {
     struct stat st;
-    return ::stat(_path.c_str(), &st) == 0;
+    return ::stat(_source.c_str(), &st) == 0;
 }
 
 // A path that cannot be examined has size 0.
 std::uint64_t HV_File::Size() const {
     struct stat st;
-    if (::stat(_path.c_str(), &st) != 0) return 0;
+    if (::stat(_source.c_str(), &st) != 0) return 0;
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -110,6 +116,7 @@ void HV_File::Close() {
 
 void HV_File::Reset() {
     _path.clear();
+    _source.clear();
     Close();
     _stream.clear();
 }

@@ -24,6 +24,11 @@ public:
 
     HV_File() = default;
     HV_File(const HV_String& path, const HV_FileOpenMode_e& mode, bool binary);
+    // Opens `source` but answers `name` as its path, in Path() and in the
+    // messages of its readers: for bytes kept in another file than the one
+    // the user named (a named pipe's, read once). Size() and Exists() look
+    // at `source`.
+    HV_File(const HV_String& source, const HV_String& name, const HV_FileOpenMode_e& mode, bool binary);
     HV_File(const HV_File&) = delete;
     HV_File& operator=(const HV_File&) = delete;
     ~HV_File() override;
@@ -59,6 +64,7 @@ public:
 private:
     std::fstream _stream;
     HV_String _path;
+    HV_String _source;  // the file opened: _path unless named otherwise
 };
 
 // Static file-system operations.

@@ -13,6 +13,7 @@
 #include "encryptor/ts_encryptor.h"
 #include "hv_utils/hv_logger.h"
 #include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/common/ts_unicode_converter.h"
 #include "tessarin/language/ts_language_common_words.h"
 #include "tessarin/settings/ts_settings.h"
@@ -535,7 +536,7 @@ std::size_t Utf8Length(const TS_UString& text, int32_t units) {
 }  // namespace
 
 HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ifstream in(TS_NamedPipe::BytesPath(path).c_str(), std::ios::binary);
     if (!in.is_open()) return HV_String();
     std::string head(kRecordSampleBytes, '\0');
     in.read(&head[0], static_cast<std::streamsize>(head.size()));
@@ -608,7 +609,7 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
 }
 
 void TS_UFileLoader::LoadInput(const HV_String& path, TS_UString& target, bool records) {
-    HV_File file(path, HV_File::HV_READ, true);
+    HV_File file(TS_NamedPipe::BytesPath(path), path, HV_File::HV_READ, true);
     LoadWhole(file, false, [&](const char* bytes, unsigned count) { DecodeInput(path, bytes, count, target, records); });
 }
 
@@ -780,7 +781,7 @@ std::size_t AfterLastBlank(const std::string& raw, std::size_t mark, unsigned un
 }  // namespace
 
 void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const TS_MoreText& more) {
-    HV_File file(path, HV_File::HV_READ, true);
+    HV_File file(TS_NamedPipe::BytesPath(path), path, HV_File::HV_READ, true);
     HV_LogLine log;
     const std::uint64_t size = file.Size();
     if (size == 0) {

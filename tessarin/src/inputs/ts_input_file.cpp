@@ -14,6 +14,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file_parser.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/output/ts_output_file_manager.h"
 #include "tessarin/settings/ts_settings.h"
@@ -54,7 +55,20 @@ TS_InputFile::~TS_InputFile() {
 void TS_InputFile::CheckReadable() {
     if (_checked) return;
     _checked = true;
-    // Non-blocking, so that a named pipe does not hold the engine here.
+    // A named pipe is tried without opening it: an open would let a writer
+    // waiting for its reader start, and closing it again would end that
+    // writer with a broken pipe before the pipe is read.
+    if (TS_NamedPipe::Is(_path)) {
+        if (::access(_path.c_str(), R_OK) == 0) {
+            _pipe = true;
+            return;
+        }
+        const std::string reason = std::error_code(errno, std::generic_category()).message();
+        HV_LogLine() << "<TESSARIN ERROR>: " << _path << " cannot be opened: " << reason << std::endl;
+        TellFailure(_path + ": cannot be opened: " + reason);
+        return;
+    }
+    // Non-blocking, so that a device or socket does not hold the engine here.
     const int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // The parser fails on it in its own way; the user has the reason.
@@ -140,6 +154,14 @@ TS_InputText* TS_InputFile::NextIndex() {
     try {
         CheckReadable();
         CreateParser();
+        if (_pipe && !_pipe_read) {
+            // The PDF reader opens its file by the name it tells.
+            if (_profile._type == TS_FileType::PDF)
+                throw TS_InputRefusal(__LINE__, __FILE__,
+                                      _path + ": a PDF file is not read from a named pipe; save it as a file to read it");
+            TS_NamedPipe::ReadOnce(_path);
+            _pipe_read = true;
+        }
         DeleteTexts();
         std::vector<TS_InputString*> strings;
         bool delivered = false;

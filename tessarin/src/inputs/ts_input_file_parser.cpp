@@ -15,6 +15,7 @@
 #include "tessarin/inputs/ts_if_profile.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/language/ts_document_bound.h"
 #include "tessarin/common/ts_unicode_converter.h"
@@ -743,7 +744,7 @@ bool TS_CSVParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString*
         } else {
             log << "CSV Parser create UFile: " << file->Path() << std::endl;
             _path = file->Path();
-            _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _file = new HV_File(TS_NamedPipe::BytesPath(file->Path()), file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
             _byte_safe = TS_UnicodeConverter::ByteSafe(_charset);
             _line_number = 0;
@@ -828,7 +829,7 @@ void TS_CSVParser::ParseLine(const std::vector<TS_UString>& tokens, std::vector<
 void TS_CSVParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
     HV_LogLine log;
     ValidateProfile();
-    HV_File in(file->Path(), HV_File::HV_READ, true);
+    HV_File in(TS_NamedPipe::BytesPath(file->Path()), file->Path(), HV_File::HV_READ, true);
     if (in.Size() == 0) {
         log << file->Path() << " is empty" << std::endl;
         return;

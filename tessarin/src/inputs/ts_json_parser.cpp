@@ -4,6 +4,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <locale>
 #include <memory>
 #include <ostream>
@@ -15,7 +16,9 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/inputs/ts_origin.h"
+#include "tessarin/language/ts_document_bound.h"
 
 namespace halvorn {
 
@@ -84,8 +87,15 @@ public:
     virtual bool StartObject() {
         Root(kObject);
         // An object no other object holds starts a record.
-        if (std::find(_nesting.begin(), _nesting.end(), true) == _nesting.end())
+        if (std::find(_nesting.begin(), _nesting.end(), true) == _nesting.end()) {
             _parser->_record_line = _parser->_line_number;
+            _parser->_record_text_key = false;
+        }
+        // The first object of an array that is a member of the root object.
+        if (_root == kObject && _nesting.size() == 2 && _nesting[0] && !_nesting[1] && !_member_counted) {
+            _member_counted = true;
+            _parser->ArrayOfObjects(_member_name);
+        }
         if (!_current_key.isEmpty()) _parent_keys.push_back(_current_key);
         _nesting.push_back(true);
         return true;
@@ -93,12 +103,19 @@ public:
     virtual bool Key(const char16_t* str, rapidjson::SizeType length, bool) {
         _value.remove();
         _current_key = Cut(str, length);
-        // A key that is there counts as matched, whatever its value.
+        // A key that is there counts as matched, whatever its value. Once
+        // the file has shown both, only a text field's key matters, to the
+        // record that has not shown it yet; its name is looked at first.
         const TS_IFProfile& profile = *_parser->_profile;
-        if (_parser->_text_key_seen && (_parser->_origin_key_seen || profile._origin_fields.empty())) return true;
+        if (_parser->_text_key_seen && (_parser->_origin_key_seen || profile._origin_fields.empty()) &&
+            (_parser->_record_text_key || !TextName()))
+            return true;
         TS_InputFileField field;
         BuildField(field);
-        if (profile._text_fields.count(field) != 0) _parser->_text_key_seen = true;
+        if (profile._text_fields.count(field) != 0) {
+            _parser->_text_key_seen = true;
+            _parser->_record_text_key = true;
+        }
         if (profile._origin_fields.count(field) != 0) _parser->_origin_key_seen = true;
         return true;
     }
@@ -120,6 +137,10 @@ public:
     }
     virtual bool StartArray() {
         Root(kArray);
+        if (_root == kObject && _nesting.size() == 1) {
+            _member_name = _current_key;
+            _member_counted = false;
+        }
         _in_array = true;
         _array_keys.push_back(_current_key);
         _nesting.push_back(false);
@@ -153,6 +174,8 @@ public:
         _array_keys.clear();
         _nesting.clear();
         _record_values.clear();
+        _member_name.remove();
+        _member_counted = false;
     }
 
     void SetValue(const TS_UString& v, bool endOfArray) {
@@ -196,6 +219,12 @@ private:
         SetValue(NumberToString(value), false);
         return true;
     }
+    // Whether the current key is the name of a text field.
+    bool TextName() const {
+        for (const TS_UString& name : _parser->_text_names)
+            if (name == _current_key) return true;
+        return false;
+    }
     // The first event of a line, outside any object or array, says what its
     // value is.
     void Root(RootKind kind) {
@@ -219,6 +248,10 @@ private:
     std::vector<TS_UString> _array_keys;
     std::vector<bool> _nesting;  // true for an object, false for an array
     TS_JSONRecordValues _record_values;
+    // The member of the root object whose array is open, and whether an
+    // object of it was seen.
+    TS_UString _member_name;
+    bool _member_counted = false;
 };
 
 // RapidJSON's input stream over a file read as one array: the file's lines,
@@ -242,7 +275,7 @@ public:
         if (_at < _line.length()) {
             ++_at;
             ++_taken;
-            if (_taken - _record_start > _parser._line_bound) RecordTooLong();
+            if (_bounded && _taken - _record_start > _parser._line_bound) RecordTooLong();
         }
         return c;
     }
@@ -258,6 +291,9 @@ public:
         _record_start = _taken;
         _record_first_line = _parser._line_number;
     }
+    // Whether a record may not pass the line bound: not while what is read
+    // is no record (the object around an array of records).
+    void Bound(bool bounded) { _bounded = bounded; }
 
 private:
     bool Fill() {
@@ -294,9 +330,75 @@ private:
     std::uint64_t _record_start = 0;
     std::uint64_t _record_first_line = 0;
     bool _ended = false;
+    bool _bounded = true;
 };
 
-TS_JSONParser::TS_JSONParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {}
+namespace {
+
+// The first pass over a file read as one object: its members, and which of
+// them are arrays that hold an object (an array of objects), by their
+// place among the members; their values are read past.
+class TS_JSONMemberFinder : public rapidjson::BaseReaderHandler<TS_JSONEncoding, TS_JSONMemberFinder> {
+public:
+    bool Key(const char16_t* str, rapidjson::SizeType length, bool) {
+        if (_depth == 1) {
+            ++_members;
+            _member_is_array = false;
+            _counted = false;
+            // Kept only while it may be told, and only as much as is told.
+            if (_names.size() < TS_JSONParser::kArrayNamesTold)
+                _name.setTo(str, static_cast<int32_t>(std::min<rapidjson::SizeType>(length, kNameLength + 1)));
+        }
+        return true;
+    }
+    bool StartObject() {
+        if (_depth == 1) _member_is_array = false;
+        if (_depth == 2 && _member_is_array && !_counted) {
+            _counted = true;
+            if (_arrays++ == 0) _first = _members - 1;
+            if (_names.size() < TS_JSONParser::kArrayNamesTold) _names.push_back(_name);
+        }
+        ++_depth;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        --_depth;
+        return true;
+    }
+    bool StartArray() {
+        if (_depth == 1) _member_is_array = true;
+        ++_depth;
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType) {
+        --_depth;
+        // The end of the first array of objects: an error after it lies
+        // past the records.
+        if (_depth == 1 && _counted && _arrays == 1 && _first == _members - 1) _first_closed = true;
+        return true;
+    }
+
+    // A name longer than this is cut when told.
+    static constexpr rapidjson::SizeType kNameLength = 200;
+    std::uint64_t _members = 0;
+    std::uint64_t _arrays = 0;      // members that are arrays of objects
+    std::uint64_t _first = 0;       // the place of the first of them
+    bool _first_closed = false;     // the first of them was read to its end
+    std::vector<TS_UString> _names;  // of the first kArrayNamesTold of them
+
+private:
+    unsigned _depth = 0;
+    bool _member_is_array = false;
+    bool _counted = false;
+    TS_UString _name;
+};
+
+}  // namespace
+
+TS_JSONParser::TS_JSONParser(const TS_IFProfile* profile) : TS_InputFileParser(profile) {
+    if (profile != nullptr)
+        for (const TS_InputFileField& field : profile->_text_fields) _text_names.emplace_back(field._name);
+}
 
 TS_JSONParser::~TS_JSONParser() {
     ForgetDocument();
@@ -336,6 +438,16 @@ void TS_JSONParser::ForgetMatches() {
     _document_mode = false;
     _array.reset();
     _array_place = ArrayPlace::kBefore;
+    _record_text_key = false;
+    _records_without_text = 0;
+    _lines_without_text.clear();
+    _object_arrays.clear();
+    _object_array_count = 0;
+    _first_line_object = false;
+    _object_document = false;
+    _records_member = 0;
+    _after_array_error.clear();
+    _after_array_error_line = 0;
 }
 
 namespace {
@@ -354,13 +466,74 @@ HV_String FieldNames(const TS_InputFileFieldSet& fields) {
     return joined;
 }
 
+// The name of a member as the user's line gives it: a JSON string (its
+// quotes, backslashes and control characters escaped, zero characters
+// dropped), cut when long.
+std::string QuotedName(const TS_UString& name) {
+    TS_UString quoted;
+    quoted.append(u'"');
+    const int32_t length = std::min<int32_t>(name.length(), TS_JSONMemberFinder::kNameLength);
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t c = name.charAt(i);
+        if (c == 0) continue;
+        if (c == u'"' || c == u'\\') {
+            quoted.append(u'\\').append(c);
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            quoted.append(TS_UString(escape));
+        } else {
+            quoted.append(c);
+        }
+    }
+    if (name.length() > length) quoted.append(char16_t(0x2026));
+    quoted.append(u'"');
+    return static_cast<std::string>(quoted);
+}
+
+// "a", "b" for the names of arrays of objects, "…" after them when there
+// were more.
+std::string QuotedNames(const std::vector<TS_UString>& names, std::uint64_t count) {
+    std::string joined;
+    for (const TS_UString& name : names) joined += (joined.empty() ? "" : ", ") + QuotedName(name);
+    if (count > names.size()) joined += ", \u2026";
+    return joined;
+}
+
+const char* const kGiveRecords = "give its records as JSON Lines, one object a line, or as one JSON array of objects";
+
+// What a file of one object holds that is no array of records: its arrays
+// of objects, or none.
+std::string ObjectArrays(const std::vector<TS_UString>& names, std::uint64_t count) {
+    if (count == 0) return "no member of it is an array of objects";
+    if (count == 1) return "its member " + QuotedName(names.front()) + " is an array of objects";
+    return TS_DocumentWordBound::Grouped(count) + " of its members are arrays of objects (" +
+           QuotedNames(names, count) + ")";
+}
+
 }  // namespace
 
-void TS_JSONParser::CheckMatches(const HV_String& path) const {
-    // An empty file, or one of blank lines only, is no mistake of the fields.
-    if (_records == 0) return;
+void TS_JSONParser::CheckMatches(const HV_String& path) {
+    if (_records_closed == 0) {
+        // An empty file, one of blank lines only, or an empty array is no
+        // mistake; a file that held only what is skipped gives nothing.
+        if (_invalid == 0 && !_non_object_told) return;
+        const std::string line = path + ": no JSON object was read, so the file gives no text";
+        HV_LogLine() << "<TESSARIN ERROR>: " << line << std::endl;
+        throw TS_InputRefusal(__LINE__, __FILE__, line, line);
+    }
     if (!_text_key_seen) {
         const HV_String names = FieldNames(_profile->_text_fields);
+        // One object on one line, not itself a record of the text field,
+        // whose arrays of objects may hold the records.
+        if (!_document_mode && _records == 1 && _records_closed == 1 && _first_line_object &&
+            _object_array_count > 0) {
+            const std::string line = path + " is one JSON object on one line, without the text field " + names +
+                                     ", and " + ObjectArrays(_object_arrays, _object_array_count) + ": " +
+                                     kGiveRecords;
+            HV_LogLine() << "<TESSARIN ERROR>: " << line << std::endl;
+            throw TS_InputRefusal(__LINE__, __FILE__, line, line);
+        }
         const HV_String message =
             "No record of " + path + " holds the text field " + names + ": the file gives no text";
         HV_LogLine() << "<TESSARIN ERROR>: " << message << std::endl;
@@ -368,9 +541,35 @@ void TS_JSONParser::CheckMatches(const HV_String& path) const {
                               path + ": no record holds the text field " + names + ", so the file gives no text",
                               message);
     }
+    TellMissingText();
     if (!_profile->_origin_fields.empty() && !_origin_key_seen)
         TS_InputFileManager::TellUser("Warning: no record of " + path + " holds the index field " +
                                       FieldNames(_profile->_origin_fields) + ": its texts have no origin");
+}
+
+void TS_JSONParser::TellMissingText() const {
+    if (_records_without_text == 0) return;
+    const bool one = _records_without_text == 1;
+    std::string lines;
+    for (const std::uint64_t line : _lines_without_text) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    if (_records_without_text > _lines_without_text.size()) lines += ", \u2026";
+    const std::string fields = _profile->_text_fields.size() == 1
+                                   ? "no field " + FieldNames(_profile->_text_fields)
+                                   : "none of the fields " + FieldNames(_profile->_text_fields);
+    TS_InputFileManager::TellUser(_path + ": " + TS_DocumentWordBound::Grouped(_records_without_text) + " of " +
+                                  TS_DocumentWordBound::Grouped(_records_closed) + " records " +
+                                  (one ? "has " : "have ") + fields + "; " + (one ? "it gives" : "they give") +
+                                  " no text (" + (_lines_without_text.size() == 1 && one ? "line " : "lines ") +
+                                  lines + ")");
+}
+
+void TS_JSONParser::ArrayOfObjects(const TS_UString& name) {
+    // Only the first line's object is looked at: a file of one object a
+    // line names no member.
+    if (_document_mode || _records != 1) return;
+    if (_object_arrays.size() < kArrayNamesTold)
+        _object_arrays.push_back(TS_UString(icu::UnicodeString(name, 0, TS_JSONMemberFinder::kNameLength + 1)));
+    ++_object_array_count;
 }
 
 void TS_JSONParser::TellInvalid() const {
@@ -454,9 +653,12 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
                 TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(_line_number)) +
                                               ": not valid JSON (" + rapidjson::GetParseError_En(result.Code()) +
                                               "); the line is skipped");
-        } else if (handler.Kind() != TS_JSONHandler::kObject && !handler.ArrayRecords()) {
+        } else {
+            if (_records == 1) _first_line_object = handler.Kind() == TS_JSONHandler::kObject;
             // Valid JSON, but no record: skipped, and said once per file.
-            NonObjectSkipped(KindName(handler.Kind()), _line_number, "the line is skipped", "such lines are skipped");
+            if (handler.Kind() != TS_JSONHandler::kObject && !handler.ArrayRecords())
+                NonObjectSkipped(KindName(handler.Kind()), _line_number, "the line is skipped",
+                                 "such lines are skipped");
         }
     }
 }
@@ -475,12 +677,22 @@ void DropZeros(TS_UString& text) {
     if (text.indexOf(char16_t(0)) >= 0) text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
 }
 
+// Whether `piece` starts with one JSON value, whatever follows it, as a
+// line of JSON Lines is read.
+bool ValueFirst(TS_UString& piece) {
+    rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
+    rapidjson::BaseReaderHandler<TS_JSONTarget> ignore;
+    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
+    return !reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(stream, ignore)
+                .IsError();
+}
+
 }  // namespace
 
-bool TS_JSONParser::ReadsAsDocument(const HV_String& path, const HV_String& charset) {
-    HV_File probe(path, HV_File::HV_READ, true);
-    if (probe.Size() == 0) return false;
-    static const TS_UString kOpen("["), kClose("]"), kCloseComma("],");
+TS_JSONParser::TS_JSONLayout TS_JSONParser::ReadsAsDocument(const HV_String& path, const HV_String& charset) {
+    HV_File probe(TS_NamedPipe::BytesPath(path), path, HV_File::HV_READ, true);
+    if (probe.Size() == 0) return TS_JSONLayout::kLines;
+    static const TS_UString kOpen("["), kClose("]"), kCloseComma("],"), kBrace("{");
     TS_UString line;
     bool first = true;
     unsigned content = 0;  // lines that hold more than a bracket
@@ -488,7 +700,7 @@ bool TS_JSONParser::ReadsAsDocument(const HV_String& path, const HV_String& char
         try {
             TS_UFileLoader::LoadLine(probe, line, 0, kProbeLineBytes, charset, TS_ZeroByte::kKept, true);
         } catch (const TS_LineTooLongException&) {
-            if (first) return false;
+            if (first) return TS_JSONLayout::kLines;
             ++content;  // too long to be looked at: taken for no value alone
             break;
         } catch (const TS_Exception&) {
@@ -500,7 +712,12 @@ bool TS_JSONParser::ReadsAsDocument(const HV_String& path, const HV_String& char
         if (line.isEmpty()) continue;
         if (first) {
             first = false;
-            if (line.charAt(0) != u'[') return false;
+            // An array's bracket alone opens an array whatever its first
+            // values are; an object that does not close on its line is one
+            // object over several lines.
+            if (line == kOpen) return TS_JSONLayout::kArray;
+            if (line == kBrace || (line.charAt(0) == u'{' && !ValueFirst(line))) return TS_JSONLayout::kObject;
+            if (line.charAt(0) != u'[') return TS_JSONLayout::kLines;
         }
         if (line == kOpen || line == kClose || line == kCloseComma) continue;
         ++content;
@@ -511,16 +728,16 @@ bool TS_JSONParser::ReadsAsDocument(const HV_String& path, const HV_String& char
             piece.trim();
         }
         // A line that is a value alone: the file is read line by line.
-        if (ValueAlone(piece)) return false;
+        if (ValueAlone(piece)) return TS_JSONLayout::kLines;
         // The array's bracket before its first element, which ends with a
         // comma on that line ("[{...},"): the lines of an array.
         if (content == 1 && comma && piece.charAt(0) == u'[') {
             TS_UString element(icu::UnicodeString(piece, 1));
             element.trim();
-            if (ValueAlone(element)) return true;
+            if (ValueAlone(element)) return TS_JSONLayout::kArray;
         }
     }
-    return content > 0;
+    return content > 0 ? TS_JSONLayout::kArray : TS_JSONLayout::kLines;
 }
 
 void TS_JSONParser::OpenArray() {
@@ -530,6 +747,128 @@ void TS_JSONParser::OpenArray() {
     TS_InputFileManager::TellUser(_path +
                                   " is one JSON array over several lines, not a JSON value a line: it is read as one "
                                   "document, each object of the array a record");
+}
+
+void TS_JSONParser::OpenObject() {
+    _document_mode = true;
+    _object_document = true;
+    // The first pass reads the whole object, none of it a record, for its
+    // members that are arrays of objects.
+    _array.reset(new TS_JSONLineStream(*this));
+    _array->Bound(false);
+    TS_JSONMemberFinder finder;
+    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
+    const rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(*_array, finder);
+    std::string error;
+    if (result.IsError()) {
+        error = rapidjson::GetParseError_En(result.Code());
+    } else {
+        rapidjson::SkipWhitespace(*_array);
+        if (_array->Peek() != 0) error = rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular);
+    }
+    const std::uint64_t errorLine = _line_number;
+    _object_arrays = finder._names;
+    _object_array_count = finder._arrays;
+    const auto rewind = [this] {
+        _file->Stream().clear();
+        _file->Stream().seekg(0, std::ios_base::beg);
+        _line_number = 0;
+    };
+    if (finder._arrays == 0 && !error.empty()) {
+        rewind();
+        if (SecondLineAlone()) {
+            // No object over several lines but JSON Lines whose first line
+            // is damaged: read line by line, that line lost as any other.
+            rewind();
+            _document_mode = false;
+            _object_document = false;
+            _array.reset();
+            _object_arrays.clear();
+            _object_array_count = 0;
+            return;
+        }
+    }
+    if (finder._arrays != 1) {
+        HV_LogLine() << "JSON object of " << finder._members << " members, " << finder._arrays
+                     << " of them arrays of objects" << (error.empty() ? "" : "; JSON_ERROR:" + error)
+                     << " input line:" << errorLine << std::endl;
+        const std::string line =
+            finder._arrays == 0 && !error.empty()
+                ? _path + ", line " + std::to_string(errorLine) + ": not valid JSON (" + error +
+                      "); read as one JSON object over several lines, the file holds no array of objects before "
+                      "it: " + kGiveRecords
+                : _path + " is one JSON object over several lines, and " +
+                      ObjectArrays(_object_arrays, _object_array_count) + ": " + kGiveRecords;
+        throw TS_InputRefusal(__LINE__, __FILE__, line, line);
+    }
+    _records_member = finder._first;
+    // An error past the array is told once its records are read; one in
+    // it, where the second pass meets it.
+    if (!error.empty() && finder._first_closed) {
+        _after_array_error = error;
+        _after_array_error_line = errorLine;
+    }
+    // The second pass, from the start of the file, reads the array's objects.
+    rewind();
+    _array.reset(new TS_JSONLineStream(*this));
+    _array_place = ArrayPlace::kMember;
+    TS_InputFileManager::TellUser(_path + " is one JSON object over several lines: the objects of its array " +
+                                  QuotedName(_object_arrays.front()) + " are read as records");
+}
+
+bool TS_JSONParser::SecondLineAlone() {
+    TS_UString line;
+    unsigned content = 0;
+    for (unsigned n = 0; n < kProbeLines; ++n) {
+        try {
+            TS_UFileLoader::LoadLine(*_file, line, 0, kProbeLineBytes, _charset, TS_ZeroByte::kKept, true);
+        } catch (const TS_Exception&) {
+            return false;  // the end of the file, or a line too long to be looked at
+        }
+        DropZeros(line);
+        line.trim();
+        if (line.isEmpty() || ++content < 2) continue;
+        if (line.charAt(line.length() - 1) == u',') {
+            line.truncate(line.length() - 1);
+            line.trim();
+        }
+        return ValueAlone(line);
+    }
+    return false;
+}
+
+bool TS_JSONParser::SeekMember() {
+    TS_JSONLineStream& in = *_array;
+    // What lies before the array holds no record, however long.
+    in.Bound(false);
+    rapidjson::BaseReaderHandler<TS_JSONTarget> ignore;
+    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
+    const auto value = [&] {
+        return !reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(in, ignore)
+                    .IsError();
+    };
+    // The first pass read this part of the file: only a file changed in
+    // between fails here.
+    const auto refused = [&](rapidjson::ParseErrorCode code) {
+        ArrayRefused(rapidjson::GetParseError_En(code), _line_number);
+        return false;
+    };
+    rapidjson::SkipWhitespace(in);
+    if (in.Take() != u'{') return refused(rapidjson::kParseErrorValueInvalid);
+    for (std::uint64_t member = 0;; ++member) {
+        rapidjson::SkipWhitespace(in);
+        if (in.Peek() != u'"' || !value()) return refused(rapidjson::kParseErrorObjectMissName);
+        rapidjson::SkipWhitespace(in);
+        if (in.Take() != u':') return refused(rapidjson::kParseErrorObjectMissColon);
+        if (member == _records_member) break;
+        if (!value()) return refused(rapidjson::kParseErrorValueInvalid);
+        rapidjson::SkipWhitespace(in);
+        if (in.Take() != u',') return refused(rapidjson::kParseErrorObjectMissCommaOrCurlyBracket);
+    }
+    in.Bound(true);
+    _array_place = ArrayPlace::kBefore;
+    return true;
 }
 
 void TS_JSONParser::NonObjectSkipped(const char* kind, std::uint64_t line, const char* skipped,
@@ -543,6 +882,7 @@ void TS_JSONParser::NonObjectSkipped(const char* kind, std::uint64_t line, const
 
 void TS_JSONParser::ArrayRefused(const char* reason, std::uint64_t line) {
     _array_place = ArrayPlace::kDone;
+    ++_invalid;  // counted, not told again: the file may have given nothing else
     HV_LogLine() << "JSON_ERROR:" << reason << " input line:" << line << std::endl;
     TS_InputFileManager::TellUser(_path + ", line " + HV_String(std::to_string(line)) + ": not valid JSON (" + reason +
                                   "); the rest of the file is not read");
@@ -551,6 +891,7 @@ void TS_JSONParser::ArrayRefused(const char* reason, std::uint64_t line) {
 bool TS_JSONParser::NextElement(std::vector<TS_InputString*>& strings) {
     TS_JSONLineStream& in = *_array;
     if (_array_place == ArrayPlace::kDone) return false;
+    if (_array_place == ArrayPlace::kMember && !SeekMember()) return false;
     rapidjson::SkipWhitespace(in);
     if (_array_place == ArrayPlace::kBefore) {
         if (in.Peek() != u'[') {
@@ -564,10 +905,16 @@ bool TS_JSONParser::NextElement(std::vector<TS_InputString*>& strings) {
     const char16_t next = in.Peek();
     if (next == u']') {
         in.Take();
-        // Only white space may follow the array.
-        rapidjson::SkipWhitespace(in);
-        if (in.Peek() != 0)
-            ArrayRefused(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular), _line_number);
+        if (_object_document) {
+            // The rest of the object was read by the first pass.
+            if (!_after_array_error.empty()) ArrayRefused(_after_array_error.c_str(), _after_array_error_line);
+        } else {
+            // Only white space may follow the array.
+            rapidjson::SkipWhitespace(in);
+            if (in.Peek() != 0)
+                ArrayRefused(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular),
+                             _line_number);
+        }
         _array_place = ArrayPlace::kDone;
         return false;
     }
@@ -612,6 +959,11 @@ bool TS_JSONParser::NextElement(std::vector<TS_InputString*>& strings) {
 
 void TS_JSONParser::SetValue(TS_JSONHandler*, TS_JSONRecordValues& values) {
     ++_records_closed;
+    if (!_record_text_key) {
+        ++_records_without_text;
+        if (_lines_without_text.size() < kMissingLinesTold) _lines_without_text.push_back(_record_line);
+    }
+    _record_text_key = false;
     const TS_IFProfile& profile = *_profile;
     std::unique_ptr<TS_Origin> origin;
     for (const TS_InputFileField& field : profile._origin_fields) {
@@ -649,7 +1001,7 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
         if (_file == nullptr) {
             log << "JSON Parser create UFile: " << file->Path() << std::endl;
             _path = file->Path();
-            _file = new HV_File(file->Path(), HV_File::HV_READ, true);
+            _file = new HV_File(TS_NamedPipe::BytesPath(file->Path()), file->Path(), HV_File::HV_READ, true);
             _charset = TS_UFileLoader::InputCharset(file->Path());
             ForgetMatches();
             _size = _file->Size();
@@ -657,7 +1009,11 @@ bool TS_JSONParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputString
                 _document = new TS_Document(*file);
                 _document_handed_out = false;
             }
-            if (ReadsAsDocument(file->Path(), _charset)) OpenArray();
+            switch (ReadsAsDocument(file->Path(), _charset)) {
+                case TS_JSONLayout::kArray: OpenArray(); break;
+                case TS_JSONLayout::kObject: OpenObject(); break;
+                case TS_JSONLayout::kLines: break;
+            }
         }
     } catch (const TS_Exception& e) {
         log << "Exception JSONParser::LoadNextIndex :" << e;

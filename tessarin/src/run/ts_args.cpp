@@ -12,6 +12,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/output/ts_net_parser.h"
 #include "tessarin/network/ts_ontology.h"
 #include "tessarin/output/ts_output_file.h"
@@ -19,6 +20,9 @@
 namespace halvorn {
 
 namespace {
+
+// An input is a file, or a named pipe that is read once as one.
+bool InputExists(const HV_String& path) { return HV_FileUtils::FileExists(path) || TS_NamedPipe::Is(path); }
 
 bool Is(const HV_String& text, const HV_String& name) {
     return static_cast<const std::string&>(text) == static_cast<const std::string&>(name);
@@ -60,7 +64,7 @@ void TS_Args::AddInputFile(const HV_String& path) {
     }
     if (HV_FileUtils::FolderExists(path)) {
         AddFiles(profile, path);
-    } else if (HV_FileUtils::FileExists(path)) {
+    } else if (InputExists(path)) {
         AddFile(profile, path);
     } else {
         Refuse(__LINE__, "<TESSARIN ERROR>: " + path + " cannot be found", "Specified file doesn't exist");
@@ -155,7 +159,7 @@ void TS_Args::AddFiles(TS_IFProfile& profile, const HV_String& path) const {
 }
 
 void TS_Args::AddFile(TS_IFProfile& profile, const HV_String& path) const {
-    if (!HV_FileUtils::FileExists(path)) {
+    if (!InputExists(path)) {
         Refuse(__LINE__, "<TESSARIN ERROR>: The input file " + path + " doesn't exist", "Input file doesn't exist");
     }
     // No language is given: with detection on, a text's languages are the ones

@@ -24,6 +24,7 @@
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_file_parser.h"
 #include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/output/ts_input_text_writer.h"
 #include "tessarin/language/ts_language_common_words.h"
 #include "tessarin/network/ts_net_builder.h"
@@ -253,7 +254,12 @@ void TS_Engine::ThrRun() {
                                                                  _progress_timing);
                 // A document past its bound is not read further; a record
                 // file's every record is read, each within the bound.
+                bool sized = false;
                 while ((records || !_bound.Passed()) && PrimeNextInputText()) {
+                    if (progress && _input_file->_pipe && !sized) {
+                        sized = true;
+                        progress->Resize(FileSize(TS_NamedPipe::BytesPath(_input_file->Path())));
+                    }
                     MapCurrentText();
                     if (progress) {
                         const TS_InputFileParser* parser = _input_file->Parser();

@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
     using namespace halvorn;
     HV_LogLine log;
     const std::int64_t start = WallSeconds();
+    // Under a limit on the size of a file (ulimit -f), a write past it fails
+    // with EFBIG, as one on a full disk does, instead of ending the run by
+    // SIGXFSZ with its temporary files left and its tables half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     RemoveTemporaryFilesOnEndingSignals();
     const CipherProviders providers(log);
     if (argc == 1) {

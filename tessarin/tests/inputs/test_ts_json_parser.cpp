@@ -236,7 +236,11 @@ TEST(TSJSONParser, NoTextFieldFailsTheFile) {
          "@: no record holds the text field text, so the file gives no text\n"},
         {"{\"user\":{\"text\":\"hi\"}}\n", {Key("text"), Key("body")}, {}, {}, "holds the text field body, text",
          "@: no record holds the text field body, text"},
-        {"bareword\n", {Key("text")}, {}, {}, "holds the text field text", "holds the text field text"},
+        // No record was read: the file fails, but not for its fields.
+        {"bareword\n", {Key("text")}, {}, {}, "@: no JSON object was read, so the file gives no text",
+         "@: no JSON object was read, so the file gives no text\n"},
+        {"42\n\"text\"\n", {Key("text")}, {}, {}, "@: no JSON object was read, so the file gives no text",
+         "@: no JSON object was read, so the file gives no text\n"},
         {"{\"text\":\"\"}\n{\"text\":null}\n", {Key("text")}, {}, {}, "", ""},
         {"", {Key("text")}, {}, {}, "", "@ is empty\n"},
         {"\n  \n", {Key("text")}, {}, {}, "", ""},
@@ -253,6 +257,9 @@ TEST(TSJSONParser, NoTextFieldFailsTheFile) {
         EXPECT_EQ(got, c.expected) << c.content;
         if (c.failure.empty()) {
             EXPECT_EQ(failure, "") << c.content;
+        } else if (c.failure[0] == '@') {
+            EXPECT_NE(failure.find("TS_InputFile::NextIndex"), std::string::npos) << c.content << "\n" << failure;
+            EXPECT_NE(log.find(path + c.failure.substr(1)), std::string::npos) << c.content << "\n" << log;
         } else {
             EXPECT_NE(failure.find("TS_InputFile::NextIndex"), std::string::npos) << c.content << "\n" << failure;
             EXPECT_NE(log.find(c.failure + ": the file gives no text"), std::string::npos) << c.content << "\n" << log;
@@ -326,12 +333,16 @@ std::string Unhex(const std::string& hex) {
 // A bad piece loses only itself: the good lines around a malformed object or
 // an unclosed array are read, and so are the objects of an array, on one line
 // or one a line. Standard error names the first lost piece of a file with its
-// line, and their count when there were more.
+// line, and their count when there were more. An array whose bracket stands
+// alone on the first line is read as one document, and says so; a record
+// without the text field is counted.
 TEST(TSJSONParser, ABadPieceLosesOnlyItself) {
     struct Case {
         const char* content;
         std::size_t lost;  // pieces standard error tells of, checked against Python's refusals
         unsigned firstLine;
+        bool document = false;
+        const char* missing = "";  // the count of records without the text field, after the path
     };
     const Case cases[] = {
         {"{\"text\":\"alpha\",\"author\":\"a\"\n{\"text\":\"beta\",\"author\":\"b\"}\n{\"text\":\"gamma\",\"author\":\"c\"}\n",
@@ -339,9 +350,10 @@ TEST(TSJSONParser, ABadPieceLosesOnlyItself) {
         {"[{\"text\":\"alpha\",\"author\":\"a\"}\n{\"text\":\"beta\",\"author\":\"b\"}\n", 1, 1},
         {"{\"text\":\"one\",\"author\":\"a\"}\n{\"text\":\"two\"\n{\"text\":\"three\"}\n{bad}\n{\"text\":\"four\"}\n",
          2, 2},
-        {"[{\"text\":\"alpha\",\"author\":\"a\"},{\"text\":\"beta\",\"author\":\"b\"},{\"author\":\"c\"}]\n", 0, 0},
-        {"[\n{\"text\":\"alpha\",\"author\":\"a\"},\n{\"text\":\"beta\",\"author\":\"b\"}\n]\n", 0, 0},
-        {"[\r\n  {\"text\":\"alpha\",\"author\":\"a\"},\r\n  {\"text\":\"beta\"}\r\n]\r\n", 0, 0},
+        {"[{\"text\":\"alpha\",\"author\":\"a\"},{\"text\":\"beta\",\"author\":\"b\"},{\"author\":\"c\"}]\n", 0, 0, false,
+         ": 1 of 3 records has no field text; it gives no text (line 1)\n"},
+        {"[\n{\"text\":\"alpha\",\"author\":\"a\"},\n{\"text\":\"beta\",\"author\":\"b\"}\n]\n", 0, 0, true},
+        {"[\r\n  {\"text\":\"alpha\",\"author\":\"a\"},\r\n  {\"text\":\"beta\"}\r\n]\r\n", 0, 0, true},
     };
     for (const Case& c : cases) {
         ScratchDirectory dir("ts_json");
@@ -361,7 +373,11 @@ TEST(TSJSONParser, ABadPieceLosesOnlyItself) {
                                              nullptr, &errors, &path);
         EXPECT_EQ(got, expected) << c.content;
         if (c.lost == 0) {
-            EXPECT_EQ(errors, "") << c.content;
+            EXPECT_EQ(errors, (c.document ? path + " is one JSON array over several lines, not a JSON value a line: it "
+                                                   "is read as one document, each object of the array a record\n"
+                                          : "") +
+                                  (*c.missing != '\0' ? path + c.missing : ""))
+                << c.content;
             continue;
         }
         const std::string first = path + ", line " + std::to_string(c.firstLine) + ": not valid JSON (";
@@ -441,7 +457,9 @@ namespace {
 // element that is an array) prints its text without zero characters, its
 // author and the line its object opens on (0 inside an array element), as
 // hex; the last line is the line of the first error, 0 for none.
-const char* const kArrayReference = R"PY(
+// The file's text without its mark, and the steps over its blanks and to
+// the line of a place, for both of the streaming readers below.
+const char* const kStreamedText = R"PY(
 import json, sys
 text = open(sys.argv[1], encoding="utf-8", newline="").read()
 if text.startswith("\ufeff"):
@@ -454,6 +472,9 @@ def skip(i):
 def line(i):
     return text.count("\n", 0, i) + 1
 last_line = text.count("\n") + (0 if text.endswith("\n") else 1)
+)PY";
+
+const std::string kArrayReference = std::string(kStreamedText) + R"PY(
 def show(record, at):
     if isinstance(record, dict) and isinstance(record.get("text"), str) and record["text"].replace("\0", ""):
         author = record.get("author", "")
@@ -507,6 +528,9 @@ files = {
     "truncated": json.dumps(records, indent=2)[:json.dumps(records, indent=2).index("harbor\\u0000")],
     "trailing": json.dumps(records[:2], indent=2) + "\n{\"text\": \"extra\"}\n",
     "missing-comma": '[\n  {\n    "text": "a"\n  }\n  {\n    "text": "b"\n  }\n]\n',
+    "scalar-first": json.dumps([1, {"author": "a", "text": "harbor alpha"}, {"author": "b", "text": "crane beta"}],
+                               indent=2),
+    "nested-first": json.dumps([[1, 2], "s", records[0], None, records[1]], indent=2) + "\n",
 }
 for name, content in files.items():
     with open(os.path.join(sys.argv[1], name + ".json"), "w", encoding="utf-8", newline="") as f:
@@ -525,6 +549,25 @@ std::ostream& operator<<(std::ostream& out, const LinedRecord& r) {
     return out << "{" << r.text << "|" << r.origin << "|" << r.line << "}";
 }
 
+// Every string of `file`, with the line its record starts on; the failure's
+// text, "" for none.
+std::string ReadLined(TS_InputFile& file, std::vector<LinedRecord>& got) {
+    std::set<TS_Document*> documents;
+    const std::string failure = MessageOf([&] {
+        while (TS_InputText* text = file.NextIndex())
+            for (TS_InputString* s : text->_strings) {
+                got.push_back({static_cast<std::string>(*s->_text),
+                               s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>",
+                               s->_line});
+                delete s->_origin;
+                s->_origin = nullptr;
+                documents.insert(s->_document);
+            }
+    });
+    for (TS_Document* d : documents) delete d;
+    return failure;
+}
+
 }  // namespace
 
 // A file that is one JSON array over several lines (json.dumps with an
@@ -536,8 +579,8 @@ std::ostream& operator<<(std::ostream& out, const LinedRecord& r) {
 TEST(TSJSONParser, AnArraySpreadOverItsLinesIsReadAsOneDocument) {
     ScratchDirectory dir("ts_json_array");
     ASSERT_EQ(test_support::runPython(kArrayFiles, {dir.path.string()}), "");
-    const char* const names[] = {"indent2", "indent4-crlf", "attached", "tab-ascii",
-                                 "mixed",   "truncated",    "trailing", "missing-comma"};
+    const char* const names[] = {"indent2",   "indent4-crlf",  "attached",     "tab-ascii",    "mixed",
+                                 "truncated", "trailing",      "missing-comma", "scalar-first", "nested-first"};
     const TS_IFProfile profile = JsonProfile({Key("text")}, {Key("author")});
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -558,20 +601,7 @@ TEST(TSJSONParser, AnArraySpreadOverItsLinesIsReadAsOneDocument) {
         ErrorCapture told;
         TS_InputFile file(profile, path, "in.json", {});
         std::vector<LinedRecord> got;
-        std::set<TS_Document*> documents;
-        const std::string failure = MessageOf([&] {
-            while (TS_InputText* text = file.NextIndex())
-                for (TS_InputString* s : text->_strings) {
-                    got.push_back({static_cast<std::string>(*s->_text),
-                                   s->_origin != nullptr ? static_cast<std::string>(s->_origin->Name()) : "<none>",
-                                   s->_line});
-                    delete s->_origin;
-                    s->_origin = nullptr;
-                    documents.insert(s->_document);
-                }
-        });
-        for (TS_Document* d : documents) delete d;
-        EXPECT_EQ(failure, "");
+        EXPECT_EQ(ReadLined(file, got), "");
         // The lines of an element that is an array are not looked at.
         for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i)
             if (expected[i].line == 0) got[i].line = 0;
@@ -590,6 +620,21 @@ TEST(TSJSONParser, AnArraySpreadOverItsLinesIsReadAsOneDocument) {
         }
         if (std::string(name) == "mixed") {
             EXPECT_NE(errors.find(path + ", line 7: a string is not a JSON object; such values of the array are "
+                                         "skipped\n"),
+                      std::string::npos)
+                << errors;
+        }
+        // Whatever the first values, the array is one document; its first
+        // value that is no object is told (hand-worked: json.dumps puts the
+        // first value on line 2).
+        if (std::string(name) == "scalar-first") {
+            EXPECT_NE(errors.find(path + ", line 2: a number, true, false or null is not a JSON object; such values "
+                                         "of the array are skipped\n"),
+                      std::string::npos)
+                << errors;
+        }
+        if (std::string(name) == "nested-first") {
+            EXPECT_NE(errors.find(path + ", line 2: an array is not a JSON object; such values of the array are "
                                          "skipped\n"),
                       std::string::npos)
                 << errors;
@@ -628,4 +673,335 @@ TEST(TSJSONParser, ARecordOfADocumentPastTheLineBoundFailsTheFile) {
               std::string::npos)
         << told.Text();
     delete document;
+}
+
+namespace {
+
+// Python's json reading a file that holds one object over several lines as
+// a reader that streams it does (json.load keeps nothing of a file with an
+// error): a first pass walks the root object's members with raw_decode, an
+// array member element by element, and counts the members that are arrays
+// holding an object; when exactly one is, a second pass prints each object
+// of that array that has a "text" (its text without zero characters, its
+// author, the line its object opens on, as hex). Then the records without
+// a "text" key (their count, the count of records and their first ten
+// lines), and the line of the first error, 0 for none.
+const std::string kObjectReference = std::string(kStreamedText) + R"PY(
+decoder = json.JSONDecoder()
+class Stop(Exception):
+    def __init__(self, line):
+        self.line = line
+def fail(i):
+    raise Stop(line(i) if i < len(text) else last_line)
+def value(i):
+    try:
+        return decoder.raw_decode(text, i)
+    except json.JSONDecodeError as e:
+        raise Stop(e.lineno if e.pos < len(text) else last_line)
+def elements(i, each):
+    i = skip(i + 1)
+    first = True
+    while True:
+        i = skip(i)
+        if i < len(text) and text[i] == "]":
+            return i + 1
+        if not first:
+            if i >= len(text) or text[i] != ",":
+                fail(i)
+            i = skip(i + 1)
+        first = False
+        start = i
+        v, i = value(start)
+        each(v, line(start))
+def walk(on_array):
+    i = skip(0)
+    if i >= len(text) or text[i] != "{":
+        fail(i)
+    i = skip(i + 1)
+    if i < len(text) and text[i] == "}":
+        i = skip(i + 1)
+        if i < len(text):
+            fail(i)
+        return
+    index = 0
+    while True:
+        if i >= len(text) or text[i] != '"':
+            fail(i)
+        name, i = value(i)
+        i = skip(i)
+        if i >= len(text) or text[i] != ":":
+            fail(i)
+        i = skip(i + 1)
+        if i < len(text) and text[i] == "[":
+            i = on_array(index, name, i)
+        else:
+            _, i = value(i)
+        index += 1
+        i = skip(i)
+        if i < len(text) and text[i] == "}":
+            i = skip(i + 1)
+            if i < len(text):
+                fail(i)
+            return
+        if i >= len(text) or text[i] != ",":
+            fail(i)
+        i = skip(i + 1)
+arrays = []
+error = 0
+def find(index, name, i):
+    seen = []
+    try:
+        return elements(i, lambda v, l: seen.append(isinstance(v, dict)))
+    finally:
+        if any(seen):
+            arrays.append((index, name))
+try:
+    walk(find)
+except Stop as s:
+    error = s.line
+print("arrays", len(arrays))
+for index, name in arrays[:10]:
+    print("name", json.dumps(name, ensure_ascii=False).encode().hex())
+records = 0
+missing = []
+if len(arrays) == 1:
+    target = arrays[0][0]
+    def show(v, at):
+        global records
+        if not isinstance(v, dict):
+            return
+        records += 1
+        if "text" not in v:
+            missing.append(at)
+        if isinstance(v.get("text"), str) and v["text"].replace("\0", ""):
+            author = v.get("author", "")
+            print("record", v["text"].replace("\0", "").encode().hex(), author.encode().hex() or "-", at)
+    def read(index, name, i):
+        if index == target:
+            return elements(i, show)
+        return value(i)[1]
+    # The first pass met the error there is, in the array or after it.
+    try:
+        walk(read)
+    except Stop:
+        pass
+print("missing", len(missing), records, " ".join(str(l) for l in missing[:10]) or "-")
+print("error", error)
+)PY";
+
+// The files of the table, written by Python's json.
+const char* const kObjectFiles = R"PY(
+import json, os, sys
+records = [
+    {"alpha_3": "aar", "author": "amy", "text": "harbor crane depot"},
+    {"alpha_3": "abk", "author": "bo", "text": "forklift at the quay", "tags": ["x", "y"]},
+    {"alpha_3": "ace", "name": "no text here"},
+    {"alpha_3": "ach", "text": "Stra\u00dfe caf\u00e9 \u2615 \U0001F600", "user": {"author": "inner"}},
+    {"alpha_3": "ada", "author": "amy", "text": "harbor\u0000crane"},
+]
+whole = json.dumps({"639-2": records}, indent=2)
+files = {
+    "one-array": json.dumps({"info": {"version": "4.18", "list": [1, 2]}, "639-2": records, "count": 5},
+                            indent=2) + "\n",
+    "crlf-name": json.dumps({"donn\u00e9es": records}, indent=4).replace("\n", "\r\n") + "\r\n",
+    "head-on-first-line": '{"data": [\n' + ",\n".join(json.dumps(r) for r in records) + "\n]}\n",
+    "scalars-beside": json.dumps({"ids": [1, 2, 3], "names": ["a"], "items": records}, indent=2),
+    "truncated": whole[:whole.index("forklift")],
+    "error-after": whole[:-2] + ',\n  "x": tru\n}\n',
+    "two-arrays": json.dumps({"a": records[:2], "b": records[2:]}, indent=2) + "\n",
+    "no-array": json.dumps({"text": "hello", "tags": ["x", "y"], "user": {"author": "amy"}}, indent=2) + "\n",
+    "error-before": '{\n  "meta": {"a": 1,,},\n  "data": ' + json.dumps(records) + "\n}\n",
+}
+for name, content in files.items():
+    with open(os.path.join(sys.argv[1], name + ".json"), "w", encoding="utf-8", newline="") as f:
+        f.write(content)
+)PY";
+
+}  // namespace
+
+// A file that is one JSON object over several lines (its first line a lone
+// brace, or one that does not close) is read by its one member that is an
+// array of objects, as Python's json reads it: each object a record, named by
+// the line it opens on, the error that ends the reading told, and the
+// records without the text field counted. An object with no such member, or
+// with several, fails with one line that says what it holds and how to give
+// the records. The social-media reader reads alike.
+TEST(TSJSONParser, AnObjectOverSeveralLinesIsReadByItsArrayOfObjects) {
+    ScratchDirectory dir("ts_json_object");
+    ASSERT_EQ(test_support::runPython(kObjectFiles, {dir.path.string()}), "");
+    const char* const names[] = {"one-array", "crlf-name",  "head-on-first-line", "scalars-beside", "truncated",
+                                 "error-after", "two-arrays", "no-array",           "error-before"};
+    const std::string give = "give its records as JSON Lines, one object a line, or as one JSON array of objects\n";
+    for (const TS_FileType::TS_FileType_e type : {TS_FileType::JSON, TS_FileType::JSON_TWITTER})
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(name) + (type == TS_FileType::JSON ? "" : " (social media)"));
+            const std::string path = dir.file(std::string(name) + ".json");
+            std::uint64_t arrays = 0, error = 0;
+            std::vector<std::string> arrayNames;
+            std::vector<LinedRecord> expected;
+            std::string missing;
+            for (const std::string& line :
+                 test_support::outputLines(test_support::runPython(kObjectReference, {path}))) {
+                std::istringstream fields(line);
+                std::string what;
+                fields >> what;
+                if (what == "arrays") fields >> arrays;
+                if (what == "error") fields >> error;
+                if (what == "name") {
+                    std::string hex;
+                    fields >> hex;
+                    arrayNames.push_back(Unhex(hex));
+                }
+                if (what == "record") {
+                    std::string text, author;
+                    std::uint64_t at = 0;
+                    fields >> text >> author >> at;
+                    expected.push_back({Unhex(text), author == "-" ? "<none>" : Unhex(author), at});
+                }
+                if (what == "missing") {
+                    std::uint64_t count = 0, records = 0;
+                    std::string lines, more;
+                    fields >> count >> records;
+                    for (std::string l; fields >> l;) lines += (lines.empty() ? "" : ", ") + l;
+                    if (count > 0)
+                        missing = path + ": " + std::to_string(count) + " of " + std::to_string(records) +
+                                  (count == 1 ? " records has no field text; it gives no text (line "
+                                              : " records have no field text; they give no text (lines ") +
+                                  lines + ")\n";
+                }
+            }
+
+            LogCapture log;
+            ErrorCapture told;
+            TS_InputFile file(JsonProfile({Key("text")}, {Key("author")}, type), path, "in.json", {});
+            std::vector<LinedRecord> got;
+            const std::string failure = ReadLined(file, got);
+            const std::string errors = told.Text();
+            if (arrays == 1) {
+                EXPECT_EQ(failure, "");
+                EXPECT_EQ(got, expected);
+                EXPECT_EQ(Occurrences(errors, path + " is one JSON object over several lines: the objects of its "
+                                                     "array " + arrayNames[0] + " are read as records\n"),
+                          1u)
+                    << errors;
+                if (!missing.empty()) {
+                    EXPECT_EQ(Occurrences(errors, missing), 1u) << errors;
+                }
+                if (error == 0) {
+                    EXPECT_EQ(Occurrences(errors, "not valid JSON"), 0u) << errors;
+                } else {
+                    EXPECT_EQ(Occurrences(errors, path + ", line " + std::to_string(error) +
+                                                      ": not valid JSON ("),
+                              1u)
+                        << errors;
+                    EXPECT_EQ(Occurrences(errors, "); the rest of the file is not read\n"), 1u) << errors;
+                }
+                continue;
+            }
+            // No record, and one line: what the object holds, and how to give
+            // its records.
+            EXPECT_NE(failure.find("TS_InputFile::NextIndex"), std::string::npos) << failure;
+            EXPECT_TRUE(got.empty());
+            std::string holds;
+            if (arrays == 0 && error != 0) {
+                holds = path + ", line " + std::to_string(error) + ": not valid JSON (";
+                EXPECT_EQ(errors.compare(0, holds.size(), holds), 0) << errors;
+                holds = "); read as one JSON object over several lines, the file holds no array of objects before "
+                        "it: " + give;
+                ASSERT_GE(errors.size(), holds.size());
+                EXPECT_EQ(errors.substr(errors.size() - holds.size()), holds) << errors;
+                EXPECT_EQ(Occurrences(errors, "\n"), 1u) << errors;
+                continue;
+            }
+            std::string list;
+            for (const std::string& n : arrayNames) list += (list.empty() ? "" : ", ") + n;
+            holds = arrays == 0 ? "no member of it is an array of objects"
+                                : std::to_string(arrays) + " of its members are arrays of objects (" + list + ")";
+            EXPECT_EQ(errors, path + " is one JSON object over several lines, and " + holds + ": " + give);
+        }
+}
+
+// A JSON Lines file of one object whose only record lacks the text field and
+// holds arrays of objects says so, and how to give the records, rather than
+// that no record holds the field (the member names as Python's json.dumps
+// writes them). Records without the text field are counted on one line with
+// the first ten of their lines, only when some record has it.
+TEST(TSJSONParser, RecordsWithoutTheTextFieldAreCounted) {
+    ScratchDirectory dir("ts_json_missing");
+    // 30 records (lines 1 to 30), those of lines 3, 4, 8, 9, … without official_name;
+    // the count, the lines and the one-line objects come from Python's json.
+    const std::vector<std::string> reference = test_support::outputLines(test_support::runPython(R"PY(
+import json, os, sys
+folder = sys.argv[1]
+lines = []
+for n in range(1, 31):
+    record = {"alpha_2": "C%d" % n, "name": "Country %d" % n}
+    if n % 5 not in (3, 4):
+        record["official_name"] = "Republic of %d" % n
+    lines.append(json.dumps(record))
+with open(os.path.join(folder, "codes.jsonl"), "w", encoding="utf-8") as f:
+    f.write("\n".join(lines) + "\n")
+lacking = [n for n, line in enumerate(lines, 1) if "official_name" not in json.loads(line)]
+print(len(lacking), len(lines), ", ".join(str(n) for n in lacking[:10]))
+one = {"3166-1": [json.loads(l) for l in lines[:3]], "version": 1}
+with open(os.path.join(folder, "one.jsonl"), "w", encoding="utf-8") as f:
+    f.write(json.dumps(one) + "\n")
+two = {"a": [{"x": 1}], "b": [1, {"y": 2}], "c": ["s"]}
+with open(os.path.join(folder, "two.jsonl"), "w", encoding="utf-8") as f:
+    f.write(json.dumps(two) + "\n")
+print(json.dumps("3166-1"), json.dumps("a"), json.dumps("b"))
+)PY",
+                                                                                                  {dir.path.string()}));
+    ASSERT_EQ(reference.size(), 2u);
+    std::istringstream counts(reference[0]);
+    std::uint64_t lacking = 0, records = 0;
+    counts >> lacking >> records;
+    const std::string lines = reference[0].substr(reference[0].find(' ', reference[0].find(' ') + 1) + 1);
+    std::istringstream quoted(reference[1]);
+    std::string iso, a, b;
+    quoted >> iso >> a >> b;
+
+    const auto run = [&](const std::string& name, std::string& errors) {
+        LogCapture log;
+        ErrorCapture told;
+        TS_InputFile file(JsonProfile({Key("official_name")}, {}), dir.file(name), name, {});
+        std::size_t strings = 0;
+        std::set<TS_Document*> documents;
+        const std::string failure = MessageOf([&] {
+            while (TS_InputText* text = file.NextIndex())
+                for (TS_InputString* s : text->_strings) {
+                    ++strings;
+                    documents.insert(s->_document);
+                }
+        });
+        for (TS_Document* d : documents) delete d;
+        errors = told.Text();
+        return std::make_pair(strings, failure);
+    };
+    std::string errors;
+    const auto codes = run("codes.jsonl", errors);
+    EXPECT_EQ(codes.second, "");
+    EXPECT_EQ(codes.first, records - lacking);
+    EXPECT_EQ(lacking, 12u);
+    EXPECT_EQ(errors, dir.file("codes.jsonl") + ": " + std::to_string(lacking) + " of " + std::to_string(records) +
+                          " records have no field official_name; they give no text (lines " + lines + ", \u2026)\n");
+
+    const std::string give = "give its records as JSON Lines, one object a line, or as one JSON array of objects\n";
+    const auto one = run("one.jsonl", errors);
+    EXPECT_NE(one.second.find("TS_InputFile::NextIndex"), std::string::npos);
+    EXPECT_EQ(errors, dir.file("one.jsonl") + " is one JSON object on one line, without the text field "
+                                              "official_name, and its member " + iso + " is an array of objects: " +
+                          give);
+    const auto two = run("two.jsonl", errors);
+    EXPECT_NE(two.second.find("TS_InputFile::NextIndex"), std::string::npos);
+    EXPECT_EQ(errors, dir.file("two.jsonl") + " is one JSON object on one line, without the text field "
+                                              "official_name, and 2 of its members are arrays of objects (" +
+                          a + ", " + b + "): " + give);
+
+    // One record of three without the field: its line alone (hand-worked).
+    std::string told, path;
+    const std::vector<Record> got =
+        Read("{\"t\":\"a\"}\n{\"u\":\"b\"}\n{\"t\":\"c\"}\n", JsonProfile({Key("t")}, {}), nullptr, nullptr, &told, &path);
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(told, path + ": 1 of 3 records has no field t; it gives no text (line 2)\n");
 }

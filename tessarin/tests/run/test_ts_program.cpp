@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include "encryptor/ts_encryptor.h"
+#include "test_support/pipe_writer.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
 #include "ts_test_demo.h"
@@ -834,6 +837,20 @@ std::map<std::string, std::set<std::string>> ConceptTables(const fs::path& folde
     return tables;
 }
 
+// Each line of `lines`, "<input> <word as hex> …", names an input whose
+// reduced table under `folder` holds those words as its concepts.
+void ExpectTheWords(const fs::path& folder, const std::vector<std::string>& lines) {
+    const auto tables = ConceptTables(folder);
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        std::set<std::string> words;
+        std::istringstream hex(line.substr(name.size() + 1));
+        for (std::string word; hex >> word;) words.insert(halvorn::test::FromHex(word));
+        ASSERT_EQ(tables.count(name), 1u) << name;
+        EXPECT_EQ(tables.at(name), words) << name;
+    }
+}
+
 // Every input file that fails has exactly one line on standard error,
 // "<file>: <reason>", in words and without a source path; the run goes on
 // with the other files and fails at its end, as before.
@@ -894,15 +911,7 @@ for name, (mark, codec, content) in files.items():
                                 "json", "-text_field", "body", "-if", "posts.jsonl", "-csv", "-od", "out"});
     ASSERT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.errors, "");
-    const auto tables = ConceptTables(_dir.path / "out");
-    for (const std::string& line : lines) {
-        const std::string name = line.substr(0, line.find(' '));
-        std::set<std::string> words;
-        std::istringstream hex(line.substr(name.size() + 1));
-        for (std::string word; hex >> word;) words.insert(halvorn::test::FromHex(word));
-        ASSERT_EQ(tables.count(name), 1u) << name;
-        EXPECT_EQ(tables.at(name), words) << name;
-    }
+    ExpectTheWords(_dir.path / "out", lines);
 }
 
 // Warnings that leave the run complete: a mailbox read as text, zero bytes
@@ -1419,3 +1428,138 @@ TEST_F(Program, ATemporaryFileLeftByAKilledRunIsReplacedByTheNextRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs tessarin with `arguments` in `folder` under a limit of `bytes` on the
+// size of any file it writes, with SIGXFSZ at its default action whatever
+// the test's own (env --default-signal), so that the program itself must
+// keep the signal from ending it. Its standard output and error go through
+// pipes, which the limit does not bound, to the files the test reads.
+ProcessRun RunWithDefaultFileSizeSignal(const fs::path& folder, std::uintmax_t bytes,
+                                        const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {
+        "-c",
+        "set -o pipefail; limit=$1; shift; "
+        "{ env --default-signal=XFSZ prlimit --fsize=\"$limit\" \"$@\" 2>&1 1>&3 3>&- | cat >&2; } 3>&1 | cat",
+        "limited", std::to_string(bytes), TESSARIN_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return test_support::runProcess("/bin/bash", command, folder.string());
+}
+
+}  // namespace
+
+// A limit on the size of a file (ulimit -f, as batch systems set it) ends a
+// run as a full disk does, never by SIGXFSZ: at each limit from a byte to
+// just above the largest table, every file of the output folder is whole
+// (as the run without a limit wrote it) or absent, no .tmp file is left, a
+// file that could not be written is named with the system's reason, and the
+// run ends with status 255; with room for every file, with status 1.
+TEST_F(Program, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings><NThreads>1</NThreads>"
+             "<GenerateNetworkType>tessarin_format</GenerateNetworkType><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    _dir.write("t.txt", "Mara met Jonas at the harbour. The harbour crane lifted the crates onto the pier.\n");
+    const std::vector<std::string> arguments = {"-if", "t.txt", "-csv", "-od", "out"};
+    fs::create_directories(_dir.path / "out");
+    const ProcessRun whole = Run(arguments);
+    ASSERT_EQ(whole.status, 1) << whole.errors;
+    // Each file of the whole run by its name (the input's folder is named anew by each run).
+    std::map<std::string, std::string> written;
+    std::uintmax_t largest = 0;
+    for (const auto& [name, size] : Listing(_dir.path / "out")) {
+        if (name.back() == '/') continue;
+        written[fs::path(name).filename().string()] = _dir.read("out/" + name);
+        largest = std::max(largest, size);
+    }
+    ASSERT_EQ(written.size(), 4u);  // the file map and three tables
+    std::set<std::uintmax_t> limits = {1, 182, 300, largest + 1};
+    for (const auto& [name, content] : written)
+        if (content.size() > 1) limits.insert(content.size() - 1);
+    for (const std::uintmax_t limit : limits) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        fs::remove_all(_dir.path / "out");
+        fs::create_directories(_dir.path / "out");
+        const ProcessRun run = RunWithDefaultFileSizeSignal(_dir.path, limit, arguments);
+        const std::map<std::string, std::uintmax_t> files = Listing(_dir.path / "out");
+        for (const auto& [name, size] : files) {
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << Shown(files);
+            if (name.back() == '/') continue;
+            const std::string file = fs::path(name).filename().string();
+            ASSERT_EQ(written.count(file), 1u) << Shown(files);
+            EXPECT_EQ(_dir.read("out/" + name), written[file]) << name << " is not whole";
+        }
+        if (limit > largest) {
+            EXPECT_EQ(run.status, 1) << run.errors;
+            EXPECT_EQ(files.size(), 5u) << Shown(files);  // the input's folder too
+            continue;
+        }
+        EXPECT_EQ(run.status, 255) << run.errors;
+        EXPECT_TRUE(std::regex_search(run.errors, std::regex("out/[^ ]* could not be written \\(" +
+                                                             std::string(std::strerror(EFBIG)) + "\\)")))
+            << run.errors;
+    }
+}
+
+// Text, CSV and JSON inputs that are named pipes, each written by a writer
+// that waits in a blocking open for its reader and then writes once, as a
+// program writing into a pipe does: each pipe is read once, whole, and gives
+// the words Python's csv and json read in the same bytes (a JSON object over
+// several lines too, which its reader reads twice), and standard error says
+// nothing but that object's line. A probe that opened a pipe to try it would
+// let its writer write into no reader. A PDF in a pipe is refused.
+TEST_F(Program, InputsThatAreNamedPipesAreReadOnce) {
+    Defaults(kPlainDefaults);
+    fs::create_directories(_dir.path / "src");
+    const std::string python = test_support::runPython(R"PY(
+import csv, io, json, os, sys
+d = sys.argv[1]
+records = [{"author": "amy", "body": "harbor crane depot"}, {"author": "bo", "body": "forklift quay"}]
+files = {"notes.txt": "Mara harbour crane\nlighthouse beacon\n",
+         "sheet.csv": "id,body\n1,pier ferry\n2,\"dock, mooring\"\n",
+         "posts.jsonl": "".join(json.dumps(r) + "\n" for r in records),
+         "export.json": json.dumps({"meta": {"count": 2}, "data": records}, indent=2) + "\n"}
+for name, content in files.items():
+    with open(os.path.join(d, "src", name), "w", encoding="utf-8", newline="") as f:
+        f.write(content)
+    if name.endswith(".csv"):
+        text = " ".join(row[1] for row in list(csv.reader(io.StringIO(content, newline="")))[1:])
+    elif name.endswith(".jsonl"):
+        text = " ".join(json.loads(line)["body"] for line in content.splitlines())
+    elif name.endswith(".json"):
+        text = " ".join(r["body"] for r in json.loads(content)["data"])
+    else:
+        text = content
+    print(name, " ".join(w.encode("utf-8").hex() for w in text.replace(",", " ").split()))
+)PY",
+                                                       {_dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 4u) << python;
+    std::vector<std::unique_ptr<test_support::PipeWriter>> writers;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        writers.push_back(std::make_unique<test_support::PipeWriter>(_dir.read("src/" + name), false,
+                                                                     (_dir.path / name).string(), true));
+    }
+    // A bound on the run: a tessarin that waits for a writer fails the case.
+    const ProcessRun run = test_support::runProcess(
+        "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "notes.txt", "-ift", "csv", "-text_field", "body", "-if",
+                             "sheet.csv", "-ift", "json", "-text_field", "body", "-if", "posts.jsonl", "-ift", "json",
+                             "-text_field", "body", "-if", "export.json", "-csv", "-od", "out"},
+        _dir.path.string());
+    // Last made, first let go: each restores the SIGPIPE handling it found.
+    while (!writers.empty()) writers.pop_back();
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_EQ(run.errors,
+              "export.json is one JSON object over several lines: the objects of its array \"data\" are read as "
+              "records\n");
+    ExpectTheWords(_dir.path / "out", lines);
+
+    // The PDF reader opens its file itself: a PDF in a pipe fails at once,
+    // by name, and the run does not wait for it.
+    const test_support::PipeWriter pdf("%PDF-1.4\n", false, (_dir.path / "doc.pdf").string(), true);
+    const ProcessRun refused = test_support::runProcess(
+        "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "doc.pdf", "-csv", "-od", "out"}, _dir.path.string());
+    EXPECT_EQ(refused.status, 255) << refused.errors;
+    EXPECT_EQ(refused.errors, "doc.pdf: a PDF file is not read from a named pipe; save it as a file to read it\n");
+}

@@ -42,7 +42,8 @@ public:
     TS_InputText* NextIndex();
     // Tells the user, once, of an input that cannot be opened (a folder
     // fails the file here, TS_InputRefusal; the parser fails on the others)
-    // or is empty.
+    // or is empty. A named pipe is tried with stat and access, not opened:
+    // NextIndex reads it once (TS_NamedPipe) before its parser reads it.
     void CheckReadable();
     // The one line on standard error of a file that fails: `line`, unless
     // the file has told its failure already.
@@ -98,6 +99,8 @@ public:
     // The outputs that a text of this file has begun.
     std::set<HV_String> _started_outputs;
     bool _checked = false;  // CheckReadable has run
+    bool _pipe = false;     // a named pipe, read once before its parser reads it
+    bool _pipe_read = false;
     bool _failure_told = false;  // its failure has its line on standard error
     // Whether the run has said that this record file gets no networks.
     bool _told_tables_only = false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,16 +46,25 @@ public:
     std::uint64_t LinesRead() const override { return _line_number; }
     std::uint64_t BytesRead() const override { return BytesOf(_file, _at_end, _size); }
 
-    // Whether the file at `path` is one JSON array spread over its lines
-    // rather than JSON Lines: its first non-blank character opens an array,
-    // its first line that holds more than a bracket is no JSON value alone
-    // (a trailing comma cut), and either that line is the array's bracket
-    // before a first element ending in a comma ("[{...},") or the next such
-    // line is no value alone either. Only the file's first lines are looked
-    // at (kProbeLines), each read no further than kProbeLineBytes; a file
-    // whose first line is longer is read line by line, and a longer line
-    // after it is no value alone.
-    static bool ReadsAsDocument(const HV_String& path, const HV_String& charset);
+    // How a file's lines hold its records.
+    enum class TS_JSONLayout {
+        kLines,   // JSON Lines: one value a line
+        kArray,   // one array spread over its lines, read element by element
+        kObject,  // one object spread over its lines, whose array of objects holds the records
+    };
+    // How the file at `path` is laid out. One array: its first non-blank
+    // line is a lone bracket; or its first non-blank character opens an
+    // array, its first line that holds more than a bracket is no JSON value
+    // alone (a trailing comma cut), and either that line is the array's
+    // bracket before a first element ending in a comma ("[{...},") or the
+    // next such line is no value alone either. One object: its first
+    // non-blank line is a lone brace, or its first non-blank character opens
+    // an object and that line does not parse. Only the file's first lines
+    // are looked at (kProbeLines), each read no further than
+    // kProbeLineBytes; a file whose first line is longer is read line by
+    // line, and a longer line after it is no value alone. A named pipe is
+    // looked at in the copy of its bytes.
+    static TS_JSONLayout ReadsAsDocument(const HV_String& path, const HV_String& charset);
     static constexpr std::uint64_t kProbeLineBytes = 1024 * 1024;
     static constexpr unsigned kProbeLines = 1000;
     // Cuts the line starting at `start` (up to its line feed) into `piece`.
@@ -92,12 +102,42 @@ public:
     // The file read as one array: its stream of lines, where the array stands.
     bool _document_mode = false;
     std::unique_ptr<TS_JSONLineStream> _array;
+    // The records that lack the key of every text field: how many, and the
+    // lines of the first kMissingLinesTold.
+    std::uint64_t _records_without_text = 0;
+    std::vector<std::uint64_t> _lines_without_text;
+    static constexpr std::size_t kMissingLinesTold = 10;
+    // The names of the members of a file's one object that are arrays of
+    // objects, at most kArrayNamesTold of them, and their count: of the
+    // object on the first line of JSON Lines, or of the object the file is.
+    std::vector<TS_UString> _object_arrays;
+    std::uint64_t _object_array_count = 0;
+    static constexpr std::size_t kArrayNamesTold = 10;
 
 private:
-    // After the last line: a file whose records all lack every text field
-    // fails, naming the fields and the file; an origin field that no record
-    // holds is warned of. Both also go to standard error.
-    void CheckMatches(const HV_String& path) const;
+    // After the last line: a file that gave no record but skipped what it
+    // held fails; a file whose records all lack every text field fails,
+    // naming the fields and the file (a file of one object that holds
+    // arrays of objects names them instead); the records without a text
+    // field are counted; an origin field that no record holds is warned of.
+    // All also go to standard error.
+    void CheckMatches(const HV_String& path);
+    // Tells how many records lack every text field, and where the first are.
+    void TellMissingText() const;
+    // A member of a line's root object whose array holds an object.
+    void ArrayOfObjects(const TS_UString& name);
+    // Starts reading the file as one object: a first pass finds its members
+    // that are arrays of objects; exactly one is read as the array of
+    // records, otherwise the file fails saying what it holds. A file that
+    // is no valid object before any such array, and whose second line is a
+    // value alone, is read as JSON Lines instead.
+    void OpenObject();
+    // The second pass's way through the object to its array of records.
+    bool SeekMember();
+    // Whether the second line of the file that holds more than blanks is a
+    // JSON value alone (a trailing comma cut): a first line that opens an
+    // object and does not close is then a damaged line of JSON Lines.
+    bool SecondLineAlone();
     // Tells, once per file, how many lines were not valid JSON.
     void TellInvalid() const;
     // Drops the strings `strings` gained past `from` (a line that failed).
@@ -114,8 +154,20 @@ private:
     // A value on line `line` that is no object: logged, and told once a file.
     void NonObjectSkipped(const char* kind, std::uint64_t line, const char* skipped, const char* allSkipped);
     bool _document_handed_out = false;
-    enum class ArrayPlace { kBefore, kOpen, kAfterElement, kDone };
+    enum class ArrayPlace { kMember, kBefore, kOpen, kAfterElement, kDone };
     ArrayPlace _array_place = ArrayPlace::kBefore;
+    // Whether the record being read has the key of a text field.
+    bool _record_text_key = false;
+    // The names of the text fields, a key's first check.
+    std::vector<TS_UString> _text_names;
+    // The first line's value was an object (JSON Lines).
+    bool _first_line_object = false;
+    // The object the file is: the member (by its place) whose array is read,
+    // and the error its first pass met after that array (empty for none).
+    bool _object_document = false;
+    std::uint64_t _records_member = 0;
+    std::string _after_array_error;
+    std::uint64_t _after_array_error_line = 0;
     friend class TS_JSONHandler;
     friend class TS_JSONLineStream;
 };

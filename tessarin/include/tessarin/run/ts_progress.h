@@ -32,6 +32,9 @@ public:
     void Finish(std::uint64_t records, std::uint64_t bytes);
     // Lines written so far.
     int Lines() const { return _lines; }
+    // The file's size once it is known: a named pipe's is that of the copy
+    // of its bytes, made as its first record is read.
+    void Resize(std::uint64_t size) { _size = size; }
 
     static std::string Line(const std::string& path, std::uint64_t records, std::uint64_t bytes,
                             std::uint64_t size);

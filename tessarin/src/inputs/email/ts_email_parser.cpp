@@ -24,6 +24,7 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/common/ts_unicode_converter.h"
 
@@ -913,7 +914,7 @@ bool TS_EmailParser::LoadNextIndex(TS_InputFile* file, std::vector<TS_InputStrin
 
 void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& strings) {
     HV_LogLine() << "Parsing as Email:" << file->Path() << std::endl;
-    std::ifstream in(file->Path().c_str(), std::ios::binary);
+    std::ifstream in(TS_NamedPipe::BytesPath(file->Path()).c_str(), std::ios::binary);
     if (!in.is_open()) throw TS_Exception(__LINE__, __FILE__, "Failed to open e-mail file %s", file->Path().c_str());
     TS_EmailPrepared& prepared = _prepared;
     {
