@@ -1045,6 +1045,40 @@ TEST(NetworkReadersRun, MemoryThatRunsOutWhileANetworkIsReadNamesTheFile)
     EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
 }
 
+// A quote never closed before the end of a file without a line break after
+// it is refused within a bound of memory: velk under an address-space limit
+// as large as the file (set in the child before exec) names the line the
+// quote opens on, ends with status 8 and keeps the earlier outputs; the
+// line held whole would pass the limit. The sanitizers' runtimes cannot
+// start under such a limit, so the case runs in builds without them.
+TEST(NetworkReadersRun, AQuoteNeverClosedWithoutALineBreakIsRefusedWithinALimit)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime cannot start under an address-space limit";
+#endif
+    const std::size_t limit = std::size_t(160) << 20;
+    ScratchDirectory dir("velk_long_quote");
+    {
+        std::ofstream out(dir.file("g.csv"), std::ios::binary);
+        out << ",a,b\na,0,1\n\"b,1,0";
+        const std::string block(std::size_t(1) << 20, 'x');
+        for (std::size_t written = 0; written < limit; written += block.size()) out << block;
+    }
+    ReaderCase reader{"quote", "g.csv", "csv", true, "", "", 8, {}, "", {}};
+    dir.write("script.xml", readerScript(reader));
+    dir.write("saved.xml", kEarlierNetwork);
+    dir.write("degree.csv", kEarlierDegree);
+    test_support::ProcessSpec spec{VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "script.xml"}, dir.path.string()};
+    spec.addressSpaceLimit = limit;
+    const ProcessRun run = test_support::runProcesses({spec}, 1).front();
+    const std::vector<std::string> lines = {"Could not load the network with id: net", kAdded,
+                                            "g.csv, line 3: a quoted cell opened here is never closed"};
+    EXPECT_EQ(run.status, 8) << run.output << run.errors;
+    EXPECT_TRUE(holdsConsecutive(test_support::textLines(run.output), lines)) << run.output;
+    EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
+    EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
+}
+
 // What XML cannot hold stops a run at the file that holds it: a script or
 // catalogue with a character XML forbids (TinyXML would cut the file name
 // "o/a&#0;b.csv" to "o/a") or U+FFFE written as its bytes, a DyNetML

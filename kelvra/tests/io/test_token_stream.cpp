@@ -772,6 +772,95 @@ TEST(TokenStreamTest, LongQuotedCellsAreLookedAheadFor)
 
 namespace {
 
+// A string's bytes that tell where the reader stood when it first asked
+// for its place: a look ahead starts so.
+class PlaceAskingBuffer : public std::stringbuf {
+public:
+    explicit PlaceAskingBuffer(const std::string& text) : std::stringbuf(text, std::ios::in) {}
+    std::streamoff firstAsked = -1;
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir way, std::ios::openmode which) override
+    {
+        const pos_type at = std::stringbuf::seekoff(offset, way, which);
+        if (offset == 0 && way == std::ios::cur && firstAsked < 0) firstAsked = std::streamoff(at);
+        return at;
+    }
+};
+
+}  // namespace
+
+// A line that does not end while a quoted cell in it grows past the
+// look-ahead size is not held further until the rest of the input is known
+// to close the cell: one never closed is refused by the line it opens on
+// (after lone carriage returns, or on an earlier line) with the look ahead
+// begun within a piece of the size, one closed reads whole, and cells the
+// token stream does not take as quoted (a quote inside a plain cell, after
+// an empty quoted cell) are not looked ahead for. Hand-worked from the
+// token rules.
+TEST(TokenStreamTest, AQuoteNeverClosedOnALongLineIsRefusedAtTheLookAheadSize)
+{
+    const std::size_t size = TokenStream::QUOTED_LOOKAHEAD;
+    const std::string x(3 * size, 'x');
+    std::string plainQuotes;
+    while (plainQuotes.size() < 3 * size) plainQuotes += "a\"b,";
+    std::string doubled;
+    while (doubled.size() < 3 * size) doubled += "ab\"\"";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t opens;  // where the cell that is looked ahead for opens
+        std::string error;
+        Strings tokens;  // the tokens' first 8 bytes and sizes, when read
+    };
+    const Case cases[] = {
+        {"on a later line", ",a,b\na,0,1\n\"b,1,0" + x, 11, "the input, line 3: a quoted cell opened here is never closed",
+         {}},
+        {"after lone carriage returns", "a,0\rb,0\r1,\"" + x + "\n", 10,
+         "the input, line 3: a quoted cell opened here is never closed", {}},
+        {"from an earlier line", ",\"a\n" + x, 1, "the input, line 1: a quoted cell opened here is never closed", {}},
+        {"after a closed cell and the byte passed over", "\"a\"x\"" + x + "\n", 4,
+         "the input, line 1: a quoted cell opened here is never closed", {}},
+        {"closed on its line", "\"" + x + "\",b\n1", std::string::npos, "", {"xxxxxxxx 3145728", "b 1", "1 1"}},
+        {"doubled quotes", "\"" + doubled + "\",e\n", std::string::npos, "",
+         {"ab\"ab\"ab 2359296", "e 1"}},
+        {"quotes inside plain cells", plainQuotes + "\"q\"\n", std::string::npos, "",
+         {"a\"b 3", "q 1"}},
+        {"after an empty quoted cell", "\"\"x\"" + x + "\n", std::string::npos, "",
+         {" 0", "x\"xxxxxx 3145730"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceAskingBuffer buffer(c.text);
+        std::istream in(&buffer);
+        TokenStream tokens(in);
+        tokens.delimiters = ",";
+        tokens.quotes = "\"";
+        tokens.quotedFieldsOwnTheirDelimiter = true;
+        tokens.quotedLineBreaks = true;
+        tokens.carriageReturnsEndLines = true;
+        Strings read;
+        const std::string error = messageOf([&] {
+            for (const char* token = tokens.next(); token != nullptr; token = tokens.next()) {
+                const std::string text(token);
+                // One summary per distinct token in a row of equal ones.
+                const std::string shown = text.substr(0, 8) + " " + std::to_string(text.size());
+                if (read.empty() || read.back() != shown) read.push_back(shown);
+            }
+        });
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "(no exception)");
+            EXPECT_EQ(read, c.tokens);
+            continue;
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_GE(buffer.firstAsked, static_cast<std::streamoff>(c.opens + size));
+        EXPECT_LT(buffer.firstAsked, static_cast<std::streamoff>(c.opens + size + (std::size_t(1) << 17)));
+    }
+}
+
+namespace {
+
 std::atomic<int> handlerCalls{0};
 
 void countingHandler()
