@@ -42,6 +42,39 @@ std::string cellsOf(const SparseFloat& g)
     return out.str();
 }
 
+// A read of "n.csv" under the two-mode and node-set settings: its labels,
+// cells, console lines and error.
+struct LabelledCase {
+    const char* name;
+    const char* input;
+    bool twoMode;
+    bool columnsByRowLabels;
+    const char* rowLabels;
+    const char* columnLabels;
+    const char* cells;
+    std::vector<std::string> notices;
+    const char* error = "";
+};
+
+void checkLabelledReads(const std::vector<LabelledCase>& cases)
+{
+    for (const LabelledCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        CGraphParserCSV<SparseFloat> parser;
+        parser.twoMode = c.twoMode;
+        parser.columnsByRowLabels = c.columnsByRowLabels;
+        SparseFloat g;
+        std::istringstream in(c.input);
+        EXPECT_EQ(errorLinesOf([&] { parser.read(in, g, "n.csv"); }), c.error);
+        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
+        EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
+        EXPECT_EQ(cellsOf(g), c.cells);
+        EXPECT_EQ(notices, c.notices);
+    }
+}
+
 struct ReadCase {
     const char* name;
     char delimiter;
@@ -260,18 +293,7 @@ TEST(GraphParserTextRead, NumericLabelsWithBlankCellsAreTold)
 // ... (told); otherwise the first line is a row as before. Hand-worked.
 TEST(GraphParserTextRead, WordCornerOverNumberLabels)
 {
-    struct Case {
-        const char* name;
-        const char* input;
-        bool twoMode;
-        bool columnsByRowLabels;
-        const char* rowLabels;
-        const char* columnLabels;
-        const char* cells;
-        std::vector<std::string> notices;
-        const char* error = "";
-    };
-    const Case cases[] = {
+    const std::vector<LabelledCase> cases = {
         {"number row labels", "node,1,2\n2,0,5\n1,7,0\n", false, false, "2|1", "1|2", "0,1=5;1,0=7;", {}},
         {"number row labels, two-mode", "id,5,9,4\n10,0,1,0\n20,2,0,3\n", true, false, "10|20", "5|9|4",
          "0,1=1;1,0=2;1,2=3;", {}},
@@ -293,21 +315,7 @@ TEST(GraphParserTextRead, WordCornerOverNumberLabels)
         {"a row of another width", "node,1,2\n1,0,5\n2,7\n", false, false, "node", "", "0,0=1;0,1=2;", {},
          "n.csv, line 2\nParsed an inconsistent number of columns: row 1 has 3 columns rather than 2"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> notices;
-        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
-        CGraphParserCSV<SparseFloat> parser;
-        parser.twoMode = c.twoMode;
-        parser.columnsByRowLabels = c.columnsByRowLabels;
-        SparseFloat g;
-        std::istringstream in(c.input);
-        EXPECT_EQ(errorLinesOf([&] { parser.read(in, g, "n.csv"); }), c.error);
-        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
-        EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
-        EXPECT_EQ(cellsOf(g), c.cells);
-        EXPECT_EQ(notices, c.notices);
-    }
+    checkLabelledReads(cases);
 }
 
 // R's write.table(m, sep = ","): a header without a corner, one cell
@@ -320,57 +328,33 @@ TEST(GraphParserTextRead, WordCornerOverNumberLabels)
 // label twice or an empty one read as before. Hand-worked from the rule.
 TEST(GraphParserTextRead, RWriteTableHeader)
 {
-    struct Case {
-        const char* name;
-        const char* input;
-        bool columnsByRowLabels;
-        const char* rowLabels;
-        const char* columnLabels;
-        const char* cells;
-        std::vector<std::string> notices;
-        const char* error = "";
-    };
     const std::string byPosition =
         "n.csv: the column label 'V1' (column 1) is not the label of row 1 ('1'); the columns are read by position";
-    const Case cases[] = {
-        {"names", "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,0\n", false, "1|2|3", "V1|V2|V3",
+    const std::vector<LabelledCase> cases = {
+        {"names", "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,0\n", true, false, "1|2|3", "V1|V2|V3",
          "0,1=1;1,2=1;2,0=1;", {}},
         // Every row ends in 0: the names were cells, the last column lost.
-        {"a last column of zeros", "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",1,0,0\n\"3\",1,1,0\n", false,
+        {"a last column of zeros", "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",1,0,0\n\"3\",1,1,0\n", true, false,
          "1|2|3", "V1|V2|V3", "0,1=1;1,0=1;2,0=1;2,1=1;", {}},
-        {"numbers", "\"1\",\"2\",\"3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,1\n", true, "1|2|3", "1|2|3",
+        {"numbers", "\"1\",\"2\",\"3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,1\n", false, true, "1|2|3", "1|2|3",
          "0,1=1;1,2=1;2,0=1;2,2=1;", {}},
-        {"unquoted numbers", "1,2\n1,0,5\n2,7,0\n", false, "1|2", "1|2", "0,1=5;1,0=7;", {}},
-        {"one node set, V1 over 1", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",2,0\n", true, "V1|V2", "V1|V2",
+        {"unquoted numbers", "1,2\n1,0,5\n2,7,0\n", true, false, "1|2", "1|2", "0,1=5;1,0=7;", {}},
+        {"one node set, V1 over 1", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",2,0\n", false, true, "V1|V2", "V1|V2",
          "0,1=1;1,0=2;", {byPosition}},
-        {"one node set, names in another order", "\"b\",\"a\"\n\"a\",0,1\n\"b\",2,0\n", true, "a|b", "a|b",
+        {"one node set, names in another order", "\"b\",\"a\"\n\"a\",0,1\n\"b\",2,0\n", false, true, "a|b", "a|b",
          "0,0=1;1,1=2;", {}},
-        {"a shorter row", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1\n", false, "1|2", "V1|V2", "0,1=1;1,0=1;",
+        {"a shorter row", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1\n", true, false, "1|2", "V1|V2", "0,1=1;1,0=1;",
          {"n.csv, line 3: the row has 1 cells rather than 2; the missing cells are read as 0"}},
-        {"a longer row, its excess 0", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1,0\n\"3\",1,0,0\n", false, "1|2|3",
+        {"a longer row, its excess 0", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1,0\n\"3\",1,0,0\n", true, false, "1|2|3",
          "V1|V2", "0,1=1;1,0=1;", {},
          "n.csv, line 4\nParsed an inconsistent number of columns: row 2 has 3 columns rather than 2"},
         // Read as before.
-        {"a trailing comma on every line", "a,b,\n1,2,0,\n", false, "", "a|b", "0,0=1;0,1=2;", {}},
-        {"a label twice", "a,a\n1,0,0\n", false, "", "a|a", "0,0=1;", {}},
-        {"an empty label", "a,,b\n1,0,0,0\n", false, "", "a|b", "0,0=1;", {}},
-        {"a first row of the labels' width", "a,b\n1,0\n1,0,0\n", false, "", "a|b", "0,0=1;1,0=1;", {}},
+        {"a trailing comma on every line", "a,b,\n1,2,0,\n", true, false, "", "a|b", "0,0=1;0,1=2;", {}},
+        {"a label twice", "a,a\n1,0,0\n", true, false, "", "a|a", "0,0=1;", {}},
+        {"an empty label", "a,,b\n1,0,0,0\n", true, false, "", "a|b", "0,0=1;", {}},
+        {"a first row of the labels' width", "a,b\n1,0\n1,0,0\n", true, false, "", "a|b", "0,0=1;1,0=1;", {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> notices;
-        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
-        CGraphParserCSV<SparseFloat> parser;
-        parser.twoMode = !c.columnsByRowLabels;
-        parser.columnsByRowLabels = c.columnsByRowLabels;
-        SparseFloat g;
-        std::istringstream in(c.input);
-        EXPECT_EQ(errorLinesOf([&] { parser.read(in, g, "n.csv"); }), c.error);
-        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
-        EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
-        EXPECT_EQ(cellsOf(g), c.cells);
-        EXPECT_EQ(notices, c.notices);
-    }
+    checkLabelledReads(cases);
 }
 
 TEST(GraphParserTextRead, LabelModeOneTakesNumbersAsLabels)
