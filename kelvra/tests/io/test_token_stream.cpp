@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -856,6 +857,79 @@ TEST(TokenStreamTest, AQuoteNeverClosedOnALongLineIsRefusedAtTheLookAheadSize)
         EXPECT_EQ(error, c.error);
         EXPECT_GE(buffer.firstAsked, static_cast<std::streamoff>(c.opens + size));
         EXPECT_LT(buffer.firstAsked, static_cast<std::streamoff>(c.opens + size + (std::size_t(1) << 17)));
+    }
+}
+
+namespace {
+
+// The same bytes from a buffer that cannot seek: nothing is looked ahead.
+class UnseekableBuffer : public std::stringbuf {
+public:
+    explicit UnseekableBuffer(const std::string& text) : std::stringbuf(text, std::ios::in) {}
+
+protected:
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override { return pos_type(off_type(-1)); }
+    pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
+};
+
+// Every token and line number of an RFC 4180 read, or its error.
+Strings rfc4180Reading(std::streambuf& buffer)
+{
+    std::istream in(&buffer);
+    TokenStream tokens(in);
+    tokens.delimiters = ",";
+    tokens.quotes = "\"";
+    tokens.quotedFieldsOwnTheirDelimiter = true;
+    tokens.quotedLineBreaks = true;
+    tokens.carriageReturnsEndLines = true;
+    Strings read;
+    try {
+        for (const char* token = tokens.next(); token != nullptr; token = tokens.next())
+            read.push_back(std::to_string(tokens.firstLineNumber()) + ":" + token);
+    } catch (const kvr_exception& error) {
+        read.push_back(error.what());
+    }
+    return read;
+}
+
+}  // namespace
+
+// Random cells, quotes, commas, line ends and zero bytes around runs longer
+// than the look-ahead size read as they read where nothing can be looked
+// ahead: the reader's following of a line takes a quoted cell where the
+// token stream takes one, and refuses only what it refuses, by the same
+// line. A fixed seed, so that a failure repeats.
+TEST(TokenStreamTest, LongLinesReadAsWithoutALookAhead)
+{
+    std::mt19937 random(167);
+    const char bytes[] = {'a', '"', ',', '\r', '\n', '"', ',', 'a', '"', ',', '\0'};
+    const auto piece = [&] {
+        std::string text;
+        const std::size_t length = random() % 12;
+        for (std::size_t i = 0; i < length; ++i) text += bytes[random() % sizeof bytes];
+        return text;
+    };
+    const std::string run(TokenStream::QUOTED_LOOKAHEAD + 70000, 'x');
+    for (int k = 0; k < 40; ++k) {
+        const std::string text = piece() + run + piece() + (random() % 2 ? run : std::string()) + piece();
+        SCOPED_TRACE(::testing::PrintToString(text.substr(0, 12)) + " ... " +
+                     ::testing::PrintToString(text.substr(text.size() - 12)));
+        PlaceAskingBuffer seeking(text);
+        UnseekableBuffer unseekable(text);
+        const Strings watched = rfc4180Reading(seeking);
+        const Strings held = rfc4180Reading(unseekable);
+        // The same end, a refusal or the last token; a refusal may come
+        // before the tokens of its line that precede the cell.
+        if (held.empty() || watched.empty()) {
+            EXPECT_EQ(watched.size(), held.size());
+            continue;
+        }
+        EXPECT_TRUE(watched.back() == held.back()) << watched.back().substr(0, 60) << " / " << held.back().substr(0, 60);
+        EXPECT_LE(watched.size(), held.size());
+        EXPECT_TRUE(std::equal(watched.begin(), watched.end() - 1, held.begin()));
+        if (watched.size() < held.size()) {
+            EXPECT_EQ(watched.back().find("a quoted cell opened here is never closed"), watched.back().size() - 41);
+        }
     }
 }
 
