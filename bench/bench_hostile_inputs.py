@@ -73,7 +73,11 @@ builds, 4 GB address-space limit; "before" is the build before the bounds
 on reading; one-minute load in brackets):
 - quote, 1023.4 MB: before 30.1 s and 1,930.5 MiB (the file held whole;
   load 28.7); after 8.0 s and 15.3 MiB (load 28.4), and 0.23 s, 1.82 s at
-  15.7 and 255.9 MB.
+  15.7 and 255.9 MB. Shape "line" at 21.0, 83.9 and 314.6 MB (20, 80 and
+  300 MiB of `x`): while the line reader held such a line, 43.8, 139.4 and
+  523.0 MiB (0.09 to 0.89 s; load 11.1); since, 16.1, 15.2 and 15.2 MiB
+  (0.04 to 0.35 s; load 11.2); the shape "lines" at the same sizes 15.3 to
+  15.6 MiB in both.
 - dynetml, 10^6 one-link graphs (153.9 MB), load and save: before 842.8
   MiB, 10.6 s (load 29.0); after 601.9 MiB, 9.8 s (load 32.3); with the
   density of the first graph: before 927.8 MiB, 11.8 s (load 30.7); after

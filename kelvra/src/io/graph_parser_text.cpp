@@ -535,6 +535,9 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
         }
     }
     if (!corner && delimiter == ',' && rowLabelMode != 1 && columnLabelMode != 1 && !trailingEmpty) {
+        // R's write.table header, if the next line has one cell more; a
+        // trailing comma, an empty or a repeated label keep the reading of
+        // before.
         std::unordered_set<std::string> seen;
         bool labels = true;
         for (std::size_t i = 0; i < fields.size() && labels; ++i)
