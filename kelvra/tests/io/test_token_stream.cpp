@@ -88,6 +88,17 @@ public:
     ~LoweredReadLimit() { kvr::graphparse::setReadAllocationLimit(0); }
 };
 
+// The settings of the CSV readers: RFC 4180 cells, lines ended as
+// spreadsheets end them.
+void readAsRfc4180(TokenStream& tokens)
+{
+    tokens.delimiters = ",";
+    tokens.quotes = "\"";
+    tokens.quotedFieldsOwnTheirDelimiter = true;
+    tokens.quotedLineBreaks = true;
+    tokens.carriageReturnsEndLines = true;
+}
+
 std::string wholeText(std::istream& in)
 {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -734,11 +745,7 @@ TEST(TokenStreamTest, LongQuotedCellsAreLookedAheadFor)
             if (how != "string") input = std::make_unique<kvr::graphparse::utf8ifstream_pointer>(name, true, true);
             TokenStream tokens(string ? static_cast<std::istream&>(*string) : *input->get());
             tokens.name = name;
-            tokens.delimiters = ",";
-            tokens.quotes = "\"";
-            tokens.quotedFieldsOwnTheirDelimiter = true;
-            tokens.quotedLineBreaks = true;
-            tokens.carriageReturnsEndLines = true;
+            readAsRfc4180(tokens);
             if (!closes) {
                 EXPECT_EQ(messageOf([&] { allTokens(tokens); }),
                           name + ", line 1: a quoted cell opened here is never closed");
@@ -835,11 +842,7 @@ TEST(TokenStreamTest, AQuoteNeverClosedOnALongLineIsRefusedAtTheLookAheadSize)
         PlaceAskingBuffer buffer(c.text);
         std::istream in(&buffer);
         TokenStream tokens(in);
-        tokens.delimiters = ",";
-        tokens.quotes = "\"";
-        tokens.quotedFieldsOwnTheirDelimiter = true;
-        tokens.quotedLineBreaks = true;
-        tokens.carriageReturnsEndLines = true;
+        readAsRfc4180(tokens);
         Strings read;
         const std::string error = messageOf([&] {
             for (const char* token = tokens.next(); token != nullptr; token = tokens.next()) {
@@ -877,11 +880,7 @@ Strings rfc4180Reading(std::streambuf& buffer)
 {
     std::istream in(&buffer);
     TokenStream tokens(in);
-    tokens.delimiters = ",";
-    tokens.quotes = "\"";
-    tokens.quotedFieldsOwnTheirDelimiter = true;
-    tokens.quotedLineBreaks = true;
-    tokens.carriageReturnsEndLines = true;
+    readAsRfc4180(tokens);
     Strings read;
     try {
         for (const char* token = tokens.next(); token != nullptr; token = tokens.next())
