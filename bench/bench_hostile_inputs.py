@@ -53,10 +53,14 @@ Sets, chosen with --set:
   its first graph, with --measure every that of every graph.
 
 - quote: velk on a CSV graph whose line 1 opens a quoted cell that never
-  closes (`,"a,b,c` over lines `0,1,0,1`), of --quote-sizes MB (1 to 1024
-  by default); velk refuses it ("g.csv, line 1: a quoted cell opened here is
-  never closed"), in time linear in the file and memory that does not grow
-  with it (the search looks ahead through the file rather than holding it).
+  closes (`,"a,b,c` over lines `0,1,0,1`; shape "lines"), and on one whose
+  line 3 opens it with no line break after it (`,a,b` / `a,0,1` / `"b,1,0`
+  and then `x` to the end; shape "line"), of --quote-sizes MB (1 to 1024
+  by default; --quote-shapes picks the shapes); velk refuses it ("g.csv,
+  line 1: a quoted cell opened here is never closed", line 3), in time
+  linear in the file and memory that does not grow with it (the search
+  looks ahead through the file rather than holding it, also while the line
+  is still read).
 
 - stream: velk on inputs that are no regular files, at the default bound
   (1 GiB, or the available memory when less): /dev/zero as a CSV network
@@ -69,7 +73,11 @@ builds, 4 GB address-space limit; "before" is the build before the bounds
 on reading; one-minute load in brackets):
 - quote, 1023.4 MB: before 30.1 s and 1,930.5 MiB (the file held whole;
   load 28.7); after 8.0 s and 15.3 MiB (load 28.4), and 0.23 s, 1.82 s at
-  15.7 and 255.9 MB.
+  15.7 and 255.9 MB. Shape "line" at 21.0, 83.9 and 314.6 MB (20, 80 and
+  300 MiB of `x`): while the line reader held such a line, 43.8, 139.4 and
+  523.0 MiB (0.09 to 0.89 s; load 11.1); since, 16.1, 15.2 and 15.2 MiB
+  (0.04 to 0.35 s; load 11.2); the shape "lines" at the same sizes 15.3 to
+  15.6 MiB in both.
 - dynetml, 10^6 one-link graphs (153.9 MB), load and save: before 842.8
   MiB, 10.6 s (load 29.0); after 601.9 MiB, 9.8 s (load 32.3); with the
   density of the first graph: before 927.8 MiB, 11.8 s (load 30.7); after
@@ -94,7 +102,7 @@ usage: bench_hostile_inputs.py BUILD_FOLDER [--set pdf,repair,growth,email,text,
                                [--sizes 1,2,4,8,50] [--qp-sizes 16,64,128,256,500]
                                [--text-sizes 1,2,4,8,16,32,64] [--csv-scale 1] [--bound-sizes 80,240,1000]
                                [--properties 10000,...] [--graphs 10000,...] [--measure one|every]
-                               [--quote-sizes 1,16,256,1024]
+                               [--quote-sizes 1,16,256,1024] [--quote-shapes lines,line]
                                [--velk PATH] [--limit-mb 4096] [--timeout 120] [--only NAME,...]
 BUILD_FOLDER holds tessarin/tessarin, encryptor/ts_encrypt and
 tessarin/language-data for the tessarin sets, cli/velk with its
@@ -230,6 +238,16 @@ def unclosed_quote_csv(path, megabytes):
             f.write(block)
 
 
+def unclosed_quote_line_csv(path, megabytes):
+    """A CSV graph of `megabytes` MB whose line 3 opens a quote that is
+    never closed, with no line break after it."""
+    block = "x" * (1 << 20)
+    with open(path, "w") as f:
+        f.write(',a,b\na,0,1\n"b,1,0')
+        for _ in range(max(1, int(megabytes * 1e6) // len(block))):
+            f.write(block)
+
+
 def run_quote_set(args, build):
     velk = os.path.abspath(args.velk) if args.velk else os.path.join(build, "cli", "velk")
     if not os.access(velk, os.X_OK):
@@ -243,21 +261,24 @@ def run_quote_set(args, build):
                     '<filename>g.csv</filename><format>csv</format></matrix></metaMatrix></input><output>'
                     '<metaMatrices><metaMatrix id="net" filename="out/saved.xml"/></metaMatrices></output>'
                     '</velkScript>\n')
-        print("velk %s (an unclosed quote on line 1); machine: %d processors, one-minute load %.2f at start; "
+        print("velk %s (an unclosed quote); machine: %d processors, one-minute load %.2f at start; "
               "limits %d MB of address space, %g s" % (velk, os.cpu_count() or 1, os.getloadavg()[0], args.limit_mb,
                                                        args.timeout))
-        print("%-10s %-10s %9s %11s %9s  %s" % ("input MB", "status", "wall s", "peak MiB", "load", "refusal line"))
-        for megabytes in [float(n) for n in args.quote_sizes.split(",") if n]:
-            path = os.path.join(folder, "g.csv")
-            unclosed_quote_csv(path, megabytes)
-            size = os.path.getsize(path) / 1e6
-            state, wall, peak, _, _ = run([velk, "-m", catalogue, "-s", script], folder, args.limit_mb,
-                                          args.timeout)
-            with open(os.path.join(folder, "log.txt"), "rb") as log:
-                told = [l for l in log.read().decode("utf-8", "replace").splitlines() if "never closed" in l]
-            print("%-10.1f %-10s %9.2f %11.1f %9.2f  %s" % (size, state, wall, peak, os.getloadavg()[0],
-                                                          (told[0] if told else "-")[:70]))
-            os.remove(path)
+        print("%-6s %-10s %-10s %9s %11s %9s  %s" % ("shape", "input MB", "status", "wall s", "peak MiB", "load",
+                                                     "refusal line"))
+        writers = {"lines": unclosed_quote_csv, "line": unclosed_quote_line_csv}
+        for shape in [n for n in args.quote_shapes.split(",") if n]:
+            for megabytes in [float(n) for n in args.quote_sizes.split(",") if n]:
+                path = os.path.join(folder, "g.csv")
+                writers[shape](path, megabytes)
+                size = os.path.getsize(path) / 1e6
+                state, wall, peak, _, _ = run([velk, "-m", catalogue, "-s", script], folder, args.limit_mb,
+                                              args.timeout)
+                with open(os.path.join(folder, "log.txt"), "rb") as log:
+                    told = [l for l in log.read().decode("utf-8", "replace").splitlines() if "never closed" in l]
+                print("%-6s %-10.1f %-10s %9.2f %11.1f %9.2f  %s" % (shape, size, state, wall, peak,
+                                                                   os.getloadavg()[0], (told[0] if told else "-")[:70]))
+                os.remove(path)
         print("one-minute load %.2f at end" % os.getloadavg()[0])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -523,6 +544,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--set", default="pdf,email", help="among pdf, repair, growth, email, text, dynetml, quote, stream")
     parser.add_argument("--quote-sizes", default="1,16,256,1024", help="sizes of the unclosed-quote CSV in MB")
+    parser.add_argument("--quote-shapes", default="lines,line",
+                        help="shapes of the unclosed-quote CSV, among lines (line breaks after the quote) and line")
     parser.add_argument("--sizes", default="1,2,4,8,50", help="lengths of the e-mail header field in MB")
     parser.add_argument("--text-sizes", default="1,2,4,8,16,32,64", help="sizes of the long texts in MB")
     parser.add_argument("--csv-scale", type=float, default=1, help="scales the record files of the text set")

@@ -104,7 +104,9 @@ const std::string kNamesGraph =
 // csv module (labels in the first row, or all of it when it has one field
 // fewer, and the first column), csvbyposition a one-mode one whose column
 // j is row j's node whatever its label; pandas1 and pandas2 with pandas'
-// read_csv(index_col=0); matrix reads an unlabelled matrix with csv (nodes
+// read_csv(index_col=0), pandasbycolumn so too for a one-mode matrix whose
+// row i is column i's node (R's write.table of a matrix without names, rows
+// 1, 2, ... under columns V1, V2, ...); matrix reads an unlabelled matrix with csv (nodes
 // numbered from 1); dl and pajek read with igraph, whose unnamed vertices
 // keep their numbers; pajeklast keeps the last value of a pair igraph reads
 // twice; pajekcut gives igraph the lines before the first section of vertex
@@ -167,6 +169,14 @@ def from_pandas(path, one_mode, encoding):
     links = [(names[i], labels[j], float(frame.iat[i, j])) for i in range(len(names)) for j in range(len(labels))
              if frame.iat[i, j] == frame.iat[i, j] and float(frame.iat[i, j]) != 0]
     return [(names, names if one_mode else labels, links)]
+
+def from_pandas_by_column(path, encoding):
+    import pandas as pd
+    frame = pd.read_csv(path, index_col=0, encoding=encoding, encoding_errors=ERRORS)
+    labels = [str(c) for c in frame.columns]
+    links = [(labels[i], labels[j], float(frame.iat[i, j])) for i in range(len(frame.index))
+             for j in range(len(labels)) if frame.iat[i, j] == frame.iat[i, j] and float(frame.iat[i, j]) != 0]
+    return [(labels, labels, links)]
 
 def from_matrix(path, encoding):
     with open(path, newline="", encoding=encoding) as f:
@@ -328,6 +338,8 @@ for i in range(0, len(args), 4):
         ref = from_csv(source, True, encoding, True)
     elif form in ("pandas1", "pandas2"):
         ref = from_pandas(source, form == "pandas1", encoding)
+    elif form == "pandasbycolumn":
+        ref = from_pandas_by_column(source, encoding)
     elif form == "matrix":
         ref = from_matrix(source, encoding)
     elif form == "dl":
@@ -511,6 +523,49 @@ TEST(NetworkReadersRun, CsvAsItsWritersWriteIt)
         refused("more columns than rows, one-mode", "g.csv", "csv", true, ",p,q,r\np,0,1,0\nq,1,0,0\n",
                 {"g.csv, line 1",
                  "Could not add the graph g because it has 3 column nodes, whereas it should have 2."}),
+    });
+}
+
+// R's write.table(m, sep = ",") as R writes it, a header of one cell fewer
+// than the rows (names quoted, numbers not): with and without names,
+// one-mode and two-mode, and sna's rgraph(n, tprob = .2) of 30 and 100
+// nodes (no loops), once with every row ending in 0, read as pandas'
+// read_csv(index_col=0) reads them; one node set without names takes the
+// column names V1, V2, ... as its nodes, told. A row longer than the header
+// is refused by its own line.
+TEST(NetworkReadersRun, RWriteTableAsPandasReadsIt)
+{
+    const auto rgraph = [](int n, bool lastColumnZero) {
+        return "import random\n"
+               "r = random.Random(" +
+               std::to_string(n) + ")\nn = " + std::to_string(n) +
+               "\nm = [[1 if i != j and r.random() < 0.2 else 0 for j in range(n)] for i in range(n)]\n" +
+               (lastColumnZero ? "for row in m: row[-1] = 0\n" : "") +
+               "with open(path, 'w') as f:\n"
+               "    f.write(','.join('\"V%d\"' % (j + 1) for j in range(n)) + '\\n')\n"
+               "    for i in range(n): f.write('\"%d\",' % (i + 1) + ','.join(str(v) for v in m[i]) + '\\n')\n";
+    };
+    const std::string byPosition =
+        "g.csv: the column label 'V1' (column 1) is not the label of row 1 ('1'); the columns are read by position";
+    runAndCheck({
+        readable("names, one-mode", "g.csv", "csv", true, "",
+                 "\"p\",\"q\",\"r\"\n\"p\",0,1,0\n\"q\",0,0,2.5\n\"r\",1,0,0\n", "pandas1"),
+        readable("numbers as names, one-mode", "g.csv", "csv", true, "",
+                 "\"1\",\"2\",\"3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0.5,0\n", "pandas1"),
+        // Every row ends in 0: density 0.5, and 0.625 with the names read as cells and the last column dropped.
+        told("no names, one-mode, every row ending in 0", "g.csv", "csv", true, "",
+             "\"V1\",\"V2\",\"V3\",\"V4\"\n\"1\",0,1,1,0\n\"2\",1,0,0,0\n\"3\",1,1,0,0\n\"4\",0,1,0,0\n",
+             "pandasbycolumn", byPosition),
+        told("rgraph(30)", "g.csv", "csv", true, rgraph(30, false), "", "pandasbycolumn", byPosition),
+        told("rgraph(100), every row ending in 0", "g.csv", "csv", true, rgraph(100, true), "", "pandasbycolumn",
+             byPosition),
+        readable("names, two-mode", "g.csv", "csv", false, "",
+                 "\"x\",\"y\"\n\"a\",0,1\n\"b\",2,0\n\"c\",0,0.5\n", "pandas2"),
+        readable("no names, two-mode", "g.csv", "csv", false, "", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1,0\n\"3\",1,1\n",
+                 "pandas2"),
+        refused("a row longer than the header", "g.csv", "csv", true,
+                "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",0,0,1,0\n\"3\",1,0,0\n",
+                {"g.csv, line 3", "Parsed an inconsistent number of columns: row 1 has 4 columns rather than 3"}),
     });
 }
 
@@ -1041,6 +1096,40 @@ TEST(NetworkReadersRun, MemoryThatRunsOutWhileANetworkIsReadNamesTheFile)
     EXPECT_TRUE(holdsConsecutive(test_support::textLines(out), lines)) << out;
     EXPECT_TRUE(holdsConsecutive(test_support::textLines(dir.read("stderr.txt")), lines)) << dir.read("stderr.txt");
     EXPECT_NE(dir.read("log.txt").find("Out of memory while reading big.csv"), std::string::npos);
+    EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
+    EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
+}
+
+// A quote never closed before the end of a file without a line break after
+// it is refused within a bound of memory: velk under an address-space limit
+// as large as the file (set in the child before exec) names the line the
+// quote opens on, ends with status 8 and keeps the earlier outputs; the
+// line held whole would pass the limit. The sanitizers' runtimes cannot
+// start under such a limit, so the case runs in builds without them.
+TEST(NetworkReadersRun, AQuoteNeverClosedWithoutALineBreakIsRefusedWithinALimit)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime cannot start under an address-space limit";
+#endif
+    const std::size_t limit = std::size_t(160) << 20;
+    ScratchDirectory dir("velk_long_quote");
+    {
+        std::ofstream out(dir.file("g.csv"), std::ios::binary);
+        out << ",a,b\na,0,1\n\"b,1,0";
+        const std::string block(std::size_t(1) << 20, 'x');
+        for (std::size_t written = 0; written < limit; written += block.size()) out << block;
+    }
+    ReaderCase reader{"quote", "g.csv", "csv", true, "", "", 8, {}, "", {}};
+    dir.write("script.xml", readerScript(reader));
+    dir.write("saved.xml", kEarlierNetwork);
+    dir.write("degree.csv", kEarlierDegree);
+    test_support::ProcessSpec spec{VELK_EXECUTABLE, {"-m", kCatalogue, "-s", "script.xml"}, dir.path.string()};
+    spec.addressSpaceLimit = limit;
+    const ProcessRun run = test_support::runProcesses({spec}, 1).front();
+    const std::vector<std::string> lines = {"Could not load the network with id: net", kAdded,
+                                            "g.csv, line 3: a quoted cell opened here is never closed"};
+    EXPECT_EQ(run.status, 8) << run.output << run.errors;
+    EXPECT_TRUE(holdsConsecutive(test_support::textLines(run.output), lines)) << run.output;
     EXPECT_EQ(dir.read("saved.xml"), kEarlierNetwork);
     EXPECT_EQ(dir.read("degree.csv"), kEarlierDegree);
 }

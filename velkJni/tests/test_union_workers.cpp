@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -46,6 +48,56 @@ public:
     int delayMilliseconds = 0;
     mutable std::atomic<int> inside{0};
     mutable std::atomic<int> accepted{0};
+};
+
+// A tool that holds every worker at its file until the test lets it go:
+// allow(n) lets the first n files through, open() every file.
+class UnwGatedTool : public jni::IUnionTool<UnwNetwork> {
+public:
+    const jni::UnionCombineMethods& getUnionCombineMethods() const override { return methods; }
+    bool isUnionPropertiesAndSources() const override { return false; }
+    bool satisfiesCriteria(const UnwNetwork&) const override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++entered;
+        changed.notify_all();
+        changed.wait(lock, [this] { return opened || entered <= allowed; });
+        ++accepted;
+        return true;
+    }
+    void initialize() override {}
+
+    void allow(int files)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        allowed = files;
+        changed.notify_all();
+    }
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        opened = true;
+        changed.notify_all();
+    }
+    // Until a worker waits at file n (from 1).
+    void waitAtFile(int n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this, n] { return entered >= n; });
+    }
+    int acceptedFiles()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return accepted;
+    }
+
+    jni::UnionCombineMethods methods;
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    mutable int entered = 0;
+    mutable int accepted = 0;
+    int allowed = 0;
+    bool opened = false;
 };
 
 constexpr int kUnwAgents = 10;
@@ -208,6 +260,53 @@ TEST(UnionWorkers, CancelledWorkersStopAtAFileAndAreJoined)
     EXPECT_EQ(target.getNumberOfNetworks(), accepted);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(tool.accepted.load(), accepted);
+}
+
+// The cancellation at a poll, however fast the workers are: the one worker
+// is held at its fourth file through the first poll and let go only after
+// the second poll has cancelled, so it finishes that file and stops; the
+// progress and the cancellation are asked on the calling thread alone.
+TEST(UnionWorkers, ACancellationAtAPollStopsTheWorkerAtItsFile)
+{
+    test_support::ScratchDirectory scratch("velk_union_workers");
+    const int count = 10;
+    const jni::UnionFiles files = unwWriteFiles(scratch.path, count);
+    UnwGatedTool tool;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    int polls = 0;
+    const auto isCancelled = [&] {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        ++polls;
+        if (polls == 1) {
+            tool.allow(3);
+            tool.waitAtFile(4);
+            return false;
+        }
+        if (polls > 2) tool.open();
+        return polls >= 2;
+    };
+    std::vector<std::pair<std::string, int> > progress;
+    const auto sink = [&](const std::string& text, int value) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        progress.emplace_back(text, value);
+    };
+    jni::NetworkUnionAlg<UnwNetwork> target;
+    target.initialize(tool.methods);
+    EXPECT_EQ(jni::unionFilesOnThreads<UnwNetwork>(tool, files, 1, target, sink, isCancelled, 1), "");
+    EXPECT_FALSE(elsewhere);
+    // Files 1 to 3, and file 4, which the worker held when the cancellation came.
+    EXPECT_EQ(tool.acceptedFiles(), 4);
+    EXPECT_EQ(target.getNumberOfNetworks(), 4);
+    EXPECT_EQ(unwUnionSums(target.getUnionNetwork()), unwExpectedSums(4));
+    // A poll counts the files before the one the worker holds: none at the
+    // first, three from the second on, until the worker has stopped; a
+    // cancelled union ends without the report of the whole directory.
+    EXPECT_GE(polls, 3);
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress[0], std::make_pair(std::string("0 files processed..."), 0));
+    for (std::size_t i = 1; i < progress.size(); ++i)
+        EXPECT_EQ(progress[i], std::make_pair(std::string("3 files processed..."), 30)) << i;
 }
 
 TEST(UnionWorkers, AFailingWorkerIsReportedAndLeftOut)

@@ -129,6 +129,13 @@ struct CGraphParserT<G>::Reading {
     // `cornerLabels` keeps the labels no held line has taken yet.
     bool numberCorner = false;
     std::unordered_set<std::string> cornerLabels;
+    // A first line of distinct labels without a corner, names or numbers:
+    // R's write.table header when the next line has one cell more (its row
+    // name first). That line settles it; then every line begins with its
+    // row label, numbers included, and one longer than the labels is
+    // refused whatever its cells.
+    bool shortHeaderCandidate = false;
+    bool shortHeader = false;
     std::size_t labelsFrom = 0;
     std::vector<Line> lines;
     // Numbers as labels (strict): a file with empty cells has them when the
@@ -226,6 +233,18 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                 // The diagonal cell of this row when the first column repeats
                 // the first row: column 0 is the row label.
                 parseLine(token, in, line, reading.pending ? static_cast<long long>(reading.lines.size()) + 1 : -1);
+                if (reading.shortHeaderCandidate) {
+                    reading.shortHeaderCandidate = false;
+                    if (fitsShortHeader(line, reading)) {
+                        settleShortHeader(reading);
+                        appendLine(line, true, rows);
+                        continue;
+                    }
+                    if (!reading.numberCorner && !reading.wordCorner) {
+                        reading.pending = false;
+                        readFirstLineAsBefore(reading);
+                    }
+                }
                 if (reading.pending && reading.numberCorner) {
                     if (holdsNumberCorner(line, reading)) {
                         reading.lines.push_back(std::move(line));
@@ -251,7 +270,7 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                         continue;
                     }
                 }
-                appendLine(line, !line.firstIsNumber, rows);
+                appendLine(line, reading.shortHeader || !line.firstIsNumber, rows);
             }
             if (reading.pending) {
                 if (reading.numberCorner)
@@ -262,7 +281,7 @@ void CGraphParserT<G>::read(kvr::graphparse::TokenStream& in, G& graph, const st
                 else if (reading.strict)
                     settleNumbers();
                 else
-                    settle(true);
+                    settle(!reading.shortHeaderCandidate);
             }
         }
         settleLabels(reading);
@@ -328,17 +347,21 @@ void CGraphParserT<G>::settleLabels(Reading& reading)
         placeByLabel(rows, true, columnOrder, true, "the id of node", columnOrderName);
     } else if (columnsByRowLabels) {
         const std::vector<std::string> order(rowLabels);
-        placeByLabel(rows, true, order, false, "the label of row", "");
+        // R's write.table names the rows of a matrix without names 1, 2, ...
+        // and its columns V1, V2, ...: read by position, the columns name
+        // the nodes.
+        if (placeByLabel(rows, true, order, false, "the label of row", "") && reading.shortHeader)
+            rowLabels = columnLabels;
     }
 }
 
 template <class G>
-void CGraphParserT<G>::placeByLabel(Rows& rows, bool columns, const std::vector<std::string>& order,
+bool CGraphParserT<G>::placeByLabel(Rows& rows, bool columns, const std::vector<std::string>& order,
                                     bool ignoreCase, const std::string& other, const std::string& otherSet)
 {
     std::vector<std::string>& labels = columns ? columnLabels : rowLabels;
     const std::size_t size = columns ? static_cast<std::size_t>(rows.columns) : rows.cells.size();
-    if (labels.empty() || labels.size() != order.size() || labels.size() != size) return;
+    if (labels.empty() || labels.size() != order.size() || labels.size() != size) return false;
     const auto key = [&](const std::string& label) { return ignoreCase ? kvr::util::toLower(label) : label; };
     std::unordered_map<std::string, std::size_t> at;
     at.reserve(size);
@@ -359,7 +382,7 @@ void CGraphParserT<G>::placeByLabel(Rows& rows, bool columns, const std::vector<
         moved = moved || found->second != i;
     }
     if (permutation) {
-        if (!moved) return;
+        if (!moved) return false;
         std::vector<std::string> placed(size);
         for (std::size_t i = 0; i < size; ++i) placed[places[i]] = std::move(labels[i]);
         labels.swap(placed);
@@ -384,7 +407,7 @@ void CGraphParserT<G>::placeByLabel(Rows& rows, bool columns, const std::vector<
             rowLines.swap(lines);
             rows.widths.swap(widths);
         }
-        return;
+        return false;
     }
     const char* what = columns ? "column" : "row";
     for (std::size_t i = 0; i < size; ++i) {
@@ -393,8 +416,9 @@ void CGraphParserT<G>::placeByLabel(Rows& rows, bool columns, const std::vector<
         kvr::notice(sourceName_ + ": the " + what + " label '" + labels[i] + "' (" + what + " " + n + ") is not " +
                     other + " " + n + (otherSet.empty() ? "" : " of " + otherSet) + " ('" +
                     order[i] + "'); the " + what + "s are read by position");
-        return;
+        return true;
     }
+    return false;
 }
 
 template <class G>
@@ -510,6 +534,17 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
             return;
         }
     }
+    if (!corner && delimiter == ',' && rowLabelMode != 1 && columnLabelMode != 1 && !trailingEmpty) {
+        // R's write.table header, if the next line has one cell more; a
+        // trailing comma, an empty or a repeated label keep the reading of
+        // before.
+        std::unordered_set<std::string> seen;
+        bool labels = true;
+        for (std::size_t i = 0; i < fields.size() && labels; ++i)
+            labels = fields[i].first == static_cast<long long>(i) &&
+                     !kvr::io_support::isEmptyCell(fields[i].second.c_str()) && seen.insert(fields[i].second).second;
+        reading.shortHeaderCandidate = labels;
+    }
     if (!corner && delimiter == ',' && columnsByRowLabels && rowLabelMode != 1 && columnLabelMode != 1 &&
         fields.size() >= 2 && fields[0].first == 0 && isNumberToken(fields[0].second.c_str()) && !trailingEmpty) {
         // A number, then distinct labels with a word among them: read as a
@@ -553,7 +588,30 @@ void CGraphParserT<G>::readFirstLine(kvr::graphparse::TokenStream& in, Reading& 
         }
         reading.labelValues.clear();
     }
+    if (reading.shortHeaderCandidate) {
+        reading.pending = true;
+        return;
+    }
     readFirstLineAsBefore(reading);
+}
+
+template <class G>
+bool CGraphParserT<G>::fitsShortHeader(const Line& line, const Reading& reading) const
+{
+    return !line.bad && !line.beginsEmpty &&
+           line.fields == static_cast<long long>(reading.firstFields.size()) + 1;
+}
+
+template <class G>
+void CGraphParserT<G>::settleShortHeader(Reading& reading)
+{
+    reading.pending = false;
+    reading.numberCorner = false;
+    reading.wordCorner = false;
+    reading.shortHeader = true;
+    for (auto& field : reading.firstFields) columnLabels.push_back(std::move(field.second));
+    reading.rows.columns = static_cast<int>(columnLabels.size());
+    reading.rows.exact = true;
 }
 
 template <class G>
@@ -694,7 +752,7 @@ void CGraphParserT<G>::appendLine(Line& line, bool labelled, Rows& rows, bool ec
     if (line.bad) throwNonNumeric(line.number, line.badColumn + 1, line.badText);
     const long long m = line.fields - offset;
     const int n = rows.columns;
-    if (m != n && !cells.empty() && cells.back().first >= n) {
+    if ((m > n && rows.exact) || (m != n && !cells.empty() && cells.back().first >= n)) {
         kvr_exception e("Parsed an inconsistent number of columns: row " +
                         decimal(static_cast<long long>(rows.cells.size())) + " has " + decimal(m) +
                         " columns rather than " + decimal(n));

@@ -74,16 +74,161 @@ bool TokenStream::getLine()
     return true;
 }
 
-bool TokenStream::readLine(std::string& into, std::string& end)
+namespace {
+
+// Where parseNextToken will stand in a line of the RFC 4180 form (lines
+// also end at a lone carriage return, only the double quote quotes) while
+// the line is still read: whether a quoted cell is open at the end of the
+// bytes seen, since when, and on which line it opened. Its steps are those
+// of parseNextToken: a quote where a cell starts opens one, a doubled quote
+// stands for itself, the byte after a closing quote is passed over (after
+// an empty cell only when it is a delimiter), and a line end closes a quote
+// just before it. After a zero byte, which ends what the scan sees, it
+// follows nothing more.
+class CellWatch {
+public:
+    CellWatch(const std::array<bool, 256>& delimiters, long long line) : delimiters_(delimiters), line_(line) {}
+
+    // The line goes on a cell opened on line `opened`, `held` bytes long.
+    void continueCell(long long opened, std::size_t held, bool closes)
+    {
+        mode_ = QUOTED;
+        openedLine_ = opened;
+        openAt_ = 0;
+        carried_ = held;
+        looked_ = closes;
+    }
+
+    void scan(const char* data, std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to && mode_ != OFF; ++i) step(data[i], i);
+    }
+
+    // Whether the cell open at the end of `size` bytes has grown past the
+    // look-ahead size without a look ahead yet.
+    bool wantsLook(std::size_t size) const
+    {
+        return mode_ == QUOTED && !pending_ && !looked_ &&
+               carried_ + (size - openAt_) >= TokenStream::QUOTED_LOOKAHEAD;
+    }
+    void looked() { looked_ = true; }
+    long long openedLine() const { return openedLine_; }
+
+private:
+    enum Mode { START, PLAIN, QUOTED, OFF };
+
+    void step(char byte, std::size_t at)
+    {
+        if (byte == '\0') {
+            mode_ = OFF;
+            return;
+        }
+        if (byte == '\r') {
+            ++line_;
+            if (mode_ != QUOTED || pending_) mode_ = START;
+            pending_ = false;
+            return;
+        }
+        const bool delimiter = delimiters_[static_cast<unsigned char>(byte)];
+        switch (mode_) {
+        case START:
+            if (delimiter) return;
+            if (byte != '"') {
+                mode_ = PLAIN;
+                return;
+            }
+            mode_ = QUOTED;
+            pending_ = false;
+            openAt_ = at + 1;
+            carried_ = 0;
+            looked_ = false;
+            openedLine_ = line_;
+            return;
+        case PLAIN:
+            if (delimiter) mode_ = START;
+            return;
+        case QUOTED:
+            if (byte == '"') {
+                pending_ = !pending_;
+                return;
+            }
+            if (!pending_) return;
+            // The quote before this byte closed the cell.
+            pending_ = false;
+            mode_ = carried_ == 0 && at - 1 == openAt_ && !delimiter ? PLAIN : START;
+            return;
+        case OFF:
+            return;
+        }
+    }
+
+    const std::array<bool, 256>& delimiters_;
+    long long line_;
+    Mode mode_ = START;
+    bool pending_ = false;  // the last byte seen was a quote inside the cell
+    bool looked_ = false;
+    std::size_t openAt_ = 0;   // the cell's first byte after its quote
+    std::size_t carried_ = 0;  // its bytes held before this line
+    long long openedLine_ = 0;
+};
+
+}  // namespace
+
+bool TokenStream::readStreamLine(std::string& into, std::string& end, const OpenCell* open)
+{
+    constexpr std::size_t PIECE = std::size_t(1) << 16;
+    if (piece_.empty()) piece_.resize(PIECE + 1);
+    into.clear();
+    // A cell may run past its line only in the RFC 4180 form, whose steps
+    // the watch follows; it starts once the line could hold a long cell.
+    const bool watched = quotedLineBreaks && carriageReturnsEndLines && quotes == "\"";
+    const std::size_t carried = open != nullptr ? open->held : 0;
+    std::unique_ptr<CellWatch> watch;
+    std::size_t scanned = 0;
+    for (;;) {
+        stream_->getline(piece_.data(), static_cast<std::streamsize>(piece_.size()));
+        const auto count = static_cast<std::size_t>(stream_->gcount());
+        if (stream_->eof()) {
+            into.append(piece_.data(), count);
+            if (into.empty()) return false;
+            // As std::getline leaves a last line without a line feed.
+            stream_->clear(std::ios::eofbit);
+            end.clear();
+            return true;
+        }
+        if (!stream_->fail()) {
+            // The line feed was taken: it ends the line.
+            into.append(piece_.data(), count - 1);
+            end = "\n";
+            return true;
+        }
+        if (stream_->bad() || count == 0) return false;
+        // The piece is full and the line goes on.
+        stream_->clear(stream_->rdstate() & ~std::ios::failbit);
+        into.append(piece_.data(), count);
+        if (!watched || carried + into.size() < QUOTED_LOOKAHEAD) continue;
+        if (watch == nullptr) {
+            if (!tableValid_ || tableDelimiters_ != delimiters) refreshDelimiterTable();
+            watch = std::make_unique<CellWatch>(delimiterTable_, lineNumber_ + 1);
+            if (open != nullptr) watch->continueCell(open->line, open->held, open->closes);
+        }
+        watch->scan(into.data(), scanned, into.size());
+        scanned = into.size();
+        if (!watch->wantsLook(into.size())) continue;
+        if (!closingQuoteAhead('"'))
+            throw kvr::io_support::PlacedError(name, watch->openedLine(), "a quoted cell opened here is never closed");
+        watch->looked();
+    }
+}
+
+bool TokenStream::readLine(std::string& into, std::string& end, const OpenCell* open)
 {
     if (restValid_) {
         into.swap(rest_);
         end = restEnd_;
         restValid_ = false;
     } else {
-        // std::getline grows the buffer as needed and reuses its capacity.
-        if (!std::getline(*stream_, into)) return false;
-        end = stream_->eof() ? "" : "\n";
+        if (!readStreamLine(into, end, open)) return false;
         // igraph ends its lines with LF CR: one line end, not an empty line.
         if (carriageReturnsEndLines && !end.empty() && (into.empty() || into.back() != '\r') &&
             stream_->peek() == '\r') {
@@ -109,11 +254,12 @@ bool TokenStream::readLine(std::string& into, std::string& end)
     return true;
 }
 
-void TokenStream::continueQuotedToken(long long opened)
+void TokenStream::continueQuotedToken(long long opened, std::size_t start, bool closes)
 {
     std::string next;
     std::string end;
-    if (stream_ == nullptr || !readLine(next, end))
+    const OpenCell open{opened, line_.size() - start + lineEnd_.size(), closes};
+    if (stream_ == nullptr || !readLine(next, end, &open))
         throw kvr::io_support::PlacedError(name, opened, "a quoted cell opened here is never closed");
     // The scan has written zeros into the line: its length is kept, and the
     // new part counts up to its first zero byte.
@@ -249,7 +395,7 @@ char* TokenStream::parseNextToken()
                     if (!closingQuoteAhead(c))
                         throw kvr::io_support::PlacedError(name, opened, "a quoted cell opened here is never closed");
                 }
-                continueQuotedToken(opened);
+                continueQuotedToken(opened, start, aheadChecked);
                 data = line_.data();
                 continue;
             }

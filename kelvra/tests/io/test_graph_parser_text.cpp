@@ -42,6 +42,39 @@ std::string cellsOf(const SparseFloat& g)
     return out.str();
 }
 
+// A read of "n.csv" under the two-mode and node-set settings: its labels,
+// cells, console lines and error.
+struct LabelledCase {
+    const char* name;
+    const char* input;
+    bool twoMode;
+    bool columnsByRowLabels;
+    const char* rowLabels;
+    const char* columnLabels;
+    const char* cells;
+    std::vector<std::string> notices;
+    const char* error = "";
+};
+
+void checkLabelledReads(const std::vector<LabelledCase>& cases)
+{
+    for (const LabelledCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> notices;
+        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
+        CGraphParserCSV<SparseFloat> parser;
+        parser.twoMode = c.twoMode;
+        parser.columnsByRowLabels = c.columnsByRowLabels;
+        SparseFloat g;
+        std::istringstream in(c.input);
+        EXPECT_EQ(errorLinesOf([&] { parser.read(in, g, "n.csv"); }), c.error);
+        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
+        EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
+        EXPECT_EQ(cellsOf(g), c.cells);
+        EXPECT_EQ(notices, c.notices);
+    }
+}
+
 struct ReadCase {
     const char* name;
     char delimiter;
@@ -111,8 +144,11 @@ TEST(GraphParserTextRead, CasesOfTheFormat)
          "0,0=0.5;0,1=-inf;0,2=nan;0,3=16;0,4=100;", "r", "a|b|c|d|e", ""},
         {"empty, blank and quoted empty cells are 0", ',', "a,b,c\nr,, ,\"\"\n", 1, 3, "", "r", "a|b|c", ""},
         {"labels only", ',', "a,b,c\n", 0, 3, "", "", "a|b|c", ""},
-        {"excess zero accepted", ',', "a,b,c\n1,2,3,0\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c", ""},
-        {"excess value refused", ',', "a,b,c\n1,2,3,0\n1,2,3,7\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c",
+        // Under a first row as long as the labels; one cell longer, the
+        // labels are R's write.table header (RWriteTableHeader below).
+        {"excess zero accepted", ',', "a,b,c\n1,2,3\n1,2,3,0\n", 2, 3, "0,0=1;0,1=2;0,2=3;1,0=1;1,1=2;1,2=3;", "",
+         "a|b|c", ""},
+        {"excess value refused", ',', "a,b,c\n1,2,3\n1,2,3,7\n", 1, 3, "0,0=1;0,1=2;0,2=3;", "", "a|b|c",
          "the input, line 3\nParsed an inconsistent number of columns: row 1 has 4 columns rather than 3"},
         {"quoted label", ',', "\"a,b\",c\n1,2\n", 1, 2, "0,0=1;0,1=2;", "", "a,b|c", ""},
         {"no token at all", ',', "\n,,\n", 0, 0, "", "", "", ""},
@@ -257,18 +293,7 @@ TEST(GraphParserTextRead, NumericLabelsWithBlankCellsAreTold)
 // ... (told); otherwise the first line is a row as before. Hand-worked.
 TEST(GraphParserTextRead, WordCornerOverNumberLabels)
 {
-    struct Case {
-        const char* name;
-        const char* input;
-        bool twoMode;
-        bool columnsByRowLabels;
-        const char* rowLabels;
-        const char* columnLabels;
-        const char* cells;
-        std::vector<std::string> notices;
-        const char* error = "";
-    };
-    const Case cases[] = {
+    const std::vector<LabelledCase> cases = {
         {"number row labels", "node,1,2\n2,0,5\n1,7,0\n", false, false, "2|1", "1|2", "0,1=5;1,0=7;", {}},
         {"number row labels, two-mode", "id,5,9,4\n10,0,1,0\n20,2,0,3\n", true, false, "10|20", "5|9|4",
          "0,1=1;1,0=2;1,2=3;", {}},
@@ -290,21 +315,46 @@ TEST(GraphParserTextRead, WordCornerOverNumberLabels)
         {"a row of another width", "node,1,2\n1,0,5\n2,7\n", false, false, "node", "", "0,0=1;0,1=2;", {},
          "n.csv, line 2\nParsed an inconsistent number of columns: row 1 has 3 columns rather than 2"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> notices;
-        const kvr::NoticeRoute route([&](const std::string& line) { notices.push_back(line); });
-        CGraphParserCSV<SparseFloat> parser;
-        parser.twoMode = c.twoMode;
-        parser.columnsByRowLabels = c.columnsByRowLabels;
-        SparseFloat g;
-        std::istringstream in(c.input);
-        EXPECT_EQ(errorLinesOf([&] { parser.read(in, g, "n.csv"); }), c.error);
-        EXPECT_EQ(join(parser.rowLabels), c.rowLabels);
-        EXPECT_EQ(join(parser.columnLabels), c.columnLabels);
-        EXPECT_EQ(cellsOf(g), c.cells);
-        EXPECT_EQ(notices, c.notices);
-    }
+    checkLabelledReads(cases);
+}
+
+// R's write.table(m, sep = ","): a header without a corner, one cell
+// fewer than the rows, which begin with their names (quoted; numbers 1, 2,
+// ... for a matrix without names, whose columns are V1, V2, ...). Read as
+// pandas' read_csv(index_col=0) reads it: the first column is the row
+// labels, numbers included; a longer row is refused by its own line, a
+// shorter one is a short row; one node set takes the column labels when
+// the rows' are others. A trailing comma on every line, a header with a
+// label twice or an empty one read as before. Hand-worked from the rule.
+TEST(GraphParserTextRead, RWriteTableHeader)
+{
+    const std::string byPosition =
+        "n.csv: the column label 'V1' (column 1) is not the label of row 1 ('1'); the columns are read by position";
+    const std::vector<LabelledCase> cases = {
+        {"names", "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,0\n", true, false, "1|2|3", "V1|V2|V3",
+         "0,1=1;1,2=1;2,0=1;", {}},
+        // Every row ends in 0: the names were cells, the last column lost.
+        {"a last column of zeros", "\"V1\",\"V2\",\"V3\"\n\"1\",0,1,0\n\"2\",1,0,0\n\"3\",1,1,0\n", true, false,
+         "1|2|3", "V1|V2|V3", "0,1=1;1,0=1;2,0=1;2,1=1;", {}},
+        {"numbers", "\"1\",\"2\",\"3\"\n\"1\",0,1,0\n\"2\",0,0,1\n\"3\",1,0,1\n", false, true, "1|2|3", "1|2|3",
+         "0,1=1;1,2=1;2,0=1;2,2=1;", {}},
+        {"unquoted numbers", "1,2\n1,0,5\n2,7,0\n", true, false, "1|2", "1|2", "0,1=5;1,0=7;", {}},
+        {"one node set, V1 over 1", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",2,0\n", false, true, "V1|V2", "V1|V2",
+         "0,1=1;1,0=2;", {byPosition}},
+        {"one node set, names in another order", "\"b\",\"a\"\n\"a\",0,1\n\"b\",2,0\n", false, true, "a|b", "a|b",
+         "0,0=1;1,1=2;", {}},
+        {"a shorter row", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1\n", true, false, "1|2", "V1|V2", "0,1=1;1,0=1;",
+         {"n.csv, line 3: the row has 1 cells rather than 2; the missing cells are read as 0"}},
+        {"a longer row, its excess 0", "\"V1\",\"V2\"\n\"1\",0,1\n\"2\",1,0\n\"3\",1,0,0\n", true, false, "1|2|3",
+         "V1|V2", "0,1=1;1,0=1;", {},
+         "n.csv, line 4\nParsed an inconsistent number of columns: row 2 has 3 columns rather than 2"},
+        // Read as before.
+        {"a trailing comma on every line", "a,b,\n1,2,0,\n", true, false, "", "a|b", "0,0=1;0,1=2;", {}},
+        {"a label twice", "a,a\n1,0,0\n", true, false, "", "a|a", "0,0=1;", {}},
+        {"an empty label", "a,,b\n1,0,0,0\n", true, false, "", "a|b", "0,0=1;", {}},
+        {"a first row of the labels' width", "a,b\n1,0\n1,0,0\n", true, false, "", "a|b", "0,0=1;1,0=1;", {}},
+    };
+    checkLabelledReads(cases);
 }
 
 TEST(GraphParserTextRead, LabelModeOneTakesNumbersAsLabels)

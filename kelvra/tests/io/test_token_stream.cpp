@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,6 +87,17 @@ public:
     explicit LoweredReadLimit(std::uint64_t bytes) { kvr::graphparse::setReadAllocationLimit(bytes); }
     ~LoweredReadLimit() { kvr::graphparse::setReadAllocationLimit(0); }
 };
+
+// The settings of the CSV readers: RFC 4180 cells, lines ended as
+// spreadsheets end them.
+void readAsRfc4180(TokenStream& tokens)
+{
+    tokens.delimiters = ",";
+    tokens.quotes = "\"";
+    tokens.quotedFieldsOwnTheirDelimiter = true;
+    tokens.quotedLineBreaks = true;
+    tokens.carriageReturnsEndLines = true;
+}
 
 std::string wholeText(std::istream& in)
 {
@@ -733,11 +745,7 @@ TEST(TokenStreamTest, LongQuotedCellsAreLookedAheadFor)
             if (how != "string") input = std::make_unique<kvr::graphparse::utf8ifstream_pointer>(name, true, true);
             TokenStream tokens(string ? static_cast<std::istream&>(*string) : *input->get());
             tokens.name = name;
-            tokens.delimiters = ",";
-            tokens.quotes = "\"";
-            tokens.quotedFieldsOwnTheirDelimiter = true;
-            tokens.quotedLineBreaks = true;
-            tokens.carriageReturnsEndLines = true;
+            readAsRfc4180(tokens);
             if (!closes) {
                 EXPECT_EQ(messageOf([&] { allTokens(tokens); }),
                           name + ", line 1: a quoted cell opened here is never closed");
@@ -768,6 +776,160 @@ TEST(TokenStreamTest, LongQuotedCellsAreLookedAheadFor)
     tokens.quotes = "\"";
     tokens.quotedLineBreaks = true;
     EXPECT_EQ(messageOf([&] { allTokens(tokens); }), "the input, line 1: a quoted cell opened here is never closed");
+}
+
+namespace {
+
+// A string's bytes that tell where the reader stood when it first asked
+// for its place: a look ahead starts so.
+class PlaceAskingBuffer : public std::stringbuf {
+public:
+    explicit PlaceAskingBuffer(const std::string& text) : std::stringbuf(text, std::ios::in) {}
+    std::streamoff firstAsked = -1;
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir way, std::ios::openmode which) override
+    {
+        const pos_type at = std::stringbuf::seekoff(offset, way, which);
+        if (offset == 0 && way == std::ios::cur && firstAsked < 0) firstAsked = std::streamoff(at);
+        return at;
+    }
+};
+
+}  // namespace
+
+// A line that does not end while a quoted cell in it grows past the
+// look-ahead size is not held further until the rest of the input is known
+// to close the cell: one never closed is refused by the line it opens on
+// (after lone carriage returns, or on an earlier line) with the look ahead
+// begun within a piece of the size, one closed reads whole, and cells the
+// token stream does not take as quoted (a quote inside a plain cell, after
+// an empty quoted cell) are not looked ahead for. Hand-worked from the
+// token rules.
+TEST(TokenStreamTest, AQuoteNeverClosedOnALongLineIsRefusedAtTheLookAheadSize)
+{
+    const std::size_t size = TokenStream::QUOTED_LOOKAHEAD;
+    const std::string x(3 * size, 'x');
+    std::string plainQuotes;
+    while (plainQuotes.size() < 3 * size) plainQuotes += "a\"b,";
+    std::string doubled;
+    while (doubled.size() < 3 * size) doubled += "ab\"\"";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t opens;  // where the cell that is looked ahead for opens
+        std::string error;
+        Strings tokens;  // the tokens' first 8 bytes and sizes, when read
+    };
+    const Case cases[] = {
+        {"on a later line", ",a,b\na,0,1\n\"b,1,0" + x, 11, "the input, line 3: a quoted cell opened here is never closed",
+         {}},
+        {"after lone carriage returns", "a,0\rb,0\r1,\"" + x + "\n", 10,
+         "the input, line 3: a quoted cell opened here is never closed", {}},
+        {"from an earlier line", ",\"a\n" + x, 1, "the input, line 1: a quoted cell opened here is never closed", {}},
+        {"after a closed cell and the byte passed over", "\"a\"x\"" + x + "\n", 4,
+         "the input, line 1: a quoted cell opened here is never closed", {}},
+        {"closed on its line", "\"" + x + "\",b\n1", std::string::npos, "", {"xxxxxxxx 3145728", "b 1", "1 1"}},
+        {"doubled quotes", "\"" + doubled + "\",e\n", std::string::npos, "",
+         {"ab\"ab\"ab 2359296", "e 1"}},
+        {"quotes inside plain cells", plainQuotes + "\"q\"\n", std::string::npos, "",
+         {"a\"b 3", "q 1"}},
+        {"after an empty quoted cell", "\"\"x\"" + x + "\n", std::string::npos, "",
+         {" 0", "x\"xxxxxx 3145730"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceAskingBuffer buffer(c.text);
+        std::istream in(&buffer);
+        TokenStream tokens(in);
+        readAsRfc4180(tokens);
+        Strings read;
+        const std::string error = messageOf([&] {
+            for (const char* token = tokens.next(); token != nullptr; token = tokens.next()) {
+                const std::string text(token);
+                // One summary per distinct token in a row of equal ones.
+                const std::string shown = text.substr(0, 8) + " " + std::to_string(text.size());
+                if (read.empty() || read.back() != shown) read.push_back(shown);
+            }
+        });
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "(no exception)");
+            EXPECT_EQ(read, c.tokens);
+            continue;
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_GE(buffer.firstAsked, static_cast<std::streamoff>(c.opens + size));
+        EXPECT_LT(buffer.firstAsked, static_cast<std::streamoff>(c.opens + size + (std::size_t(1) << 17)));
+    }
+}
+
+namespace {
+
+// The same bytes from a buffer that cannot seek: nothing is looked ahead.
+class UnseekableBuffer : public std::stringbuf {
+public:
+    explicit UnseekableBuffer(const std::string& text) : std::stringbuf(text, std::ios::in) {}
+
+protected:
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override { return pos_type(off_type(-1)); }
+    pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
+};
+
+// Every token and line number of an RFC 4180 read, or its error.
+Strings rfc4180Reading(std::streambuf& buffer)
+{
+    std::istream in(&buffer);
+    TokenStream tokens(in);
+    readAsRfc4180(tokens);
+    Strings read;
+    try {
+        for (const char* token = tokens.next(); token != nullptr; token = tokens.next())
+            read.push_back(std::to_string(tokens.firstLineNumber()) + ":" + token);
+    } catch (const kvr_exception& error) {
+        read.push_back(error.what());
+    }
+    return read;
+}
+
+}  // namespace
+
+// Random cells, quotes, commas, line ends and zero bytes around runs longer
+// than the look-ahead size read as they read where nothing can be looked
+// ahead: the reader's following of a line takes a quoted cell where the
+// token stream takes one, and refuses only what it refuses, by the same
+// line. A fixed seed, so that a failure repeats.
+TEST(TokenStreamTest, LongLinesReadAsWithoutALookAhead)
+{
+    std::mt19937 random(167);
+    const char bytes[] = {'a', '"', ',', '\r', '\n', '"', ',', 'a', '"', ',', '\0'};
+    const auto piece = [&] {
+        std::string text;
+        const std::size_t length = random() % 12;
+        for (std::size_t i = 0; i < length; ++i) text += bytes[random() % sizeof bytes];
+        return text;
+    };
+    const std::string run(TokenStream::QUOTED_LOOKAHEAD + 70000, 'x');
+    for (int k = 0; k < 40; ++k) {
+        const std::string text = piece() + run + piece() + (random() % 2 ? run : std::string()) + piece();
+        SCOPED_TRACE(::testing::PrintToString(text.substr(0, 12)) + " ... " +
+                     ::testing::PrintToString(text.substr(text.size() - 12)));
+        PlaceAskingBuffer seeking(text);
+        UnseekableBuffer unseekable(text);
+        const Strings watched = rfc4180Reading(seeking);
+        const Strings held = rfc4180Reading(unseekable);
+        // The same end, a refusal or the last token; a refusal may come
+        // before the tokens of its line that precede the cell.
+        if (held.empty() || watched.empty()) {
+            EXPECT_EQ(watched.size(), held.size());
+            continue;
+        }
+        EXPECT_TRUE(watched.back() == held.back()) << watched.back().substr(0, 60) << " / " << held.back().substr(0, 60);
+        EXPECT_LE(watched.size(), held.size());
+        EXPECT_TRUE(std::equal(watched.begin(), watched.end() - 1, held.begin()));
+        if (watched.size() < held.size()) {
+            EXPECT_EQ(watched.back().find("a quoted cell opened here is never closed"), watched.back().size() - 41);
+        }
+    }
 }
 
 namespace {

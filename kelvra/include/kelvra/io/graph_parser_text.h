@@ -46,7 +46,15 @@
 // column-label line, its number naming nothing, when the further lines are
 // led by exactly those labels, in any order, each once (as pandas'
 // `index_col=0` reads it); otherwise it is a data row, which fails at its
-// word, as before. A first line with no comma outside
+// word, as before. A first line without a corner of distinct labels,
+// names or numbers, over a line of one cell more is R's write.table header
+// (`"V1","V2"` over `"1",0,1`): it is the column-label line and every
+// further line begins with its row label, numbers included, as pandas'
+// read_csv(index_col=0) reads it; a line of more cells than the labels is
+// then refused whatever its cells. With `columnsByRowLabels`, row labels
+// that are not the column labels (R's 1, 2, ... against V1, V2, ...) give
+// way to the column labels, the columns read by position and told as
+// below. A first line with no comma outside
 // quotes but a semicolon, a tab or blanks between values is refused: "<name>
 // is not comma-separated (its first line holds ';'): a CSV graph is an
 // adjacency matrix with commas between cells" ("a tab", "blanks between
@@ -95,7 +103,8 @@ public:
     // number (line and column of the file, from 1, the row label's column
     // counted), "Parsed an inconsistent number of columns: row <r> has <m>
     // columns rather than <n>" for a data line with a stored cell beyond
-    // the matrix (under the context line "<name>, line <l>"), then, after
+    // the matrix, or any cell beyond it under R's write.table header (under
+    // the context line "<name>, line <l>"), then, after
     // the last line,
     // "Incorrect number of column labels." / "Incorrect number of row
     // labels." when a label list does not fit the matrix. After an error
@@ -173,6 +182,9 @@ private:
         // included.
         std::vector<long long> widths;
         int columns = 0;
+        // A line of more cells than the columns is refused, also when its
+        // excess cells are empty or 0.
+        bool exact = false;
     };
     // One token of a line and its column (from 0) among the line's cells.
     struct Field {
@@ -213,12 +225,17 @@ private:
     // A further line of a file with a number in its corner: whether it is
     // held, its row label one of the first line's not yet taken (taken now).
     bool holdsNumberCorner(const Line& line, Reading& reading) const;
+    // The line after a first line of distinct labels without a corner:
+    // whether it has one cell more (R's write.table), and the reading so.
+    bool fitsShortHeader(const Line& line, const Reading& reading) const;
+    void settleShortHeader(Reading& reading);
     // After the last line: a word in the corner (pandas' index name), short
     // rows told, rows and columns placed by label.
     void settleLabels(Reading& reading);
     // `other`: what the order's labels are, for the line ("the label of
-    // row", "the id of node ... of agent").
-    void placeByLabel(Rows& rows, bool columns, const std::vector<std::string>& order, bool ignoreCase,
+    // row", "the id of node ... of agent"). True when the labels are read
+    // by position and the line told so.
+    bool placeByLabel(Rows& rows, bool columns, const std::vector<std::string>& order, bool ignoreCase,
                       const std::string& other, const std::string& otherSet);
     // Appends the line as a row; `labelled`: its first token is the row
     // label, else a cell.

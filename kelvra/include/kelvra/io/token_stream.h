@@ -102,19 +102,36 @@ public:
     // closes fails with "<name>, line <l>: a quoted cell opened here is never
     // closed". A cell that has grown past QUOTED_LOOKAHEAD bytes is read on
     // only once a look ahead through the rest of the input has found its
-    // closing quote: an unclosed one is refused without the input held.
+    // closing quote, also while its line is still being read (with
+    // carriageReturnsEndLines and the double quote alone in `quotes`): an
+    // unclosed one is refused without the input or its line held. An input
+    // that cannot go back is read on as it is.
     bool quotedLineBreaks = false;
     static constexpr std::size_t QUOTED_LOOKAHEAD = std::size_t(1) << 20;
     // What messages call the input.
     std::string name = "the input";
 
 private:
+    // A quoted cell that the line being read continues: the line it opened
+    // on, its bytes held so far, and whether a look ahead has found its
+    // closing quote.
+    struct OpenCell {
+        long long line = 0;
+        std::size_t held = 0;
+        bool closes = false;
+    };
     // Reads the next line of the stream into `into` without its line end,
-    // which `end` receives ("" at the end of the input).
-    bool readLine(std::string& into, std::string& end);
+    // which `end` receives ("" at the end of the input); `open` when the
+    // line continues a quoted cell.
+    bool readLine(std::string& into, std::string& end, const OpenCell* open = nullptr);
+    // The stream's next line up to its line feed, read in pieces; in the
+    // RFC 4180 form a quoted cell that passes QUOTED_LOOKAHEAD while the
+    // line is read is looked ahead for, and refused when nothing closes it.
+    bool readStreamLine(std::string& into, std::string& end, const OpenCell* open);
     // Appends the line end and the next line to the current line, for a
-    // quoted token opened on line `opened`.
-    void continueQuotedToken(long long opened);
+    // quoted token opened on line `opened` that the current line holds
+    // from `start`; `closes`: a look ahead has found its closing quote.
+    void continueQuotedToken(long long opened, std::size_t start, bool closes);
     // Whether the input after the current line closes a cell of `quote`
     // left open there; the input is put back where it was. True, without a
     // look, for an input that cannot be put back.
@@ -147,6 +164,8 @@ private:
     std::array<bool, 256> delimiterTable_{};
     std::string tableDelimiters_;
     bool tableValid_ = false;
+    // The piece buffer of readStreamLine, made at its first use.
+    std::vector<char> piece_;
 };
 
 // Opens the named file, skipping a UTF-8 byte-order mark and refusing any

@@ -339,41 +339,49 @@ public class UnionAlgorithmsTest {
         }
     }
 
+    /**
+     * Cancelled at the first and at the second poll. Whether a poll comes before the workers are done depends on the
+     * machine's speed (the call after they are joined asks the queue too, and a fast build merges every file before
+     * the first poll), so the case holds what does not: no error, a union of the first files of the list (one worker
+     * takes them in order) as many as the count says, progress that counts finished files and never goes back, and
+     * every call on the calling thread. UnionWorkers.ACancellationAtAPollStopsTheWorkerAtItsFile (velkJni/tests)
+     * holds the workers at a poll to see a cancellation stop them.
+     */
     @Test
     public void progressAndCancellationStayOnTheCallingThread() throws Exception {
         int files = writeManyFiles();
-
-        // Cancelled at the first poll: the union so far, no error.
-        UnionResult first = UnionAlgorithms.computeUnionDirectory(dir.toString(), threads(1), new CancellingQueue(1));
-        assertNull(first.errorMessage);
-        assertTrue("count " + first.count, first.count < files);
-        assertNotNull(first.metaMatrix);
-        assertAllOnThisThread();
-
-        // Cancelled at the second poll: the progress before it counts finished files and never goes back.
-        Calls.reset();
-        UnionResult second = UnionAlgorithms.computeUnionDirectory(dir.toString(), threads(1), new CancellingQueue(2));
-        assertNull(second.errorMessage);
-        assertTrue("count " + second.count, second.count < files);
         Pattern text = Pattern.compile("(\\d+) files processed\\.\\.\\.");
-        int progressCalls = 0;
-        int lastSum = -1;
-        int lastValue = -1;
-        for (Calls.Call call : Calls.all()) {
-            if (!call.method.equals("WorkQueue.setProgress")) continue;
-            ++progressCalls;
-            Matcher matcher = text.matcher((String) call.arguments.get(0));
-            assertTrue(call.toString(), matcher.matches());
-            int sum = Integer.parseInt(matcher.group(1));
-            int value = (Integer) call.arguments.get(1);
-            assertEquals(call.toString(), (int) ((float) sum / (float) files * 100.0f), value);
-            assertTrue(call.toString(), sum >= lastSum && value >= lastValue);
-            assertTrue(call.toString(), sum <= second.count);
-            lastSum = sum;
-            lastValue = value;
+        for (int cancelAt : new int[] {1, 2}) {
+            Calls.reset();
+            UnionResult result =
+                UnionAlgorithms.computeUnionDirectory(dir.toString(), threads(1), new CancellingQueue(cancelAt));
+            String where = "cancelled at poll " + cancelAt + ", count " + result.count;
+            assertNull(where, result.errorMessage);
+            assertNotNull(where, result.metaMatrix);
+            assertTrue(where, result.count >= 0 && result.count <= files);
+            // Each file has agents of its own: the union's are those of the first files, 400 a file.
+            java.util.Set<String> agents = new java.util.HashSet<>();
+            for (Nodeset nodeset : result.metaMatrix.nodesetList())
+                agents.addAll(List.of(nodeset.nodeIds()));
+            assertEquals(where, 400 * result.count, agents.size());
+            for (int f = 0; f < result.count; ++f) assertTrue(where + ", file " + f, agents.contains("f" + f + "agent0"));
+            int lastSum = -1;
+            int lastValue = -1;
+            for (Calls.Call call : Calls.all()) {
+                if (!call.method.equals("WorkQueue.setProgress")) continue;
+                Matcher matcher = text.matcher((String) call.arguments.get(0));
+                assertTrue(call.toString(), matcher.matches());
+                int sum = Integer.parseInt(matcher.group(1));
+                int value = (Integer) call.arguments.get(1);
+                assertEquals(call.toString(), (int) ((float) sum / (float) files * 100.0f), value);
+                assertTrue(call.toString(), sum >= lastSum && value >= lastValue);
+                assertTrue(call.toString(), sum <= result.count);
+                lastSum = sum;
+                lastValue = value;
+            }
+            assertTrue(where, recorded("WorkQueue.isCancelled"));
+            assertAllOnThisThread();
         }
-        assertTrue("progress calls " + progressCalls, progressCalls >= 2);
-        assertAllOnThisThread();
     }
 
     // ------------------------------------------------------------ series union
