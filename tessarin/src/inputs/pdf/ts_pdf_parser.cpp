@@ -1085,6 +1085,10 @@ private:
             double advance = width + _state.char_spacing;
             // Word spacing applies to the single-byte code 32 only.
             if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
+            // A space glyph that moves on no further than a kern parts no
+            // words, as a gap that narrow would not: Ghostscript draws the
+            // small moves of PostScript so (-0.2 Tc -2.2 Tw (vo y) Tj).
+            if (NarrowSpace(units, before, advance)) units.resize(before);
             end = Times(Translated(_matrix, width * _state.scaling, 0), _state.ctm);
             _matrix = Translated(_matrix, advance * _state.scaling, 0);
             if (apart && !_actual.open) {
@@ -1111,6 +1115,16 @@ private:
                          << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
             entry->reported = true;
         }
+    }
+
+    // Whether the text of a glyph, from `from` of `units`, is white space
+    // whose `advance` (with character and word spacing, in text space)
+    // passes no word gap.
+    bool NarrowSpace(const std::u16string& units, std::size_t from, double advance) const {
+        if (units.size() == from || _state.size == 0) return false;
+        for (std::size_t i = from; i < units.size(); ++i)
+            if (!IsSpace(units[i])) return false;
+        return !Wider(advance / std::fabs(_state.size), kWordGap);
     }
 
     // The text of a glyph, from `from` of `units`, with a pre-base vowel

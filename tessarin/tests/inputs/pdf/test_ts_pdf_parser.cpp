@@ -593,6 +593,40 @@ TEST(TSPDFParser, MarksAndBidiControlsReadAsPdftotextReadsThem) {
     }
 }
 
+// A space glyph is a blank only when its advance, with character and word
+// spacing, passes the word gap (0.1 em): Ghostscript draws the small moves
+// of PostScript as spaces with a negative Tw (-0.2 Tc -2.2 Tw (vo y) Tj).
+// Helvetica's space is 2.78 points wide at 10 points, so -0.2 Tc -2.4 Tw
+// leaves 0.018 em, -2.6 Tw 0.018 em, -1 Tw 0.178 em. Read as pdftotext
+// (run here) reads each line, and the words worked out by hand beside it.
+TEST(TSPDFParser, ASpaceGlyphNarrowerThanAWordGapPartsNoWords) {
+    const struct {
+        const char* content;
+        const char* text;
+    } cases[] = {
+        {"-0.2 Tc (harbor crane ) Tj -2.4 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envoyer depot"},
+        {"-0.2 Tc (harbor crane ) Tj -2.2 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envoyer depot"},
+        {"(harbor crane ) Tj -2.6 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envoyer depot"},
+        {"(harbor crane ) Tj -1 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envo yer depot"},
+        {"(harbor crane ) Tj 2 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envo yer depot"},
+        // A space shown by itself, or in a TJ array.
+        {"(harbor crane ) Tj (Envo) Tj -2.6 Tw ( ) Tj 0 Tw (yer depot) Tj", "harbor crane Envoyer depot"},
+        {"(harbor crane ) Tj -2.6 Tw [(Envo) ( ) (yer)] TJ 0 Tw ( depot) Tj", "harbor crane Envoyer depot"},
+        // Every space of the line narrow; a narrow one after a wide one.
+        {"-2.6 Tw (harbor crane quay) Tj", "harborcranequay"},
+        {"(harbor ) Tj -2.78 Tw ( crane) Tj", "harbor crane"},
+    };
+    for (const auto& c : cases) {
+        const std::string content = std::string("BT /F1 10 Tf 72 700 Td ") + c.content + " ET";
+        SCOPED_TRACE(content);
+        const halvorn::test::Pdftotext reference = halvorn::test::RunPdftotext(MakePdf({content}));
+        if (!reference.found) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_EQ(reference.status, 0) << reference.errors;
+        EXPECT_EQ(halvorn::test::Words(reference.text), halvorn::test::Words(c.text));
+        EXPECT_EQ(ReadPdf({content}), c.text);
+    }
+}
+
 // groff's simple fonts as `groff -Tpdf` writes them: /Differences give 173
 // the glyph minus, 140 and 141 fi and fl, and the ToUnicode map, over the
 // code space <0000> <FFFF>, gives the two-byte code 0x00AD a hyphen-minus
