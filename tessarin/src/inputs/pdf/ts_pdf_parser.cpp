@@ -482,6 +482,9 @@ public:
     // A shown string of at least one code, with or without a usable font.
     void Shown() { ++_shows; }
     std::size_t Shows() const { return _shows; }
+    // A page drew an image (an image XObject or an inline image).
+    void Imaged() { ++_images; }
+    std::size_t Images() const { return _images; }
 
     // Words (runs of characters between white space) written to the text,
     // and whether the text holds more than the words a document may give
@@ -510,6 +513,7 @@ private:
     bool _told_long = false;
     std::set<const PoDoFo::PdfObject*> _told_deep;
     std::size_t _shows = 0;
+    std::size_t _images = 0;
     std::size_t _words = 0;
     Teller* _teller;
 };
@@ -783,6 +787,14 @@ private:
         return form;
     }
 
+    // Whether a name stands for an image XObject among the resources in force.
+    bool IsImage(const PoDoFo::PdfName& name) const {
+        const PoDoFo::PdfObject* image = FromResources("XObject", name);
+        if (image == nullptr || !image->IsDictionary()) return false;
+        const PoDoFo::PdfObject* subtype = image->GetIndirectKey(PoDoFo::PdfName("Subtype"));
+        return subtype != nullptr && subtype->IsName() && subtype->GetName() == PoDoFo::PdfName("Image");
+    }
+
     FormContent& Decoded(const PoDoFo::PdfObject& form) {
         const auto found = _decoded.find(&form);
         if (found != _decoded.end()) return found->second;
@@ -824,7 +836,13 @@ private:
     void DrawForm(const PoDoFo::PdfName& name) {
         if (_reading.Full()) return;
         PoDoFo::PdfObject* form = FormNamed(name);
-        if (form == nullptr) return;
+        if (form == nullptr) {
+            if (!_imaged && IsImage(name)) {
+                _imaged = true;
+                _reading.Imaged();
+            }
+            return;
+        }
         if (std::find(_forms.begin(), _forms.end(), form) != _forms.end()) {
             HV_LogLine() << "Form " << name.GetName() << " on page " << _number
                          << " is drawn inside itself; it is not entered again" << std::endl;
@@ -945,6 +963,12 @@ private:
             if (op == "Tc") _state.char_spacing = value;
             if (op == "Tw") _state.word_spacing = value;
             if (op == "Tz") _state.scaling = value / 100;
+        } else if (op == "BI") {
+            // An inline image; its data the tokenizer passes over.
+            if (!_imaged) {
+                _imaged = true;
+                _reading.Imaged();
+            }
         } else if (op == "BMC" || op == "BDC") {
             OpenMarked(op == "BDC" && !(*_operands).empty() ? &Operand(0) : nullptr);
         } else if (op == "EMC") {
@@ -1459,6 +1483,7 @@ private:
     // with the operator of a form read before.
     const std::vector<PdfVariant>* _operands = &_stack;
     bool _in_text = false;
+    bool _imaged = false;  // the page drew an image
     GraphicsState _state;
     std::vector<GraphicsState> _saved;
     std::size_t _unsaved = 0;
@@ -1768,6 +1793,21 @@ bool Blank(const TS_UString& text, int32_t from = 0) {
     return true;
 }
 
+// The pages of a document with text that drew an image and no text, each
+// by its number up to kToldScanned, then a count of the rest.
+constexpr std::size_t kToldScanned = 10;
+
+void TellScanned(const std::string& path, const std::vector<std::size_t>& pages, TS_PDFParser::Reading& reading) {
+    for (std::size_t i = 0; i < pages.size() && i < kToldScanned; ++i)
+        reading.Tell(path + ": page " + std::to_string(pages[i]) +
+                     " holds no text (a scanned image without an OCR layer?)");
+    if (pages.size() <= kToldScanned) return;
+    const std::size_t more = pages.size() - kToldScanned;
+    reading.Tell(path + ": " + Grouped(more) +
+                 (more == 1 ? " more page holds no text (a scanned image without an OCR layer?)"
+                            : " more pages hold no text (scanned images without an OCR layer?)"));
+}
+
 // A document that gave no text says so, and one whose fonts gave none in
 // part; a document whose content was cut has been told why already.
 void TellText(const std::string& path, const TS_UString& text, const TS_PDFParser::FontCache& fonts,
@@ -1834,6 +1874,8 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
                 lost = tree.ContentMissing(i, document);
             const bool cut = !rebuilt.empty() && (lost || EndsShort(path));
             std::size_t read = 0;
+            // The pages that drew an image and showed no string.
+            std::vector<std::size_t> scanned;
             FontCache fonts;
             for (std::size_t i = 0; i < tree.Size(); ++i) {
                 if (reading.Full()) {
@@ -1844,14 +1886,20 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
                 const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
                 if (i > 0) text->append(u'\n');
                 const int32_t before = text->length();
+                const std::size_t shows = reading.Shows();
+                const std::size_t images = reading.Images();
                 ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
-                if (!Blank(*text, before)) ++read;
+                if (!Blank(*text, before))
+                    ++read;
+                else if (reading.Shows() == shows && reading.Images() > images)
+                    scanned.push_back(i + 1);
             }
             if (cut && read == 0)
                 throw TS_InputRefusal(__LINE__, __FILE__,
                                       path + ": the PDF is cut short; none of its pages could be read");
             if (cut && (lost || read < tree.Size()))
                 reading.Tell(path + ": the PDF is cut short; " + std::to_string(read) + " of its pages could be read");
+            if (read > 0) TellScanned(path, scanned, reading);
             TellText(path, *text, fonts, reading);
             teller.Flush(true);
             break;
