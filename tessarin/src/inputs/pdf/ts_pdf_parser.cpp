@@ -307,6 +307,20 @@ int32_t LineEndHyphen(const icu::UnicodeString& line) {
     return u_isalpha(line.char32At(line.moveIndex32(hyphen, -1))) ? hyphen : -1;
 }
 
+// Whether the word of `line` that ends before `end` has letters and none of
+// them in lower case.
+bool UpperCaseWord(const icu::UnicodeString& line, int32_t end) {
+    bool letters = false;
+    for (int32_t at = end; at > 0;) {
+        at = line.moveIndex32(at, -1);
+        const UChar32 c = line.char32At(at);
+        if (IsSpace(c)) break;
+        if (u_islower(c)) return false;
+        letters = letters || u_isalpha(c);
+    }
+    return letters;
+}
+
 }  // namespace
 
 class TS_PDFParser::FontCache {
@@ -1449,7 +1463,8 @@ private:
         } else {
             int32_t first = 0;
             while (first < line.length() && IsSpace(line.char32At(first))) first = line.moveIndex32(first, 1);
-            if (_hyphen_at >= 0 && first < line.length() && u_islower(line.char32At(first))) {
+            const UChar32 next = first < line.length() ? line.char32At(first) : 0;
+            if (_hyphen_at >= 0 && (u_islower(next) || (_hyphen_upper && u_isupper(next)))) {
                 // A word hyphenated at the line's end: its parts are joined,
                 // without the hyphen.
                 _text.truncate(_hyphen_at);
@@ -1464,6 +1479,7 @@ private:
         _continues = !lineEnds;
         const int32_t hyphen = lineEnds ? LineEndHyphen(line) : -1;
         _hyphen_at = hyphen < 0 ? -1 : _text.length() - (line.length() - hyphen);
+        _hyphen_upper = hyphen >= 0 && UpperCaseWord(line, hyphen);
     }
 
     PoDoFo::PdfPage& _page;
@@ -1541,6 +1557,9 @@ private:
     // The hyphen that ends the last line written, at this index of the text;
     // -1 when it ends otherwise.
     int32_t _hyphen_at = -1;
+    // The word it ends is in capitals (an identifier, SA_SIG-), so a line
+    // that goes on in capitals goes on with it.
+    bool _hyphen_upper = false;
 };
 
 }  // namespace

@@ -235,9 +235,11 @@ TEST(TSPDFParser, LetterSpacedLines) {
 }
 
 // A word hyphenated at a line's end, with a hyphen or a soft hyphen (WinAnsi
-// code 0255), is joined when the next line goes on with a lower-case letter;
-// a hyphen inside a line stays, and so does one before a capital or a digit
-// or at a page's end. A soft hyphen inside a word is dropped.
+// code 0255), is joined when the next line goes on with a lower-case letter,
+// or, after a word in capitals, with a capital; a hyphen inside a line
+// stays, and so does one before a digit, one before a capital after a word
+// with lower-case letters or none, and one at a page's end. A soft hyphen
+// inside a word is dropped.
 TEST(TSPDFParser, HyphensAtLineEnds) {
     const struct {
         std::vector<std::string> pages;
@@ -248,6 +250,13 @@ TEST(TSPDFParser, HyphensAtLineEnds) {
         {{"BT /F1 12 Tf 72 700 Td (diffi- ) Tj 0 -14 Td (cult) Tj ET"}, "difficult"},
         {{"BT /F1 12 Tf 72 700 Td (Anglo-) Tj 0 -14 Td (Saxon) Tj ET"}, "Anglo- Saxon"},
         {{"BT /F1 12 Tf 72 700 Td (page-) Tj 0 -14 Td (42) Tj ET"}, "page- 42"},
+        // A word in capitals goes on in capitals (groff parts identifiers
+        // so); a lower-case word before a capital stays apart.
+        {{"BT /F1 12 Tf 72 700 Td (the SA_SIG-) Tj 0 -14 Td (INFO flag) Tj ET"}, "the SA_SIGINFO flag"},
+        {{"BT /F1 12 Tf 72 700 Td (QUOT-) Tj 0 -14 Td (ING_STYLE) Tj ET"}, "QUOTING_STYLE"},
+        {{"BT /F1 12 Tf 72 700 Td (use SA_SIG-) Tj 0 -14 Td (info) Tj ET"}, "use SA_SIGinfo"},
+        {{"BT /F1 12 Tf 72 700 Td (the list-) Tj 0 -14 Td (INFO) Tj ET"}, "the list- INFO"},
+        {{"BT /F1 12 Tf 72 700 Td (2024-) Tj 0 -14 Td (MAY) Tj ET"}, "2024- MAY"},
         {{"BT /F1 12 Tf 72 700 Td (- ) Tj 0 -14 Td (item) Tj ET"}, "- item"},
         {{"BT /F1 12 Tf 72 700 Td (well-known) Tj ET"}, "well-known"},
         {{"BT /F1 12 Tf 72 700 Td (diffi\\255) Tj 0 -14 Td (cult) Tj ET"}, "difficult"},
