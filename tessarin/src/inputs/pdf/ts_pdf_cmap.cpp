@@ -434,6 +434,7 @@ unsigned TS_PDFCMap::CodeLength(const unsigned char* bytes, std::size_t size) co
 }
 
 bool TS_PDFCMap::Text(std::uint32_t code, unsigned length, std::u16string_view& text) const {
+    if (_entries.empty()) return false;
     if (Find(static_cast<std::uint64_t>(length) << 32 | code, text)) return true;
     return length == 1 && _two_byte_space && Find(std::uint64_t{2} << 32 | code, text);
 }

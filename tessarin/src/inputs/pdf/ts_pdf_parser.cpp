@@ -1159,10 +1159,12 @@ private:
     // whose `advance` (with character and word spacing, in text space)
     // passes no word gap.
     bool NarrowSpace(const std::u16string& units, std::size_t from, double advance) const {
-        if (units.size() == from || _state.size == 0) return false;
+        // The advance first: nearly every glyph passes a word gap.
+        if (units.size() == from || _state.size == 0 || Wider(advance / std::fabs(_state.size), kWordGap))
+            return false;
         for (std::size_t i = from; i < units.size(); ++i)
             if (!IsSpace(units[i])) return false;
-        return !Wider(advance / std::fabs(_state.size), kWordGap);
+        return true;
     }
 
     // The text of a glyph, from `from` of `units`, with a pre-base vowel
