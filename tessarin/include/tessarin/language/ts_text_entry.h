@@ -185,9 +185,9 @@ private:
     struct State;
     using ElementReplace = void (TS_Element::*)(const TS_UString&);
     void Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std::uint32_t cleared, std::uint32_t set);
-    // What the state word holds: nothing (0); the one origin registered and nothing
-    // else (its address | 1); the scores of an entry that only sentiment was
-    // written to (| 2); or the whole state.
+    // What the state word holds: nothing (0); the one origin registered and
+    // nothing else (its address | 1); the scores of an entry that only
+    // sentiment was written to (| 2); or the whole state.
     static constexpr std::uintptr_t kOriginTag = 1;
     static constexpr std::uintptr_t kScoresTag = 2;
     static constexpr std::uintptr_t kTags = 3;
@@ -217,7 +217,9 @@ private:
     }
     // What the state word holds besides the flags, as described at kTags.
     std::uintptr_t StateBits() const { return static_cast<std::uintptr_t>(_state_word & kAddress); }
-    void SetStateBits(std::uintptr_t bits) { _state_word = (_state_word & ~kAddress) | Packed(reinterpret_cast<const void*>(bits)); }
+    void SetStateBits(std::uintptr_t bits) {
+        _state_word = (_state_word & ~kAddress) | Packed(reinterpret_cast<const void*>(bits));
+    }
 
     std::uint64_t _element_word;
     std::uint64_t _state_word = 0;
