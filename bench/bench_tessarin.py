@@ -79,12 +79,38 @@ It is mapped as docs/tessarin.md shows (-ift json -text_field text -index_field
 author -csv) at the default settings, and the run reports its time, its
 peak memory and the records it read, from its last progress line.
 
+With --bound, the two long texts that the default bound on a document's
+words (2^23) cuts, mapped with one engine and -csv at the default settings:
+the PDF of forms drawn within forms that tessarin/tests/inputs/pdf/
+hostile_pdfs.py writes (16 levels, each form drawing the next ten times; the
+last shows a line of six words, so that the word bound, not the page's
+decoding bound, ends it: --fan-out word shows one word instead, which the
+decoding bound of 256 MiB cuts first) and --bound-mb MB of `w ` (1000 by
+default). Each run reports its status, wall and processor seconds and peak
+resident memory; the one-minute load is printed before and after each.
+--save-outputs keeps the digests of their tables (bound-fan-out.json,
+bound-w.json). The goal: each within 800 MB, in no more time than before.
+Figures (Release builds, one machine of 15 processors shared with other
+builds; the build before the smaller entries against the one after, same
+inputs, one after the other; one-minute load in brackets):
+- fan-out of six words (8,388,608 words read): before 868.5 MiB, 27.6 s
+  (load 7.2); after 693.9 MiB, 19.5 s (load 5.8).
+- 1000 MB of `w ` (8,388,608 words read): before 874.7 MiB, 13.0 s (load
+  6.2); after 688.1 MiB, 9.6 s (load 5.3).
+- fan-out of one word (cut at the decoding bound): before 759.1 MiB, 29.6 s
+  (load 5.7); after 595.5 MiB, 23.0 s (load 6.0).
+- with --long --sizes 50 --options csv (English-like prose, cut at the
+  bound): before 1,685.9 MiB, 54.1 s (load 9.4); after 1,492.4 MiB, 49.3 s
+  (load 11.6).
+The tables of every run are the same bytes before and after.
+
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --long [--sizes 1,10] [--options semantic,csv]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --corpus [--save-outputs DIR] [--keep]
+       bench_tessarin.py BUILD_FOLDER --bound [--fan-out text|word] [--bound-mb 1000] [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --posts [--post-counts 10,100,1000] [--origins author|id] [--shapes posts,words]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --export [--export-posts 1000000] [--export-authors 50000] [--keep]
@@ -424,6 +450,40 @@ def main_corpus(args, tessarin, encrypt, folder):
     print("load average %.2f %.2f %.2f at end" % os.getloadavg())
 
 
+def main_bound(args, tessarin, encrypt, folder):
+    """The fan-out PDF and the text of `w `, each cut by the default word bound."""
+    sys.path.insert(0, os.path.join(ROOT, "tessarin", "tests", "inputs", "pdf"))
+    import hostile_pdfs
+    defaults_with_threads(folder, encrypt, 1)
+    hostile_pdfs.FAN_OUT_DEPTH = 16
+    # Named relative to the working folder, so that the tables (which name
+    # their input) of two builds' runs can be compared.
+    inputs = {"fan-out": "fan-out.pdf", "w": "w.txt"}
+    with open(os.path.join(folder, inputs["fan-out"]), "wb") as f:
+        f.write(hostile_pdfs.fan_out_word() if args.fan_out == "word" else hostile_pdfs.fan_out_text())
+    with open(os.path.join(folder, inputs["w"]), "wb") as f:
+        chunk = b"w " * (1 << 19)
+        for _ in range(int(args.bound_mb * 1e6) // len(chunk)):
+            f.write(chunk)
+    print("machine: %d processors" % (os.cpu_count() or 1))
+    print("%-10s %7s %8s %8s %9s %12s" % ("input", "status", "wall s", "cpu s", "peak MiB", "load before/after"))
+    for name in ("fan-out", "w"):
+        out = os.path.join(folder, "out")
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        before = os.getloadavg()[0]
+        with open(os.path.join(folder, "tessarin_log_bound_%s.txt" % name), "wb") as log:
+            start = time.perf_counter()
+            child = subprocess.Popen([tessarin, "-if", inputs[name], "-csv", "-od", "out"], cwd=folder, stdout=log,
+                                     stderr=subprocess.STDOUT)
+            _, status, usage = os.wait4(child.pid, 0)
+            wall = time.perf_counter() - start
+        print("%-10s %7d %8.2f %8.2f %9.1f %6.2f/%.2f" % (
+            name, os.waitstatus_to_exitcode(status), wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0,
+            before, os.getloadavg()[0]), flush=True)
+        save_digests(args.save_outputs, "bound-" + name, out)
+
+
 def make_posts(path, count, one_word, rng, words):
     authors = ["user%04d" % a for a in range(3000)]
     with open(path, "w", encoding="utf-8") as f:
@@ -678,6 +738,11 @@ def main():
     parser.add_argument("--export", action="store_true", help="a platform-style JSON Lines export of posts")
     parser.add_argument("--export-posts", type=int, default=1000000, help="posts of the --export file")
     parser.add_argument("--export-authors", type=int, default=50000, help="authors of the --export file")
+    parser.add_argument("--bound", action="store_true",
+                        help="the fan-out PDF and a text of `w `, each cut by the default word bound")
+    parser.add_argument("--fan-out", choices=("text", "word"), default="text",
+                        help="the --bound fan-out's last form shows a line of six words, or one word")
+    parser.add_argument("--bound-mb", type=float, default=1000, help="size of the --bound text of `w `, in MB")
     parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
                         help="only compare two saved output folders of one run, byte for byte")
     args = parser.parse_args()
@@ -700,6 +765,9 @@ def main():
             return
         if args.corpus:
             main_corpus(args, tessarin, encrypt, folder)
+            return
+        if args.bound:
+            main_bound(args, tessarin, encrypt, folder)
             return
         if args.posts:
             main_posts(args, tessarin, encrypt, folder)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "hv_utils/hv_logger.h"
 #include "tessarin/language/ts_element.h"
@@ -17,7 +18,7 @@
 
 namespace halvorn {
 
-static_assert(sizeof(TS_TextEntry) == 3 * sizeof(void*), "an entry is an element, a state and two words");
+static_assert(sizeof(TS_TextEntry) == 16 && sizeof(void*) == 8, "an entry is two 64-bit words");
 
 namespace {
 
@@ -47,11 +48,18 @@ void TS_TextEntry::Scores::operator delete(void* block, std::size_t size) noexce
 void* TS_TextEntry::State::operator new(std::size_t size) { return TS_SmallBlocks::Allocate(size); }
 void TS_TextEntry::State::operator delete(void* block, std::size_t size) noexcept { TS_SmallBlocks::Free(block, size); }
 
-TS_TextEntry::TS_TextEntry(TS_Element& element) : _element(&element)
+std::uint64_t TS_TextEntry::Packed(const void* address)
+{
+    const auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+    if ((value & ~kAddress) != 0) throw std::bad_alloc();
+    return value;
+}
+
+TS_TextEntry::TS_TextEntry(TS_Element& element) : _element_word(Packed(&element))
 {
 }
 
-TS_TextEntry::TS_TextEntry(TS_Element& element, const TS_Ontology& ontology) : _element(&element)
+TS_TextEntry::TS_TextEntry(TS_Element& element, const TS_Ontology& ontology) : _element_word(Packed(&element))
 {
     if (Unknown(ontology)) return;
     State& state = MutableState();
@@ -63,7 +71,7 @@ TS_TextEntry::~TS_TextEntry()
 {
     delete StateOf();
     delete ScoresOf();
-    if ((_bits & kOwnsElement) != 0) delete _element;
+    if ((ElementBits() & kOwnsElement) != 0) delete Element();
 }
 
 TS_TextEntry::Scores& TS_TextEntry::MutableScores()
@@ -72,7 +80,12 @@ TS_TextEntry::Scores& TS_TextEntry::MutableScores()
     if (Scores* scores = ScoresOf()) return *scores;
     auto* scores = new Scores();
     if (const TS_Origin* only = RegisteredOnly()) scores->origin = const_cast<TS_Origin*>(only);
-    _state = reinterpret_cast<std::uintptr_t>(scores) | kScoresTag;
+    try {
+        SetStateBits(reinterpret_cast<std::uintptr_t>(scores) | kScoresTag);
+    } catch (...) {
+        delete scores;
+        throw;
+    }
     return *scores;
 }
 
@@ -80,25 +93,28 @@ TS_TextEntry::State& TS_TextEntry::MutableState()
 {
     if (State* state = StateOf()) return *state;
     std::unique_ptr<State> made(new State());
+    Packed(made.get());  // before anything changes
     if (const Scores* scores = ScoresOf()) {
         made->scores = *scores;
         delete scores;
     } else if (const TS_Origin* only = RegisteredOnly()) {
         made->scores.origin = const_cast<TS_Origin*>(only);
     }
-    _state = reinterpret_cast<std::uintptr_t>(made.release());
+    SetStateBits(reinterpret_cast<std::uintptr_t>(made.get()));
+    made.release();
     return *StateOf();
 }
 
 TS_Element& TS_TextEntry::WritableElement()
 {
-    if ((_bits & kSharedElement) != 0) {
-        TS_Element* own = TS_ElementFactory::CreateElement(*_element);
-        own->SetFlags(_element->Flags());
-        _element = own;
-        _bits = (_bits & ~kSharedElement) | kOwnsElement;
+    if ((ElementBits() & kSharedElement) != 0) {
+        std::unique_ptr<TS_Element> own(TS_ElementFactory::CreateElement(*Element()));
+        own->SetFlags(Element()->Flags());
+        SetElement(own.get());
+        own.release();
+        SetElementBits(kOwnsElement);
     }
-    return *_element;
+    return *Element();
 }
 
 void TS_TextEntry::Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std::uint32_t cleared,
@@ -107,10 +123,10 @@ void TS_TextEntry::Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std
     if (entry == nullptr) throw TS_Exception(__LINE__, __FILE__, "Thesaurus entry is null\n");
     // The element goes first: when it refuses the replacement (a space), the
     // entry has not changed at all.
-    (_element->*replace)(entry->ConceptTo().Text());
+    (Element()->*replace)(entry->ConceptTo().Text());
     ClearMetaText();
     ThesaurusReplace(entry);
-    _flags = (_flags & ~cleared) | set;
+    SetFlags((Flags() & ~cleared) | set);
 }
 
 void TS_TextEntry::UniversalThesaurusReplace(TS_ThesaurusEntry* entry)
@@ -244,8 +260,8 @@ void TS_TextEntry::CreateOriginSentimentEntry(TS_Origin* origin)
 {
     // The first origin of an entry that holds nothing else takes no state:
     // a text registers every entry of a string under the string's origin.
-    if (_state == 0 && origin != nullptr && (reinterpret_cast<std::uintptr_t>(origin) & kTags) == 0) {
-        _state = reinterpret_cast<std::uintptr_t>(origin) | kOriginTag;
+    if (StateBits() == 0 && origin != nullptr && (reinterpret_cast<std::uintptr_t>(origin) & kTags) == 0) {
+        SetStateBits(reinterpret_cast<std::uintptr_t>(origin) | kOriginTag);
         return;
     }
     if (RegisteredOnly() == origin || FindRecord(origin) != nullptr) return;
@@ -305,7 +321,7 @@ const TS_TextEntrySentiment& TS_TextEntry::TextEntrySentiment(TS_Origin* origin)
 void TS_TextEntry::SetSentimentScore(double score, TS_Origin* origin)
 {
     if (origin == nullptr) {
-        if (_state == 0 && PositiveZero(score)) return;
+        if (StateBits() == 0 && PositiveZero(score)) return;
         if (RegisteredOnly() != nullptr && PositiveZero(score)) return;
         MutableScores().overall.SetScore(score);
         return;
@@ -318,7 +334,7 @@ void TS_TextEntry::SetSentimentScore(double score, TS_Origin* origin)
 void TS_TextEntry::SetUncertainty(double uncertainty, TS_Origin* origin)
 {
     if (origin == nullptr) {
-        if (_state == 0 && PositiveZero(uncertainty)) return;
+        if (StateBits() == 0 && PositiveZero(uncertainty)) return;
         if (RegisteredOnly() != nullptr && PositiveZero(uncertainty)) return;
         MutableScores().overall.SetUncertainty(uncertainty);
         return;
@@ -333,7 +349,7 @@ double TS_TextEntry::Uncertainty(TS_Origin* origin) const
         const Scores* scores = StateOf() != nullptr ? &StateOf()->scores : ScoresOf();
         return scores != nullptr ? scores->overall.Uncertainty() : 0.0;
     }
-    if ((_state & kTags) == kOriginTag && RegisteredOnly() == origin) return 0.0;
+    if ((StateBits() & kTags) == kOriginTag && RegisteredOnly() == origin) return 0.0;
     if (const Scores* scores = ScoresOf())
         if (scores->origin == origin) return scores->record.Uncertainty();
     return TextEntrySentiment(origin).Uncertainty();

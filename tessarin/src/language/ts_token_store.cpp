@@ -273,10 +273,12 @@ TS_Element* TS_TokenStore::Element(const char16_t* units, int32_t length) {
 
 TS_TextEntry* TS_TokenStore::Entry(TS_Element& element) {
     if (_entry_count >= _max_entries) throw std::bad_alloc();
+    // The entry's constructor cannot fail once its slot is taken.
+    TS_TextEntry::Packed(&element);
     void* slot = EntrySlot();
     TS_TextEntry* entry = ::new (slot) TS_TextEntry(element);
     ++_entry_count;
-    if (Shared(&element)) entry->_bits |= TS_TextEntry::kSharedElement;
+    if (Shared(&element)) entry->SetElementBits(TS_TextEntry::kSharedElement);
     return entry;
 }
 

@@ -868,38 +868,55 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
     // takes the means. A group is a run of the scored entries sorted by a
     // hash of their class and text, then by the class and text themselves,
     // then by their place in the text: so a run keeps its entries' order,
-    // and it needs no table of groups allocated entry by entry. Sixteen bytes
-    // an entry, room for the scored ones only and a sort in place: of a long
-    // text this list is a large part of the peak.
+    // and it needs no table of groups allocated entry by entry. Eight bytes
+    // an entry (its place in the list, which the store bounds to 32 bits,
+    // and the hash), room for the scored ones only and a sort in place: of a
+    // long text this list is a large part of the peak.
     struct Keyed {
-        TS_TextEntry* entry;
-        std::uint32_t hash;
         std::uint32_t place;
+        std::uint32_t hash;
     };
     const std::size_t scoredCount = static_cast<std::size_t>(std::count_if(
         entries.begin(), entries.end(), [](const TS_TextEntry* entry) { return TS_Sentiment::ShouldScore(*entry); }));
-    if (scoredCount > std::numeric_limits<std::uint32_t>::max())
+    if (scoredCount > std::numeric_limits<std::uint32_t>::max() ||
+        entries.size() > std::numeric_limits<std::uint32_t>::max())
         throw TS_Exception(__LINE__, __FILE__, "A text of %zu scored words is more than the sentiment step counts",
                            scoredCount);
     std::vector<Keyed> scored;
     scored.reserve(scoredCount);
     const TS_TextEntryOntologyHash hash;
-    for (TS_TextEntry* entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        TS_TextEntry* entry = entries[i];
         if (!TS_Sentiment::ShouldScore(*entry)) continue;
         if (entry->OriginSentimentCount() == 0)
             HV_LogLine() << "WHY IS ORIGIN SENTIMENT MAP NULL for:" << static_cast<const void*>(entry) << std::endl;
-        scored.push_back({entry, static_cast<std::uint32_t>(hash(entry)), static_cast<std::uint32_t>(scored.size())});
+        scored.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash(entry))});
     }
-    std::sort(scored.begin(), scored.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.hash != b.hash) return a.hash < b.hash;
-        const auto at = a.entry->Ontology().Type();
-        const auto bt = b.entry->Ontology().Type();
-        if (at != bt) return at < bt;
-        const int text = a.entry->Element()->Text().compare(b.entry->Element()->Text());
-        if (text != 0) return text < 0;
-        return a.place < b.place;
-    });
+    // By hash and place, which the list holds itself; then the runs of one
+    // hash whose entries differ in class or text (a collision, rare) by
+    // those, each keeping its place order: the order of a sort by all four,
+    // without reading the entries at every comparison.
+    std::sort(scored.begin(), scored.end(),
+              [](const Keyed& a, const Keyed& b) { return a.hash != b.hash ? a.hash < b.hash : a.place < b.place; });
     const TS_TextEntryOntologyCompare same;
+    const auto before = [&entries](const Keyed& a, const Keyed& b) {
+        const TS_TextEntry& x = *entries[a.place];
+        const TS_TextEntry& y = *entries[b.place];
+        const auto at = x.Ontology().Type();
+        const auto bt = y.Ontology().Type();
+        if (at != bt) return at < bt;
+        return x.Element()->Text().compare(y.Element()->Text()) < 0;
+    };
+    for (std::size_t first = 0; first < scored.size();) {
+        std::size_t end = first + 1;
+        bool mixed = false;
+        for (; end < scored.size() && scored[end].hash == scored[first].hash; ++end)
+            mixed = mixed || !same(entries[scored[end].place], entries[scored[first].place]);
+        if (mixed)
+            std::stable_sort(scored.begin() + static_cast<std::ptrdiff_t>(first),
+                             scored.begin() + static_cast<std::ptrdiff_t>(end), before);
+        first = end;
+    }
     // Records are summed in the order of the origins, so that the sums do not
     // depend on where the origins happen to be allocated.
     std::unordered_map<const TS_Origin*, std::size_t> originOrder;
@@ -908,16 +925,17 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
     for (std::size_t first = 0; first < scored.size();) {
         std::size_t end = first + 1;
         while (end < scored.size() && scored[end].hash == scored[first].hash &&
-               same(scored[end].entry, scored[first].entry))
+               same(entries[scored[end].place], entries[scored[first].place]))
             ++end;
         double scores = 0;
         double uncertainties = 0;
         std::size_t count = 0;
         for (std::size_t k = first; k < end; ++k) {
             // Without per-origin records the entry adds nothing.
-            if (scored[k].entry->OriginSentimentCount() == 0) continue;
+            const TS_TextEntry& entry = *entries[scored[k].place];
+            if (entry.OriginSentimentCount() == 0) continue;
             records.clear();
-            scored[k].entry->ForEachOriginSentiment([&](const TS_Origin* origin, const TS_TextEntrySentiment& record) {
+            entry.ForEachOriginSentiment([&](const TS_Origin* origin, const TS_TextEntrySentiment& record) {
                 const auto at = originOrder.find(origin);
                 records.emplace_back(at == originOrder.end() ? std::numeric_limits<std::size_t>::max() : at->second,
                                      &record);
@@ -936,8 +954,8 @@ void TS_Engine::CalculateSentimentScores(std::vector<TS_TextEntry*>& entries) {
         if (count > 0) {
             const double n = static_cast<double>(count);
             for (std::size_t k = first; k < end; ++k) {
-                scored[k].entry->SetSentimentScore(scores / n, nullptr);
-                scored[k].entry->SetUncertainty(uncertainties / n, nullptr);
+                entries[scored[k].place]->SetSentimentScore(scores / n, nullptr);
+                entries[scored[k].place]->SetUncertainty(uncertainties / n, nullptr);
             }
         }
         first = end;

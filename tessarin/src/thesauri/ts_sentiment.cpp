@@ -787,9 +787,10 @@ void SpanStats(Record& record, const TS_Sentiment::Entries& entries, unsigned fi
 
 void TS_Sentiment::CalculateSentenceStats(TS_Engine& engine, const Entries& entries, TS_Origin* origin) {
     const std::vector<TS_Sentence*>& sentences = origin != nullptr ? origin->_sentences : engine._sentences;
-    // Sized once for the longest span rather than grown for each.
+    // Scratch for every span: it grows to the most scored entries of one
+    // span, not to the text's entries (a long text of few scored words
+    // would hold a pointer for each of its tokens).
     ScoredEntries scored;
-    scored.reserve(entries.size());
     for (TS_Sentence* sentence : sentences) {
         SpanStats(*sentence, entries, sentence->_first, sentence->_last, origin, scored);
         // Clauses read overall scores in every pass (as CalculateClauseStats).
@@ -814,7 +815,6 @@ void TS_Sentiment::CalculateDocumentStats(TS_Engine& engine) {
         double sum = 0;
         unsigned count = 0;
         scored.clear();
-        scored.reserve(own.size());
         for (const TS_TextEntry* entry : own) {
             if (!Scored(*entry)) continue;
             scored.push_back(entry);

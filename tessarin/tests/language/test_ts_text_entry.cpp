@@ -9,6 +9,7 @@
 #include "tessarin/network/ts_node_type.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/language/ts_text_entry.h"
+#include "tessarin/language/ts_token_store.h"
 #include "tessarin/thesauri/ts_thesaurus_entry.h"
 #include "ts_test_attribute_profiles.h"
 #include "ts_test_thesaurus_entry.h"
@@ -81,6 +82,55 @@ TEST(TSTextEntry, FlagBitsAndUnions)
     EXPECT_EQ(TS_TextEntry::RemovedOrDeletedFlags, 0x5546Bu);
     EXPECT_EQ(TS_TextEntry::OriginOrDocumentFlags, 0x180000u);
     EXPECT_EQ(TS_TextEntry::OwnsMetaTextFlag, 0x100u);
+}
+
+// An entry keeps its flags beside its element and its state in two words:
+// every bit of the 32 set and cleared by itself, over each kind of state (none,
+// one origin registered, scores, a whole state) and over the store's shared
+// space before and after the entry takes its own copy, reads back as set,
+// and the element, the scores and the records stay as they were.
+TEST(TSTextEntry, FlagsStayApartFromTheElementAndTheState)
+{
+    TS_Origin alice(TS_UString("Alice"), TS_Ontology(TS_Ontology::AGENT));
+    TS_EntryElement word(TS_UString("good"));
+    TS_TokenStore store;
+    TS_TextEntry bare(word);
+    TS_TextEntry registered(word);
+    registered.CreateOriginSentimentEntry(&alice);
+    TS_TextEntry scored(word);
+    scored.SetSentimentScore(0.25, nullptr);
+    TS_TextEntry whole(word, TS_Ontology(TS_Ontology::AGENT));
+    whole.SetSentimentScore(-0.5, nullptr);
+    TS_TextEntry* space = store.Entry(*store.SharedSpace());
+    TS_TextEntry* entries[] = {&bare, &registered, &scored, &whole, space};
+    const auto check = [&](TS_TextEntry& entry, std::uint32_t flags) {
+        EXPECT_EQ(entry.Flags(), flags);
+        EXPECT_EQ(entry.Element()->Text(), &entry == space ? TS_UString(" ") : TS_UString("good"));
+        EXPECT_DOUBLE_EQ(entry.SentimentScore(nullptr), &entry == &scored ? 0.25 : &entry == &whole ? -0.5 : 0.0);
+        EXPECT_EQ(entry.OriginSentimentCount(), &entry == &registered ? 1u : 0u);
+        EXPECT_EQ(entry.Ontology().Type(), &entry == &whole ? TS_Ontology::AGENT : TS_Ontology::UNKNOWN);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (TS_TextEntry* entry : entries) {
+            for (unsigned bit = 0; bit < 32; ++bit) {
+                const std::uint32_t flag = std::uint32_t{1} << bit;
+                entry->SetFlag(flag);
+                EXPECT_TRUE(entry->HasFlag(flag)) << bit;
+                check(*entry, flag);
+                entry->ClearFlag(flag);
+                check(*entry, 0);
+            }
+            entry->SetFlags(0xFFFFFFFFu);
+            check(*entry, 0xFFFFFFFFu);
+            entry->SetFlags(0);
+        }
+        // The space's entry takes its own element, marks and all.
+        space->WritableElement().SetFlag(TS_Element::EndOfSentenceFlag);
+        EXPECT_NE(space->Element(), store.SharedSpace());
+        EXPECT_TRUE(space->Element()->HasFlag(TS_Element::EndOfSentenceFlag));
+        EXPECT_FALSE(store.SharedSpace()->HasFlag(TS_Element::EndOfSentenceFlag));
+    }
+    store.Clear();
 }
 
 // The replace family: flags before, operation, flags after (hand-worked

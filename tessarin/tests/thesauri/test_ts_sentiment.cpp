@@ -18,6 +18,7 @@
 
 #include "tessarin/output/ts_concept_stats.h"
 #include "tessarin/language/ts_element.h"
+#include "tessarin/network/ts_net_builder.h"
 #include "tessarin/run/ts_engine.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_origin.h"
@@ -611,4 +612,43 @@ TEST(TsSentimentEngine, ConceptsAveragedOverOriginRecords) {
     EXPECT_NE(log.Text().find("Calculating Sentiment Scores --- \n"), std::string::npos);
     // The statistics count the origins after the entries.
     EXPECT_EQ(engine.engine.ConceptStats()->_semantic_concepts.size(), 4u);  // good, okay, alice, bob
+}
+
+// Two texts whose hashes of class and text agree in the 32 bits the
+// averaging sorts by (jwhikis and uzgnpgx, 0x499065e0, found by a search in
+// Python over FNV-1a): each is a group of its own, drawn in turns. Origin A
+// gives the first two 0.2 and 0.5, origin B the last two 0.6 and 0.9:
+// jwhikis averages (0.2 + 0.6) / 2, uzgnpgx (0.5 + 0.9) / 2 (apart, each
+// would keep its own; together, all would take 0.55).
+TEST(TsSentimentEngine, TextsOfOneHashAreAveragedApart) {
+    WindowGuard window(0);
+    std::vector<std::unique_ptr<TS_EntryElement>> elements;
+    std::vector<std::unique_ptr<TS_TextEntry>> owned;
+    std::vector<TS_TextEntry*> entries;
+    for (const char* text : {"jwhikis", "uzgnpgx", "jwhikis", "uzgnpgx"}) {
+        elements.push_back(std::make_unique<TS_EntryElement>(TS_UString(text)));
+        owned.push_back(std::make_unique<TS_TextEntry>(*elements.back()));
+        entries.push_back(owned.back().get());
+    }
+    const TS_TextEntryOntologyHash hash;
+    ASSERT_EQ(static_cast<std::uint32_t>(hash(entries[0])), static_cast<std::uint32_t>(hash(entries[1])));
+    ASSERT_NE(hash(entries[0]), hash(entries[1]));
+    test::TestEngine engine;
+    auto* a = new TS_Origin(TS_UString("alice"), TS_Ontology(TS_Ontology::AGENT));
+    auto* b = new TS_Origin(TS_UString("bob"), TS_Ontology(TS_Ontology::AGENT));
+    engine.engine._origins = {a, b};
+    a->_first_index = 0;
+    b->_first_index = 2;
+    const double given[] = {0.2, 0.5, 0.6, 0.9};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        TS_Origin* origin = i < 2 ? a : b;
+        entries[i]->CreateOriginSentimentEntry(origin);
+        entries[i]->SetSentimentScore(given[i], origin);
+        origin->_entries.push_back(entries[i]);
+    }
+    LogCapture log;
+    engine.engine.CalculateSentimentScores(entries);
+    const double expected[] = {0.4, 0.7, 0.4, 0.7};
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_NEAR(entries[i]->SentimentScore(nullptr), expected[i], 1e-15) << i;
 }

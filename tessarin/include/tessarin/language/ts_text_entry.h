@@ -48,7 +48,11 @@ private:
 
 // An entry is kept small, since a text makes one per token: what only some
 // entries carry (a thesaurus entry, a node class, sentiment, origin records)
-// sits in a separate state made when it is first needed.
+// sits in a separate state made when it is first needed, and the entry is
+// two words, the element's address and the state's, each carrying half of
+// the flags in its top 16 bits (user-space addresses lie below 2^48 on the
+// 64-bit platforms the program runs on; one that does not fails the text as
+// an allocation failure).
 class TS_TextEntry {
 public:
     // State bits. Replaced: a thesaurus put its concept in the token's place.
@@ -150,22 +154,30 @@ public:
     // Writes the per-text summary table of `entries` to the open `file`.
     static void WriteFile(TS_UFile& file, std::vector<TS_TextEntry*>& entries);
 
-    TS_Element* Element() const { return _element; }
+    TS_Element* Element() const { return reinterpret_cast<TS_Element*>(_element_word & kElementAddress); }
     // The element, made the entry's own first when it shares one with other
     // entries (the single spaces of a text share one): for changing its marks.
     TS_Element& WritableElement();
-    std::uint32_t Flags() const { return _flags; }
-    void SetFlags(std::uint32_t flags) { _flags = flags; }
-    // True when any bit of `flags` is set.
-    bool HasFlag(std::uint32_t flags) const { return (_flags & flags) != 0; }
-    void SetFlag(std::uint32_t flags) { _flags |= flags; }
-    void ClearFlag(std::uint32_t flags) { _flags &= ~flags; }
+    std::uint32_t Flags() const {
+        return static_cast<std::uint32_t>((_element_word >> kFlagShift) << 16 | _state_word >> kFlagShift);
+    }
+    void SetFlags(std::uint32_t flags) {
+        _element_word = (_element_word & kAddress) | static_cast<std::uint64_t>(flags >> 16) << kFlagShift;
+        _state_word = (_state_word & kAddress) | static_cast<std::uint64_t>(flags & 0xFFFFu) << kFlagShift;
+    }
+    // True when any bit of `flags` is set: each half tested where it lies.
+    bool HasFlag(std::uint32_t flags) const {
+        return ((_element_word & static_cast<std::uint64_t>(flags >> 16) << kFlagShift) |
+                (_state_word & static_cast<std::uint64_t>(flags & 0xFFFFu) << kFlagShift)) != 0;
+    }
+    void SetFlag(std::uint32_t flags) { SetFlags(Flags() | flags); }
+    void ClearFlag(std::uint32_t flags) { SetFlags(Flags() & ~flags); }
     // The thesaurus entry of the last replacement (not owned); null until then.
     TS_ThesaurusEntry* ThesaurusEntry() const;
     const TS_Ontology& Ontology() const;
     // The text under which the entry counts as a meta-network concept: the
     // element's current text.
-    const TS_UString* MetaText() const { return &_element->Text(); }
+    const TS_UString* MetaText() const { return &Element()->Text(); }
 
 private:
     friend class TS_TokenStore;
@@ -173,9 +185,9 @@ private:
     struct State;
     using ElementReplace = void (TS_Element::*)(const TS_UString&);
     void Replace(TS_ThesaurusEntry* entry, ElementReplace replace, std::uint32_t cleared, std::uint32_t set);
-    // What _state holds: nothing (0); the one origin registered and nothing
-    // else (its address | 1); the scores of an entry that only sentiment was
-    // written to (| 2); or the whole state.
+    // What the state word holds: nothing (0); the one origin registered and
+    // nothing else (its address | 1); the scores of an entry that only
+    // sentiment was written to (| 2); or the whole state.
     static constexpr std::uintptr_t kOriginTag = 1;
     static constexpr std::uintptr_t kScoresTag = 2;
     static constexpr std::uintptr_t kTags = 3;
@@ -189,13 +201,28 @@ private:
     // Throws (and logs) as a lookup of a missing record does.
     [[noreturn]] void MissingRecord(const TS_Origin* origin, bool logged) const;
 
-    static constexpr std::uint32_t kSharedElement = 1;  // _element is the store's shared space
-    static constexpr std::uint32_t kOwnsElement = 2;    // _element was copied from it and is owned
+    // The low bits of the element's word (elements are 8-byte aligned).
+    static constexpr std::uint64_t kSharedElement = 1;  // the element is the store's shared space
+    static constexpr std::uint64_t kOwnsElement = 2;    // the element was copied from it and is owned
+    static constexpr unsigned kFlagShift = 48;
+    static constexpr std::uint64_t kAddress = (std::uint64_t{1} << kFlagShift) - 1;
+    static constexpr std::uint64_t kElementAddress = kAddress & ~(kSharedElement | kOwnsElement);
 
-    TS_Element* _element;
-    std::uintptr_t _state = 0;
-    std::uint32_t _flags = 0;
-    std::uint32_t _bits = 0;
+    // An address as the words keep it; throws std::bad_alloc for one they cannot.
+    static std::uint64_t Packed(const void* address);
+    void SetElement(TS_Element* element) { _element_word = (_element_word & ~kElementAddress) | Packed(element); }
+    std::uint64_t ElementBits() const { return _element_word & (kSharedElement | kOwnsElement); }
+    void SetElementBits(std::uint64_t bits) {
+        _element_word = (_element_word & ~(kSharedElement | kOwnsElement)) | bits;
+    }
+    // What the state word holds besides the flags, as described at kTags.
+    std::uintptr_t StateBits() const { return static_cast<std::uintptr_t>(_state_word & kAddress); }
+    void SetStateBits(std::uintptr_t bits) {
+        _state_word = (_state_word & ~kAddress) | Packed(reinterpret_cast<const void*>(bits));
+    }
+
+    std::uint64_t _element_word;
+    std::uint64_t _state_word = 0;
 };
 
 // The overall record and the record of one origin (none when null); most
@@ -224,15 +251,18 @@ struct TS_TextEntry::State {
 // The accessors the sentiment passes call for every entry several times are
 // defined here, so that the compiler can inline them.
 inline TS_TextEntry::State* TS_TextEntry::StateOf() const {
-    return _state != 0 && (_state & kTags) == 0 ? reinterpret_cast<State*>(_state) : nullptr;
+    const std::uintptr_t state = StateBits();
+    return state != 0 && (state & kTags) == 0 ? reinterpret_cast<State*>(state) : nullptr;
 }
 
 inline TS_TextEntry::Scores* TS_TextEntry::ScoresOf() const {
-    return (_state & kTags) == kScoresTag ? reinterpret_cast<Scores*>(_state & ~kTags) : nullptr;
+    const std::uintptr_t state = StateBits();
+    return (state & kTags) == kScoresTag ? reinterpret_cast<Scores*>(state & ~kTags) : nullptr;
 }
 
 inline const TS_Origin* TS_TextEntry::RegisteredOnly() const {
-    return (_state & kTags) == kOriginTag ? reinterpret_cast<const TS_Origin*>(_state & ~kTags) : nullptr;
+    const std::uintptr_t state = StateBits();
+    return (state & kTags) == kOriginTag ? reinterpret_cast<const TS_Origin*>(state & ~kTags) : nullptr;
 }
 
 inline double TS_TextEntry::SentimentScore(TS_Origin* origin) const {

@@ -412,6 +412,8 @@ void TS_PDFCMap::Read(std::string_view program, std::size_t maxMappings) {
         _entries[kept++] = _entries[i];
     }
     _entries.resize(kept);
+    _two_byte_space = !_ranges.empty() && std::all_of(_ranges.begin(), _ranges.end(),
+                                                       [](const Range& range) { return range.length == 2; });
 }
 
 unsigned TS_PDFCMap::CodeLength(const unsigned char* bytes, std::size_t size) const {
@@ -432,7 +434,12 @@ unsigned TS_PDFCMap::CodeLength(const unsigned char* bytes, std::size_t size) co
 }
 
 bool TS_PDFCMap::Text(std::uint32_t code, unsigned length, std::u16string_view& text) const {
-    const std::uint64_t key = static_cast<std::uint64_t>(length) << 32 | code;
+    if (_entries.empty()) return false;
+    if (Find(static_cast<std::uint64_t>(length) << 32 | code, text)) return true;
+    return length == 1 && _two_byte_space && Find(std::uint64_t{2} << 32 | code, text);
+}
+
+bool TS_PDFCMap::Find(std::uint64_t key, std::u16string_view& text) const {
     const auto found = std::lower_bound(_entries.begin(), _entries.end(), key,
                                         [](const Entry& entry, std::uint64_t k) { return entry.key < k; });
     if (found == _entries.end() || found->key != key) return false;

@@ -307,6 +307,20 @@ int32_t LineEndHyphen(const icu::UnicodeString& line) {
     return u_isalpha(line.char32At(line.moveIndex32(hyphen, -1))) ? hyphen : -1;
 }
 
+// Whether the word of `line` that ends before `end` has letters and none of
+// them in lower case.
+bool UpperCaseWord(const icu::UnicodeString& line, int32_t end) {
+    bool letters = false;
+    for (int32_t at = end; at > 0;) {
+        at = line.moveIndex32(at, -1);
+        const UChar32 c = line.char32At(at);
+        if (IsSpace(c)) break;
+        if (u_islower(c)) return false;
+        letters = letters || u_isalpha(c);
+    }
+    return letters;
+}
+
 }  // namespace
 
 class TS_PDFParser::FontCache {
@@ -482,6 +496,9 @@ public:
     // A shown string of at least one code, with or without a usable font.
     void Shown() { ++_shows; }
     std::size_t Shows() const { return _shows; }
+    // A page drew an image (an image XObject or an inline image).
+    void Imaged() { ++_images; }
+    std::size_t Images() const { return _images; }
 
     // Words (runs of characters between white space) written to the text,
     // and whether the text holds more than the words a document may give
@@ -510,6 +527,7 @@ private:
     bool _told_long = false;
     std::set<const PoDoFo::PdfObject*> _told_deep;
     std::size_t _shows = 0;
+    std::size_t _images = 0;
     std::size_t _words = 0;
     Teller* _teller;
 };
@@ -783,6 +801,14 @@ private:
         return form;
     }
 
+    // Whether a name stands for an image XObject among the resources in force.
+    bool IsImage(const PoDoFo::PdfName& name) const {
+        const PoDoFo::PdfObject* image = FromResources("XObject", name);
+        if (image == nullptr || !image->IsDictionary()) return false;
+        const PoDoFo::PdfObject* subtype = image->GetIndirectKey(PoDoFo::PdfName("Subtype"));
+        return subtype != nullptr && subtype->IsName() && subtype->GetName() == PoDoFo::PdfName("Image");
+    }
+
     FormContent& Decoded(const PoDoFo::PdfObject& form) {
         const auto found = _decoded.find(&form);
         if (found != _decoded.end()) return found->second;
@@ -824,7 +850,13 @@ private:
     void DrawForm(const PoDoFo::PdfName& name) {
         if (_reading.Full()) return;
         PoDoFo::PdfObject* form = FormNamed(name);
-        if (form == nullptr) return;
+        if (form == nullptr) {
+            if (!_imaged && IsImage(name)) {
+                _imaged = true;
+                _reading.Imaged();
+            }
+            return;
+        }
         if (std::find(_forms.begin(), _forms.end(), form) != _forms.end()) {
             HV_LogLine() << "Form " << name.GetName() << " on page " << _number
                          << " is drawn inside itself; it is not entered again" << std::endl;
@@ -945,6 +977,12 @@ private:
             if (op == "Tc") _state.char_spacing = value;
             if (op == "Tw") _state.word_spacing = value;
             if (op == "Tz") _state.scaling = value / 100;
+        } else if (op == "BI") {
+            // An inline image; its data the tokenizer passes over.
+            if (!_imaged) {
+                _imaged = true;
+                _reading.Imaged();
+            }
         } else if (op == "BMC" || op == "BDC") {
             OpenMarked(op == "BDC" && !(*_operands).empty() ? &Operand(0) : nullptr);
         } else if (op == "EMC") {
@@ -1085,6 +1123,10 @@ private:
             double advance = width + _state.char_spacing;
             // Word spacing applies to the single-byte code 32 only.
             if (code.length == 1 && code.value == 32) advance += _state.word_spacing;
+            // A space glyph that moves on no further than a kern parts no
+            // words, as a gap that narrow would not: Ghostscript draws the
+            // small moves of PostScript so (-0.2 Tc -2.2 Tw (vo y) Tj).
+            if (NarrowSpace(units, before, advance)) units.resize(before);
             end = Times(Translated(_matrix, width * _state.scaling, 0), _state.ctm);
             _matrix = Translated(_matrix, advance * _state.scaling, 0);
             if (apart && !_actual.open) {
@@ -1111,6 +1153,18 @@ private:
                          << " has no ToUnicode map or encoding for its codes; its text is skipped" << std::endl;
             entry->reported = true;
         }
+    }
+
+    // Whether the text of a glyph, from `from` of `units`, is white space
+    // whose `advance` (with character and word spacing, in text space)
+    // passes no word gap.
+    bool NarrowSpace(const std::u16string& units, std::size_t from, double advance) const {
+        // The advance first: nearly every glyph passes a word gap.
+        if (units.size() == from || _state.size == 0 || Wider(advance / std::fabs(_state.size), kWordGap))
+            return false;
+        for (std::size_t i = from; i < units.size(); ++i)
+            if (!IsSpace(units[i])) return false;
+        return true;
     }
 
     // The text of a glyph, from `from` of `units`, with a pre-base vowel
@@ -1411,7 +1465,8 @@ private:
         } else {
             int32_t first = 0;
             while (first < line.length() && IsSpace(line.char32At(first))) first = line.moveIndex32(first, 1);
-            if (_hyphen_at >= 0 && first < line.length() && u_islower(line.char32At(first))) {
+            const UChar32 next = first < line.length() ? line.char32At(first) : 0;
+            if (_hyphen_at >= 0 && (u_islower(next) || (_hyphen_upper && u_isupper(next)))) {
                 // A word hyphenated at the line's end: its parts are joined,
                 // without the hyphen.
                 _text.truncate(_hyphen_at);
@@ -1426,6 +1481,7 @@ private:
         _continues = !lineEnds;
         const int32_t hyphen = lineEnds ? LineEndHyphen(line) : -1;
         _hyphen_at = hyphen < 0 ? -1 : _text.length() - (line.length() - hyphen);
+        _hyphen_upper = hyphen >= 0 && UpperCaseWord(line, hyphen);
     }
 
     PoDoFo::PdfPage& _page;
@@ -1445,6 +1501,7 @@ private:
     // with the operator of a form read before.
     const std::vector<PdfVariant>* _operands = &_stack;
     bool _in_text = false;
+    bool _imaged = false;  // the page drew an image
     GraphicsState _state;
     std::vector<GraphicsState> _saved;
     std::size_t _unsaved = 0;
@@ -1502,6 +1559,9 @@ private:
     // The hyphen that ends the last line written, at this index of the text;
     // -1 when it ends otherwise.
     int32_t _hyphen_at = -1;
+    // The word it ends is in capitals (an identifier, SA_SIG-), so a line
+    // that goes on in capitals goes on with it.
+    bool _hyphen_upper = false;
 };
 
 }  // namespace
@@ -1754,6 +1814,21 @@ bool Blank(const TS_UString& text, int32_t from = 0) {
     return true;
 }
 
+// The pages of a document with text that drew an image and no text, each
+// by its number up to kToldScanned, then a count of the rest.
+constexpr std::size_t kToldScanned = 10;
+
+void TellScanned(const std::string& path, const std::vector<std::size_t>& pages, TS_PDFParser::Reading& reading) {
+    for (std::size_t i = 0; i < pages.size() && i < kToldScanned; ++i)
+        reading.Tell(path + ": page " + std::to_string(pages[i]) +
+                     " holds no text (a scanned image without an OCR layer?)");
+    if (pages.size() <= kToldScanned) return;
+    const std::size_t more = pages.size() - kToldScanned;
+    reading.Tell(path + ": " + Grouped(more) +
+                 (more == 1 ? " more page holds no text (a scanned image without an OCR layer?)"
+                            : " more pages hold no text (scanned images without an OCR layer?)"));
+}
+
 // A document that gave no text says so, and one whose fonts gave none in
 // part; a document whose content was cut has been told why already.
 void TellText(const std::string& path, const TS_UString& text, const TS_PDFParser::FontCache& fonts,
@@ -1820,6 +1895,8 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
                 lost = tree.ContentMissing(i, document);
             const bool cut = !rebuilt.empty() && (lost || EndsShort(path));
             std::size_t read = 0;
+            // The pages that drew an image and showed no string.
+            std::vector<std::size_t> scanned;
             FontCache fonts;
             for (std::size_t i = 0; i < tree.Size(); ++i) {
                 if (reading.Full()) {
@@ -1830,14 +1907,20 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
                 const std::unique_ptr<PoDoFo::PdfPage> page = tree.Page(i);
                 if (i > 0) text->append(u'\n');
                 const int32_t before = text->length();
+                const std::size_t shows = reading.Shows();
+                const std::size_t images = reading.Images();
                 ParseText(document, *page, *text, static_cast<int>(i + 1), &fonts, &reading);
-                if (!Blank(*text, before)) ++read;
+                if (!Blank(*text, before))
+                    ++read;
+                else if (reading.Shows() == shows && reading.Images() > images)
+                    scanned.push_back(i + 1);
             }
             if (cut && read == 0)
                 throw TS_InputRefusal(__LINE__, __FILE__,
                                       path + ": the PDF is cut short; none of its pages could be read");
             if (cut && (lost || read < tree.Size()))
                 reading.Tell(path + ": the PDF is cut short; " + std::to_string(read) + " of its pages could be read");
+            if (read > 0) TellScanned(path, scanned, reading);
             TellText(path, *text, fonts, reading);
             teller.Flush(true);
             break;

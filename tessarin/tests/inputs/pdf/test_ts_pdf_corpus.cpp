@@ -10,12 +10,15 @@
 // are also compared with the words of their sources, mapped in the same
 // run: every concept of the source must be among the PDF's (pdftotext
 // reverses lam-alef and loses T1's ligatures, so it is no reference there),
-// and so are the pages of combining marks and joiners.
+// and so are the pages of combining marks and joiners. Of the Ghostscript
+// manual pages, every concept of pdftotext's text must be the PDF's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -51,7 +54,14 @@ const char* const kFixtures[] = {
     // A linearized file (its first page's objects first); an encrypted
     // file whose startxref is off, read through its rebuilt copy.
     "libreoffice-linearized", "damaged-rc4-128",
+    // Manual pages through Ghostscript, spaces drawn back between kerned
+    // letters.
+    "ghostscript-man",
 };
+
+// Fixtures of which every concept of pdftotext's text must be the PDF's:
+// no word it reads whole is split.
+const char* const kWhole[] = {"ghostscript-man"};
 
 // The sources whose words a PDF must give: the notices' texts, and the
 // T1 page's LaTeX body (pdftotext gives U+FFFD for its ligatures and ÿ for
@@ -231,6 +241,9 @@ TEST(TSPDFCorpus, ConceptsCoverWhatPdftotextExtracts) {
         std::cout << stem << ": " << covered << " of " << text.size() << " concepts of pdftotext's text" << std::endl;
         EXPECT_GE(static_cast<double>(covered), 0.9 * static_cast<double>(text.size()))
             << covered << " of " << text.size() << " concepts; missing:" << missing;
+        if (std::find(std::begin(kWhole), std::end(kWhole), stem) != std::end(kWhole)) {
+            EXPECT_EQ(covered, text.size()) << "missing:" << missing;
+        }
         // A word of the text that the PDF gives only as letters of its own,
         // each a concept that the text does not hold: a letter-spaced word
         // read apart.

@@ -235,9 +235,11 @@ TEST(TSPDFParser, LetterSpacedLines) {
 }
 
 // A word hyphenated at a line's end, with a hyphen or a soft hyphen (WinAnsi
-// code 0255), is joined when the next line goes on with a lower-case letter;
-// a hyphen inside a line stays, and so does one before a capital or a digit
-// or at a page's end. A soft hyphen inside a word is dropped.
+// code 0255), is joined when the next line goes on with a lower-case letter,
+// or, after a word in capitals, with a capital; a hyphen inside a line
+// stays, and so does one before a digit, one before a capital after a word
+// with lower-case letters or none, and one at a page's end. A soft hyphen
+// inside a word is dropped.
 TEST(TSPDFParser, HyphensAtLineEnds) {
     const struct {
         std::vector<std::string> pages;
@@ -248,6 +250,13 @@ TEST(TSPDFParser, HyphensAtLineEnds) {
         {{"BT /F1 12 Tf 72 700 Td (diffi- ) Tj 0 -14 Td (cult) Tj ET"}, "difficult"},
         {{"BT /F1 12 Tf 72 700 Td (Anglo-) Tj 0 -14 Td (Saxon) Tj ET"}, "Anglo- Saxon"},
         {{"BT /F1 12 Tf 72 700 Td (page-) Tj 0 -14 Td (42) Tj ET"}, "page- 42"},
+        // A word in capitals goes on in capitals (groff parts identifiers
+        // so); a lower-case word before a capital stays apart.
+        {{"BT /F1 12 Tf 72 700 Td (the SA_SIG-) Tj 0 -14 Td (INFO flag) Tj ET"}, "the SA_SIGINFO flag"},
+        {{"BT /F1 12 Tf 72 700 Td (QUOT-) Tj 0 -14 Td (ING_STYLE) Tj ET"}, "QUOTING_STYLE"},
+        {{"BT /F1 12 Tf 72 700 Td (use SA_SIG-) Tj 0 -14 Td (info) Tj ET"}, "use SA_SIGinfo"},
+        {{"BT /F1 12 Tf 72 700 Td (the list-) Tj 0 -14 Td (INFO) Tj ET"}, "the list- INFO"},
+        {{"BT /F1 12 Tf 72 700 Td (2024-) Tj 0 -14 Td (MAY) Tj ET"}, "2024- MAY"},
         {{"BT /F1 12 Tf 72 700 Td (- ) Tj 0 -14 Td (item) Tj ET"}, "- item"},
         {{"BT /F1 12 Tf 72 700 Td (well-known) Tj ET"}, "well-known"},
         {{"BT /F1 12 Tf 72 700 Td (diffi\\255) Tj 0 -14 Td (cult) Tj ET"}, "difficult"},
@@ -593,6 +602,83 @@ TEST(TSPDFParser, MarksAndBidiControlsReadAsPdftotextReadsThem) {
     }
 }
 
+// A space glyph is a blank only when its advance, with character and word
+// spacing, passes the word gap (0.1 em): Ghostscript draws the small moves
+// of PostScript as spaces with a negative Tw (-0.2 Tc -2.2 Tw (vo y) Tj).
+// Helvetica's space is 2.78 points wide at 10 points, so -0.2 Tc -2.4 Tw
+// leaves 0.018 em, -2.6 Tw 0.018 em, -1 Tw 0.178 em. Read as pdftotext
+// (run here) reads each line, and the words worked out by hand beside it.
+TEST(TSPDFParser, ASpaceGlyphNarrowerThanAWordGapPartsNoWords) {
+    const struct {
+        const char* content;
+        const char* text;
+    } cases[] = {
+        {"-0.2 Tc (harbor crane ) Tj -2.4 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envoyer depot"},
+        {"-0.2 Tc (harbor crane ) Tj -2.2 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envoyer depot"},
+        {"(harbor crane ) Tj -2.6 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envoyer depot"},
+        {"(harbor crane ) Tj -1 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envo yer depot"},
+        {"(harbor crane ) Tj 2 Tw (Envo y) Tj 0 Tw (er depot) Tj", "harbor crane Envo yer depot"},
+        // A space shown by itself, or in a TJ array.
+        {"(harbor crane ) Tj (Envo) Tj -2.6 Tw ( ) Tj 0 Tw (yer depot) Tj", "harbor crane Envoyer depot"},
+        {"(harbor crane ) Tj -2.6 Tw [(Envo) ( ) (yer)] TJ 0 Tw ( depot) Tj", "harbor crane Envoyer depot"},
+        // Every space of the line narrow; a narrow one after a wide one.
+        {"-2.6 Tw (harbor crane quay) Tj", "harborcranequay"},
+        {"(harbor ) Tj -2.78 Tw ( crane) Tj", "harbor crane"},
+    };
+    for (const auto& c : cases) {
+        const std::string content = std::string("BT /F1 10 Tf 72 700 Td ") + c.content + " ET";
+        SCOPED_TRACE(content);
+        const halvorn::test::Pdftotext reference = halvorn::test::RunPdftotext(MakePdf({content}));
+        if (!reference.found) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_EQ(reference.status, 0) << reference.errors;
+        EXPECT_EQ(halvorn::test::Words(reference.text), halvorn::test::Words(c.text));
+        EXPECT_EQ(ReadPdf({content}), c.text);
+    }
+}
+
+// groff's simple fonts as `groff -Tpdf` writes them: /Differences give 173
+// the glyph minus, 140 and 141 fi and fl, and the ToUnicode map, over the
+// code space <0000> <FFFF>, gives the two-byte code 0x00AD a hyphen-minus
+// and 0x008B to 0x008F the ligatures' letters. Read as pdftotext (run here)
+// reads them, through that map, a map of one-byte codes, and none (the
+// glyph names: U+2212 for minus).
+TEST(TSPDFParser, TwoByteToUnicodeMapsOfSimpleFonts) {
+    const std::string ligatures = "[<00660066> <00660069> <0066006c> <006600660069> <00660066006C>]";
+    const std::vector<std::string> extras = {
+        Stream(ToUnicode("<0000> <FFFF>",
+                         "2 beginbfrange\n<008b> <008f> " + ligatures + "\n<00ad> <00ad> <002d>\nendbfrange")),
+        Stream(ToUnicode("<00> <FF>", "2 beginbfrange\n<8b> <8f> " + ligatures + "\n<ad> <ad> <002d>\nendbfrange")),
+    };
+    std::string widths;
+    for (int code = 32; code <= 255; ++code) widths += "500 ";
+    const auto font = [&](const std::string& map) {
+        return "<< /Type /Font /Subtype /Type1 /BaseFont /AAAAAA+Times /FirstChar 32 /LastChar 255 /Widths [" +
+               widths + "] /Encoding << /Type /Encoding /Differences [140 /fi /fl 173 /minus] >>" + map + " >>";
+    };
+    const std::vector<std::string> fonts = {font(" /ToUnicode 4 0 R"), font(" /ToUnicode 5 0 R"), font("")};
+    const std::string shown = "(\\255\\255show\\255all \\255vET \\214nd \\215ow";
+    const struct {
+        const char* font;
+        std::string shown;
+        const char* text;
+    } cases[] = {
+        {"/F2", shown + " e\\213ect) Tj", "--show-all -vET find flow effect"},
+        {"/F3", shown + " e\\213ect) Tj", "--show-all -vET find flow effect"},
+        // pdftotext parts "e ect" at the code without a glyph.
+        {"/F4", shown + ") Tj", "\xE2\x88\x92\xE2\x88\x92show\xE2\x88\x92" "all \xE2\x88\x92vET find flow"},
+    };
+    for (const auto& c : cases) {
+        const std::string content = std::string("BT ") + c.font + " 10 Tf 72 700 Td " + c.shown + " ET";
+        SCOPED_TRACE(content);
+        const halvorn::test::Pdftotext reference = halvorn::test::RunPdftotext(MakePdf({content}, fonts, extras));
+        if (!reference.found) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_EQ(reference.status, 0) << reference.errors;
+        const std::string text = ReadPdf({content}, nullptr, fonts, extras);
+        EXPECT_EQ(halvorn::test::Words(text), halvorn::test::Words(reference.text));
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 // pdfTeX's bitmap fonts name their glyphs by their codes; one that uses a
 // code past 127, or T1's ligature codes 27 to 31 without OT1's 11 to 15, is
 // read in the T1 (Cork) layout: 27 ff, 31 ffl, 0xDF SS, 0xFF sharp s, 0x80
@@ -685,6 +771,41 @@ TEST(TSPDFCMap, EntriesOfAToUnicodeMap) {
     TS_PDFCMap none;
     none.Read("");
     EXPECT_EQ(none.CodeLength(reinterpret_cast<const unsigned char*>("A"), 1), 0u);
+}
+
+// A one-byte code without an entry of its own is found under its two-byte
+// form when the map's code space is two bytes (groff's maps of simple
+// fonts), and not when the code space holds one-byte codes too. "none" for
+// no text; each case read by hand off the map.
+TEST(TSPDFCMap, OneByteCodesOfATwoByteMap) {
+    const std::string entries = "2 beginbfchar\n<00ad> <002d>\n<41> <0078>\nendbfchar\n"
+                                "1 beginbfrange\n<008b> <008c> [<00660066> <00660069>]\nendbfrange";
+    const struct {
+        const char* codespace;
+        std::uint32_t code;
+        unsigned length;
+        const char* text;
+    } cases[] = {
+        {"<0000> <FFFF>", 0xAD, 1, "-"},     // groff's minus
+        {"<0000> <FFFF>", 0xAD, 2, "-"},
+        {"<0000> <FFFF>", 0x8C, 1, "fi"},
+        {"<0000> <FFFF>", 0x41, 1, "x"},     // its own entry first
+        {"<0000> <FFFF>", 0x41, 2, "none"},
+        {"<0000> <FFFF>", 0x42, 1, "none"},
+        {"<00> <FF>\n<8140> <9FFC>", 0xAD, 1, "none"},
+        {"<00> <FF>", 0xAD, 1, "none"},
+        {"<00> <FF>", 0x41, 1, "x"},
+    };
+    for (const auto& c : cases) {
+        TS_PDFCMap map;
+        map.Read(ToUnicode(c.codespace, entries));
+        std::u16string_view text;
+        const std::string got =
+            map.Text(c.code, c.length, text)
+                ? static_cast<std::string>(TS_UString(icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()))))
+                : "none";
+        EXPECT_EQ(got, c.text) << c.codespace << " " << std::hex << c.code << " of " << c.length;
+    }
 }
 
 // Hostile maps: each is read as far as it goes, within its bounds.

@@ -749,6 +749,80 @@ TEST(TSPDFBounds, PagesWithoutTextAreTold) {
     }
 }
 
+// A document of the given pages' contents, each page with Helvetica as F1,
+// an image as Im and a form drawing that image as Fm.
+std::string PagesPdf(const std::vector<std::string>& contents) {
+    std::string kids;
+    for (std::size_t i = 0; i < contents.size(); ++i) kids += std::to_string(6 + 2 * i) + " 0 R ";
+    std::vector<std::string> objects = {
+        kCatalog, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>",
+        kHelvetica,
+        Stream("\xff\xff\xff", "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                               "/BitsPerComponent 8"),
+        Form("q 100 0 0 100 72 600 cm /Im Do Q", "/Resources << /XObject << /Im 4 0 R >> >>")};
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        objects.push_back(Page(2, "/Resources << /Font << /F1 3 0 R >> /XObject << /Im 4 0 R /Fm 5 0 R >> >> "
+                                  "/Contents " + std::to_string(7 + 2 * i) + " 0 R"));
+        objects.push_back(Stream(contents[i]));
+    }
+    return Pdf(objects);
+}
+
+// The texts of a pdftotext output's pages (it ends each page with a form feed).
+std::vector<std::string> PagesOf(const std::string& text) {
+    std::vector<std::string> pages;
+    std::size_t from = 0;
+    for (std::size_t feed = text.find('\f'); feed != std::string::npos; feed = text.find('\f', from)) {
+        pages.push_back(text.substr(from, feed - from));
+        from = feed + 1;
+    }
+    return pages;
+}
+
+// In a document with text, each page that draws an image (an image XObject,
+// one inside a form, an inline image) and no text is named, the first ten
+// by their numbers and the rest counted; a blank page without an image and
+// a page of an image and text are not. The words and the pages without text
+// are pdftotext's (run here); which of those draw an image is read off the
+// contents by hand.
+TEST(TSPDFBounds, APageWithoutTextAmongPagesWithTextIsNamed) {
+    const std::string image = "q 100 0 0 100 72 600 cm /Im Do Q";
+    const std::string inlineImage = "q 100 0 0 100 72 600 cm BI /W 1 /H 1 /CS /RGB /BPC 8 ID \xff\xff\xff EI Q";
+    const std::vector<std::string> mixed = {Line("harbor crane"), image,   Line("quay depot"), inlineImage, "",
+                                            "/Fm Do",            image + " " + Line("forklift")};
+    const std::string pdf = PagesPdf(mixed);
+    const halvorn::test::Pdftotext reference = halvorn::test::RunPdftotext(pdf);
+    if (!reference.found) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+    const std::vector<std::string> pages = PagesOf(reference.text);
+    ASSERT_EQ(pages.size(), mixed.size());
+    std::vector<std::size_t> empty;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (halvorn::test::Words(pages[i]).empty()) empty.push_back(i + 1);
+    EXPECT_EQ(empty, (std::vector<std::size_t>{2, 4, 5, 6}));
+    const Reading reading = Read(pdf);
+    EXPECT_EQ(halvorn::test::Words(reading.text), halvorn::test::Words(reference.text));
+    const std::string named = " holds no text (a scanned image without an OCR layer?)\n";
+    // Page 5 draws nothing.
+    EXPECT_EQ(reading.told, "doc.pdf: page 2" + named + "doc.pdf: page 4" + named + "doc.pdf: page 6" + named);
+
+    // A text page, then 13 image pages: ten named, three counted; then 11.
+    for (const std::size_t scans : {13u, 11u}) {
+        std::vector<std::string> contents = {Line("harbor")};
+        contents.insert(contents.end(), scans, image);
+        std::string expected;
+        for (int page = 2; page <= 11; ++page) expected += "doc.pdf: page " + std::to_string(page) + named;
+        expected += scans == 13 ? "doc.pdf: 3 more pages hold no text (scanned images without an OCR layer?)\n"
+                                : "doc.pdf: 1 more page holds no text (a scanned image without an OCR layer?)\n";
+        const Reading many = Read(PagesPdf(contents));
+        EXPECT_EQ(many.text, "harbor" + std::string(scans, '\n'));
+        EXPECT_EQ(many.told, expected);
+    }
+    // Images alone on every page: the document's line, no page's.
+    EXPECT_EQ(Read(PagesPdf({image, "/Fm Do"})).told,
+              "doc.pdf: its pages hold no text (scanned images without an OCR layer?); it adds no concepts\n");
+}
+
 // Sets the word bound for the life of the object.
 class WordBound {
 public:

@@ -33,7 +33,11 @@ public:
     unsigned CodeLength(const unsigned char* bytes, std::size_t size) const;
     bool HasCodespace() const { return !_ranges.empty(); }
 
-    // The text of a code of `length` bytes; false when the map has none.
+    // The text of a code of `length` bytes; false when the map has none. A
+    // one-byte code without an entry of its own is also looked up under its
+    // two-byte form when the map's code space is two bytes: groff writes the
+    // maps of its simple fonts so (<0000> <FFFF>, <00ad> <002d>), and
+    // pdftotext reads them by the code's value.
     bool Text(std::uint32_t code, unsigned length, std::u16string_view& text) const;
     std::size_t Mappings() const { return _entries.size(); }
 
@@ -53,10 +57,13 @@ private:
     };
 
     void AddRange(const std::string& low, const std::string& high);
+    bool Find(std::uint64_t key, std::u16string_view& text) const;
     bool Add(std::uint32_t code, unsigned length, const std::u16string& text);
     void Note(const char* problem);
 
     std::vector<Range> _ranges;
+    // The code space ranges are all two bytes long.
+    bool _two_byte_space = false;
     std::vector<Entry> _entries;
     std::u16string _texts;
     std::size_t _max = kMaxMappings;

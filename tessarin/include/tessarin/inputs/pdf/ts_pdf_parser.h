@@ -2,9 +2,12 @@
 // string. Pages are separated by a line feed, and shown strings by one blank
 // where the text moved to another line or jumped forward on its line past
 // the end of the last string (the gap a space makes; in a letter-spaced
-// line, a gap clearly wider than its letter spacing). A word hyphenated at
-// a line's end is joined when the next line goes on in lower case.
-// Ligature characters come out as their letters.
+// line, a gap clearly wider than its letter spacing); a space glyph is a
+// blank only where it moves the text on that far. A word hyphenated at a
+// line's end is joined when the next line goes on in lower case, or in
+// capitals after a word in capitals. Ligature characters come out as their
+// letters. A page that draws an image and no text, in a document whose
+// other pages have text, is named to its user.
 #ifndef TESSARIN_TS_PDF_PARSER_H
 #define TESSARIN_TS_PDF_PARSER_H
 
