@@ -155,10 +155,6 @@ TS_InputText* TS_InputFile::NextIndex() {
         CheckReadable();
         CreateParser();
         if (_pipe && !_pipe_read) {
-            // The PDF reader opens its file by the name it tells.
-            if (_profile._type == TS_FileType::PDF)
-                throw TS_InputRefusal(__LINE__, __FILE__,
-                                      _path + ": a PDF file is not read from a named pipe; save it as a file to read it");
             TS_NamedPipe::ReadOnce(_path);
             _pipe_read = true;
         }

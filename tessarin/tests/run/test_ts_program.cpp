@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "test_support/pipe_writer.h"
 #include "test_support/process_runner.h"
 #include "test_support/python_runner.h"
+#include "test_support/whole_file.h"
 #include "ts_test_demo.h"
 #include "ts_test_hex.h"
 #include "ts_test_log_capture.h"
@@ -1507,7 +1509,7 @@ TEST_F(Program, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
 // the words Python's csv and json read in the same bytes (a JSON object over
 // several lines too, which its reader reads twice), and standard error says
 // nothing but that object's line. A probe that opened a pipe to try it would
-// let its writer write into no reader. A PDF in a pipe is refused.
+// let its writer write into no reader. A PDF in a pipe reads as the file does.
 TEST_F(Program, InputsThatAreNamedPipesAreReadOnce) {
     Defaults(kPlainDefaults);
     fs::create_directories(_dir.path / "src");
@@ -1555,11 +1557,31 @@ for name, content in files.items():
               "records\n");
     ExpectTheWords(_dir.path / "out", lines);
 
-    // The PDF reader opens its file itself: a PDF in a pipe fails at once,
-    // by name, and the run does not wait for it.
-    const test_support::PipeWriter pdf("%PDF-1.4\n", false, (_dir.path / "doc.pdf").string(), true);
-    const ProcessRun refused = test_support::runProcess(
-        "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "doc.pdf", "-csv", "-od", "out"}, _dir.path.string());
-    EXPECT_EQ(refused.status, 255) << refused.errors;
-    EXPECT_EQ(refused.errors, "doc.pdf: a PDF file is not read from a named pipe; save it as a file to read it\n");
+    // A PDF in a pipe gives the concepts the same bytes give as a file
+    // (whose reading the PDF corpus test holds to pdftotext's).
+    const std::string pdf =
+        test_support::readWholeFile((fs::path(VELK_TESTDATA_DIR) / "tessarin" / "pdf" / "chromium-en.pdf").string());
+    fs::create_directories(_dir.path / "file");
+    _dir.write("file/doc.pdf", pdf);
+    const ProcessRun fromFile = test_support::runProcess(
+        "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "file/doc.pdf", "-csv", "-od", "pdf-file"}, _dir.path.string());
+    ASSERT_EQ(fromFile.status, 1) << fromFile.errors;
+    std::unique_ptr<test_support::PipeWriter> writer =
+        std::make_unique<test_support::PipeWriter>(pdf, false, (_dir.path / "doc.pdf").string(), true);
+    const ProcessRun fromPipe = test_support::runProcess(
+        "/usr/bin/timeout", {"60", TESSARIN_PATH, "-if", "doc.pdf", "-csv", "-od", "pdf-pipe"}, _dir.path.string());
+    writer.reset();
+    ASSERT_EQ(fromPipe.status, 1) << fromPipe.errors;
+    EXPECT_EQ(fromPipe.errors, fromFile.errors);
+    auto fileTables = ConceptTables(_dir.path / "pdf-file");
+    const auto pipeTables = ConceptTables(_dir.path / "pdf-pipe");
+    ASSERT_EQ(fileTables.count("doc.pdf"), 1u);
+    ASSERT_EQ(pipeTables.count("doc.pdf"), 1u);
+    fileTables["doc.pdf"].erase("file/doc.pdf");  // the document, named by the path given
+    EXPECT_GT(fileTables.at("doc.pdf").size(), 10u);
+    std::vector<std::string> apart;
+    std::set_symmetric_difference(pipeTables.at("doc.pdf").begin(), pipeTables.at("doc.pdf").end(),
+                                  fileTables.at("doc.pdf").begin(), fileTables.at("doc.pdf").end(),
+                                  std::back_inserter(apart));
+    EXPECT_TRUE(apart.empty()) << "concepts of one reading only: " << ::testing::PrintToString(apart);
 }

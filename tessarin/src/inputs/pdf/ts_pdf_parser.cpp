@@ -23,6 +23,7 @@
 #include "tessarin/common/ts_exception.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
+#include "tessarin/inputs/ts_named_pipe.h"
 #include "tessarin/inputs/ts_origin.h"
 #include "tessarin/inputs/pdf/ts_pdf_font.h"
 #include "tessarin/inputs/pdf/ts_pdf_nesting.h"
@@ -1679,17 +1680,17 @@ void Check(const TS_PDFPrescan& scan, const std::string& path, TS_PDFParser::Rea
     if (scan.BlankedLong() > 0) reading.TellTooLong();
 }
 
-// Loads the scanned bytes (the file itself when nothing was blanked);
-// false with the library's error when it cannot.
-bool TryLoad(const TS_PDFPrescan& scan, const std::string& path, PoDoFo::PdfMemDocument& document,
-             PoDoFo::EPdfError& error) {
+// Loads the scanned bytes (the file itself, at `bytes`, when nothing was
+// blanked); false with the library's error when it cannot.
+bool TryLoad(const TS_PDFPrescan& scan, const std::string& path, const std::string& bytes,
+             PoDoFo::PdfMemDocument& document, PoDoFo::EPdfError& error) {
     try {
         std::lock_guard<std::mutex> lock(LoadMutex());
         PoDoFo::PdfParser::SetMaxObjectCount(MaxObjectCount(scan.Bytes().size()));
         if (scan.Copied())
             document.LoadFromBuffer(scan.Bytes().data(), static_cast<long>(scan.Bytes().size()));
         else
-            document.Load(path.c_str());
+            document.Load(bytes.c_str());
         return true;
     } catch (const PoDoFo::PdfError& e) {
         HV_LogLine() << "Failed to load PDF file " << path << ": " << TS_PDFFont::ErrorText(e) << std::endl;
@@ -1723,10 +1724,11 @@ bool Repairable(PoDoFo::EPdfError error) {
 //
 // `found` is damage met while the pages of the file were read: the file is
 // then rebuilt without loading it first. Returns the damage when the file
-// was rebuilt, else nothing.
-std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& document, TS_PDFParser::Reading& reading,
-                         Teller& teller, const std::string& found) {
-    const TS_PDFPrescan scan(path, TS_PDFParser::_max_decoded);
+// was rebuilt, else nothing. `bytes` is where the file's bytes are read
+// (a named pipe's copy), `path` the name every message gives.
+std::string LoadDocument(const std::string& path, const std::string& bytes, PoDoFo::PdfMemDocument& document,
+                         TS_PDFParser::Reading& reading, Teller& teller, const std::string& found) {
+    const TS_PDFPrescan scan(bytes, TS_PDFParser::_max_decoded);
     Check(scan, path, reading);
     PoDoFo::EPdfError error = PoDoFo::ePdfError_ErrOk;
     // Damage the library reads past without a word, losing objects, or
@@ -1744,7 +1746,7 @@ std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& docume
     }
     const bool before = !damage.empty();
     if (!before) {
-        if (TryLoad(scan, path, document, error)) return "";
+        if (TryLoad(scan, path, bytes, document, error)) return "";
         if (scan.Encrypted() == TS_PDFPrescan::Encryption::kUnusable ||
             error == PoDoFo::ePdfError_InvalidEncryptionDict)
             throw TS_InputRefusal(__LINE__, __FILE__, UnusableEncryption(path));
@@ -1763,14 +1765,14 @@ std::string LoadDocument(const std::string& path, PoDoFo::PdfMemDocument& docume
     if (!TS_PDFRebuild(scan.Bytes(), path, copy, why)) {
         HV_LogLine() << "qpdf could not rebuild " << path << ": " << why << std::endl;
         // Damage found before loading may still be read as it is.
-        if (before && found.empty() && TryLoad(scan, path, document, error)) return "";
+        if (before && found.empty() && TryLoad(scan, path, bytes, document, error)) return "";
         if (before && !Repairable(error)) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
         throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (" + damage + ")");
     }
     HV_LogLine() << "Rebuilt " << path << " in memory (" << copy.size() << " bytes) after: " << damage << std::endl;
     const TS_PDFPrescan rebuilt{std::string_view(copy), TS_PDFParser::_max_decoded};
     Check(rebuilt, path, reading);
-    if (!TryLoad(rebuilt, path, document, error)) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
+    if (!TryLoad(rebuilt, path, bytes, document, error)) throw TS_InputRefusal(__LINE__, __FILE__, RefusalOf(path, error));
     teller.Tell(path + ": the PDF was damaged (" + damage + "); its cross-reference table was rebuilt", true);
     return damage;
 }
@@ -1872,6 +1874,7 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
     log << "Loading PDF file: " << file->Path() << std::endl;
     RouteLibraryMessages();
     const std::string& path = file->Path();
+    const std::string bytes = TS_NamedPipe::BytesPath(path);
     Teller teller;
     // Damage met while the pages were read (an object the library loads
     // only when a page needs it): the reading starts again, once, on the
@@ -1882,7 +1885,7 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
         try {
             PoDoFo::PdfMemDocument document;
             Reading reading(path, &teller);
-            rebuilt = LoadDocument(path, document, reading, teller, found);
+            rebuilt = LoadDocument(path, bytes, document, reading, teller, found);
             const TS_PDFPageTree tree(document, !rebuilt.empty());
             if (!tree.HasRoot() && tree.Size() == 0)
                 throw TS_InputRefusal(__LINE__, __FILE__, path + ": the PDF is damaged (it has no page tree)");
@@ -1893,7 +1896,7 @@ void TS_PDFParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& string
             bool lost = tree.Missing() > 0 || tree.Strays() > 0;
             for (std::size_t i = 0; i < tree.Size() && !rebuilt.empty() && !lost; ++i)
                 lost = tree.ContentMissing(i, document);
-            const bool cut = !rebuilt.empty() && (lost || EndsShort(path));
+            const bool cut = !rebuilt.empty() && (lost || EndsShort(bytes));
             std::size_t read = 0;
             // The pages that drew an image and showed no string.
             std::vector<std::size_t> scanned;
