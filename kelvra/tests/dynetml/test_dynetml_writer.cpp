@@ -392,7 +392,8 @@ TEST(DynetmlWriter, FailedReplacementIsReportedAndCleanedUp)
     const std::string file = dir.file("net.xml");
     std::filesystem::create_directory(file);
     const SparseNet net = oneGraphNetwork<SparseNet>(2);
-    EXPECT_EQ(messageOf([&] { CDynetmlWriterT<SparseNet>().write(net, file); }), "Could not write the file: " + file);
+    EXPECT_EQ(messageOf([&] { CDynetmlWriterT<SparseNet>().write(net, file); }),
+              "Could not write the file: " + file + " (Is a directory)");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"net.xml"});
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }
