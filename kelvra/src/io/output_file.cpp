@@ -179,12 +179,12 @@ std::streamsize FileOutputBuffer::xsputn(const char* data, std::streamsize count
 OutputFile::OutputFile(const std::string& name, Placement placement, bool writeOnFlush, std::size_t bufferBytes)
     : name_(name), target_(linkTarget(name))
 {
-    if (name.empty()) throw cannotOpenForWriting(name);
     struct stat info;
     const bool exists = ::stat(target_.c_str(), &info) == 0;
-    // Renaming over a device or pipe would replace it; a folder in the
-    // file's place refuses the rename, which says so.
-    inPlace_ = placement == IN_PLACE || (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+    // A folder in the file's place is refused before anything is written.
+    if (name.empty() || (exists && S_ISDIR(info.st_mode))) throw cannotOpenForWriting(name);
+    // Renaming over a device or pipe would replace it.
+    inPlace_ = placement == IN_PLACE || (exists && !S_ISREG(info.st_mode));
     int fd = -1;
     if (inPlace_) {
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

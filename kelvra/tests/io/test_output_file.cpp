@@ -195,7 +195,7 @@ TEST(OutputFile, TheReasonOfAFailureText)
 }
 
 // An output that is abandoned leaves the earlier file and no temporary file;
-// a folder in the file's place refuses the rename, which names the reason.
+// a folder in the file's place is refused before anything is written.
 TEST(OutputFile, AbandonedAndRefusedRenames)
 {
     ScratchDir dir;
@@ -215,7 +215,6 @@ TEST(OutputFile, AbandonedAndRefusedRenames)
     EXPECT_EQ(readFile(file), "earlier\n");
     const std::string folder = dir.file("folder");
     fs::create_directory(folder);
-    EXPECT_EQ(messageOf([&] { writeText(folder, "new\n"); }),
-              "Could not write the file: " + folder + " (Is a directory)");
+    EXPECT_EQ(messageOf([&] { writeText(folder, "new\n"); }), "Could not open the file: " + folder);
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"folder", "t.csv"}));
 }

@@ -94,7 +94,8 @@ public:
     static constexpr std::size_t kBufferBytes = 8192;
 
     // Opens the temporary file (or the file itself in place); throws
-    // "Could not open the file: <name>" (cannotOpenForWriting) when it cannot.
+    // "Could not open the file: <name>" (cannotOpenForWriting) when it cannot,
+    // or when a folder stands at the name.
     // A file in place writes through on every flush.
     OutputFile(const std::string& name, Placement placement, bool writeOnFlush = false,
                std::size_t bufferBytes = kBufferBytes);
