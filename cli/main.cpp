@@ -3,6 +3,7 @@
 // progress listener, a file stream manager and the report factory, and
 // returns the driver's exit status.
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -34,6 +35,12 @@ std::string executableFolder(CVelkDriver& driver, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit (ulimit -f) then fails with "File too
+    // large" and takes the road of a full disk: the output is named and the
+    // run ends with 8, instead of the signal ending velk without a word and
+    // leaving a temporary file behind. The library leaves the signal alone:
+    // a Java host owns its signals.
+    std::signal(SIGXFSZ, SIG_IGN);
     kvr::OutOfMemoryHandler outOfMemoryHandler;
     CVelkDriver driver;
     velk::CProgress progress(&std::cout);

@@ -56,6 +56,10 @@ struct ProcessSpec {
     // pinned to one starts no worker threads).
     unsigned long long addressSpaceLimit = 0;
     bool onOneProcessor = false;
+    // A file-size limit in bytes (0: none), with SIGXFSZ at its default
+    // action in the child whatever this process does with it: the program
+    // is tested as a shell's `ulimit -f` would start it.
+    unsigned long long fileSizeLimit = 0;
 };
 
 namespace process_detail {
@@ -123,6 +127,15 @@ inline Started start(const ProcessSpec& spec)
             struct rlimit limit;
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(spec.addressSpaceLimit);
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+        }
+        if (spec.fileSizeLimit != 0) {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(spec.fileSizeLimit);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+            struct sigaction action;
+            std::memset(&action, 0, sizeof action);
+            action.sa_handler = SIG_DFL;
+            if (sigaction(SIGXFSZ, &action, nullptr) != 0) _exit(125);
         }
         const int input = open("/dev/null", O_RDONLY);
         if (input >= 0) dup2(input, STDIN_FILENO);

@@ -1,10 +1,7 @@
 #include "velkJni/jni_execute_script.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "velkJni/jni_cache_conversion.h"
 #include "velkJni/jnicommon.h"
@@ -87,21 +85,8 @@ void ReportResultsFactory::setLog(const std::string& log)
 
 void writeTextResultFile(const std::string& name, const std::string& text)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out) throw kvr_exception("Could not open the file: " + name);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        written = !out.fail();
-    }
-    if (!written || std::rename(temporary.c_str(), name.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw kvr_exception("Could not write the file: " + name);
-    }
+    kvr::io::writeWholeFile(
+        name, [&](std::ostream& out) { out.write(text.data(), static_cast<std::streamsize>(text.size())); });
 }
 
 // ---------------------------------------------------------------------------

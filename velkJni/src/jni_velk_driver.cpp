@@ -6,6 +6,7 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/xml/nesting_depth.h"
+#include "velk/driver/measure_files.h"
 #include "velkJni/jni_measure_script.h"
 #include "velkJni/jni_script_run.h"
 
@@ -60,6 +61,9 @@ void VelkDriver::parseVelkScript(const std::string& text)
         throw kvr_exception(std::string("Could not parse the analysis script: ") + scriptDocument.ErrorDesc());
     velkScript.parseInput(scriptDocument);
     velkScript.parseOutput(scriptDocument);
+    // Two measure outputs on one file would mix the measures' values.
+    const std::vector<std::string> shared = velk::driver::sharedMeasureFiles(velkScript.getScriptMeasures());
+    if (!shared.empty()) throw kvr_exception("Could not parse the analysis script: " + shared.front());
 }
 
 void VelkDriver::initializeReportFactory(const CMeasureScript& catalogue, const CVelkScript& script)

@@ -1,19 +1,12 @@
 #include "kelvra/dynetml/dynetml_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <iostream>
-#include <random>
-#include <streambuf>
 #include <type_traits>
 #include <vector>
 
 #include "kelvra/dynetml/dynetml_format.h"
-#include "kelvra/io/open_failure.h"
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/node_id_case.h"
 #include "kelvra/model/self_loops.h"
@@ -25,93 +18,8 @@ namespace {
 
 using namespace kvr::dynetml;
 
-// An output buffer over a file descriptor that only writes when it is full
-// or committed. The XML writer flushes after every line; for a file that is
-// renamed into place once complete those flushes buy nothing and would cost
-// one system call per line.
-class DeferredFileBuf : public std::streambuf {
-public:
-    explicit DeferredFileBuf(int fd) : fd_(fd), buffer_(kSize)
-    {
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-    }
-    ~DeferredFileBuf() override
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    // Writes what is buffered and closes the file; false when any byte did
-    // not reach it.
-    bool commit()
-    {
-        bool ok = drain();
-        if (::close(fd_) != 0) ok = false;
-        fd_ = -1;
-        return ok && !failed_;
-    }
-
-protected:
-    int sync() override { return failed_ ? -1 : 0; }
-
-    int_type overflow(int_type ch) override
-    {
-        if (!drain()) return traits_type::eof();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-
-private:
-    static constexpr std::size_t kSize = 1 << 20;
-
-    bool drain()
-    {
-        const char* data = pbase();
-        std::size_t left = static_cast<std::size_t>(pptr() - pbase());
-        while (left > 0 && !failed_) {
-            const ssize_t n = ::write(fd_, data, left);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failed_ = true;
-                break;
-            }
-            data += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return !failed_;
-    }
-
-    int fd_;
-    std::vector<char> buffer_;
-    bool failed_ = false;
-};
-
-// Creates a new file beside `fileName` that no other writer can be using.
-// Returns its descriptor (or -1) and its name.
-int createTemporaryFile(const std::string& fileName, std::string& tempName)
-{
-    std::string directory;
-    std::string base = fileName;
-    const std::size_t slash = fileName.find_last_of('/');
-    if (slash != std::string::npos) {
-        directory = fileName.substr(0, slash + 1);
-        base = fileName.substr(slash + 1);
-    }
-    std::random_device device;
-    std::uniform_int_distribution<unsigned long> digits(0, 0xFFFFFFFFul);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof(suffix), "%08lx", digits(device));
-        tempName = directory + "." + base + "." + suffix + ".tmp";
-        const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
-}
+// One system call per MiB of the document, not per line.
+constexpr std::size_t kWriteBufferBytes = 1 << 20;
 
 // The text of an edge value: six significant digits in the shorter of fixed
 // and exponent notation, exactly as a default output stream writes a float
@@ -191,27 +99,20 @@ void CDynetmlWriterT<NET>::write(const NET& network, const std::string& fileName
     // system is touched, so a refused network leaves an earlier file as it was.
     check(network);
 
-    std::string tempName;
-    const int fd = createTemporaryFile(fileName, tempName);
-    if (fd < 0) throw kvr::io::cannotOpenForWriting(fileName);
-
-    bool written = false;
-    try {
-        DeferredFileBuf buffer(fd);
-        std::ostream out(&buffer);
-        open(out);
-        appendChecked(network);
-        close();
-        out.flush();
-        written = out.good() && buffer.commit();
-    } catch (...) {
-        std::remove(tempName.c_str());
-        throw;
+    // The XML writer flushes after every line; a file renamed into place
+    // once complete writes only when its large buffer fills.
+    kvr::io::OutputFile file(fileName, kvr::io::OutputFile::REPLACE, false, kWriteBufferBytes);
+    std::ostream out(file.buffer());
+    open(out);
+    appendChecked(network);
+    close();
+    out.flush();
+    if (out.fail()) {
+        const int error = file.error();
+        file.abandon();
+        throw kvr::io::WriteFailure(fileName, error);
     }
-    if (!written || std::rename(tempName.c_str(), fileName.c_str()) != 0) {
-        std::remove(tempName.c_str());
-        throw kvr_exception("Could not write the file: " + fileName);
-    }
+    if (!file.commit()) throw kvr::io::WriteFailure(fileName, file.error());
 }
 
 template <class NET>

@@ -1,10 +1,7 @@
 #include "io_support.h"
 
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +10,6 @@
 #include <limits>
 #include <locale>
 
-#include "kelvra/io/open_failure.h"
 #include "kelvra/kvr_exception.h"
 
 namespace kvr {
@@ -135,53 +131,31 @@ std::int64_t atoi64(const char* text)
     return value == lowest ? std::numeric_limits<std::int64_t>::max() : -value;
 }
 
-PendingFile::PendingFile(const std::string& name, bool binary) : name_(name)
+PendingFile::PendingFile(const std::string& name, bool) : name_(name), file_(name, kvr::io::OutputFile::REPLACE)
 {
-    const std::ios_base::openmode mode =
-        std::ios_base::out | std::ios_base::trunc | (binary ? std::ios_base::binary : std::ios_base::openmode());
-    struct stat info;
-    inPlace_ = ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-    if (inPlace_) {
-        temporary_ = name;
-    } else {
-        static std::atomic<unsigned> counter{0};
-        temporary_ = name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" +
-                     std::to_string(counter++);
-    }
+    out_.rdbuf(file_.buffer());
     out_.imbue(std::locale::classic());
-    out_.open(temporary_, mode);
-    if (!out_) throw kvr::io::cannotOpenForWriting(name);
 }
 
-PendingFile::~PendingFile()
-{
-    if (!committed_ && !inPlace_) {
-        if (out_.is_open()) out_.close();
-        std::remove(temporary_.c_str());
-    }
-}
+// The file's destructor removes a temporary file that was not committed.
+PendingFile::~PendingFile() = default;
 
 void PendingFile::close()
 {
-    if (!out_.is_open()) return;
     out_.flush();
-    out_.close();
-    if (out_.fail()) throw kvr_exception("Could not write the file: " + name_);
+    const bool written = !out_.fail() && file_.close();
+    if (!written) throw kvr::io::WriteFailure(name_, file_.error());
 }
 
 void PendingFile::commit()
 {
     close();
-    if (!inPlace_ && std::rename(temporary_.c_str(), name_.c_str()) != 0)
-        throw kvr_exception("Could not write the file: " + name_);
-    committed_ = true;
+    if (!file_.commit()) throw kvr::io::WriteFailure(name_, file_.error());
 }
 
-void replaceFile(const std::string& name, const std::function<void(std::ostream&)>& write, bool binary)
+void replaceFile(const std::string& name, const std::function<void(std::ostream&)>& write, bool)
 {
-    PendingFile file(name, binary);
-    write(file.stream());
-    file.commit();
+    kvr::io::writeWholeFile(name, write);
 }
 
 }  // namespace io_support

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../model/graph_cells.h"
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/model/attribute_edge.h"
 #include "kelvra/model/dense_matrix.h"
@@ -146,10 +147,11 @@ struct StoreBytes<DenseMatrixT<bool> > {
 
 // ---- files written whole ------------------------------------------------------
 
-// A file written beside its final name and renamed over it by commit(), so
-// that an earlier file survives a failed write. A target that exists and is
-// no regular file (a device, a pipe) is written in place. Numbers are
-// written in the "C" locale.
+// A file written beside its final target (kvr::io::OutputFile: a symbolic
+// link stays one) and renamed over it by commit(), so that an earlier file
+// survives a failed write. A target that exists and is no regular file (a
+// device, a pipe) is written in place. Numbers are written in the "C"
+// locale. The files are written as bytes, `binary` or not.
 class PendingFile {
 public:
     // Throws "Could not open the file: <name>".
@@ -160,22 +162,21 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     std::ostream& stream() { return out_; }
-    // Flushes and closes; throws "Could not write the file: <name>" when
-    // the output did not reach the file.
+    // Flushes and closes; throws "Could not write the file: <name>
+    // (<reason>)" (kvr::io::WriteFailure) when the output did not reach the
+    // file.
     void close();
-    // Moves the closed file into place; throws "Could not write the file:
-    // <name>" when that fails.
+    // Moves the closed file into place; throws as close does when that
+    // fails.
     void commit();
 
 private:
     std::string name_;
-    std::string temporary_;
-    std::ofstream out_;
-    bool inPlace_ = false;
-    bool committed_ = false;
+    kvr::io::OutputFile file_;
+    std::ostream out_{nullptr};
 };
 
-// Writes a whole file through a PendingFile.
+// Writes a whole file through an OutputFile (kvr::io::writeWholeFile).
 void replaceFile(const std::string& name, const std::function<void(std::ostream&)>& write, bool binary = false);
 
 }  // namespace io_support

@@ -1,16 +1,10 @@
 #include "kelvra/model/graph.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "graph_files.h"
-#include "kelvra/io/open_failure.h"
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 
@@ -70,43 +64,9 @@ void IGraph::checkFileArguments(const std::string& name, kvr::EFileType type)
 
 void IGraph::writeFile(const std::string& name, const std::function<void(std::ostream&)>& write)
 {
-    struct stat info;
-    if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        // A device or pipe is written in place: renaming over it would
-        // replace it.
-        std::ofstream out(name, std::ios_base::out | std::ios_base::trunc);
-        if (!out) throw kvr::io::cannotOpenForWriting(name);
-        write(out);
-        out.flush();
-        if (!out) throw kvr_exception("Could not write the file: " + name);
-        return;
-    }
-    // Written beside the target and renamed over it when complete, so that a
-    // failed save leaves an earlier file as it was.
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
-    {
-        std::ofstream out(temporary, std::ios_base::out | std::ios_base::trunc);
-        if (!out) throw kvr::io::cannotOpenForWriting(name);
-        try {
-            write(out);
-            out.flush();
-        } catch (...) {
-            out.close();
-            std::remove(temporary.c_str());
-            throw;
-        }
-        out.close();
-        if (out.fail()) {
-            std::remove(temporary.c_str());
-            throw kvr_exception("Could not write the file: " + name);
-        }
-    }
-    if (std::rename(temporary.c_str(), name.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw kvr_exception("Could not write the file: " + name);
-    }
+    // Beside the final target and renamed over it when complete, so that a
+    // failed save leaves an earlier file as it was; a device or pipe in place.
+    kvr::io::writeWholeFile(name, write);
 }
 
 void IGraph::writeDump(const std::string& name, kvr::EFileType type) const

@@ -1,10 +1,5 @@
 #include "kelvra/streams/stream_manager.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <locale>
@@ -12,6 +7,7 @@
 #include <stdexcept>
 
 #include "kelvra/io/open_failure.h"
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 
 namespace velk {
@@ -41,35 +37,54 @@ bool IStreamManager::StreamId::operator<(const StreamId& other) const
 
 namespace {
 
-// A file stream on a temporary file that becomes `target` when completed.
-class PendingFileStream : public std::ofstream {
+// A file of the manager: written through a temporary file or in place, with
+// the system's reason for a failed write; `reported` once flushStream has
+// recorded its failure, so that the failure is not told again at its close.
+class ManagedFile : public kvr::io::OutputFileStream {
 public:
-    PendingFileStream(std::string target, std::string temporary, std::ios_base::openmode mode)
-        : std::ofstream(temporary, mode), target(std::move(target)), temporary(std::move(temporary))
-    {
-    }
-    std::string target;
-    std::string temporary;
+    using kvr::io::OutputFileStream::OutputFileStream;
+    bool reported = false;
 };
+
+// The name with the system's reason, as the failure lines give it.
+std::string failedName(const std::string& name, int error)
+{
+    return kvr::io::writeFailureText(name, error).substr(std::string(WRITE_FAILED).size());
+}
 
 }  // namespace
 
-bool StreamManager::closeAndDelete(std::ostream* stream, bool complete)
+bool IStreamManager::flushStream(const StreamId& id)
 {
+    std::ostream* stream = getStream(id);
+    stream->flush();
+    if (!stream->fail()) return true;
+    recordWriteFailure(WRITE_FAILED + id.name);
+    return false;
+}
+
+std::string StreamManager::closeAndDelete(const StreamId& id, std::ostream* stream, bool complete, bool& reported)
+{
+    reported = false;
     std::unique_ptr<std::ostream> owned(stream);
-    if (!owned) return true;
+    if (!owned) return std::string();
+    if (auto* file = dynamic_cast<ManagedFile*>(owned.get())) {
+        reported = file->reported;
+        file->flush();
+        const bool streamOk = !file->fail();
+        if (!complete || !streamOk) {
+            const int error = file->file().error();
+            file->file().abandon();
+            return complete ? failedName(id.name, error) : std::string();
+        }
+        return file->file().commit() ? std::string() : failedName(id.name, file->file().error());
+    }
     owned->flush();
     bool ok = !owned->fail();
     // Closing a file writes what is still buffered; that write can fail too.
     if (auto* file = dynamic_cast<std::filebuf*>(owned->rdbuf()))
         if (file->is_open() && file->close() == nullptr) ok = false;
-    if (auto* pending = dynamic_cast<PendingFileStream*>(owned.get())) {
-        if (ok && complete) {
-            if (std::rename(pending->temporary.c_str(), pending->target.c_str()) != 0) ok = false;
-        }
-        if (!ok || !complete) std::remove(pending->temporary.c_str());
-    }
-    return ok;
+    return ok ? std::string() : id.name;
 }
 
 void StreamManager::clear()
@@ -78,7 +93,10 @@ void StreamManager::clear()
     std::map<StreamId, std::ostream*> closing;
     closing.swap(streams);
     for (auto& entry : closing) {
-        if (!closeAndDelete(entry.second)) failed += (failed.empty() ? "" : ", ") + entry.first.name;
+        bool reported = false;
+        const std::string failure = closeAndDelete(entry.first, entry.second, true, reported);
+        // A failure flushStream recorded was told already.
+        if (!failure.empty() && !reported) failed += (failed.empty() ? "" : ", ") + failure;
     }
     if (!failed.empty()) throw kvr_exception(WRITE_FAILED + failed);
 }
@@ -104,7 +122,29 @@ void StreamManager::abandonStream(const StreamId& id)
     if (it == streams.end()) throw kvr_exception("Stream does not exist: " + id.name);
     std::ostream* stream = it->second;
     streams.erase(it);
-    closeAndDelete(stream, false);
+    bool reported = false;
+    closeAndDelete(id, stream, false, reported);
+}
+
+void StreamManager::finishStream(const StreamId& id)
+{
+    std::ostream* stream = getStream(id);
+    stream->flush();
+    // The file is written out and its descriptor and buffer let go; its
+    // failure, if any, is told when it is completed.
+    if (auto* file = dynamic_cast<ManagedFile*>(stream)) file->file().close();
+}
+
+bool StreamManager::flushStream(const StreamId& id)
+{
+    std::ostream* stream = getStream(id);
+    stream->flush();
+    if (!stream->fail()) return true;
+    auto* file = dynamic_cast<ManagedFile*>(stream);
+    if (file == nullptr) return IStreamManager::flushStream(id);
+    if (!file->reported) recordWriteFailure(kvr::io::writeFailureText(id.name, file->file().error()));
+    file->reported = true;
+    return false;
 }
 
 std::ostream* StreamManager::create(const StreamId& id, bool inPlace)
@@ -142,7 +182,9 @@ void StreamManager::removeStream(const StreamId& id)
     if (it == streams.end()) throw kvr_exception("Stream does not exist: " + id.name);
     std::ostream* stream = it->second;
     streams.erase(it);
-    if (!closeAndDelete(stream)) throw kvr_exception(WRITE_FAILED + id.name);
+    bool reported = false;
+    const std::string failure = closeAndDelete(id, stream, true, reported);
+    if (!failure.empty()) throw kvr_exception(WRITE_FAILED + failure);
 }
 
 void StreamManager::getStreamVector(std::vector<StreamEntry>& out) const
@@ -173,15 +215,10 @@ void StreamManager::recordWriteFailure(const std::string& message)
 
 std::ostream* StreamManager::allocateStream(const StreamId& id)
 {
-    const std::ios_base::openmode mode = std::ios::out | std::ios::trunc;
-    // A device or pipe is written in place: renaming over it would replace it.
-    struct stat info;
-    if (!temporaryFiles || allocatingInPlace || (::stat(id.name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))
-        return kvr::stream::createStream<std::ofstream>(id.name, mode);
-    static std::atomic<unsigned> counter{0};
-    std::string temporary =
-        id.name + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
-    return new PendingFileStream(id.name, std::move(temporary), mode);
+    // A device or pipe is written in place too: renaming over it would
+    // replace it (the file decides).
+    const bool inPlace = !temporaryFiles || allocatingInPlace;
+    return new ManagedFile(id.name, inPlace ? kvr::io::OutputFile::IN_PLACE : kvr::io::OutputFile::REPLACE);
 }
 
 StreamManager::~StreamManager()

@@ -386,13 +386,13 @@ TEST(DynetmlWriter, UncreatableFileFailsWithItsName)
 
 TEST(DynetmlWriter, FailedReplacementIsReportedAndCleanedUp)
 {
-    // A folder in the file's place: the document is written, but cannot
-    // replace it.
+    // A folder in the file's place: refused before the document is written,
+    // which could not replace it.
     ScratchDir dir;
     const std::string file = dir.file("net.xml");
     std::filesystem::create_directory(file);
     const SparseNet net = oneGraphNetwork<SparseNet>(2);
-    EXPECT_EQ(messageOf([&] { CDynetmlWriterT<SparseNet>().write(net, file); }), "Could not write the file: " + file);
+    EXPECT_EQ(messageOf([&] { CDynetmlWriterT<SparseNet>().write(net, file); }), "Could not open the file: " + file);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"net.xml"});
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }

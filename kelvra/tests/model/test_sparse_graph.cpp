@@ -279,7 +279,8 @@ TEST(SparseGraph, SaveWritesTheDumpsAndTheDLFileWithItsHeader)
 
     // Output that does not reach the file is an error, not a silent loss.
     if (access("/dev/full", W_OK) == 0) {
-        EXPECT_EQ(errorOf([&] { g.save("/dev/full", kvr::DL); }), "Could not write the file: /dev/full");
+        EXPECT_EQ(errorOf([&] { g.save("/dev/full", kvr::DL); }),
+                  "Could not write the file: /dev/full (No space left on device)");
     }
 
     // Nothing but the three files is left behind.

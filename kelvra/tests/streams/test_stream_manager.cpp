@@ -196,12 +196,14 @@ TEST(StreamManagerTest, WriteFailuresAreDetected)
     StreamManager manager;
     const StreamId full(kvr::TEXT, "/dev/full");
 
+    // The system's reason is named (glibc's text for ENOSPC).
+    const std::string failed = "Could not write the file: /dev/full (No space left on device)";
     *manager.createStream(full) << "lost";
-    EXPECT_EQ(messageOf([&] { manager.removeStream(full); }), "Could not write the file: /dev/full");
+    EXPECT_EQ(messageOf([&] { manager.removeStream(full); }), failed);
     EXPECT_FALSE(manager.isStream(full));
 
     *manager.createStream(full) << "lost";
-    EXPECT_EQ(messageOf([&] { manager.clear(); }), "Could not write the file: /dev/full");
+    EXPECT_EQ(messageOf([&] { manager.clear(); }), failed);
     EXPECT_TRUE(listed(manager).empty());
 
     // A destructor cannot throw: the failure is recorded for the run instead.
@@ -210,8 +212,61 @@ TEST(StreamManagerTest, WriteFailuresAreDetected)
         *scoped.stream << "lost";
     }
     ASSERT_EQ(manager.getWriteFailures().size(), 1u);
-    EXPECT_EQ(manager.getWriteFailures()[0], "Could not write the file: /dev/full");
+    EXPECT_EQ(manager.getWriteFailures()[0], failed);
     EXPECT_TRUE(manager.hasWriteFailures());
+}
+
+// A log is checked before the run ends: flushStream records its failure with
+// the reason once, and the close at the end does not tell it again. A
+// stream that is fine answers true and records nothing.
+TEST(StreamManagerTest, AFlushedStreamRecordsItsFailureOnce)
+{
+    stream_test::ScratchDir dir;
+    StreamManager manager;
+    const StreamId log(kvr::TEXT, dir.file("log.txt"));
+    *manager.createStreamInPlace(log) << "line\n";
+    EXPECT_TRUE(manager.flushStream(log));
+    EXPECT_EQ(stream_test::readFile(log.name), "line\n");
+    const StreamId full(kvr::TEXT, "/dev/full");
+    *manager.createStreamInPlace(full) << "lost\n";
+    EXPECT_FALSE(manager.flushStream(full));
+    EXPECT_FALSE(manager.flushStream(full));
+    EXPECT_EQ(manager.getWriteFailures(),
+              std::vector<std::string>{"Could not write the file: /dev/full (No space left on device)"});
+    EXPECT_EQ(messageOf([&] { manager.clear(); }), "(no exception)");
+    EXPECT_EQ(manager.getWriteFailures().size(), 1u);
+}
+
+// A finished stream is written out and closed but stays registered: removing
+// it puts the file in place, abandoning it keeps the earlier file; a write
+// that failed is told when it is completed.
+TEST(StreamManagerTest, AFinishedStreamWaitsToBeCompletedOrDropped)
+{
+    for (const bool complete : {true, false}) {
+        stream_test::ScratchDir dir;
+        const std::string file = dir.file("t.csv");
+        stream_test::writeFile(file, "earlier\n");
+        StreamManager manager;
+        manager.setWriteThroughTemporaryFiles(true);
+        const StreamId id(kvr::CSV, file);
+        *manager.createStream(id) << "new\n";
+        manager.finishStream(id);
+        EXPECT_TRUE(manager.isStream(id));
+        EXPECT_EQ(stream_test::readFile(file), "earlier\n");
+        if (complete)
+            manager.removeStream(id);
+        else
+            manager.abandonStream(id);
+        EXPECT_EQ(stream_test::readFile(file), complete ? "new\n" : "earlier\n") << complete;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+                  1);
+    }
+    StreamManager manager;
+    const StreamId full(kvr::CSV, "/dev/full");
+    *manager.createStream(full) << "lost";
+    manager.finishStream(full);
+    EXPECT_EQ(messageOf([&] { manager.removeStream(full); }),
+              "Could not write the file: /dev/full (No space left on device)");
 }
 
 namespace {

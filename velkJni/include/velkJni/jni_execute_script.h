@@ -57,8 +57,9 @@ public:
 };
 
 // Each text as a file of its name (relative to the working directory),
-// replacing an earlier one through a temporary file and a rename. Throws
-// "Could not open the file: <name>" or "Could not write the file: <name>".
+// replacing an earlier one through a temporary file beside it and a rename
+// (kvr::io::writeWholeFile). Throws "Could not open the file: <name>" or
+// "Could not write the file: <name> (<reason>)".
 void writeTextResultFile(const std::string& name, const std::string& text);
 
 }  // namespace jni

@@ -109,7 +109,8 @@ public:
     ~VelkDriver() override = default;
 
     // Reads the input and output sections of the XML text. Throws "Could not
-    // parse the analysis script: <reason>" for text that is not XML.
+    // parse the analysis script: <reason>" for text that is not XML, and for
+    // measure outputs that name one file (velk::driver::sharedMeasureFiles).
     void parseVelkScript(const std::string& text);
     // Opens the in-memory log, prepares the report factory and runs the
     // script at the scale its reports need. False when a stage failed, a

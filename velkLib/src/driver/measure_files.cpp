@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/out_of_memory.h"
 #include "kelvra/model/dense_graph.h"
@@ -222,6 +224,33 @@ private:
     int fd = -1;
 };
 
+// The measure of a graph-level row: its label up to the input a row of
+// several keys names ("density (g)").
+std::string rowMeasure(const std::string& label)
+{
+    const std::size_t input = label.find(" (");
+    return input == std::string::npos ? label : label.substr(0, input);
+}
+
+// The measure of the first row of a graph-level file that is not
+// `measureId`'s (ids compare ignoring case), or empty.
+std::string otherMeasureRow(const CNodeSet& rows, const std::string& measureId)
+{
+    for (const kvr::string_lowercase& label : rows.nodeIds) {
+        const std::string measure = rowMeasure(label);
+        if (!kvr::util::equalsNoCase(measure, measureId)) return measure;
+    }
+    return std::string();
+}
+
+// Why a graph-level file of another measure is not extended; `writer` is
+// "an earlier run" or "another run".
+std::string otherMeasureReason(const std::string& other, const std::string& writer)
+{
+    return "the file holds the measure " + other + ", which " + writer +
+           " wrote there; give each measure its own file";
+}
+
 // The table as its file holds it now, with the run's own columns added:
 // another run may have written its columns there since this run read it.
 // Rows are found by label ignoring case (a graph-level file of one row has
@@ -237,6 +266,10 @@ DenseNetwork mergedWithFile(MeasureTable& table, const std::string& fileName)
     const DenseNetwork::NodeSetsIterator columns = merged.getNodeSet(graph->id.type.target, true);
     const bool nodeLevel = table.level == velk::Measure::NODE_LEVEL;
     const std::string changed = "another run changed its rows to other nodes than this run's";
+    if (!nodeLevel && !table.measureId.empty()) {
+        const std::string other = otherMeasureRow(*rows, table.measureId);
+        if (!other.empty()) throw TableNotWritten(otherMeasureReason(other, "another run"));
+    }
 
     const int n = static_cast<int>(ownRows->nodeIds.size());
     std::vector<int> rowOf(static_cast<std::size_t>(n), -1);
@@ -287,6 +320,64 @@ bool hasLevel(const MeasureValue& value, int level)
 }
 
 }  // namespace
+
+std::vector<std::string> sharedMeasureFiles(const CVelkScript::Measures& measures)
+{
+    struct Use {
+        const CVelkScript::Measure* measure;
+        int level;
+    };
+    // By normalised path, in the order the files first come.
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::pair<std::string, std::vector<Use> > > files;
+    for (const CVelkScript::Measure& measure : measures)
+        for (const CVelkScript::Measure::Output& output : measure.outputs) {
+            if (output.fileName.empty()) continue;
+            const std::string path = std::filesystem::path(output.fileName).lexically_normal().string();
+            auto found = files.find(path);
+            if (found == files.end()) {
+                found = files.emplace(path, std::make_pair(output.fileName, std::vector<Use>())).first;
+                order.push_back(path);
+            }
+            found->second.second.push_back({&measure, output.level});
+        }
+    const auto levelText = [](int level) -> std::string {
+        switch (level) {
+            case velk::Measure::NODE_LEVEL: return "node-level";
+            case velk::Measure::GRAPH_LEVEL: return "graph-level";
+            case velk::Measure::DYAD_LEVEL: return "dyad-level";
+            default: return "level " + std::to_string(level);
+        }
+    };
+    std::vector<std::string> lines;
+    for (const std::string& path : order) {
+        const std::vector<Use>& uses = files[path].second;
+        if (uses.size() < 2) continue;
+        // A measure named twice (other inputs) is told apart by its input.
+        const auto named = [&uses](const CVelkScript::Measure& measure) {
+            for (const Use& other : uses)
+                if (other.measure != &measure && other.measure->id == measure.id) {
+                    const std::string inputs = inputText(MeasureKey(static_cast<const velk::Measure&>(measure)));
+                    if (!inputs.empty()) return measure.id + " (" + inputs + ")";
+                }
+            return measure.id;
+        };
+        std::vector<int> levels;
+        for (const Use& use : uses)
+            if (std::find(levels.begin(), levels.end(), use.level) == levels.end()) levels.push_back(use.level);
+        std::string text;
+        for (const int level : levels) {
+            std::vector<std::string> names;
+            for (const Use& use : uses)
+                if (use.level == level) names.push_back(named(*use.measure));
+            text += (text.empty() ? "the " : " and the ") + levelText(level) + " file of ";
+            for (std::size_t i = 0; i < names.size(); ++i)
+                text += (i == 0 ? "" : i + 1 == names.size() ? " and of " : ", of ") + names[i];
+        }
+        lines.push_back(files[path].first + " is " + text + ": give each its own file");
+    }
+    return lines;
+}
 
 std::string createLabel(const std::string& id, const std::string& prefix, int index)
 {
@@ -350,15 +441,21 @@ void MeasureTables::writeOne(const std::string& fileName)
         table.dyads->save(table.dyads->graphs.front().id, fileName, table.fileType);
         return;
     }
-    const TableLock lock(fileName, output);
-    // Read again under the lock unless the file is the one the run read.
-    const FileStamp now = FileStamp::of(fileName);
-    if (now.exists && !(table.readFrom.exists && now == table.readFrom)) {
-        const DenseNetwork merged = mergedWithFile(table, fileName);
-        merged.save(merged.graphs.front().id, fileName, table.fileType);
-        return;
+    {
+        const TableLock lock(fileName, output);
+        // Read again under the lock unless the file is the one the run read.
+        const FileStamp now = FileStamp::of(fileName);
+        if (now.exists && !(table.readFrom.exists && now == table.readFrom)) {
+            const DenseNetwork merged = mergedWithFile(table, fileName);
+            merged.save(merged.graphs.front().id, fileName, table.fileType);
+        } else {
+            table.network.save(table.network.graphs.front().id, fileName, table.fileType);
+        }
     }
-    table.network.save(table.network.graphs.front().id, fileName, table.fileType);
+    // Said once the columns are there: a table that is not written extended
+    // nothing.
+    if (table.extendsEarlierFile && output != nullptr)
+        output->println("Appended to the measure file of an earlier run: " + fileName);
 }
 
 void MeasureTables::discardAll(IDriverOutput& out, const std::string& reason)
@@ -389,9 +486,13 @@ bool MeasureTables::writeAll(IDriverOutput& out)
             out.recordNotWritten(notWritten + ": " + e.what());
             written = false;
         } catch (kvr_exception& e) {
+            // A write the system refused (a full disk, a file-size limit)
+            // says why.
+            const auto* refused = dynamic_cast<const kvr::io::WriteFailure*>(&e);
+            const std::string reason = refused != nullptr ? refused->reason() : std::string();
             e += "Could not save the measure.";
             out.printException(e);
-            out.recordNotWritten(notWritten);
+            out.recordNotWritten(reason.empty() ? notWritten : notWritten + ": " + reason);
             written = false;
         }
     }
@@ -481,10 +582,8 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
                     if (value.isNodeLevel) written = saveMeasureNodeLevel(out, network, output, position, tables);
                     break;
                 case velk::Measure::GRAPH_LEVEL:
-                    if (!graphLevelKeys.empty()) {
-                        saveMeasureGraphLevel(network, output, graphLevelKeys, tables);
-                        written = true;
-                    }
+                    if (!graphLevelKeys.empty())
+                        written = saveMeasureGraphLevel(out, network, output, graphLevelKeys, tables);
                     break;
                 case velk::Measure::DYAD_LEVEL:
                     if (value.isDyadLevel) {
@@ -497,8 +596,9 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
             }
             if (written) {
                 out.measureFileWritten(output.fileName);
-                if (extendsEarlierFile)
-                    out.println("Appended to the measure file of an earlier run: " + output.fileName);
+                // The line comes when the table is written (writeOne).
+                MeasureTable* table = tables.find(output.fileName);
+                if (extendsEarlierFile && table != nullptr) table->extendsEarlierFile = true;
             }
         } catch (const kvr_exception&) {
             // This output and the measure's later ones stay unwritten.
@@ -509,10 +609,10 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
     }
 }
 
-void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
+bool saveMeasureGraphLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
                            const std::vector<StorePosition>& positions, MeasureTables& tables)
 {
-    if (positions.empty()) return;
+    if (positions.empty()) return false;
     // Empty identifiers: the node sets are named after their types.
     const kvr::NodeSetID source{kvr::NodeSetType("resource")};
     const kvr::NodeSetID target{kvr::NodeSetType("agent")};
@@ -535,6 +635,17 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
             graph = readTable(table, graphId, output);
             if (graph->rows() < 1)
                 throw kvr_exception("The graph-level file has no row for the measure: " + output.fileName);
+            // A column under another measure's row would hold this measure's
+            // value under that measure's label.
+            const std::string other = otherMeasureRow(*table.getNodeSet(graph->id.type.source, true),
+                                                      positions.front()->first.id);
+            if (!other.empty()) {
+                out.println("Could not append measure " + positions.front()->first.id + " to file: " +
+                            output.fileName);
+                out.recordNotWritten(notWrittenLine(output.fileName, positions.front()->first) + ": " +
+                                     otherMeasureReason(other, "an earlier run"));
+                return false;
+            }
             fresh.fileColumns = graph->cols();
         }
     }
@@ -584,8 +695,10 @@ void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::O
         fresh.level = velk::Measure::GRAPH_LEVEL;
         fresh.fileType = output.fileType;
         fresh.notWritten = notWrittenLine(output.fileName, positions.front()->first);
+        fresh.measureId = positions.front()->first.id;
         tables.keep(output.fileName, std::move(fresh));
     }
+    return true;
 }
 
 bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,

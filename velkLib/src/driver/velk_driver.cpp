@@ -469,6 +469,7 @@ int CVelkDriver::openLog(const velk::IStreamManager::StreamId& id)
         std::ostream* stream = getStreamManager().createStreamInPlace(id);
         log.setStream(*stream);
         logOpen = true;
+        logStreamId = id;
         // The out-of-memory handler writes its line to the log through a
         // descriptor of its own; the log's lines are flushed one by one.
         if (outputsAreFiles && logDescriptor < 0) {
@@ -594,6 +595,15 @@ int CVelkDriver::runVelk()
         printException(asEngineException(error));
         return 7;
     }
+    // Two outputs on one file would put one measure's values under another's
+    // label: refused before any network is read.
+    const std::vector<std::string> shared = velk::driver::sharedMeasureFiles(velkScript.getScriptMeasures());
+    if (!shared.empty()) {
+        printError("Could not parse the script file.");
+        for (const std::string& line : shared) printError(line);
+        println("");
+        return 7;
+    }
     println("Parsed script file.");
 
     CVelkScriptLoader loader(measureScript, velkScript);
@@ -629,10 +639,16 @@ bool CVelkDriver::runParsedScript()
 
     if (outputsAreFiles) printReturnedNetworkLines();
 
+    // The pages are put in place and the log written out now, not when the
+    // stream manager goes, so that a page or log that could not be written
+    // (a full disk, a file-size limit, -l /dev/full) fails the run.
+    velk::IStreamManager& streams = getStreamManager();
+    if (outputsAreFiles) completeOutputFiles();
+    if (logOpen) streams.flushStream(logStreamId);
+
     // Files written behind the run's back (a stream closed in a destructor)
     // and requested outputs the run went on without are listed here; a run
     // that lost output did not succeed.
-    velk::IStreamManager& streams = getStreamManager();
     if (streams.hasWriteFailures()) {
         printError("The run could not write all of its output:");
         log.incrementIndent(1);
@@ -641,6 +657,21 @@ bool CVelkDriver::runParsedScript()
         return false;
     }
     return succeeded;
+}
+
+void CVelkDriver::completeOutputFiles()
+{
+    velk::IStreamManager& streams = getStreamManager();
+    std::vector<velk::IStreamManager::StreamEntry> open;
+    streams.getStreamVector(open);
+    for (const velk::IStreamManager::StreamEntry& entry : open) {
+        if (logOpen && entry.first == logStreamId) continue;
+        try {
+            streams.removeStream(entry.first);
+        } catch (const kvr_exception& failure) {
+            streams.recordWriteFailure(failure.what());
+        }
+    }
 }
 
 void CVelkDriver::printReturnedNetworkLines()

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/out_of_memory.h"
 #include "kelvra/progress.h"
@@ -139,6 +140,14 @@ std::string metaNetworkNotWritten(const NetScript& script)
 std::string rootCause(const kvr_exception& failure)
 {
     return failure.context().empty() ? std::string(failure.what()) : failure.context().back();
+}
+
+// ": <reason>" for a write the system refused (a full disk, a file-size
+// limit), whose reason the line on the output then gives; else nothing.
+std::string refusedWriteReason(const kvr_exception& failure)
+{
+    const std::string reason = kvr::io::writeFailureReason(rootCause(failure));
+    return reason.empty() ? std::string() : ": " + reason;
 }
 
 // The file name a script report writes to, empty for an id the script lacks.
@@ -583,6 +592,7 @@ void CVelkDriver::createSmallScaleReports(NetCacheVec& caches)
                     if (progress.isCancelled()) return;
                     progress.setIndeterminate(text, true);
                     report->generate(caches);
+                    report->completeFiles();
                     printReportFailures(scriptReport.id, *report);
                     recordReportFormats(scriptReport.id, *report);
                     log << ("Saved " + scriptReport.id + " report to: " + scriptReport.fileName) << velk::utils::endl;
@@ -635,7 +645,7 @@ void CVelkDriver::saveOutputMetaNetworks(NetCacheVec& caches)
             "Could not save an output meta-network.", failure);
         if (!saved) {
             printException(failure);
-            recordNotWritten(metaNetworkNotWritten(output.netScript));
+            recordNotWritten(metaNetworkNotWritten(output.netScript) + refusedWriteReason(failure));
         }
     }
 }
@@ -697,6 +707,9 @@ bool CVelkDriver::runVelkLargeScale()
                     saveReportNetworkOutput(entry.first, report->outputNetworks);
                 },
                 "Could not close report: " + entry.first, failure);
+            // What the report wrote before a failed close is kept, as its
+            // pages are.
+            report->completeFiles();
             // A report whose files could not be completed fails the run, as
             // it does on the small-scale road.
             if (!closed) {
@@ -723,7 +736,8 @@ bool CVelkDriver::runVelkLargeScale()
             kvr_exception failure("");
             if (!runWithContext([&] { operation->close(); }, "Could not save an output meta-network.", failure)) {
                 printException(failure);
-                recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript));
+                recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript) +
+                                 refusedWriteReason(failure));
             }
         }
         operations.clear();
@@ -791,7 +805,7 @@ bool CVelkDriver::runVelkLargeScale()
                                         "Could not save an output meta-network.", appendFailure)) {
                         printException(appendFailure);
                         recordNotWritten(metaNetworkNotWritten(operation->getOutput().netScript) + " (network " +
-                                         cache->net().id + ")");
+                                         cache->net().id + ")" + refusedWriteReason(appendFailure));
                     }
                 }
                 saveOutputNetwork(*cache);

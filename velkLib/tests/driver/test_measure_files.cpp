@@ -23,6 +23,7 @@
 #include "velk/measures/measure_script.h"
 #include "velk/netcache/net_cache.h"
 #include "velk/script/velk_script.h"
+#include "test_support/file_size_limit.h"
 #include "test_support/whole_file.h"
 
 using namespace driver_test;
@@ -747,6 +748,8 @@ TEST(MeasureTables, DiscardedTablesLeaveTheFilesAsTheyWere)
     saveMeasures(out, measures, cache, tables);
     tables.discardAll(out, "the run stopped before the network b");
     EXPECT_TRUE(tables.empty());
+    // The earlier file was not appended to, and nothing says it was.
+    EXPECT_TRUE(out.console.empty()) << out.console.front();
     EXPECT_EQ(readFile(dir.file("graph")), ",[old]\ndegree,9\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("nodes")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("dyads")));
@@ -757,4 +760,131 @@ TEST(MeasureTables, DiscardedTablesLeaveTheFilesAsTheyWere)
     EXPECT_EQ(named, (std::vector<std::string>{start + dir.file("dyads") + " (measure d)" + reason,
                                                start + dir.file("graph") + " (measure degree on g)" + reason,
                                                start + dir.file("nodes") + " (measure degree on g)" + reason}));
+}
+
+// An earlier run's table that the write cannot extend (a file-size limit
+// makes the write fail) is named with the system's reason, and no line says
+// it was appended to; the table that fits is written and says so.
+TEST(MeasureTables, AnAppendedLineComesWithTheWriteAlone)
+{
+    ScratchDir dir;
+    const ThreeNetworks networks;
+    const std::string big = dir.file("graph");
+    const std::string small = dir.file("small");
+    std::string wide = ",[old]";
+    for (int i = 0; i < 60; ++i) wide += ",[c" + std::to_string(i) + "]";
+    std::string row = "\ndegree,9";
+    for (int i = 0; i < 60; ++i) row += ",1";
+    test_support::writeWholeFile(big, wide + row + "\n");
+    test_support::writeWholeFile(small, ",[old]\ndegree2,9\n");
+    CVelkScript::Measures measures;
+    measures.insert(makeMeasure("degree", {makeOutput(velk::Measure::GRAPH_LEVEL, big)}));
+    measures.insert(makeMeasure("degree2", {makeOutput(velk::Measure::GRAPH_LEVEL, small)}));
+    CNetCache cache(catalogue(), makeNetwork("a", {"x"}));
+    cache.cache(MeasureKey("degree", agentGraph("g")), graphValue(0.5f, 0));
+    cache.cache(MeasureKey("degree2", agentGraph("g")), graphValue(0.5f, 0));
+    RecordingOutput out;
+    velk::driver::MeasureTables tables;
+    saveMeasures(out, measures, cache, tables);
+    EXPECT_TRUE(out.console.empty());
+    const std::string before = readFile(big);
+    {
+        // The wide table is past the limit, the small one within it.
+        test_support::FileSizeLimit limit(before.size());
+        ASSERT_TRUE(limit.Ok());
+        EXPECT_FALSE(tables.writeAll(out));
+    }
+    EXPECT_EQ(readFile(big), before);
+    EXPECT_EQ(readFile(small), ",[old],[a]\ndegree2,9,0.5\n");
+    EXPECT_EQ(out.console, std::vector<std::string>{"Appended to the measure file of an earlier run: " + small});
+    EXPECT_EQ(out.notWritten, std::vector<std::string>{"Could not write the measure file: " + big +
+                                                       " (measure degree on g): File too large"});
+    std::vector<std::string> names = dir.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"graph", "small"}));
+}
+
+// A graph-level file labels its rows by measure: an earlier run's file whose
+// row is another measure's is not extended and is named; rows of the same
+// measure (one key, or a row per input) are extended. Node-level files carry
+// no measure id and are not checked.
+TEST(MeasureFiles, AGraphLevelFileOfAnotherMeasureIsNotExtended)
+{
+    struct Case {
+        const char* name;
+        std::string earlier;
+        bool extended;
+    };
+    const std::vector<Case> cases = {
+        {"another measure", ",[n]\ndensity,0.666667\n", false},
+        {"another measure after this one's row", ",[n]\ntransitivity (g),0.6\ndensity (g),0.5\n", false},
+        {"the same measure", ",[n]\ntransitivity,0.6\n", true},
+        {"the same measure in another letter case", ",[n]\nTransitivity,0.6\n", true},
+        {"the same measure, a row per input", ",[n]\ntransitivity (g),0.6\ntransitivity (h),0.5\n", true},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string file = dir.file("gl.csv");
+        test_support::writeWholeFile(file, c.earlier);
+        CVelkScript::Measures measures;
+        measures.insert(makeMeasure("transitivity", {makeOutput(velk::Measure::GRAPH_LEVEL, file)}));
+        CNetCache cache(catalogue(), makeNetwork("a", {"x"}));
+        cache.cache(MeasureKey("transitivity", agentGraph("g")), graphValue(0.25f, 0));
+        RecordingOutput out;
+        saveMeasures(out, measures, cache);
+        EXPECT_TRUE(out.exceptions.empty()) << c.name << ": " << out.exceptions.front();
+        if (c.extended) {
+            EXPECT_NE(readFile(file), c.earlier) << c.name;
+            EXPECT_TRUE(out.notWritten.empty()) << c.name << ": " << out.notWritten.front();
+            EXPECT_EQ(out.written, std::vector<std::string>{file}) << c.name;
+            continue;
+        }
+        EXPECT_EQ(readFile(file), c.earlier) << c.name;
+        EXPECT_EQ(out.console, std::vector<std::string>{"Could not append measure transitivity to file: " + file})
+            << c.name;
+        EXPECT_EQ(out.notWritten,
+                  std::vector<std::string>{"Could not write the measure file: " + file +
+                                           " (measure transitivity on g): the file holds the measure density, which "
+                                           "an earlier run wrote there; give each measure its own file"})
+            << c.name;
+        EXPECT_TRUE(out.written.empty()) << c.name;
+    }
+}
+
+// Outputs that name one file, as normalised paths, give a line per file;
+// outputs with files of their own give none.
+TEST(MeasureFiles, OutputsSharingAFileAreNamed)
+{
+    struct Case {
+        const char* name;
+        std::vector<CVelkScript::Measure> measures;
+        std::vector<std::string> lines;
+    };
+    const auto graph = [](const std::string& file) { return makeOutput(velk::Measure::GRAPH_LEVEL, file); };
+    const auto node = [](const std::string& file) { return makeOutput(velk::Measure::NODE_LEVEL, file); };
+    const auto dyad = [](const std::string& file) { return makeOutput(velk::Measure::DYAD_LEVEL, file); };
+    const std::string tail = ": give each its own file";
+    const std::vector<Case> cases = {
+        {"own files", {makeMeasure("density", {graph("d.csv")}), makeMeasure("transitivity", {graph("t.csv")})}, {}},
+        {"two measures",
+         {makeMeasure("density", {graph("gl.csv")}), makeMeasure("transitivity", {graph("gl.csv")})},
+         {"gl.csv is the graph-level file of density and of transitivity" + tail}},
+        {"two spellings of one path",
+         {makeMeasure("density", {graph("o/gl.csv")}), makeMeasure("transitivity", {graph("./o//gl.csv")})},
+         {"o/gl.csv is the graph-level file of density and of transitivity" + tail}},
+        {"two levels of one measure",
+         {makeMeasure("betweenness", {node("o/b.csv"), graph("o/../o/b.csv")})},
+         {"o/b.csv is the node-level file of betweenness and the graph-level file of betweenness" + tail}},
+        {"three measures, two files",
+         {makeMeasure("a", {graph("x.csv"), node("n.csv")}), makeMeasure("b", {graph("x.csv"), dyad("n.csv")}),
+          makeMeasure("c", {graph("x.csv")})},
+         {"x.csv is the graph-level file of a, of b and of c" + tail,
+          "n.csv is the node-level file of a and the dyad-level file of b" + tail}},
+        {"no file named", {makeMeasure("density", {graph("")}), makeMeasure("transitivity", {graph("")})}, {}},
+    };
+    for (const Case& c : cases) {
+        CVelkScript::Measures measures;
+        for (const CVelkScript::Measure& measure : c.measures) measures.insert(measure);
+        EXPECT_EQ(velk::driver::sharedMeasureFiles(measures), c.lines) << c.name;
+    }
 }

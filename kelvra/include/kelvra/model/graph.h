@@ -65,9 +65,10 @@ protected:
     // an empty name, then a type other than TEXT, CSV, DL and UCINET.
     static void checkFileArguments(const std::string& name, kvr::EFileType type);
     // Lets `write` fill a new file that replaces `name` only once it is
-    // complete: an existing file survives a failed write. Throws "Could not
-    // open the file: <name>" when the file cannot be created and "Could not
-    // write the file: <name>" when the output did not reach it.
+    // complete (kvr::io::writeWholeFile): an existing file survives a failed
+    // write, a symbolic link stays one. Throws "Could not open the file:
+    // <name>" when the file cannot be created and "Could not write the file:
+    // <name> (<reason>)" when the output did not reach it.
     static void writeFile(const std::string& name, const std::function<void(std::ostream&)>& write);
     // Saves the graph as TEXT or CSV (its dumps without header) or DL (with
     // its header) through writeFile.

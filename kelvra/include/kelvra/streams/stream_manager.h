@@ -2,12 +2,14 @@
 // The stream manager: reports ask it for output streams by file type and name,
 // write to them and hand them back. It owns every stream it creates, applies
 // the run's decimal setting to new streams, gives HTML streams the
-// environment's locale, and detects failed writes when a stream is closed.
-// With writeThroughTemporaryFiles, the file manager writes a file through a
-// temporary file beside it, renamed over it when the stream is closed
-// without a failed write, so that an earlier file stays as it was until then
-// (and for good when the stream is abandoned); a log, which must be readable
-// while the run goes on, is created in place.
+// environment's locale, and detects failed writes when a stream is closed,
+// naming the system's reason ("Could not write the file: o/x.csv (No space
+// left on device)"). With writeThroughTemporaryFiles, the file manager writes
+// a file through a temporary file beside it (beside the final target of a
+// symbolic link), renamed over it when the stream is closed without a failed
+// write, so that an earlier file stays as it was until then (and for good
+// when the stream is abandoned); a log, which must be readable while the run
+// goes on, is created in place.
 
 #include <map>
 #include <ostream>
@@ -51,6 +53,15 @@ public:
     // name stays as it was where the manager writes through temporary files.
     // Throws "Stream does not exist: ".
     virtual void abandonStream(const StreamId& id) { removeStream(id); }
+    // Writes the stream's file out and closes it, the stream staying
+    // registered: removeStream then puts the file in place (and throws when a
+    // write failed), abandonStream drops it. Nothing more may be written to
+    // it. Throws "Stream does not exist: ".
+    virtual void finishStream(const StreamId& id) { getStream(id)->flush(); }
+    // Writes out what the stream holds; when a write to it has failed, the
+    // failure is recorded (once) and the answer is false. Throws "Stream does
+    // not exist: ".
+    virtual bool flushStream(const StreamId& id);
     // Replaces `out` by every stream in id order; the manager keeps ownership.
     virtual void getStreamVector(std::vector<StreamEntry>& out) const = 0;
     virtual void setDecimalPrecision(int precision) = 0;
@@ -81,6 +92,8 @@ public:
     void removeStream(const StreamId& id) override;
     std::ostream* createStreamInPlace(const StreamId& id) override;
     void abandonStream(const StreamId& id) override;
+    void finishStream(const StreamId& id) override;
+    bool flushStream(const StreamId& id) override;
     void getStreamVector(std::vector<StreamEntry>& out) const override;
     void setDecimalPrecision(int precision) override { decimalPrecision = precision; }
     int getDecimalPrecision() const override { return decimalPrecision; }
@@ -109,8 +122,10 @@ protected:
 private:
     // Flushes, closes a file stream and deletes it, a temporary file renamed
     // into place when nothing failed and `complete` holds (removed
-    // otherwise); false when a write or the rename failed.
-    static bool closeAndDelete(std::ostream* stream, bool complete = true);
+    // otherwise). Empty when nothing failed, else the name with the system's
+    // reason ("o/x.csv (File too large)"); `reported` tells a failure that
+    // flushStream recorded already.
+    static std::string closeAndDelete(const StreamId& id, std::ostream* stream, bool complete, bool& reported);
     std::ostream* create(const StreamId& id, bool inPlace);
 
     bool temporaryFiles = false;

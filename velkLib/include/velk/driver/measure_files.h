@@ -103,6 +103,11 @@ struct MeasureTable {
     std::shared_ptr<Network> dyads;
     // What the end of the run records when the file cannot be written.
     std::string notWritten;
+    // A graph-level table's measure, whose rows alone the file may hold.
+    std::string measureId;
+    // The file stood before the run's first write to it: an earlier run's,
+    // which the run extends; said when the table is written.
+    bool extendsEarlierFile = false;
     // The column labels in lower case, once a column was added: a network's
     // new column finds a free label without going over the others.
     std::unordered_set<std::string> columnLabels;
@@ -126,12 +131,17 @@ public:
     // Writes the table of `fileName` now and forgets it, also when the
     // write throws (the engine's exception leaves). A table is written under
     // its lock, merged with what the file holds then; a lock that another run
-    // holds longer than tableLockWait throws.
+    // holds longer than tableLockWait throws, as does a graph-level file that
+    // another run gave another measure's row. A table that extended an
+    // earlier run's file prints "Appended to the measure file of an earlier
+    // run: <file>" once written (to the output of setOutput).
     void writeOne(const std::string& fileName);
     // Writes every table, in the order the run first kept them, and forgets
     // them. A table that cannot be written is printed with the context line
-    // "Could not save the measure." and its file recorded as not written;
-    // the others are still written. False when one could not be written.
+    // "Could not save the measure." and its file recorded as not written
+    // (with the system's reason when the system refused the write: "...: File
+    // too large"); the others are still written. False when one could not be
+    // written.
     bool writeAll(IDriverOutput& out);
     // Forgets every table unwritten, each file recorded as not written with
     // the reason after its line: a run that stopped early leaves the files
@@ -152,6 +162,13 @@ private:
     std::vector<std::string> order;
     IDriverOutput* output = nullptr;
 };
+
+// A script's measure outputs that name one file, compared as normalised
+// paths ("o/gl.csv" is "./o/gl.csv"): a file holds one measure's columns at
+// one level, so each such file gives one line naming its outputs ("gl.csv is
+// the graph-level file of density and of transitivity: give each its own
+// file"). Empty when every output has a file of its own.
+std::vector<std::string> sharedMeasureFiles(const CVelkScript::Measures& measures);
 
 // The column label of a network, or the row label of a node: "[" id "]", the
 // id itself when it already begins with "[", and `prefix` followed by the
@@ -177,9 +194,9 @@ void saveMeasures(IDriverOutput& out, const CVelkScript::Measures& measures, con
 // Writes the outputs of one script measure from the cached value at
 // `position`; an output whose level has no value is passed over (the batch
 // driver lists its file as not written when no value of the run had that
-// level). Each file written is told to `out`; the first write of the run to
-// a graph- or node-level file that an earlier run wrote prints "Appended to
-// the measure file of an earlier run: <file>".
+// level). Each file written is told to `out`; a table whose first touch in
+// the run found a graph- or node-level file that an earlier run wrote says
+// so when it is written (MeasureTables::writeOne).
 // Graph- and node-level columns go to `tables`; the graph-level outputs get a
 // row per key of `graphLevelKeys`.
 void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::Measure& measure,
@@ -192,8 +209,12 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
 // Several keys of one request: a row each, labelled "<measure id> (<input>)",
 // matched by label in an existing file; one key has the file's one row.
 // The column goes to the run's table of the file (read from the file at the
-// run's first touch).
-void saveMeasureGraphLevel(const Network& network, const CVelkScript::Measure::Output& output,
+// run's first touch). An earlier file with a row of another measure (rows
+// are labelled by measure; node-level files are not) is left unchanged:
+// "Could not append measure <id> to file: <file>" is printed and the file is
+// recorded as not written, naming that measure; answers whether the column
+// was added.
+bool saveMeasureGraphLevel(IDriverOutput& out, const Network& network, const CVelkScript::Measure::Output& output,
                            const std::vector<StorePosition>& positions, MeasureTables& tables);
 
 // Appends the network's column (its node values, each on the row of its node)

@@ -155,6 +155,11 @@ public:
     // parameter that asks for a network the report returns, which velk does
     // not save.
     void printReturnedNetworkLines();
+    // At the end of the run (with outputsAreFiles): every file the stream
+    // manager still holds but the log (the reports' pages) is put in place,
+    // so that a page that could not be written fails the run that wrote it;
+    // each failure is recorded.
+    void completeOutputFiles();
 
     // --- Small-scale steps.
     void createSmallScaleNetworks();
@@ -227,6 +232,8 @@ protected:
 
     Log log;
     bool logOpen = false;
+    // The log's stream once open: written out and checked before the run ends.
+    velk::IStreamManager::StreamId logStreamId{kvr::TEXT, ""};
     // The log file for the out-of-memory handler, or -1.
     int logDescriptor = -1;
     CMeasureScript measureScript;

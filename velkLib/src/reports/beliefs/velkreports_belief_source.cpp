@@ -303,7 +303,9 @@ CReportKeyEntity& CReportBeliefSource::keyEntityCsv()
         keyEntityFiles = std::make_unique<CReportKeyEntity>(measureScript, velkScript);
         // The same script entry: its parameters, file name and formats.
         keyEntityFiles->setReportId(getReportId().empty() ? getReportName() : getReportId());
-        keyEntityFiles->streamManager = streamManager;
+        // Through this report's manager, so that its files are this report's:
+        // held until it is complete, dropped with it.
+        keyEntityFiles->streamManager = &getStreamManager();
         keyEntityFiles->progressListener = progressListener;
         keyEntityFiles->scriptLoader = scriptLoader;
         keyEntityFiles->parseParameters();

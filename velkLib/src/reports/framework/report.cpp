@@ -140,17 +140,35 @@ private:
 
 // The creator's stream manager as the report sees it: every call passes
 // through, and the formats of the streams created are kept, so that the run
-// can tell a requested format the report wrote nothing in.
+// can tell a requested format the report wrote nothing in. A stream the
+// report hands back is finished, not completed: it is held until
+// completeFiles (or dropped with the report's other streams).
 class CReport::FormatRecorder : public velk::IStreamManager {
 public:
     velk::IStreamManager* target = nullptr;
     std::set<kvr::EFileType> formats;
     std::vector<StreamId> created;
+    std::vector<StreamId> held;
+
+    bool isHeld(const StreamId& id) const { return std::find(held.begin(), held.end(), id) != held.end(); }
+    // A file written again replaces the one held for it.
+    void release(const StreamId& id)
+    {
+        const auto found = std::find(held.begin(), held.end(), id);
+        if (found == held.end()) return;
+        held.erase(found);
+        if (target->isStream(id)) target->abandonStream(id);
+    }
+    void hold(const StreamId& id)
+    {
+        if (!isHeld(id)) held.push_back(id);
+    }
 
     void clear() override { target->clear(); }
-    bool isStream(const StreamId& id) const override { return target->isStream(id); }
+    bool isStream(const StreamId& id) const override { return !isHeld(id) && target->isStream(id); }
     std::ostream* createStream(const StreamId& id) override
     {
+        release(id);
         std::ostream* stream = target->createStream(id);
         formats.insert(id.type);
         created.push_back(id);
@@ -158,14 +176,31 @@ public:
     }
     std::ostream* createStreamInPlace(const StreamId& id) override
     {
+        release(id);
         std::ostream* stream = target->createStreamInPlace(id);
         formats.insert(id.type);
         created.push_back(id);
         return stream;
     }
-    std::ostream* getStream(const StreamId& id) override { return target->getStream(id); }
-    void removeStream(const StreamId& id) override { target->removeStream(id); }
-    void abandonStream(const StreamId& id) override { target->abandonStream(id); }
+    std::ostream* getStream(const StreamId& id) override
+    {
+        if (isHeld(id)) throw kvr_exception("Stream does not exist: " + id.name);
+        return target->getStream(id);
+    }
+    void removeStream(const StreamId& id) override { finishStream(id); }
+    void abandonStream(const StreamId& id) override
+    {
+        const auto found = std::find(held.begin(), held.end(), id);
+        if (found != held.end()) held.erase(found);
+        target->abandonStream(id);
+    }
+    void finishStream(const StreamId& id) override
+    {
+        if (isHeld(id)) throw kvr_exception("Stream does not exist: " + id.name);
+        target->finishStream(id);
+        hold(id);
+    }
+    bool flushStream(const StreamId& id) override { return target->flushStream(id); }
     void getStreamVector(std::vector<StreamEntry>& out) const override { target->getStreamVector(out); }
     void setDecimalPrecision(int precision) override { target->setDecimalPrecision(precision); }
     int getDecimalPrecision() const override { return target->getDecimalPrecision(); }
@@ -264,6 +299,21 @@ bool CReport::hasWrittenFormat(kvr::EFileType format) const { return formatRecor
 void CReport::noteFileWritten(kvr::EFileType format) const { formatRecorder->formats.insert(format); }
 
 std::vector<velk::IStreamManager::StreamId> CReport::getCreatedStreams() const { return formatRecorder->created; }
+
+void CReport::completeFiles()
+{
+    velk::IStreamManager& manager = kvr::dereference("StreamManager", streamManager);
+    std::vector<velk::IStreamManager::StreamId> held;
+    held.swap(formatRecorder->held);
+    for (const velk::IStreamManager::StreamId& id : held) {
+        if (!manager.isStream(id)) continue;
+        try {
+            manager.removeStream(id);
+        } catch (const kvr_exception& failure) {
+            manager.recordWriteFailure(failure.what());
+        }
+    }
+}
 
 velk::CProgress& CReport::getProgress() const { return kvr::dereference("progress", progressListener); }
 

@@ -1,9 +1,5 @@
 #include "velk/reports/framework/report_writers.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,7 +7,7 @@
 #include <set>
 
 #include "kelvra/file_types.h"
-#include "kelvra/io/open_failure.h"
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "velk/reports/framework/report.h"
 
@@ -260,41 +256,12 @@ auto_csv_stream::~auto_csv_stream() { autoStream.reset(); }
 
 namespace {
 
-// Writes through a temporary file in the target's folder, renamed into
-// place once complete, so that a failed write never leaves half a file.
+// Writes through a temporary file beside the target, renamed into place
+// once complete, so that a failed write never leaves half a file.
 template <class Write>
 void replaceFile(const std::string& target, Write write)
 {
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) throw kvr::io::cannotOpenForWriting(target);
-    ::close(fd);
-    {
-        std::ofstream out(temporary, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw kvr::io::cannotOpenForWriting(target);
-        }
-        write(out);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            throw kvr_exception("Could not write the file: " + target);
-        }
-    }
-    std::error_code error;
-    // The temporary file is private; the finished file is readable as any
-    // other output file.
-    namespace fs = std::filesystem;
-    fs::permissions(temporary,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-                    error);
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        throw kvr_exception("Could not write the file: " + target);
-    }
+    kvr::io::writeWholeFile(target, write);
 }
 
 const char* const kStyleSheet[] = {

@@ -222,8 +222,48 @@ TEST_F(WritersTest, CsvStreamsGoThroughTheStreamManager)
         csv.endOfLine();
         EXPECT_TRUE(manager.isStream(velk::IStreamManager::StreamId(kvr::CSV, out("table.csv"))));
     }
+    // Written out, and held by the manager until the report is complete: a
+    // run that stops drops it with the report's pages.
+    EXPECT_TRUE(manager.isStream(velk::IStreamManager::StreamId(kvr::CSV, out("table.csv"))));
+    EXPECT_FALSE(report->getStreamManager().isStream(velk::IStreamManager::StreamId(kvr::CSV, out("table.csv"))));
+    EXPECT_EQ(readFile(out("table.csv")), "\"a,b\",c,\n");
+    report->completeFiles();
     EXPECT_FALSE(manager.isStream(velk::IStreamManager::StreamId(kvr::CSV, out("table.csv"))));
     EXPECT_EQ(readFile(out("table.csv")), "\"a,b\",c,\n");
+}
+
+// Through temporary files, as velk writes: a CSV the report wrote again
+// replaces its held one, the earlier run's file stays until the report is
+// complete, and a report that is dropped (its held files abandoned, as the
+// driver drops a stopped run's report) leaves it for good. No temporary file
+// is left either way.
+TEST_F(WritersTest, HeldCsvFilesReplaceAnEarlierFileOnlyWhenTheReportIsComplete)
+{
+    parseScript(probeXml({"csv"}));
+    for (const bool complete : {true, false}) {
+        const std::string file = out(complete ? "complete.csv" : "dropped.csv");
+        dir.write(complete ? "complete.csv" : "dropped.csv", "earlier\n");
+        velk::StreamManager temporary;
+        temporary.setWriteThroughTemporaryFiles(true);
+        auto report = makeReport();
+        report->streamManager = &temporary;
+        for (const char* text : {"first", "second"}) {
+            auto_csv_stream csv(*report, file);
+            csv << text;
+            csv.endOfLine();
+        }
+        EXPECT_EQ(readFile(file), "earlier\n");
+        if (complete) {
+            report->completeFiles();
+        } else {
+            for (const auto& id : report->getCreatedStreams())
+                if (temporary.isStream(id)) temporary.abandonStream(id);
+        }
+        EXPECT_EQ(readFile(file), complete ? "second,\n" : "earlier\n");
+        for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        EXPECT_FALSE(temporary.hasWriteFailures());
+    }
 }
 
 TEST_F(WritersTest, CopyFileKeepsBytesAndSurvivesCopyingOntoItself)

@@ -203,6 +203,14 @@ public:
     // Every stream the report had its stream manager create, in order (a
     // creator that does not close the report abandons those still open).
     std::vector<velk::IStreamManager::StreamId> getCreatedStreams() const;
+    // The files the report finished (its CSV and JSON tables, handed back to
+    // the stream manager) stay pending, written out but not in place, until
+    // the report is complete: a run that stops drops them with the pages,
+    // and an earlier run's files stay as they were. A file written again
+    // replaces its pending one. completeFiles puts them in place; one that
+    // could not be written is recorded with the stream manager ("Could not
+    // write the file: <name> (<reason>)") and the others still go.
+    void completeFiles();
     velk::CProgress& getProgress() const;
     // A long pass of the report tells `lines` (made over progressListener,
     // alive while the pass runs) how far it is, under `name` and
