@@ -321,8 +321,10 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
                 if (value.isDyadLevel) outcome.levels.insert(velk::Measure::DYAD_LEVEL);
                 continue;
             }
+            // The computation's reason, when it gave one.
+            const std::string reason = cache.refusalOf(key);
             println("No value for the measure: " + velk::createMeasureIdentifierString(key, true) +
-                    " in network: " + network);
+                    " in network: " + network + (reason.empty() ? "" : ": " + reason));
             ++missing;
         }
         if (hasValue) ++outcome.withValue;
