@@ -44,6 +44,13 @@ bool isUnsafeNameCharacter(char c)
     }
 }
 
+std::string safeNamePart(std::string text)
+{
+    for (char& c : text)
+        if (isUnsafeNameCharacter(c)) c = '_';
+    return text;
+}
+
 // A key a report asks for alone is computed as a cache request's keys are:
 // a long shortest-path pass says how far it is, under the key's measure name
 // and the report's timing, to the report's listener. The cache's own
@@ -182,7 +189,8 @@ CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkSc
       textStream(std::cout),
       htmlStream(std::cout),
       xmlWriter(std::cout),
-      formatRecorder(std::make_unique<FormatRecorder>())
+      formatRecorder(std::make_unique<FormatRecorder>()),
+      fileNames(std::make_unique<velk::reports::UniqueFileNames>())
 {
 }
 
@@ -239,11 +247,25 @@ velk::IStreamManager::StreamId CReport::getStreamId(kvr::EFileType type, const s
     for (const std::string* suffix : {&suffix1, &suffix2}) {
         if (!suffix->empty()) text += " " + *suffix;
     }
-    for (char& c : text) {
-        if (isUnsafeNameCharacter(c)) c = '_';
-    }
+    // Every format of one page shares its stem, so its suffix too.
+    const std::string stem = getReport().fileName + safeNamePart(text);
     return velk::IStreamManager::StreamId(
-        type, getReport().fileName + text + kvr::filename::getDefaultExtension(type));
+        type, fileNames->claim(velk::reports::idOwner({"stream", text}), stem, stem.size()) +
+                  kvr::filename::getDefaultExtension(type));
+}
+
+std::string CReport::getStreamStem(const std::string& suffix) const
+{
+    return getReport().fileName + safeNamePart(suffix.empty() ? std::string() : " " + suffix);
+}
+
+std::string CReport::uniqueFileName(const std::string& owner, const std::string& name) const
+{
+    // The suffix goes before the extension, after the last folder.
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.find_last_of('.');
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return fileNames->claim(owner, name, extension ? dot : name.size());
 }
 
 velk::IStreamManager::StreamId CReport::getStreamId(kvr::EFileType type, const std::string& suffix) const

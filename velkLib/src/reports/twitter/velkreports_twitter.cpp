@@ -400,7 +400,8 @@ void CReportTwitter::printGeospatialPicture(const CNetCache& cache, OutStream& s
     parameters.height = 600;
     // The network id comes from the data: it must not lead out of the folder.
     parameters.fileName =
-        getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-overall-region-viewer.png";
+        uniqueFileName(velk::reports::idOwner({"overall-region", network.id}),
+                       getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-overall-region-viewer.png");
     createHtmlGisPicture(picture, parameters, stream);
 }
 
