@@ -606,6 +606,7 @@ int CVelkDriver::runVelk()
 bool CVelkDriver::runParsedScript()
 {
     measureOutcomes.clear();
+    reportFormatLines.clear();
     everyNetworkMeasured = false;
     measureFilesWritten.clear();
     measureTables.clear();
@@ -627,6 +628,7 @@ bool CVelkDriver::runParsedScript()
     if (everyNetworkMeasured) recordUnwrittenMeasureFiles();
 
     if (outputsAreFiles) printReturnedNetworkLines();
+    printReportFormatLines();
 
     // Files written behind the run's back (a stream closed in a destructor)
     // and requested outputs the run went on without are listed here; a run

@@ -1,5 +1,6 @@
 #include "velk/reports/framework/report_factory.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "kelvra/kvr_exception.h"
@@ -125,6 +126,75 @@ const ReportFactory::Entry kEntries[] = {
     {"topicGroup", "topicGroup", "CReportTopicGroup", make<CReportTopicGroup>},
 };
 
+// The CSV of most reports is the values of the measures they are asked
+// for on their networks (a table per graph and per node set); without one,
+// they write none.
+const char* const kAskedMeasuresCsv = "the report's CSV holds the measures it is asked for, and none were asked";
+const char* const kInfluenceCsv =
+    "the report's CSV holds the measures of the influence network it builds that it is asked for, and none were "
+    "asked";
+const char* const kCentralNetworks =
+    "the report's DyNetML files hold the central networks its centralGraphs parameter asks for, and it asks for "
+    "none";
+
+// What each class writes, by report name, in the order of the entries: the
+// formats whose files every run on inputs that suit the report writes, then
+// those some runs write. Every report writes its XML document when asked;
+// xml is listed where it holds more than the report's empty element.
+const std::vector<ReportFactory::Formats> kFormats = {
+    {"custom", {kvr::HTML, kvr::TEXT, kvr::JSON}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"allMeasures", {kvr::HTML, kvr::TEXT, kvr::JSON}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"keyEntity", {kvr::HTML, kvr::TEXT, kvr::JSON, kvr::XML}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"optimizer", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"management", {kvr::HTML, kvr::TEXT, kvr::JSON, kvr::XML}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"context", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"subGroup", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"roleView", {kvr::HTML, kvr::TEXT, kvr::JSON}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"immediateImpact", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"semanticNetwork", {kvr::HTML, kvr::TEXT, kvr::CSV}, {{kvr::DYNETML, kCentralNetworks}}},
+    {"communicativePower", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"networkAnalysis", {kvr::HTML, kvr::TEXT, kvr::JSON}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"commonMeasures", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"simmelianTies", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"qap", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"coreNetwork", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"shortestPath", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"potentialErrors", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"influenceNetwork", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kInfluenceCsv}}},
+    {"communicators", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"groupTalk", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"keyChange", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"publicHealth", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"contentAnalysis", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"beliefs", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"capabilities", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"statisticalNetworkMonitoring", {kvr::HTML, kvr::TEXT}, {}},
+    {"partOfSpeech", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"missingLinks", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"localPatterns", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"statisticalDistribution", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"tacticalInsight", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"criticalSets", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"geospatialAssessment", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"communicationAssessment", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"beliefPropagation", {kvr::HTML, kvr::TEXT, kvr::CSV, kvr::DYNETML}, {}},
+    {"beliefSource", {kvr::HTML, kvr::TEXT, kvr::JSON, kvr::XML}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"networkDistribution", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"medicalHealth", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"spatialPatterns", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"k-centrality", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"topicAnalysis", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"twitter", {kvr::HTML, kvr::TEXT, kvr::CSV, kvr::JSON}, {}},
+    {"triadCensus", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"egonet", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"socioCulturalMaps", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"blog", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"citation", {kvr::HTML, kvr::TEXT, kvr::CSV}, {}},
+    {"youTube", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"trails", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+    {"topicGroup", {kvr::HTML, kvr::TEXT}, {{kvr::CSV, kAskedMeasuresCsv}}},
+};
+
 }  // namespace
 
 const ReportFactory::Entry* ReportFactory::entriesBegin() { return std::begin(kEntries); }
@@ -147,6 +217,53 @@ std::string ReportFactory::canonicalReportName(const std::string& id)
 {
     const Entry* entry = findEntry(id);
     return entry != nullptr ? std::string(entry->reportName) : id;
+}
+
+const std::vector<kvr::EFileType>& ReportFactory::reportFormats()
+{
+    static const std::vector<kvr::EFileType> formats = {kvr::HTML, kvr::TEXT, kvr::CSV,
+                                                        kvr::JSON, kvr::DYNETML, kvr::XML};
+    return formats;
+}
+
+const std::vector<ReportFactory::Formats>& ReportFactory::formatsTable() { return kFormats; }
+
+const ReportFactory::Formats* ReportFactory::findFormats(const std::string& id)
+{
+    const Entry* entry = findEntry(id);
+    if (entry == nullptr) return nullptr;
+    for (const Formats& formats : kFormats)
+        if (std::string(formats.reportName) == entry->reportName) return &formats;
+    return nullptr;
+}
+
+bool ReportFactory::Formats::writes(kvr::EFileType format) const
+{
+    return std::find(written.begin(), written.end(), format) != written.end() || condition(format) != nullptr;
+}
+
+const ReportFactory::FormatCondition* ReportFactory::Formats::condition(kvr::EFileType format) const
+{
+    for (const FormatCondition& each : conditional)
+        if (each.format == format) return &each;
+    return nullptr;
+}
+
+std::string ReportFactory::Formats::writtenText() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (i > 0) text += i + 1 == written.size() ? " and " : ", ";
+        text += kvr::filename::formatWord(written[i]);
+    }
+    return text;
+}
+
+std::string ReportFactory::Formats::unwrittenText(kvr::EFileType format) const
+{
+    if (const FormatCondition* each = condition(format)) return each->unlessWritten;
+    if (writes(format)) return "";
+    return "this report writes no " + kvr::filename::formatWord(format) + " file; it writes " + writtenText();
 }
 
 CReport* ReportFactory::create(const std::string& id)
