@@ -222,14 +222,13 @@ std::string textNetwork(const std::string& id, const std::vector<std::string>& c
     NetworkExtras extras;
     extras.sources = {id + ".txt"};
     extras.sourceProperties[id + ".txt"] = {{"Number of Words", "number", "120"},
-                                             {"Number of Sentences", "number", "8"},
-                                             {"Number of Characters", "number", "640"},
-                                             {"Number of Clauses", "number", "11"},
-                                             {"Average Words per Sentence", "number", "15"},
-                                             {"Language", "text", "English"},
-                                             {"Stemming", "text", "off"}};
-    return dynetmlXml(id,
-                      {conceptClass, {"agent", {"writer-" + id}, "Author"}, {"resource", texts, "Text"}},
+                                            {"Number of Sentences", "number", "8"},
+                                            {"Number of Characters", "number", "640"},
+                                            {"Number of Clauses", "number", "11"},
+                                            {"Average Words per Sentence", "number", "15"},
+                                            {"Language", "text", "English"},
+                                            {"Stemming", "text", "off"}};
+    return dynetmlXml(id, {conceptClass, {"agent", {"writer-" + id}, "Author"}, {"resource", texts, "Text"}},
                       {{"Semantic Network", "Concept", "Concept", links},
                        {"Concept x Author", "Concept", "Author", authorship},
                        {"Concept x Text", "Concept", "Text", occurrences}},
@@ -243,26 +242,30 @@ std::string citationNetwork()
     articles.attributes = {{"Date", "text", true, {{"a1", {"2001"}}, {"a2", {"1999"}}, {"a3", {"2002"}}}}};
     NodeClass venues{"location", {"J1", "C1"}, "Publication Venue"};
     venues.attributes = {{"Type", "categoryText", true, {{"J1", {"journal"}}, {"C1", {"conference"}}}}};
-    return dynetmlXml("citnet",
-                      {articles, {"agent", {"ann", "bob"}, "Author"}, {"knowledge", {"graphs"}, "Topic"}, venues},
-                      {{"Article x Author", "Article", "Author", {{"a1", "ann"}, {"a2", "bob"}, {"a3", "ann"}}},
-                       {"Article x Topic", "Article", "Topic", {{"a1", "graphs"}, {"a3", "graphs"}}},
-                       {"Article x Publication Venue", "Article", "Publication Venue",
-                        {{"a1", "J1"}, {"a2", "C1"}, {"a3", "J1"}}},
-                       {"Article x Article", "Article", "Article", {{"a3", "a1"}, {"a3", "a2"}}}});
+    return dynetmlXml(
+        "citnet", {articles, {"agent", {"ann", "bob"}, "Author"}, {"knowledge", {"graphs"}, "Topic"}, venues},
+        {{"Article x Author", "Article", "Author", {{"a1", "ann"}, {"a2", "bob"}, {"a3", "ann"}}},
+         {"Article x Topic", "Article", "Topic", {{"a1", "graphs"}, {"a3", "graphs"}}},
+         {"Article x Publication Venue",
+          "Article",
+          "Publication Venue",
+          {{"a1", "J1"}, {"a2", "C1"}, {"a3", "J1"}}},
+         {"Article x Article", "Article", "Article", {{"a3", "a1"}, {"a3", "a2"}}}});
 }
 
 // Bloggers, two blog sites and their posts.
 std::string blogNetwork()
 {
     NodeClass posts{"event", {"p1", "p2", "p3"}, "Post"};
-    posts.attributes = {{"language", "text", true, {{"p1", {"en"}}, {"p2", {"fr"}}, {"p3", {"en"}}}},
-                        {"date", "date", true, {{"p1", {"2014-03-01"}}, {"p2", {"2015-01-01"}}, {"p3", {"2016-02-02"}}}}};
-    return dynetmlXml("blognet",
-                      {{"agent", {"alice", "bob"}, "Blogger"}, {"organization", {"SiteA", "SiteB"}, "BlogSite"}, posts},
-                      {{"Post x BlogSite", "Post", "BlogSite", {{"p1", "SiteA"}, {"p2", "SiteA"}, {"p3", "SiteB"}}},
-                       {"Blogger x BlogSite", "Blogger", "BlogSite", {{"alice", "SiteA"}, {"bob", "SiteB"}}},
-                       {"Blogger x Post", "Blogger", "Post", {{"alice", "p1"}, {"bob", "p2"}, {"alice", "p3"}}}});
+    posts.attributes = {
+        {"language", "text", true, {{"p1", {"en"}}, {"p2", {"fr"}}, {"p3", {"en"}}}},
+        {"date", "date", true, {{"p1", {"2014-03-01"}}, {"p2", {"2015-01-01"}}, {"p3", {"2016-02-02"}}}}};
+    return dynetmlXml(
+        "blognet",
+        {{"agent", {"alice", "bob"}, "Blogger"}, {"organization", {"SiteA", "SiteB"}, "BlogSite"}, posts},
+        {{"Post x BlogSite", "Post", "BlogSite", {{"p1", "SiteA"}, {"p2", "SiteA"}, {"p3", "SiteB"}}},
+         {"Blogger x BlogSite", "Blogger", "BlogSite", {{"alice", "SiteA"}, {"bob", "SiteB"}}},
+         {"Blogger x Post", "Blogger", "Post", {{"alice", "p1"}, {"bob", "p2"}, {"alice", "p3"}}}});
 }
 
 // Tweeters, their tweets, one retweeted twice, and mentions.
@@ -272,7 +275,9 @@ std::string socialMediaNetwork()
                       {{"agent", {"alice", "bob", "carol"}, "Agent"},
                        {"event", {"t0", "t1", "r0", "r1"}, "Tweet"},
                        {"knowledge", {"#news"}, "Hashtag"}},
-                      {{"Agent x Tweet - Sender", "Agent", "Tweet",
+                      {{"Agent x Tweet - Sender",
+                        "Agent",
+                        "Tweet",
                         {{"alice", "t0"}, {"bob", "t1"}, {"bob", "r0"}, {"carol", "r1"}}},
                        {"Tweet x Tweet - Retweeted-By", "Tweet", "Tweet", {{"t0", "r0"}, {"t0", "r1"}}},
                        {"Tweet x Agent - Mentions", "Tweet", "Agent", {{"t1", "alice"}, {"r1", "bob"}}},
@@ -281,8 +286,8 @@ std::string socialMediaNetwork()
 
 const char* const kSemanticAnalysis =
     "<semanticAnalysis><conceptNodeset type=\"knowledge\" id=\"Concept\"/><authorNodeset type=\"agent\" "
-    "id=\"Author\"/><semanticSharedDocumentGraph id=\"Semantic Network\"/><conceptByAuthorGraph id=\"Concept x "
-    "Author\"/></semanticAnalysis>";
+    "id=\"Author\"/><semanticSharedDocumentGraph id=\"Semantic Network\"/>"
+    "<conceptByAuthorGraph id=\"Concept x Author\"/></semanticAnalysis>";
 
 // The inputs of a report's runs and how its runs end (trails fails at its
 // close: it needs a trail network that only a Java host builds).
@@ -311,9 +316,9 @@ FormatInputs formatInputs(const std::string& id)
     } else if (id == "communicativePower") {
         text(std::string(kSemanticAnalysis) + "<tailMethod method=\"percentile\" value=\"25\"/>");
     } else if (id == "semanticNetwork") {
-        text("<semanticAnalysis><conceptNodeset type=\"knowledge\" id=\"Concept\"/><semanticSharedDocumentGraph "
-             "id=\"Semantic Network\"/></semanticAnalysis><centralGraphs><centralGraph value=\"50\"/></centralGraphs>"
-             "<computeHammingDistances/>");
+        text("<semanticAnalysis><conceptNodeset type=\"knowledge\" id=\"Concept\"/>"
+             "<semanticSharedDocumentGraph id=\"Semantic Network\"/></semanticAnalysis>"
+             "<centralGraphs><centralGraph value=\"50\"/></centralGraphs><computeHammingDistances/>");
     } else if (id == "topicAnalysis") {
         text("<lsa numberOfTopics=\"2\"/>");
     } else if (id == "citation") {
@@ -322,7 +327,8 @@ FormatInputs formatInputs(const std::string& id)
     } else if (id == "blog") {
         in.files = {{"blognet.xml", blogNetwork()}};
         in.networks = {"blognet"};
-        in.parameters = "<parameters><blogsites><site id=\"SiteA\"/><site id=\"SiteB\"/></blogsites></parameters>";
+        in.parameters =
+            "<parameters><blogsites><site id=\"SiteA\"/><site id=\"SiteB\"/></blogsites></parameters>";
     } else if (id == "youtube") {
         in.files = {{"videos.xml", readFile(fs::path(VELK_TESTDATA_DIR) / "youtube" / "videos.xml")}};
         in.networks = {"videos"};
@@ -356,7 +362,8 @@ FormatInputs formatInputs(const std::string& id)
 std::string parametersWithout(const std::string& id, kvr::EFileType format)
 {
     if (id == "semanticNetwork" && format == kvr::DYNETML)
-        return std::string("<parameters><semanticAnalysis><conceptNodeset type=\"knowledge\" id=\"Concept\"/>") +
+        return std::string(
+                   "<parameters><semanticAnalysis><conceptNodeset type=\"knowledge\" id=\"Concept\"/>") +
                "<semanticSharedDocumentGraph id=\"Semantic Network\"/></semanticAnalysis></parameters>";
     return "";
 }
@@ -374,10 +381,14 @@ std::set<kvr::EFileType> writtenFormats(const fs::path& folder, const std::set<s
         const std::string name = entry.path().filename().string();
         const std::string extension = entry.path().extension().string();
         if (inputs.count(name) != 0 || name == "script.xml" || name == "velk_log.txt") continue;
-        if (extension == ".html") formats.insert(kvr::HTML);
-        else if (extension == ".txt") formats.insert(kvr::TEXT);
-        else if (extension == ".csv") formats.insert(kvr::CSV);
-        else if (extension == ".json") formats.insert(kvr::JSON);
+        if (extension == ".html")
+            formats.insert(kvr::HTML);
+        else if (extension == ".txt")
+            formats.insert(kvr::TEXT);
+        else if (extension == ".csv")
+            formats.insert(kvr::CSV);
+        else if (extension == ".json")
+            formats.insert(kvr::JSON);
         else if (extension == ".xml") {
             const std::string content = readFile(entry.path());
             if (contains(content, "<DynamicNetwork") || contains(content, "<DynamicMetaNetwork"))
@@ -395,7 +406,8 @@ std::string formatWords(const std::set<kvr::EFileType>& formats)
 {
     std::string words;
     for (const kvr::EFileType format : velk::ReportFactory::reportFormats())
-        if (formats.count(format) != 0) words += (words.empty() ? "" : " ") + kvr::filename::formatWord(format);
+        if (formats.count(format) != 0)
+            words += (words.empty() ? "" : " ") + kvr::filename::formatWord(format);
     return words;
 }
 
@@ -431,9 +443,12 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
     std::vector<Variant> variants;
     std::set<kvr::EFileType> everything = always;
     everything.insert(conditional.begin(), conditional.end());
-    variants.push_back({"asked", "<measures allMeasures=\"true\"><measure id=\"density\"/><measure "
-                                 "id=\"totalDegreeCentrality\"/></measures>",
-                        in.parameters, everything, {}});
+    variants.push_back({"asked",
+                        "<measures allMeasures=\"true\"><measure id=\"density\"/><measure "
+                        "id=\"totalDegreeCentrality\"/></measures>",
+                        in.parameters,
+                        everything,
+                        {}});
     Variant none{"without measures", "", in.parameters, always, {}};
     for (const kvr::EFileType format : conditional) {
         const std::string other = parametersWithout(id, format);
@@ -444,8 +459,11 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
         none.expected.insert(format);
         std::set<kvr::EFileType> expected = everything;
         expected.erase(format);
-        variants.push_back({"other parameters", "<measures allMeasures=\"true\"><measure id=\"density\"/></measures>",
-                            other, expected, {format}});
+        variants.push_back({"other parameters",
+                            "<measures allMeasures=\"true\"><measure id=\"density\"/></measures>",
+                            other,
+                            expected,
+                            {format}});
     }
     variants.push_back(none);
 
@@ -460,12 +478,13 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
             else
                 run.write(name, content);
         }
-        const std::string report =
-            in.element ? in.element(formats)
-                       : "<report id=\"" + xmlAttribute(id) + "\" filename=\"report\"><formats>" + formats +
-                             "</formats>" + variant.parameters + "</report>";
+        const std::string report = in.element ? in.element(formats)
+                                              : "<report id=\"" + xmlAttribute(id) +
+                                                    "\" filename=\"report\"><formats>" + formats +
+                                                    "</formats>" + variant.parameters + "</report>";
         run.write("script.xml", ReportRun::script(in.networks, variant.measures, report, in.conform));
-        specs.push_back({VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"},
+        specs.push_back({VELK_EXECUTABLE,
+                         {"-m", catalogue(), "-s", "script.xml", "-l", "velk_log.txt"},
                          run.path.string()});
     }
     const std::vector<test_support::ProcessRun> results = test_support::runProcesses(specs, 2);
@@ -484,7 +503,9 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
         // report's XML document, which every report writes.
         std::string writtenText;
         for (std::size_t i = 0; i < table->written.size(); ++i)
-            writtenText += (i == 0 ? "" : i + 1 == table->written.size() ? " and " : ", ") +
+            writtenText += (i == 0                           ? ""
+                            : i + 1 == table->written.size() ? " and "
+                                                             : ", ") +
                            kvr::filename::formatWord(table->written[i]);
         for (const kvr::EFileType format : velk::ReportFactory::reportFormats()) {
             const std::string head = id + " (report): " + kvr::filename::formatWord(format) + ": ";
@@ -497,8 +518,8 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
             else if (variant.expected.count(format) != 0 || format == kvr::XML || in.status != 0)
                 EXPECT_EQ(said, "") << head;
             else
-                EXPECT_EQ(said, "this report writes no " + kvr::filename::formatWord(format) + " file; it writes " +
-                                    writtenText)
+                EXPECT_EQ(said, "this report writes no " + kvr::filename::formatWord(format) +
+                                    " file; it writes " + writtenText)
                     << head;
         }
     }
@@ -507,7 +528,8 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
 INSTANTIATE_TEST_SUITE_P(Creatable, ReportFormats, ::testing::ValuesIn(creatableIds()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name;
-                             for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (const char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 

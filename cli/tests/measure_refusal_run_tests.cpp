@@ -26,23 +26,25 @@ using test_support::ScratchDirectory;
 // Python lines build as G, and prints what `report` prints after it.
 std::string writeGraph(const ScratchDirectory& dir, const std::string& build, const std::string& report)
 {
-    return test_support::runPython("import sys, networkx as nx, numpy as np\n" + build +
-                                       "nodes = list(G.nodes())\n"
-                                       "A = nx.to_numpy_array(G, nodelist=nodes)\n"
-                                       "with open(sys.argv[1], 'w') as out:\n"
-                                       "    out.write(',' + ','.join(str(n) for n in nodes) + '\\n')\n"
-                                       "    for n, row in zip(nodes, A):\n"
-                                       "        out.write(str(n) + ',' + ','.join('%g' % v for v in row) + '\\n')\n" +
-                                       report,
-                                   {(dir.path / "g.csv").string()});
+    return test_support::runPython(
+        "import sys, networkx as nx, numpy as np\n" + build +
+            "nodes = list(G.nodes())\n"
+            "A = nx.to_numpy_array(G, nodelist=nodes)\n"
+            "with open(sys.argv[1], 'w') as out:\n"
+            "    out.write(',' + ','.join(str(n) for n in nodes) + '\\n')\n"
+            "    for n, row in zip(nodes, A):\n"
+            "        out.write(str(n) + ',' + ','.join('%g' % v for v in row) + '\\n')\n" +
+            report,
+        {(dir.path / "g.csv").string()});
 }
 
 ProcessRun runMeasure(const ScratchDirectory& dir, const std::string& measure)
 {
-    dir.write("run.xml", "<velkScript><input><metaMatrix id=\"n\"><matrix sourceType=\"agent\" targetType=\"agent\" "
-                         "id=\"g\"><filename>g.csv</filename><format>csv</format></matrix></metaMatrix></input>"
-                         "<output><measures>" +
-                             measure + "</measures></output></velkScript>\n");
+    dir.write("run.xml",
+              "<velkScript><input><metaMatrix id=\"n\"><matrix sourceType=\"agent\" targetType=\"agent\" "
+              "id=\"g\"><filename>g.csv</filename><format>csv</format></matrix></metaMatrix></input>"
+              "<output><measures>" +
+                  measure + "</measures></output></velkScript>\n");
     return test_support::runProcess(VELK_EXECUTABLE, {"-m", catalogue(), "-s", "run.xml"}, dir.path.string());
 }
 
@@ -85,10 +87,12 @@ TEST(MeasureRefusalRun, TheLineSaysWhyAMeasureHasNoValue)
              std::istringstream in(printed);
              std::string components, singular;
              in >> components >> singular;
-             return singular == "True" ? "its matrix is singular and has no inverse: the nodes with links form " +
-                                             components + " components, and information centrality needs them "
-                                             "connected"
-                                       : "numpy finds the matrix invertible";
+             return singular == "True"
+                        ? "its matrix is singular and has no inverse: the nodes with links form " +
+                              components +
+                              " components, and information centrality needs them "
+                              "connected"
+                        : "numpy finds the matrix invertible";
          }},
         // beta 0.1 on a graph whose largest eigenvalue is above 10.
         {"<measure id=\"bonacichPowerCentrality\"><input><matrix id=\"g\"/><parameter name=\"beta\" "
@@ -100,8 +104,8 @@ TEST(MeasureRefusalRun, TheLineSaysWhyAMeasureHasNoValue)
              std::istringstream in(printed);
              std::string inverse, largest;
              in >> inverse >> largest;
-             return "the series does not converge: |beta| = 0.1 is at least 1/λ = " + inverse + ", where λ = " +
-                    largest + " is the largest eigenvalue of the graph";
+             return "the series does not converge: |beta| = 0.1 is at least 1/λ = " + inverse +
+                    ", where λ = " + largest + " is the largest eigenvalue of the graph";
          }},
     };
     for (const Case& c : cases) {

@@ -505,8 +505,10 @@ TEST(ReportFormatRun, AFormatTheReportDoesNotWriteIsSaid)
                "</formats><parameters>" + parameters + "</parameters></report>";
     };
     const auto script = [](const std::string& reports) {
-        return "<velkScript><input><metaMatrix id=\"harbor_2026\" filename=\"harbor_2026.xml\"/></input><output>"
-               "<reports>" + reports + "</reports></output></velkScript>\n";
+        return "<velkScript><input><metaMatrix id=\"harbor_2026\" "
+               "filename=\"harbor_2026.xml\"/></input><output>"
+               "<reports>" +
+               reports + "</reports></output></velkScript>\n";
     };
     const std::string reports =
         report("simmelianTies", "out/st", {"html", "dynetml", "text", "csv"},
@@ -521,30 +523,35 @@ TEST(ReportFormatRun, AFormatTheReportDoesNotWriteIsSaid)
     EXPECT_EQ(run.status, 0) << describe(run);
     EXPECT_TRUE(notWrittenLines(run).empty()) << describe(run);
     for (const char* line :
-         {"contentAnalysis (out/ca): dynetml: this report writes no dynetml file; it writes html, text and csv",
+         {"contentAnalysis (out/ca): dynetml: this report writes no dynetml file; it writes html, text and "
+          "csv",
           "simmelianTies (out/st): dynetml: this report writes no dynetml file; it writes html and text",
-          "simmelianTies (out/st): csv: the report's CSV holds the measures it is asked for, and none were asked",
-          "statisticalNetworkMonitoring (out/snm): csv: this report writes no csv file; it writes html and text",
+          "simmelianTies (out/st): csv: the report's CSV holds the measures it is asked for, and none were "
+          "asked",
+          "statisticalNetworkMonitoring (out/snm): csv: this report writes no csv file; it writes html and "
+          "text",
           "topicAnalysis (topics): dynetml: this report writes no dynetml file; it writes html and text",
           "triadCensus (out/tc): dynetml: this report writes no dynetml file; it writes html, text and csv"})
         EXPECT_TRUE(run.hasLine(line)) << line << "\n" << run.output;
     EXPECT_FALSE(contains(run.errors, "this report writes no")) << "the lines are no errors";
     EXPECT_TRUE(run.hasLine("simmelianTies (out/st): returnPartitionNetworks: velk saves no network a report returns "
                             "(the Java bridge hands it to its host)"));
-    for (const char* written :
-         {"out/st.html", "out/st.txt", "out/tc.html", "out/tc.csv", "out/ca.txt", "out/snm.html", "topics.html"})
+    for (const char* written : {"out/st.html", "out/st.txt", "out/tc.html", "out/tc.csv", "out/ca.txt",
+                                "out/snm.html", "topics.html"})
         EXPECT_TRUE(dir.exists(written)) << written;
 
     // Asked only for a table it does not write, the topic analysis writes
     // no file at all: the line, and the run fails naming the report.
     const ProcessRun nothing = runVelk(dir, script(report("topicAnalysis", "out/only", {"csv"}, "")));
     EXPECT_EQ(nothing.status, 8) << describe(nothing);
-    EXPECT_TRUE(nothing.hasLine(
-        "topicAnalysis (out/only): csv: the report's CSV holds the measures it is asked for, and none were asked"))
+    EXPECT_TRUE(
+        nothing.hasLine("topicAnalysis (out/only): csv: the report's CSV holds the measures it is asked for, "
+                        "and none were asked"))
         << nothing.output;
-    EXPECT_EQ(notWrittenLines(nothing),
-              (std::vector<std::string>{
-                  "Could not write the report: topicAnalysis (out/only) as csv: the report wrote no csv file"}))
+    EXPECT_EQ(
+        notWrittenLines(nothing),
+        (std::vector<std::string>{
+            "Could not write the report: topicAnalysis (out/only) as csv: the report wrote no csv file"}))
         << describe(nothing);
 }
 

@@ -37,7 +37,7 @@ inline void tgrNodes(TgrNet& network, const kvr::NodeSetID& id, const std::vecto
 }
 
 inline void tgrGraph(TgrNet& network, const kvr::NodeSetID& source, const kvr::NodeSetID& target,
-              const std::string& id, const std::vector<TgrCell>& cells)
+                     const std::string& id, const std::vector<TgrCell>& cells)
 {
     auto graph = network.addGraph(kvr::GraphID(source, target, id));
     for (const TgrCell& cell : cells) graph->setEdge(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell));

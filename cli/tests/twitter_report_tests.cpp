@@ -7,6 +7,7 @@
 // the three runs are kept in sub-folders for the headless-Chromium step.
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -15,8 +16,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <tinyxml.h>
 
 #include "report_run_support.h"
 #include "test_support/browser_expect.h"
@@ -437,19 +436,20 @@ TEST(TwitterReport, TweetersWhoseIdsMakeOneFileName)
         {"event", tweets, "Tweet"},
     };
     run.network("n.xml", dynetmlXml("n/1", classes, {sender, retweeted, mentions}));
-    run.write("script.xml", "<velkScript><input><metaMatrix id=\"n/1\" filename=\"n.xml\"/></input><output>"
-                            "<measures allMeasures=\"true\"/><reports><report id=\"twitter\" filename=\"twitter\">"
-                            "<formats><format>html</format><format>text</format><format>csv</format></formats>"
-                            "</report></reports></output></velkScript>\n");
-    const test_support::ProcessRun velk = test_support::runProcess(
-        VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml"}, run.path.string());
+    run.write("script.xml",
+              "<velkScript><input><metaMatrix id=\"n/1\" filename=\"n.xml\"/></input><output>"
+              "<measures allMeasures=\"true\"/><reports><report id=\"twitter\" filename=\"twitter\">"
+              "<formats><format>html</format><format>text</format><format>csv</format></formats>"
+              "</report></reports></output></velkScript>\n");
+    const test_support::ProcessRun velk =
+        test_support::runProcess(VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml"}, run.path.string());
     ASSERT_EQ(velk.status, 0) << velk.output << velk.errors;
 
     // Each tweeter's list: all of its tweets, most recent first, as
     // Python's csv module reads it.
     for (std::size_t a = 0; a < clashing.size(); ++a) {
-        const std::string file = "twitter-n_1-x_y" + std::string(a == 0 ? "" : "-" + std::to_string(a + 1)) +
-                                 "-tweets.csv";
+        const std::string file =
+            "twitter-n_1-x_y" + std::string(a == 0 ? "" : "-" + std::to_string(a + 1)) + "-tweets.csv";
         ASSERT_TRUE(run.exists(file)) << file << "\n" << run.console;
         const std::string read = test_support::runPython(
             "import csv, sys\n"
@@ -457,7 +457,8 @@ TEST(TwitterReport, TweetersWhoseIdsMakeOneFileName)
             "print(len(rows) - 1, all(r[1].startswith(sys.argv[2]) for r in rows[1:]), rows[1][1])\n",
             {(run.path / file).string(), "a" + std::to_string(a) + "-"});
         const int sent = clashing[a].second;
-        EXPECT_EQ(read, std::to_string(sent) + " True a" + std::to_string(a) + "-" + std::to_string(sent - 1) + "\n")
+        EXPECT_EQ(read, std::to_string(sent) + " True a" + std::to_string(a) + "-" +
+                            std::to_string(sent - 1) + "\n")
             << file;
     }
 
@@ -474,9 +475,10 @@ TEST(TwitterReport, TweetersWhoseIdsMakeOneFileName)
                 !contains(content, "<h1>n/1 Super Friend - " + id + "</h1>"))
                 continue;
             pagesOf[id].insert(page);
-            const std::string list = "twitter-n_1-x_y" + std::string(a == 0 ? "" : "-" + std::to_string(a + 1)) +
-                                     "-tweets.csv";
-            EXPECT_TRUE(contains(content, "the file <a href=\"" + list + "\">" + list + "</a> beside")) << page;
+            const std::string list =
+                "twitter-n_1-x_y" + std::string(a == 0 ? "" : "-" + std::to_string(a + 1)) + "-tweets.csv";
+            EXPECT_TRUE(contains(content, "the file <a href=\"" + list + "\">" + list + "</a> beside"))
+                << page;
         }
     }
     std::set<std::string> all;

@@ -297,7 +297,8 @@ bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
         for (std::size_t i = 0; i < x.size(); ++i) change = std::max(change, std::fabs(x[i] - prev[i]));
         if (change <= kAlphaTolerance) break;
         if (updates >= maxUpdates)
-            return refuse(refusal, "the iteration did not settle within " + std::to_string(maxUpdates) + " updates");
+            return refuse(refusal,
+                          "the iteration did not settle within " + std::to_string(maxUpdates) + " updates");
         prev.swap(x);
         for (int r = 0; r < n; ++r) {
             const auto& row = M.edges.row(r);
@@ -357,7 +358,8 @@ bool alphaCentralityRadius(const G& graph, double& radius)
 }
 
 template <class G>
-bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values, float& scale, std::string* refusal)
+bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values, float& scale,
+                        std::string* refusal)
 {
     std::vector<double> e;
     edgeSum(graph, e);
@@ -369,13 +371,15 @@ bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values,
 }
 
 template <class G>
-bool katzCentrality(const G& graph, double beta, std::vector<float>& values, float& scale, std::string* refusal)
+bool katzCentrality(const G& graph, double beta, std::vector<float>& values, float& scale,
+                    std::string* refusal)
 {
     std::vector<double> e;
     edgeSum(graph, DEGREE_IN, e);
     for (double& v : e) v *= beta;
     std::vector<float> out;
-    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(true, false, false), out, refusal)) return false;
+    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(true, false, false), out, refusal))
+        return false;
     scale = utils::supNormalize(out);
     values.swap(out);
     return true;
@@ -403,7 +407,10 @@ bool exponentialRankCentrality(const G& graph, double mu, std::vector<float>& va
 namespace {
 
 // Bytes as whole megabytes (10^6), rounded up.
-std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + 999999) / 1000000) + " MB"; }
+std::string megabytes(std::uint64_t bytes)
+{
+    return std::to_string((bytes + 999999) / 1000000) + " MB";
+}
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -350,8 +349,10 @@ TEST(AlphaCentrality, RadiusMatchesNumpy)
         SF graph;
     };
     const std::vector<Case> cases{
-        {"directed", makeGraph(5, {{0, 1, 1}, {1, 2, 2}, {2, 0, 1}, {2, 3, 1}, {3, 4, 0.5f}, {4, 2, 3}}, false)},
-        {"undirected", makeGraph(7, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {4, 5, 1}, {5, 6, 1}}, true)},
+        {"directed",
+         makeGraph(5, {{0, 1, 1}, {1, 2, 2}, {2, 0, 1}, {2, 3, 1}, {3, 4, 0.5f}, {4, 2, 3}}, false)},
+        {"undirected",
+         makeGraph(7, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {4, 5, 1}, {5, 6, 1}}, true)},
         {"loops", makeGraph(3, {{0, 0, 2}, {0, 1, 1}, {1, 2, 1}, {2, 0, 1}}, false, true)},
         {"negative", makeGraph(4, {{0, 1, 1}, {1, 2, -2}, {2, 3, 1}, {3, 0, 1}, {1, 3, 1}}, false)},
     };
@@ -361,8 +362,8 @@ TEST(AlphaCentrality, RadiusMatchesNumpy)
         script += "A = np.zeros((" + std::to_string(n) + ", " + std::to_string(n) + "))\n";
         for (int r = 0; r < n; ++r)
             for (auto it = c.graph.edgesBegin(r); it != c.graph.edgesEnd(r); ++it)
-                script += "A[" + std::to_string(r) + ", " + std::to_string(it.alter()) + "] = " +
-                          std::to_string(it.value()) + "\n";
+                script += "A[" + std::to_string(r) + ", " + std::to_string(it.alter()) +
+                          "] = " + std::to_string(it.value()) + "\n";
         script += "print(repr(max(abs(np.linalg.eigvals(A)))))\n";
     }
     const std::string printed = test_support::runPython(script);

@@ -114,8 +114,8 @@ void refuseDivergence(const NetMeasures& net, const MeasureKey& key, const std::
 {
     INetCache::GraphsConstIterator found;
     double radius = 0;
-    if (!findGraph(net, inputGraph(key), found) || !kvr::graphmeasures::alphaCentralityRadius(*found, radius) ||
-        !(std::fabs(factor) * radius >= 1))
+    if (!findGraph(net, inputGraph(key), found) ||
+        !kvr::graphmeasures::alphaCentralityRadius(*found, radius) || !(std::fabs(factor) * radius >= 1))
         return;
     net.refuse("the series does not converge: |" + name + "| = " + fourDigits(std::fabs(factor)) +
                " is at least 1/λ = " + fourDigits(1 / radius) + ", where λ = " + fourDigits(radius) +

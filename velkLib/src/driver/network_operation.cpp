@@ -17,7 +17,10 @@
 namespace velk {
 namespace driver {
 
-std::string formatWord(kvr::EFileType type) { return kvr::filename::formatWord(type); }
+std::string formatWord(kvr::EFileType type)
+{
+    return kvr::filename::formatWord(type);
+}
 
 namespace {
 

@@ -849,7 +849,8 @@ void CVelkDriver::recordReportFormats(const std::string& id, const CReport& repo
         // parameters, is said; one it writes on every run, or a report that
         // wrote no file at all, fails the run.
         const std::string said = table != nullptr ? table->unwrittenText(format) : std::string();
-        if (!said.empty()) reportFormatLines[id].push_back(id + " (" + entry->fileName + "): " + word + ": " + said);
+        if (!said.empty())
+            reportFormatLines[id].push_back(id + " (" + entry->fileName + "): " + word + ": " + said);
         if (said.empty() || !wroteAny)
             recordNotWritten("Could not write the report: " + id + " (" + entry->fileName + ") as " + word +
                              ": the report wrote no " + word + " file");

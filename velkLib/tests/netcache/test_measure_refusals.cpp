@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "netcache_test_support.h"
 #include "kelvra/progress.h"
+#include "netcache_test_support.h"
 
 using netcache_test::agentGraph;
 using netcache_test::agents;
@@ -26,7 +26,8 @@ INetCache::Network pairsNetwork()
     network.id = "n";
     network.addNodeSet(agents(), 4);
     auto graph = network.addGraph(agentGraph("pairs"), 4, 4);
-    for (const auto& [a, b] : std::vector<std::pair<int, int> >{{0, 1}, {1, 0}, {2, 3}, {3, 2}}) graph->setEdge(a, b, 1);
+    for (const auto& [a, b] : std::vector<std::pair<int, int> >{{0, 1}, {1, 0}, {2, 3}, {3, 2}})
+        graph->setEdge(a, b, 1);
     graph->matrixProperties.symmetric = true;
     return network;
 }
@@ -36,7 +37,8 @@ TEST(MeasureRefusals, TheCacheKeepsWhyAKeyHasNoValue)
     const MeasureKey strong("strongComponentCount", agentGraph("pairs"));
     const MeasureKey information("informationCentrality", agentGraph("pairs"));
     const MeasureKey density("density", agentGraph("pairs"));
-    const std::string strongReason = "strong components are defined on directed graphs only, and the graph is undirected";
+    const std::string strongReason =
+        "strong components are defined on directed graphs only, and the graph is undirected";
     const std::string informationReason =
         "its matrix is singular and has no inverse: the nodes with links form 2 components, and information "
         "centrality needs them connected";
@@ -46,7 +48,8 @@ TEST(MeasureRefusals, TheCacheKeepsWhyAKeyHasNoValue)
         std::ostringstream sink;
         velk::CProgress progress(&sink);
         if (concurrent) {
-            ASSERT_TRUE(cache.getOrComputeMeasuresInParallel({strong, information, density}, false, progress));
+            ASSERT_TRUE(
+                cache.getOrComputeMeasuresInParallel({strong, information, density}, false, progress));
         } else {
             for (const MeasureKey& key : {strong, information, density}) {
                 std::vector<INetCache::StorePosition> positions;

@@ -70,7 +70,8 @@ bool pageRankCentrality(const G& graph, double damping, std::vector<float>& valu
 // entry per node.
 template <class G>
 bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
-                     AlphaCentralityOptions options, std::vector<float>& values, std::string* refusal = nullptr);
+                     AlphaCentralityOptions options, std::vector<float>& values,
+                     std::string* refusal = nullptr);
 
 // The spectral radius λ of the matrix alphaCentrality iterates (the largest
 // magnitude of its eigenvalues): the iteration converges for |alpha| < 1/λ
@@ -103,7 +104,8 @@ bool exponentialRankCentrality(const G& graph, double mu, std::vector<float>& va
 // n < 2, the graph is not unimodal, no node has a positive row sum, the
 // matrix cannot be inverted, or the reported free memory is too small.
 template <class G>
-bool informationCentrality(const G& graph, std::vector<float>& values, float& total, std::string* refusal = nullptr);
+bool informationCentrality(const G& graph, std::vector<float>& values, float& total,
+                           std::string* refusal = nullptr);
 
 }  // namespace graphmeasures
 }  // namespace kvr

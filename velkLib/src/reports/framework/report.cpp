@@ -190,7 +190,8 @@ CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkSc
       htmlStream(std::cout),
       xmlWriter(std::cout),
       formatRecorder(std::make_unique<FormatRecorder>()),
-      fileNames(std::make_unique<velk::reports::UniqueFileNames>())
+      fileNames(std::make_unique<velk::reports::UniqueFileNames>()),
+      nameParts(std::make_unique<velk::reports::UniqueFileNames>())
 {
 }
 
@@ -266,6 +267,11 @@ std::string CReport::uniqueFileName(const std::string& owner, const std::string&
     const std::size_t dot = name.find_last_of('.');
     const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return fileNames->claim(owner, name, extension ? dot : name.size());
+}
+
+std::string CReport::uniqueNamePart(const std::string& owner, const std::string& part) const
+{
+    return nameParts->claim(owner, part, part.size());
 }
 
 velk::IStreamManager::StreamId CReport::getStreamId(kvr::EFileType type, const std::string& suffix) const
@@ -1125,7 +1131,8 @@ bool CReport::createHtmlPictureParameters(Network& network, const std::string& n
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F || std::string(" :<>?=/\\#").find(c) != std::string::npos) c = '_';
     }
-    const std::string base = getReport().fileName + "_" + part;
+    std::string base = getReport().fileName + "_" + part;
+    base = fileNames->claim(velk::reports::idOwner({"picture", network.id, name}), base, base.size());
 
     velk::utils::removeIsolates(network);
     std::size_t nodes = 0;

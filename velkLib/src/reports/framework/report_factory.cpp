@@ -5,56 +5,56 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
-#include "velk/reports/framework/report.h"
-#include "velk/reports/measures/velkreports_all_measures.h"
 #include "velk/reports/beliefs/velkreports_belief_propagation.h"
 #include "velk/reports/beliefs/velkreports_belief_source.h"
 #include "velk/reports/beliefs/velkreports_beliefs.h"
-#include "velk/reports/text/velkreports_blog.h"
-#include "velk/reports/text/velkreports_citation.h"
+#include "velk/reports/communicative_power/velkreports_communicative_power.h"
+#include "velk/reports/egonet/velkreports_egonet.h"
+#include "velk/reports/framework/report.h"
+#include "velk/reports/geography/velkreports_geospatial_assessment.h"
+#include "velk/reports/geography/velkreports_spatial_patterns.h"
+#include "velk/reports/geography/velkreports_tactical_insight.h"
+#include "velk/reports/health/velkreports_medical_health.h"
+#include "velk/reports/health/velkreports_public_health.h"
+#include "velk/reports/immediate_impact/velkreports_immediate_impact.h"
+#include "velk/reports/influence/velkreports_influencenet.h"
 #include "velk/reports/key_entity/velkreports_capabilities.h"
 #include "velk/reports/key_entity/velkreports_common_measures.h"
-#include "velk/reports/text/velkreports_communication_assessment.h"
-#include "velk/reports/communicative_power/velkreports_communicative_power.h"
-#include "velk/reports/text/velkreports_communicators.h"
-#include "velk/reports/text/velkreports_content_analysis.h"
 #include "velk/reports/key_entity/velkreports_context.h"
-#include "velk/reports/structure/velkreports_core_network.h"
-#include "velk/reports/structure/velkreports_critical_sets.h"
-#include "velk/reports/egonet/velkreports_egonet.h"
-#include "velk/reports/geography/velkreports_geospatial_assessment.h"
-#include "velk/reports/text/velkreports_grouptalk.h"
-#include "velk/reports/influence/velkreports_influencenet.h"
 #include "velk/reports/key_entity/velkreports_key_change.h"
 #include "velk/reports/key_entity/velkreports_key_entity.h"
-#include "velk/reports/local_patterns/velkreports_local_patterns.h"
 #include "velk/reports/key_entity/velkreports_management.h"
-#include "velk/reports/immediate_impact/velkreports_immediate_impact.h"
-#include "velk/reports/health/velkreports_medical_health.h"
-#include "velk/reports/missing_links/velkreports_missing_links.h"
+#include "velk/reports/local_patterns/velkreports_local_patterns.h"
+#include "velk/reports/measures/velkreports_all_measures.h"
 #include "velk/reports/measures/velkreports_network_analysis.h"
+#include "velk/reports/missing_links/velkreports_missing_links.h"
 #include "velk/reports/network_distribution/velkreports_network_distribution.h"
 #include "velk/reports/optimizer/velkreports_optimizer.h"
-#include "velk/reports/text/velkreports_part_of_speech.h"
 #include "velk/reports/potential_errors/velkreports_potential_errors.h"
-#include "velk/reports/health/velkreports_public_health.h"
 #include "velk/reports/qap/velkreports_qap.h"
 #include "velk/reports/role_view/velkreports_role_view.h"
-#include "velk/reports/structure/velkreports_shortest_path.h"
-#include "velk/reports/structure/velkreports_simmelian_ties.h"
+#include "velk/reports/semantic_network/velkreports_semantic_network.h"
 #include "velk/reports/socio_cultural_maps/velkreports_socio_cultural_maps.h"
 #include "velk/reports/statistics/velkreports_statistical_distribution.h"
 #include "velk/reports/statistics/velkreports_statistical_network_monitoring.h"
-#include "velk/reports/semantic_network/velkreports_semantic_network.h"
-#include "velk/reports/geography/velkreports_spatial_patterns.h"
+#include "velk/reports/structure/velkreports_core_network.h"
+#include "velk/reports/structure/velkreports_critical_sets.h"
+#include "velk/reports/structure/velkreports_shortest_path.h"
+#include "velk/reports/structure/velkreports_simmelian_ties.h"
+#include "velk/reports/structure/velkreports_triad_census.h"
 #include "velk/reports/subgroup/velkreports_subgroup.h"
-#include "velk/reports/geography/velkreports_tactical_insight.h"
+#include "velk/reports/text/velkreports_blog.h"
+#include "velk/reports/text/velkreports_citation.h"
+#include "velk/reports/text/velkreports_communication_assessment.h"
+#include "velk/reports/text/velkreports_communicators.h"
+#include "velk/reports/text/velkreports_content_analysis.h"
+#include "velk/reports/text/velkreports_grouptalk.h"
+#include "velk/reports/text/velkreports_part_of_speech.h"
+#include "velk/reports/text/velkreports_youtube.h"
 #include "velk/reports/topic_analysis/velkreports_topic_analysis_report.h"
 #include "velk/reports/topic_group/velkreports_topic_group.h"
 #include "velk/reports/trails/velkreports_trails.h"
-#include "velk/reports/structure/velkreports_triad_census.h"
 #include "velk/reports/twitter/velkreports_twitter.h"
-#include "velk/reports/text/velkreports_youtube.h"
 
 namespace velk {
 
@@ -129,12 +129,15 @@ const ReportFactory::Entry kEntries[] = {
 // The CSV of most reports is the values of the measures they are asked
 // for on their networks (a table per graph and per node set); without one,
 // they write none.
-const char* const kAskedMeasuresCsv = "the report's CSV holds the measures it is asked for, and none were asked";
+const char* const kAskedMeasuresCsv =
+    "the report's CSV holds the measures it is asked for, and none were asked";
 const char* const kInfluenceCsv =
-    "the report's CSV holds the measures of the influence network it builds that it is asked for, and none were "
+    "the report's CSV holds the measures of the influence network it builds that it is asked for, and none "
+    "were "
     "asked";
 const char* const kCentralNetworks =
-    "the report's DyNetML files hold the central networks its centralGraphs parameter asks for, and it asks for "
+    "the report's DyNetML files hold the central networks its centralGraphs parameter asks for, and it asks "
+    "for "
     "none";
 
 // What each class writes, by report name, in the order of the entries: the
@@ -221,12 +224,15 @@ std::string ReportFactory::canonicalReportName(const std::string& id)
 
 const std::vector<kvr::EFileType>& ReportFactory::reportFormats()
 {
-    static const std::vector<kvr::EFileType> formats = {kvr::HTML, kvr::TEXT, kvr::CSV,
+    static const std::vector<kvr::EFileType> formats = {kvr::HTML, kvr::TEXT,    kvr::CSV,
                                                         kvr::JSON, kvr::DYNETML, kvr::XML};
     return formats;
 }
 
-const std::vector<ReportFactory::Formats>& ReportFactory::formatsTable() { return kFormats; }
+const std::vector<ReportFactory::Formats>& ReportFactory::formatsTable()
+{
+    return kFormats;
+}
 
 const ReportFactory::Formats* ReportFactory::findFormats(const std::string& id)
 {

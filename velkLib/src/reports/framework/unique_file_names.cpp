@@ -33,7 +33,10 @@ std::string UniqueFileNames::claim(const std::string& owner, const std::string& 
     return name.substr(0, at) + suffix(k) + name.substr(at);
 }
 
-std::string UniqueFileNames::suffix(int k) { return k <= 1 ? std::string() : "-" + std::to_string(k); }
+std::string UniqueFileNames::suffix(int k)
+{
+    return k <= 1 ? std::string() : "-" + std::to_string(k);
+}
 
 std::string idOwner(std::initializer_list<std::string> parts)
 {

@@ -552,7 +552,7 @@ std::string tkiBaseName(const std::string& path)
 }  // namespace
 
 std::string CReportTwitter::getTweetListFileName(const std::string& network, const std::string& agent,
-                                                const std::string& suffix) const
+                                                 const std::string& suffix) const
 {
     // Both ids come from the data: they must not lead out of the folder.
     return getReport().fileName + "-" + velk::sanitizeFileNamePart(network) + "-" +
@@ -597,7 +597,8 @@ std::string CReportTwitter::agentFileSuffix(const std::string& network, const st
             files.push_back({idOwner({"spider", info.id, network, agent}),
                              getSpiderChartFileName(network, info.id, agent, suffix)});
         }
-        files.push_back({idOwner({"region", network, agent}), getRegionViewerFileName(network, agent, suffix)});
+        files.push_back(
+            {idOwner({"region", network, agent}), getRegionViewerFileName(network, agent, suffix)});
         files.push_back({idOwner({"tweets", network, agent}), getTweetListFileName(network, agent, suffix)});
         return files;
     });
@@ -615,7 +616,8 @@ void CReportTwitter::nameListedAgents(CNetCache& cache)
         for (std::size_t rank = 0; rank < data.rankedNodes.size(); ++rank) {
             KeyInfluencerData agent;
             if (getKeyInfluencerData(data, static_cast<int>(rank), agent))
-                listed.emplace(agent.nodeIndex, agent.nodeSet->nodeIds[static_cast<std::size_t>(agent.nodeIndex)]);
+                listed.emplace(agent.nodeIndex,
+                               agent.nodeSet->nodeIds[static_cast<std::size_t>(agent.nodeIndex)]);
         }
     }
     for (const auto& agent : listed) agentFileSuffix(cache.net().id, agent.second);

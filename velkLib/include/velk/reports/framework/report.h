@@ -185,6 +185,9 @@ public:
     // first owner (idOwner of the file's role and its ids as they are), with
     // "-2", "-3", ... before its extension for each later one.
     std::string uniqueFileName(const std::string& owner, const std::string& name) const;
+    // The same for a part of several file names (a network's or an ego's
+    // part): "-2", "-3", ... after the part.
+    std::string uniqueNamePart(const std::string& owner, const std::string& part) const;
     // The one path through which reports read their script parameters, so
     // that no report meets a null it did not allow for. The script entry's
     // "parameters" element: null when there is none, or, when required, the
@@ -350,6 +353,7 @@ private:
     class FormatRecorder;
     std::unique_ptr<FormatRecorder> formatRecorder;
     std::unique_ptr<velk::reports::UniqueFileNames> fileNames;
+    std::unique_ptr<velk::reports::UniqueFileNames> nameParts;
 
     void recordMeasureFailure(const std::string& id, const std::string& message);
     // The dynamic-measure CSV or JSON of one, two or all caches.

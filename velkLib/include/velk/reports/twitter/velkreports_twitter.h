@@ -163,8 +163,8 @@ public:
     // "" or the agent's suffix in the network.
     std::string agentFileSuffix(const std::string& network, const std::string& agent);
     // The page stem (no extension), spider chart and region viewer names.
-    std::string getAgentPageStem(const std::string& kindId, const std::string& network, const std::string& agent,
-                                 const std::string& suffix) const;
+    std::string getAgentPageStem(const std::string& kindId, const std::string& network,
+                                 const std::string& agent, const std::string& suffix) const;
     std::string getSpiderChartFileName(const std::string& network, const std::string& kindId,
                                        const std::string& agent, const std::string& suffix) const;
     std::string getRegionViewerFileName(const std::string& network, const std::string& agent,
