@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "report_run_support.h"
+#include "test_support/python_runner.h"
 
 namespace {
 
@@ -170,3 +171,39 @@ TEST(ChartFileNamesRun, TwoNetworksKeepTheirOwnSubGroupCharts)
     }
     run.checkPages();
 }
+
+namespace {
+
+// Node sets "a/b" and "a_b" and graphs "g/1" and "g_1" of one network,
+// whose ids give one file name: the all-measures report writes a page and a
+// table of each, the second of a name with "-2", every link reaching its
+// file. Each node-set table holds its own nodes as Python's csv module reads
+// them.
+TEST(ChartFileNamesRun, NodeSetsAndGraphsWhoseIdsMakeOneNameKeepTheirFiles)
+{
+    ReportRun run("velk_chart_names_ids");
+    run.keepInFolderOf(kOutputsPagesVariable, "ids");
+    run.network("n.xml", dynetmlXml("n", {{"agent", {"p", "q", "r"}, "a/b"}, {"agent", {"s", "t"}, "a_b"}},
+                                    {{"g/1", "a/b", "a/b", {{"p", "q"}, {"q", "r"}}},
+                                     {"g_1", "a_b", "a_b", {{"s", "t"}}}}));
+    ASSERT_EQ(
+        run.velk(
+            {"n"}, "<measures><measure id=\"density\"/><measure id=\"totalDegreeCentrality\"/></measures>",
+            "<report id=\"allMeasures\" filename=\"am\"><formats><format>html</format><format>csv</format>"
+            "</formats></report>"),
+        0)
+        << run.console;
+    for (const char* file :
+         {"am-network-g_1.csv", "am-network-g_1-2.csv", "am_g_1-measures.html", "am_g_1-measures-2.html",
+          "am_a_b-level-measures.html", "am_a_b-level-measures-2.html"})
+        EXPECT_TRUE(run.exists(file)) << file;
+    const std::string nodes = test_support::runPython(
+        "import csv, sys\n"
+        "for name in sys.argv[1:]:\n"
+        "    print(' '.join(row[0] for row in list(csv.reader(open(name, newline='')))[1:]))\n",
+        {(run.path / "am-nodeset-a_b.csv").string(), (run.path / "am-nodeset-a_b-2.csv").string()});
+    EXPECT_EQ(nodes, "p q r\ns t\n");
+    run.checkPages();
+}
+
+}  // namespace

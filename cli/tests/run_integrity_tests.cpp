@@ -3,7 +3,7 @@
 // (an earlier run's files byte for byte as they were) on both roads; two
 // runs extending one measure table keep both columns; reciprocity as the
 // catalogue states it; the line of an out-of-memory end; the lines on
-// networks that reports return and on formats a report writes nothing in.
+// networks that reports return and on formats a report does not write.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -379,7 +379,7 @@ TEST(OutOfMemoryRun, TheLineNamesTheStepOnBothStreamsAndInTheLog)
 }
 
 // ---------------------------------------------------------------------------
-// Networks a report returns, formats a report writes nothing in
+// Networks a report returns, formats a report does not write
 
 // The lines after "The run could not write all of its output:", or none.
 std::vector<std::string> notWrittenLines(const ProcessRun& run)
@@ -484,12 +484,15 @@ TEST(ReturnedNetworkRun, EachParameterGetsItsLineAndTheStatusItHad)
     EXPECT_FALSE(contains(asked.errors, tail)) << "the line is no error";
 }
 
-// A format the report writes no file in is named at the end of the run,
-// which ends with status 8; the formats it writes are not. Simmelian ties
-// hand their partition networks to a Java host instead of a DyNetML file,
-// and the content analysis its union network; the triad census writes no
-// network at all. Their pages, text and CSV are written.
-TEST(ReportFormatRun, AFormatTheReportWritesNothingInIsNamed)
+// A format a report does not write, or writes only for other parameters,
+// gets one line at the end of the run and leaves the status as it is; the
+// formats it writes are written. Simmelian ties hand their partition
+// networks to a Java host instead of a DyNetML file, and the content
+// analysis its union network; the triad census writes no network at all;
+// the monitoring report writes no table; the Simmelian ties' CSV holds the
+// measures the script asks for, and this one asks none. A report that wrote
+// no file at all still fails the run.
+TEST(ReportFormatRun, AFormatTheReportDoesNotWriteIsSaid)
 {
     ScratchDirectory dir("velk_report_formats");
     std::filesystem::create_directories(dir.path / "out");
@@ -498,28 +501,58 @@ TEST(ReportFormatRun, AFormatTheReportWritesNothingInIsNamed)
                            const std::string& parameters) {
         std::string words;
         for (const std::string& format : formats) words += "<format>" + format + "</format>";
-        return "<report id=\"" + id + "\" filename=\"out/" + file + "\"><formats>" + words +
+        return "<report id=\"" + id + "\" filename=\"" + file + "\"><formats>" + words +
                "</formats><parameters>" + parameters + "</parameters></report>";
     };
+    const auto script = [](const std::string& reports) {
+        return "<velkScript><input><metaMatrix id=\"harbor_2026\" "
+               "filename=\"harbor_2026.xml\"/></input><output>"
+               "<reports>" +
+               reports + "</reports></output></velkScript>\n";
+    };
     const std::string reports =
-        report("simmelianTies", "st", {"html", "dynetml", "text"},
+        report("simmelianTies", "out/st", {"html", "dynetml", "text", "csv"},
                "<matrix id=\"communication\"/><returnPartitionNetworks/>") +
-        report("triadCensus", "tc", {"html", "csv", "dynetml"}, "<matrix id=\"communication\"/>") +
-        report("contentAnalysis", "ca", {"text", "dynetml"}, "");
-    const ProcessRun run = runVelk(dir, "<velkScript><input><metaMatrix id=\"harbor_2026\" "
-                                        "filename=\"harbor_2026.xml\"/></input><output><reports>" +
-                                            reports + "</reports></output></velkScript>\n");
-    EXPECT_EQ(run.status, 8) << describe(run);
-    EXPECT_EQ(notWrittenLines(run),
-              (std::vector<std::string>{
-                  "Could not write the report: contentAnalysis (out/ca) as dynetml: the report wrote no dynetml file",
-                  "Could not write the report: simmelianTies (out/st) as dynetml: the report wrote no dynetml file",
-                  "Could not write the report: triadCensus (out/tc) as dynetml: the report wrote no dynetml file"}))
-        << describe(run);
+        report("triadCensus", "out/tc", {"html", "csv", "dynetml"}, "<matrix id=\"communication\"/>") +
+        report("contentAnalysis", "out/ca", {"text", "dynetml"}, "") +
+        report("statisticalNetworkMonitoring", "out/snm", {"html", "csv"},
+               "<measures><measure id=\"density\"/></measures><matrix id=\"communication\"/><shewhart "
+               "riskLevel=\"0.05\" numberOfControlNetworks=\"1\"/>") +
+        report("topicAnalysis", "topics", {"html", "dynetml"}, "");
+    const ProcessRun run = runVelk(dir, script(reports));
+    EXPECT_EQ(run.status, 0) << describe(run);
+    EXPECT_TRUE(notWrittenLines(run).empty()) << describe(run);
+    for (const char* line :
+         {"contentAnalysis (out/ca): dynetml: this report writes no dynetml file; it writes html, text and "
+          "csv",
+          "simmelianTies (out/st): dynetml: this report writes no dynetml file; it writes html and text",
+          "simmelianTies (out/st): csv: the report's CSV holds the measures it is asked for, and none were "
+          "asked",
+          "statisticalNetworkMonitoring (out/snm): csv: this report writes no csv file; it writes html and "
+          "text",
+          "topicAnalysis (topics): dynetml: this report writes no dynetml file; it writes html and text",
+          "triadCensus (out/tc): dynetml: this report writes no dynetml file; it writes html, text and csv"})
+        EXPECT_TRUE(run.hasLine(line)) << line << "\n" << run.output;
+    EXPECT_FALSE(contains(run.errors, "this report writes no")) << "the lines are no errors";
     EXPECT_TRUE(run.hasLine("simmelianTies (out/st): returnPartitionNetworks: velk saves no network a report returns "
                             "(the Java bridge hands it to its host)"));
-    for (const char* written : {"out/st.html", "out/st.txt", "out/tc.html", "out/tc.csv", "out/ca.txt"})
+    for (const char* written : {"out/st.html", "out/st.txt", "out/tc.html", "out/tc.csv", "out/ca.txt",
+                                "out/snm.html", "topics.html"})
         EXPECT_TRUE(dir.exists(written)) << written;
+
+    // Asked only for a table it does not write, the topic analysis writes
+    // no file at all: the line, and the run fails naming the report.
+    const ProcessRun nothing = runVelk(dir, script(report("topicAnalysis", "out/only", {"csv"}, "")));
+    EXPECT_EQ(nothing.status, 8) << describe(nothing);
+    EXPECT_TRUE(
+        nothing.hasLine("topicAnalysis (out/only): csv: the report's CSV holds the measures it is asked for, "
+                        "and none were asked"))
+        << nothing.output;
+    EXPECT_EQ(
+        notWrittenLines(nothing),
+        (std::vector<std::string>{
+            "Could not write the report: topicAnalysis (out/only) as csv: the report wrote no csv file"}))
+        << describe(nothing);
 }
 
 }  // namespace

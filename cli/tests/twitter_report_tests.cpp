@@ -7,15 +7,15 @@
 // the three runs are kept in sub-folders for the headless-Chromium step.
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
-
-#include <tinyxml.h>
 
 #include "report_run_support.h"
 #include "test_support/browser_expect.h"
@@ -398,4 +398,106 @@ TEST(TwitterReport, LongTweetListThroughVelk)
     if (folder != nullptr && *folder != '\0')
         std::ofstream(fs::path(folder) / "browser-expect.json")
             << "{" << twrExpectations(run, ".", {sentence, hostile}) << "}\n";
+}
+
+// Three tweeters whose ids make one file name, "x/y", "x_y" and "x:y" (in
+// that node order), with 1050, 1055 and 1060 tweets in the network "n/1":
+// each gets its own page per kind that lists it, spider chart and tweet
+// list, named in node order whatever their ranks ("x_y", then "x_y-2" and
+// "x_y-3"), every link reaches its file, and the pages show the ids as they
+// are. With VELK_TWITTER_CLASH_PAGES_DIR set (the CTest step
+// twitter_clash_pages_write) the run is kept for the headless-Chromium step.
+TEST(TwitterReport, TweetersWhoseIdsMakeOneFileName)
+{
+    ReportRun run("velk_twitter_clash");
+    run.keepInFolderOf("VELK_TWITTER_CLASH_PAGES_DIR");
+    const std::vector<std::pair<std::string, int> > clashing = {{"x/y", 1050}, {"x_y", 1055}, {"x:y", 1060}};
+    std::vector<std::string> tweets;
+    GraphSpec sender{"Agent x Tweet - Sender", "Agent", "Tweet", {}};
+    GraphSpec retweeted{"Tweet x Tweet - Retweeted-By", "Tweet", "Tweet", {}};
+    GraphSpec mentions{"Tweet x Agent - Mentions", "Tweet", "Agent", {}};
+    for (std::size_t a = 0; a < clashing.size(); ++a) {
+        const std::string prefix = "a" + std::to_string(a) + "-";
+        for (int t = 0; t < clashing[a].second; ++t) {
+            tweets.push_back(prefix + std::to_string(t));
+            sender.links.push_back({clashing[a].first, tweets.back()});
+        }
+        // bob and carol retweet each of them and mention them.
+        for (const char* other : {"bob", "carol"}) {
+            tweets.push_back(std::string("r-") + other + "-" + std::to_string(a));
+            sender.links.push_back({other, tweets.back()});
+            retweeted.links.push_back({prefix + "0", tweets.back()});
+            mentions.links.push_back({tweets.back(), clashing[a].first});
+        }
+        mentions.links.push_back({prefix + "1", "bob"});
+    }
+    const std::vector<NodeClass> classes = {
+        {"agent", {"x/y", "x_y", "x:y", "bob", "carol"}, "Agent"},
+        {"event", tweets, "Tweet"},
+    };
+    run.network("n.xml", dynetmlXml("n/1", classes, {sender, retweeted, mentions}));
+    run.write("script.xml",
+              "<velkScript><input><metaMatrix id=\"n/1\" filename=\"n.xml\"/></input><output>"
+              "<measures allMeasures=\"true\"/><reports><report id=\"twitter\" filename=\"twitter\">"
+              "<formats><format>html</format><format>text</format><format>csv</format></formats>"
+              "</report></reports></output></velkScript>\n");
+    const test_support::ProcessRun velk =
+        test_support::runProcess(VELK_EXECUTABLE, {"-m", catalogue(), "-s", "script.xml"}, run.path.string());
+    ASSERT_EQ(velk.status, 0) << velk.output << velk.errors;
+
+    // Each tweeter's list: all of its tweets, most recent first, as
+    // Python's csv module reads it.
+    for (std::size_t a = 0; a < clashing.size(); ++a) {
+        const std::string file =
+            "twitter-n_1-x_y" + std::string(a == 0 ? "" : "-" + std::to_string(a + 1)) + "-tweets.csv";
+        ASSERT_TRUE(run.exists(file)) << file << "\n" << run.console;
+        const std::string read = test_support::runPython(
+            "import csv, sys\n"
+            "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+            "print(len(rows) - 1, all(r[1].startswith(sys.argv[2]) for r in rows[1:]), rows[1][1])\n",
+            {(run.path / file).string(), "a" + std::to_string(a) + "-"});
+        const int sent = clashing[a].second;
+        EXPECT_EQ(read, std::to_string(sent) + " True a" + std::to_string(a) + "-" +
+                            std::to_string(sent - 1) + "\n")
+            << file;
+    }
+
+    // Every agent page of a clashing tweeter shows its id as it is and names
+    // its own tweet list; no two tweeters share a page.
+    std::map<std::string, std::set<std::string> > pagesOf;  // id -> pages
+    for (const std::string& page : run.files()) {
+        if (page.rfind("twitter_key-influencer", 0) != 0 || fs::path(page).extension() != ".html") continue;
+        const std::string content = run.read(page);
+        for (std::size_t a = 0; a < clashing.size(); ++a) {
+            const std::string& id = clashing[a].first;
+            if (!contains(content, "<h1>n/1 Other Influencer - " + id + "</h1>") &&
+                !contains(content, "<h1>n/1 Super Spreader - " + id + "</h1>") &&
+                !contains(content, "<h1>n/1 Super Friend - " + id + "</h1>"))
+                continue;
+            pagesOf[id].insert(page);
+            const std::string list =
+                "twitter-n_1-x_y" + std::string(a == 0 ? "" : "-" + std::to_string(a + 1)) + "-tweets.csv";
+            EXPECT_TRUE(contains(content, "the file <a href=\"" + list + "\">" + list + "</a> beside"))
+                << page;
+        }
+    }
+    std::set<std::string> all;
+    for (const auto& [id, pages] : pagesOf) {
+        EXPECT_FALSE(pages.empty()) << id;
+        for (const std::string& page : pages) EXPECT_TRUE(all.insert(page).second) << page << " is shared";
+    }
+    EXPECT_EQ(pagesOf.size(), clashing.size()) << run.console;
+
+    // The spider charts of one kind: one per tweeter, each with its own
+    // tweeter's name as the first series.
+    for (std::size_t a = 0; a < clashing.size(); ++a) {
+        const std::string chart = "twitter-n_1-key-influencer-x_y" +
+                                  std::string(a == 0 ? "" : "-" + std::to_string(a + 1)) + "-spider-chart.js";
+        ASSERT_TRUE(run.exists(chart)) << chart;
+        EXPECT_TRUE(contains(run.read(chart), "label: '" + clashing[a].first + "'")) << chart;
+    }
+    run.checkPages({kTwrService});
+    const char* folder = std::getenv("VELK_TWITTER_CLASH_PAGES_DIR");
+    if (folder != nullptr && *folder != '\0')
+        std::ofstream(fs::path(folder) / "browser-expect.json") << "{" << twrExpectations(run, ".") << "}\n";
 }

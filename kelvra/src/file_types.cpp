@@ -11,6 +11,33 @@
 namespace kvr {
 namespace filename {
 
+std::string formatWord(EFileType type)
+{
+    switch (type) {
+        case TEXT:
+            return "text";
+        case CSV:
+            return "csv";
+        case JSON:
+            return "json";
+        case DL:
+            return "dl";
+        case UCINET:
+            return "ucinet";
+        case DYNETML:
+            return "dynetml";
+        case XML:
+            return "xml";
+        case HTML:
+            return "html";
+        case VNA:
+            return "vna";
+        case PAJEK:
+            return "pajek";
+    }
+    return "format " + std::to_string(static_cast<int>(type));
+}
+
 EFileType parseFormat(const std::string& name)
 {
     struct Entry {

@@ -31,6 +31,10 @@ namespace filename {
 // ...); nothing is trimmed. Throws "Format not recognized: <name>".
 EFileType parseFormat(const std::string& name);
 
+// The script's word for the format ("text", "dynetml", "pajek", ...); an
+// unknown value is "format <number>".
+std::string formatWord(EFileType type);
+
 // The extension with its dot; empty for JSON and for values without a type.
 std::string getDefaultExtension(EFileType type);
 

@@ -1,6 +1,7 @@
 #include "kelvra/algorithms/components.h"
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -30,12 +31,21 @@ bool weakComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector
 }
 
 template <class G, class T>
-bool strongComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector<T>& componentSizes)
+bool strongComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector<T>& componentSizes,
+                      std::string* refusal)
 {
     const int n = graph.rows();
-    if (graph.cols() != n || graph.matrixProperties.symmetric) return false;
+    const auto refuse = [refusal](const char* reason) {
+        if (refusal != nullptr) *refusal = reason;
+        return false;
+    };
+    if (graph.cols() != n) return refuse("the graph is not square");
+    if (graph.matrixProperties.symmetric)
+        return refuse("strong components are defined on directed graphs only, and the graph is undirected");
     DepthFirstSearchT<G, DFSEvents> forward(graph);
-    if (!forward.compute(nullptr)) return false;
+    // The search refuses a graph of no nodes and a negative link value.
+    if (!forward.compute(nullptr))
+        return refuse(n == 0 ? "the graph has no nodes" : "the graph has a negative link value");
 
     G transposed;
     transpose(graph, transposed);
@@ -174,7 +184,7 @@ using SBF = CSparseGraphT<bool, float, SparseMatrixT<float> >;
 template bool weakComponents<SF, int>(const SF&, std::vector<int>&, std::vector<int>&);
 template bool weakComponents<SF, float>(const SF&, std::vector<float>&, std::vector<float>&);
 template bool weakComponents<SD, int>(const SD&, std::vector<int>&, std::vector<int>&);
-template bool strongComponents<SF, float>(const SF&, std::vector<float>&, std::vector<float>&);
+template bool strongComponents<SF, float>(const SF&, std::vector<float>&, std::vector<float>&, std::string*);
 template void createComponents<int>(int, std::vector<int>&, std::vector<int>&, const std::vector<int>&);
 template void createComponents<float>(int, std::vector<float>&, std::vector<float>&, const std::vector<int>&);
 template void componentEdgeCount<SBF>(const SBF&, const std::vector<int>&, unsigned,

@@ -58,8 +58,9 @@ bool CNetMeasuresT<N>::informationCentrality(const kvr::GraphID& id, std::vector
                                              float& total) const
 {
     GraphsConstIterator it;
+    lastError.clear();
     if (!getGraph(network, id, it)) return false;
-    return gm::informationCentrality(*it, values, total);
+    return gm::informationCentrality(*it, values, total, &lastError);
 }
 
 template <class N>
@@ -67,8 +68,9 @@ bool CNetMeasuresT<N>::bonacichCentrality(const kvr::GraphID& id, float beta, st
                                           float& scale) const
 {
     GraphsConstIterator it;
+    lastError.clear();
     if (!getGraph(network, id, it)) return false;
-    return gm::bonacichCentrality(*it, static_cast<double>(beta), values, scale);
+    return gm::bonacichCentrality(*it, static_cast<double>(beta), values, scale, &lastError);
 }
 
 template <class N>
@@ -76,8 +78,9 @@ bool CNetMeasuresT<N>::katzCentrality(const kvr::GraphID& id, float beta, std::v
                                       float& scale) const
 {
     GraphsConstIterator it;
+    lastError.clear();
     if (!getGraph(network, id, it)) return false;
-    return gm::katzCentrality(*it, static_cast<double>(beta), values, scale);
+    return gm::katzCentrality(*it, static_cast<double>(beta), values, scale, &lastError);
 }
 
 template <class N>

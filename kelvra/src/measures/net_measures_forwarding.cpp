@@ -37,8 +37,9 @@ bool CNetMeasuresT<N>::strongComponents(const kvr::GraphID& id, std::vector<floa
                                         std::vector<float>& componentSizes) const
 {
     GraphsConstIterator it;
+    lastError.clear();
     if (!getGraph(network, id, it)) return false;
-    return kvr::graphalgs::strongComponents(*it, nodeToComponent, componentSizes);
+    return kvr::graphalgs::strongComponents(*it, nodeToComponent, componentSizes, &lastError);
 }
 
 template <class N>

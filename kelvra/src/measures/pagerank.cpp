@@ -3,16 +3,21 @@
 #include "kelvra/measures/pagerank.h"
 
 #include <Eigen/Core>
+#include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "kelvra/algebra/eigen_operations.h"
+#include "kelvra/algorithms/components.h"
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/measure_utils.h"
+#include "kelvra/model/dense_matrix_eigen.h"
 
 namespace kvr {
 namespace graphmeasures {
@@ -244,16 +249,16 @@ bool pageRankCentrality(const G& graph, double damping, std::vector<float>& valu
 
 // ---- alpha centrality --------------------------------------------------------------------
 
-template <class G>
-bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
-                     AlphaCentralityOptions options, std::vector<float>& values)
-{
-    if (!graph.unimodal()) return false;
-    const int n = graph.rows();
-    if (static_cast<int>(e.size()) != n) return false;
+namespace {
 
+// The matrix the alpha iteration multiplies: the graph, or its transpose, as
+// a double copy without the diagonal unless self-loops are allowed.
+template <class G>
+SD alphaMatrix(const G& graph, bool transpose)
+{
+    const int n = graph.rows();
     SD M;
-    if (options.transpose) {
+    if (transpose) {
         graphalgs::transpose(graph, M);
     } else {
         M = SD(n, n);
@@ -261,6 +266,28 @@ bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
         M.matrixProperties = graph.matrixProperties;
     }
     if (!M.matrixProperties.diagonal) graphalgs::removeDiagonal(M);
+    return M;
+}
+
+bool refuse(std::string* refusal, const std::string& reason)
+{
+    if (refusal != nullptr) *refusal = reason;
+    return false;
+}
+
+const char* const kNotUnimodal = "the graph's rows and columns are not one node set";
+
+}  // namespace
+
+template <class G>
+bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
+                     AlphaCentralityOptions options, std::vector<float>& values, std::string* refusal)
+{
+    if (!graph.unimodal()) return refuse(refusal, kNotUnimodal);
+    const int n = graph.rows();
+    if (static_cast<int>(e.size()) != n) return false;
+
+    const SD M = alphaMatrix(graph, options.transpose);
 
     std::vector<double> prev(static_cast<std::size_t>(n), 0.0);
     std::vector<double> x(static_cast<std::size_t>(n), n > 0 ? 1.0 / n : 0.0);
@@ -269,7 +296,9 @@ bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
         double change = 0;
         for (std::size_t i = 0; i < x.size(); ++i) change = std::max(change, std::fabs(x[i] - prev[i]));
         if (change <= kAlphaTolerance) break;
-        if (updates >= maxUpdates) return false;
+        if (updates >= maxUpdates)
+            return refuse(refusal,
+                          "the iteration did not settle within " + std::to_string(maxUpdates) + " updates");
         prev.swap(x);
         for (int r = 0; r < n; ++r) {
             const auto& row = M.edges.row(r);
@@ -289,32 +318,68 @@ bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
         // A divergent iteration (alpha above the inverse spectral radius)
         // cannot come back: stop at the first value that is not finite.
         for (double v : x)
-            if (!std::isfinite(v)) return false;
+            if (!std::isfinite(v)) return refuse(refusal, "the iteration grew without bound");
     }
     values.assign(x.begin(), x.end());
     return true;
 }
 
 template <class G>
-bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values, float& scale)
+bool alphaCentralityRadius(const G& graph, double& radius)
+{
+    if (!graph.unimodal()) return false;
+    const SD M = alphaMatrix(graph, false);
+    const int n = M.rows();
+    if (n == 0) return false;
+    const MinMaxValue range = edgeMinMax(M, false);
+    if (range.count == 0) {
+        radius = 0;
+        return true;
+    }
+    // A non-negative matrix's largest eigenvalue is its spectral radius,
+    // which the solver chain finds without a dense copy.
+    if (range.min >= 0) {
+        eigenvector::SolverInput<SD, double> input(M);
+        eigenvector::SolverResult<double> result;
+        if (eigenvector::solver(input, result)) {
+            radius = std::fabs(result.eigenvalue - input.shift());
+            return true;
+        }
+    }
+    // Negative values, or a chain that did not converge: every eigenvalue
+    // of a matrix small enough to hold densely.
+    eigenvector::DenseGraph dense;
+    if (!eigenvector::SolverInput<SD, double>(M).getDenseA(dense)) return false;
+    const Eigen::MatrixXd a = dense_matrix::asEigen(static_cast<const DenseMatrixT<double>&>(dense));
+    const Eigen::EigenSolver<Eigen::MatrixXd> decomposition(a, false);
+    if (decomposition.info() != Eigen::Success) return false;
+    radius = decomposition.eigenvalues().cwiseAbs().maxCoeff();
+    return true;
+}
+
+template <class G>
+bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values, float& scale,
+                        std::string* refusal)
 {
     std::vector<double> e;
     edgeSum(graph, e);
     std::vector<float> out;
-    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(), out)) return false;
+    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(), out, refusal)) return false;
     scale = utils::supNormalize(out);
     values.swap(out);
     return true;
 }
 
 template <class G>
-bool katzCentrality(const G& graph, double beta, std::vector<float>& values, float& scale)
+bool katzCentrality(const G& graph, double beta, std::vector<float>& values, float& scale,
+                    std::string* refusal)
 {
     std::vector<double> e;
     edgeSum(graph, DEGREE_IN, e);
     for (double& v : e) v *= beta;
     std::vector<float> out;
-    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(true, false, false), out)) return false;
+    if (!alphaCentrality(graph, beta, e, AlphaCentralityOptions(true, false, false), out, refusal))
+        return false;
     scale = utils::supNormalize(out);
     values.swap(out);
     return true;
@@ -339,14 +404,28 @@ bool exponentialRankCentrality(const G& graph, double mu, std::vector<float>& va
 
 // ---- information centrality --------------------------------------------------------------
 
+namespace {
+
+// Bytes as whole megabytes (10^6), rounded up.
+std::string megabytes(std::uint64_t bytes)
+{
+    return std::to_string((bytes + 999999) / 1000000) + " MB";
+}
+
+}  // namespace
+
 template <class G>
-bool informationCentrality(const G& graph, std::vector<float>& values, float& total)
+bool informationCentrality(const G& graph, std::vector<float>& values, float& total, std::string* refusal)
 {
     const int n = graph.rows();
-    if (n < 2 || !graph.unimodal()) return false;
+    if (n < 2) return refuse(refusal, "information centrality needs at least two nodes");
+    if (!graph.unimodal()) return refuse(refusal, kNotUnimodal);
     const std::uint64_t memory = kvr::availableSystemMemory();
     const std::uint64_t needed = 3ull * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n) * 4ull;
-    if (memory != 0 && memory <= needed) return false;
+    if (memory != 0 && memory <= needed)
+        return refuse(refusal, "information centrality needs 12n² bytes, " + megabytes(needed) + " for " +
+                                   std::to_string(n) + " nodes, and the system has " + megabytes(memory) +
+                                   " of memory free");
 
     std::vector<double> s;
     edgeSum(graph, s);
@@ -358,7 +437,7 @@ bool informationCentrality(const G& graph, std::vector<float>& values, float& to
             listed.push_back(i);
         }
     const int k = static_cast<int>(listed.size());
-    if (k == 0) return false;
+    if (k == 0) return refuse(refusal, "no node of the graph has a link");
 
     Eigen::MatrixXf B = Eigen::MatrixXf::Ones(k, k);
     for (int a = 0; a < k; ++a) {
@@ -373,7 +452,21 @@ bool informationCentrality(const G& graph, std::vector<float>& values, float& to
         }
     }
     matrix::EigenDense<float> C;
-    if (!matrix::eigen_inverse(B, C)) return false;
+    if (!matrix::eigen_inverse(B, C)) {
+        // The matrix is the Laplacian of the linked nodes plus ones, which
+        // is singular whenever they fall apart into several components (and
+        // on an undirected graph only then): the usual cause, named when so.
+        std::vector<int> component;
+        std::vector<int> sizes;
+        graphalgs::weakComponents(graph, component, sizes);
+        std::set<int> parts;
+        for (const int i : listed) parts.insert(component[static_cast<std::size_t>(i)]);
+        std::string reason = "its matrix is singular and has no inverse";
+        if (parts.size() > 1)
+            reason += ": the nodes with links form " + std::to_string(parts.size()) +
+                      " components, and information centrality needs them connected";
+        return refuse(refusal, reason);
+    }
 
     const double D = static_cast<double>(C.trace());
     const double R = static_cast<double>(C.row(0).sum());
@@ -398,11 +491,12 @@ template class PageRankEigenSolverInput<SD, double>;
 
 template bool pageRankCentrality(const SF&, double, std::vector<float>&);
 template bool alphaCentrality(const SF&, double, const std::vector<double>&, AlphaCentralityOptions,
-                              std::vector<float>&);
-template bool bonacichCentrality(const SF&, double, std::vector<float>&, float&);
-template bool katzCentrality(const SF&, double, std::vector<float>&, float&);
+                              std::vector<float>&, std::string*);
+template bool alphaCentralityRadius(const SF&, double&);
+template bool bonacichCentrality(const SF&, double, std::vector<float>&, float&, std::string*);
+template bool katzCentrality(const SF&, double, std::vector<float>&, float&, std::string*);
 template bool exponentialRankCentrality(const SF&, double, std::vector<float>&, float&);
-template bool informationCentrality(const SF&, std::vector<float>&, float&);
+template bool informationCentrality(const SF&, std::vector<float>&, float&, std::string*);
 
 }  // namespace graphmeasures
 }  // namespace kvr

@@ -82,6 +82,36 @@ TEST(Components, StrongComponentsByHand)
     EXPECT_EQ(untouched, std::vector<float>{9});
 }
 
+// Each refusal says why (Kosaraju's searches need a square directed graph
+// with nodes and no negative link value).
+TEST(Components, StrongComponentsSayWhyTheyRefuse)
+{
+    struct Case {
+        SF graph;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {SF(2, 3), "the graph is not square"},
+        {makeGraph(3, false, {{0, 1, 1}}),
+         "strong components are defined on directed graphs only, and the graph is undirected"},
+        {makeGraph(0, true, {}), "the graph has no nodes"},
+        {makeGraph(3, true, {{0, 1, 1}, {1, 2, -1}}), "the graph has a negative link value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> nodeToComponent;
+        std::vector<float> sizes;
+        std::string reason;
+        EXPECT_FALSE(strongComponents(c.graph, nodeToComponent, sizes, &reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+    // An accepted graph leaves the reason alone.
+    std::vector<float> nodeToComponent;
+    std::vector<float> sizes;
+    std::string reason = "before";
+    EXPECT_TRUE(strongComponents(makeGraph(2, true, {{0, 1, 1}}), nodeToComponent, sizes, &reason));
+    EXPECT_EQ(reason, "before");
+}
+
 // The components as sets of nodes, and a check of the numbering rule.
 template <class T>
 std::set<std::set<int> > asSets(const std::vector<T>& nodeToComponent, const std::vector<T>& sizes)

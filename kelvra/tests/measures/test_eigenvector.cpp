@@ -6,10 +6,10 @@
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,6 +312,79 @@ TEST(AlphaCentrality, DivergentKatzStopsAndFails)
     EXPECT_FALSE(gm::bonacichCentrality(g, 1.0, values, scale));
     EXPECT_EQ(values, std::vector<float>{1});
     EXPECT_EQ(scale, -1);
+}
+
+// Each refusal says why. The two pairs' matrix (their Laplacian plus ones:
+// diagonal 2, 0 within a pair, 1 across) is singular by hand: (1, 1, -1, -1)
+// is in its null space.
+TEST(InformationCentrality, RefusalsSayWhy)
+{
+    struct Case {
+        SF graph;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {makeGraph(1, {}, false), "information centrality needs at least two nodes"},
+        {makeGraph(3, {}, false), "no node of the graph has a link"},
+        {makeGraph(4, {{0, 1, 1}, {2, 3, 1}}, true),
+         "its matrix is singular and has no inverse: the nodes with links form 2 components, and information "
+         "centrality needs them connected"},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> values;
+        float total = 0;
+        std::string reason;
+        EXPECT_FALSE(gm::informationCentrality(c.graph, values, total, &reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+// The spectral radius against numpy's eigenvalues: a directed graph, an
+// undirected one (two components of radii 2 and sqrt 2), one whose self-loops
+// count, and one with a negative value (found from every eigenvalue).
+TEST(AlphaCentrality, RadiusMatchesNumpy)
+{
+    struct Case {
+        const char* name;
+        SF graph;
+    };
+    const std::vector<Case> cases{
+        {"directed",
+         makeGraph(5, {{0, 1, 1}, {1, 2, 2}, {2, 0, 1}, {2, 3, 1}, {3, 4, 0.5f}, {4, 2, 3}}, false)},
+        {"undirected",
+         makeGraph(7, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {4, 5, 1}, {5, 6, 1}}, true)},
+        {"loops", makeGraph(3, {{0, 0, 2}, {0, 1, 1}, {1, 2, 1}, {2, 0, 1}}, false, true)},
+        {"negative", makeGraph(4, {{0, 1, 1}, {1, 2, -2}, {2, 3, 1}, {3, 0, 1}, {1, 3, 1}}, false)},
+    };
+    std::string script = "import numpy as np\n";
+    for (const Case& c : cases) {
+        const int n = c.graph.rows();
+        script += "A = np.zeros((" + std::to_string(n) + ", " + std::to_string(n) + "))\n";
+        for (int r = 0; r < n; ++r)
+            for (auto it = c.graph.edgesBegin(r); it != c.graph.edgesEnd(r); ++it)
+                script += "A[" + std::to_string(r) + ", " + std::to_string(it.alter()) +
+                          "] = " + std::to_string(it.value()) + "\n";
+        script += "print(repr(max(abs(np.linalg.eigvals(A)))))\n";
+    }
+    const std::string printed = test_support::runPython(script);
+    std::istringstream lines(printed);
+    for (const Case& c : cases) {
+        double expected = 0;
+        lines >> expected;
+        double radius = -1;
+        ASSERT_TRUE(gm::alphaCentralityRadius(c.graph, radius)) << c.name;
+        EXPECT_NEAR(radius, expected, 1e-4 * expected) << c.name;
+    }
+    // The ring that diverges at beta 1 (radius 1) says so.
+    const SF ring = makeGraph(3, {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}}, false);
+    std::vector<float> values;
+    float scale = 0;
+    std::string reason;
+    double radius = 0;
+    ASSERT_TRUE(gm::alphaCentralityRadius(ring, radius));
+    EXPECT_NEAR(radius, 1, 1e-6);
+    EXPECT_FALSE(gm::bonacichCentrality(ring, 2.0, values, scale, &reason));
+    EXPECT_EQ(reason, "the iteration grew without bound");
 }
 
 TEST(InformationCentrality, ZeroRowSums)

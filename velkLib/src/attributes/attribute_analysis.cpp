@@ -21,6 +21,7 @@
 #include "velk/reports/framework/ranked_entity.h"
 #include "velk/reports/framework/report.h"
 #include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 namespace velk {
 
@@ -713,8 +714,10 @@ void AttributeAnalysis::printAttributeAnalysisCsv(const std::string& fileName, C
     std::string directory, base, extension;
     kvr::filename::getFilenameParts(fileName, directory, base, extension);
     // Ids from the data never lead the file out of the output folder.
-    const std::string prefix = directory + base + "-" + sanitizeFileNamePart(network.id) + "-" +
-                               sanitizeFileNamePart(nodeset.id.id);
+    const std::string prefix =
+        directory + base + "-" +
+        report.uniqueNamePart(reports::idOwner({"attributes", network.id, std::string(nodeset.id.id)}),
+                              sanitizeFileNamePart(network.id) + "-" + sanitizeFileNamePart(nodeset.id.id));
     std::vector<kvr::string_lowercase> categorical, continuous;
     attributes::getAttributeIds(nodeset, categorical, continuous);
     if (categorical.empty() && continuous.empty()) return;

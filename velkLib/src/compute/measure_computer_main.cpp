@@ -117,6 +117,7 @@ int MeasureComputerMain::createDerivedData(INetCache&, const MeasureKey&)
 int MeasureComputerMain::computeMeasure(const INetCache& cache, const MeasureKey& key, Result& result) const
 {
     result.clear();
+    result.refusal.clear();
     if (findMeasure(key.id) == nullptr) return NotMine;
     try {
         ComputerNetMeasures net(cache.net());
@@ -141,6 +142,8 @@ int MeasureComputerMain::computeMeasure(const INetCache& cache, const MeasureKey
         if (next(code)) code = setSeparateStage(SeparateStage::nodeLevel, cache, net, key, result);
         if (next(code)) code = setDyadLevel(net, key, result);
         next(code);
+        // The reason of a refusal reaches the cache with the result.
+        if (code == Failed) result.refusal = net.refusal();
 
         if (code == Computed) {
             code = setOutputTypeAndLevel(net, key, result);
@@ -152,6 +155,7 @@ int MeasureComputerMain::computeMeasure(const INetCache& cache, const MeasureKey
     } catch (const std::bad_alloc&) {
         result.clear();
         reportOutOfMemory(key.id);
+        result.refusal = "its computation ran out of memory";
         return Failed;
     }
 }
@@ -260,11 +264,13 @@ int MeasureComputerMain::setWorkplaceCongruenceMeasures(NetMeasures& net, const 
     return setOutputTypeAndLevel(net, key, result);
 }
 
-int MeasureComputerMain::setIncrementalMeasures(NetMeasures&, const MeasureKey& key, Result& result) const
+int MeasureComputerMain::setIncrementalMeasures(NetMeasures& net, const MeasureKey& key, Result& result) const
 {
     result.clear();
     // Recognised so that no other computer claims it; there is no computation.
-    return isIn(ids::INCREMENTAL, key.id) ? Failed : NotMine;
+    if (!isIn(ids::INCREMENTAL, key.id)) return NotMine;
+    net.refuse("velk has no computation of this measure");
+    return Failed;
 }
 
 int MeasureComputerMain::setDyadLevel(NetMeasures& net, const MeasureKey& key, Result& result) const

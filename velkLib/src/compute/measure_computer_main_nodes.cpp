@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <string_view>
 
 #include "kelvra/measures/eigenvector.h"
 #include "kelvra/measures/measure_utils.h"
+#include "kelvra/measures/pagerank.h"
 #include "kelvra/string_utils.h"
 #include "velk/completion/measure_key_completer.h"
 #include "velk/compute/computer_net_measures.h"
@@ -50,15 +54,18 @@ EDegreeType rowOrColumn(const std::string& id)
 
 // The k-core degree type: "scalarDegreeType" (0 in, 1 out, 2 total,
 // 3 freeman) wins over "degreeType" (the words, case-sensitive). False for
-// anything else.
-bool kcoreDegreeType(const MeasureKey& key, EDegreeType& type)
+// anything else, said to the facade.
+bool kcoreDegreeType(const NetMeasures& net, const MeasureKey& key, EDegreeType& type)
 {
     type = FREEMAN;
     const auto scalar = key.input.getParameter("scalarDegreeType");
     if (scalar != key.input.parameters.end()) {
         const double number = std::trunc(kvr::util::toDouble(scalar->value));
         static const EDegreeType BY_NUMBER[] = {IN, OUT, TOTAL, FREEMAN};
-        if (!(number >= 0 && number <= 3)) return false;
+        if (!(number >= 0 && number <= 3)) {
+            net.refuse("the parameter scalarDegreeType is " + scalar->value + ", not 0, 1, 2 or 3");
+            return false;
+        }
         type = BY_NUMBER[static_cast<int>(number)];
         return true;
     }
@@ -68,7 +75,10 @@ bool kcoreDegreeType(const MeasureKey& key, EDegreeType& type)
     else if (word->value == "out") type = OUT;
     else if (word->value == "total") type = TOTAL;
     else if (word->value == "freeman") type = FREEMAN;
-    else return false;
+    else {
+        net.refuse("the parameter degreeType is " + word->value + ", not in, out, total or freeman");
+        return false;
+    }
     return true;
 }
 
@@ -80,9 +90,36 @@ bool attenuation(const NetMeasures& net, const MeasureKey& key, const std::strin
     INetCache::GraphsConstIterator found;
     if (!findGraph(net, inputGraph(key), found)) return false;
     const double bound = kvr::graphmeasures::eigenvector::eigenvalueUpperBound(*found);
-    if (bound == 0) return false;
+    if (bound == 0) {
+        net.refuse("the graph's eigenvalue bound is 0: no row or column of it has a positive sum");
+        return false;
+    }
     factor = static_cast<float>(numericParameter(key, name, 0.995 / bound));
     return true;
+}
+
+// Four significant digits, whatever the locale.
+std::string fourDigits(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::setprecision(4) << value;
+    return out.str();
+}
+
+// After Bonacich or Katz refused: the series of an attenuation of at least
+// 1/λ diverges, which is said with λ, the graph's largest eigenvalue (the
+// iteration's own reason stands otherwise).
+void refuseDivergence(const NetMeasures& net, const MeasureKey& key, const std::string& name, float factor)
+{
+    INetCache::GraphsConstIterator found;
+    double radius = 0;
+    if (!findGraph(net, inputGraph(key), found) ||
+        !kvr::graphmeasures::alphaCentralityRadius(*found, radius) || !(std::fabs(factor) * radius >= 1))
+        return;
+    net.refuse("the series does not converge: |" + name + "| = " + fourDigits(std::fabs(factor)) +
+               " is at least 1/λ = " + fourDigits(1 / radius) + ", where λ = " + fourDigits(radius) +
+               " is the largest eigenvalue of the graph");
 }
 
 // The value's graph takes the boolean graph's id, type and edges (value 1).
@@ -231,15 +268,18 @@ bool computeSingle(const MeasureComputer& computer, NetMeasures& net, const Meas
         if (id == row.id) return (net.*row.compute)(graph, vector, scale);
     if (id == "bonacichPowerCentrality" || id == "katzCentrality") {
         const bool bonacich = id == "bonacichPowerCentrality";
+        const std::string name = bonacich ? "beta" : "alpha";
         float factor = 0;
-        if (!attenuation(net, key, bonacich ? "beta" : "alpha", factor)) return false;
-        const bool computed = bonacich ? net.bonacichCentrality(graph, factor, vector, scale)
-                                       : net.katzCentrality(graph, factor, vector, scale);
-        // Both come back divided by their largest value, which is also the
-        // scale; stored raw, as every scaled measure is, they are divided once.
-        if (computed)
+        if (!attenuation(net, key, name, factor)) return false;
+        if (bonacich ? net.bonacichCentrality(graph, factor, vector, scale)
+                     : net.katzCentrality(graph, factor, vector, scale)) {
+            // Both come back divided by their largest value, which is also the
+            // scale; stored raw, as every scaled measure is, they are divided once.
             for (float& v : vector) v *= scale;
-        return computed;
+            return true;
+        }
+        refuseDivergence(net, key, name, factor);
+        return false;
     }
     if (id == "exponentialRankCentrality") {
         INetCache::GraphsConstIterator found;
@@ -306,7 +346,7 @@ bool computeSingle(const MeasureComputer& computer, NetMeasures& net, const Meas
     if (id == "averageNeighborTotalDegree") return net.averageNeighborDegree(graph, TOTAL, TOTAL, vector);
     if (id == "kcore") {
         EDegreeType type = FREEMAN;
-        if (!kcoreDegreeType(key, type)) return false;
+        if (!kcoreDegreeType(net, key, type)) return false;
         return net.kcore(graph, type, vector, scale);
     }
     if (id == "rowTFIDF" || id == "columnTFIDF") return net.tfidf(graph, rowOrColumn(id), vector);

@@ -19,19 +19,7 @@ namespace driver {
 
 std::string formatWord(kvr::EFileType type)
 {
-    switch (type) {
-        case kvr::TEXT: return "text";
-        case kvr::CSV: return "csv";
-        case kvr::JSON: return "json";
-        case kvr::DL: return "dl";
-        case kvr::UCINET: return "ucinet";
-        case kvr::DYNETML: return "dynetml";
-        case kvr::XML: return "xml";
-        case kvr::HTML: return "html";
-        case kvr::VNA: return "vna";
-        case kvr::PAJEK: return "pajek";
-    }
-    return "format " + std::to_string(static_cast<int>(type));
+    return kvr::filename::formatWord(type);
 }
 
 namespace {

@@ -617,6 +617,7 @@ int CVelkDriver::runVelk()
 bool CVelkDriver::runParsedScript()
 {
     measureOutcomes.clear();
+    reportFormatLines.clear();
     everyNetworkMeasured = false;
     measureFilesWritten.clear();
     measureTables.clear();
@@ -638,6 +639,7 @@ bool CVelkDriver::runParsedScript()
     if (everyNetworkMeasured) recordUnwrittenMeasureFiles();
 
     if (outputsAreFiles) printReturnedNetworkLines();
+    printReportFormatLines();
 
     // The pages are put in place and the log written out now, not when the
     // stream manager goes, so that a page or log that could not be written

@@ -330,8 +330,10 @@ int CVelkDriver::reportMissingMeasures(CNetCache& cache)
                 if (value.isDyadLevel) outcome.levels.insert(velk::Measure::DYAD_LEVEL);
                 continue;
             }
+            // The computation's reason, when it gave one.
+            const std::string reason = cache.refusalOf(key);
             println("No value for the measure: " + velk::createMeasureIdentifierString(key, true) +
-                    " in network: " + network);
+                    " in network: " + network + (reason.empty() ? "" : ": " + reason));
             ++missing;
         }
         if (hasValue) ++outcome.withValue;
@@ -850,12 +852,31 @@ void CVelkDriver::recordReportFormats(const std::string& id, const CReport& repo
 {
     CVelkScript::Reports::const_iterator entry;
     if (!outputsAreFiles || !velkScript.getReport(id, entry)) return;
+    const velk::ReportFactory::Formats* table = velk::ReportFactory::findFormats(id);
+    bool wroteAny = false;
+    for (const kvr::EFileType format : entry->formats) wroteAny = wroteAny || report.hasWrittenFormat(format);
     std::set<kvr::EFileType> named;
     for (const kvr::EFileType format : entry->formats) {
         if (report.hasWrittenFormat(format) || !named.insert(format).second) continue;
         const std::string word = velk::driver::formatWord(format);
-        recordNotWritten("Could not write the report: " + id + " (" + entry->fileName + ") as " + word +
-                         ": the report wrote no " + word + " file");
+        // A format the report does not write, or writes only for other
+        // parameters, is said; one it writes on every run, or a report that
+        // wrote no file at all, fails the run.
+        const std::string said = table != nullptr ? table->unwrittenText(format) : std::string();
+        if (!said.empty())
+            reportFormatLines[id].push_back(id + " (" + entry->fileName + "): " + word + ": " + said);
+        if (said.empty() || !wroteAny)
+            recordNotWritten("Could not write the report: " + id + " (" + entry->fileName + ") as " + word +
+                             ": the report wrote no " + word + " file");
+    }
+}
+
+void CVelkDriver::printReportFormatLines()
+{
+    for (const CVelkScript::Report& report : velkScript.getReports()) {
+        const auto lines = reportFormatLines.find(report.id);
+        if (lines == reportFormatLines.end()) continue;
+        for (const std::string& line : lines->second) println(line);
     }
 }
 

@@ -8,9 +8,10 @@
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/netops/network_utils.h"
-#include "kelvra/string_utils.h"
 #include "kelvra/streams/out_csv_stream.h"
+#include "kelvra/string_utils.h"
 #include "velk/netcache/net_cache_vec.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 namespace velk {
 namespace dynamic {
@@ -324,9 +325,19 @@ bool DynamicMeasuresWriterCsv::writeMeasures(const dynamic::MeasureValues& value
         if (entry.first.input.graphs.size() != 1 || !acceptMeasure(entry.first, graphLevel())) continue;
         byGraph[*entry.first.input.graphs.begin()].push_back(&entry);
     }
-    for (const auto& group : byGraph)
-        writeScalarTable(manager, base + "-network-" + sanitizeFileNamePart(group.first.id) + ".csv", group.second,
-                         values, keyNames);
+    // Graphs and node sets whose ids give one name get a file each.
+    reports::UniqueFileNames names;
+    for (const auto& group : byGraph) {
+        const kvr::GraphID& graph = group.first;
+        const std::string stem = base + "-network-" + sanitizeFileNamePart(graph.id);
+        writeScalarTable(
+            manager,
+            names.claim(reports::idOwner({"graph", graph.type.source.type, graph.type.source.id,
+                                          graph.type.target.type, graph.type.target.id, graph.id}),
+                        stem, stem.size()) +
+                ".csv",
+            group.second, values, keyNames);
+    }
 
     ScalarTable network;
     for (const auto& entry : values.networkMeasures)
@@ -340,7 +351,10 @@ bool DynamicMeasuresWriterCsv::writeMeasures(const dynamic::MeasureValues& value
         if (acceptMeasure(entry.first, nodeLevel())) byNodeset[entry.second.getNodesetId()].push_back(&entry);
     for (const auto& group : byNodeset) {
         const auto map = values.nodeMaps.find(group.first);
-        CsvFile file(manager, base + "-nodeset-" + sanitizeFileNamePart(group.first.id) + ".csv");
+        const std::string stem = base + "-nodeset-" + sanitizeFileNamePart(group.first.id);
+        CsvFile file(manager, names.claim(reports::idOwner({"nodeset", group.first.type, group.first.id}),
+                                          stem, stem.size()) +
+                                  ".csv");
         utils::OutCsvStream& out = *file;
         out << "Node-Id" << "Node-Title";
         for (const auto* entry : group.second) {

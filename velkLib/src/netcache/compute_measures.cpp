@@ -33,6 +33,7 @@ void FirstError::clear()
 const WorkerOutput& Worker::operator()(Task task)
 {
     out.values.clear();
+    out.values.refusal.clear();
     out.code = IMeasureComputer::NotMine;
     // The measure an out-of-memory end names (the one started last).
     kvr::setOutOfMemoryStep("Computing " + task->id + " for network: " + input.cache->net().id);
@@ -53,6 +54,7 @@ bool Algorithm::run(const std::vector<MeasureKey>& keys_)
     keys = keys_;
     result.clear();
     published.clear();
+    refusals.clear();
     errors.clear();
     resultTasks.clear();
     if (progressMonitor != nullptr) progressMonitor->setIndeterminate(computingMessage, true);
@@ -74,6 +76,8 @@ bool Algorithm::run(const std::vector<MeasureKey>& keys_)
 
 void Algorithm::process(Task task, const WorkerOutput& output, IMeasureComputer::Result& values)
 {
+    if (output.code == IMeasureComputer::Failed && !output.values.refusal.empty())
+        refusals.emplace_back(static_cast<std::size_t>(task - keys.cbegin()), output.values.refusal);
     if (output.code != IMeasureComputer::Computed) return;
     for (const IMeasureComputer::KeyValue& entry : output.values) {
         published.insert(entry.key, true);

@@ -101,6 +101,7 @@ int CNetCache::createDerivedData(INetCache&, const MeasureKey& key)
 
 int CNetCache::computeMeasure(const INetCache&, const MeasureKey& key, Result& result) const
 {
+    result.refusal.clear();
     int code = computerMain->computeMeasure(*this, key, result);
     if (code == NotMine) code = computerTwitter->computeMeasure(*this, key, result);
     if (code == NotMine) code = computerPublicHealth->computeMeasure(*this, key, result);
@@ -227,7 +228,10 @@ bool CNetCache::get(const MeasureKey& key, StorePosition& position) const
 bool CNetCache::set(const MeasureKey& key, StorePosition& position)
 {
     Result result;
-    if (computeMeasure(*this, key, result) != Computed) return false;
+    if (computeMeasure(*this, key, result) != Computed) {
+        noteRefusal(key, result.refusal);
+        return false;
+    }
     // A computation may deliver companion values besides the key's.
     for (const KeyValue& entry : result) measureCache.cacheMeasure(entry.key, entry.value);
     return get(key, position);
@@ -236,6 +240,18 @@ bool CNetCache::set(const MeasureKey& key, StorePosition& position)
 bool CNetCache::set(const std::string& id, const velk::Measure::Input& input, StorePosition& position)
 {
     return set(MeasureKey(id, input), position);
+}
+
+void CNetCache::noteRefusal(const MeasureKey& key, const std::string& reason)
+{
+    if (!reason.empty()) refusals.insert(key, reason);
+}
+
+std::string CNetCache::refusalOf(const MeasureKey& key) const
+{
+    std::string reason;
+    refusals.find(key.id, key.input, reason);
+    return reason;
 }
 
 MeasureStore::iterator CNetCache::cache(const MeasureKey& key, const MeasureValue& value)
@@ -360,6 +376,7 @@ bool CNetCache::getOrComputeMeasuresInParallel(const std::vector<MeasureKey>& ke
     // tasks ended in), also when another task failed (the failed keys stay
     // uncached for a later request).
     for (const KeyValue& entry : algorithm.result) measureCache.cacheMeasure(entry.key, entry.value);
+    for (const auto& refused : algorithm.refusals) noteRefusal(algorithm.keys[refused.first], refused.second);
     if (!succeeded) {
         if (std::exception_ptr error = algorithm.firstError()) std::rethrow_exception(error);
         throw kvr_exception(algorithm.errorMessage());

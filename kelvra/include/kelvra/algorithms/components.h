@@ -19,6 +19,7 @@
 //   createNodeToComponentSize   float
 //   getLargestComponent, isReachable, egoGraph   SF
 
+#include <string>
 #include <vector>
 
 namespace kvr {
@@ -33,9 +34,10 @@ bool weakComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector
 // The strong components of a directed graph (Kosaraju: two depth-first
 // searches, the second on the transposed graph). False, outputs untouched,
 // when the graph is not square, is undirected, has no nodes or holds a
-// negative edge value.
+// negative edge value; `refusal`, when given, then says which.
 template <class G, class T>
-bool strongComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector<T>& componentSizes);
+bool strongComponents(const G& graph, std::vector<T>& nodeToComponent, std::vector<T>& componentSizes,
+                      std::string* refusal = nullptr);
 
 // The numbering step shared by both: nodes with the same representative
 // (one entry per node, any int) form one component, numbered in order of

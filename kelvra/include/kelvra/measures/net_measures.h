@@ -109,8 +109,10 @@ public:
     int getThreadCount() const { return threadCount; }
     void setThreadCount(int count) { threadCount = count; }
 
-    // The message of the failed worker of the last parallel run that
-    // failed; empty when the last run did not fail in a worker.
+    // Why the last operation that says so answered false: the message of
+    // the failed worker of a parallel run, or the reason the strong
+    // components, information, Bonacich and Katz centralities refused their
+    // graph. Those operations empty it when they start.
     const std::string& errorMessage() const { return lastError; }
 
     const std::map<kvr::GraphType, kvr::GraphID>& getSelectedGraphs() const { return selectedGraphs; }

@@ -5,11 +5,13 @@
 // information centrality (a dense matrix inverse).
 //
 // Every function returns false, with its values untouched, when it cannot
-// produce a value for every node.
+// produce a value for every node; those with a `refusal` argument then say
+// why there, when they know.
 //
 // Instances (defined in the library): PageRankEigenSolverInput for the sparse
 // double graph with T = double; the centralities for the sparse float graph.
 
+#include <string>
 #include <vector>
 
 #include "kelvra/measures/eigenvector.h"
@@ -68,17 +70,28 @@ bool pageRankCentrality(const G& graph, double damping, std::vector<float>& valu
 // entry per node.
 template <class G>
 bool alphaCentrality(const G& graph, double alpha, const std::vector<double>& e,
-                     AlphaCentralityOptions options, std::vector<float>& values);
+                     AlphaCentralityOptions options, std::vector<float>& values,
+                     std::string* refusal = nullptr);
+
+// The spectral radius λ of the matrix alphaCentrality iterates (the largest
+// magnitude of its eigenvalues): the iteration converges for |alpha| < 1/λ
+// only. Found by the eigenvector solver chain on a non-negative matrix, else
+// from every eigenvalue of a matrix of at most 1000 rows; false otherwise
+// and for a graph that is not unimodal or has no nodes.
+template <class G>
+bool alphaCentralityRadius(const G& graph, double& radius);
 
 // Bonacich power centrality: x = beta A x + A 1, divided by its largest
 // magnitude, which is the scale.
 template <class G>
-bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values, float& scale);
+bool bonacichCentrality(const G& graph, double beta, std::vector<float>& values, float& scale,
+                        std::string* refusal = nullptr);
 
 // Katz centrality: x = beta A' x + beta A' 1, divided by its largest
 // magnitude, which is the scale.
 template <class G>
-bool katzCentrality(const G& graph, double beta, std::vector<float>& values, float& scale);
+bool katzCentrality(const G& graph, double beta, std::vector<float>& values, float& scale,
+                    std::string* refusal = nullptr);
 
 // Exponential rank: x = normalize(exp((1/mu) A' x)); mu 0 means the range of
 // the edge values (0.1 when they are all equal). scale = the largest value;
@@ -91,7 +104,8 @@ bool exponentialRankCentrality(const G& graph, double mu, std::vector<float>& va
 // n < 2, the graph is not unimodal, no node has a positive row sum, the
 // matrix cannot be inverted, or the reported free memory is too small.
 template <class G>
-bool informationCentrality(const G& graph, std::vector<float>& values, float& total);
+bool informationCentrality(const G& graph, std::vector<float>& values, float& total,
+                           std::string* refusal = nullptr);
 
 }  // namespace graphmeasures
 }  // namespace kvr

@@ -148,9 +148,17 @@ public:
     // Records each measure file of the script that the run has not written
     // nor kept a table of, with the reason.
     void recordUntouchedMeasureFiles(const std::string& reason);
-    // With outputsAreFiles, records each format the script asks of the
-    // report and the report wrote no file in; the run then fails.
+    // With outputsAreFiles, each format the script asks of the report and
+    // the report wrote no file in: one the report does not write, or writes
+    // only where a condition holds (the report factory's formats table), is
+    // kept for printReportFormatLines; one it writes on every run, and
+    // every format of a report that wrote no file at all, is recorded as
+    // not written and the run fails.
     void recordReportFormats(const std::string& id, const CReport& report);
+    // After the run: the lines recordReportFormats kept, report by report:
+    // "topicAnalysis (topics): dynetml: this report writes no dynetml file;
+    // it writes html and text".
+    void printReportFormatLines();
     // After the run (with outputsAreFiles): one line for each report
     // parameter that asks for a network the report returns, which velk does
     // not save.
@@ -259,6 +267,8 @@ protected:
         std::set<std::string> graphsListed;
     };
     std::map<const CVelkScript::Measure*, MeasureOutcome> measureOutcomes;
+    // By report id, the lines of the formats its report did not write.
+    std::map<std::string, std::vector<std::string> > reportFormatLines;
     // Set when every network of the run was measured (none failed, none
     // was left out by a cancel).
     bool everyNetworkMeasured = false;

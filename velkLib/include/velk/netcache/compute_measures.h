@@ -14,6 +14,8 @@
 
 #include <exception>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kelvra/algorithms/worker_algorithm.h"
@@ -92,7 +94,8 @@ public:
 
     bool validate(const WorkerInput&) override { return true; }
     void initialize(const WorkerInput&, IMeasureComputer::Result&) override {}
-    // Keeps the values of a computed task (code 1); other codes add nothing.
+    // Keeps the values of a computed task (code 1) and the reason of a
+    // refused one (code 0); other codes add nothing.
     void process(Task task, const WorkerOutput& output, IMeasureComputer::Result& result) override;
     using Base::process;
     void finish(IMeasureComputer::Result&) override {}
@@ -105,6 +108,9 @@ public:
     std::exception_ptr firstError() const { return errors.get(); }
 
     std::vector<MeasureKey> keys;
+    // The tasks (positions in `keys`) that were refused with a reason, and
+    // the reason, in the order they ended.
+    std::vector<std::pair<std::size_t, std::string> > refusals;
     velk::CProgress* progressMonitor = nullptr;
 
 private:

@@ -55,9 +55,13 @@ public:
         MeasureValue value;
     };
 
-    // The values of one computation in the order they were appended.
+    // The values of one computation in the order they were appended, and
+    // why it made none when the computation knows (computeMeasure answering
+    // Failed): a sentence naming the cause, such as "the graph has no nodes".
     class Result : public std::vector<KeyValue> {
     public:
+        std::string refusal;
+
         // Appends (key, empty value) and hands the new pair back for filling in.
         KeyValue& end_insert(const MeasureKey& key)
         {

@@ -137,6 +137,11 @@ public:
     bool getOrComputeMeasuresInParallel(const CVelkScript& script, const std::vector<MeasureKey>& keys,
                                         bool showProgress, velk::CProgress& progress);
 
+    // Why the key has no value, as its computation said when it refused
+    // (IMeasureComputer::Result::refusal); empty when it did not say, or was
+    // never refused.
+    std::string refusalOf(const MeasureKey& key) const;
+
     const CMeasureScript& getMeasureScript() const { return *measureScript; }
     const MeasureCache& getMeasureCache() const { return measureCache; }
     MeasureCache& getMeasureCache() { return measureCache; }
@@ -150,6 +155,10 @@ protected:
     Network network;
     const CMeasureScript* measureScript;
     MeasureCache measureCache;
+    // The reasons of the refused keys (refusalOf); a key refused twice keeps
+    // the last one.
+    CMeasureMultiMapT<MeasureKey, std::string> refusals;
+    void noteRefusal(const MeasureKey& key, const std::string& reason);
     std::unique_ptr<MeasureKeyCompleter> keyCompleter;
     std::unique_ptr<MeasureComputerMain> computerMain;
     std::unique_ptr<MeasureComputerTwitter> computerTwitter;

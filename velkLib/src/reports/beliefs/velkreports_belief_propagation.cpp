@@ -21,6 +21,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/script/velk_script_loader.h"
 
 using belief_propagation::algorithms::Friedkin;
@@ -819,15 +820,19 @@ void CReportBeliefPropagation::printBeliefStatisticsTable(const BeliefNode& beli
     const bool distinguish = (friedkinRequested && extendedRequested) ||
                              (currentAlgorithmName == "friedkinExtended" ? friedkinExtended.interactionNodesets.size()
                                                                          : friedkin.interactionNodesets.size()) > 1;
+    const std::string network = currentCache != nullptr ? currentCache->net().id : std::string();
     if (distinguish)
-        parameters.fileName = base + "-" + currentAlgorithmName + "-" +
-                              velk::sanitizeFileNamePart(belief.nodeset.toString()) + "-" +
-                              velk::sanitizeFileNamePart(belief.node) + "-" +
-                              velk::sanitizeFileNamePart(currentNodeset.toString()) +
-                              "-initial-final-belief-spider-chart.png";
+        parameters.fileName = uniqueFileName(
+            velk::reports::idOwner({"spider", network, currentAlgorithmName, belief.nodeset.toString(),
+                                    belief.node, currentNodeset.toString()}),
+            base + "-" + currentAlgorithmName + "-" + velk::sanitizeFileNamePart(belief.nodeset.toString()) +
+                "-" + velk::sanitizeFileNamePart(belief.node) + "-" +
+                velk::sanitizeFileNamePart(currentNodeset.toString()) +
+                "-initial-final-belief-spider-chart.png");
     else
-        parameters.fileName =
-            base + "-" + velk::sanitizeFileNamePart(belief.node) + "-initial-final-belief-spider-chart.png";
+        parameters.fileName = uniqueFileName(
+            velk::reports::idOwner({"spider", network, belief.node}),
+            base + "-" + velk::sanitizeFileNamePart(belief.node) + "-initial-final-belief-spider-chart.png");
     stream.clearColumns();
     createHtmlSpiderWebChart(dataset, parameters, stream);
 }
@@ -846,10 +851,14 @@ void CReportBeliefPropagation::printFriedkinChart(const Friedkin<Net>& algorithm
     parameters.width = 800;
     parameters.height = 500;
     const std::string base = currentCache != nullptr ? chartBase(*currentCache) : getReport().fileName;
-    parameters.fileName = base + "-" + algorithm.getAlgorithmName() + "-" +
-                          velk::sanitizeFileNamePart(belief.nodeset.toString()) + "-" +
-                          velk::sanitizeFileNamePart(belief.node) + "-" +
-                          velk::sanitizeFileNamePart(nodeset.id.toString()) + ".png";
+    parameters.fileName = uniqueFileName(
+        velk::reports::idOwner(
+            {"propagation", currentCache != nullptr ? currentCache->net().id : std::string(),
+             algorithm.getAlgorithmName(), belief.nodeset.toString(), belief.node, nodeset.id.toString()}),
+        base + "-" + algorithm.getAlgorithmName() + "-" +
+            velk::sanitizeFileNamePart(belief.nodeset.toString()) + "-" +
+            velk::sanitizeFileNamePart(belief.node) + "-" +
+            velk::sanitizeFileNamePart(nodeset.id.toString()) + ".png");
     velk::reports::CategoryDataset dataset;
     for (std::size_t i = 0; i < vectors.size(); ++i) dataset.columnKeys.push_back(std::to_string(i + 1));
     for (int node : visited) {

@@ -1,10 +1,10 @@
 #include "velk/reports/beliefs/velkreports_belief_source.h"
 
+#include <tinyxml.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <tinyxml.h>
 
 #include "kelvra/kvr_exception.h"
 #include "kelvra/measures/degree.h"
@@ -17,6 +17,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;
@@ -348,7 +349,9 @@ void CReportBeliefSource::printCutOutsCsv(CNetCache& cache)
 
     const std::string part =
         velk::reports::replace(kvr::util::trim(cache.net().id + "-cut-outs.csv"), " :<>?=/\\#", '_');
-    velk::reports::auto_csv_stream csv(*this, getReport().fileName + "-" + velk::sanitizeFileNamePart(part));
+    velk::reports::auto_csv_stream csv(
+        *this, uniqueFileName(velk::reports::idOwner({"cut-outs", cache.net().id}),
+                              getReport().fileName + "-" + velk::sanitizeFileNamePart(part)));
     csv << std::string("Measure") << std::string("Node");
     for (const CMutableNetCache& network : networks) csv << network.net().id;
     csv.endOfLine();

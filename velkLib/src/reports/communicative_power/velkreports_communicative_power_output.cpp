@@ -17,6 +17,7 @@
 #include "velk/reports/framework/chart_data.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 using velk::utils::OutStream;
 
@@ -350,7 +351,8 @@ void CReportCommunicativePower::printMeasureHistograms(const std::string& title,
             buffer.str("");
             buffer.clear();
             parameters.title = histogram.title;
-            parameters.fileName = prefix + histogram.suffix;
+            parameters.fileName = uniqueFileName(
+                velk::reports::idOwner({"histogram", m.name, histogram.suffix}), prefix + histogram.suffix);
             createHtmlHistogram(histogram.value.nodeLevel, parameters, picture);
             // The chart operation wrote finished, escaped markup.
             stream.printMarkup(buffer.str());

@@ -12,6 +12,7 @@
 #include "velk/measures/measure_strings.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 using OutStream = velk::utils::OutStream;
 
@@ -186,8 +187,9 @@ void NetCacheDataT<T>::printSpiderGraph(CReportRankedEntity& report, const kvr::
     parameters.width = 600;
     parameters.height = 600;
     parameters.maxValue = 1;
-    parameters.fileName =
-        report.getReport().fileName + "-" + velk::sanitizeFileNamePart(graph.id) + "-spiderWeb.png";
+    parameters.fileName = report.uniqueFileName(
+        velk::reports::idOwner({"spider", graph.type.source.id, graph.type.target.id, graph.id}),
+        report.getReport().fileName + "-" + velk::sanitizeFileNamePart(graph.id) + "-spiderWeb.png");
     velk::reports::start_section section("Average Measure Values - Network " + velk::reports::capitalize(graph.id),
                                          stream);
     paragraph(stream,

@@ -44,6 +44,13 @@ bool isUnsafeNameCharacter(char c)
     }
 }
 
+std::string safeNamePart(std::string text)
+{
+    for (char& c : text)
+        if (isUnsafeNameCharacter(c)) c = '_';
+    return text;
+}
+
 // A key a report asks for alone is computed as a cache request's keys are:
 // a long shortest-path pass says how far it is, under the key's measure name
 // and the report's timing, to the report's listener. The cache's own
@@ -217,7 +224,9 @@ CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkSc
       textStream(std::cout),
       htmlStream(std::cout),
       xmlWriter(std::cout),
-      formatRecorder(std::make_unique<FormatRecorder>())
+      formatRecorder(std::make_unique<FormatRecorder>()),
+      fileNames(std::make_unique<velk::reports::UniqueFileNames>()),
+      nameParts(std::make_unique<velk::reports::UniqueFileNames>())
 {
 }
 
@@ -274,11 +283,30 @@ velk::IStreamManager::StreamId CReport::getStreamId(kvr::EFileType type, const s
     for (const std::string* suffix : {&suffix1, &suffix2}) {
         if (!suffix->empty()) text += " " + *suffix;
     }
-    for (char& c : text) {
-        if (isUnsafeNameCharacter(c)) c = '_';
-    }
+    // Every format of one page shares its stem, so its suffix too.
+    const std::string stem = getReport().fileName + safeNamePart(text);
     return velk::IStreamManager::StreamId(
-        type, getReport().fileName + text + kvr::filename::getDefaultExtension(type));
+        type, fileNames->claim(velk::reports::idOwner({"stream", text}), stem, stem.size()) +
+                  kvr::filename::getDefaultExtension(type));
+}
+
+std::string CReport::getStreamStem(const std::string& suffix) const
+{
+    return getReport().fileName + safeNamePart(suffix.empty() ? std::string() : " " + suffix);
+}
+
+std::string CReport::uniqueFileName(const std::string& owner, const std::string& name) const
+{
+    // The suffix goes before the extension, after the last folder.
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.find_last_of('.');
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return fileNames->claim(owner, name, extension ? dot : name.size());
+}
+
+std::string CReport::uniqueNamePart(const std::string& owner, const std::string& part) const
+{
+    return nameParts->claim(owner, part, part.size());
 }
 
 velk::IStreamManager::StreamId CReport::getStreamId(kvr::EFileType type, const std::string& suffix) const
@@ -1153,7 +1181,8 @@ bool CReport::createHtmlPictureParameters(Network& network, const std::string& n
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F || std::string(" :<>?=/\\#").find(c) != std::string::npos) c = '_';
     }
-    const std::string base = getReport().fileName + "_" + part;
+    std::string base = getReport().fileName + "_" + part;
+    base = fileNames->claim(velk::reports::idOwner({"picture", network.id, name}), base, base.size());
 
     velk::utils::removeIsolates(network);
     std::size_t nodes = 0;

@@ -1,5 +1,4 @@
 #include "velk/reports/framework/trend_analysis_charts.h"
-#include "velk/reports/framework/report_formatting.h"
 
 #include <algorithm>
 #include <numeric>
@@ -8,7 +7,9 @@
 #include "kelvra/kvr_exception.h"
 #include "kelvra/string_utils.h"
 #include "velk/measures/measure_strings.h"
+#include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 namespace velk {
 
@@ -46,7 +47,9 @@ std::string TrendAnalysisCharts::chartFileName(const std::string& identifier) co
 {
     // The identifier carries graph and node-set ids from the data; only the
     // report's own file name may name folders.
-    return report.getReport().fileName + "-" + sanitizeFileNamePart(identifier) + "-overtime.png";
+    return report.uniqueFileName(
+        reports::idOwner({"trend", identifier}),
+        report.getReport().fileName + "-" + sanitizeFileNamePart(identifier) + "-overtime.png");
 }
 
 reports::LineChartParameters TrendAnalysisCharts::parameters(const std::string& yAxisTitle,

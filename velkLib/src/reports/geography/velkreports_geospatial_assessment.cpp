@@ -32,6 +32,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/chart_data.h"
 #include "velk/reports/framework/report_formatting.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;
@@ -467,21 +468,25 @@ std::string CReportGeospatialAssessment::getMapFileName() const
 {
     std::string name = getReport().fileName;
     if (severalNetworks()) name += "-" + velk::sanitizeFileNamePart(networkId);
-    return name + "-geospatial-map.png";
+    return uniqueFileName(velk::reports::idOwner({"map", severalNetworks() ? networkId : ""}),
+                          name + "-geospatial-map.png");
 }
 
 std::string CReportGeospatialAssessment::getVariogramFileName(const std::string& chart) const
 {
     std::string name = getReport().fileName;
     if (severalNetworks()) name += "-" + velk::sanitizeFileNamePart(networkId);
-    return name + "-" + velk::sanitizeFileNamePart(chart) + "-variogram.png";
+    return uniqueFileName(velk::reports::idOwner({"variogram", severalNetworks() ? networkId : "", chart}),
+                          name + "-" + velk::sanitizeFileNamePart(chart) + "-variogram.png");
 }
 
 std::string CReportGeospatialAssessment::getPictureName(const kvr::GraphID& graph) const
 {
     std::string name = velk::sanitizeFileNamePart(graph.id);
     if (severalNetworks()) name += "-" + velk::sanitizeFileNamePart(networkId);
-    return name;
+    return uniqueNamePart(velk::reports::idOwner({graph.type.source.id, graph.type.target.id, graph.id,
+                                                  severalNetworks() ? networkId : ""}),
+                          name);
 }
 
 // ---------------------------------------------------------------- the page

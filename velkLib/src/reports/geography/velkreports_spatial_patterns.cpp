@@ -20,6 +20,7 @@
 #include "velk/reports/framework/chart_data.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/script/velk_script_loader.h"
 
 using velk::utils::OutStream;
@@ -269,8 +270,9 @@ void CReportSpatialPatterns::printSpatialVariogram(CNetCache& cache, const std::
 {
     std::string fileName = getReport().fileName;
     if (severalNetworks()) fileName += "-" + velk::sanitizeFileNamePart(cache.net().id);
+    fileName =
+        uniqueFileName(velk::reports::idOwner({"variogram", severalNetworks() ? cache.net().id : "", name}),
+                       fileName + "-" + velk::sanitizeFileNamePart(name) + "-variogram.png");
     createHtmlLineChart(velk::reports::variogramDataset(variogramBins, variogram),
-                        velk::reports::variogramChartParameters(fileName + "-" + velk::sanitizeFileNamePart(name) +
-                                                                "-variogram.png"),
-                        stream);
+                        velk::reports::variogramChartParameters(fileName), stream);
 }

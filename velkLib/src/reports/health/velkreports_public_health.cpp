@@ -22,8 +22,10 @@
 #include "velk/attributes/attributes.h"
 #include "velk/attributes/value_analysis.h"
 #include "velk/measures/dynamic_measures.h"
+#include "velk/measures/measure_strings.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 using velk::utils::OutStream;
 
@@ -743,8 +745,12 @@ void CReportPublicHealth::printOrganizationDivisionMeasureBarChart(const velk::M
     velk::reports::BarChartParameters settings;
     settings.width = 600;
     settings.height = 300;
-    settings.fileName = getReport().fileName + "-" + velk::sanitizeChartNamePart(networkName) + "-" +
-                        velk::sanitizeChartNamePart(measure.id) + "-barchart.png";
+    // Named by network and measure, whose ids and inputs may give one name.
+    settings.fileName =
+        uniqueFileName(velk::reports::idOwner(
+                           {"division", networkName, velk::createMeasureIdentifierString(measure, false)}),
+                       getReport().fileName + "-" + velk::sanitizeChartNamePart(networkName) + "-" +
+                           velk::sanitizeChartNamePart(measure.id) + "-barchart.png");
     std::vector<std::string> categories;
     std::vector<float> values;
     for (std::size_t k = 0; k < divisions.size(); ++k) {
@@ -790,9 +796,12 @@ void CReportPublicHealth::printNationalSampleComparisonChart(const velk::Measure
     settings.height = 200;
     // Named by network, as the division chart is, so that one network's
     // chart never replaces another's.
-    settings.fileName = getReport().fileName + "-" + velk::sanitizeChartNamePart(networkName) + "-" +
-                        velk::sanitizeChartNamePart(measure.id + std::to_string(measure.input.graphs.size())) +
-                        "-national_sample.png";
+    settings.fileName = uniqueFileName(
+        velk::reports::idOwner(
+            {"national", networkName, velk::createMeasureIdentifierString(measure, false)}),
+        getReport().fileName + "-" + velk::sanitizeChartNamePart(networkName) + "-" +
+            velk::sanitizeChartNamePart(measure.id + std::to_string(measure.input.graphs.size())) +
+            "-national_sample.png");
     createHtmlXYLineChart(dataset, settings, stream);
 }
 

@@ -7,19 +7,20 @@
 #include "kelvra/algorithms/network_distance.h"
 #include "kelvra/algorithms/rank_node.h"
 #include "kelvra/kvr_exception.h"
-#include "kelvra/progress.h"
-#include "kelvra/string_utils.h"
-#include "kelvra/xml/element_accessors.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/netops/geospatial.h"
 #include "kelvra/netops/network_utils.h"
+#include "kelvra/progress.h"
+#include "kelvra/string_utils.h"
+#include "kelvra/xml/element_accessors.h"
 #include "velk/attributes/attribute_analysis.h"
 #include "velk/attributes/attributes.h"
 #include "velk/measures/dynamic_measures.h"
+#include "velk/reports/beliefs/velkreports_beliefs.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
 #include "velk/reports/framework/trend_analysis_charts.h"
-#include "velk/reports/beliefs/velkreports_beliefs.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 using velk::utils::OutStream;
 using velk::utils::endl;
@@ -911,8 +912,9 @@ void CReportKeyEntity::printGeospatialMap(CacheData& view, OutStream& stream)
     reports::start_section section("Geospatial Locations", stream);
     reports::GisPictureParameters parameters;
     // The network id comes from the data: it must not lead out of the folder.
-    parameters.fileName =
-        getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-geospatial-map.png";
+    parameters.fileName = uniqueFileName(
+        velk::reports::idOwner({"geospatial", network.id}),
+        getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-geospatial-map.png");
     createHtmlGisPicture(network, parameters, stream);
 }
 

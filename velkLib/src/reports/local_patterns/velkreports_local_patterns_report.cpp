@@ -23,6 +23,7 @@
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_inputs.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/reports/local_patterns/velkreports_local_patterns.h"
 #include "velk/script/velk_script_loader.h"
 
@@ -190,7 +191,9 @@ bool CReportLocalPatterns::severalNetworks() const
 std::string CReportLocalPatterns::egoNameSuffix(const CNetCache& cache, const kvr::netalgs::Ego& ego) const
 {
     if (egos.size() <= 1 && !severalNetworks()) return "";
-    return "-" + velk::sanitizeFileNamePart(cache.net().id) + "-" + velk::sanitizeFileNamePart(ego.node);
+    return uniqueNamePart(
+        velk::reports::idOwner({"ego", cache.net().id, std::string(ego.node)}),
+        "-" + velk::sanitizeFileNamePart(cache.net().id) + "-" + velk::sanitizeFileNamePart(ego.node));
 }
 
 // ---- Pattern networks ----------------------------------------------------------------------------
@@ -605,7 +608,10 @@ void CReportLocalPatterns::printSizeHistogram(CNetCache& cache, const std::vecto
     chart.yAxisTitle = yAxisTitle;
     chart.width = 800;
     chart.height = 400;
-    const std::string network = severalNetworks() ? "-" + velk::sanitizeFileNamePart(cache.net().id) : "";
+    const std::string network = severalNetworks()
+                                    ? uniqueNamePart(velk::reports::idOwner({"network", cache.net().id}),
+                                                     "-" + velk::sanitizeFileNamePart(cache.net().id))
+                                    : "";
     chart.fileName = getReport().fileName + network + "-" + tag + "-size-distribution-bar-chart.png";
     createHtmlBarChart(dataset, chart, stream);
 }

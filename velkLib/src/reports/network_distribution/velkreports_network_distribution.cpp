@@ -13,6 +13,7 @@
 #include "kelvra/string_utils.h"
 #include "kelvra/xml/element_accessors.h"
 #include "velk/measures/dynamic_measures.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/script/velk_script_loader.h"
 
 namespace {
@@ -144,8 +145,9 @@ void CReportNetworkDistribution::computeAndSaveSymmetricDifference(const Net& a,
     if (_saveSymmetricDifferences) {
         // The identifiers come from data: they must not lead the file out of
         // the report's folder.
-        const std::string file = getReport().fileName + velk::sanitizeFileNamePart(a.id) + "_minus_" +
-                                 velk::sanitizeFileNamePart(b.id) + ".xml";
+        const std::string file = uniqueFileName(velk::reports::idOwner({"difference", a.id, b.id}),
+                                                getReport().fileName + velk::sanitizeFileNamePart(a.id) +
+                                                    "_minus_" + velk::sanitizeFileNamePart(b.id) + ".xml");
         out.save(file, kvr::DYNETML);
         noteFileWritten(kvr::DYNETML);
     }
@@ -260,7 +262,9 @@ std::string CReportNetworkDistribution::getLossyPercentageString() const
 
 std::string CReportNetworkDistribution::chartFileName(const std::string& name, const std::string& suffix) const
 {
-    return getReport().fileName + "-" + velk::sanitizeChartNamePart(name) + velk::sanitizeChartNamePart(suffix);
+    return uniqueFileName(
+        velk::reports::idOwner({"chart", name, suffix}),
+        getReport().fileName + "-" + velk::sanitizeChartNamePart(name) + velk::sanitizeChartNamePart(suffix));
 }
 
 std::vector<const CReportNetworkDistribution::Wrapper*> CReportNetworkDistribution::shownWrappers() const

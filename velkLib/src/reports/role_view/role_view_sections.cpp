@@ -19,6 +19,7 @@
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_inputs.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/reports/role_view/velkreports_role_view.h"
 
 using velk::utils::OutStream;
@@ -257,11 +258,14 @@ void CReportRoleView::networkPositionSection(EgoNetCache& cache, const kvr::neta
     parameters.width = 600;
     parameters.height = 600;
     parameters.maxValue = 1.0f;
-    parameters.fileName = getReport().fileName + "-" + velk::sanitizeFileNamePart(cache.net().id) + "-" +
-                          velk::sanitizeFileNamePart(std::string(ego.node)) + "-" +
-                          velk::sanitizeFileNamePart(std::string(ego.nodeset.id)) + "-" +
-                          velk::sanitizeFileNamePart(std::string(measures.nodesetId.id)) + "-" + measures.kind +
-                          "-spiderWeb.png";
+    parameters.fileName = uniqueFileName(
+        velk::reports::idOwner({"spider", cache.net().id, std::string(ego.node), std::string(ego.nodeset.id),
+                                std::string(measures.nodesetId.id), measures.kind}),
+        getReport().fileName + "-" + velk::sanitizeFileNamePart(cache.net().id) + "-" +
+            velk::sanitizeFileNamePart(std::string(ego.node)) + "-" +
+            velk::sanitizeFileNamePart(std::string(ego.nodeset.id)) + "-" +
+            velk::sanitizeFileNamePart(std::string(measures.nodesetId.id)) + "-" + measures.kind +
+            "-spiderWeb.png");
     velk::reports::start_section section("Radar Plot of Network Position", stream);
     rvsParagraph(stream, "Radar Plot showing the network position of the Node of Interest relative to the Mean for "
                          "the nodes of this type.");
@@ -621,9 +625,12 @@ void CReportRoleView::printGeospatialPictures(EgoNetCache& cache, const kvr::net
     parameters.zoom = 0;
     parameters.showLabels = false;
     parameters.showLinks = true;
-    const std::string base = getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-" +
-                             velk::sanitizeFileNamePart(ego.toString()) + "-" +
-                             velk::sanitizeFileNamePart(std::string(other.id));
+    const std::string base =
+        getReport().fileName + "-" +
+        uniqueNamePart(velk::reports::idOwner({"map", network.id, ego.toString(), std::string(other.id)}),
+                       velk::sanitizeFileNamePart(network.id) + "-" +
+                           velk::sanitizeFileNamePart(ego.toString()) + "-" +
+                           velk::sanitizeFileNamePart(std::string(other.id)));
     parameters.overlappingPolygons = true;
     parameters.fileName = base + "-snake-geospatial.png";
     createHtmlGisPicture(map, parameters, stream);
@@ -682,8 +689,9 @@ void CReportRoleView::createNodeImagePane(EgoNetCache& cache, OutStream& stream)
     parameters.imageAttribute = nodeImageAttribute;
     parameters.width = 300;
     parameters.height = 300;
-    parameters.fileName =
-        getReport().fileName + "-" + velk::sanitizeFileNamePart(cache.ego.toString()) + "-node-image.png";
+    parameters.fileName = uniqueFileName(
+        velk::reports::idOwner({"node-image", cache.ego.toString()}),
+        getReport().fileName + "-" + velk::sanitizeFileNamePart(cache.ego.toString()) + "-node-image.png");
     std::ostringstream buffer;
     bool drawn = false;
     {

@@ -11,6 +11,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/measures/measure_strings.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
@@ -95,8 +96,10 @@ void KMeansCoordinateMatrix::print(OutStream& stream) const
 
 std::string CReportSubGroup::getPartitionFileBase(const kvr::graphalgs::Partition& partition) const
 {
-    return getReport().fileName + "-" + velk::sanitizeFileNamePart(std::string(metaMatrix.id.id)) + "-" +
-           partition.name;
+    return getReport().fileName + "-" +
+           uniqueNamePart(velk::reports::idOwner({"network", std::string(metaMatrix.id.id)}),
+                          velk::sanitizeFileNamePart(std::string(metaMatrix.id.id))) +
+           "-" + partition.name;
 }
 
 void CReportSubGroup::printGroupMembershipCsv(const kvr::graphalgs::Partition& partition)
@@ -201,7 +204,10 @@ void CReportSubGroup::printKMeansAttributeMeasureParameters(
 void CReportSubGroup::appendCsv(CNetCache&)
 {
     using namespace velk::reports::subgroup;
-    const std::string prefix = getReport().fileName + "-" + velk::sanitizeFileNamePart(std::string(metaMatrix.id.id));
+    const std::string prefix =
+        getReport().fileName + "-" +
+        uniqueNamePart(velk::reports::idOwner({"network", std::string(metaMatrix.id.id)}),
+                       velk::sanitizeFileNamePart(std::string(metaMatrix.id.id)));
     for (const auto& entry : successes) {
         if (!entry.second) continue;
         const AlgorithmInfo& info = entry.first;

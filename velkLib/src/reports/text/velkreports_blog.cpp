@@ -14,6 +14,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/chart_data.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 using velk::utils::OutStream;
 namespace blog = report::blog;
@@ -224,7 +225,8 @@ void CReportBlog::printLanguageDistributionChart(CNetCache&, const Languages& co
     parameters.width = 800;
     parameters.height = 400;
     parameters.fileName =
-        getReport().fileName + "-" + blogChartNamePart(name) + "-post-language-bar-chart.png";
+        uniqueFileName(velk::reports::idOwner({"language", name}),
+                       getReport().fileName + "-" + blogChartNamePart(name) + "-post-language-bar-chart.png");
     createHtmlBarChart(dataset, parameters, stream);
 }
 

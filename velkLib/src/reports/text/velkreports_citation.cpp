@@ -18,6 +18,7 @@
 #include "velk/reports/framework/histogram_data.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 using velk::utils::OutStream;
 namespace cit = velk::reports::citation;
@@ -132,7 +133,8 @@ void CReportCitation::computeMeasures(CNetCache& cache)
 std::string CReportCitation::citationFileName(const std::string& networkId, const std::string& suffix) const
 {
     const std::string part = velk::reports::replace(kvr::util::trim(networkId + suffix), " :<>?=/\\#", '_');
-    return getReport().fileName + "-" + velk::sanitizeFileNamePart(part);
+    return uniqueFileName(velk::reports::idOwner({networkId, suffix}),
+                          getReport().fileName + "-" + velk::sanitizeFileNamePart(part));
 }
 
 // ---------------------------------------------------------------- per-year counts

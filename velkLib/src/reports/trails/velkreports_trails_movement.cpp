@@ -14,6 +14,7 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_inputs.h"
+#include "velk/reports/framework/unique_file_names.h"
 
 using velk::utils::OutStream;
 
@@ -275,8 +276,9 @@ void CReportTrailsMovement::printReport(OutStream& stream)
 
 std::string CReportTrailsMovement::trackingPictureName(const std::string& tracking, const std::string& through) const
 {
-    return getReport().fileName + "-" + velk::sanitizeFileNamePart(tracking) + "-" +
-           velk::sanitizeFileNamePart(through) + "-tracking-picture.png";
+    return uniqueFileName(velk::reports::idOwner({"tracking", tracking, through}),
+                          getReport().fileName + "-" + velk::sanitizeFileNamePart(tracking) + "-" +
+                              velk::sanitizeFileNamePart(through) + "-tracking-picture.png");
 }
 
 void CReportTrailsMovement::printTrackingSection(const Network& network, OutStream& stream)

@@ -399,8 +399,9 @@ void CReportTwitter::printGeospatialPicture(const CNetCache& cache, OutStream& s
     parameters.width = 800;
     parameters.height = 600;
     // The network id comes from the data: it must not lead out of the folder.
-    parameters.fileName =
-        getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-overall-region-viewer.png";
+    parameters.fileName = uniqueFileName(
+        velk::reports::idOwner({"overall-region", network.id}),
+        getReport().fileName + "-" + velk::sanitizeFileNamePart(network.id) + "-overall-region-viewer.png");
     createHtmlGisPicture(picture, parameters, stream);
 }
 

@@ -9,6 +9,7 @@
 
 #include "kelvra/algorithms/rank_node.h"
 #include "kelvra/data_schema_twitter.h"
+#include "kelvra/file_types.h"
 #include "kelvra/measures/degree.h"
 #include "kelvra/measures/measure_utils.h"
 #include "kelvra/model/data_schema_twitter_derived.h"
@@ -211,6 +212,7 @@ void CReportTwitter::printKeyInfluencerAnalyses(NetCachePointerVecT<CNetCache>& 
 
     std::size_t rows = 0;
     for (const AllKeyInfluencerData& entry : data) rows = std::max(rows, entry.rankedNodes.size());
+    for (CNetCache* cache : caches) nameListedAgents(*cache);
 
     // A row is the rank and two cells per network: declaring more columns
     // than that would leave the ranked table unsortable.
@@ -261,8 +263,13 @@ bool CReportTwitter::printKeyInfluencerAnalysisTableEntry(CNetCache& cache, cons
     const std::string kindId = kind != keyInfluencers.end() ? kind->id : std::string();
     const CNodeSet& agents = *data.nodeSet;
     {
+        const std::string& agent = agents.nodeIds[static_cast<std::size_t>(data.nodeIndex)];
+        const std::string stem =
+            getAgentPageStem(kindId, cache.net().id, agent, agentFileSuffix(cache.net().id, agent));
         velk::reports::child_page page(
-            *this, kindId + "-" + cache.net().id + "-" + agents.nodeIds[static_cast<std::size_t>(data.nodeIndex)],
+            *this,
+            velk::IStreamManager::StreamId(stream.getFormat(),
+                                           stem + kvr::filename::getDefaultExtension(stream.getFormat())),
             stream);
         if (data.type == 0)
             printKeyInfluencerSuperSpreaderAnalysis(cache, agents, data.nodeIndex, page.getStream());
@@ -408,12 +415,9 @@ void CReportTwitter::printKeyInfluencerSpiderGraph(CNetCache& cache, const KeyIn
     parameters.width = 600;
     parameters.height = 600;
     parameters.maxValue = 1.0f;
-    // Named by network too, so that one network's chart never replaces
-    // another's; the ids come from the data and must not lead out of the folder.
-    parameters.fileName = getReport().fileName + "-" + velk::sanitizeChartNamePart(cache.net().id) + "-" +
-                          velk::sanitizeChartNamePart(info.id) + "-" +
-                          velk::sanitizeChartNamePart(agents.nodeIds[static_cast<std::size_t>(agent)]) +
-                          "-spider-chart.png";
+    const std::string& id = agents.nodeIds[static_cast<std::size_t>(agent)];
+    parameters.fileName =
+        getSpiderChartFileName(cache.net().id, info.id, id, agentFileSuffix(cache.net().id, id));
     createHtmlSpiderWebChart(dataset, parameters, stream);
 }
 
@@ -448,9 +452,9 @@ void CReportTwitter::printKeyInfluenceAnalysisWhere(CNetCache& cache, const CNod
             velk::reports::GisPictureParameters parameters;
             parameters.width = 1000;
             parameters.height = 1000;
-            parameters.fileName = getReport().fileName + "-" + velk::sanitizeFileNamePart(cache.net().id) + "-" +
-                                  velk::sanitizeFileNamePart(agents.nodeIds[static_cast<std::size_t>(agent)]) +
-                                  "-region-viewer.png";
+            const std::string& id = agents.nodeIds[static_cast<std::size_t>(agent)];
+            parameters.fileName =
+                getRegionViewerFileName(cache.net().id, id, agentFileSuffix(cache.net().id, id));
             createHtmlGisPicture(picture, parameters, stream);
         }
     }
@@ -547,11 +551,76 @@ std::string tkiBaseName(const std::string& path)
 
 }  // namespace
 
-std::string CReportTwitter::getTweetListFileName(const std::string& network, const std::string& agent) const
+std::string CReportTwitter::getTweetListFileName(const std::string& network, const std::string& agent,
+                                                 const std::string& suffix) const
 {
     // Both ids come from the data: they must not lead out of the folder.
     return getReport().fileName + "-" + velk::sanitizeFileNamePart(network) + "-" +
-           velk::sanitizeFileNamePart(agent) + "-tweets.csv";
+           velk::sanitizeFileNamePart(agent) + suffix + "-tweets.csv";
+}
+
+std::string CReportTwitter::getAgentPageStem(const std::string& kindId, const std::string& network,
+                                             const std::string& agent, const std::string& suffix) const
+{
+    return getStreamStem(kindId + "-" + network + "-" + agent) + suffix;
+}
+
+std::string CReportTwitter::getSpiderChartFileName(const std::string& network, const std::string& kindId,
+                                                   const std::string& agent, const std::string& suffix) const
+{
+    // Named by network too, so that one network's chart never replaces
+    // another's; the ids come from the data and must not lead out of the folder.
+    return getReport().fileName + "-" + velk::sanitizeChartNamePart(network) + "-" +
+           velk::sanitizeChartNamePart(kindId) + "-" + velk::sanitizeChartNamePart(agent) + suffix +
+           "-spider-chart.png";
+}
+
+std::string CReportTwitter::getRegionViewerFileName(const std::string& network, const std::string& agent,
+                                                    const std::string& suffix) const
+{
+    return getReport().fileName + "-" + velk::sanitizeFileNamePart(network) + "-" +
+           velk::sanitizeFileNamePart(agent) + suffix + "-region-viewer.png";
+}
+
+std::string CReportTwitter::agentFileSuffix(const std::string& network, const std::string& agent)
+{
+    using velk::reports::idOwner;
+    using Names = velk::reports::UniqueFileNames;
+    // Every file of the agent takes one suffix, the least that leaves each
+    // of them free of other agents' files.
+    const int k = getFileNames().claim(idOwner({"agent", network, agent}), [&](int n) {
+        const std::string suffix = Names::suffix(n);
+        std::vector<Names::Candidate> files;
+        for (const KeyInfluencerInfo& info : keyInfluencers) {
+            files.push_back({idOwner({"page", info.id, network, agent}),
+                             getAgentPageStem(info.id, network, agent, suffix)});
+            files.push_back({idOwner({"spider", info.id, network, agent}),
+                             getSpiderChartFileName(network, info.id, agent, suffix)});
+        }
+        files.push_back(
+            {idOwner({"region", network, agent}), getRegionViewerFileName(network, agent, suffix)});
+        files.push_back({idOwner({"tweets", network, agent}), getTweetListFileName(network, agent, suffix)});
+        return files;
+    });
+    return Names::suffix(k);
+}
+
+void CReportTwitter::nameListedAgents(CNetCache& cache)
+{
+    if (!namedNetworks.insert(cache.net().id).second) return;
+    // The agents of every kind's list, whichever kind's page comes first.
+    std::map<int, std::string> listed;
+    for (const KeyInfluencerInfo& info : keyInfluencers) {
+        AllKeyInfluencerData data;
+        if (!getAllKeyInfluencerData(cache, info, data)) continue;
+        for (std::size_t rank = 0; rank < data.rankedNodes.size(); ++rank) {
+            KeyInfluencerData agent;
+            if (getKeyInfluencerData(data, static_cast<int>(rank), agent))
+                listed.emplace(agent.nodeIndex,
+                               agent.nodeSet->nodeIds[static_cast<std::size_t>(agent.nodeIndex)]);
+        }
+    }
+    for (const auto& agent : listed) agentFileSuffix(cache.net().id, agent.second);
 }
 
 void CReportTwitter::printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNodeSet& agents, int agent,
@@ -600,8 +669,8 @@ void CReportTwitter::printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNo
     stream.clearColumns();
     if (listed.size() == shown) return;
 
-    const std::string file =
-        getTweetListFileName(cache.net().id, agents.nodeIds[static_cast<std::size_t>(agent)]);
+    const std::string& id = agents.nodeIds[static_cast<std::size_t>(agent)];
+    const std::string file = getTweetListFileName(cache.net().id, id, agentFileSuffix(cache.net().id, id));
     // The near-copy pages of one tweeter in one network share the file.
     if (tweetListFiles.insert(file).second) {
         // Written unformatted: the manager sets a width for numbers. A failed

@@ -136,7 +136,7 @@ public class ReportRunsMatchVelkTest {
     public void keyEntityWithAUnionConform() throws Exception {
         String dir = source("examples/organisation/");
         // A measure the script asks for, which the CSV format writes (without one it writes none, and velk
-        // fails a run whose requested format wrote nothing).
+        // only says so).
         String report = "<measures><measure id=\"totalDegreeCentrality\"/></measures>"
                 + "<reports><report id=\"keyentity\" filename=\"out/ke\"><formats><format>html</format>"
                 + "<format>csv</format><format>text</format></formats></report></reports>";

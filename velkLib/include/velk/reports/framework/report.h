@@ -33,6 +33,7 @@
 #include "velk/netcache/net_cache_vec.h"
 #include "velk/reports/framework/chart_factory.h"
 #include "velk/reports/framework/report_page_stream.h"
+#include "velk/reports/framework/unique_file_names.h"
 #include "velk/script/velk_script.h"
 
 class CVelkScriptLoader;
@@ -170,10 +171,23 @@ public:
     bool hasMultiReport() const;
     bool isLargeScale() const;
     // The output file name, "_" and the suffixes (unsafe characters replaced
-    // by "_"), and the type's default extension.
+    // by "_"), and the type's default extension. Suffixes that give the stem
+    // of other suffixes' stream (different ids made safe alike) get "-2",
+    // "-3", ... after it, in the order they are first asked.
     velk::IStreamManager::StreamId getStreamId(kvr::EFileType type, const std::string& suffix1,
                                               const std::string& suffix2) const;
     velk::IStreamManager::StreamId getStreamId(kvr::EFileType type, const std::string& suffix) const;
+    // The stem getStreamId makes of one suffix before it is made unique.
+    std::string getStreamStem(const std::string& suffix) const;
+    // The report's file names made from data ids (getStreamId's stems too).
+    velk::reports::UniqueFileNames& getFileNames() const { return *fileNames; }
+    // A file name made from data ids, unique in the report: `name` for the
+    // first owner (idOwner of the file's role and its ids as they are), with
+    // "-2", "-3", ... before its extension for each later one.
+    std::string uniqueFileName(const std::string& owner, const std::string& name) const;
+    // The same for a part of several file names (a network's or an ego's
+    // part): "-2", "-3", ... after the part.
+    std::string uniqueNamePart(const std::string& owner, const std::string& part) const;
     // The one path through which reports read their script parameters, so
     // that no report meets a null it did not allow for. The script entry's
     // "parameters" element: null when there is none, or, when required, the
@@ -346,6 +360,8 @@ protected:
 private:
     class FormatRecorder;
     std::unique_ptr<FormatRecorder> formatRecorder;
+    std::unique_ptr<velk::reports::UniqueFileNames> fileNames;
+    std::unique_ptr<velk::reports::UniqueFileNames> nameParts;
 
     void recordMeasureFailure(const std::string& id, const std::string& message);
     // The dynamic-measure CSV or JSON of one, two or all caches.

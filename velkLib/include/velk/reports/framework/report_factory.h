@@ -6,6 +6,9 @@
 // which its catalogue entry is found.
 
 #include <string>
+#include <vector>
+
+#include "kelvra/file_types.h"
 
 class CMeasureScript;
 class CVelkScript;
@@ -26,6 +29,31 @@ protected:
 
 class ReportFactory : public IReportFactory {
 public:
+    // A format a report writes only where a condition holds, with what a
+    // run that asked for it and got none says of it.
+    struct FormatCondition {
+        kvr::EFileType format;
+        const char* unlessWritten;
+    };
+    // The formats the reports of one class write, by its report name: those
+    // of every run (their pages, tables and networks of a run on inputs that
+    // suit it), and those of some runs.
+    struct Formats {
+        const char* reportName;
+        std::vector<kvr::EFileType> written;
+        std::vector<FormatCondition> conditional;
+
+        bool writes(kvr::EFileType format) const;
+        // The condition of a format written only where it holds, or null.
+        const FormatCondition* condition(kvr::EFileType format) const;
+        // "html, text and csv": the formats every run writes.
+        std::string writtenText() const;
+        // What a run that asked for the format and got no file of it says:
+        // the condition's sentence, "this report writes no <format> file;
+        // it writes <writtenText>", or empty for a format of every run.
+        std::string unwrittenText(kvr::EFileType format) const;
+    };
+
     // One identifier of the table.
     struct Entry {
         const char* id;
@@ -63,6 +91,13 @@ public:
     // The whole table, in test order.
     static const Entry* entriesBegin();
     static const Entry* entriesEnd();
+    // The formats of the identifier's class, or null for an unknown one.
+    static const Formats* findFormats(const std::string& id);
+    // The formats table, in the order of the entries' first identifiers.
+    static const std::vector<Formats>& formatsTable();
+    // The formats a report can write, in the order the table speaks of
+    // them: html, text, csv, json, dynetml, xml.
+    static const std::vector<kvr::EFileType>& reportFormats();
 
 protected:
     const CMeasureScript* measureScript = nullptr;

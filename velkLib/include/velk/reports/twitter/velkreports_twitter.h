@@ -148,9 +148,27 @@ public:
     void printKeyInfluenceAnalysisTweets(CNetCache& cache, const CNodeSet& agents, int agent,
                                          velk::utils::OutStream& stream);
     static constexpr int kTweetListRows = 1000;
-    // F-<network>-<agent>-tweets.csv, both ids sanitised for a file name:
-    // the columns of the page's table, a row per tweet.
-    std::string getTweetListFileName(const std::string& network, const std::string& agent) const;
+    // F-<network>-<agent><suffix>-tweets.csv, both ids sanitised for a file
+    // name: the columns of the page's table, a row per tweet.
+    std::string getTweetListFileName(const std::string& network, const std::string& agent,
+                                     const std::string& suffix = "") const;
+
+    // --- The files of an agent: its page per kind, its spider chart per
+    // kind, its region viewer and its tweet list. Agents whose ids give one
+    // name (made safe for a file) are told apart by a suffix, "-2", "-3",
+    // ..., after the agent's part of every name of theirs: the agents any
+    // kind lists in a network take their names in node order
+    // (nameListedAgents), so that a run names them as the one before did.
+    void nameListedAgents(CNetCache& cache);
+    // "" or the agent's suffix in the network.
+    std::string agentFileSuffix(const std::string& network, const std::string& agent);
+    // The page stem (no extension), spider chart and region viewer names.
+    std::string getAgentPageStem(const std::string& kindId, const std::string& network,
+                                 const std::string& agent, const std::string& suffix) const;
+    std::string getSpiderChartFileName(const std::string& network, const std::string& kindId,
+                                       const std::string& agent, const std::string& suffix) const;
+    std::string getRegionViewerFileName(const std::string& network, const std::string& agent,
+                                        const std::string& suffix) const;
 
     // --- Analysis pages (each opens its own page titled `title`).
     void printTweetersAnalysis(const std::string& title, const KeyInfluencerInfo& info, CNetCache& cache,
@@ -229,6 +247,8 @@ private:
     std::string serviceAddress = "https://twitter.com/";
     // The tweet-list files written so far.
     std::set<std::string> tweetListFiles;
+    // The networks whose listed agents are named.
+    std::set<std::string> namedNetworks;
 
 protected:
     void init() override;
