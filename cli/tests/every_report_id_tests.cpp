@@ -14,7 +14,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -532,5 +536,65 @@ INSTANTIATE_TEST_SUITE_P(Creatable, ReportFormats, ::testing::ValuesIn(creatable
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+
+// The manual prints the same table (docs/reports.md, between its "report
+// formats" markers): a row per report class, in the table's order, with
+// the formats every run writes, the formats written only for some
+// parameters, and the line a run prints when such a file was not written.
+// A change to the table that the page does not follow fails here.
+TEST(ReportFormatsPage, ThePageHoldsTheTable)
+{
+    std::ifstream in(std::string(VELK_SOURCE_DIR) + "/docs/reports.md");
+    ASSERT_TRUE(in) << "docs/reports.md cannot be read";
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string text = page.str();
+    const std::string begin = "<!-- report formats: begin -->", end = "<!-- report formats: end -->";
+    const std::size_t from = text.find(begin), to = text.find(end);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << "the page has no markers";
+    std::istringstream lines(text.substr(from, to - from));
+    // Each row: | `id` | aliases | formats written | conditions |
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream cellStream(line.substr(1));
+        for (std::string cell; std::getline(cellStream, cell, '|');) {
+            const std::size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+            cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+        }
+        ASSERT_GE(cells.size(), 4u) << line;
+        rows.push_back(cells);
+    }
+    const std::vector<velk::ReportFactory::Formats>& table = velk::ReportFactory::formatsTable();
+    ASSERT_EQ(rows.size(), table.size()) << "one row per report class";
+    const std::regex word("^(html|text|csv|json|dynetml|xml)\\b");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const velk::ReportFactory::Formats& formats = table[i];
+        const std::vector<std::string>& row = rows[i];
+        SCOPED_TRACE(row[0]);
+        // The row names the class by an id the factory maps to it.
+        const std::string id = row[0].substr(1, row[0].find('`', 1) - 1);
+        EXPECT_EQ(velk::ReportFactory::canonicalReportName(id), formats.reportName);
+        // The formats of every run, before any remark in brackets.
+        std::string written = row[2].substr(0, row[2].find(" ("));
+        std::string expected;
+        for (const kvr::EFileType format : formats.written)
+            expected += (expected.empty() ? "" : ", ") + kvr::filename::formatWord(format);
+        EXPECT_EQ(written, expected);
+        // Each condition starts with its format and quotes the run's line.
+        if (formats.conditional.empty()) {
+            EXPECT_EQ(row[3], "—");
+            continue;
+        }
+        ASSERT_EQ(formats.conditional.size(), 1u) << "the page gives one condition a row";
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(row[3], found, word)) << row[3];
+        EXPECT_EQ(found[1].str(), kvr::filename::formatWord(formats.conditional[0].format));
+        EXPECT_NE(row[3].find("\"" + std::string(formats.conditional[0].unlessWritten) + "\""), std::string::npos)
+            << "the row quotes: " << formats.conditional[0].unlessWritten;
+    }
+}
 
 }  // namespace
