@@ -118,10 +118,7 @@ bool hasLines(const ProcessRun& run, const std::vector<std::string>& expected, c
     return false;
 }
 
-std::string describe(const ProcessRun& run)
-{
-    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.output + "--- stderr\n" + run.errors;
-}
+using test_support::describe;
 
 TEST(GraphlessLoadRun, InputsThatGiveNoGraphFailAndKeepEarlierOutputs)
 {

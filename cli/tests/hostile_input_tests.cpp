@@ -32,10 +32,7 @@ std::string nested(const std::string& root, int depth)
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string describe(const ProcessRun& run)
-{
-    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.output + "--- stderr\n" + run.errors;
-}
+using test_support::describe;
 
 // One meta-network per graph spec "type:n" (a square graph over n nodes of
 // that type, each node linked to the next), node ids from `idOf`.

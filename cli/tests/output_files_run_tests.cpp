@@ -23,10 +23,7 @@ using namespace report_run;
 using test_support::ProcessRun;
 using test_support::ScratchDirectory;
 
-std::string describe(const ProcessRun& run)
-{
-    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.output + "--- stderr\n" + run.errors;
-}
+using test_support::describe;
 
 // The graph of the issue: a-b, b-c, b-d, c-d both ways. By hand its density
 // is 8 / 12 = 0.666667 and its transitivity 3 / 5 = 0.6 (one triangle, five

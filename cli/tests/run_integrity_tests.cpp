@@ -30,10 +30,7 @@ using namespace report_run;
 using test_support::ProcessRun;
 using test_support::ScratchDirectory;
 
-std::string describe(const ProcessRun& run)
-{
-    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.output + "--- stderr\n" + run.errors;
-}
+using test_support::describe;
 
 // A CSV graph `g` of the agents in an input meta-network.
 std::string csvMetaMatrix(const std::string& id, const std::string& file)

@@ -22,10 +22,7 @@ const std::string kCatalogue = std::string(VELK_SOURCE_DIR) + "/velkLib/data/vel
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string describe(const ProcessRun& run)
-{
-    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.output + "--- stderr\n" + run.errors;
-}
+using test_support::describe;
 
 std::vector<std::string> entries(const ScratchDirectory& dir)
 {

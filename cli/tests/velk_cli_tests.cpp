@@ -157,10 +157,7 @@ bool hasLineStarting(const std::vector<std::string>& lines, const std::string& p
                        [&](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; });
 }
 
-std::string describe(const ProcessRun& run)
-{
-    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.output + "--- stderr\n" + run.errors;
-}
+using test_support::describe;
 
 // A CSV table written by the driver: the header row and, per row label, the
 // cells by column label. Parsed here by hand, independently of the engine.

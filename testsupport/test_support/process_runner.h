@@ -47,6 +47,12 @@ struct ProcessRun {
     }
 };
 
+// A run's status and both streams, for a failed expectation's message.
+inline std::string describe(const ProcessRun& run)
+{
+    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.output + "--- stderr\n" + run.errors;
+}
+
 struct ProcessSpec {
     std::string program;
     std::vector<std::string> arguments;  // after the program path (argv[0])

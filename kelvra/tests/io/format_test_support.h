@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -112,6 +113,18 @@ std::string errorLinesOf(F&& f)
         return text;
     }
     return "";
+}
+
+// The message of the engine exception the action throws, or "(no
+// exception)".
+inline std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const kvr_exception& error) {
+        return error.what();
+    }
+    return "(no exception)";
 }
 
 }  // namespace format_tests

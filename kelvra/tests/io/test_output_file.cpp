@@ -26,15 +26,7 @@ using format_tests::readFile;
 using format_tests::writeFile;
 namespace fs = std::filesystem;
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kvr_exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
+using format_tests::messageOf;
 
 // Every entry of a folder, by name.
 std::vector<std::string> entries(const std::string& folder)

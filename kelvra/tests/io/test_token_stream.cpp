@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "format_test_support.h"
 #include "kelvra/io/read_limits.h"
 #include "kelvra/io/text_encoding.h"
 #include "kelvra/io/token_stream.h"
@@ -71,15 +72,7 @@ public:
     std::string path;
 };
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kvr_exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
+using format_tests::messageOf;
 
 // The read allocation limit for one test.
 class LoweredReadLimit {
