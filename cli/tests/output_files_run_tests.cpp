@@ -2,7 +2,7 @@
 // process: a stopped run leaves every earlier report CSV byte for byte;
 // two measure outputs on one file are refused at load, and an earlier run's
 // graph-level file of another measure is not extended; a file-size limit, a
-// log on /dev/full and a linked measure table each end as the README says.
+// log on /dev/full and a linked measure table each end as docs/velk.md says.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,7 +25,7 @@ using test_support::ScratchDirectory;
 
 using test_support::describe;
 
-// The graph of the issue: a-b, b-c, b-d, c-d both ways. By hand its density
+// The graph of the measure-file examples: a-b, b-c, b-d, c-d both ways. By hand its density
 // is 8 / 12 = 0.666667 and its transitivity 3 / 5 = 0.6 (one triangle, five
 // connected triples: three at b, one at c, one at d).
 const char* const kGraph = ",a,b,c,d\na,0,1,0,0\nb,1,0,1,1\nc,0,1,0,1\nd,0,1,1,0\n";

@@ -3,7 +3,7 @@
 // replaced, a device is written in place, and a write the system refuses
 // names the system's reason ("File too large" under a file-size limit, "No
 // space left on device" on /dev/full) and leaves no temporary file. The
-// reasons are glibc's strerror texts, as the issue and the README quote them.
+// reasons are glibc's strerror texts, as the messages and docs/velk.md quote them.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
