@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/clustering/louvain.h"
@@ -211,13 +212,26 @@ public:
     const std::vector<std::string>& getWriteFailures() const override { return target->getWriteFailures(); }
 };
 
+struct CReport::RunTable {
+    explicit RunTable(kvr::EFileType type_) : type(type_) {}
+    const kvr::EFileType type;
+    velk::dynamic::MeasureValues values;
+    std::string name;
+};
+
+struct CReport::RunTables {
+    RunTable csv{kvr::CSV};
+    RunTable json{kvr::JSON};
+};
+
 CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)
     : measureScript(measureScript_),
       velkScript(velkScript_),
       textStream(std::cout),
       htmlStream(std::cout),
       xmlWriter(std::cout),
-      formatRecorder(std::make_unique<FormatRecorder>())
+      formatRecorder(std::make_unique<FormatRecorder>()),
+      runTables(std::make_unique<RunTables>())
 {
 }
 
@@ -476,6 +490,7 @@ void CReport::appendMulti(NetCacheVec& caches)
 
 void CReport::generate(NetCacheVec& caches)
 {
+    runNetworks = caches.size();
     open();
     if (caches.size() == 2 && hasComparisonReport()) {
         appendCompare(caches, caches[0], caches[1]);
@@ -491,6 +506,8 @@ void CReport::close()
 {
     // A report closed without a network still writes its pages.
     openPages();
+    writeRunTable(runTables->csv);
+    writeRunTable(runTables->json);
     // Subclasses may reach the base close more than once; the root element
     // and the document end are written once.
     if (closed) return;
@@ -559,14 +576,56 @@ void CReport::writeDynamicMeasures(kvr::EFileType type, Write write)
     }
 }
 
+// A network at a time, as the per-cache road hands them: each call adds a
+// column to the run's table, written once it holds every network.
 void CReport::printSingleReportCsv(CNetCache& cache, const std::string& name)
 {
-    writeDynamicMeasures(kvr::CSV, [&](velk::DynamicMeasuresWriter& w) { w.write(cache, name); });
+    addRunColumn(runTables->csv, cache, name, true);
 }
 void CReport::printSingleReportJson(CNetCache& cache, const std::string& name)
 {
-    writeDynamicMeasures(kvr::JSON, [&](velk::DynamicMeasuresWriter& w) { w.write(cache, name); });
+    addRunColumn(runTables->json, cache, name, true);
 }
+
+int CReport::runNetworkCount() const
+{
+    if (runNetworks > 0) return static_cast<int>(runNetworks);
+    if (scriptLoader == nullptr) return 1;
+    return std::max(1, getVelkScriptLoader().getNetworkCount());
+}
+
+void CReport::addRunColumn(RunTable& table, CNetCache& cache, const std::string& name, bool writeWhenComplete)
+{
+    // A table begun under another name, or complete already, is written as
+    // it stands.
+    if (table.values.count > 0 && (table.name != name || table.values.count == table.values.periods))
+        writeRunTable(table);
+    if (table.values.count == 0) {
+        table.values = velk::dynamic::MeasureValues(runNetworkCount());
+        table.name = name;
+    }
+    table.values.add(cache);
+    if (writeWhenComplete && table.values.count == table.values.periods) writeRunTable(table);
+}
+
+void CReport::writeRunTable(RunTable& table)
+{
+    if (table.values.count == 0) return;
+    // Emptied first: written once, however often the report is closed,
+    // also when the write fails.
+    velk::dynamic::MeasureValues values;
+    std::swap(values, table.values);
+    writeDynamicMeasures(table.type, [&](velk::DynamicMeasuresWriter& w) { w.writeMeasures(values, table.name); });
+}
+
+void CReport::addRunCsvColumn(CNetCache& cache)
+{
+    const auto& formats = getReport().formats;
+    if (std::find(formats.begin(), formats.end(), kvr::CSV) == formats.end()) return;
+    addRunColumn(runTables->csv, cache, getReport().fileName, false);
+}
+
+void CReport::writeRunCsv() { writeRunTable(runTables->csv); }
 void CReport::printComparisonReportCsv(CNetCache& first, CNetCache& second, const std::string& name)
 {
     writeDynamicMeasures(kvr::CSV, [&](velk::DynamicMeasuresWriter& w) { w.write(first, second, name); });
