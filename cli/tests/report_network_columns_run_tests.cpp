@@ -4,7 +4,8 @@
 // the small-scale one, each column as a run over that network alone writes
 // it; a report that fails on a later network keeps the columns of the
 // networks before it; a report that fails at its close leaves none of its
-// pages, and an earlier run's stay byte for byte.
+// pages, and an earlier run's stay byte for byte; each report's CSV keeps
+// its own decimal setting on the large-scale road.
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,38 @@ TEST(FailedReportPages, AReportThatFailsAtItsCloseLeavesTheEarlierPages)
                 written.insert(base);
         }
         EXPECT_EQ(written, (std::set<std::string>{c.stem + ".html", c.stem + ".txt"})) << c.name;
+    }
+}
+
+// On the large-scale road every report is opened before any writes: each
+// report's CSV keeps its own decimal setting, whichever report was opened
+// last (before, every report wrote with the last one's). The density of
+// y2025's communication graph by hand: 59 links among 16 agents, 59 / 240 =
+// 0.245833, so "0.25" with two decimals and "0.2458" with the default four.
+TEST(ReportDecimals, EachReportKeepsItsOwnOnTheLargeScaleRoad)
+{
+    const std::string measures =
+        "<measures><measure id=\"density\"><input><matrix id=\"communication\"/></input></measure></measures>";
+    // The context and distribution reports, in this order; one of them asks
+    // for two decimals.
+    const auto report = [](const ReportEntry& entry, bool two) {
+        return "<report id=\"" + entry.id + "\" filename=\"o/" + entry.stem + "\"><formats><format>csv</format>" +
+               "</formats>" + (two ? "<decimal precision=\"2\"/>" : "") + entry.parameters + "</report>";
+    };
+    const ReportEntry& context = kLargeScale[4];
+    const ReportEntry& distribution = kLargeScale[0];
+    for (const bool contextTwo : {true, false}) {
+        ReportRun run("velk_report_decimals");
+        writeNetworks(run);
+        ASSERT_EQ(run.velk({"y2025"}, measures, report(context, contextTwo) + report(distribution, !contextTwo)), 0)
+            << run.console;
+        for (const ReportEntry* entry : {&context, &distribution}) {
+            const bool two = (entry == &context) == contextTwo;
+            const auto rows = plainCsvRows(run.read("o/" + entry->stem + "-network-communication.csv"));
+            ASSERT_EQ(rows.size(), 2u) << entry->id;
+            EXPECT_EQ(rows[1].at(0).rfind("density-", 0), 0u) << entry->id;
+            EXPECT_EQ(rows[1].at(1), two ? "0.25" : "0.2458") << entry->id << (two ? " with two decimals" : "");
+        }
     }
 }
 

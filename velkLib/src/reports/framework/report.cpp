@@ -7,6 +7,7 @@
 #include <sstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -143,13 +144,24 @@ private:
 // through, and the formats of the streams created are kept, so that the run
 // can tell a requested format the report wrote nothing in. A stream the
 // report hands back is finished, not completed: it is held until
-// completeFiles (or dropped with the report's other streams).
+// completeFiles (or dropped with the report's other streams). The decimal
+// setting the report gave is the manager's again for each stream it
+// creates or formats: on the large-scale road every report is opened, and
+// sets its own, before any writes.
 class CReport::FormatRecorder : public velk::IStreamManager {
 public:
     velk::IStreamManager* target = nullptr;
     std::set<kvr::EFileType> formats;
     std::vector<StreamId> created;
     std::vector<StreamId> held;
+    std::optional<int> precision;
+    std::optional<kvr::stream::EDecimalFormat> decimalFormat;
+
+    void applyDecimals()
+    {
+        if (precision) target->setDecimalPrecision(*precision);
+        if (decimalFormat) target->setDecimalFormat(*decimalFormat);
+    }
 
     bool isHeld(const StreamId& id) const { return std::find(held.begin(), held.end(), id) != held.end(); }
     // A file written again replaces the one held for it.
@@ -170,6 +182,7 @@ public:
     std::ostream* createStream(const StreamId& id) override
     {
         release(id);
+        applyDecimals();
         std::ostream* stream = target->createStream(id);
         formats.insert(id.type);
         created.push_back(id);
@@ -178,6 +191,7 @@ public:
     std::ostream* createStreamInPlace(const StreamId& id) override
     {
         release(id);
+        applyDecimals();
         std::ostream* stream = target->createStreamInPlace(id);
         formats.insert(id.type);
         created.push_back(id);
@@ -203,11 +217,26 @@ public:
     }
     bool flushStream(const StreamId& id) override { return target->flushStream(id); }
     void getStreamVector(std::vector<StreamEntry>& out) const override { target->getStreamVector(out); }
-    void setDecimalPrecision(int precision) override { target->setDecimalPrecision(precision); }
-    int getDecimalPrecision() const override { return target->getDecimalPrecision(); }
-    void setDecimalFormat(kvr::stream::EDecimalFormat format) override { target->setDecimalFormat(format); }
-    kvr::stream::EDecimalFormat getDecimalFormat() const override { return target->getDecimalFormat(); }
-    void formatStream(kvr::EFileType type, std::ostream& stream) override { target->formatStream(type, stream); }
+    void setDecimalPrecision(int value) override
+    {
+        precision = value;
+        target->setDecimalPrecision(value);
+    }
+    int getDecimalPrecision() const override { return precision ? *precision : target->getDecimalPrecision(); }
+    void setDecimalFormat(kvr::stream::EDecimalFormat value) override
+    {
+        decimalFormat = value;
+        target->setDecimalFormat(value);
+    }
+    kvr::stream::EDecimalFormat getDecimalFormat() const override
+    {
+        return decimalFormat ? *decimalFormat : target->getDecimalFormat();
+    }
+    void formatStream(kvr::EFileType type, std::ostream& stream) override
+    {
+        applyDecimals();
+        target->formatStream(type, stream);
+    }
     void recordWriteFailure(const std::string& message) override { target->recordWriteFailure(message); }
     const std::vector<std::string>& getWriteFailures() const override { return target->getWriteFailures(); }
 };
