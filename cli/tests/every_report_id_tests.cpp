@@ -173,7 +173,14 @@ TEST_P(EveryReportId, RunsOverTheOrganisationExample)
         EXPECT_NE(run.console.find("The trails report needs a trail network from a Java host; velk cannot build one."),
                   std::string::npos)
             << run.console;
-        run.checkPages();
+        // A report that fails writes none of its pages.
+        for (const auto& entry : fs::directory_iterator(run.path)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.rfind("report", 0) == 0 && name.size() > 5 &&
+                         (name.compare(name.size() - 5, 5, ".html") == 0 ||
+                          name.compare(name.size() - 4, 4, ".txt") == 0))
+                << name << " is a page of the failed report";
+        }
         return;
     }
     // The example has no topic groups, so "topicGroup" ends with status 8.
@@ -501,7 +508,9 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
         EXPECT_EQ(result.status, in.status) << result.output << result.errors;
         std::vector<std::string> unknown;
         const std::set<kvr::EFileType> written = writtenFormats(runs[v]->path, inputs, unknown);
-        EXPECT_EQ(formatWords(written), formatWords(variant.expected)) << result.output;
+        // A report that fails (trails, whose trail network only a Java host
+        // builds) writes none of its files.
+        EXPECT_EQ(formatWords(written), in.status == 0 ? formatWords(variant.expected) : "") << result.output;
         EXPECT_TRUE(unknown.empty()) << "files of no known format: " << ::testing::PrintToString(unknown);
         // One line per format the run did not write, and none for the
         // report's XML document, which every report writes.

@@ -1,9 +1,8 @@
 // The trails report through velk: nothing in the program supplies the trail
 // meta-network the report reads at its close, so a run over two periods
-// ends with status 8 and names the missing ego node set under the report it
-// could not close. With the folder variable set (the CTest step
-// trails_run_pages_write) the run is kept for the headless-Chromium check of
-// the page written before the failure.
+// ends with status 8, names the missing trail network under the report it
+// could not close, and writes none of the report's pages: an earlier run's
+// stay as they were.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,8 @@ std::string trrPeriod(const std::string& id, const std::vector<std::pair<std::st
 TEST(TrailsRun, EndsWithTheMissingTrailNetwork)
 {
     ReportRun run("velk_trails_run");
-    run.keepInFolderOf("VELK_TRAILS_RUN_PAGES_DIR");
+    const std::string earlier = "<html><body><p>An earlier run's page.</p></body></html>\n";
+    run.write("trails.html", earlier);
     run.network("p1.xml", trrPeriod("p1", {{"e1", "a"}, {"e2", "a"}, {"e3", "b"}}));
     run.network("p2.xml", trrPeriod("p2", {{"e1", "b"}, {"e2", "a"}}));
     const std::string report =
@@ -45,8 +45,9 @@ TEST(TrailsRun, EndsWithTheMissingTrailNetwork)
         EXPECT_NE(above, std::string::npos) << text;
     }
     EXPECT_FALSE(contains(run.console, "Successfully terminated.")) << run.console;
-    ASSERT_TRUE(run.exists("trails.html")) << run.console;
-    run.checkPages();
+    EXPECT_TRUE(contains(run.errors, "Could not write the report: trails (trails): " + message)) << run.console;
+    EXPECT_EQ(run.read("trails.html"), earlier);
+    EXPECT_FALSE(run.exists("trails.txt")) << run.console;
 }
 
 }  // namespace

@@ -709,16 +709,16 @@ bool CVelkDriver::runVelkLargeScale()
                     saveReportNetworkOutput(entry.first, report->outputNetworks);
                 },
                 "Could not close report: " + entry.first, failure);
-            // What the report wrote before a failed close is kept, as its
-            // pages are.
-            report->completeFiles();
-            // A report whose files could not be completed fails the run, as
-            // it does on the small-scale road.
+            // A report that fails at its close is not written, as on the
+            // small-scale road: its pages and files are dropped, and an
+            // earlier run's stay as they were.
             if (!closed) {
-                printException(failure);
-                reportsFailed = true;
+                reportNotWritten(entry.first, failure, report.get());
+                dropReport(report, getStreamManager());
+                continue;
             }
-            if (closed) recordReportFormats(entry.first, *report);
+            report->completeFiles();
+            recordReportFormats(entry.first, *report);
             printReportFailures(entry.first, *report);
         }
         reports.clear();

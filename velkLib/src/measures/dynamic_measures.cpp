@@ -267,6 +267,13 @@ std::string baseName(const std::string& fileName)
     return directory + name;
 }
 
+// The networks a table holds: fewer than its periods when a run stopped
+// adding them, whose cells stay out of the files.
+std::size_t columnCount(const dynamic::MeasureValues& values, const dynamic::MeasureValue& value)
+{
+    return std::min(value.scales.size(), values.networkIds.size());
+}
+
 float scaled(float cell, float scale)
 {
     if (scale > 0 && cell != dynamic::NOT_COMPUTED) return cell / scale;
@@ -302,11 +309,12 @@ void writeScalarTable(IStreamManager& manager, const std::string& name, const Sc
         const std::string keyName = names.get(entry->first, "");
         const dynamic::ScalarMeasureValue& value = entry->second;
         out << keyName;
-        for (std::size_t i = 0; i < value.scales.size(); ++i) out << scaled(value.rows[0][i], value.scales[i]);
+        const std::size_t columns = columnCount(values, value);
+        for (std::size_t i = 0; i < columns; ++i) out << scaled(value.rows[0][i], value.scales[i]);
         out.endOfLine();
         if (!value.scales.empty() && value.scales[0] > 0) {
             out << keyName + "-unscaled";
-            for (std::size_t i = 0; i < value.scales.size(); ++i) out << value.rows[0][i];
+            for (std::size_t i = 0; i < columns; ++i) out << value.rows[0][i];
             out.endOfLine();
         }
     }
@@ -370,7 +378,7 @@ bool DynamicMeasuresWriterCsv::writeMeasures(const dynamic::MeasureValues& value
             out << map->second.ids[r] << map->second.titles[r];
             for (const auto* entry : group.second) {
                 const dynamic::VectorMeasureValue& value = entry->second;
-                for (std::size_t n = 0; n < value.scales.size(); ++n) {
+                for (std::size_t n = 0; n < columnCount(values, value); ++n) {
                     const float cell = r < value.rows.size() ? value.rows[r][n] : dynamic::NOT_COMPUTED;
                     if (value.scales[n] > 0) out << scaled(cell, value.scales[n]);
                     out << cell;
@@ -488,13 +496,13 @@ void jsonInput(std::ostream& out, const velk::Measure::Input& input)
     out << "}}";
 }
 
-void jsonScalar(std::ostream& out, const dynamic::MeasureKey& key, const dynamic::ScalarMeasureValue& value,
-                const char* level)
+void jsonScalar(std::ostream& out, const dynamic::MeasureValues& values, const dynamic::MeasureKey& key,
+                const dynamic::ScalarMeasureValue& value, const char* level)
 {
     out << "{\"name\":" << jsonString(key.id) << ',';
     jsonInput(out, key.input);
     out << ",\"output\":{\"level\":\"" << level << "\",\"values\":[";
-    for (std::size_t i = 0; i < value.scales.size(); ++i) {
+    for (std::size_t i = 0; i < columnCount(values, value); ++i) {
         if (i > 0) out << ',';
         out << "{\"unscaled\":";
         jsonNumber(out, value.rows[0][i]);
@@ -548,12 +556,12 @@ bool DynamicMeasuresWriterJson::writeMeasures(const dynamic::MeasureValues& valu
     for (const auto& entry : values.networkMeasures) {
         if (!acceptMeasure(entry.first, graphLevel())) continue;
         separate();
-        jsonScalar(out, entry.first, entry.second, "meta-network");
+        jsonScalar(out, values, entry.first, entry.second, "meta-network");
     }
     for (const auto& entry : values.graphMeasures) {
         if (!acceptMeasure(entry.first, graphLevel())) continue;
         separate();
-        jsonScalar(out, entry.first, entry.second, "network");
+        jsonScalar(out, values, entry.first, entry.second, "network");
     }
     for (const auto& entry : values.nodeMeasures) {
         if (!acceptMeasure(entry.first, nodeLevel())) continue;
@@ -563,7 +571,7 @@ bool DynamicMeasuresWriterJson::writeMeasures(const dynamic::MeasureValues& valu
         jsonInput(out, entry.first.input);
         out << ",\"output\":{\"level\":\"node\",\"nodeset\":" << jsonString(value.getNodesetId().id)
             << ",\"values\":[";
-        for (std::size_t n = 0; n < value.scales.size(); ++n) {
+        for (std::size_t n = 0; n < columnCount(values, value); ++n) {
             if (n > 0) out << ',';
             out << "{\"unscaled\":[";
             for (std::size_t r = 0; r < value.rows.size(); ++r) {

@@ -1014,26 +1014,6 @@ template void printMeasureValueSummaryRow<float>(const std::vector<CReportRanked
                                                  const std::vector<CStatisticsT<float> >&,
                                                  const std::vector<kvr::statistics::Quartiles>&, int, OutStream&);
 
-// ---------------------------------------------------------------- the run's CSV
-
-void CReportRankedEntity::addRunCsvColumn(CNetCache& cache)
-{
-    const auto& formats = getReport().formats;
-    if (std::find(formats.begin(), formats.end(), kvr::CSV) == formats.end()) return;
-    if (runCsvValues.periods == 0)
-        runCsvValues = velk::dynamic::MeasureValues(getVelkScriptLoader().getNetworkCount());
-    runCsvValues.add(cache);
-}
-
-void CReportRankedEntity::writeRunCsv()
-{
-    if (runCsvValues.count == 0) return;
-    velk::DynamicMeasuresWriterCsv writer(&getStreamManager(), this);
-    writer.writeMeasures(runCsvValues, getReport().fileName);
-    // Written once, however often the report is closed.
-    runCsvValues = velk::dynamic::MeasureValues();
-}
-
 // ---------------------------------------------------------------- measure context
 
 bool CReportRankedEntity::getMeasureContext(const MeasureKey& key, const Network& network,

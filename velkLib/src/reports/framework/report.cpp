@@ -7,7 +7,9 @@
 #include <sstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "kelvra/algorithms/graph_operators.h"
 #include "kelvra/clustering/louvain.h"
@@ -149,13 +151,24 @@ private:
 // through, and the formats of the streams created are kept, so that the run
 // can tell a requested format the report wrote nothing in. A stream the
 // report hands back is finished, not completed: it is held until
-// completeFiles (or dropped with the report's other streams).
+// completeFiles (or dropped with the report's other streams). The decimal
+// setting the report gave is the manager's again for each stream it
+// creates or formats: on the large-scale road every report is opened, and
+// sets its own, before any writes.
 class CReport::FormatRecorder : public velk::IStreamManager {
 public:
     velk::IStreamManager* target = nullptr;
     std::set<kvr::EFileType> formats;
     std::vector<StreamId> created;
     std::vector<StreamId> held;
+    std::optional<int> precision;
+    std::optional<kvr::stream::EDecimalFormat> decimalFormat;
+
+    void applyDecimals()
+    {
+        if (precision) target->setDecimalPrecision(*precision);
+        if (decimalFormat) target->setDecimalFormat(*decimalFormat);
+    }
 
     bool isHeld(const StreamId& id) const { return std::find(held.begin(), held.end(), id) != held.end(); }
     // A file written again replaces the one held for it.
@@ -176,6 +189,7 @@ public:
     std::ostream* createStream(const StreamId& id) override
     {
         release(id);
+        applyDecimals();
         std::ostream* stream = target->createStream(id);
         formats.insert(id.type);
         created.push_back(id);
@@ -184,6 +198,7 @@ public:
     std::ostream* createStreamInPlace(const StreamId& id) override
     {
         release(id);
+        applyDecimals();
         std::ostream* stream = target->createStreamInPlace(id);
         formats.insert(id.type);
         created.push_back(id);
@@ -209,13 +224,40 @@ public:
     }
     bool flushStream(const StreamId& id) override { return target->flushStream(id); }
     void getStreamVector(std::vector<StreamEntry>& out) const override { target->getStreamVector(out); }
-    void setDecimalPrecision(int precision) override { target->setDecimalPrecision(precision); }
-    int getDecimalPrecision() const override { return target->getDecimalPrecision(); }
-    void setDecimalFormat(kvr::stream::EDecimalFormat format) override { target->setDecimalFormat(format); }
-    kvr::stream::EDecimalFormat getDecimalFormat() const override { return target->getDecimalFormat(); }
-    void formatStream(kvr::EFileType type, std::ostream& stream) override { target->formatStream(type, stream); }
+    void setDecimalPrecision(int value) override
+    {
+        precision = value;
+        target->setDecimalPrecision(value);
+    }
+    int getDecimalPrecision() const override { return precision ? *precision : target->getDecimalPrecision(); }
+    void setDecimalFormat(kvr::stream::EDecimalFormat value) override
+    {
+        decimalFormat = value;
+        target->setDecimalFormat(value);
+    }
+    kvr::stream::EDecimalFormat getDecimalFormat() const override
+    {
+        return decimalFormat ? *decimalFormat : target->getDecimalFormat();
+    }
+    void formatStream(kvr::EFileType type, std::ostream& stream) override
+    {
+        applyDecimals();
+        target->formatStream(type, stream);
+    }
     void recordWriteFailure(const std::string& message) override { target->recordWriteFailure(message); }
     const std::vector<std::string>& getWriteFailures() const override { return target->getWriteFailures(); }
+};
+
+struct CReport::RunTable {
+    explicit RunTable(kvr::EFileType type_) : type(type_) {}
+    const kvr::EFileType type;
+    velk::dynamic::MeasureValues values;
+    std::string name;
+};
+
+struct CReport::RunTables {
+    RunTable csv{kvr::CSV};
+    RunTable json{kvr::JSON};
 };
 
 CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkScript_)
@@ -226,7 +268,8 @@ CReport::CReport(const CMeasureScript& measureScript_, const CVelkScript& velkSc
       xmlWriter(std::cout),
       formatRecorder(std::make_unique<FormatRecorder>()),
       fileNames(std::make_unique<velk::reports::UniqueFileNames>()),
-      nameParts(std::make_unique<velk::reports::UniqueFileNames>())
+      nameParts(std::make_unique<velk::reports::UniqueFileNames>()),
+      runTables(std::make_unique<RunTables>())
 {
 }
 
@@ -504,6 +547,7 @@ void CReport::appendMulti(NetCacheVec& caches)
 
 void CReport::generate(NetCacheVec& caches)
 {
+    runNetworks = caches.size();
     open();
     if (caches.size() == 2 && hasComparisonReport()) {
         appendCompare(caches, caches[0], caches[1]);
@@ -519,6 +563,8 @@ void CReport::close()
 {
     // A report closed without a network still writes its pages.
     openPages();
+    writeRunTable(runTables->csv);
+    writeRunTable(runTables->json);
     // Subclasses may reach the base close more than once; the root element
     // and the document end are written once.
     if (closed) return;
@@ -587,14 +633,56 @@ void CReport::writeDynamicMeasures(kvr::EFileType type, Write write)
     }
 }
 
+// A network at a time, as the per-cache road hands them: each call adds a
+// column to the run's table, written once it holds every network.
 void CReport::printSingleReportCsv(CNetCache& cache, const std::string& name)
 {
-    writeDynamicMeasures(kvr::CSV, [&](velk::DynamicMeasuresWriter& w) { w.write(cache, name); });
+    addRunColumn(runTables->csv, cache, name, true);
 }
 void CReport::printSingleReportJson(CNetCache& cache, const std::string& name)
 {
-    writeDynamicMeasures(kvr::JSON, [&](velk::DynamicMeasuresWriter& w) { w.write(cache, name); });
+    addRunColumn(runTables->json, cache, name, true);
 }
+
+int CReport::runNetworkCount() const
+{
+    if (runNetworks > 0) return static_cast<int>(runNetworks);
+    if (scriptLoader == nullptr) return 1;
+    return std::max(1, getVelkScriptLoader().getNetworkCount());
+}
+
+void CReport::addRunColumn(RunTable& table, CNetCache& cache, const std::string& name, bool writeWhenComplete)
+{
+    // A table begun under another name, or complete already, is written as
+    // it stands.
+    if (table.values.count > 0 && (table.name != name || table.values.count == table.values.periods))
+        writeRunTable(table);
+    if (table.values.count == 0) {
+        table.values = velk::dynamic::MeasureValues(runNetworkCount());
+        table.name = name;
+    }
+    table.values.add(cache);
+    if (writeWhenComplete && table.values.count == table.values.periods) writeRunTable(table);
+}
+
+void CReport::writeRunTable(RunTable& table)
+{
+    if (table.values.count == 0) return;
+    // Emptied first: written once, however often the report is closed,
+    // also when the write fails.
+    velk::dynamic::MeasureValues values;
+    std::swap(values, table.values);
+    writeDynamicMeasures(table.type, [&](velk::DynamicMeasuresWriter& w) { w.writeMeasures(values, table.name); });
+}
+
+void CReport::addRunCsvColumn(CNetCache& cache)
+{
+    const auto& formats = getReport().formats;
+    if (std::find(formats.begin(), formats.end(), kvr::CSV) == formats.end()) return;
+    addRunColumn(runTables->csv, cache, getReport().fileName, false);
+}
+
+void CReport::writeRunCsv() { writeRunTable(runTables->csv); }
 void CReport::printComparisonReportCsv(CNetCache& first, CNetCache& second, const std::string& name)
 {
     writeDynamicMeasures(kvr::CSV, [&](velk::DynamicMeasuresWriter& w) { w.write(first, second, name); });

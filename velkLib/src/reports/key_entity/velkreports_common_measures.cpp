@@ -33,7 +33,8 @@ CReportCommonMeasures::~CReportCommonMeasures() = default;
 void CReportCommonMeasures::parseParameters()
 {
     CReportRankedEntity::parseParameters();
-    // An entry without parameters runs on every graph.
+    // An entry without parameters names no graph: the report computes
+    // nothing, and its CSV holds no values.
     if (!hasParameters()) return;
     const TiXmlElement* input = getParameter("input", true);
     useMetaMatrix = input->FirstChildElement("metaMatrix") != nullptr;

@@ -278,15 +278,6 @@ public:
 
 protected:
     void parseParameters() override;
-
-    // A report whose CSV holds a column per network of the run: each
-    // network closed adds its column (when CSV is asked), and the file is
-    // written once, at the report's close.
-    void addRunCsvColumn(CNetCache& cache);
-    void writeRunCsv();
-
-private:
-    velk::dynamic::MeasureValues runCsvValues;
 };
 
 // The opening of a measure section, the dyad table both dyad operations

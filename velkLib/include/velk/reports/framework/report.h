@@ -330,6 +330,18 @@ protected:
     virtual void appendMultiHtml(NetCacheVec& caches, velk::utils::OutHtmlStream& stream);
     virtual void appendMultiXml(NetCacheVec& caches);
 
+    // --- The run's dynamic-measure table, a column per network in run
+    // order. The base one-network CSV and JSON forms add the network's
+    // column and write the table once it holds every network of the run
+    // (the loader's count, or the caches `generate` was given), so that a
+    // run over several networks does not leave only the last one's; `close`
+    // writes a table that lacks networks (a cancelled run, a report that
+    // failed on a later network). Without a script loader every network is
+    // a run of its own. addRunCsvColumn adds a column when CSV is asked and
+    // leaves the writing to writeRunCsv (or to `close`).
+    void addRunCsvColumn(CNetCache& cache);
+    void writeRunCsv();
+
     // --- Format loops over the script entry's formats.
     // The single, comparison or multi-network loop by the loader's network
     // count (1, 2, more); only for a large-scale report.
@@ -362,6 +374,14 @@ private:
     std::unique_ptr<FormatRecorder> formatRecorder;
     std::unique_ptr<velk::reports::UniqueFileNames> fileNames;
     std::unique_ptr<velk::reports::UniqueFileNames> nameParts;
+
+    struct RunTable;
+    struct RunTables;
+    std::unique_ptr<RunTables> runTables;
+    std::size_t runNetworks = 0;  // the caches of `generate`; 0 on the large-scale road
+    int runNetworkCount() const;
+    void addRunColumn(RunTable& table, CNetCache& cache, const std::string& name, bool writeWhenComplete);
+    void writeRunTable(RunTable& table);
 
     void recordMeasureFailure(const std::string& id, const std::string& message);
     // The dynamic-measure CSV or JSON of one, two or all caches.
