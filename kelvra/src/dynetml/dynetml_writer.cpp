@@ -101,18 +101,14 @@ void CDynetmlWriterT<NET>::write(const NET& network, const std::string& fileName
 
     // The XML writer flushes after every line; a file renamed into place
     // once complete writes only when its large buffer fills.
-    kvr::io::OutputFile file(fileName, kvr::io::OutputFile::REPLACE, false, kWriteBufferBytes);
-    std::ostream out(file.buffer());
-    open(out);
-    appendChecked(network);
-    close();
-    out.flush();
-    if (out.fail()) {
-        const int error = file.error();
-        file.abandon();
-        throw kvr::io::WriteFailure(fileName, error);
-    }
-    if (!file.commit()) throw kvr::io::WriteFailure(fileName, file.error());
+    kvr::io::writeWholeFile(
+        fileName,
+        [&](std::ostream& out) {
+            open(out);
+            appendChecked(network);
+            close();
+        },
+        kWriteBufferBytes);
 }
 
 template <class NET>

@@ -63,11 +63,13 @@ std::string linkTarget(const std::string& name)
     return name;
 }
 
-std::string writeFailureText(const std::string& name, int error)
+std::string nameWithReason(const std::string& name, int error)
 {
     const std::string reason = reasonText(error);
-    return kWriteFailed + name + (reason.empty() ? std::string() : " (" + reason + ")");
+    return name + (reason.empty() ? std::string() : " (" + reason + ")");
 }
+
+std::string writeFailureText(const std::string& name, int error) { return kWriteFailed + nameWithReason(name, error); }
 
 WriteFailure::WriteFailure(const std::string& name, int error)
     : kvr_exception(writeFailureText(name, error)), errorNumber(error)

@@ -46,12 +46,6 @@ public:
     bool reported = false;
 };
 
-// The name with the system's reason, as the failure lines give it.
-std::string failedName(const std::string& name, int error)
-{
-    return kvr::io::writeFailureText(name, error).substr(std::string(WRITE_FAILED).size());
-}
-
 }  // namespace
 
 bool IStreamManager::flushStream(const StreamId& id)
@@ -75,9 +69,9 @@ std::string StreamManager::closeAndDelete(const StreamId& id, std::ostream* stre
         if (!complete || !streamOk) {
             const int error = file->file().error();
             file->file().abandon();
-            return complete ? failedName(id.name, error) : std::string();
+            return complete ? kvr::io::nameWithReason(id.name, error) : std::string();
         }
-        return file->file().commit() ? std::string() : failedName(id.name, file->file().error());
+        return file->file().commit() ? std::string() : kvr::io::nameWithReason(id.name, file->file().error());
     }
     owned->flush();
     bool ok = !owned->fail();

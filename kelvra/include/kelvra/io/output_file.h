@@ -30,8 +30,11 @@ namespace kvr::io {
 // `name` itself when it is no link. A chain that loops gives `name`.
 std::string linkTarget(const std::string& name);
 
-// "Could not write the file: <name> (<reason>)", the reason as strerror gives
-// it; without the reason for the error number 0.
+// "<name> (<reason>)", the reason as strerror gives it; the name alone for
+// the error number 0.
+std::string nameWithReason(const std::string& name, int error);
+
+// "Could not write the file: " and nameWithReason.
 std::string writeFailureText(const std::string& name, int error);
 
 // The failure of a write, close or rename, with its error number (0 when the
