@@ -256,14 +256,6 @@ auto_csv_stream::~auto_csv_stream() { autoStream.reset(); }
 
 namespace {
 
-// Writes through a temporary file beside the target, renamed into place
-// once complete, so that a failed write never leaves half a file.
-template <class Write>
-void replaceFile(const std::string& target, Write write)
-{
-    kvr::io::writeWholeFile(target, write);
-}
-
 const char* const kStyleSheet[] = {
     "img { width:100%; }",
     "table { width:100%; border: 1px solid darkgrey; padding: 3px;\tborder-collapse: collapse; }",
@@ -295,14 +287,14 @@ const char* const kStyleSheet[] = {
 
 void writeCascadingStyleSheet(const std::string& path)
 {
-    replaceFile(path, [](std::ostream& out) {
+    kvr::io::writeWholeFile(path, [](std::ostream& out) {
         for (const char* line : kStyleSheet) out << line << '\n';
     });
 }
 
 void writeTextFile(const std::string& path, const std::string& text)
 {
-    replaceFile(path, [&](std::ostream& out) { out << text; });
+    kvr::io::writeWholeFile(path, [&](std::ostream& out) { out << text; });
 }
 
 void copyFile(const std::string& source, const std::string& folder)
@@ -312,7 +304,7 @@ void copyFile(const std::string& source, const std::string& folder)
     const std::string target = folder + kvr::filename::getFilenamePlusExtension(source);
     std::error_code error;
     if (std::filesystem::exists(target, error) && std::filesystem::equivalent(source, target, error)) return;
-    replaceFile(target, [&](std::ostream& out) {
+    kvr::io::writeWholeFile(target, [&](std::ostream& out) {
         if (in->peek() != std::ifstream::traits_type::eof()) out << in->rdbuf();
     });
     if (in->bad()) throw kvr_exception("Could not open the file: " + source);
