@@ -321,6 +321,20 @@ bool hasLevel(const MeasureValue& value, int level)
 
 }  // namespace
 
+std::string levelWord(int level)
+{
+    switch (level) {
+        case velk::Measure::NODE_LEVEL:
+            return "node-level";
+        case velk::Measure::GRAPH_LEVEL:
+            return "graph-level";
+        case velk::Measure::DYAD_LEVEL:
+            return "dyad-level";
+        default:
+            return "level " + std::to_string(level);
+    }
+}
+
 std::vector<std::string> sharedMeasureFiles(const CVelkScript::Measures& measures)
 {
     struct Use {
@@ -341,14 +355,6 @@ std::vector<std::string> sharedMeasureFiles(const CVelkScript::Measures& measure
             }
             found->second.second.push_back({&measure, output.level});
         }
-    const auto levelText = [](int level) -> std::string {
-        switch (level) {
-            case velk::Measure::NODE_LEVEL: return "node-level";
-            case velk::Measure::GRAPH_LEVEL: return "graph-level";
-            case velk::Measure::DYAD_LEVEL: return "dyad-level";
-            default: return "level " + std::to_string(level);
-        }
-    };
     std::vector<std::string> lines;
     for (const std::string& path : order) {
         const std::vector<Use>& uses = files[path].second;
@@ -370,7 +376,7 @@ std::vector<std::string> sharedMeasureFiles(const CVelkScript::Measures& measure
             std::vector<std::string> names;
             for (const Use& use : uses)
                 if (use.level == level) names.push_back(named(*use.measure));
-            text += (text.empty() ? "the " : " and the ") + levelText(level) + " file of ";
+            text += (text.empty() ? "the " : " and the ") + levelWord(level) + " file of ";
             for (std::size_t i = 0; i < names.size(); ++i)
                 text += (i == 0 ? "" : i + 1 == names.size() ? " and of " : ", of ") + names[i];
         }

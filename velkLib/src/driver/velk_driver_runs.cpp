@@ -106,21 +106,6 @@ std::string requestedInputText(const velk::Measure::Input& input)
     return text;
 }
 
-// An output level as the lines on files not written name it.
-std::string levelWord(int level)
-{
-    switch (level) {
-        case velk::Measure::NODE_LEVEL:
-            return "node-level";
-        case velk::Measure::GRAPH_LEVEL:
-            return "graph-level";
-        case velk::Measure::DYAD_LEVEL:
-            return "dyad-level";
-        default:
-            return "level " + std::to_string(level);
-    }
-}
-
 // The start of every line on an output meta-network not written: its id and
 // the files it goes to, each with its format word.
 std::string metaNetworkNotWritten(const NetScript& script)
@@ -357,7 +342,7 @@ void CVelkDriver::recordUnwrittenMeasureFiles()
             for (const CVelkScript::Measure::Output& output : measure.outputs) {
                 if (hasWrittenMeasureFile(output.fileName) || outcome.levels.count(output.level) != 0)
                     continue;
-                recordNotWritten(named + " has no " + levelWord(output.level) +
+                recordNotWritten(named + " has no " + velk::driver::levelWord(output.level) +
                                  " value in any network of the run: its file " + output.fileName +
                                  " was not written");
             }

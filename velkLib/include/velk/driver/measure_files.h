@@ -170,6 +170,10 @@ private:
 // file"). Empty when every output has a file of its own.
 std::vector<std::string> sharedMeasureFiles(const CVelkScript::Measures& measures);
 
+// An output level as the lines on measure files name it: "node-level",
+// "graph-level", "dyad-level".
+std::string levelWord(int level);
+
 // The column label of a network, or the row label of a node: "[" id "]", the
 // id itself when it already begins with "[", and `prefix` followed by the
 // index (from 0) when the id is empty.

@@ -171,13 +171,18 @@ public:
     }
 
     bool isHeld(const StreamId& id) const { return std::find(held.begin(), held.end(), id) != held.end(); }
+    // Whether the stream was held; it is not any more.
+    bool unhold(const StreamId& id)
+    {
+        const auto found = std::find(held.begin(), held.end(), id);
+        if (found == held.end()) return false;
+        held.erase(found);
+        return true;
+    }
     // A file written again replaces the one held for it.
     void release(const StreamId& id)
     {
-        const auto found = std::find(held.begin(), held.end(), id);
-        if (found == held.end()) return;
-        held.erase(found);
-        if (target->isStream(id)) target->abandonStream(id);
+        if (unhold(id) && target->isStream(id)) target->abandonStream(id);
     }
     void hold(const StreamId& id)
     {
@@ -212,8 +217,7 @@ public:
     void removeStream(const StreamId& id) override { finishStream(id); }
     void abandonStream(const StreamId& id) override
     {
-        const auto found = std::find(held.begin(), held.end(), id);
-        if (found != held.end()) held.erase(found);
+        unhold(id);
         target->abandonStream(id);
     }
     void finishStream(const StreamId& id) override

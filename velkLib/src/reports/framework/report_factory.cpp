@@ -133,12 +133,10 @@ const char* const kAskedMeasuresCsv =
     "the report's CSV holds the measures it is asked for, and none were asked";
 const char* const kInfluenceCsv =
     "the report's CSV holds the measures of the influence network it builds that it is asked for, and none "
-    "were "
-    "asked";
+    "were asked";
 const char* const kCentralNetworks =
     "the report's DyNetML files hold the central networks its centralGraphs parameter asks for, and it asks "
-    "for "
-    "none";
+    "for none";
 
 // What each class writes, by report name, in the order of the entries: the
 // formats whose files every run on inputs that suit the report writes, then

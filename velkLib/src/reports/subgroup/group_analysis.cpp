@@ -5,7 +5,6 @@
 #include "velk/attributes/attribute_analysis.h"
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/chart_data.h"
-#include "velk/reports/framework/unique_file_names.h"
 #include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
@@ -64,10 +63,8 @@ void CReportSubGroup::printMeasureAnalysis(const std::string& name, const GroupM
     parameters.height = 600;
     parameters.maxValue = 1;
     // The network's id keeps the charts of several networks apart.
-    parameters.fileName = getReport().fileName + "-" +
-                          uniqueNamePart(velk::reports::idOwner({"network", std::string(metaMatrix.id.id)}),
-                                         velk::sanitizeChartNamePart(std::string(metaMatrix.id.id))) +
-                          "-" + velk::sanitizeChartNamePart(name) + "-group-measures-spider-plot.png";
+    parameters.fileName =
+        getNetworkFileBase(true) + "-" + velk::sanitizeChartNamePart(name) + "-group-measures-spider-plot.png";
 
     stream.clearColumns();
     stream.printTitle(OutStream::Title("Mean Measure Values", 1));

@@ -94,12 +94,17 @@ void KMeansCoordinateMatrix::print(OutStream& stream) const
 }  // namespace reports
 }  // namespace velk
 
+std::string CReportSubGroup::getNetworkFileBase(bool chart) const
+{
+    const std::string id(metaMatrix.id.id);
+    return getReport().fileName + "-" +
+           uniqueNamePart(velk::reports::idOwner({"network", id}),
+                          chart ? velk::sanitizeChartNamePart(id) : velk::sanitizeFileNamePart(id));
+}
+
 std::string CReportSubGroup::getPartitionFileBase(const kvr::graphalgs::Partition& partition) const
 {
-    return getReport().fileName + "-" +
-           uniqueNamePart(velk::reports::idOwner({"network", std::string(metaMatrix.id.id)}),
-                          velk::sanitizeFileNamePart(std::string(metaMatrix.id.id))) +
-           "-" + partition.name;
+    return getNetworkFileBase(false) + "-" + partition.name;
 }
 
 void CReportSubGroup::printGroupMembershipCsv(const kvr::graphalgs::Partition& partition)
@@ -204,10 +209,7 @@ void CReportSubGroup::printKMeansAttributeMeasureParameters(
 void CReportSubGroup::appendCsv(CNetCache&)
 {
     using namespace velk::reports::subgroup;
-    const std::string prefix =
-        getReport().fileName + "-" +
-        uniqueNamePart(velk::reports::idOwner({"network", std::string(metaMatrix.id.id)}),
-                       velk::sanitizeFileNamePart(std::string(metaMatrix.id.id)));
+    const std::string prefix = getNetworkFileBase(false);
     for (const auto& entry : successes) {
         if (!entry.second) continue;
         const AlgorithmInfo& info = entry.first;

@@ -9,7 +9,6 @@
 #include "velk/measures/dynamic_measures.h"
 #include "velk/reports/framework/report_formatting.h"
 #include "velk/reports/framework/report_writers.h"
-#include "velk/reports/framework/unique_file_names.h"
 #include "velk/reports/subgroup/velkreports_subgroup.h"
 
 using velk::utils::OutStream;
@@ -102,11 +101,7 @@ void CReportSubGroup::printDendrogram(const kvr::graphalgs::HierarchicalClusters
     // Only a host draws dendrograms: without one the section is left out.
     if (!stream.isHtml() || !drawsPictures()) return;
     // The network's id keeps the pictures of several networks apart.
-    const std::string base =
-        getReport().fileName + "-" +
-        uniqueNamePart(velk::reports::idOwner({"network", std::string(metaMatrix.id.id)}),
-                       velk::sanitizeChartNamePart(std::string(metaMatrix.id.id))) +
-        "-" + velk::sanitizeChartNamePart(name);
+    const std::string base = getNetworkFileBase(true) + "-" + velk::sanitizeChartNamePart(name);
     const std::string joinsFile = base + "-joins.xml";
     const std::string pictureFile = base + "-dendrogram.png";
     Network network;

@@ -341,7 +341,11 @@ public:
     void printAttributeAnalysis(const CNodeSet& nodes, const GroupMap& groups, velk::utils::OutStream& stream);
 
     // ---- CSV files.
-    // F + "-" + M + "-" + the partition's name (M made safe for file names).
+    // F + "-" + M: the report's file name and the network's id, made safe
+    // for a file name (for a chart's with `chart`) and unique in the report,
+    // so that networks whose ids give one part keep their files apart.
+    std::string getNetworkFileBase(bool chart) const;
+    // F + "-" + M + "-" + the partition's name.
     std::string getPartitionFileBase(const kvr::graphalgs::Partition& partition) const;
     void printGroupMembershipCsv(const kvr::graphalgs::Partition& partition);
     void printPartitionOutputCsv(const kvr::graphalgs::Partition& partition);
