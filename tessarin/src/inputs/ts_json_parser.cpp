@@ -666,11 +666,18 @@ void TS_JSONParser::ParseObjects(const TS_UString& text, std::vector<TS_InputStr
 namespace {
 
 // Whether `piece` is one JSON value with nothing after it.
-bool ValueAlone(TS_UString& piece) {
-    rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
+// Whether a JSON value is read from `in` without an error; with
+// kParseStopWhenDoneFlag whatever follows it, else only white space.
+template <unsigned kFlags, class Stream>
+bool ReadsValue(Stream& in) {
     rapidjson::BaseReaderHandler<TS_JSONTarget> ignore;
     rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
-    return !reader.Parse<rapidjson::kParseIterativeFlag>(stream, ignore).IsError();
+    return !reader.Parse<kFlags | rapidjson::kParseIterativeFlag>(in, ignore).IsError();
+}
+
+bool ValueAlone(TS_UString& piece) {
+    rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
+    return ReadsValue<rapidjson::kParseNoFlags>(stream);
 }
 
 void DropZeros(TS_UString& text) {
@@ -681,10 +688,7 @@ void DropZeros(TS_UString& text) {
 // line of JSON Lines is read.
 bool ValueFirst(TS_UString& piece) {
     rapidjson::GenericStringStream<TS_JSONEncoding> stream(piece.getTerminatedBuffer());
-    rapidjson::BaseReaderHandler<TS_JSONTarget> ignore;
-    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
-    return !reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(stream, ignore)
-                .IsError();
+    return ReadsValue<rapidjson::kParseStopWhenDoneFlag>(stream);
 }
 
 }  // namespace
@@ -842,12 +846,7 @@ bool TS_JSONParser::SeekMember() {
     TS_JSONLineStream& in = *_array;
     // What lies before the array holds no record, however long.
     in.Bound(false);
-    rapidjson::BaseReaderHandler<TS_JSONTarget> ignore;
-    rapidjson::GenericReader<TS_JSONEncoding, TS_JSONTarget, rapidjson::CrtAllocator> reader;
-    const auto value = [&] {
-        return !reader.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(in, ignore)
-                    .IsError();
-    };
+    const auto value = [&in] { return ReadsValue<rapidjson::kParseStopWhenDoneFlag>(in); };
     // The first pass read this part of the file: only a file changed in
     // between fails here.
     const auto refused = [&](rapidjson::ParseErrorCode code) {

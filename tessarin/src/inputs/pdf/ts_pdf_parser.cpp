@@ -810,6 +810,13 @@ private:
         return subtype != nullptr && subtype->IsName() && subtype->GetName() == PoDoFo::PdfName("Image");
     }
 
+    // The page drew an image: counted once a page.
+    void Imaged() {
+        if (_imaged) return;
+        _imaged = true;
+        _reading.Imaged();
+    }
+
     FormContent& Decoded(const PoDoFo::PdfObject& form) {
         const auto found = _decoded.find(&form);
         if (found != _decoded.end()) return found->second;
@@ -852,10 +859,7 @@ private:
         if (_reading.Full()) return;
         PoDoFo::PdfObject* form = FormNamed(name);
         if (form == nullptr) {
-            if (!_imaged && IsImage(name)) {
-                _imaged = true;
-                _reading.Imaged();
-            }
+            if (IsImage(name)) Imaged();
             return;
         }
         if (std::find(_forms.begin(), _forms.end(), form) != _forms.end()) {
@@ -980,10 +984,7 @@ private:
             if (op == "Tz") _state.scaling = value / 100;
         } else if (op == "BI") {
             // An inline image; its data the tokenizer passes over.
-            if (!_imaged) {
-                _imaged = true;
-                _reading.Imaged();
-            }
+            Imaged();
         } else if (op == "BMC" || op == "BDC") {
             OpenMarked(op == "BDC" && !(*_operands).empty() ? &Operand(0) : nullptr);
         } else if (op == "EMC") {
