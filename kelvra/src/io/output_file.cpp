@@ -126,13 +126,15 @@ void list(detail::ListedName*& entry, const std::string& name)
         unlist(entry);
         return;
     }
-    const unsigned version = entry->version.load(std::memory_order_relaxed);
-    entry->version.store(version + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    for (std::size_t i = 0; i < name.size(); ++i) entry->name[i].store(name[i], std::memory_order_relaxed);
-    entry->name[name.size()].store('\0', std::memory_order_relaxed);
-    entry->holds.store(true, std::memory_order_relaxed);
-    entry->version.store(version + 2, std::memory_order_release);
+    // Sequentially consistent throughout: a reader that sees a byte of the
+    // new name sees the odd version before it (a seqlock without fences,
+    // which the thread sanitizer cannot follow).
+    const unsigned version = entry->version.load();
+    entry->version.store(version + 1);
+    for (std::size_t i = 0; i < name.size(); ++i) entry->name[i].store(name[i]);
+    entry->name[name.size()].store('\0');
+    entry->holds.store(true);
+    entry->version.store(version + 2);
 }
 
 void stopBySignal(int signal)
@@ -451,18 +453,17 @@ void removeTemporaryFiles() noexcept
          entry = entry->next) {
         // A name read while its entry changed is read again.
         for (int attempt = 0; attempt < 64; ++attempt) {
-            const unsigned version = entry->version.load(std::memory_order_acquire);
+            const unsigned version = entry->version.load();
             if ((version & 1u) != 0) continue;
-            if (!entry->holds.load(std::memory_order_acquire)) break;
+            if (!entry->holds.load()) break;
             char name[PATH_MAX];
             std::size_t i = 0;
             for (; i + 1 < sizeof name; ++i) {
-                name[i] = entry->name[i].load(std::memory_order_relaxed);
+                name[i] = entry->name[i].load();
                 if (name[i] == '\0') break;
             }
             name[i] = '\0';
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if (entry->version.load(std::memory_order_relaxed) != version) continue;
+            if (entry->version.load() != version) continue;
             ::unlink(name);
             break;
         }
