@@ -126,9 +126,9 @@ void list(detail::ListedName*& entry, const std::string& name)
         unlist(entry);
         return;
     }
-    // Sequentially consistent throughout: a reader that sees a byte of the
-    // new name sees the odd version before it (a seqlock without fences,
-    // which the thread sanitizer cannot follow).
+    // Sequentially consistent throughout, so that a reader that sees a byte
+    // of the new name sees the odd version before it: a seqlock that needs
+    // no fences (which the thread sanitizer does not follow).
     const unsigned version = entry->version.load();
     entry->version.store(version + 1);
     for (std::size_t i = 0; i < name.size(); ++i) entry->name[i].store(name[i]);
