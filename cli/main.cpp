@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "kelvra/io/output_file.h"
 #include "kelvra/kvr_exception.h"
 #include "kelvra/progress.h"
 #include "kelvra/random_init.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv)
     // leaving a temporary file behind. The library leaves the signal alone:
     // a Java host owns its signals.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl-C, a kill or a closed terminal ends velk as before, but first
+    // removes the temporary files the run holds, so that a stopped run
+    // leaves the earlier files and nothing beside them.
+    kvr::io::removeTemporaryFilesOnStop();
     kvr::OutOfMemoryHandler outOfMemoryHandler;
     CVelkDriver driver;
     velk::CProgress progress(&std::cout);

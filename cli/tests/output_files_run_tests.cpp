@@ -2,16 +2,29 @@
 // process: a stopped run leaves every earlier report CSV byte for byte;
 // two measure outputs on one file are refused at load, and an earlier run's
 // graph-level file of another measure is not extended; a file-size limit, a
-// log on /dev/full and a linked measure table each end as docs/velk.md says.
+// log on /dev/full or cut by a limit, a linked measure table, a pipe, a
+// device or an empty file as a measure file, and a run stopped by a signal
+// each end as docs/velk.md says.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report_run_support.h"
@@ -72,6 +85,110 @@ bool anyTemporaryFile(const fs::path& folder)
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (contains(entry.path().filename().string(), ".tmp")) return true;
     return false;
+}
+
+// The names in a folder (links and pipes too), sorted.
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct PipedRun {
+    int status = -1;  // the exit status; -1 when a signal ended the child
+    int signal = 0;   // the signal that ended it
+    std::string output;
+    std::string errors;
+};
+
+std::string describe(const PipedRun& run)
+{
+    return "status " + std::to_string(run.status) + ", signal " + std::to_string(run.signal) + "\n--- stdout\n" +
+           run.output + "--- stderr\n" + run.errors;
+}
+
+// velk run in `dir` on run.xml as a shell would start it: standard output
+// and error read through pipes (which a file-size limit does not cut), the
+// stop signals at their default actions, and with `fileSizeLimit` that limit
+// and SIGXFSZ at its default action, as `prlimit --fsize` leaves them.
+// `during` is called about every millisecond with the child's pid while it
+// runs, until it answers false. A child still running after 120 seconds is
+// killed (signal 9), so that a hang fails the test instead of stopping it.
+PipedRun runPiped(const ScratchDirectory& dir, unsigned long long fileSizeLimit = 0,
+                  const std::function<bool(pid_t)>& during = nullptr, const std::string& log = "velk_log.txt")
+{
+    PipedRun run;
+    int output[2];
+    int errors[2];
+    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return run;
+    }
+    std::vector<std::string> words = {VELK_EXECUTABLE, "-m", catalogue(), "-s", "run.xml", "-l", log};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    const std::string folder = dir.path.string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = SIG_DFL;
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE}) ::sigaction(signal, &action, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (fileSizeLimit != 0) {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(fileSizeLimit);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        const int input = ::open("/dev/null", O_RDONLY);
+        if (input >= 0) ::dup2(input, STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(errors[1], STDERR_FILENO);
+        if (::chdir(folder.c_str()) != 0) _exit(126);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(output[1]);
+    ::close(errors[1]);
+    if (child < 0) {
+        ADD_FAILURE() << "cannot start velk: " << std::strerror(errno);
+        ::close(output[0]);
+        ::close(errors[0]);
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool watching = static_cast<bool>(during);
+    struct pollfd fds[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.output, &run.errors};
+    int open = 2;
+    while (open > 0) {
+        if (std::chrono::steady_clock::now() > deadline) ::kill(child, SIGKILL);
+        if (::poll(fds, 2, 1) < 0 && errno != EINTR) break;
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[k]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[k].fd);
+                fds[k].fd = -1;
+                --open;
+            }
+        }
+        if (watching) watching = during(child);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return run;
 }
 
 // ---------------------------------------------------------------------------
@@ -322,6 +439,278 @@ TEST(LinkedTableRun, ALinkedMeasureTableStaysLinked)
         std::set<std::string> expected = {"shared/m.csv"};
         for (const auto& link : c.links) expected.insert(fs::path(link.first).filename().string());
         EXPECT_EQ(names, expected) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A chain of links
+
+// A graph-level table reached from o/m.csv through 39, 40 or 41 links, or a
+// loop of two: the system's own open of o/m.csv is the reference. Where it
+// reaches the table, the run appends to it through every link; where it fails
+// (Linux follows 40 links in a path), the run ends with 8 naming the file and
+// the system's reason, and nothing is replaced or added.
+TEST(LinkedTableRun, AChainIsFollowedAsFarAsTheSystemFollowsIt)
+{
+    for (const int links : {39, 40, 41, 0}) {
+        const std::string name = links == 0 ? "loop" : std::to_string(links) + " links";
+        ScratchDirectory dir("velk_link_chain");
+        fs::create_directories(dir.path / "o");
+        dir.write("n.csv", kGraph);
+        const std::string earlier = ",[old]\ndensity,0.25\n";
+        dir.write("o/table.csv", earlier);
+        if (links == 0) {
+            fs::create_symlink("b.csv", dir.path / "o/m.csv");
+            fs::create_symlink("m.csv", dir.path / "o/b.csv");
+        } else {
+            for (int k = 1; k <= links; ++k)
+                fs::create_symlink(k == links ? "table.csv" : "l" + std::to_string(k) + ".csv",
+                                   dir.path / "o" / (k == 1 ? "m.csv" : "l" + std::to_string(k - 1) + ".csv"));
+        }
+        const std::set<std::string> before = namesIn(dir.path / "o");
+        const int fd = ::open(dir.file("o/m.csv").c_str(), O_RDONLY);
+        const bool systemFollows = fd >= 0;
+        if (fd >= 0) ::close(fd);
+        ASSERT_TRUE(systemFollows || errno == ELOOP) << name << ": " << std::strerror(errno);
+        const ProcessRun run =
+            runVelk(dir, script(csvMetaMatrix("n", "n.csv"), "<measures>" + graphLevel("density", "o/m.csv") +
+                                                                 "</measures>"));
+        if (systemFollows) {
+            EXPECT_EQ(run.status, 0) << name << "\n" << describe(run);
+            EXPECT_TRUE(run.hasLine("Appended to the measure file of an earlier run: o/m.csv")) << describe(run);
+            // By hand, as above: the density 0.666667 after the earlier 0.25.
+            EXPECT_EQ(dir.read("o/table.csv"), ",[old],[n]\ndensity,0.25,0.666667\n") << name;
+        } else {
+            EXPECT_EQ(run.status, 8) << name << "\n" << describe(run);
+            EXPECT_TRUE(contains(run.errors, "The run could not write all of its output:\nCould not write the measure "
+                                             "file: o/m.csv (measure density on g): Too many levels of symbolic "
+                                             "links\n"))
+                << name << "\n" << describe(run);
+            EXPECT_EQ(dir.read("o/table.csv"), earlier) << name;
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.path / "o/m.csv")) << name;
+        EXPECT_EQ(namesIn(dir.path / "o"), before) << name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Measure files that are no regular files
+
+// A directed ring of `n` agents v1 ... vn as a Pajek file.
+std::string pajekRing(int n)
+{
+    std::ostringstream net;
+    net << "*Vertices " << n << "\n";
+    for (int i = 1; i <= n; ++i) net << i << " \"v" << i << "\"\n";
+    net << "*Arcs\n";
+    for (int i = 1; i <= n; ++i) net << i << " " << (i % n + 1) << "\n";
+    return net.str();
+}
+
+std::string pajekMetaMatrix(const std::string& id, const std::string& file)
+{
+    return "<metaMatrix id=\"" + id + "\"><matrix sourceType=\"agent\" targetType=\"agent\" id=\"g\"><filename>" +
+           file + "</filename><format>pajek</format></matrix></metaMatrix>";
+}
+
+std::string nodeLevel(const std::string& measure, const std::string& file)
+{
+    return "<measure id=\"" + measure + "\"><input><matrix id=\"g\"/></input><output><nodeLevel filename=\"" + file +
+           "\" format=\"csv\"/></output></measure>";
+}
+
+// A named pipe as the node-level file of a ring of 5,000 agents, whose table
+// (about 95 KB) is larger than a pipe holds (64 KiB). Without a reader the
+// run ends at once with 8, naming the pipe; with a reader, which a thread of
+// the test is, the reader gets the whole table and the run ends with 0. By
+// hand, every agent of a directed ring has the total degree centrality
+// (in 1 + out 1) / (2 (5000 - 1)) = 1/4999. The pipe stays a pipe and nothing
+// is left beside it.
+TEST(MeasureFileKindsRun, APipeIsWrittenWholeOrRefusedWithoutAReader)
+{
+    const int n = 5000;
+    for (const bool reader : {false, true}) {
+        ScratchDirectory dir("velk_pipe_table");
+        fs::create_directories(dir.path / "o");
+        dir.write("ring.net", pajekRing(n));
+        dir.write("run.xml", script(pajekMetaMatrix("ring", "ring.net"),
+                                    "<measures>" + nodeLevel("totalDegreeCentrality", "o/deg.csv") + "</measures>"));
+        const std::string pipe = dir.file("o/deg.csv");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        std::string received;
+        std::thread reading;
+        if (reader)
+            reading = std::thread([&] {
+                const int fd = ::open(pipe.c_str(), O_RDONLY);
+                char buffer[4096];
+                for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) != 0;)
+                    if (got > 0) received.append(buffer, static_cast<std::size_t>(got));
+                if (fd >= 0) ::close(fd);
+            });
+        // The reader waits in its open before the run writes.
+        if (reader) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const PipedRun run = runPiped(dir);
+        if (reader) {
+            // A reader still waiting (the run never wrote) is let go.
+            const int release = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (release >= 0) ::close(release);
+            reading.join();
+        }
+        struct stat info;
+        ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        EXPECT_EQ(namesIn(dir.path / "o"), std::set<std::string>{"deg.csv"});
+        if (!reader) {
+            EXPECT_EQ(run.status, 8) << describe(run);
+            EXPECT_TRUE(contains(run.errors, "The run could not write all of its output:\nCould not write the measure "
+                                             "file: o/deg.csv (measure totalDegreeCentrality on g): no process reads "
+                                             "the named pipe\n"))
+                << describe(run);
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << describe(run);
+        EXPECT_FALSE(contains(run.output, "Appended to the measure file")) << run.output;
+        EXPECT_GT(received.size(), 65536u);
+        std::istringstream lines(received);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, ",[ring]");
+        std::set<std::string> labels;
+        int rows = 0;
+        while (std::getline(lines, line)) {
+            ++rows;
+            const std::size_t comma = line.find(',');
+            ASSERT_NE(comma, std::string::npos) << line;
+            labels.insert(line.substr(0, comma));
+            EXPECT_NEAR(std::stod(line.substr(comma + 1)), 1.0 / 4999, 1e-8) << line;
+        }
+        EXPECT_EQ(rows, n);
+        EXPECT_EQ(labels.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(labels.count("[v1]") + labels.count("[v5000]"), 2u);
+    }
+}
+
+// A link to /dev/null (a device a test can make without privileges) and an
+// empty file, as node- and graph-level files: neither holds an earlier run's
+// table. The device is written in place and stays what it was; the empty
+// file gets the run's table, by hand as above (total degree: a 2/6, b 6/6,
+// c and d 4/6; density 8/12). No line says an earlier file was appended to.
+TEST(MeasureFileKindsRun, ADeviceOrAnEmptyFileHoldsNoEarlierRun)
+{
+    if (::access("/dev/null", W_OK) != 0) GTEST_SKIP() << "no writable /dev/null";
+    const std::string degree = ",[n]\n[a],0.333333\n[b],1\n[c],0.666667\n[d],0.666667\n";
+    const std::string density = ",[n]\ndensity,0.666667\n";
+    for (const bool device : {true, false}) {
+        ScratchDirectory dir("velk_device_or_empty");
+        fs::create_directories(dir.path / "o");
+        dir.write("n.csv", kGraph);
+        for (const std::string name : {"o/deg.csv", "o/d.csv"}) {
+            if (device)
+                fs::create_symlink("/dev/null", dir.path / name);
+            else
+                dir.write(name, "");
+        }
+        const ProcessRun run = runVelk(dir, script(csvMetaMatrix("n", "n.csv"),
+                                                   "<measures>" + nodeLevel("totalDegreeCentrality", "o/deg.csv") +
+                                                       graphLevel("density", "o/d.csv") + "</measures>"));
+        const std::string kind = device ? "device" : "empty file";
+        EXPECT_EQ(run.status, 0) << kind << "\n" << describe(run);
+        EXPECT_FALSE(contains(run.output, "Appended to the measure file")) << kind << "\n" << run.output;
+        EXPECT_EQ(namesIn(dir.path / "o"), (std::set<std::string>{"d.csv", "deg.csv"})) << kind;
+        if (device) {
+            for (const std::string name : {"o/deg.csv", "o/d.csv"}) {
+                EXPECT_TRUE(fs::is_symlink(dir.path / name)) << name;
+                EXPECT_EQ(fs::read_symlink(dir.path / name), "/dev/null") << name;
+            }
+            struct stat info;
+            ASSERT_EQ(::stat("/dev/null", &info), 0);
+            EXPECT_TRUE(S_ISCHR(info.st_mode));
+        } else {
+            EXPECT_EQ(dir.read("o/deg.csv"), degree);
+            EXPECT_EQ(dir.read("o/d.csv"), density);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A log cut by a file-size limit
+
+// The log of a run is cut by a file-size limit at several points, standard
+// output and error going to pipes: within the run, within "Successfully
+// terminated.", one byte before its end (in the total time). Every cut ends
+// the run with 8, names the log once on standard error, and standard output
+// does not say the run succeeded; a limit the whole log fits in changes
+// nothing. The log's size and the points come from a run without a limit.
+TEST(LogSizeLimitRun, ALogCutAnywhereEndsTheRunWithEight)
+{
+    ScratchDirectory dir("velk_log_limit");
+    dir.write("n.csv", kGraph);
+    dir.write("run.xml", script(csvMetaMatrix("n", "n.csv"),
+                                "<measures>" + graphLevel("density", "d.csv") + "</measures>"));
+    const PipedRun whole = runPiped(dir);
+    ASSERT_EQ(whole.status, 0) << describe(whole);
+    const std::string log = dir.read("velk_log.txt");
+    const std::size_t success = log.find("Successfully terminated.");
+    ASSERT_NE(success, std::string::npos) << log;
+    ASSERT_GT(success, 100u) << log;
+    struct Case {
+        std::size_t limit;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {100, true}, {success + 5, true}, {log.size() - 1, true}, {log.size(), false}};
+    const std::string named = "The run could not write all of its output:\nCould not write the file: velk_log.txt "
+                              "(File too large)\n";
+    for (const Case& c : cases) {
+        fs::remove(dir.path / "velk_log.txt");
+        fs::remove(dir.path / "d.csv");
+        const PipedRun run = runPiped(dir, c.limit);
+        const std::string at = "limit " + std::to_string(c.limit) + " of " + std::to_string(log.size()) + "\n";
+        EXPECT_EQ(dir.read("d.csv"), ",[n]\ndensity,0.666667\n") << at;
+        if (!c.cut) {
+            EXPECT_EQ(run.status, 0) << at << describe(run);
+            EXPECT_TRUE(contains(run.output, "Successfully terminated.\n")) << at << describe(run);
+            EXPECT_EQ(run.errors, "") << at;
+            continue;
+        }
+        EXPECT_EQ(run.status, 8) << at << describe(run);
+        EXPECT_EQ(fs::file_size(dir.path / "velk_log.txt"), c.limit) << at;
+        const std::size_t first = run.errors.find(named);
+        EXPECT_NE(first, std::string::npos) << at << describe(run);
+        EXPECT_EQ(first, run.errors.rfind(named)) << at << run.errors;
+        EXPECT_TRUE(contains(run.output, named)) << at << describe(run);
+        EXPECT_FALSE(contains(run.output, "Successfully terminated.")) << at << describe(run);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A run stopped by a signal
+
+// SIGINT and SIGTERM reach velk while it saves a network of 200,000 agents
+// (a Pajek ring) over an earlier file, once its temporary file is there: velk
+// ends by the signal, as its default action ends a program, the earlier file
+// is there byte for byte and no temporary file is left.
+TEST(StoppedBySignalRun, TheTemporaryFilesAreRemoved)
+{
+    ScratchDirectory dir("velk_stopped_by_signal");
+    fs::create_directories(dir.path / "o");
+    dir.write("ring.net", pajekRing(200000));
+    dir.write("run.xml", script(pajekMetaMatrix("ring", "ring.net"),
+                                "<metaMatrices><metaMatrix id=\"ring\" filename=\"o/saved.xml\"/></metaMatrices>"));
+    const std::string earlier = "<earlier network/>\n";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        dir.write("o/saved.xml", earlier);
+        bool sent = false;
+        const PipedRun run = runPiped(dir, 0, [&](pid_t pid) {
+            if (!anyTemporaryFile(dir.path / "o")) return true;
+            sent = ::kill(pid, signal) == 0;
+            return false;
+        });
+        const std::string name = strsignal(signal);
+        ASSERT_TRUE(sent) << name << ": the save ended before its temporary file was seen\n" << describe(run);
+        EXPECT_EQ(run.signal, signal) << name << "\n" << describe(run);
+        EXPECT_EQ(namesIn(dir.path / "o"), std::set<std::string>{"saved.xml"}) << name;
+        EXPECT_EQ(dir.read("o/saved.xml"), earlier) << name;
     }
 }
 

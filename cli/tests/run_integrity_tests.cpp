@@ -260,6 +260,42 @@ TEST(ConcurrentRuns, TwoRunsOnOneTableKeepBothColumns)
     }
 }
 
+// A node-level file that an earlier run wrote over the agents a, b, c and d,
+// and a second run over other agents (a, b, c and e, its two networks
+// conformed by union into one node set): the file cannot take the second
+// run's columns, which conforming that run would not change. The line names
+// the file, says an earlier run wrote it and what to do; the file stays as it
+// was and the run ends with 8.
+TEST(TwoRunsOneTable, OtherNodesThanAnEarlierRunsFileAreNamedAsSuch)
+{
+    ScratchDirectory dir("velk_two_runs_other_nodes");
+    std::filesystem::create_directories(dir.path / "o");
+    dir.write("a.csv", ",a,b,c,d\na,0,1,0,0\nb,1,0,1,1\nc,0,1,0,1\nd,0,1,1,0\n");
+    dir.write("b1.csv", ",a,b,c\na,0,1,0\nb,1,0,1\nc,0,1,0\n");
+    dir.write("b2.csv", ",a,b,e\na,0,1,1\nb,1,0,0\ne,1,0,0\n");
+    const auto script = [](const std::string& conform, const std::string& inputs) {
+        return "<velkScript><input>" + conform + inputs +
+               "</input><output><measures><measure id=\"totalDegreeCentrality\"><input><matrix id=\"g\"/></input>"
+               "<output><nodeLevel filename=\"o/deg.csv\" format=\"csv\"/></output></measure></measures></output>"
+               "</velkScript>\n";
+    };
+    const ProcessRun first = runVelk(dir, script("", csvMetaMatrix("a", "a.csv")));
+    ASSERT_EQ(first.status, 0) << describe(first);
+    const std::string earlier = dir.read("o/deg.csv");
+    const ProcessRun second =
+        runVelk(dir, script("<transform><conform method=\"union\"/></transform>",
+                            csvMetaMatrix("b1", "b1.csv") + csvMetaMatrix("b2", "b2.csv")));
+    EXPECT_EQ(second.status, 8) << describe(second);
+    EXPECT_TRUE(contains(second.errors,
+                         "The run could not write all of its output:\nCould not write the measure file: o/deg.csv "
+                         "(measure totalDegreeCentrality on g): an earlier run wrote the file with other agent nodes "
+                         "than the network b1 has; give the measure another file name, or start from an empty "
+                         "folder\n"))
+        << describe(second);
+    EXPECT_FALSE(contains(second.output + second.errors, "conform the series")) << describe(second);
+    EXPECT_EQ(dir.read("o/deg.csv"), earlier);
+}
+
 // ---------------------------------------------------------------------------
 // Reciprocity
 

@@ -1,7 +1,11 @@
 #include "kelvra/io/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,12 +19,138 @@
 
 namespace kvr::io {
 
+namespace detail {
+
+// One entry of the list of files a stop removes. Entries are never freed,
+// only reused, and hold their name in place, so that a signal handler can
+// walk the list while other threads take and let go of entries.
+struct ListedName {
+    std::atomic<bool> taken;
+    // Odd while the name is being written.
+    std::atomic<unsigned> version;
+    std::atomic<bool> holds;
+    std::atomic<char> name[PATH_MAX];
+    // Set before the entry is put at the head of the list, never after.
+    ListedName* next;
+};
+
+}  // namespace detail
+
 namespace {
 
 const char* const kWriteFailed = "Could not write the file: ";
 
-// A link chain longer than this is taken for a loop (the kernel's own bound).
-constexpr int kMostLinks = 40;
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<char>::is_always_lock_free &&
+                  std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<detail::ListedName*>::is_always_lock_free,
+              "a signal handler reads the list of temporary files");
+
+std::atomic<detail::ListedName*> listHead{nullptr};
+// Threads between deciding to make a listed file and listing it: a stop
+// waits for them, and once it is under way none starts.
+std::atomic<int> listing{0};
+std::atomic<bool> stopping{false};
+std::atomic<bool> stopHandlersInstalled{false};
+
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t stopSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kStopSignals) sigaddset(&set, signal);
+    return set;
+}
+
+// The span in which a thread makes a file and lists it. With the stop
+// handlers installed, the stop signals are blocked on the thread meanwhile,
+// so that the handler never runs in it: it runs on another thread, which
+// waits for the span to end. Then the file is either listed, or never made.
+class ListingSpan {
+public:
+    ListingSpan()
+    {
+        if (stopHandlersInstalled.load()) {
+            const sigset_t set = stopSignalSet();
+            masked_ = pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
+        }
+        listing.fetch_add(1);
+    }
+    ~ListingSpan()
+    {
+        listing.fetch_sub(1);
+        if (masked_) pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    ListingSpan(const ListingSpan&) = delete;
+    ListingSpan& operator=(const ListingSpan&) = delete;
+    // A stop is under way: no file may be made.
+    bool stopped() const { return stopping.load(); }
+
+private:
+    bool masked_ = false;
+    sigset_t previous_;
+};
+
+void unlist(detail::ListedName*& entry)
+{
+    if (entry == nullptr) return;
+    entry->holds.store(false, std::memory_order_release);
+    entry->taken.store(false, std::memory_order_release);
+    entry = nullptr;
+}
+
+// A free entry of the list, or a new one put at its head.
+detail::ListedName* takeEntry()
+{
+    for (detail::ListedName* entry = listHead.load(std::memory_order_acquire); entry != nullptr;
+         entry = entry->next) {
+        bool free = false;
+        if (entry->taken.compare_exchange_strong(free, true, std::memory_order_acquire)) return entry;
+    }
+    // Zero-initialised: no name, not holding.
+    detail::ListedName* entry = new detail::ListedName();
+    entry->taken.store(true, std::memory_order_relaxed);
+    entry->next = listHead.load(std::memory_order_relaxed);
+    while (!listHead.compare_exchange_weak(entry->next, entry, std::memory_order_release,
+                                           std::memory_order_relaxed)) {
+    }
+    return entry;
+}
+
+// Gives the entry taken for a file the file's name; a name longer than the
+// system takes, which no file has, lets the entry go.
+void list(detail::ListedName*& entry, const std::string& name)
+{
+    if (entry == nullptr) return;
+    if (name.empty() || name.size() >= PATH_MAX) {
+        unlist(entry);
+        return;
+    }
+    // Sequentially consistent throughout, so that a reader that sees a byte
+    // of the new name sees the odd version before it: a seqlock that needs
+    // no fences (which the thread sanitizer does not follow).
+    const unsigned version = entry->version.load();
+    entry->version.store(version + 1);
+    for (std::size_t i = 0; i < name.size(); ++i) entry->name[i].store(name[i]);
+    entry->name[name.size()].store('\0');
+    entry->holds.store(true);
+    entry->version.store(version + 2);
+}
+
+void stopBySignal(int signal)
+{
+    const int saved = errno;
+    removeTemporaryFiles();
+    // The default action ends the process as the signal would have: raised
+    // here, it waits until the handler returns.
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    errno = saved;
+}
 
 std::string reasonText(int error)
 {
@@ -28,38 +158,57 @@ std::string reasonText(int error)
 }
 
 // A new file beside `target` that no other writer can be using, with
-// `mode` when the target had one (-1: the process's default). Returns its
-// descriptor, or -1 with errno set.
-int createTemporary(const std::string& target, int mode, std::string& name)
+// `mode` when the target had one (-1: the process's default), listed in
+// `listed` for a stop to remove. Returns its descriptor, or -1 with errno
+// set.
+int createTemporary(const std::string& target, int mode, std::string& name, detail::ListedName*& listed)
 {
     static std::atomic<unsigned> counter{0};
+    const ListingSpan span;
+    if (span.stopped()) {
+        errno = EINTR;
+        return -1;
+    }
+    // Taken first: a file is made only once it has its entry.
+    listed = takeEntry();
     const std::string stem = target + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = stem + std::to_string(counter++);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            list(listed, name);
             // The finished file replaces the target with the target's mode.
             if (mode >= 0) (void)::fchmod(fd, static_cast<mode_t>(mode));
             return fd;
         }
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST) break;
     }
+    const int error = errno;
+    unlist(listed);
+    errno = error;
     return -1;
 }
 
 }  // namespace
 
-std::string linkTarget(const std::string& name)
+std::string linkTarget(const std::string& name, int* error)
 {
     namespace fs = std::filesystem;
+    if (error != nullptr) *error = 0;
+    // The system's own count takes in the links of the folders on the way.
+    struct stat info;
+    const bool refused = ::stat(name.c_str(), &info) != 0 && errno == ELOOP;
     fs::path path(name);
-    for (int hop = 0; hop < kMostLinks; ++hop) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)) || error) return path.string();
-        const fs::path target = fs::read_symlink(path, error);
-        if (error || target.empty()) return path.string();
+    for (int hop = 0; !refused && hop <= kMostLinks; ++hop) {
+        std::error_code failure;
+        if (!fs::is_symlink(fs::symlink_status(path, failure)) || failure) return path.string();
+        // A link after the last one the system follows: too long, or a loop.
+        if (hop == kMostLinks) break;
+        const fs::path target = fs::read_symlink(path, failure);
+        if (failure || target.empty()) return path.string();
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
+    if (error != nullptr) *error = ELOOP;
     return name;
 }
 
@@ -77,6 +226,18 @@ WriteFailure::WriteFailure(const std::string& name, int error)
 }
 
 std::string WriteFailure::reason() const { return reasonText(errorNumber); }
+
+OpenFailure::OpenFailure(const std::string& name, const std::string& reason)
+    : kvr_exception("Could not open the file: " + name + " (" + reason + ")"), why(reason)
+{
+}
+
+std::string failureReason(const std::exception& failure)
+{
+    if (const auto* open = dynamic_cast<const OpenFailure*>(&failure)) return open->reason();
+    if (const auto* write = dynamic_cast<const WriteFailure*>(&failure)) return write->reason();
+    return std::string();
+}
 
 std::string writeFailureReason(const std::string& text)
 {
@@ -179,8 +340,12 @@ std::streamsize FileOutputBuffer::xsputn(const char* data, std::streamsize count
 // ---------------------------------------------------------------- the file
 
 OutputFile::OutputFile(const std::string& name, Placement placement, bool writeOnFlush, std::size_t bufferBytes)
-    : name_(name), target_(linkTarget(name))
+    : name_(name)
 {
+    int linkError = 0;
+    target_ = linkTarget(name, &linkError);
+    // A write the system would refuse replaces nothing by hand either.
+    if (linkError != 0) throw OpenFailure(name, reasonText(linkError));
     struct stat info;
     const bool exists = ::stat(target_.c_str(), &info) == 0;
     // A folder in the file's place is refused before anything is written.
@@ -189,9 +354,19 @@ OutputFile::OutputFile(const std::string& name, Placement placement, bool writeO
     inPlace_ = placement == IN_PLACE || (exists && !S_ISREG(info.st_mode));
     int fd = -1;
     if (inPlace_) {
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // A pipe's open would wait for a reader that may never come.
+        const bool pipe = exists && S_ISFIFO(info.st_mode);
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (pipe ? O_NONBLOCK : 0), 0666);
+        if (fd < 0 && pipe && errno == ENXIO) throw OpenFailure(name, "no process reads the named pipe");
+        // Written without waiting, a table larger than the pipe holds would
+        // stop at the first full pipe.
+        if (fd >= 0 && pipe && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw OpenFailure(name, reasonText(error));
+        }
     } else {
-        fd = createTemporary(target_, exists ? static_cast<int>(info.st_mode & 07777) : -1, temporary_);
+        fd = createTemporary(target_, exists ? static_cast<int>(info.st_mode & 07777) : -1, temporary_, listed_);
     }
     if (fd < 0) throw cannotOpenForWriting(name);
     buffer_ = std::make_unique<FileOutputBuffer>(fd, writeOnFlush || inPlace_, bufferBytes);
@@ -200,6 +375,7 @@ OutputFile::OutputFile(const std::string& name, Placement placement, bool writeO
 OutputFile::~OutputFile()
 {
     if (!done_) abandon();
+    unlist(listed_);
 }
 
 bool OutputFile::close() { return buffer_->close(); }
@@ -214,6 +390,7 @@ bool OutputFile::commit()
         ok = false;
     }
     if (!inPlace_ && !ok) ::unlink(temporary_.c_str());
+    unlist(listed_);
     committed_ = ok;
     return ok;
 }
@@ -224,6 +401,7 @@ void OutputFile::abandon()
     done_ = true;
     buffer_->close();
     if (!inPlace_) ::unlink(temporary_.c_str());
+    unlist(listed_);
 }
 
 int OutputFile::error() const { return buffer_->error() != 0 ? buffer_->error() : renameError_; }
@@ -249,6 +427,62 @@ void writeWholeFile(const std::string& name, const std::function<void(std::ostre
         throw WriteFailure(name, error);
     }
     if (!file.commit()) throw WriteFailure(name, file.error());
+}
+
+// ---------------------------------------------------------------- a stop
+
+ListedFile::ListedFile(const std::string& name) : listed_(nullptr)
+{
+    const ListingSpan span;
+    if (span.stopped()) return;
+    listed_ = takeEntry();
+    list(listed_, name);
+}
+
+ListedFile::~ListedFile() { unlist(listed_); }
+
+void removeTemporaryFiles() noexcept
+{
+    stopping.store(true);
+    // A thread making a file lists it within microseconds.
+    for (int wait = 0; wait < 2000 && listing.load() > 0; ++wait) {
+        const struct timespec millisecond = {0, 1000000};
+        nanosleep(&millisecond, nullptr);
+    }
+    for (detail::ListedName* entry = listHead.load(std::memory_order_acquire); entry != nullptr;
+         entry = entry->next) {
+        // A name read while its entry changed is read again.
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const unsigned version = entry->version.load();
+            if ((version & 1u) != 0) continue;
+            if (!entry->holds.load()) break;
+            char name[PATH_MAX];
+            std::size_t i = 0;
+            for (; i + 1 < sizeof name; ++i) {
+                name[i] = entry->name[i].load();
+                if (name[i] == '\0') break;
+            }
+            name[i] = '\0';
+            if (entry->version.load() != version) continue;
+            ::unlink(name);
+            break;
+        }
+    }
+}
+
+void removeTemporaryFilesOnStop()
+{
+    // From here on a thread listing a file blocks the signals meanwhile.
+    stopHandlersInstalled.store(true);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = stopBySignal;
+    action.sa_mask = stopSignalSet();
+    for (const int signal : kStopSignals) {
+        struct sigaction previous;
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace kvr::io

@@ -4,15 +4,25 @@
 // names the system's reason ("File too large" under a file-size limit, "No
 // space left on device" on /dev/full) and leaves no temporary file. The
 // reasons are glibc's strerror texts, as the messages and docs/velk.md quote them.
+// A chain of links is followed as far as the system follows it; a stop
+// signal removes the temporary files of every thread.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "format_test_support.h"
@@ -209,4 +219,121 @@ TEST(OutputFile, AbandonedAndRefusedRenames)
     fs::create_directory(folder);
     EXPECT_EQ(messageOf([&] { writeText(folder, "new\n"); }), "Could not open the file: " + folder);
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"folder", "t.csv"}));
+}
+
+// Chains of 39, 40 and 41 links, and a loop of two, to a table: the system's
+// own open of the first link is the reference. Where it reaches the table,
+// the write goes through every link to it; where it fails (ELOOP), the write
+// is refused with the system's reason and nothing is replaced or added.
+TEST(OutputFile, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsIt)
+{
+    for (const int links : {39, 40, 41, 0}) {
+        const std::string name = links == 0 ? "loop" : std::to_string(links) + " links";
+        ScratchDir dir;
+        writeFile(dir.file("table.csv"), "earlier\n");
+        std::vector<std::string> expected = {"table.csv"};
+        if (links == 0) {
+            fs::create_symlink("b.csv", dir.file("m.csv"));
+            fs::create_symlink("m.csv", dir.file("b.csv"));
+            expected.insert(expected.end(), {"b.csv", "m.csv"});
+        } else {
+            // m.csv -> l1.csv -> ... -> table.csv
+            for (int k = 1; k <= links; ++k) {
+                const std::string link = k == 1 ? "m.csv" : "l" + std::to_string(k - 1) + ".csv";
+                const std::string to = k == links ? "table.csv" : "l" + std::to_string(k) + ".csv";
+                fs::create_symlink(to, dir.file(link));
+                expected.push_back(link);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        const int fd = ::open(dir.file("m.csv").c_str(), O_RDONLY);
+        const int systemError = fd < 0 ? errno : 0;
+        if (fd >= 0) ::close(fd);
+        ASSERT_TRUE(systemError == 0 || systemError == ELOOP) << name << ": " << std::strerror(systemError);
+        int error = -1;
+        const std::string target = kvr::io::linkTarget(dir.file("m.csv"), &error);
+        EXPECT_EQ(error, systemError) << name;
+        const std::string message = messageOf([&] { writeText(dir.file("m.csv"), "new\n"); });
+        if (systemError == 0) {
+            EXPECT_TRUE(fs::equivalent(target, dir.file("table.csv"))) << name;
+            EXPECT_EQ(message, "(no exception)") << name;
+            EXPECT_EQ(readFile(dir.file("table.csv")), "new\n") << name;
+        } else {
+            EXPECT_EQ(message, "Could not open the file: " + dir.file("m.csv") + " (Too many levels of symbolic links)")
+                << name;
+            EXPECT_EQ(readFile(dir.file("table.csv")), "earlier\n") << name;
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.file("m.csv"))) << name;
+        EXPECT_EQ(entries(dir.path()), expected) << name;
+    }
+}
+
+// A child process in which four threads make, write and commit or abandon
+// output files without a pause is stopped by SIGINT, SIGTERM or SIGHUP, sent
+// to the process: it ends by the signal, as its default action ends it, and
+// no temporary file is left, though one was open at nearly every moment.
+// Every table that reached its name is whole. Before the handlers are
+// installed, making files changes no signal's action: a library inside a
+// host (the Java bridge) leaves the host's signals alone.
+TEST(OutputFile, AStopSignalRemovesEveryThreadsTemporaryFiles)
+{
+    const auto actions = [] {
+        std::vector<std::string> handlers;
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction action;
+            EXPECT_EQ(::sigaction(signal, nullptr, &action), 0);
+            handlers.push_back(std::to_string(reinterpret_cast<std::uintptr_t>(action.sa_handler)));
+        }
+        return handlers;
+    };
+    {
+        const std::vector<std::string> before = actions();
+        ScratchDir dir;
+        writeText(dir.file("before.csv"), "x");
+        EXPECT_EQ(actions(), before);
+    }
+    const std::string table(20000, 'x');
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int round = 0; round < 5; ++round) {
+            ScratchDir dir;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // Only the exit status reports from here.
+                kvr::io::removeTemporaryFilesOnStop();                kvr::io::removeTemporaryFilesOnStop();
+                std::atomic<int> made{0};
+                std::vector<std::thread> workers;
+                for (int t = 0; t < 4; ++t)
+                    workers.emplace_back([&, t] {
+                        for (int k = 0;; ++k) {
+                            try {
+                                kvr::io::OutputFileStream out(dir.file("t" + std::to_string(t) + ".csv"),
+                                                              kvr::io::OutputFile::REPLACE);
+                                out << table;
+                                out.flush();
+                                if (k % 3 == 2) {
+                                    out.file().abandon();
+                                } else {
+                                    out.file().commit();
+                                }
+                                made.fetch_add(1);
+                            } catch (...) {
+                                // A stop under way makes no more files.
+                            }
+                        }
+                    });
+                while (made.load() < 40) std::this_thread::yield();
+                ::kill(::getpid(), signal);
+                for (;;) ::pause();
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            EXPECT_EQ(WTERMSIG(status), signal);
+            for (const std::string& name : entries(dir.path())) {
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+                EXPECT_EQ(readFile(dir.file(name)), table) << name;
+            }
+        }
+    }
 }

@@ -13,9 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <thread>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,12 +43,20 @@ float scaled(float value, float scale)
     return scale == 0 ? value : value / scale;
 }
 
-// An existing file is read back and extended; a file that cannot be opened
-// is new.
-bool canOpen(const std::string& fileName)
+// Whether the file holds an earlier run's table, which the run reads back
+// and extends: a regular file with bytes in it that can be opened. A pipe or
+// device is written in place and never read (an open of a pipe would wait
+// for a writer), and an empty file or one that cannot be opened is new.
+bool holdsEarlierTable(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios_base::in | std::ios_base::binary);
-    return in.is_open();
+    struct stat info;
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    // Not waiting, should another file have taken the name since.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool table = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    ::close(fd);
+    return table;
 }
 
 // Our files always carry row and column labels; telling them from numbers
@@ -201,8 +209,12 @@ public:
             struct stat locked;
             struct stat named;
             if (::fstat(fd, &locked) == 0 && ::stat(lockName.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-                locked.st_ino == named.st_ino)
+                locked.st_ino == named.st_ino) {
+                // A run stopped by a signal removes the file it holds, as
+                // it would at the end: a run waiting on it locks anew.
+                listed = std::make_unique<kvr::io::ListedFile>(lockName);
                 return;
+            }
             // The run before removed the file this one locked: lock anew.
             release(false);
         }
@@ -216,12 +228,14 @@ private:
     {
         if (fd < 0) return;
         if (remove) ::unlink(lockName.c_str());
+        listed.reset();
         ::close(fd);
         fd = -1;
     }
 
     std::string lockName;
     int fd = -1;
+    std::unique_ptr<kvr::io::ListedFile> listed;
 };
 
 // The measure of a graph-level row: its label up to the input a row of
@@ -419,7 +433,7 @@ FileStamp FileStamp::of(const std::string& fileName)
 {
     FileStamp stamp;
     struct stat info;
-    if (::stat(fileName.c_str(), &info) != 0) return stamp;
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return stamp;
     stamp.exists = true;
     stamp.device = static_cast<unsigned long long>(info.st_dev);
     stamp.inode = static_cast<unsigned long long>(info.st_ino);
@@ -492,10 +506,9 @@ bool MeasureTables::writeAll(IDriverOutput& out)
             out.recordNotWritten(notWritten + ": " + e.what());
             written = false;
         } catch (kvr_exception& e) {
-            // A write the system refused (a full disk, a file-size limit)
-            // says why.
-            const auto* refused = dynamic_cast<const kvr::io::WriteFailure*>(&e);
-            const std::string reason = refused != nullptr ? refused->reason() : std::string();
+            // A write or open the system refused (a full disk, a file-size
+            // limit, a loop of links) says why.
+            const std::string reason = kvr::io::failureReason(e);
             e += "Could not save the measure.";
             out.printException(e);
             out.recordNotWritten(reason.empty() ? notWritten : notWritten + ": " + reason);
@@ -581,7 +594,7 @@ void saveMeasure(IDriverOutput& out, const Network& network, const CVelkScript::
             // write to it is one an earlier run wrote: the run extends it.
             const bool extendsEarlierFile = output.level != velk::Measure::DYAD_LEVEL &&
                                             !out.hasWrittenMeasureFile(output.fileName) &&
-                                            tables.find(output.fileName) == nullptr && canOpen(output.fileName);
+                                            tables.find(output.fileName) == nullptr && holdsEarlierTable(output.fileName);
             bool written = false;
             switch (output.level) {
                 case velk::Measure::NODE_LEVEL:
@@ -631,7 +644,7 @@ bool saveMeasureGraphLevel(IDriverOutput& out, const Network& network, const CVe
     MeasureTable fresh;
     DenseNetwork& table = kept != nullptr ? kept->network : fresh.network;
     DenseNetwork::GraphsIterator graph;
-    const bool isNew = kept == nullptr && !canOpen(output.fileName);
+    const bool isNew = kept == nullptr && !holdsEarlierTable(output.fileName);
     if (kept != nullptr) {
         graph = rereadTable(table, output);
     } else {
@@ -729,7 +742,7 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
     DenseNetwork::GraphsIterator graph;
     // The file row of each node, in node order.
     std::vector<int> rowOf(static_cast<std::size_t>(n));
-    if (kept == nullptr && !canOpen(output.fileName)) {
+    if (kept == nullptr && !holdsEarlierTable(output.fileName)) {
         // Only the labels are written, so only the ids are set, in the
         // table's own node set (a prepared one would be copied whole).
         const DenseNetwork::NodeSetsIterator rows = table.addNodeSet(CNodeSet(nodeSet->id, 0));
@@ -744,12 +757,19 @@ bool saveMeasureNodeLevel(IDriverOutput& out, const Network& network, const CVel
         graph = kept != nullptr ? rereadTable(table, output) : readTable(table, graphId, output);
         if (kept == nullptr) fresh.fileColumns = graph->cols();
         const std::string refused = "Could not append measure " + key.id + " to file: " + output.fileName;
-        // The file's rows are the nodes of the networks before this one; a
-        // series of other node sets needs one node set for all of them.
-        const std::string advice = notWrittenLine(output.fileName, key) + ": the network " + network.id +
-                                   " does not have the same " + nodeSet->id.toString() +
-                                   " nodes as the networks before it; conform the series with "
-                                   "<conform method=\"union\"/>";
+        // The rows of a table this run wrote are the nodes of its networks
+        // before this one: a series of other node sets needs one node set for
+        // all of them. A file the run found has an earlier run's rows, which
+        // no conforming of this run changes.
+        const bool earlierRun = kept == nullptr && !out.hasWrittenMeasureFile(output.fileName);
+        const std::string advice =
+            notWrittenLine(output.fileName, key) +
+            (!earlierRun ? ": the network " + network.id + " does not have the same " + nodeSet->id.toString() +
+                               " nodes as the networks before it; conform the series with "
+                               "<conform method=\"union\"/>"
+                         : ": an earlier run wrote the file with other " + nodeSet->id.toString() +
+                               " nodes than the network " + network.id +
+                               " has; give the measure another file name, or start from an empty folder");
         if (graph->rows() != n) {
             out.println(refused);
             out.recordNotWritten(advice);

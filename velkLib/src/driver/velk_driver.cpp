@@ -431,28 +431,9 @@ bool CVelkDriver::parseCommandLineArgs(int argc, char** argv, CommandLineArgumen
 
 int CVelkDriver::run(const CommandLineArguments& arguments)
 {
+    int status = 8;
     try {
-        const int logStatus = openLog(velk::IStreamManager::StreamId(kvr::TEXT, arguments.logFile));
-        if (logStatus != 0) return logStatus;
-
-        const std::time_t start = nowSeconds();
-        println("Start time: " + timeText(start));
-        log.incrementIndent(1);
-
-        const int measureStatus = parseMeasureScript(arguments.measureScriptFile);
-        if (measureStatus != 0) return measureStatus;
-        const int scriptStatus = parseVelkScript(arguments.scriptFile);
-        if (scriptStatus != 0) return scriptStatus;
-
-        const int result = runVelk();
-        if (result == 0) println("Successfully terminated.");
-
-        const std::time_t stop = nowSeconds();
-        log.decrementIndent(1);
-        println("Stop time: " + timeText(stop));
-        println("Total Time: " + std::to_string(static_cast<long long>(stop) - static_cast<long long>(start)) +
-                " second(s)");
-        return result;
+        status = runSteps(arguments);
     } catch (const kvr_exception& error) {
         printException(error);
     } catch (const std::exception& error) {
@@ -460,7 +441,65 @@ int CVelkDriver::run(const CommandLineArguments& arguments)
     } catch (...) {
         printException(kvr_exception("Unknown exception."));
     }
-    return 8;
+    // A line the log lost, wherever it fell, is output the run did not
+    // write; a status that already names a failure keeps its number.
+    if (logLost() && status == 0) status = 8;
+    return status;
+}
+
+int CVelkDriver::runSteps(const CommandLineArguments& arguments)
+{
+    const int logStatus = openLog(velk::IStreamManager::StreamId(kvr::TEXT, arguments.logFile));
+    if (logStatus != 0) return logStatus;
+
+    const std::time_t start = nowSeconds();
+    println("Start time: " + timeText(start));
+    log.incrementIndent(1);
+
+    const int measureStatus = parseMeasureScript(arguments.measureScriptFile);
+    if (measureStatus != 0) return measureStatus;
+    const int scriptStatus = parseVelkScript(arguments.scriptFile);
+    if (scriptStatus != 0) return scriptStatus;
+
+    const int result = runVelk();
+
+    // The log takes its last lines before standard output: a log that
+    // cannot hold them lost output, and the run does not say it succeeded.
+    const std::time_t stop = nowSeconds();
+    const std::string stopLine = "Stop time: " + timeText(stop);
+    const std::string totalLine =
+        "Total Time: " + std::to_string(static_cast<long long>(stop) - static_cast<long long>(start)) + " second(s)";
+    if (logOpen && result == 0) log << "Successfully terminated." << velk::utils::endl;
+    log.decrementIndent(1);
+    if (logOpen) log << stopLine << velk::utils::endl << totalLine << velk::utils::endl;
+    const bool lost = logLost();
+    if (result == 0 && !lost) std::cout << "Successfully terminated." << std::endl;
+    std::cout << stopLine << std::endl << totalLine << std::endl;
+    return result == 0 && lost ? 8 : result;
+}
+
+bool CVelkDriver::logLost()
+{
+    if (!logOpen || streamManager == nullptr) return false;
+    velk::IStreamManager& streams = *streamManager;
+    const std::size_t told = streams.getWriteFailures().size();
+    bool written = true;
+    try {
+        written = streams.flushStream(logStreamId);
+    } catch (const kvr_exception& error) {
+        streams.recordWriteFailure(error.what());
+        written = false;
+    }
+    if (written) return false;
+    // The console alone: the log cannot take the lines.
+    const std::vector<std::string>& failures = streams.getWriteFailures();
+    if (failures.size() <= told) return false;
+    for (std::ostream* console : {&std::cout, &std::cerr}) {
+        *console << "The run could not write all of its output:\n";
+        for (std::size_t i = told; i < failures.size(); ++i) *console << failures[i] << '\n';
+        console->flush();
+    }
+    return true;
 }
 
 int CVelkDriver::openLog(const velk::IStreamManager::StreamId& id)

@@ -71,7 +71,9 @@ std::chrono::milliseconds tableLockWait();
 void setTableLockWait(std::chrono::milliseconds wait);
 
 // A file's identity and state when the run read it: a file that another run
-// replaced since has another inode, size or time.
+// replaced since has another inode, size or time. Only a regular file with
+// bytes in it holds a table (`exists`): an empty file, a pipe or a device
+// holds none to read back.
 struct FileStamp {
     bool exists = false;
     unsigned long long device = 0;

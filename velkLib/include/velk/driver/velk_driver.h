@@ -71,7 +71,10 @@ public:
 
     // The whole batch run from a command line; returns the exit status.
     int run(int argc, char** argv);
-    // The run after the command line was read; returns the exit status.
+    // The run after the command line was read; returns the exit status. A
+    // write to the log that failed at any point, its last lines included,
+    // is named on standard output and standard error and turns a status 0
+    // into 8.
     int run(const CommandLineArguments& arguments);
 
     // The directory part (with its last separator) of the program path;
@@ -232,6 +235,12 @@ public:
     velk::IReportFactory* reportFactory = nullptr;
 
 protected:
+    // run's steps, from opening the log to the last lines; exceptions pass.
+    int runSteps(const CommandLineArguments& arguments);
+    // Whether a write to the log failed that the run has not told yet: it
+    // is recorded, and told under "The run could not write all of its
+    // output:" on standard output and standard error.
+    bool logLost();
     // The catalogue entry name of a script report id (identifiers of one
     // report class share one entry).
     static std::string reportEntryName(const std::string& id);
