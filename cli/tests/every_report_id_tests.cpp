@@ -525,10 +525,13 @@ TEST_P(ReportFormats, TheTableSaysWhatEachReportWrites)
             std::string said;
             for (const std::string& line : result.lines())
                 if (line.rfind(head, 0) == 0) said = line.substr(head.size());
-            // A report that fails (trails) is named as failed instead.
-            if (variant.unsaid.count(format) != 0 && in.status == 0)
+            // A report that fails (trails) is named as failed, and keeps the
+            // lines of the formats it never writes; one it writes for some
+            // parameters might have been written, and is not said.
+            const bool failed = in.status != 0;
+            if (variant.unsaid.count(format) != 0 && !failed)
                 EXPECT_EQ(said, table->condition(format)->unlessWritten) << head;
-            else if (variant.expected.count(format) != 0 || format == kvr::XML || in.status != 0)
+            else if (variant.expected.count(format) != 0 || format == kvr::XML || (failed && table->writes(format)))
                 EXPECT_EQ(said, "") << head;
             else
                 EXPECT_EQ(said, "this report writes no " + kvr::filename::formatWord(format) +

@@ -2,9 +2,9 @@
 // default measure CSVs of a run over two or three networks hold a column per
 // network in run order, on the large-scale road (one network at a time) as on
 // the small-scale one, each column as a run over that network alone writes
-// it; a report that fails on a later network keeps the columns of the
-// networks before it; a report that fails at its close leaves none of its
-// pages, and an earlier run's stay byte for byte; each report's CSV keeps
+// it; a report that fails on a later network writes no file; a report that
+// fails at its close leaves none of its pages, and an earlier run's stay
+// byte for byte; each report's CSV keeps
 // its own decimal setting on the large-scale road.
 
 #include <gtest/gtest.h>
@@ -227,20 +227,13 @@ TEST(ReportNetworkColumns, EveryNetworkKeepsItsColumnOnBothRoads)
 }
 
 // The geospatial report fails at the third network (it has no locations):
-// the run names it as holding only the networks before it, and its CSV
-// holds those two networks' columns, as their runs alone write them (before,
-// only the second network's).
-TEST(ReportNetworkColumns, AReportThatFailsOnALaterNetworkKeepsTheColumnsBefore)
+// the run names it at that network, and none of its files is written (its
+// tables would hold two of the run's three networks; before, they held the
+// two and were kept).
+TEST(ReportNetworkColumns, AReportThatFailsOnALaterNetworkWritesNoFile)
 {
     const std::string formats = "<format>text</format><format>csv</format>";
     const std::vector<ReportEntry> reports{kLargeScale[1]};
-    std::vector<std::unique_ptr<ReportRun> > alone;
-    for (const std::string id : {"y2025", "y2027"}) {
-        alone.push_back(std::make_unique<ReportRun>("velk_columns_alone"));
-        writeNetworks(*alone.back());
-        ASSERT_EQ(alone.back()->velk({id}, "<measures allMeasures=\"true\"/>", reportsXml(reports, formats)), 0)
-            << alone.back()->console;
-    }
     ReportRun run("velk_columns_failed");
     writeNetworks(run);
     EXPECT_EQ(run.velk({"y2025", "y2027", "noloc"}, "<measures allMeasures=\"true\"/>", reportsXml(reports, formats)),
@@ -248,12 +241,9 @@ TEST(ReportNetworkColumns, AReportThatFailsOnALaterNetworkKeepsTheColumnsBefore)
         << run.console;
     EXPECT_TRUE(contains(run.errors,
                          "Could not complete the report: geospatialAssessment (o/ga) at the network noloc: Network "
-                         "noloc Geospatial does not contain the nodeset: location; it holds only the networks before "
-                         "it"))
+                         "noloc Geospatial does not contain the nodeset: location; none of its files is written"))
         << run.console;
-    ASSERT_TRUE(run.exists("o/ga-nodeset-agent.csv")) << run.console;
-    EXPECT_EQ(columnFaults(run, {"y2025", "y2027"}, {alone[0].get(), alone[1].get()}, reports),
-              std::vector<std::string>{});
+    for (const std::string& name : run.files()) EXPECT_NE(name.rfind("o/ga", 0), 0u) << name;
 }
 
 // A report that fails at its close, on either road: the trails report (which

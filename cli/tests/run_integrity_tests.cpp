@@ -3,7 +3,8 @@
 // (an earlier run's files byte for byte as they were) on both roads; two
 // runs extending one measure table keep both columns; reciprocity as the
 // catalogue states it; the line of an out-of-memory end; the lines on
-// networks that reports return and on formats a report does not write.
+// networks that reports return and on formats a report does not write; a
+// report that fails at its second network, and an unknown report id.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -146,11 +148,9 @@ TEST(RefusedNetworkRun, NoOutputHoldsFewerNetworksThanItSays)
             files.insert("o/" + entry.path().filename().string());
         std::set<std::string> expected;
         for (const auto& entry : earlier) expected.insert(entry.first);
-        // The report had begun its pages at a: their support files (the
-        // same for every run) are there, its page is not.
-        if (c.savedA)
-            expected.insert({"o/saved_a.xml", "o/Chart.js", "o/RankedTables.js", "o/lib", "o/report-style-sheet.css",
-                             "o/velk_report_styles.css"});
+        // The report had begun its pages at a, but never closed them: none
+        // of its files is there, nor those that go beside its pages.
+        if (c.savedA) expected.insert("o/saved_a.xml");
         EXPECT_EQ(files, expected) << c.name;
     }
 }
@@ -586,6 +586,138 @@ TEST(ReportFormatRun, AFormatTheReportDoesNotWriteIsSaid)
         (std::vector<std::string>{
             "Could not write the report: topicAnalysis (out/only) as csv: the report wrote no csv file"}))
         << describe(nothing);
+}
+
+// ---------------------------------------------------------------------------
+// A report that fails on a later network, an unknown report id
+
+// Every file and folder below `root`, a file with its bytes.
+std::map<std::string, std::string> folderContents(const fs::path& root)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        contents[name] = entry.is_directory() ? std::string("<folder>") : readFile(entry.path());
+    }
+    return contents;
+}
+
+// The files and folders added, gone or changed between two folderContents.
+std::vector<std::string> folderChanges(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changes;
+    for (const auto& [name, bytes] : after) {
+        const auto found = before.find(name);
+        if (found == before.end())
+            changes.push_back("added " + name);
+        else if (found->second != bytes)
+            changes.push_back("changed " + name);
+    }
+    for (const auto& entry : before)
+        if (after.count(entry.first) == 0) changes.push_back("gone " + entry.first);
+    return changes;
+}
+
+// The key-entity report over n1 and n2, asked for pages, tables, JSON and
+// DyNetML (which it never writes). Its performance page, made only for a
+// second network, cannot be opened (a folder stands at its name), so the
+// report fails at n2. On the road that takes one network at a time the
+// report is alone; beside a capabilities report (which needs every network
+// at once, writing into c/) the run takes the other road. Over an earlier
+// run's files (written with n2 as it was before) and in an empty folder,
+// o/ is after the run as it was before it, file for file and byte for byte,
+// no temporary file left; the report is the one output listed, and its
+// DyNetML line is said all the same.
+TEST(FailedReportRun, AReportFailingAtItsSecondNetworkWritesNothing)
+{
+    const auto network = [](const std::string& id, const std::vector<std::pair<std::string, std::string> >& links) {
+        return dynetmlXml(id, {{"agent", {"a", "b", "c", "d"}}}, {{"g", "agent", "agent", links}});
+    };
+    const std::string keyEntity = "<report id=\"keyentity\" filename=\"o/ke\"><formats><format>html</format>"
+                                  "<format>csv</format><format>json</format><format>dynetml</format></formats>"
+                                  "</report>";
+    const std::string capabilities =
+        "<report id=\"capabilities\" filename=\"c/cap\"><formats><format>html</format></formats></report>";
+    const std::string folderAtPage = ": Could not open the file: o/ke_performance.html";
+    struct Road {
+        const char* name;
+        std::string reports;
+        std::string line;
+    };
+    const std::vector<Road> roads = {
+        {"one network at a time", keyEntity,
+         "Could not complete the report: keyentity (o/ke) at the network n2" + folderAtPage +
+             "; none of its files is written"},
+        {"every network at once", keyEntity + capabilities,
+         "Could not write the report: keyentity (o/ke)" + folderAtPage},
+    };
+    for (const Road& road : roads) {
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(std::string(road.name) + (earlier ? ", over an earlier run" : ", in an empty folder"));
+            ScratchDirectory dir("velk_failed_report");
+            fs::create_directories(dir.path / "o");
+            fs::create_directories(dir.path / "c");
+            dir.write("n1.xml", network("n1", {{"a", "b"}, {"b", "c"}}));
+            dir.write("n2.xml", network("n2", {{"a", "b"}}));
+            const std::string script =
+                "<velkScript><input><metaMatrix id=\"n1\" filename=\"n1.xml\"/><metaMatrix id=\"n2\" "
+                "filename=\"n2.xml\"/></input><output><measures><measure id=\"totalDegreeCentrality\"/><measure "
+                "id=\"density\"/></measures><reports>" +
+                road.reports + "</reports></output></velkScript>\n";
+            if (earlier) {
+                const ProcessRun first = runVelk(dir, script);
+                ASSERT_EQ(first.status, 0) << describe(first);
+                ASSERT_TRUE(dir.exists("o/ke-network-g.csv")) << describe(first);
+                fs::remove(dir.path / "o/ke_performance.html");
+            }
+            fs::create_directories(dir.path / "o/ke_performance.html");
+            dir.write("n2.xml", network("n2", {{"a", "b"}, {"c", "d"}}));
+            const std::map<std::string, std::string> before = folderContents(dir.path / "o");
+            const ProcessRun run = runVelk(dir, script);
+            EXPECT_EQ(run.status, 8) << describe(run);
+            EXPECT_EQ(notWrittenLines(run), std::vector<std::string>{road.line}) << describe(run);
+            EXPECT_TRUE(contains(run.errors, road.line)) << run.errors;
+            EXPECT_TRUE(run.hasLine("keyentity (o/ke): dynetml: this report writes no dynetml file; it writes html, "
+                                    "text, json and xml"))
+                << run.output;
+            EXPECT_EQ(folderChanges(before, folderContents(dir.path / "o")), std::vector<std::string>{});
+        }
+    }
+}
+
+// A report id the catalogue does not have stops the run before its first
+// network, with the catalogue's message; the report is listed with every
+// other output the run asked for, and nothing is written.
+TEST(UnknownReportRun, TheIdIsListedWithEveryOutput)
+{
+    ScratchDirectory dir("velk_unknown_report");
+    fs::create_directories(dir.path / "o");
+    dir.write("a.csv", ",x,y\nx,0,1\ny,1,0\n");
+    const std::string script =
+        "<velkScript><input>" + csvMetaMatrix("a", "a.csv") +
+        "</input><output><measures><measure id=\"density\"><output><graphLevel filename=\"o/density.csv\" "
+        "format=\"csv\"/></output></measure></measures><reports><report id=\"nosuch\" filename=\"o/x\"><formats>"
+        "<format>html</format></formats></report><report id=\"allMeasures\" filename=\"o/am\"><formats><format>"
+        "html</format></formats></report></reports><metaMatrices><metaMatrix id=\"a\" filename=\"o/saved_a.xml\"/>"
+        "</metaMatrices></output></velkScript>\n";
+    const ProcessRun run = runVelk(dir, script);
+    EXPECT_EQ(run.status, 8) << describe(run);
+    const std::string failed = ": the run failed before its first network";
+    EXPECT_EQ(notWrittenLines(run),
+              (std::vector<std::string>{
+                  "Could not write the report: nosuch (o/x): Unrecognized report id = nosuch",
+                  "Could not write the report: allMeasures (o/am)" + failed,
+                  "Could not write the measure file: o/density.csv (measure density)" + failed,
+                  "Could not write the output meta-network: a to o/saved_a.xml (dynetml)" + failed}))
+        << describe(run);
+    const std::vector<std::string> lines = run.lines();
+    const auto message = std::find(lines.begin(), lines.end(), "Unrecognized report id = nosuch");
+    const auto heading = std::find(lines.begin(), lines.end(), "The run could not write all of its output:");
+    EXPECT_TRUE(message < heading) << run.output;
+    EXPECT_TRUE(contains(run.errors, "Unrecognized report id = nosuch\n")) << run.errors;
+    EXPECT_FALSE(run.hasLine("Successfully terminated."));
+    EXPECT_EQ(folderChanges({}, folderContents(dir.path / "o")), std::vector<std::string>{});
 }
 
 }  // namespace

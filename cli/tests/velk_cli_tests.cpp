@@ -307,7 +307,11 @@ TEST_F(VelkProcess, StatusesOfCatalogueScriptAndReportFailures)
          {"Loaded script file: no_output_script.xml", "Could not parse the script file.",
           "<script> has no <output> child"},
          true},
-        {"report-unknown", 8, {"Parsed script file.", "Unrecognized report id = foo"}, false},
+        // Listed with the outputs not written, as a run that failed is.
+        {"report-unknown",
+         8,
+         {"Parsed script file.", "Unrecognized report id = foo", "The run could not write all of its output:"},
+         true},
     };
     std::vector<std::string> names;
     for (const Case& c : cases) names.push_back(c.run);
@@ -1018,7 +1022,7 @@ TEST(VelkRunOutcomes, EachRunSaysWhatItDidAndLeavesOnlyWhatItMade)
          {},
          {},
          8,
-         {"Could not compute report: Blog", "Could not open the file: out/Chart.js",
+         {"Could not compute report: Blog", "Could not open the file: out/blog.html",
           "the output folder out/ does not exist; velk makes no folder", "The run could not write all of its output:",
           "Could not write the report: blog (out/blog): the output folder out/ does not exist; velk makes no folder"},
          {},

@@ -29,6 +29,9 @@ bool driverIsAllocationFailure(const std::exception& error)
 StreamManagerJni::StreamManagerJni(int decimalPrecision)
 {
     setDecimalPrecision(decimalPrecision);
+    // A report's files replace an earlier run's only once complete, as
+    // velk's do: one that fails leaves them as they were.
+    setWriteThroughTemporaryFiles(true);
 }
 
 std::ostream* StreamManagerJni::allocateStream(const StreamId& id)

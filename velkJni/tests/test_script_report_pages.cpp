@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "jvm_support.h"
 #include "marshal_support.h"
@@ -83,6 +85,58 @@ TEST_F(JniReportPages, ForTheBrowser)
     EXPECT_GT(showing, 0);
     std::ofstream(folder + "/browser-folder-expect.json") << expect;
     fs::copy(VELK_REPORT_ASSETS_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// Every file and folder below `root`, a file with its bytes.
+std::map<std::string, std::string> rpFolderContents(const fs::path& root)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        contents[fs::relative(entry.path(), root).generic_string()] =
+            entry.is_directory() ? std::string("<folder>") : rpReadFile(entry.path());
+    return contents;
+}
+
+// The key-entity report over the two periods fails at the second, whose
+// performance page cannot be opened (a folder stands at its name): the call
+// fails, and the folder holds what it held before, an earlier run's page
+// byte for byte and no file of the report, as velk leaves it.
+TEST_F(JniReportPages, AReportFailingAtTheSecondNetworkWritesNothing)
+{
+    test_support::ScratchDirectory scratch("velk_jni_failed_report");
+    const fs::path folder = scratch.path / "o";
+    fs::create_directories(folder / "keyentity_performance.html");
+    std::ofstream(folder / "keyentity.html") << "<html><body><p>An earlier run's page.</p></body></html>\n";
+    const std::map<std::string, std::string> before = rpFolderContents(folder);
+
+    jni::setMeasureScriptLocation(std::string(VELK_SOURCE_DIR) + "/velkLib/data/velk_xml_measures.xml");
+    jobject series = marshal_test::callStatic(env, "velkjni/tests/ScriptFixtures", "twoPeriods",
+                                              "(Ljava/lang/String;)Lvelkjni/standin/ListSeries;",
+                                              jvm_test::javaString(env, "newcomer"));
+    const std::string script =
+        "<velkScript><input/><output><measures><measure id=\"totalDegreeCentrality\"/></measures><reports>"
+        "<report id=\"keyEntity\" filename=\"" + folder.string() + "/keyentity\"><formats><format>html</format>"
+        "<format>csv</format></formats></report></reports></output></velkScript>";
+    jobject result = Java_ulv_brenn_pellan_dll_Reports_computeReport(env, nullptr, series,
+                                                                     jvm_test::javaString(env, script.c_str()),
+                                                                     nullptr);
+    ASSERT_NE(result, nullptr);
+    ASSERT_FALSE(env->ExceptionCheck());
+    jclass type = env->GetObjectClass(result);
+    EXPECT_FALSE(env->GetBooleanField(result, env->GetFieldID(type, "isSuccess", "Z")) != JNI_FALSE);
+    auto log = static_cast<jstring>(env->GetObjectField(result, env->GetFieldID(type, "log", "Ljava/lang/String;")));
+    ASSERT_NE(log, nullptr);
+    EXPECT_NE(jni::getString(env, log).find("Could not complete the report: keyEntity"), std::string::npos)
+        << jni::getString(env, log);
+    const std::map<std::string, std::string> after = rpFolderContents(folder);
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after) {
+        const auto found = before.find(name);
+        if (found == before.end() || found->second != bytes) changed.push_back(name);
+    }
+    for (const auto& entry : before)
+        if (after.count(entry.first) == 0) changed.push_back(entry.first);
+    EXPECT_EQ(changed, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -667,7 +667,7 @@ bool CVelkDriver::runParsedScript()
     const kvr::NoticeRoute notices([&](const std::string& line) {
         if (noticed.insert(line).second) println(line);
     });
-    const bool succeeded = isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
+    const bool succeeded = runChosenRoad();
     // The roads write their tables as soon as their networks are done; what
     // a road that stopped early left is written here.
     writeMeasureTables();

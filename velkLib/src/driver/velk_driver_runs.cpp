@@ -430,12 +430,15 @@ void CVelkDriver::createReports(const std::map<std::string, CReport*>& reports, 
             reportNotWritten(entry.first, failure, entry.second);
             continue;
         }
-        // Its pages hold the networks before this one; it is closed at the
-        // end as they are, and said so.
+        // Its tables and pages would hold some of the run's networks and
+        // not others: it is dropped at the end with every file it holds, and
+        // an earlier run's files stay as they were.
         printException(failure);
+        printReportFailures(entry.first, *entry.second);
         recordNotWritten("Could not complete the report: " + entry.first + " (" +
-                         reportFileName(velkScript, entry.first) + ") at the network " +
-                         cache.net().id + ": " + rootCause(failure) + "; it holds only the networks before it");
+                         reportFileName(velkScript, entry.first) + ") at the network " + cache.net().id + ": " +
+                         rootCause(failure) + "; none of its files is written");
+        recordFailedReportFormats(entry.first);
         reportsFailed = true;
     }
 }
@@ -446,7 +449,29 @@ void CVelkDriver::reportNotWritten(const std::string& id, const kvr_exception& f
     if (report != nullptr) printReportFailures(id, *report);
     recordNotWritten("Could not write the report: " + id + " (" + reportFileName(velkScript, id) +
                      "): " + rootCause(failure));
+    recordFailedReportFormats(id);
     reportsFailed = true;
+}
+
+bool CVelkDriver::runChosenRoad()
+{
+    // Each id the catalogue lacks is named, as the road's choice would name
+    // the first of them.
+    std::set<std::string> unknown;
+    for (const CVelkScript::Report& report : velkScript.getReports()) {
+        kvr_exception failure("");
+        if (runWithContext([&] { measureScript.getReport(reportEntryName(report.id), true); }, "", failure))
+            continue;
+        printException(failure);
+        recordNotWritten("Could not write the report: " + report.id + " (" + report.fileName +
+                         "): " + rootCause(failure));
+        unknown.insert(report.id);
+    }
+    if (!unknown.empty()) {
+        recordSmallScaleStop(unknown);
+        return false;
+    }
+    return isSmallScale() ? runVelkSmallScale() : runVelkLargeScale();
 }
 
 // ---------------------------------------------------------------------------
@@ -513,13 +538,14 @@ void CVelkDriver::recordUntouchedMeasureFiles(const std::string& reason)
                                  measure.id + "): " + reason);
 }
 
-void CVelkDriver::recordSmallScaleStop()
+void CVelkDriver::recordSmallScaleStop(const std::set<std::string>& recorded)
 {
     if (loadingNetwork) printRunStop(getVelkScriptLoader().currentMetaMatrix, true);
     loadingNetwork = false;
     const std::string reason = stoppedReason(0, {});
     for (const CVelkScript::Report& report : velkScript.getReports())
-        recordNotWritten("Could not write the report: " + report.id + " (" + report.fileName + "): " + reason);
+        if (recorded.count(report.id) == 0)
+            recordNotWritten("Could not write the report: " + report.id + " (" + report.fileName + "): " + reason);
     recordUntouchedMeasureFiles(reason);
     for (const CVelkScript::OutputMetaMatrix& output : velkScript.getOutputMetaMatrices())
         recordNotWritten(metaNetworkNotWritten(output.netScript) + ": " + reason);
@@ -668,16 +694,16 @@ bool CVelkDriver::runVelkLargeScale()
         for (auto& entry : reports) {
             std::unique_ptr<CReport> report(entry.second);
             entry.second = nullptr;
-            // A report that failed on its first network has nothing to show;
-            // its failure was printed and recorded when it failed.
-            if (failedReports.count(report.get()) != 0 && reportsAppended.count(report.get()) == 0) {
+            // A report that failed, on its first network or a later one,
+            // writes none of its files; its failure was printed and recorded
+            // when it failed.
+            if (failedReports.count(report.get()) != 0) {
                 dropReport(report, getStreamManager());
                 continue;
             }
-            // A report that failed on a later network is named as holding
-            // only the networks before it, and is closed so; any other
-            // report of a run that stopped would leave networks out unsaid.
-            if (!missing.empty() && failedReports.count(report.get()) == 0) {
+            // Any other report of a run that stopped would leave networks
+            // out unsaid.
+            if (!missing.empty()) {
                 recordNotWritten("Could not write the report: " + entry.first + " (" +
                                  reportFileName(velkScript, entry.first) + "): " + stoppedReason(done, missing));
                 printReportFailures(entry.first, *report);
@@ -853,6 +879,24 @@ void CVelkDriver::recordReportFormats(const std::string& id, const CReport& repo
         if (said.empty() || !wroteAny)
             recordNotWritten("Could not write the report: " + id + " (" + entry->fileName + ") as " + word +
                              ": the report wrote no " + word + " file");
+    }
+}
+
+void CVelkDriver::recordFailedReportFormats(const std::string& id)
+{
+    CVelkScript::Reports::const_iterator entry;
+    if (!outputsAreFiles || !velkScript.getReport(id, entry)) return;
+    const velk::ReportFactory::Formats* table = velk::ReportFactory::findFormats(id);
+    if (table == nullptr) return;
+    std::vector<std::string>& lines = reportFormatLines[id];
+    for (const kvr::EFileType format : entry->formats) {
+        // A format written only where a condition holds might have been
+        // written had the report not failed: only what it never writes is
+        // said. Every report writes its XML document.
+        if (format == kvr::XML || table->writes(format)) continue;
+        const std::string line = id + " (" + entry->fileName + "): " + velk::driver::formatWord(format) + ": " +
+                                 table->unwrittenText(format);
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
     }
 }
 

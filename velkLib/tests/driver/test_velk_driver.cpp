@@ -303,8 +303,9 @@ TEST(VelkDriverRuns, SmallScaleRunGeneratesReportsAndSavesOutputNetworks)
 }
 
 // A report that fails on the second network gets no more networks and is
-// closed with what it had; the union is built of both networks all the same,
-// and the end of the run names the report.
+// never closed: its files would hold the first network alone. The union is
+// built of both networks all the same, and the end of the run names the
+// report.
 TEST(VelkDriverRuns, AReportFailingInALargeScaleRunLosesNothingElse)
 {
     DriverRun run;
@@ -315,12 +316,12 @@ TEST(VelkDriverRuns, AReportFailingInALargeScaleRunLosesNothingElse)
         "\"><union/></metaMatrix></metaMatrices>");
     EXPECT_EQ(status, 8) << run.console.str();
     EXPECT_EQ(run.factory.calls.steps,
-              (std::vector<std::string>{"open largeStub", "append a", "append b", "close largeStub"}));
+              (std::vector<std::string>{"open largeStub", "append a", "append b"}));
     const std::string console = run.console.str();
     EXPECT_TRUE(contains(console, "Could not compute report: Large Stub\nstub failure on b\n")) << console;
     EXPECT_TRUE(contains(console, "The run could not write all of its output:\nCould not complete the report: "
-                                  "largeStub (stub_out) at the network b: stub failure on b; it holds only the "
-                                  "networks before it\n"))
+                                  "largeStub (stub_out) at the network b: stub failure on b; none of its files "
+                                  "is written\n"))
         << console;
     EXPECT_FALSE(contains(console, "Successfully terminated.")) << console;
     // The union holds both networks, conformed: one link from each.

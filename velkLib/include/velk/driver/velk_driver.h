@@ -104,6 +104,11 @@ public:
     bool isSmallScale();
     bool runVelkSmallScale();
     bool runVelkLargeScale();
+    // The run on the road isSmallScale chooses. A report id the catalogue
+    // does not have leaves no road to choose: its "Unrecognized report id =
+    // <id>" is printed and the run stops before its first network, every
+    // output it asked for recorded as not written.
+    bool runChosenRoad();
     // The parsed script's run on the road isSmallScale chooses, then the
     // end every front end shares: the requests the parse dropped, the
     // measure files no network gave anything to and the output that could
@@ -146,8 +151,9 @@ public:
     void printRunStop(std::size_t stoppedAt, bool loadFailed);
     // A small-scale run whose networks could not all be loaded writes
     // nothing: every report, measure file and output meta-network is
-    // recorded as not written.
-    void recordSmallScaleStop();
+    // recorded as not written, but the reports whose ids are `recorded`,
+    // whose own lines are kept already.
+    void recordSmallScaleStop(const std::set<std::string>& recorded = {});
     // Records each measure file of the script that the run has not written
     // nor kept a table of, with the reason.
     void recordUntouchedMeasureFiles(const std::string& reason);
@@ -158,6 +164,10 @@ public:
     // every format of a report that wrote no file at all, is recorded as
     // not written and the run fails.
     void recordReportFormats(const std::string& id, const CReport& report);
+    // A report that failed writes none of its files: of the formats it was
+    // asked, those the report never writes keep their line ("this report
+    // writes no <format> file; ..."); nothing is recorded, its failure is.
+    void recordFailedReportFormats(const std::string& id);
     // After the run: the lines recordReportFormats kept, report by report:
     // "topicAnalysis (topics): dynetml: this report writes no dynetml file;
     // it writes html and text".
@@ -204,13 +214,15 @@ public:
     // recorded; the run then fails.
     void printReportFailures(const std::string& id, const CReport& report);
     // Hands one network to every open report that has not failed; a report
-    // that fails gets no later network and is named at the end of the run:
-    // as not written (reportNotWritten) when it failed on its first network,
-    // as holding only the networks before otherwise.
+    // that fails gets no later network, writes none of its files and is
+    // named at the end of the run: as not written (reportNotWritten) when it
+    // failed on its first network, as not completed at the network it
+    // failed on otherwise.
     void createReports(const std::map<std::string, CReport*>& reports, CNetCache& cache);
     // A report that failed: its failure and what it recorded are printed,
     // and "Could not write the report: <id> (<file>): <reason>" is kept for
-    // the end of the run, which then fails.
+    // the end of the run, which then fails (with its format lines,
+    // recordFailedReportFormats).
     void reportNotWritten(const std::string& id, const kvr_exception& failure, const CReport* report);
 
     // --- Conforming.

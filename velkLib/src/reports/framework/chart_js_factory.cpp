@@ -127,9 +127,9 @@ std::string createCanvasElements(const std::string& id, const std::string& title
 }
 
 // Script file beside the chart's file name, then the fragment on the page.
-template <class Script>
+template <class Script, class Save>
 bool drawChart(velk::utils::OutStream& stream, const std::string& fileName, const std::string& title,
-               const std::string& xAxisTitle, const std::string& yAxisTitle, Script script)
+               const std::string& xAxisTitle, const std::string& yAxisTitle, Script script, Save save)
 {
     if (!stream.isHtml()) return false;
     std::string folder;
@@ -138,7 +138,7 @@ bool drawChart(velk::utils::OutStream& stream, const std::string& fileName, cons
     kvr::filename::getFilenameParts(fileName, folder, id, extension);
     const std::string text = script(id);
     if (text.empty()) return false;
-    velk::reports::writeTextFile(folder + id + ".js", text + "\n");
+    save(folder + id + ".js", text + "\n");
     stream.printMarkup(createCanvasElements(id, title, xAxisTitle, yAxisTitle));
     return true;
 }
@@ -146,6 +146,11 @@ bool drawChart(velk::utils::OutStream& stream, const std::string& fileName, cons
 }  // namespace
 
 ChartJsFactory::ChartJsFactory() { initializeColors(); }
+
+void ChartJsFactory::saveChartScript(const std::string& path, const std::string& text)
+{
+    velk::reports::writeTextFile(path, text);
+}
 
 void ChartJsFactory::initializeColors()
 {
@@ -162,7 +167,8 @@ bool ChartJsFactory::createHtmlBarChart(const CategoryDataset& dataset,
                                         velk::utils::OutStream& stream)
 {
     return drawChart(stream, parameters.fileName, parameters.title, parameters.xAxisTitle, parameters.yAxisTitle,
-                     [&](const std::string& id) { return createBarChartJavaScript(id, dataset, parameters); });
+                     [&](const std::string& id) { return createBarChartJavaScript(id, dataset, parameters); },
+                     [this](const std::string& path, const std::string& text) { saveChartScript(path, text); });
 }
 
 bool ChartJsFactory::createHtmlLineChart(const CategoryDataset& dataset,
@@ -170,7 +176,8 @@ bool ChartJsFactory::createHtmlLineChart(const CategoryDataset& dataset,
                                          velk::utils::OutStream& stream)
 {
     return drawChart(stream, parameters.fileName, parameters.title, parameters.xAxisTitle, parameters.yAxisTitle,
-                     [&](const std::string& id) { return createLineChartJavaScript(id, dataset, parameters); });
+                     [&](const std::string& id) { return createLineChartJavaScript(id, dataset, parameters); },
+                     [this](const std::string& path, const std::string& text) { saveChartScript(path, text); });
 }
 
 bool ChartJsFactory::createHtmlSpiderWebChart(const CategoryDataset& dataset,
@@ -178,7 +185,8 @@ bool ChartJsFactory::createHtmlSpiderWebChart(const CategoryDataset& dataset,
                                               velk::utils::OutStream& stream)
 {
     return drawChart(stream, parameters.fileName, parameters.title, "", "",
-                     [&](const std::string& id) { return createSpiderWebChartJavaScript(id, dataset, parameters); });
+                     [&](const std::string& id) { return createSpiderWebChartJavaScript(id, dataset, parameters); },
+                     [this](const std::string& path, const std::string& text) { saveChartScript(path, text); });
 }
 
 std::string ChartJsFactory::createBarChartJavaScript(const std::string& id, const CategoryDataset& dataset,

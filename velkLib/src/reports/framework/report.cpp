@@ -490,7 +490,6 @@ void CReport::openPages()
 {
     if (pagesOpened || deferredPages.empty()) return;
     pagesOpened = true;
-    copyAssets();
     velk::IStreamManager& manager = getStreamManager();
     for (const auto& page : deferredPages) page->attach(*manager.createStream(page->id));
 }
@@ -580,6 +579,29 @@ void CReport::close()
             htmlStream.close();
         }
     }
+    // The files beside the pages: a report that failed before its close
+    // leaves an earlier run's as they were, and an empty folder empty.
+    if (pagesOpened) copyAssets();
+    writeHeldChartScripts();
+}
+
+void CReport::saveChartScript(const std::string& path, const std::string& text)
+{
+    // Drawn on pages that are still being written: held with them. A report
+    // that is never opened (one another report draws through) or is past
+    // its close writes the script at once.
+    if (!deferredPages.empty() && !closed) {
+        heldChartScripts[path] = text;
+        return;
+    }
+    ChartJsFactory::saveChartScript(path, text);
+}
+
+void CReport::writeHeldChartScripts()
+{
+    std::map<std::string, std::string> held;
+    held.swap(heldChartScripts);
+    for (const auto& [path, text] : held) ChartJsFactory::saveChartScript(path, text);
 }
 
 void CReport::addOutputNetwork(const Network& network) { outputNetworks.push_back(network); }

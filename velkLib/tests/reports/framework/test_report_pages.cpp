@@ -351,6 +351,48 @@ TEST_F(ReportPages, TwoNetworkBodiesForTheBrowser)
            "[]}}\n";
 }
 
+// The chart scripts drawn on the pages and the files copied beside them
+// wait for the close: a report let go after its first network (as a run
+// lets go of one that fails at its second) leaves its folder as it was, and
+// a closed one writes them all.
+TEST_F(ReportPages, ChartScriptsAndAssetsWaitForTheClose)
+{
+    const std::set<std::string> beside = {"bar-alpha.js", "bar-beta.js", "Chart.js", "RankedTables.js",
+                                          "bodies-style-sheet.css", "velk_report_styles.css"};
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes ? "closed" : "let go");
+        const std::string folder = out(closes ? "closed" : "let-go");
+        fs::create_directories(folder);
+        parseScript("<report id='probe' filename='" + folder +
+                    "/bodies'><formats><format>html</format></formats></report>");
+        // As velk's: the pages are put in place once complete.
+        manager.setWriteThroughTemporaryFiles(true);
+        BodiesProbe report(catalogue, *script);
+        report.streamManager = &manager;
+        report.reportAssetFolder = kAssets;
+        report.folder = folder;
+        NetCacheVec caches(catalogue);
+        caches.end_insert(makeNetwork("alpha", {{nodeset("agent"), {"x", "y"}}}));
+        caches.end_insert(makeNetwork("beta", {{nodeset("agent"), {"x", "y"}}}));
+        report.open();
+        report.append(caches[0]);
+        for (const std::string& file : beside) EXPECT_FALSE(fs::exists(folder + "/" + file)) << file;
+        if (!closes) {
+            for (const auto& id : report.getCreatedStreams())
+                if (manager.isStream(id)) manager.abandonStream(id);
+            EXPECT_EQ(filesBelow(folder), std::set<std::string>{});
+            continue;
+        }
+        report.append(caches[1]);
+        report.close();
+        manager.clear();
+        const std::set<std::string> written = filesBelow(folder);
+        for (const std::string& file : beside) EXPECT_EQ(written.count(file), 1u) << file;
+        EXPECT_EQ(written.count("bodies.html"), 1u);
+        EXPECT_NE(readFile(folder + "/bar-beta.js").find("beta"), std::string::npos);
+    }
+}
+
 TEST_F(ReportPages, TextOnlyReportCopiesNothing)
 {
     parseScript(probeXml({"text"}));
@@ -367,8 +409,8 @@ TEST_F(ReportPages, MissingAssetFolderFailsTheReport)
     parseScript(probeXml({"html"}));
     auto report = makeReport();
     report->reportAssetFolder = dir.file("no-such-assets");
-    // The assets are copied when the pages are made, as the content begins
-    // (here the close): opening touches no file.
+    // The assets are copied at the close, once the pages are complete:
+    // opening touches no file.
     report->open();
     try {
         report->close();

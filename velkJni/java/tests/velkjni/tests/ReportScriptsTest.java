@@ -186,7 +186,8 @@ public class ReportScriptsTest {
         assertFalse(notXml.isSuccess);
         assertTrue(notXml.log, notXml.log.startsWith("Could not parse the analysis script: "));
 
-        // The second network file is missing: the run fails after the report opened its page.
+        // The second network file is missing: the run fails after the report opened its page,
+        // which is not put in place (an earlier run's would stay as it was).
         assertTrue(DataExport.saveAsDynetml(ScriptFixtures.chainSeries(1).iterator().next(), "present.xml"));
         String script = ScriptFixtures.script("<metaMatrix id=\"present\" filename=\"present.xml\"/>"
                 + "<metaMatrix id=\"absent\" filename=\"absent.xml\"/>",
@@ -201,7 +202,7 @@ public class ReportScriptsTest {
         assertNull(failed.txtResults);
         assertNull(failed.htmlResults);
         assertFalse(new File("broken.txt").exists());
-        assertTrue(new File("broken.html").isFile());
+        assertFalse(new File("broken.html").exists());
     }
 
     @Test

@@ -134,6 +134,9 @@ public:
 
 protected:
     void initializeColors();
+    // Writes a chart's script file; a report whose pages are not complete
+    // yet holds it until they are.
+    virtual void saveChartScript(const std::string& path, const std::string& text);
 
     // 36 colours, six upper-case hexadecimal digits each; dataset i of a
     // chart takes entry i modulo 36.

@@ -12,6 +12,7 @@
 // as virtual per-stream forms of the same name; a subclass that overrides
 // one form should add `using CReport::<name>;` to keep the others visible.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -335,10 +336,10 @@ protected:
     // column and write the table once it holds every network of the run
     // (the loader's count, or the caches `generate` was given), so that a
     // run over several networks does not leave only the last one's; `close`
-    // writes a table that lacks networks (a cancelled run, a report that
-    // failed on a later network). Without a script loader every network is
-    // a run of its own. addRunCsvColumn adds a column when CSV is asked and
-    // leaves the writing to writeRunCsv (or to `close`).
+    // writes a table that lacks networks (a cancelled run). Without a script
+    // loader every network is a run of its own. addRunCsvColumn adds a
+    // column when CSV is asked and leaves the writing to writeRunCsv (or to
+    // `close`).
     void addRunCsvColumn(CNetCache& cache);
     void writeRunCsv();
 
@@ -389,12 +390,17 @@ private:
     void writeDynamicMeasures(kvr::EFileType type, Write write);
 
     // Creates the pages `open` bound, writes what they hold so far and lets
-    // them write through from now on; with HTML output first copies the
-    // asset folder's tree beside the output, writes the style sheet the page
-    // links (and the default sheet name's copy for pages never told one) and
-    // copies the entry's script files beside the output. Once per open.
+    // them write through from now on. Once per open.
     void openPages();
+    // With HTML output: copies the asset folder's tree beside the output,
+    // writes the style sheet the page links (and the default sheet name's
+    // copy for pages never told one) and copies the entry's script files
+    // beside the output. Done at the close, with the chart scripts held
+    // until then, so that a report that fails before it leaves none of the
+    // files beside its pages, new or replaced.
     void copyAssets();
+    void saveChartScript(const std::string& path, const std::string& text) override;
+    void writeHeldChartScripts();
 
     std::string reportId;
     std::vector<MeasureFailure> measureFailures;
@@ -402,4 +408,6 @@ private:
     bool closed = false;
     std::vector<std::unique_ptr<velk::reports::DeferredPage> > deferredPages;
     bool pagesOpened = false;
+    // The chart scripts drawn on the pages before the close, by file name.
+    std::map<std::string, std::string> heldChartScripts;
 };
