@@ -499,6 +499,11 @@ void TS_UFileLoader::RemoveTerminalEscapes(TS_UString& text) {
     text = std::move(out);
 }
 
+void TS_UFileLoader::RemoveTerminalEffects(TS_UString& text) {
+    RemoveTerminalEscapes(text);
+    RemoveOverstrike(text);
+}
+
 namespace {
 
 // Refuses UTF-16 or UTF-32 text past repair, naming the file; text with a
@@ -667,10 +672,7 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
             HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
             target.truncate(at);
         }
-        if (!records) {
-            RemoveTerminalEscapes(target);
-            RemoveOverstrike(target);
-        }
+        if (!records) RemoveTerminalEffects(target);
         return;
     }
     // A text file ends at a zero byte, so only the bytes before it
@@ -692,10 +694,7 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
                                       ", so it may not be text: its text ends there");
     TellCharset(path, choice);
     TS_UnicodeConverter::ConvertToUnicode(target, bytes, static_cast<unsigned>(count), path, choice.charset, zeros);
-    if (!records) {
-        RemoveTerminalEscapes(target);
-        RemoveOverstrike(target);
-    }
+    if (!records) RemoveTerminalEffects(target);
 }
 
 namespace {

@@ -916,6 +916,38 @@ for name, (mark, codec, content) in files.items():
     ExpectTheWords(_dir.path / "out", lines);
 }
 
+// A terminal's log in every input type: its charset switches, its box drawn
+// in DEC line drawing (ESC ( 0, and SO after ESC ) 0) and its shifts leave
+// no concept, in a text file, a CSV field, a JSON string and a message's
+// body alike (the message's header gives words of its own).
+TEST_F(Program, TerminalEscapesLeaveNoConceptInAnyInput) {
+    Defaults(kPlainDefaults);
+    const std::string first = "harbor \x1B(0lqqk\x1B(B crane";
+    const std::string second = "\x1B)0\x0Exqx\x0F crane";
+    _dir.write("log.txt", first + "\n" + second + "\n");
+    _dir.write("log.csv", "id,body\n1,\"" + first + "\"\n2,\"" + second + "\"\n");
+    _dir.write("log.jsonl", "{\"body\":\"harbor \\u001b(0lqqk\\u001b(B crane\"}\n"
+                            "{\"body\":\"\\u001b)0\\u000exqx\\u000f crane\"}\n");
+    _dir.write("log.eml", "From: amy@example.com\nSubject: log\n\n" + first + "\n" + second + "\n");
+    const ProcessRun run = Run({"-if", "log.txt", "-if", "log.eml", "-ift", "csv", "-text_field", "body", "-if",
+                                "log.csv", "-ift", "json", "-text_field", "body", "-if", "log.jsonl", "-csv", "-od",
+                                "out"});
+    ASSERT_EQ(run.status, 1) << run.output;
+    const auto tables = ConceptTables(_dir.path / "out");
+    for (const char* name : {"log.txt", "log.csv", "log.jsonl"}) {
+        ASSERT_EQ(tables.count(name), 1u) << name;
+        EXPECT_EQ(tables.at(name), (std::set<std::string>{"harbor", "crane"})) << name;
+    }
+    ASSERT_EQ(tables.count("log.eml"), 1u);
+    const std::set<std::string>& message = tables.at("log.eml");
+    EXPECT_EQ(message.count("harbor"), 1u) << ::testing::PrintToString(message);
+    for (const std::string& concept : message) {
+        EXPECT_EQ(std::count_if(concept.begin(), concept.end(), [](char c) { return c >= 0 && c < 0x20; }), 0)
+            << halvorn::test::Hex(concept);
+        for (const char* left : {"lqqk", "xqx", "0", "B", "(B", "(0lqqk"}) EXPECT_NE(concept, left);
+    }
+}
+
 // Warnings that leave the run complete: a mailbox read as text, zero bytes
 // dropped from a CSV and a JSON Lines file (the field keeps its text after
 // them), and JSON Lines lines that are no object. One line each, once per

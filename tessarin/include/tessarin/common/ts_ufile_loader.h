@@ -124,6 +124,11 @@ public:
     // to 0x7E, becomes blanks. A lone escape and the information separators
     // U+001C to U+001F become a blank.
     static void RemoveTerminalEscapes(TS_UString& text);
+    // RemoveTerminalEscapes, then RemoveOverstrike: what a decoded text
+    // file is read without, and each record's text once its field is
+    // unquoted or its JSON string decoded (never the raw line, whose quotes
+    // and delimiters an escape's intermediate bytes may be).
+    static void RemoveTerminalEffects(TS_UString& text);
 
     static constexpr double kBinaryShare = 0.10;
     static constexpr std::size_t kTextPieceBytes = 4 * 1024 * 1024;
