@@ -1222,6 +1222,14 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
         {{"-ift", "csv", "-del", "\xE3\x80\x81", "-text_field", "body", "-if", "a.csv", "-csv"}, true, true,
          "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\xE3\x80\x81': pass a tab as a real tab "
          "character"},
+        // Refused where it is given, whichever input it is for (or none).
+        {{"-del", "\xE3\x80\x81", "-if", "a.txt", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\xE3\x80\x81': pass a tab as a real tab "
+         "character"},
+        {{"-ift", "json", "-text_field", "body", "-del", "ab", "-if", "a.csv", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not 'ab': pass a tab as a real tab character"},
+        {{"-if", "a.txt", "-csv", "-del", ";;"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not ';;': pass a tab as a real tab character"},
         {{"profiled.xml"}, true, true,
          "<TESSARIN ERROR>: profile.xml: FieldDelimiter takes one byte (an ASCII character), not '\xE3\x80\x81'"},
         {{thesaurus}, true, true,
@@ -1248,6 +1256,7 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
         EXPECT_EQ(run.status, 255) << c.told;
         EXPECT_EQ(run.errors, c.told + "\n");
         EXPECT_NE(run.output.find("Internal error:"), std::string::npos) << c.told;
+        EXPECT_EQ(run.output.find("Setting input file delimiter:"), std::string::npos) << c.told;
     }
 }
 
