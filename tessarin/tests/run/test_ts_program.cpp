@@ -670,8 +670,8 @@ TEST_F(Program, BadInputIsToldOnStandardError) {
 
 // A file named as text that holds binary data (64 KiB of random bytes
 // without a zero byte, which Python's strict UTF-8 read refuses) is skipped
-// by name, and the run goes on; Latin-1 and windows-1252 texts are read and
-// told as before.
+// by name, and so is a PNG image whatever its share of controls; the run
+// goes on; Latin-1 and windows-1252 texts are read and told as before.
 TEST_F(Program, BinaryDataNamedAsTextIsSkipped) {
     const std::string python = test_support::runPython(R"PY(
 import os, random, sys
@@ -689,21 +689,33 @@ with open(os.path.join(sys.argv[1], "latin1.txt"), "wb") as f:
     f.write(de.encode("latin-1"))
 with open(os.path.join(sys.argv[1], "cp1252.txt"), "wb") as f:
     f.write((de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n").encode("cp1252"))
+# A scan whose text chunk holds its caption: few of its first bytes are controls.
+import struct, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+caption = b"Harbour cranes at dawn, seen from the pier. " * 40
+with open(os.path.join(sys.argv[1], "scan.png"), "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0))
+            + chunk(b"tEXt", b"Comment\x00" + caption) + chunk(b"IDAT", zlib.compress(b"\x00\x00"))
+            + chunk(b"IEND", b""))
 )PY",
                                                        {_dir.path.string()});
     ASSERT_EQ(python, "refused\n");
-    const ProcessRun run = Run({Settings({"random.txt", "latin1.txt", "cp1252.txt"})});
+    const ProcessRun run = Run({Settings({"random.txt", "latin1.txt", "cp1252.txt", "scan.png"})});
     EXPECT_EQ(run.status, 255) << run.output;
-    ExpectEnding(run, "Exited with errors in 1 input file(s)");
-    const std::string skipped = "random.txt: not a text file (binary data); it is skipped";
-    EXPECT_EQ(Occurrences(run.errors, skipped + "\n"), 1u) << run.errors;
-    EXPECT_TRUE(run.hasLine(skipped));
+    ExpectEnding(run, "Exited with errors in 2 input file(s)");
+    for (const char* name : {"random.txt", "scan.png"}) {
+        const std::string skipped = std::string(name) + ": not a text file (binary data); it is skipped";
+        EXPECT_EQ(Occurrences(run.errors, skipped + "\n"), 1u) << run.errors;
+        EXPECT_TRUE(run.hasLine(skipped));
+    }
+    EXPECT_TRUE(run.hasLine("scan.png begins with the signature of a PNG image"));
     EXPECT_TRUE(run.errors.find("latin1.txt is not UTF-8 text: it is read as ISO-8859-1\n") != std::string::npos ||
                 run.errors.find("latin1.txt is not UTF-8 text: it is read as windows-1252\n") != std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("cp1252.txt is not UTF-8 text: it is read as windows-1252\n"), std::string::npos)
         << run.errors;
-    EXPECT_EQ(Occurrences(run.errors, "\n"), 3u) << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, "\n"), 4u) << run.errors;
     std::set<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(_dir.path / "out"))
         written.insert(entry.path().filename().string());
