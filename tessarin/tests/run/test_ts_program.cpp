@@ -800,6 +800,64 @@ TEST_F(Program, NestedJsonKeysThroughAnInputProfile) {
     EXPECT_EQ(origins, (std::vector<std::string>{"mara", "jonas"})) << table;
 }
 
+// The same JSON Lines of posts read through -index_field and through a
+// settings file's input profile that names the same field (its node class
+// left unsaid) give the same tables: each record's origin an event, with a
+// row of its own in the indexed-sentiment table (amy's two posts, two rows).
+TEST_F(Program, AnOriginIsTheSameEventWhicheverWayItsFieldIsNamed) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings>"
+             "<GenerateNetworkType>tessarin_format</GenerateNetworkType><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    _dir.write("posts.jsonl", "{\"author\":\"amy\",\"text\":\"The harbor crane lifted the boat.\"}\n"
+                              "{\"author\":\"bob\",\"text\":\"Rain fell on the harbor.\"}\n"
+                              "{\"author\":\"amy\",\"text\":\"The crane stopped at noon.\"}\n");
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>profiled</Directory></Output>"
+               "<InputFileSettingsPath>files.xml</InputFileSettingsPath><Settings>"
+               "<GenerateNetworkType>tessarin_format</GenerateNetworkType>"
+               "<GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n");
+    _dir.write("files.xml", "<InputFiles><InputFile><Path>posts.jsonl</Path><ProfilePath>profile.xml</ProfilePath>"
+                            "</InputFile></InputFiles>\n");
+    _dir.write("profile.xml", "<Profile><Format>json</Format><TextFields><TextField><TextFieldName>text</TextFieldName>"
+                              "</TextField></TextFields><OriginField><OriginIdentifier>author</OriginIdentifier>"
+                              "<OriginName>author</OriginName><OriginType>author</OriginType></OriginField>"
+                              "</Profile>\n");
+    fs::create_directories(_dir.path / "options");
+    const ProcessRun options =
+        Run({"-ift", "json", "-text_field", "text", "-index_field", "author", "-if", "posts.jsonl", "-csv", "-od",
+             "options"});
+    ASSERT_EQ(options.status, 1) << options.output;
+    fs::create_directories(_dir.path / "profiled");
+    const ProcessRun profiled = Run({"settings.xml"});
+    ASSERT_EQ(profiled.status, 1) << profiled.output;
+    // Each run's tables by name (their folder is named at random).
+    const auto tables = [&](const std::string& folder) {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(_dir.path / folder))
+            if (entry.is_regular_file() && entry.path().filename() != "file_map.csv")
+                found[entry.path().filename().string()] = _dir.read(fs::relative(entry.path(), _dir.path).string());
+        return found;
+    };
+    const auto byOptions = tables("options");
+    EXPECT_EQ(byOptions, tables("profiled"));
+    ASSERT_EQ(byOptions.count("posts.jsonl.tsf.tsv"), 1u);
+    std::size_t events = 0;
+    std::istringstream full(byOptions.at("posts.jsonl.tsf.tsv"));
+    for (std::string row; std::getline(full, row);)
+        if (row.rfind("amy\t\tevent\t", 0) == 0 || row.rfind("bob\t\tevent\t", 0) == 0) ++events;
+    EXPECT_EQ(events, 3u) << byOptions.at("posts.jsonl.tsf.tsv");
+    ASSERT_EQ(byOptions.count("posts.jsonl.indexed_sentiment.tsv"), 1u);
+    std::vector<std::string> origins;
+    std::istringstream rows(byOptions.at("posts.jsonl.indexed_sentiment.tsv"));
+    std::string header;
+    std::getline(rows, header);
+    for (std::string row; std::getline(rows, row);)
+        if (!row.empty()) origins.push_back(row.substr(0, row.find('\t')));
+    EXPECT_EQ(origins, (std::vector<std::string>{"amy", "bob", "amy"}));
+}
+
 // A JSON text field that no record holds fails the input file, saying so; an
 // index field that matches nothing is warned of and the tables are written.
 TEST_F(Program, JsonFieldsThatMatchNothingAreTold) {
