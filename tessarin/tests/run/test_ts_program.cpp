@@ -1185,7 +1185,7 @@ TEST_F(Program, ADocumentPastItsWordBoundIsCutThereAndTold) {
 
 // The output of Python's json.dumps(records, indent=2), which json.load
 // reads whole, maps every record as docs/tessarin.md's options give it, and says
-// once that it is read as one document; the origins are the records'
+// once that it is read as one document (and where its escaped zero was); the origins are the records'
 // authors, in order, as json.load gives them.
 TEST_F(Program, AnIndentedJsonArrayMapsEveryRecord) {
     Defaults(kPlainDefaults);
@@ -1202,8 +1202,10 @@ with open(os.path.join(sys.argv[1], "posts.json"), encoding="utf-8") as f:
     const ProcessRun run = Run({"-ift", "json", "-text_field", "text", "-index_field", "author", "-if", "posts.json",
                                 "-indexed_sentiment", "-od", "."});
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    // bo's text holds an escaped zero, on line 10 of the indented array.
     EXPECT_EQ(run.errors, "posts.json is one JSON array over several lines, not a JSON value a line: it is read as "
-                          "one document, each object of the array a record\n");
+                          "one document, each object of the array a record\nposts.json, line 10: a zero byte was "
+                          "dropped\n");
     std::string table;
     for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
         if (entry.path().filename() == "posts.json.indexed_sentiment.tsv")
