@@ -381,6 +381,39 @@ double TS_UFileLoader::BinaryShare(const char* bytes, std::size_t length, const 
     return static_cast<double>(counted) / static_cast<double>(window);
 }
 
+const char* TS_UFileLoader::BinarySignature(const char* bytes, std::size_t length) {
+    struct Signature {
+        const char* bytes;
+        std::size_t length;
+        const char* what;
+    };
+    // The published magic numbers at the start of each format.
+    static const Signature kSignatures[] = {
+        {"\x89PNG\r\n\x1A\n", 8, "a PNG image"},
+        {"\xFF\xD8\xFF", 3, "a JPEG image"},
+        {"GIF87a", 6, "a GIF image"},
+        {"GIF89a", 6, "a GIF image"},
+        {"II*\0", 4, "a TIFF image"},
+        {"MM\0*", 4, "a TIFF image"},
+        {"PK\x03\x04", 4, "a ZIP archive (or an office document)"},
+        {"PK\x05\x06", 4, "a ZIP archive (or an office document)"},
+        {"PK\x07\x08", 4, "a ZIP archive (or an office document)"},
+        {"\x1F\x8B\x08", 3, "a gzip archive"},
+        {"\xFD" "7zXZ\0", 6, "an xz archive"},
+        {"7z\xBC\xAF\x27\x1C", 6, "a 7z archive"},
+    };
+    for (const Signature& signature : kSignatures)
+        if (length >= signature.length && std::memcmp(bytes, signature.bytes, signature.length) == 0)
+            return signature.what;
+    // bzip2: "BZh", the block size digit, then the magic of a first block or
+    // of the stream's end (an empty stream), so that a text that starts with
+    // "BZh9" is not taken for one.
+    if (length >= 10 && std::memcmp(bytes, "BZh", 3) == 0 && bytes[3] >= '1' && bytes[3] <= '9' &&
+        (std::memcmp(bytes + 4, "1AY&SY", 6) == 0 || std::memcmp(bytes + 4, "\x17\x72\x45\x38\x50\x90", 6) == 0))
+        return "a bzip2 archive";
+    return nullptr;
+}
+
 void TS_UFileLoader::RemoveOverstrike(TS_UString& text) {
     if (text.indexOf(char16_t(u'\b')) < 0) return;
     // As col -b: a backspace moves back one column, and what is written at
@@ -499,6 +532,11 @@ void TS_UFileLoader::RemoveTerminalEscapes(TS_UString& text) {
     text = std::move(out);
 }
 
+void TS_UFileLoader::RemoveTerminalEffects(TS_UString& text) {
+    RemoveTerminalEscapes(text);
+    RemoveOverstrike(text);
+}
+
 namespace {
 
 // Refuses UTF-16 or UTF-32 text past repair, naming the file; text with a
@@ -541,6 +579,7 @@ HV_String TS_UFileLoader::InputCharset(const HV_String& path) {
     std::string head(kRecordSampleBytes, '\0');
     in.read(&head[0], static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
+    RefuseSignature(path, head.data(), head.size());
     std::string piece(kRecordSampleBytes, '\0');
     // A wide mark decides the charset; the whole file is checked for it.
     std::size_t mark = 0;
@@ -624,8 +663,16 @@ namespace {
 
 }  // namespace
 
+void TS_UFileLoader::RefuseSignature(const HV_String& path, const char* bytes, std::size_t length) {
+    const char* what = BinarySignature(bytes, length);
+    if (what == nullptr) return;
+    HV_LogLine() << path << " begins with the signature of " << what << std::endl;
+    throw TS_InputRefusal(__LINE__, __FILE__, path + ": not a text file (binary data); it is skipped");
+}
+
 void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,
                                  bool records) {
+    RefuseSignature(path, bytes, count);
     const TS_ZeroByte zeros = records ? TS_ZeroByte::kKept : TS_ZeroByte::kEndsText;
     std::size_t mark = 0;
     HV_String wide = TS_UnicodeConverter::WideMark(bytes, count, mark);
@@ -667,10 +714,7 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
             HV_LogLine() << path << ": a U+0000 at UTF-16 unit " << at << " ends the text" << std::endl;
             target.truncate(at);
         }
-        if (!records) {
-            RemoveTerminalEscapes(target);
-            RemoveOverstrike(target);
-        }
+        if (!records) RemoveTerminalEffects(target);
         return;
     }
     // A text file ends at a zero byte, so only the bytes before it
@@ -692,10 +736,7 @@ void TS_UFileLoader::DecodeInput(const HV_String& path, const char* bytes, std::
                                       ", so it may not be text: its text ends there");
     TellCharset(path, choice);
     TS_UnicodeConverter::ConvertToUnicode(target, bytes, static_cast<unsigned>(count), path, choice.charset, zeros);
-    if (!records) {
-        RemoveTerminalEscapes(target);
-        RemoveOverstrike(target);
-    }
+    if (!records) RemoveTerminalEffects(target);
 }
 
 namespace {
@@ -810,6 +851,8 @@ void TS_UFileLoader::LoadText(const HV_String& path, TS_UString& target, const T
         raw.resize(from + got);
         const bool last = got < want;
         if (from == 0) {
+            // An image or an archive is refused from its start (DecodeInput says so).
+            if (BinarySignature(raw.data(), raw.size()) != nullptr) break;
             HV_String charset = TS_UnicodeConverter::WideMark(raw.data(), raw.size(), mark);
             if (charset.empty())
                 charset = TS_UnicodeConverter::UnmarkedWide(raw.data(), std::min(raw.size(), kZeroByteWindow));

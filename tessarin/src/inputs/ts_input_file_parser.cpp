@@ -812,13 +812,18 @@ void TS_CSVParser::ParseLine(const std::vector<TS_UString>& tokens, std::vector<
     for (unsigned column : _text_columns) {
         if (column >= tokens.size()) continue;
         if (!text->isEmpty()) text->append(u' ');
-        text->append(tokens[column]);
+        // A field is read as a text file is once it is unquoted: a
+        // terminal's escapes and overstrikes in it are no words.
+        TS_UString field(tokens[column]);
+        TS_UFileLoader::RemoveTerminalEffects(field);
+        text->append(field);
     }
     text->append(u'\n');
     std::unique_ptr<TS_Origin> origin;
     if (_origin_column >= 0 && static_cast<std::size_t>(_origin_column) < tokens.size()) {
-        origin.reset(new TS_Origin(tokens[static_cast<std::size_t>(_origin_column)],
-                                   TS_Ontology(_profile->_origin_ontology, _profile->_origin_name),
+        TS_UString name(tokens[static_cast<std::size_t>(_origin_column)]);
+        TS_UFileLoader::RemoveTerminalEffects(name);
+        origin.reset(new TS_Origin(name, TS_Ontology(_profile->_origin_ontology, _profile->_origin_name),
                                    _profile->_origin_type));
     }
     strings.push_back(new TS_InputString(text.get(), origin.get(), document));

@@ -81,7 +81,11 @@ public:
     }
     virtual bool String(const char16_t* str, rapidjson::SizeType length, bool) {
         Root(kString);
-        SetValue(Cut(str, length), false);
+        TS_UString value = Cut(str, length);
+        // Decoded, a string is read as a text file is: a terminal's escapes
+        // and overstrikes (\u001b(0, \b) in it are no words.
+        TS_UFileLoader::RemoveTerminalEffects(value);
+        SetValue(value, false);
         return true;
     }
     virtual bool StartObject() {
@@ -231,10 +235,13 @@ private:
         if (_root == kNone && _nesting.empty()) _root = kind;
     }
     // The text without its U+0000s (an escaped zero, \u0000): dropped as a
-    // zero byte of the line is, the text after it kept.
-    static TS_UString Cut(const char16_t* str, rapidjson::SizeType length) {
+    // zero byte of the line is, the text after it kept, and told as one.
+    TS_UString Cut(const char16_t* str, rapidjson::SizeType length) {
         TS_UString text(icu::UnicodeString(str, static_cast<int32_t>(length)));
-        if (text.indexOf(char16_t(0)) >= 0) text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+        if (text.indexOf(char16_t(0)) >= 0) {
+            text.findAndReplace(icu::UnicodeString(char16_t(0)), icu::UnicodeString());
+            _parser->TellZeroByte(_parser->_path, _parser->_line_number);
+        }
         return text;
     }
 

@@ -1,5 +1,8 @@
 #include "tessarin/language/ts_language_common_words.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -206,6 +209,39 @@ void TS_LanguageCommonWords::ParseLine(const TS_UString& line, std::vector<TS_US
 
 // ---------------------------------------------------------------- detection
 
+namespace {
+
+// The letters of a word (a phrase's blanks and an elision's apostrophe are none).
+std::size_t Letters(const std::u16string& word) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < word.size();) {
+        UChar32 c;
+        U16_NEXT(word.data(), i, word.size(), c);
+        if (u_isalpha(c)) ++n;
+    }
+    return n;
+}
+
+// Whether a language has all the distinct words the rules look at.
+bool Enough(const TS_LanguageWordsMatched& words) {
+    return words.texts.size() >= TS_LanguageDetector::kMinMatches &&
+           words.longer >= TS_LanguageDetector::kClearWords;
+}
+
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+void TS_LanguageWordsMatched::Add(const std::u16string& word) {
+    if (Enough(*this) || std::find(texts.begin(), texts.end(), word) != texts.end()) return;
+    texts.push_back(word);
+    if (Letters(word) >= 2) ++longer;
+}
+
 void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entries,
                                           std::vector<TS_Language::TS_Language_e>& languages) {
     std::vector<double> scores(TS_Language::kLanguageCount, 0.0);
@@ -219,6 +255,7 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
     unsigned matched = 0;
     TS_LanguageEvidence evidence;
     evidence.matches.assign(TS_Language::kLanguageCount, 0);
+    evidence.distinct.assign(TS_Language::kLanguageCount, TS_LanguageWordsMatched());
     std::vector<double> before;
     TS_LanguageCommonWordLangSet found;
     for (unsigned i = 0; i < entries.size(); ++i) {
@@ -234,6 +271,13 @@ void TS_LanguageDetector::DetectLanguages(const std::vector<TS_TextEntry*>& entr
             // The languages this position voted for.
             for (unsigned l = 0; l < scores.size(); ++l)
                 if (scores[l] > before[l]) ++evidence.matches[l];
+            // And the words it voted with: one word repeated is one piece of evidence.
+            for (const TS_LanguageCommonWord* word : found) {
+                const unsigned l = word->Language();
+                if (l >= scores.size() || scores[l] <= before[l] || Enough(evidence.distinct[l])) continue;
+                const TS_UString text = word->Concept().ConceptString();
+                evidence.distinct[l].Add(std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length())));
+            }
             ++matched;
         }
         found.clear();
@@ -273,17 +317,34 @@ void TS_LanguageDetector::BuildLanguageList(const std::vector<double>& scores,
 void TS_LanguageDetector::BuildLanguageList(const std::vector<double>& scores, const TS_LanguageEvidence& evidence,
                                             std::vector<TS_Language::TS_Language_e>& languages) {
     const bool counted = !evidence.matches.empty();
-    for (unsigned l = 0; l < scores.size() && l < TS_Language::kLanguageCount; ++l) {
+    const std::size_t languageCount = std::min<std::size_t>(scores.size(), TS_Language::kLanguageCount);
+    for (unsigned l = 0; l < languageCount; ++l) {
         if (scores[l] < kThreshold) continue;
         const auto language = static_cast<TS_Language::TS_Language_e>(l);
-        // A stray match in a text of other words (a path's "bin" in a
-        // Chinese page) is no evidence of a language.
-        const std::size_t matches = counted && l < evidence.matches.size() ? evidence.matches[l] : 0;
-        if (counted && (matches < kMinMatches || evidence.words == 0 ||
-                        static_cast<double>(matches) / static_cast<double>(evidence.words) < kMinWordShare)) {
-            HV_StepLine() << "Language: " << TS_Language::LangString(language) << " is not added: it matched "
-                          << matches << " of the text's " << evidence.words << " words" << std::endl;
-            continue;
+        if (counted) {
+            // A stray match in a text of other words (a path's "bin" in a
+            // Chinese page) is no evidence of a language, nor is one word
+            // repeated (the "o" of a signature's stick figures).
+            const std::size_t matches = l < evidence.matches.size() ? evidence.matches[l] : 0;
+            const TS_LanguageWordsMatched* words =
+                l < evidence.distinct.size() && !evidence.distinct[l].texts.empty() ? &evidence.distinct[l] : nullptr;
+            const bool share = evidence.words > 0 &&
+                               static_cast<double>(matches) / static_cast<double>(evidence.words) >= kMinWordShare;
+            // A few real words among names: the language holds the text's
+            // matches, and no other comes near it.
+            bool clear = words != nullptr && words->longer >= kClearWords && scores[l] >= kClearShare;
+            for (unsigned k = 0; clear && k < languageCount; ++k)
+                if (k != l && scores[k] > kMaxRivalScore) clear = false;
+            if (matches >= kMinMatches && words != nullptr && words->texts.size() < kMinMatches) {
+                HV_StepLine() << "Language: " << TS_Language::LangString(language) << " is not added: its "
+                              << matches << " matches are all the word " << Utf8(words->texts.front()) << std::endl;
+                continue;
+            }
+            if (matches < kMinMatches || (!share && !clear)) {
+                HV_StepLine() << "Language: " << TS_Language::LangString(language) << " is not added: it matched "
+                              << matches << " of the text's " << evidence.words << " words" << std::endl;
+                continue;
+            }
         }
         languages.push_back(language);
         HV_StepLine() << "Adding Language:" << TS_Language::LangString(language) << std::endl;

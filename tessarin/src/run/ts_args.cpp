@@ -106,14 +106,18 @@ TS_FileType::TS_FileType_e TS_Args::FileType() const {
 
 TS_UString TS_Args::ValidateDelimiter(const TS_FileType::TS_FileType_e& type) const {
     if (type != TS_FileType::CSV) return TS_UString();
-    HV_LogLine log;
-    const std::size_t bytes = _field_delimiter.std::string::size();
-    if (bytes == 1) return TS_UString(static_cast<const std::string&>(_field_delimiter));
-    if (bytes == 0) {
-        log << "No delimiter defined. <comma> will be used by default" << std::endl;
+    CheckDelimiter();
+    if (_field_delimiter.std::string::empty()) {
+        HV_LogLine() << "No delimiter defined. <comma> will be used by default" << std::endl;
         return TS_UString(",");
     }
-    log << "<TESSARIN ERROR>: The delimiter:'" << _field_delimiter << "' is more than one character long" << std::endl;
+    return TS_UString(static_cast<const std::string&>(_field_delimiter));
+}
+
+void TS_Args::CheckDelimiter() const {
+    if (_field_delimiter.std::string::size() <= 1) return;
+    HV_LogLine() << "<TESSARIN ERROR>: The delimiter:'" << _field_delimiter << "' is more than one character long"
+                 << std::endl;
     // No escape is read: "\t" is two characters.
     throw TS_InputRefusal(__LINE__, __FILE__,
                           "<TESSARIN ERROR>: " + g_arg_field_delimiter + " takes one byte (an ASCII character), not '" +
@@ -314,6 +318,9 @@ void ParseArgs(int argc, char** argv, TS_Args& args) {
         for (const ValueOption& option : valueOptions) {
             if (matched || !Is(arg, *option.name)) continue;
             args.*option.field = GetArgVal(argc, i, argv);
+            // A delimiter no input can use is refused where it is given,
+            // whichever input follows (or none).
+            if (option.field == &TS_Args::_field_delimiter) args.CheckDelimiter();
             log << option.label << args.*option.field << std::endl;
             pending.push_back(arg + " " + args.*option.field);
             matched = true;

@@ -317,7 +317,9 @@ void TS_IFProfileSettingsParser::AddOrigin() {
             throw;
         }
     } else {
-        _profile._origin_ontology = TS_Ontology::UNKNOWN;
+        // A record's origin is an event, as the command line's -index_field
+        // makes it: the same records read either way give the same tables.
+        _profile._origin_ontology = TS_Ontology::EVENT;
     }
     _profile._origin_name = TS_UString(_origin_name.c_str());
     log << "Setting origin name:" << _origin_name << std::endl;

@@ -387,6 +387,8 @@ TEST(TSUFileLoader, TerminalEscapesAndSeparatorsLeaveTheWords) {
         {"\x1B)0crane\x0Fhook\x0E\x1B)Bpier", "cranehookpier"},
         {"\x1B$Bcrane\x1B(", " $Bcrane ("},
         {"\x1B(0lqk", "   "},
+        // Intermediate bytes hold a CSV's quote and comma.
+        {"pier\x1B( \",0 dock", "pier dock"},
         {"plain text, no escape", "plain text, no escape"},
     };
     for (const Case& c : cases) {

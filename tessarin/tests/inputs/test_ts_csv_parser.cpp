@@ -396,6 +396,34 @@ for name, codec, mark in [("utf8", "utf-8", b""), ("utf16le", "utf-16-le", b"\xf
     }
 }
 
+// A field is read as a text file is once it is split and unquoted: its
+// terminal escapes go, the box drawing read in DEC line drawing (after ESC
+// ( 0, or SO after ESC ) 0) becomes blanks, an escape cut short by its
+// field's end is a blank, overstrikes are resolved; the quote and the comma
+// after an escape at a field's end stay the CSV's own. Read whole and as a
+// stream; expected values worked by hand.
+TEST(TSCSVParser, TerminalEscapesInAFieldAreNoWords) {
+    const std::string content =
+        "id,body,who\n"
+        "1,\"harbor \x1B(0lqqk\x1B(B crane\",amy\n"
+        "2,\"\x1B)0\x0Exqx\x0F pier\",b\x1B[1mob\x1B[m\n"
+        "3,\"crane \x1B(\",amy\n"
+        "4,h\bharbor dock,amy\n";
+    const std::vector<Record> expected = {
+        {"harbor      crane\n", "amy"}, {"    pier\n", "bob"}, {"crane  (\n", "amy"}, {"harbor dock\n", "amy"}};
+    for (const bool streamed : {false, true}) {
+        ScratchDirectory dir("ts_csv");
+        dir.write("in.csv", content);
+        LogCapture log;
+        TS_InputFile file(CsvProfile({Column("body")}, {Column("who")}), dir.file("in.csv"), "in.csv", {});
+        file.CreateParser();
+        auto* parser = dynamic_cast<TS_CSVParser*>(file.Parser());
+        ASSERT_NE(parser, nullptr);
+        parser->_stream_records = streamed;
+        EXPECT_EQ(Drain(file), expected) << streamed;
+    }
+}
+
 // Records read as a stream, the columns that are neither text nor origin
 // read past, are the records read whole: random files of quoted and
 // unquoted fields, doubled and stray quotes, CR LF, bare CR and LF line

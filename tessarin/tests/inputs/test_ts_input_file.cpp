@@ -1115,6 +1115,104 @@ print(other.decode("utf-8", "replace").replace("\x1b[31m", "").replace("\x1b[0m"
     }
 }
 
+// A file that begins with the signature of an image or an archive is binary
+// data however few of its first bytes are controls: a PNG scan whose text
+// chunk holds its caption, a ZIP of stored text and an office document (a
+// stored ZIP), gzip of stored blocks, a JPEG and a GIF with a comment, a
+// TIFF whose XMP packet is UTF-16 text (which would be read as UTF-16
+// without a mark), and bzip2, xz and 7z archives, as text, CSV and JSON
+// inputs alike; each is told as binary files are. Python's zipfile, gzip,
+// bz2 and lzma write and read back the archives; the images are written by
+// hand from their formats' headers. Texts that begin like a signature but
+// are none are read as text.
+TEST(TSInputFile, ImagesAndArchivesAreBinaryWhateverTheirShare) {
+    ScratchDirectory dir("ts_signatures");
+    const std::string python = test_support::runPython(R"PY(
+import bz2, gzip, io, lzma, os, struct, sys, zipfile, zlib
+d = sys.argv[1]
+prose = ("The harbour cranes lifted the containers from the ship while the gulls circled over the pier. " * 60)
+data = prose.encode("ascii")
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+files = {}
+files["scan.png"] = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0))
+                     + chunk(b"tEXt", b"Comment\x00" + data) + chunk(b"IDAT", zlib.compress(b"\x00\x00"))
+                     + chunk(b"IEND", b""))
+for name, members in (("notes.zip", {"notes.txt": data}),
+                      ("report.docx", {"[Content_Types].xml": b"<?xml version=\"1.0\"?><Types/>",
+                                       "word/document.xml": b"<w:document><w:t>" + data + b"</w:t></w:document>"})):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as z:
+        for member, content in members.items():
+            z.writestr(member, content)
+    files[name] = buffer.getvalue()
+    assert zipfile.ZipFile(io.BytesIO(files[name])).testzip() is None
+files["notes.txt.gz"] = gzip.compress(data, compresslevel=0)
+assert gzip.decompress(files["notes.txt.gz"]) == data
+files["notes.txt.bz2"] = bz2.compress(data)
+assert bz2.decompress(files["notes.txt.bz2"]) == data
+files["notes.txt.xz"] = lzma.compress(data, format=lzma.FORMAT_XZ)
+assert lzma.decompress(files["notes.txt.xz"]) == data
+comment = data[:60000]
+files["photo.jpg"] = b"\xff\xd8" + b"\xff\xfe" + struct.pack(">H", len(comment) + 2) + comment + b"\xff\xd9"
+gif = b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0, 0, 0) + b"\x21\xfe"
+for i in range(0, len(data), 255):
+    block = data[i:i + 255]
+    gif += bytes([len(block)]) + block
+files["frame.gif"] = gif + b"\x00\x3b"
+# An XMP packet in UTF-16 before the directory, which stands at 65538: the
+# header's offset is no zero byte at an even place.
+xmp = ("<x:xmpmeta><dc:description>" + prose + "</dc:description></x:xmpmeta>").encode("utf-16-le")
+tiff = b"II*\x00" + struct.pack("<I", 65538) + xmp
+tiff += b" \x00" * ((65538 - len(tiff)) // 2)
+files["page.tif"] = tiff + struct.pack("<H", 1) + struct.pack("<HHII", 700, 1, len(xmp), 8) + struct.pack("<I", 0)
+files["notes.7z"] = b"7z\xbc\xaf\x27\x1c\x00\x04" + data
+for name, content in files.items():
+    for ext in ("txt", "csv", "json"):
+        with open(os.path.join(d, "%s.%s" % (name, ext)), "wb") as f:
+            f.write(content)
+    print(name, "compressed" if name[-3:] in ("bz2", ".xz") else "wide" if name.endswith(".tif") else "stored")
+near = {"gif88.txt": "GIF88a is no GIF version. " * 20, "bzh.txt": "BZh9 is how bzip2 begins. " * 20,
+        "pkzip.txt": "PKZIP made the format. " * 20, "7zip.txt": "7zip reads it. " * 20,
+        "tiff.txt": "II* stands before the numbers. " * 20}
+for name, content in near.items():
+    with open(os.path.join(d, name), "w") as f:
+        f.write(content)
+    print(name, "text")
+)PY",
+                                                       {dir.path.string()});
+    const std::vector<std::string> lines = test_support::outputLines(python);
+    ASSERT_EQ(lines.size(), 15u) << python;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string kind = line.substr(name.size() + 1);
+        if (kind == "text") {
+            const Reading r = ReadAll(ProfileFor("txt"), dir.file(name));
+            EXPECT_EQ(r.failure, "") << name;
+            EXPECT_NE(r.text, "") << name;
+            EXPECT_EQ(r.errors, "") << name;
+            continue;
+        }
+        const std::string bytes = test_support::readWholeFile(dir.file(name + ".txt"));
+        EXPECT_NE(TS_UFileLoader::BinarySignature(bytes.data(), bytes.size()), nullptr) << name;
+        // The stored formats would pass the control share, and the TIFF
+        // would be read as UTF-16.
+        if (kind == "stored") {
+            EXPECT_LE(TS_UFileLoader::BinaryShare(bytes.data(), bytes.size(), HV_String()), TS_UFileLoader::kBinaryShare)
+                << name;
+        } else if (kind == "wide") {
+            EXPECT_EQ(TS_UnicodeConverter::UnmarkedWide(bytes.data(), TS_UFileLoader::kZeroByteWindow), "UTF-16LE");
+        }
+        for (const char* ext : {"txt", "csv", "json"}) {
+            const std::string path = dir.file(name + "." + ext);
+            const Reading r = ReadAll(ProfileFor(ext), path);
+            EXPECT_NE(r.failure, "") << name << " " << ext;
+            EXPECT_EQ(r.text, "") << name << " " << ext;
+            EXPECT_EQ(r.errors, path + ": not a text file (binary data); it is skipped\n") << name << " " << ext;
+        }
+    }
+}
+
 // A text whose first line starts with "From " and whose next line is a
 // header field is a saved mailbox: the user hears how many messages it holds
 // (a "From " line after an empty line, followed by a header field), and the

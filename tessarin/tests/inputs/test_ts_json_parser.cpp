@@ -293,6 +293,31 @@ TEST(TSJSONParser, NonObjectLinesAndZeroBytes) {
         EXPECT_NE(log.find(path + line + " is not a JSON object; the line is skipped\n"), std::string::npos) << line;
 }
 
+
+// A string is read as a text file is once it is decoded: its terminal
+// escapes go, the box drawing read in DEC line drawing (after ESC ( 0, or SO
+// after ESC ) 0) becomes blanks, an overstrike is resolved, in its text and
+// its origin alike; an escaped zero (\u0000) is dropped and told as a zero
+// byte of the line is. The same records on JSON Lines and in an array over
+// several lines; expected values worked by hand.
+TEST(TSJSONParser, EscapesInAStringAreNoWords) {
+    const std::string records[] = {
+        R"({"text":"harbor \u001b(0lqqk\u001b(B crane","author":"amy"})",
+        R"({"text":"\u001b)0\u000exqx\u000f pier","author":"b\u001b[1mob\u001b[m"})",
+        R"({"text":"h\bharbor d\u0000ock","author":"amy"})"};
+    const std::vector<Record> expected = {{"harbor      crane", "amy"}, {"    pier", "bob"}, {"harbor dock", "amy"}};
+    const TS_IFProfile profile = JsonProfile({Key("text")}, {Key("author")});
+    const std::string lines = records[0] + "\n" + records[1] + "\n" + records[2] + "\n";
+    const std::string array = "[\n" + records[0] + ",\n" + records[1] + ",\n" + records[2] + "\n]\n";
+    for (const auto& [content, line] : {std::make_pair(lines, 3), std::make_pair(array, 4)}) {
+        std::string errors, path;
+        EXPECT_EQ(Read(content, profile, nullptr, nullptr, &errors, &path), expected) << content;
+        EXPECT_NE(errors.find(path + ", line " + std::to_string(line) + ": a zero byte was dropped\n"),
+                  std::string::npos)
+            << errors;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -84,8 +84,8 @@ TEST_F(LanguageDetection, Scores) {
     ExpectFound({
         // Three matching positions, all French: score 1.0.
         {"le chat et le chien", {TS_Language::TL_FRENCH}},
-        // 'a' is English and French at each position: English only.
-        {"a a", {TS_Language::TL_ENGLISH}},
+        // 'a' is English and French: English only votes there.
+        {"a the", {TS_Language::TL_ENGLISH}},
         // A token is compared lower-cased: a sentence's first word and a
         // word in capitals count.
         {"Le chat et", {TS_Language::TL_FRENCH}},
@@ -142,6 +142,66 @@ TEST_F(LanguageDetection, ALanguageNeedsEvidence) {
     EXPECT_EQ(languages, std::vector<Lang>{TS_Language::TL_GERMAN});
 }
 
+// Distinct words are evidence, one word repeated is one piece of it; a
+// language that holds a text's matches on three words of two letters or
+// more, no other language near it, is added however few of the text's
+// words those are. The list holds the words the general common-word file
+// gives these languages; the texts are written for this test and counted
+// by hand (words are the tokens that are neither blanks nor punctuation).
+TEST_F(LanguageDetection, ALanguageOnItsWords) {
+    Use("italian\tindonesian\tspanish\tdutch\tportuguese\tromanian\tfrench\tgerman\tenglish\n"
+        "di\tdi\tdel\tvan\to\to\td\tder\tthe\n"
+        "tra\t\t\t\t\t\tm\tist\t\n"
+        "gli\t\t\t\t\t\tn\t\t\n"
+        "\t\t\t\t\t\tt\t\t\n");
+    // A list of names, 36 words: 5 matched positions, di (Italian and
+    // Indonesian), tra, gli, del (Spanish) and van (Dutch): Italian 3/5 =
+    // 0.6 of them on 3 words of 3/36 of the text, each rival 1/5 = 0.2.
+    const std::string names =
+        "Invitati: Marco Rossi di Torino, Anna Bianchi, Luca Ferrari, Sara Conti, Paolo Greco, "
+        "Elena Bruno, Davide Gallo tra gli ospiti, Chiara Costa, Pietro del Monte, Giorgio Fontana, "
+        "Marta Rinaldi, Franco Caruso, Laura Moretti, Jan van Dijk.";
+    // The same with a second del: Spanish 2/6 = 0.33 is a rival above 0.2
+    // (and its two matches are one word); Italian 3/6 = 0.5, 3 of 39 words.
+    const std::string rival = names + " Rosa del Mar.";
+    // tra for gli: Italian 0.6 of the matches again, on two words only.
+    std::string twoWords = names;
+    twoWords.replace(twoWords.find("gli"), 3, "tra");
+    // A signature's stick figures: their heads, o six times (Portuguese and
+    // Romanian), and the (English) make 7 matched positions, 6/7 = 0.857
+    // for both, on one word.
+    const std::string figures = " o    o    o    o    o    o\n/|\\  /|\\  /|\\  /|\\  /|\\  /|\\\n"
+                                "/ \\  / \\  / \\  / \\  / \\  / \\\n-- the harbor crew\n";
+    // ls's option letters in a Chinese text: French d, m, n, t (elided
+    // articles and pronouns) are 4 distinct words of one letter, 4 of the
+    // text's 46 words (ls, a run of Chinese before the colon, 4 runs
+    // between the enumeration commas ten times, the 4 letters), French's
+    // whole score.
+    std::string letters = "ls \u5217\u51fa\u76ee\u5f55\u5185\u5bb9\uff1a";
+    for (int i = 0; i < 10; ++i) letters += "\u9009\u9879\u3001\u8bf4\u660e\u3001\u53c2\u6570\u3001\u503c\u3002";
+    letters += " m t d n \u3002";
+    ExpectFound({
+        {names.c_str(), {TS_Language::TL_ITALIAN}},
+        {rival.c_str(), {}},
+        {twoWords.c_str(), {}},
+        {figures.c_str(), {}},
+        {letters.c_str(), {}},
+        // Four words of a post, two distinct common words: German; one of them twice: none.
+        {"Der Hafen ist offen", {TS_Language::TL_GERMAN}},
+        {"Der Hafen der Stadt", {}},
+    });
+    for (const char* line : {"Language: italian score: 0.6\n", "Language: spanish score: 0.2\n",
+                             "Language: italian is not added: it matched 3 of the text's 39 words\n",
+                             "Language: spanish is not added: its 2 matches are all the word del\n",
+                             "Language: italian is not added: it matched 3 of the text's 36 words\n",
+                             "Language: portuguese score: 0.857143\n",
+                             "Language: portuguese is not added: its 6 matches are all the word o\n",
+                             "Language: romanian is not added: its 6 matches are all the word o\n",
+                             "Language: french is not added: it matched 4 of the text's 46 words\n",
+                             "Language: german is not added: its 2 matches are all the word der\n"})
+        EXPECT_NE(_log.Text().find(line), std::string::npos) << line << _log.Text();
+}
+
 TEST_F(LanguageDetection, ThresholdAndListAppends) {
     std::vector<double> scores(TS_Language::kLanguageCount, 0.0);
     scores[TS_Language::TL_FRENCH] = 0.33;
@@ -166,17 +226,17 @@ TEST_F(LanguageDetection, NeedsExactlyOneList) {
 // A word's lookup is remembered between texts: another list, even one made
 // where the last one was, and a word added to the list are seen at once.
 TEST_F(LanguageDetection, EveryListAndWordAddedIsAskedAfresh) {
-    Use("french\nle\n");
-    EXPECT_EQ(Detect("le chat le"), (std::vector<Lang>{TS_Language::TL_FRENCH}));
+    Use("french\nle\nun\n");
+    EXPECT_EQ(Detect("le chat un"), (std::vector<Lang>{TS_Language::TL_FRENCH}));
     _words.reset();
-    Use("spanish\nle\n");
-    EXPECT_EQ(Detect("le chat le"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
-    EXPECT_EQ(Detect("chat chat"), (std::vector<Lang>{}));
+    Use("spanish\nle\nun\n");
+    EXPECT_EQ(Detect("le chat un"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
+    EXPECT_EQ(Detect("le chat"), (std::vector<Lang>{}));
     std::vector<TS_UString*> cells = {new TS_UString()};  // the line's one cell, as a parse reuses them
     _words->ParseLine(TS_UString("chat"), cells, {});
     TS_SupportLines::DeleteCells(cells);
     ASSERT_EQ(WordsOf(*_words, "chat", TS_Language::TL_SPANISH), 1u);
-    EXPECT_EQ(Detect("chat chat"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
+    EXPECT_EQ(Detect("le chat"), (std::vector<Lang>{TS_Language::TL_SPANISH}));
 }
 
 TEST_F(LanguageDetection, SearchFindsWordsOfEveryLanguageByFirstToken) {

@@ -168,6 +168,10 @@ TEST_F(CommandLine, ErrorsEndTheParse) {
         {{"-ift", "csv", "-del", "ab", "-text_field", "t", "-if", d},
          {kError + " The delimiter:'ab' is more than one character long"}, "The delimiter must be a single character",
          false},
+        // Where it is given, for a text input too.
+        {{"-del", "\xE3\x80\x81", "-if", a},
+         {kError + " The delimiter:'\xE3\x80\x81' is more than one character long"},
+         "The delimiter must be a single character", false},
         {{"-if", _dir.file("none.txt"), "-csv"}, {kError + " " + _dir.file("none.txt") + " cannot be found"},
          "Specified file doesn't exist", false},
     };

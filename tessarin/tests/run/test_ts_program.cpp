@@ -670,8 +670,8 @@ TEST_F(Program, BadInputIsToldOnStandardError) {
 
 // A file named as text that holds binary data (64 KiB of random bytes
 // without a zero byte, which Python's strict UTF-8 read refuses) is skipped
-// by name, and the run goes on; Latin-1 and windows-1252 texts are read and
-// told as before.
+// by name, and so is a PNG image whatever its share of controls; the run
+// goes on; Latin-1 and windows-1252 texts are read and told as before.
 TEST_F(Program, BinaryDataNamedAsTextIsSkipped) {
     const std::string python = test_support::runPython(R"PY(
 import os, random, sys
@@ -689,21 +689,33 @@ with open(os.path.join(sys.argv[1], "latin1.txt"), "wb") as f:
     f.write(de.encode("latin-1"))
 with open(os.path.join(sys.argv[1], "cp1252.txt"), "wb") as f:
     f.write((de + "\u201eDas kostet 5 \u20ac\u201c, sagte er \u2013 und ging.\n").encode("cp1252"))
+# A scan whose text chunk holds its caption: few of its first bytes are controls.
+import struct, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+caption = b"Harbour cranes at dawn, seen from the pier. " * 40
+with open(os.path.join(sys.argv[1], "scan.png"), "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0))
+            + chunk(b"tEXt", b"Comment\x00" + caption) + chunk(b"IDAT", zlib.compress(b"\x00\x00"))
+            + chunk(b"IEND", b""))
 )PY",
                                                        {_dir.path.string()});
     ASSERT_EQ(python, "refused\n");
-    const ProcessRun run = Run({Settings({"random.txt", "latin1.txt", "cp1252.txt"})});
+    const ProcessRun run = Run({Settings({"random.txt", "latin1.txt", "cp1252.txt", "scan.png"})});
     EXPECT_EQ(run.status, 255) << run.output;
-    ExpectEnding(run, "Exited with errors in 1 input file(s)");
-    const std::string skipped = "random.txt: not a text file (binary data); it is skipped";
-    EXPECT_EQ(Occurrences(run.errors, skipped + "\n"), 1u) << run.errors;
-    EXPECT_TRUE(run.hasLine(skipped));
+    ExpectEnding(run, "Exited with errors in 2 input file(s)");
+    for (const char* name : {"random.txt", "scan.png"}) {
+        const std::string skipped = std::string(name) + ": not a text file (binary data); it is skipped";
+        EXPECT_EQ(Occurrences(run.errors, skipped + "\n"), 1u) << run.errors;
+        EXPECT_TRUE(run.hasLine(skipped));
+    }
+    EXPECT_TRUE(run.hasLine("scan.png begins with the signature of a PNG image"));
     EXPECT_TRUE(run.errors.find("latin1.txt is not UTF-8 text: it is read as ISO-8859-1\n") != std::string::npos ||
                 run.errors.find("latin1.txt is not UTF-8 text: it is read as windows-1252\n") != std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("cp1252.txt is not UTF-8 text: it is read as windows-1252\n"), std::string::npos)
         << run.errors;
-    EXPECT_EQ(Occurrences(run.errors, "\n"), 3u) << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, "\n"), 4u) << run.errors;
     std::set<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(_dir.path / "out"))
         written.insert(entry.path().filename().string());
@@ -786,6 +798,64 @@ TEST_F(Program, NestedJsonKeysThroughAnInputProfile) {
     for (std::string row; std::getline(rows, row);)
         if (!row.empty() && row[0] != '\t') origins.push_back(row.substr(0, row.find('\t')));
     EXPECT_EQ(origins, (std::vector<std::string>{"mara", "jonas"})) << table;
+}
+
+// The same JSON Lines of posts read through -index_field and through a
+// settings file's input profile that names the same field (its node class
+// left unsaid) give the same tables: each record's origin an event, with a
+// row of its own in the indexed-sentiment table (amy's two posts, two rows).
+TEST_F(Program, AnOriginIsTheSameEventWhicheverWayItsFieldIsNamed) {
+    Defaults("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessarin><Output/><Settings>"
+             "<GenerateNetworkType>tessarin_format</GenerateNetworkType><LanguageDetection>"
+             "<DetectLanguages>false</DetectLanguages></LanguageDetection></Settings></Tessarin>\n");
+    _dir.write("posts.jsonl", "{\"author\":\"amy\",\"text\":\"The harbor crane lifted the boat.\"}\n"
+                              "{\"author\":\"bob\",\"text\":\"Rain fell on the harbor.\"}\n"
+                              "{\"author\":\"amy\",\"text\":\"The crane stopped at noon.\"}\n");
+    _dir.write("settings.xml",
+               "<?xml version=\"1.0\"?>\n<Tessarin><Output><Directory>profiled</Directory></Output>"
+               "<InputFileSettingsPath>files.xml</InputFileSettingsPath><Settings>"
+               "<GenerateNetworkType>tessarin_format</GenerateNetworkType>"
+               "<GenerateNetworkType>reduced_tessarin_format</GenerateNetworkType>"
+               "<LanguageDetection><DetectLanguages>false</DetectLanguages></LanguageDetection></Settings>"
+               "</Tessarin>\n");
+    _dir.write("files.xml", "<InputFiles><InputFile><Path>posts.jsonl</Path><ProfilePath>profile.xml</ProfilePath>"
+                            "</InputFile></InputFiles>\n");
+    _dir.write("profile.xml", "<Profile><Format>json</Format><TextFields><TextField><TextFieldName>text</TextFieldName>"
+                              "</TextField></TextFields><OriginField><OriginIdentifier>author</OriginIdentifier>"
+                              "<OriginName>author</OriginName><OriginType>author</OriginType></OriginField>"
+                              "</Profile>\n");
+    fs::create_directories(_dir.path / "options");
+    const ProcessRun options =
+        Run({"-ift", "json", "-text_field", "text", "-index_field", "author", "-if", "posts.jsonl", "-csv", "-od",
+             "options"});
+    ASSERT_EQ(options.status, 1) << options.output;
+    fs::create_directories(_dir.path / "profiled");
+    const ProcessRun profiled = Run({"settings.xml"});
+    ASSERT_EQ(profiled.status, 1) << profiled.output;
+    // Each run's tables by name (their folder is named at random).
+    const auto tables = [&](const std::string& folder) {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(_dir.path / folder))
+            if (entry.is_regular_file() && entry.path().filename() != "file_map.csv")
+                found[entry.path().filename().string()] = _dir.read(fs::relative(entry.path(), _dir.path).string());
+        return found;
+    };
+    const auto byOptions = tables("options");
+    EXPECT_EQ(byOptions, tables("profiled"));
+    ASSERT_EQ(byOptions.count("posts.jsonl.tsf.tsv"), 1u);
+    std::size_t events = 0;
+    std::istringstream full(byOptions.at("posts.jsonl.tsf.tsv"));
+    for (std::string row; std::getline(full, row);)
+        if (row.rfind("amy\t\tevent\t", 0) == 0 || row.rfind("bob\t\tevent\t", 0) == 0) ++events;
+    EXPECT_EQ(events, 3u) << byOptions.at("posts.jsonl.tsf.tsv");
+    ASSERT_EQ(byOptions.count("posts.jsonl.indexed_sentiment.tsv"), 1u);
+    std::vector<std::string> origins;
+    std::istringstream rows(byOptions.at("posts.jsonl.indexed_sentiment.tsv"));
+    std::string header;
+    std::getline(rows, header);
+    for (std::string row; std::getline(rows, row);)
+        if (!row.empty()) origins.push_back(row.substr(0, row.find('\t')));
+    EXPECT_EQ(origins, (std::vector<std::string>{"amy", "bob", "amy"}));
 }
 
 // A JSON text field that no record holds fails the input file, saying so; an
@@ -914,6 +984,38 @@ for name, (mark, codec, content) in files.items():
     ASSERT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.errors, "");
     ExpectTheWords(_dir.path / "out", lines);
+}
+
+// A terminal's log in every input type: its charset switches, its box drawn
+// in DEC line drawing (ESC ( 0, and SO after ESC ) 0) and its shifts leave
+// no concept, in a text file, a CSV field, a JSON string and a message's
+// body alike (the message's header gives words of its own).
+TEST_F(Program, TerminalEscapesLeaveNoConceptInAnyInput) {
+    Defaults(kPlainDefaults);
+    const std::string first = "harbor \x1B(0lqqk\x1B(B crane";
+    const std::string second = "\x1B)0\x0Exqx\x0F crane";
+    _dir.write("log.txt", first + "\n" + second + "\n");
+    _dir.write("log.csv", "id,body\n1,\"" + first + "\"\n2,\"" + second + "\"\n");
+    _dir.write("log.jsonl", "{\"body\":\"harbor \\u001b(0lqqk\\u001b(B crane\"}\n"
+                            "{\"body\":\"\\u001b)0\\u000exqx\\u000f crane\"}\n");
+    _dir.write("log.eml", "From: amy@example.com\nSubject: log\n\n" + first + "\n" + second + "\n");
+    const ProcessRun run = Run({"-if", "log.txt", "-if", "log.eml", "-ift", "csv", "-text_field", "body", "-if",
+                                "log.csv", "-ift", "json", "-text_field", "body", "-if", "log.jsonl", "-csv", "-od",
+                                "out"});
+    ASSERT_EQ(run.status, 1) << run.output;
+    const auto tables = ConceptTables(_dir.path / "out");
+    for (const char* name : {"log.txt", "log.csv", "log.jsonl"}) {
+        ASSERT_EQ(tables.count(name), 1u) << name;
+        EXPECT_EQ(tables.at(name), (std::set<std::string>{"harbor", "crane"})) << name;
+    }
+    ASSERT_EQ(tables.count("log.eml"), 1u);
+    const std::set<std::string>& message = tables.at("log.eml");
+    EXPECT_EQ(message.count("harbor"), 1u) << ::testing::PrintToString(message);
+    for (const std::string& concept : message) {
+        EXPECT_EQ(std::count_if(concept.begin(), concept.end(), [](char c) { return c >= 0 && c < 0x20; }), 0)
+            << halvorn::test::Hex(concept);
+        for (const char* left : {"lqqk", "xqx", "0", "B", "(B", "(0lqqk"}) EXPECT_NE(concept, left);
+    }
 }
 
 // Warnings that leave the run complete: a mailbox read as text, zero bytes
@@ -1083,7 +1185,7 @@ TEST_F(Program, ADocumentPastItsWordBoundIsCutThereAndTold) {
 
 // The output of Python's json.dumps(records, indent=2), which json.load
 // reads whole, maps every record as docs/tessarin.md's options give it, and says
-// once that it is read as one document; the origins are the records'
+// once that it is read as one document (and where its escaped zero was); the origins are the records'
 // authors, in order, as json.load gives them.
 TEST_F(Program, AnIndentedJsonArrayMapsEveryRecord) {
     Defaults(kPlainDefaults);
@@ -1100,8 +1202,10 @@ with open(os.path.join(sys.argv[1], "posts.json"), encoding="utf-8") as f:
     const ProcessRun run = Run({"-ift", "json", "-text_field", "text", "-index_field", "author", "-if", "posts.json",
                                 "-indexed_sentiment", "-od", "."});
     ASSERT_EQ(run.status, 1) << run.output << run.errors;
+    // bo's text holds an escaped zero, on line 10 of the indented array.
     EXPECT_EQ(run.errors, "posts.json is one JSON array over several lines, not a JSON value a line: it is read as "
-                          "one document, each object of the array a record\n");
+                          "one document, each object of the array a record\nposts.json, line 10: a zero byte was "
+                          "dropped\n");
     std::string table;
     for (const auto& entry : fs::recursive_directory_iterator(_dir.path))
         if (entry.path().filename() == "posts.json.indexed_sentiment.tsv")
@@ -1190,6 +1294,14 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
         {{"-ift", "csv", "-del", "\xE3\x80\x81", "-text_field", "body", "-if", "a.csv", "-csv"}, true, true,
          "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\xE3\x80\x81': pass a tab as a real tab "
          "character"},
+        // Refused where it is given, whichever input it is for (or none).
+        {{"-del", "\xE3\x80\x81", "-if", "a.txt", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not '\xE3\x80\x81': pass a tab as a real tab "
+         "character"},
+        {{"-ift", "json", "-text_field", "body", "-del", "ab", "-if", "a.csv", "-csv"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not 'ab': pass a tab as a real tab character"},
+        {{"-if", "a.txt", "-csv", "-del", ";;"}, true, true,
+         "<TESSARIN ERROR>: -del takes one byte (an ASCII character), not ';;': pass a tab as a real tab character"},
         {{"profiled.xml"}, true, true,
          "<TESSARIN ERROR>: profile.xml: FieldDelimiter takes one byte (an ASCII character), not '\xE3\x80\x81'"},
         {{thesaurus}, true, true,
@@ -1216,6 +1328,7 @@ TEST_F(Program, FatalErrorsHaveTheirLineOnStandardError) {
         EXPECT_EQ(run.status, 255) << c.told;
         EXPECT_EQ(run.errors, c.told + "\n");
         EXPECT_NE(run.output.find("Internal error:"), std::string::npos) << c.told;
+        EXPECT_EQ(run.output.find("Setting input file delimiter:"), std::string::npos) << c.told;
     }
 }
 

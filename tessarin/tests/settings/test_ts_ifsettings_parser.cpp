@@ -167,8 +167,10 @@ TEST_F(XmlReaders, ProfileOrigin) {
     EXPECT_EQ(static_cast<std::string>(parser._profile._origin_name), "people");
     EXPECT_EQ(static_cast<std::string>(parser._profile._origin_type), "t");
 
-    // The same reader starts the next file from a clean state.
+    // The same reader starts the next file from a clean state; an origin
+    // field without a node class names events, as -index_field does.
     ASSERT_EQ(ReadProfile(parser, Profile("<OriginField><OriginIdentifier>author</OriginIdentifier></OriginField>")), "");
+    EXPECT_EQ(parser._profile._origin_ontology, TS_Ontology::EVENT);
     ASSERT_EQ(parser._profile._origin_fields.size(), 1u);
     EXPECT_EQ(parser._profile._origin_fields.begin()->_index, -1);
     EXPECT_EQ(parser._profile._origin_fields.begin()->_name, "author");

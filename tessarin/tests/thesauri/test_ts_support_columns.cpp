@@ -156,11 +156,19 @@ TEST_F(SupportColumns, EveryEntryOfEveryColumnActsInItsLanguage) {
                         EXPECT_EQ(elsewhere.Find(TS_UString(entry)), nullptr) << other;
                     }
                 } else {
-                    // Twice: one match alone adds no language.
-                    test::TestText alone(entry + " " + entry);
+                    // The entry scores for its language and no other (one
+                    // word, even repeated, adds no language: the detector
+                    // asks for two distinct ones).
+                    const std::size_t from = _log.Text().size();
                     std::vector<TS_Language::TS_Language_e> found;
-                    TS_LanguageDetector::DetectLanguages(alone.entries, found);
-                    EXPECT_NE(std::find(found.begin(), found.end(), language), found.end());
+                    TS_LanguageDetector::DetectLanguages(text.entries, found);
+                    const std::string detected = _log.Text().substr(from);
+                    EXPECT_NE(detected.find("Language: " + column + " score: 1\n"), std::string::npos) << detected;
+                    std::size_t scored = 0;
+                    for (std::size_t at = detected.find(" score: "); at != std::string::npos;
+                         at = detected.find(" score: ", at + 1))
+                        ++scored;
+                    EXPECT_EQ(scored, 1u) << detected;
                 }
             }
         }

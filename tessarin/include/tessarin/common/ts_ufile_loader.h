@@ -84,7 +84,8 @@ public:
     static HV_String InputCharset(const HV_String& path);
     // Replaces `target` by the whole input file, decoded in the charset
     // chosen for it as InputCharset does (over the bytes of the text). An
-    // empty file is logged and leaves `target` unchanged. A text file (not
+    // empty file is logged and leaves `target` unchanged. A file with a
+    // BinarySignature (InputCharset refuses it too), and a text file (not
     // `records`) that BinaryShare finds binary, or whose UTF-16 or UTF-32
     // code units WideControlShare does, throws TS_InputRefusal "<path>: not
     // a text file (binary data); it is skipped"; otherwise it ends at its
@@ -109,6 +110,11 @@ public:
     // undefined in a single-byte `charset` (empty: UTF-8). A text file
     // above kBinaryShare is refused as binary data.
     static double BinaryShare(const char* bytes, std::size_t length, const HV_String& charset);
+    // What the file whose first bytes these are is, when it begins with the
+    // signature of an image or an archive (PNG, JPEG, GIF, TIFF, ZIP and the
+    // office documents made on it, gzip, bzip2, xz, 7z): such a file is
+    // binary data however few of its bytes are controls. Null otherwise.
+    static const char* BinarySignature(const char* bytes, std::size_t length);
     // Removes the overstrikes of a formatted page (`x\bx` bold, `_\bx`
     // underline) as col -b does: a backspace moves back one column and the
     // character written last at a column stays.
@@ -124,6 +130,11 @@ public:
     // to 0x7E, becomes blanks. A lone escape and the information separators
     // U+001C to U+001F become a blank.
     static void RemoveTerminalEscapes(TS_UString& text);
+    // RemoveTerminalEscapes, then RemoveOverstrike: what a decoded text
+    // file is read without, and each record's text once its field is
+    // unquoted or its JSON string decoded (never the raw line, whose quotes
+    // and delimiters an escape's intermediate bytes may be).
+    static void RemoveTerminalEffects(TS_UString& text);
 
     static constexpr double kBinaryShare = 0.10;
     static constexpr std::size_t kTextPieceBytes = 4 * 1024 * 1024;
@@ -131,6 +142,9 @@ public:
     static constexpr std::size_t kZeroByteWindow = 4 * 1024;
 
 private:
+    // Throws the binary file's TS_InputRefusal, and logs what the file is,
+    // when the bytes begin with a BinarySignature.
+    static void RefuseSignature(const HV_String& path, const char* bytes, std::size_t length);
     // LoadInput's reading of the bytes of a whole file (or of the part of a
     // text that LoadText read).
     static void DecodeInput(const HV_String& path, const char* bytes, std::size_t count, TS_UString& target,

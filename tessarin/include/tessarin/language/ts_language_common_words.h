@@ -99,11 +99,23 @@ private:
     mutable std::unordered_set<std::u16string> _single;
 };
 
+// The distinct common words a language matched in a text, kept only as far
+// as the detector's rules look at them.
+struct TS_LanguageWordsMatched {
+    // Keeps `word` (a common word's text) unless it is kept already or
+    // enough are.
+    void Add(const std::u16string& word);
+    std::vector<std::u16string> texts;  // in the order first matched
+    std::size_t longer = 0;             // of them, those of two letters or more
+};
+
 // What a text gives its languages beyond their scores: the positions each
-// language matched at (as Score votes), and the text's words (tokens that
-// are neither white space nor punctuation).
+// language matched at (as Score votes), the distinct words it matched
+// there, and the text's words (tokens that are neither white space nor
+// punctuation).
 struct TS_LanguageEvidence {
     std::vector<std::size_t> matches;  // by language value; empty: not counted
+    std::vector<TS_LanguageWordsMatched> distinct;  // by language value; empty: not counted
     std::size_t words = 0;
 };
 
@@ -111,9 +123,17 @@ class TS_LanguageDetector {
 public:
     static constexpr double kThreshold = 0.33;
     // Besides the threshold, a language is added only on at least this many
-    // matched positions that are at least this share of the text's words.
+    // matched positions, and as many distinct words, that are at least this
+    // share of the text's words.
     static constexpr std::size_t kMinMatches = 2;
     static constexpr double kMinWordShare = 0.10;
+    // A language short of that share is added still when it matched at
+    // least kClearWords distinct words of two letters or more, it holds at
+    // least kClearShare of the matched positions, and no other language
+    // scores above kMaxRivalScore: a few real words in a text of names.
+    static constexpr std::size_t kClearWords = 3;
+    static constexpr double kClearShare = 0.5;
+    static constexpr double kMaxRivalScore = 0.2;
 
     // Scores the languages of the text and appends those that reach the
     // threshold with the evidence above to `languages` (what it held
@@ -131,8 +151,8 @@ public:
     // else one per matched word.
     static void Score(const TS_LanguageCommonWordLangSet& found, std::vector<double>& scores);
     // Appends, in language order, every language scoring at least 0.33 (and
-    // with `evidence` counted, having the matches and the share of words
-    // kMinMatches and kMinWordShare ask for).
+    // with `evidence` counted, having the matches, distinct words and share
+    // of words the constants above ask for).
     static void BuildLanguageList(const std::vector<double>& scores,
                                   std::vector<TS_Language::TS_Language_e>& languages);
     static void BuildLanguageList(const std::vector<double>& scores, const TS_LanguageEvidence& evidence,

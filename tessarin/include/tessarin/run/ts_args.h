@@ -49,6 +49,9 @@ public:
     // The field delimiter of a csv file ("," when none was given); empty for
     // other types.
     TS_UString ValidateDelimiter(const TS_FileType::TS_FileType_e& type) const;
+    // Refuses a delimiter of more than one byte, for any input: "-del" calls
+    // it where it is given.
+    void CheckDelimiter() const;
     // csv and json inputs need a text field.
     void ValidateFields(const TS_FileType::TS_FileType_e& type) const;
     // Every regular file of the folder (sub-folders are not entered).

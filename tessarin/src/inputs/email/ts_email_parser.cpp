@@ -22,6 +22,7 @@
 #include "hv_utils/hv_logger.h"
 #include "tessarin/inputs/email/ts_email_structure.h"
 #include "tessarin/common/ts_exception.h"
+#include "tessarin/common/ts_ufile_loader.h"
 #include "tessarin/inputs/ts_input_file.h"
 #include "tessarin/inputs/ts_input_text.h"
 #include "tessarin/inputs/ts_named_pipe.h"
@@ -968,6 +969,9 @@ void TS_EmailParser::Load(TS_InputFile* file, std::vector<TS_InputString*>& stri
         TS_InputFileManager::TellUser(file->Path() + ": header words in the unknown charset " + names +
                                       " are read as UTF-8, or as windows-1252 where they are not UTF-8");
     }
+    // Decoded, the message is read as a text file is: a terminal's escapes
+    // and overstrikes in a pasted log are no words.
+    TS_UFileLoader::RemoveTerminalEffects(*text);
     std::unique_ptr<TS_Document> document(new TS_Document(*file));
     std::unique_ptr<TS_Origin> origin(TS_Origin::NewPlaceholder());
     strings.push_back(new TS_InputString(text.get(), origin.get(), document.get()));
