@@ -5,9 +5,12 @@
 #include <unicode/ucsdet.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,33 +61,41 @@ bool Decodable(const char* name, bool& singleByte) {
     return true;
 }
 
-// Which of the bytes 0x80 to 0xFF (bit b - 0x80) a single-byte charset
-// reads as text: a character that is no ControlCharacter. None for a
-// charset ICU cannot open.
-std::bitset<128> TextBytes(const char* charset) {
-    std::bitset<128> text;
+// How a single-byte charset reads each of the 256 bytes: its character, or
+// kNoText for a byte it leaves undefined or reads as a ControlCharacter (all
+// of them for a charset ICU cannot open).
+using ByteReading = std::array<UChar, 256>;
+constexpr UChar kNoText = 0xFFFF;
+
+// The reading of a charset, worked out once a run (the detector names a few
+// dozen charsets at most); the map's entries stay where they are.
+const ByteReading& BytesRead(const char* charset) {
+    static std::mutex lock;
+    static std::map<std::string, ByteReading> known;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto found = known.find(charset);
+    if (found != known.end()) return found->second;
+    ByteReading& reading = known[charset];
+    reading.fill(kNoText);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset, &status));
-    if (U_FAILURE(status) || !converter) return text;
+    if (U_FAILURE(status) || !converter) return reading;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    for (unsigned b = 0x80; b <= 0xFF && U_SUCCESS(status); ++b) {
+    for (unsigned b = 0; b <= 0xFF && U_SUCCESS(status); ++b) {
         const char byte = static_cast<char>(b);
         UChar unit[4];
         UErrorCode one = U_ZERO_ERROR;
         ucnv_resetToUnicode(converter.get());
         const int32_t n = ucnv_toUChars(converter.get(), unit, 4, &byte, 1, &one);
-        text[b - 0x80] = U_SUCCESS(one) && n == 1 && !TS_UnicodeConverter::ControlCharacter(unit[0]);
+        if (U_SUCCESS(one) && n == 1 && !TS_UnicodeConverter::ControlCharacter(unit[0])) reading[b] = unit[0];
     }
-    return text;
+    return reading;
 }
 
-// The bytes above 0x7F that occur in the bytes (bit b - 0x80).
-std::bitset<128> HighBytesIn(const char* bytes, std::size_t length) {
-    std::bitset<128> present;
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80) present[b - 0x80] = true;
-    }
+// The byte values that occur in the bytes.
+std::bitset<256> BytesIn(const char* bytes, std::size_t length) {
+    std::bitset<256> present;
+    for (std::size_t i = 0; i < length; ++i) present[static_cast<unsigned char>(bytes[i])] = true;
     return present;
 }
 
@@ -222,24 +233,40 @@ TS_UnicodeConverter::TS_CharsetChoice TS_UnicodeConverter::ChooseCharset(const c
         const auto windows = std::find(candidates.begin(), candidates.end(), "windows-1252");
         std::rotate(candidates.begin(), windows, windows + 1);
     }
-    // Each candidate's words, counted when first asked for.
+    const std::bitset<256> present = BytesIn(bytes, length);
+    std::vector<const ByteReading*> readings;
+    for (const std::string& c : candidates) readings.push_back(&BytesRead(c.c_str()));
+    // Whether two candidates read every byte of the text alike.
+    const auto alike = [&](std::size_t c, std::size_t d) {
+        for (std::size_t b = 0; b < 256; ++b)
+            if (present[b] && (*readings[c])[b] != (*readings[d])[b]) return false;
+        return true;
+    };
+    // Each candidate's words, counted when first asked for (once for
+    // candidates that read the text alike: ISO-8859-1, -15 and windows-1252
+    // a Russian text).
     std::vector<TS_WordCount> counts(candidates.size());
     std::vector<bool> counted(candidates.size(), false);
     const auto countOf = [&](std::size_t c) -> const TS_WordCount& {
-        if (!counted[c] && words) counts[c] = CommonWordCount(bytes, length, candidates[c].c_str(), words);
+        if (counted[c] || !words) return counts[c];
         counted[c] = true;
-        return counts[c];
+        for (std::size_t d = 0; d < candidates.size(); ++d)
+            if (d != c && counted[d] && alike(c, d)) return counts[c] = counts[d];
+        return counts[c] = CommonWordCount(bytes, length, candidates[c].c_str(), words);
     };
     if (words) {
         // The first keeps its place unless a candidate is plainly right:
         // one that reads no byte as a control or leaves it undefined where
         // the first reads text, and whose words Overrides.
         const bool listless = !fallback && !language.empty() && listed && !listed(language.c_str());
-        const std::bitset<128> present = HighBytesIn(bytes, length);
-        const std::bitset<128> firstText = present & TextBytes(candidates[0].c_str());
+        const auto readsAllTheFirstReads = [&](std::size_t c) {
+            for (std::size_t b = 0; b < 256; ++b)
+                if (present[b] && (*readings[0])[b] != kNoText && (*readings[c])[b] == kNoText) return false;
+            return true;
+        };
         std::size_t best = 0;
         for (std::size_t c = 1; c < candidates.size(); ++c) {
-            if ((firstText & ~TextBytes(candidates[c].c_str())).any()) continue;
+            if (!readsAllTheFirstReads(c)) continue;
             if (!Overrides(countOf(c), countOf(0), fallback, listless)) continue;
             if (best == 0 || counts[c].common > counts[best].common) best = c;
         }
