@@ -362,7 +362,8 @@ std::string DeclaredCharset(const char* head, std::size_t length) {
 // which a declaration written in ASCII cannot be in.
 HV_String DeclaredConverter(const std::string& declared, bool& known) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(declared.c_str(), &status), ucnv_close);
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(declared.c_str(), &status),
+                                                                 ucnv_close);
     known = U_SUCCESS(status) && converter;
     if (!known || ucnv_getMinCharSize(converter.get()) != 1) return HV_String();
     char ascii[0x7F - 0x20];
@@ -383,7 +384,8 @@ HV_String DeclaredConverter(const std::string& declared, bool& known) {
 // Whether a charset is ISO-8859-1 by whatever name it is given.
 bool Latin1(const HV_String& charset) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset.c_str(), &status), ucnv_close);
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset.c_str(), &status),
+                                                                 ucnv_close);
     const char* name = U_SUCCESS(status) && converter ? ucnv_getName(converter.get(), &status) : nullptr;
     return U_SUCCESS(status) && name != nullptr && std::strcmp(name, "ISO-8859-1") == 0;
 }
@@ -432,7 +434,8 @@ Choice ChooseCharset(const char* head, std::size_t headLength, const char* sampl
         const bool c1 = std::any_of(sample, sample + sampleLength, [](char b) {
             return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F;
         });
-        const HV_String charset = !declared.empty() && c1 && Latin1(declared) ? HV_String("windows-1252") : declared;
+        const HV_String charset =
+            !declared.empty() && c1 && Latin1(declared) ? HV_String("windows-1252") : declared;
         if (!known) {
             choice.declaration = Declaration::kUnknown;
         } else if (!declared.empty() && TS_UnicodeConverter::DecodesCleanly(sample, length, charset)) {
@@ -465,22 +468,24 @@ Choice ChooseCharset(const char* bytes, std::size_t length, const TS_Utf8Tally& 
 // UTF-8 text, how many of its bytes are not UTF-8 and where the first is.
 void TellCharset(const HV_String& path, const Choice& choice) {
     if (choice.declaration == Declaration::kContradicted)
-        TS_InputFileManager::TellUser(path + " declares " + choice.declared + ", but its bytes do not read as " +
-                                      choice.declared + ": its charset is detected instead");
+        TS_InputFileManager::TellUser(path + " declares " + choice.declared +
+                                      ", but its bytes do not read as " + choice.declared +
+                                      ": its charset is detected instead");
     else if (choice.declaration == Declaration::kUnknown)
         TS_InputFileManager::TellUser(path + " declares " + choice.declared +
                                       ", a charset that cannot be read: its charset is detected instead");
     using TS_Euro = TS_UnicodeConverter::TS_Euro;
     if (choice.declaration == Declaration::kRead) {
-        TS_InputFileManager::TellUser(path + " declares " + choice.declared + ": it is read as " + choice.charset);
+        TS_InputFileManager::TellUser(path + " declares " + choice.declared + ": it is read as " +
+                                      choice.charset);
     } else if (choice.declaration == Declaration::kReadQuietly) {
     } else if (choice.euro == TS_Euro::kBesideNumbers) {
         TS_InputFileManager::TellUser(path + ": \u00A4 beside a number is read as \u20AC: the text is read as " +
                                       choice.charset);
     } else if (choice.euro == TS_Euro::kOnlyDifference) {
         TS_InputFileManager::TellUser(path +
-                                      ": \u00A4 is read as \u20AC: the text reads the same in ISO-8859-1 but for "
-                                      "it, and is read as " +
+                                      ": \u00A4 is read as \u20AC: the text reads the same in ISO-8859-1 but "
+                                      "for it, and is read as " +
                                       choice.charset);
     } else if (!choice.charset.empty()) {
         const std::string guess =

@@ -383,7 +383,8 @@ bool TS_UnicodeConverter::EuroOnlyDifference(const char* bytes, std::size_t leng
 
 bool TS_UnicodeConverter::Koi8uLetters(const char* bytes, std::size_t length) {
     const auto ukrainian = [](unsigned char b) {
-        return b == 0xA4 || b == 0xA6 || b == 0xA7 || b == 0xAD || b == 0xB4 || b == 0xB6 || b == 0xB7 || b == 0xBD;
+        return b == 0xA4 || b == 0xA6 || b == 0xA7 || b == 0xAD || b == 0xB4 || b == 0xB6 || b == 0xB7 ||
+               b == 0xBD;
     };
     // KOI8-R's Cyrillic letters: 0xC0 to 0xFF, ё and Ё.
     const auto cyrillic = [](unsigned char b) { return b >= 0xC0 || b == 0xA3 || b == 0xB3; };

@@ -432,7 +432,8 @@ TEST(TSUnicodeConverter, ChooseCharsetTakesTheDetectorsAnswer) {
 // reads it. A Russian text with an English paragraph between its Russian
 // ones in KOI8-R, windows-1251 and DOS code page 866, German in Mac Roman
 // and in code pages 437 and 850 (which give German the same letters, so the
-// tie keeps IBM437) are told as a guess that names the detector's first (the
+// tie keeps IBM437), Portuguese in code page 850 (whose ã and õ 437 has not)
+// are told as a guess that names the detector's first (the
 // charset read without the lists, which reads another text). Greek in
 // ISO-8859-7 and windows-1253, Turkish in windows-1254 and Slovak in
 // windows-1250 keep the detector's answer, though KOI8-R reads the Greek
@@ -477,9 +478,9 @@ protected:
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const TS_LanguageCommonWords* list = _words.get();
-        return TS_UnicodeConverter::CommonWordCount(bytes.data(), static_cast<unsigned>(bytes.size()), charset,
-                                                    [list](const icu::UnicodeString& w) { return list->HoldsWord(w); })
-            .common;
+        const auto common = [list](const icu::UnicodeString& w) { return list->HoldsWord(w); };
+        const unsigned length = static_cast<unsigned>(bytes.size());
+        return TS_UnicodeConverter::CommonWordCount(bytes.data(), length, charset, common).common;
     }
 
     std::unique_ptr<TS_LanguageCommonWords> _words;
@@ -515,11 +516,13 @@ sign = ("Das Zeichen \u00a4 steht f\u00fcr eine W\u00e4hrung, die man nicht nenn
 samples = [("ru-koi8.txt", "koi8_r", "koi8_r", ru), ("ru-1251.txt", "cp1251", "cp1251", ru),
            ("ru-866.txt", "cp866", "cp866", ru), ("de-mac.txt", "mac_roman", "mac_roman", de),
            ("de-437.txt", "cp437", "cp437", de), ("de-850.txt", "cp850", "cp850", de),
+           ("pt-850.txt", "cp850", "cp850", pt),
            ("el-8859-7.txt", "iso8859_7", "iso8859_7", el), ("el-1253.txt", "cp1253", "cp1253", el_1253),
            ("tr-1254.txt", "cp1254", "cp1254", tr), ("sk-1250.txt", "cp1250", "cp1250", sk),
            ("uk-koi8u.txt", "koi8_u", "koi8_u", uk), ("uk-1251.txt", "cp1251", "cp1251", uk),
            ("prices-15.txt", "iso8859_15", "iso8859_15", prices),
-           ("sign-latin1.txt", "latin_1", "iso8859_15", sign), ("iconv-15.txt", "iso8859_15", "iso8859_15", iconv_de),
+           ("sign-latin1.txt", "latin_1", "iso8859_15", sign),
+           ("iconv-15.txt", "iso8859_15", "iso8859_15", iconv_de),
            ("half-latin1.txt", "latin_1", "latin_1", half_sign)]
 for name, codec, reading, text in samples:
     data = text.encode(codec)
@@ -552,6 +555,7 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
         {"de-mac.txt", {Told::kWords, "macintosh", nullptr}},
         {"de-437.txt", {Told::kWords, "IBM437", nullptr}},
         {"de-850.txt", {Told::kWords, "IBM437", nullptr}},
+        {"pt-850.txt", {Told::kWords, "IBM850", nullptr}},
         {"el-8859-7.txt", {Told::kKept, "ISO-8859-7", "KOI8-R"}},
         {"el-1253.txt", {Told::kKept, "windows-1253", "KOI8-R"}},
         {"tr-1254.txt", {Told::kKept, "windows-1254", "macintosh"}},
@@ -582,8 +586,8 @@ TEST_F(CharsetByWords, TextsReadInTheCharsetOfTheirWords) {
             EXPECT_EQ(before.errors, r.errors);
             break;
         case Told::kEuroAlone:
-            EXPECT_EQ(r.errors, path + ": \xC2\xA4 is read as \xE2\x82\xAC: the text reads the same in ISO-8859-1 "
-                                       "but for it, and is read as ISO-8859-15\n");
+            EXPECT_EQ(r.errors, path + ": \xC2\xA4 is read as \xE2\x82\xAC: the text reads the same in "
+                                       "ISO-8859-1 but for it, and is read as ISO-8859-15\n");
             EXPECT_EQ(before.errors, r.errors);
             break;
         case Told::kKept:
@@ -641,14 +645,16 @@ feed = bg_feed.replace("windows-1251", "%s")
 page = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=%s">\n<title>Liman</title>'
         '</head><body><p>' + tr + '</p></body></html>\n')
 meta = '<!DOCTYPE html>\n<html><head><meta charset="%s"></head><body>\n%s</body></html>\n'
-short = ('<?xml version="1.0" encoding="ISO-8859-5"?>\n<rss version="2.0"><channel><title>Новини от пристанището'
-         '</title><item><title>Пристанището отвори отново</title><link>https://example.org/1</link></item>'
+short = ('<?xml version="1.0" encoding="ISO-8859-5"?>\n<rss version="2.0"><channel>'
+         '<title>Новини от пристанището</title><item><title>Пристанището отвори отново</title><link>https://example.org/1</link></item>'
          '</channel></rss>\n')
 quotes = "\u201eDer Hafen\u201c \u2013 ein Bericht \u00fcber die Kr\u00e4ne und ihre Arbeit.\n"
-samples = [("bg-1251.xml", "cp1251", feed % "windows-1251"), ("bg-8859-5.xml", "iso8859_5", feed % "ISO-8859-5"),
+samples = [("bg-1251.xml", "cp1251", feed % "windows-1251"),
+           ("bg-8859-5.xml", "iso8859_5", feed % "ISO-8859-5"),
            ("bg-short.xml", "iso8859_5", short),
            ("tr-8859-9.html", "iso8859_9", page.replace("\u2018", "'").replace("\u2019", "'") % "iso-8859-9"),
-           ("bg-utf8.xml", "utf-8", feed % "windows-1251"), ("ascii.html", "ascii", meta % ("koi8-r", "Harbour news.\n")),
+           ("bg-utf8.xml", "utf-8", feed % "windows-1251"),
+           ("ascii.html", "ascii", meta % ("koi8-r", "Harbour news.\n")),
            ("de-1252.html", "cp1252", meta % ("ISO-8859-1", quotes)),
            ("bg-says-utf8.xml", "cp1251", feed % "UTF-8"), ("bg-says-utf16.xml", "cp1251", feed % "UTF-16"),
            ("bg-unknown.xml", "cp1251", feed % "x-harbour-7")]
@@ -670,7 +676,8 @@ for name, codec, text in samples:
         {"bg-utf8.xml", ""},
         {"ascii.html", ""},
         {"de-1252.html", ""},
-        {"bg-says-utf8.xml", " declares UTF-8, but its bytes do not read as UTF-8: its charset is detected instead\n"},
+        {"bg-says-utf8.xml",
+         " declares UTF-8, but its bytes do not read as UTF-8: its charset is detected instead\n"},
         {"bg-says-utf16.xml",
          " declares UTF-16, but its bytes do not read as UTF-16: its charset is detected instead\n"},
         {"bg-unknown.xml",

@@ -10,8 +10,9 @@
 // which only windows-1253 has), Turkish with a quoted option (`tr`),
 // Slovak (`sk`), Ukrainian with і ї є ґ (`uk`), a Bulgarian feed that
 // declares windows-1251 (`bg_feed`), a German page quoting the iconv
-// example `abcß€àç` (`iconv_de`) and a German Latin-1 text with ½ and a
-// lone ¤ (`half_sign`).
+// example `abcß€àç` (`iconv_de`), a German Latin-1 text with ½ and a
+// lone ¤ (`half_sign`) and Portuguese with ã and õ (`pt`), which DOS code
+// page 850 has and 437 has not.
 #ifndef TESSARIN_TESTS_TS_TEST_CHARSET_TEXTS_H
 #define TESSARIN_TESTS_TS_TEST_CHARSET_TEXTS_H
 
@@ -111,6 +112,10 @@ iconv_de = ("Beispiel: Die Eingabe wird aus der Kodierung ISO-8859-15 in die gew
             "    echo abc\u00df\u20ac\u00e0\u00e7 | iconv -f ISO-8859-15 -t UTF-8\n"
             "Das Programm liest die Zeichen und schreibt sie in der Zielkodierung; f\u00fcr ein Zeichen, das dort "
             "fehlt, gibt es eine Fehlermeldung.\n")
+pt = ("O programa n\u00e3o altera os ficheiros que j\u00e1 est\u00e3o abertos, e as op\u00e7\u00f5es s\u00e3o lidas "
+      "da linha de comando. Quando n\u00e3o h\u00e1 permiss\u00e3o, a opera\u00e7\u00e3o \u00e9 recusada e uma mensagem "
+      "de erro \u00e9 mostrada ao utilizador. As altera\u00e7\u00f5es s\u00e3o gravadas s\u00f3 no fim, para que nada "
+      "se perca se a m\u00e1quina desligar.\n")
 half_sign = ("F\u00fcr den Teig braucht man \u00bd Liter Milch, zwei Eier und etwas Zucker. Das alte Zeichen "
              "\u00a4 stand fr\u00fcher f\u00fcr eine W\u00e4hrung, die man nicht nennen wollte; heute sieht man "
              "es kaum noch.\n") * 2

@@ -171,7 +171,8 @@ public:
     // first cannot count, each of the three holds kListlessMargin times
     // over. The windows-1252 fallback (`fallback`: no answer) is replaced
     // by any candidate with more common words.
-    static bool Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback, bool listless);
+    static bool Overrides(const TS_WordCount& candidate, const TS_WordCount& first, bool fallback,
+                          bool listless);
     // How many words of two letters or more that are not all ASCII the
     // bytes decoded in `charset` give (lower-cased; a word is a run of
     // letters and combining marks), and how many of them pass `words`.
@@ -228,8 +229,9 @@ public:
     // The single-byte charsets the detector has no recognizer for, or whose
     // texts it takes for another, tried by their words beside its answers;
     // IBM437 before IBM850, which give German the same letters.
-    static constexpr const char* kWordCandidates[] = {"windows-1252", "ISO-8859-1", "ISO-8859-15", "macintosh",
-                                                      "IBM866",       "IBM437",     "IBM850"};
+    static constexpr const char* kWordCandidates[] = {"windows-1252", "ISO-8859-1", "ISO-8859-15",
+                                                      "macintosh",    "IBM866",     "IBM437",
+                                                      "IBM850"};
     // What a candidate needs to replace the detector's answer (Overrides).
     // Accidental matches of a wrong charset are one word or a handful of
     // short ones repeated; real text in a listed language gives at least
