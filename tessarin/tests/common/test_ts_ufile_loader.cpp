@@ -712,20 +712,22 @@ for name, codec, text in samples:
 }
 
 // The rule by which a candidate replaces the detector's answer, at its
-// bounds (worked by hand from kOverrideWords 2, kOverrideShare 0.02 and
-// kListlessMargin 8): two common words of 100 do, one word or two of 101
-// do not, nor as many as the first; against an answer in a language without
-// a list 16 of 100 do, 15 of 100, 16 of 101 and the Greek text's 21 of 263
-// under KOI8-R do not; the windows-1252 fallback gives way to any candidate
-// with more.
+// bounds (worked by hand from kOverrideWords 1, kOverrideShare 0.02 and
+// kListlessMargin 8): one common word of 50 or two of 100 do, one of 51,
+// two of 101 or none do not, nor as many as the first; against an answer in
+// a language without a list 16 of 100 and 8 of 50 do, 15 of 100, 16 of 101,
+// 7 of 10 and the Greek text's 21 of 263 under KOI8-R do not; the
+// windows-1252 fallback gives way to any candidate with more.
 TEST(TSUnicodeConverter, ACandidateReplacesTheDetectorsAnswerOnlyWhenPlainlyRight) {
     using W = TS_UnicodeConverter::TS_WordCount;
     const struct {
         W candidate, first;
         bool fallback, listless, replaces;
     } cases[] = {
-        {{2, 100}, {0, 100}, false, false, true},    {{1, 10}, {0, 10}, false, false, false},
+        {{2, 100}, {0, 100}, false, false, true},    {{1, 50}, {0, 50}, false, false, true},
+        {{1, 51}, {0, 51}, false, false, false},     {{0, 10}, {0, 10}, false, false, false},
         {{2, 101}, {0, 101}, false, false, false},   {{5, 100}, {5, 100}, false, false, false},
+        {{8, 50}, {0, 50}, false, true, true},       {{7, 10}, {0, 10}, false, true, false},
         {{6, 100}, {5, 100}, false, false, true},    {{16, 100}, {0, 100}, false, true, true},
         {{15, 100}, {0, 100}, false, true, false},   {{16, 101}, {0, 101}, false, true, false},
         {{21, 263}, {0, 263}, false, true, false},   {{40, 100}, {5, 100}, false, true, false},

@@ -233,11 +233,13 @@ public:
                                                       "macintosh",    "IBM866",     "IBM437",
                                                       "IBM850"};
     // What a candidate needs to replace the detector's answer (Overrides).
-    // Accidental matches of a wrong charset are one word or a handful of
-    // short ones repeated; real text in a listed language gives at least
-    // two, and at least 2 % of its words (French, whose common words are
-    // seldom accented, the least).
-    static constexpr std::size_t kOverrideWords = 2;
+    // Real text in a listed language gives at least 2 % of its words
+    // (French, whose common words are seldom accented, the least); a short
+    // French or Italian page may hold a single accented common word, which
+    // the detector's answer, when right and listed, counts as well.
+    // Accidental matches of one word were all against answers in languages
+    // without a list, which the margin below keeps.
+    static constexpr std::size_t kOverrideWords = 1;
     static constexpr double kOverrideShare = 0.02;
     // Against an answer in a language without a list: a wrong Cyrillic
     // reading of Greek prose matches up to 8 % of its words.
