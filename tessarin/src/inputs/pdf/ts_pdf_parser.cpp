@@ -1321,7 +1321,14 @@ private:
         double u = 0;
         double v = 0;
         if (!Within(_last_end, start.e, start.f, u, v)) {
-            gap = 0;
+            // Drawn under a matrix that cannot be inverted, the last string
+            // gives no measure: a string that starts on the very point where
+            // it ended (every glyph lands on one point when the matrix
+            // takes the advance away) is on its line a word apart, as a
+            // string drawn again at its spot is, and any other is on
+            // another line. Glued, the words of a form drawn millions of
+            // times so would be one word of millions of letters.
+            gap = HUGE_VAL;
             return start.e == _last_end.e && start.f == _last_end.f;
         }
         if (std::fabs(v) > kLineShift * std::fabs(_last_size)) return false;

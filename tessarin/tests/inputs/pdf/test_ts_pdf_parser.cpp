@@ -125,6 +125,13 @@ TEST(TSPDFParser, ShownStringsAndLineChanges) {
         {{"BT 72 700 Td (hidden) Tj /F1 12 Tf (shown) Tj ET"}, "shown"},
         {{"BT /F1 12 Tf Tj (after) Tj ET"}, "after"},
         {{"0 0 m 10 10 l S BT /F1 12 Tf 1 0 0 1 0 0 Tm (x) Tj ET"}, "x"},
+        // Matrices that cannot be inverted. One that takes the advance away
+        // puts every glyph on one point (300, 400): each string there is a
+        // word apart, whatever the kerning. One that takes the lines onto
+        // one puts depot's start at crane's, not where crane ends: another
+        // line.
+        {{"BT /F1 12 Tf 0 0 -1 0 300 400 Tm [(crane) -333 (depot)] TJ (quay) Tj ET"}, "crane depot quay"},
+        {{"0 -1 0 0 0 0 cm BT /F1 12 Tf 72 700 Td (crane) Tj 0 -14 Td (depot) Tj ET"}, "crane depot"},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadPdf(c.pages), c.text) << (c.pages.empty() ? "" : c.pages[0]);
 }
