@@ -85,9 +85,14 @@ the PDF of forms drawn within forms that tessarin/tests/inputs/pdf/
 hostile_pdfs.py writes (16 levels, each form drawing the next ten times; the
 last shows a line of six words, so that the word bound, not the page's
 decoding bound, ends it: --fan-out word shows one word instead, which the
-decoding bound of 256 MiB cuts first) and --bound-mb MB of `w ` (1000 by
-default). Each run reports its status, wall and processor seconds and peak
-resident memory; the one-minute load is printed before and after each.
+decoding bound of 256 MiB cuts first; --fan-out degenerate shows the six
+words under `0 -1 0 0 0 0 cm`, a matrix that cannot be inverted and takes
+the form's lines onto one; --fan-out collapsed shows them kerned apart in a
+TJ array under `0 0 -1 0 0 0 cm`, which takes the advance away, so that
+every glyph of every draw lands on one point) and --bound-mb MB of `w `
+(1000 by default). Each run reports its status, wall and processor seconds
+and peak resident memory; the one-minute load is printed before and after
+each.
 --save-outputs keeps the digests of their tables (bound-fan-out.json,
 bound-w.json). The goal: each within 800 MB, in no more time than before.
 Figures (Release builds, one machine of 15 processors shared with other
@@ -103,6 +108,13 @@ inputs, one after the other; one-minute load in brackets):
   bound): before 1,685.9 MiB, 54.1 s (load 9.4); after 1,492.4 MiB, 49.3 s
   (load 11.6).
 The tables of every run are the same bytes before and after.
+The fan-outs under matrices that cannot be inverted (--bound-mb 1; load
+from 16.5 to 21.1 while other builds ran):
+- degenerate: before 694.5 MiB, 14.8 s; after 694.5 MiB, 15.3 s; the same
+  tables.
+- collapsed: before 2,239.8 MiB, 28.5 s, its words glued into one word of
+  every draw's letters, which no word bound cuts; after 694.2 MiB, 16.0 s,
+  the tables of the six-word fan-out.
 
 usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --fortunes [--many N] [--only long,short,many]
@@ -110,7 +122,8 @@ usage: bench_tessarin.py BUILD_FOLDER [--files N] [--records N] [--keep]
        bench_tessarin.py BUILD_FOLDER --long [--sizes 1,10] [--options semantic,csv]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --corpus [--save-outputs DIR] [--keep]
-       bench_tessarin.py BUILD_FOLDER --bound [--fan-out text|word] [--bound-mb 1000] [--save-outputs DIR] [--keep]
+       bench_tessarin.py BUILD_FOLDER --bound [--fan-out text|word|degenerate|collapsed]
+                         [--bound-mb 1000] [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --posts [--post-counts 10,100,1000] [--origins author|id] [--shapes posts,words]
                          [--save-outputs DIR] [--keep]
        bench_tessarin.py BUILD_FOLDER --export [--export-posts 1000000] [--export-authors 50000] [--keep]
@@ -460,7 +473,9 @@ def main_bound(args, tessarin, encrypt, folder):
     # their input) of two builds' runs can be compared.
     inputs = {"fan-out": "fan-out.pdf", "w": "w.txt"}
     with open(os.path.join(folder, inputs["fan-out"]), "wb") as f:
-        f.write(hostile_pdfs.fan_out_word() if args.fan_out == "word" else hostile_pdfs.fan_out_text())
+        f.write({"word": hostile_pdfs.fan_out_word, "text": hostile_pdfs.fan_out_text,
+                 "degenerate": hostile_pdfs.fan_out_degenerate,
+                 "collapsed": hostile_pdfs.fan_out_collapsed}[args.fan_out]())
     with open(os.path.join(folder, inputs["w"]), "wb") as f:
         chunk = b"w " * (1 << 19)
         for _ in range(int(args.bound_mb * 1e6) // len(chunk)):
@@ -740,8 +755,10 @@ def main():
     parser.add_argument("--export-authors", type=int, default=50000, help="authors of the --export file")
     parser.add_argument("--bound", action="store_true",
                         help="the fan-out PDF and a text of `w `, each cut by the default word bound")
-    parser.add_argument("--fan-out", choices=("text", "word"), default="text",
-                        help="the --bound fan-out's last form shows a line of six words, or one word")
+    parser.add_argument("--fan-out", choices=("text", "word", "degenerate", "collapsed"), default="text",
+                        help="the --bound fan-out's last form shows a line of six words, one word, the six words "
+                             "under a matrix that cannot be inverted, or the six words kerned apart under a matrix "
+                             "that takes the advance away")
     parser.add_argument("--bound-mb", type=float, default=1000, help="size of the --bound text of `w `, in MB")
     parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"),
                         help="only compare two saved output folders of one run, byte for byte")

@@ -108,6 +108,15 @@ constexpr double kLineShift = 0.01;
 // glyph's font size above or below its baseline: accents are raised or
 // lowered a third of an em or less, and lines lie an em or more apart.
 constexpr double kMarkShift = 0.5;
+// In a right-to-left run drawn from the left, a shaper draws a cluster's
+// marks just before their letter, each placed from the letter's start: the
+// marks of Chromium's print of apt's Arabic messages and of pointed Hebrew
+// in DejaVu Sans stand from 0.17 em inside their letter to 0.21 em before
+// it. Marks drawn by themselves go with the letter drawn next when it
+// starts within this share of its font size of where they stand; further
+// off they stay with the glyph drawn before them, as a mark drawn after
+// the letter it is placed over does.
+constexpr double kMarkReach = 0.25;
 // A string that starts where the last one started (within this share of
 // the font size), the last one being wider than that, is drawn again there:
 // another word, as a form drawn many times at one spot gives.
@@ -235,6 +244,35 @@ void DropBidiControls(icu::UnicodeString& text) {
         --at;
         if (IsBidiControl(text.charAt(at))) text.remove(at, 1);
     }
+}
+
+// A combining mark (Mn, Mc, Me): what the reordering keeps after its base
+// in a right-to-left run (UBIDI_KEEP_BASE_COMBINING).
+bool IsMark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
+// Whether a text is all combining marks.
+bool AllMarks(const icu::UnicodeString& text) {
+    if (text.isEmpty()) return false;
+    for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1))
+        if (!IsMark(text.char32At(at))) return false;
+    return true;
+}
+
+// Right-to-left letters given in reading order (a ligature's, an
+// /ActualText span's), put in the order a line's glyphs are drawn from the
+// left: the letters turned, each mark kept after its letter, as the
+// reordering of the line takes them. Turned mark by mark, "دّ" would put
+// the shadda before the dal, where it goes with the glyph drawn before it.
+icu::UnicodeString DrawnFromTheLeft(const icu::UnicodeString& text) {
+    std::vector<icu::UnicodeString> letters;
+    for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1)) {
+        const UChar32 c = text.char32At(at);
+        if (letters.empty() || !IsMark(c)) letters.emplace_back();
+        letters.back().append(c);
+    }
+    icu::UnicodeString out;
+    for (auto letter = letters.rbegin(); letter != letters.rend(); ++letter) out.append(*letter);
+    return out;
 }
 
 bool IsPresentationForm(UChar32 c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
@@ -1076,8 +1114,15 @@ private:
         if (!_actual.shown) return;
         // Right-to-left letters come in reading order, the line's in
         // drawing order until it is reordered, as a ligature's do.
-        if (_actual.text.length() > 1 && HoldsRightToLeft(_actual.text)) _actual.text.reverse();
-        Append(WithoutLigatures(_actual.text), _actual.start, _actual.end);
+        if (_actual.text.length() > 1 && HoldsRightToLeft(_actual.text))
+            _actual.text = DrawnFromTheLeft(_actual.text);
+        // The span stands on the baseline where it ends: a raised or
+        // lowered mark drawn first moves no line.
+        Matrix start = _actual.start;
+        double u = 0;
+        double v = 0;
+        if (Within(_actual.end, start.e, start.f, u, v)) start = Translated(_actual.end, u, 0);
+        Append(WithoutLigatures(_actual.text), start, _actual.end);
     }
 
     void NextLine() {
@@ -1101,6 +1146,7 @@ private:
         const bool apart = codes.size() > 1 && _state.size != 0 &&
                            Wider(_state.char_spacing / std::fabs(_state.size), kWordGap);
         std::u16string units;
+        std::size_t marks = std::u16string::npos;  // see MarksOntoLetter
         bool dropped = false;  // a glyph stood for bidirectional controls
         Matrix start = Times(_matrix, _state.ctm);
         Matrix end = start;
@@ -1113,7 +1159,7 @@ private:
             if (units.size() - before > 1) {
                 icu::UnicodeString glyph(units.data() + before, static_cast<int32_t>(units.size() - before));
                 if (HoldsRightToLeft(glyph)) {
-                    glyph.reverse();
+                    glyph = DrawnFromTheLeft(glyph);
                     units.replace(before, units.size() - before, glyph.getBuffer(),
                                   static_cast<std::size_t>(glyph.length()));
                 }
@@ -1121,6 +1167,7 @@ private:
             const bool controls = DropBidiControls(units, before);
             dropped = dropped || controls;
             if (!_actual.open) PlacePreBase(units, before);
+            if (!_actual.open && !apart) MarksOntoLetter(units, before, marks);
             const double width = font.Width(code) * _state.size;
             double advance = width + _state.char_spacing;
             // Word spacing applies to the single-byte code 32 only.
@@ -1141,8 +1188,10 @@ private:
             if (!units.empty() || dropped) entry->gave = true;
             if (!codes.empty()) {
                 // Its glyphs may be drawn back over one another: the span
-                // ends where the furthest of them ends.
-                if (!_actual.shown) _actual.start = start;
+                // starts where the nearest of them starts (a mark placed
+                // before its letter, as Chromium draws right-to-left
+                // clusters) and ends where the furthest of them ends.
+                if (!_actual.shown || Along(start) < Along(_actual.start)) _actual.start = start;
                 if (!_actual.shown || Along(end) > Along(_actual.end)) _actual.end = end;
                 _actual.shown = true;
             }
@@ -1198,6 +1247,49 @@ private:
         _pre_base.clear();
     }
 
+    // Whether marks drawn after `before` may belong to the letter drawn
+    // after them: not when they follow a left-to-right letter, whose word
+    // keeps its marks after its letters.
+    static bool MayLeave(UChar32 before) { return u_charDirection(before) != U_LEFT_TO_RIGHT; }
+
+    // The character before index `at` of `text` that is no mark; 0 when
+    // there is none.
+    static UChar32 BaseBefore(const icu::UnicodeString& text, int32_t at) {
+        while (at > 0) {
+            at = text.moveIndex32(at, -1);
+            if (!IsMark(text.char32At(at))) return text.char32At(at);
+        }
+        return 0;
+    }
+
+    // Glyphs of marks alone drawn just before a letter of a right-to-left
+    // run in one string go after that letter (and its own marks), as the
+    // line's reordering keeps a mark after its letter (see kMarkReach):
+    // `marks` is where such glyphs drawn last in `units` begin, or npos;
+    // the glyph from `from` on was just drawn.
+    void MarksOntoLetter(std::u16string& units, std::size_t from, std::size_t& marks) const {
+        if (units.size() == from) return;
+        const icu::UnicodeString glyph(units.data() + from, static_cast<int32_t>(units.size() - from));
+        if (AllMarks(glyph)) {
+            if (marks != std::u16string::npos) return;
+            const icu::UnicodeString drawn(false, units.data(), static_cast<int32_t>(from));
+            UChar32 before = BaseBefore(drawn, drawn.length());
+            if (before == 0 && !_line_moved) before = BaseBefore(_line_text, _line_text.length());
+            if (before == 0 || MayLeave(before)) marks = from;
+            return;
+        }
+        const UChar32 first = glyph.char32At(0);
+        if (marks != std::u16string::npos && IsRightToLeft(first) && !Joins(first)) {
+            int32_t letter = glyph.moveIndex32(0, 1);
+            while (letter < glyph.length() && IsMark(glyph.char32At(letter))) letter = glyph.moveIndex32(letter, 1);
+            const std::size_t end = from + static_cast<std::size_t>(letter);
+            const std::u16string run = units.substr(marks, from - marks);
+            units.erase(marks, from - marks);
+            units.insert(end - run.size(), run);
+        }
+        marks = std::u16string::npos;
+    }
+
     // `controls`: the glyphs stood for bidirectional controls too, which
     // were dropped. Glyphs of controls alone give no text but carry the
     // line on, as any glyph drawn without a gap does.
@@ -1229,7 +1321,14 @@ private:
         double u = 0;
         double v = 0;
         if (!Within(_last_end, start.e, start.f, u, v)) {
-            gap = 0;
+            // Drawn under a matrix that cannot be inverted, the last string
+            // gives no measure: a string that starts on the very point where
+            // it ended (every glyph lands on one point when the matrix
+            // takes the advance away) is on its line a word apart, as a
+            // string drawn again at its spot is, and any other is on
+            // another line. Glued, the words of a form drawn millions of
+            // times so would be one word of millions of letters.
+            gap = HUGE_VAL;
             return start.e == _last_end.e && start.f == _last_end.f;
         }
         if (std::fabs(v) > kLineShift * std::fabs(_last_size)) return false;
@@ -1266,13 +1365,92 @@ private:
     // Where a point lies along the line's direction.
     double Along(const Matrix& m) const { return m.e * _direction_x + m.f * _direction_y; }
 
-    void Append(const TS_UString& shown, const Matrix& start, const Matrix& end) {
-        if (shown.isEmpty()) return;
+    // The marks drawn by themselves as the line's last strings, when they
+    // may belong to the letter drawn next: where their text starts in the
+    // line and where the last of them stands along it; whether they began
+    // the line; and the line's last string as it stood before them.
+    struct DrawnMarks {
+        bool open = false;
+        bool began = false;
+        int32_t from = 0;
+        double at = 0;
+        double to = 0;
+        Matrix last_end;
+        TS_UString last_text;
+    };
+
+    // Whether a letter of a right-to-left run shown from `start` takes the
+    // marks drawn just before it by themselves: it starts within
+    // kMarkReach of them on their line, and they begin the line or may
+    // leave what they follow.
+    bool TakesMarks(const TS_UString& shown, const Matrix& start) const {
+        const UChar32 first = shown.char32At(0);
+        if (!_drawn_marks.open || Joins(first) || !IsRightToLeft(first) || _pieces.empty() || _line_moved) return false;
+        if (_drawn_marks.began) {
+            // Raised or lowered as marks are, on the letter's line.
+            double u = 0;
+            double v = 0;
+            if (!Within(_last_end, start.e, start.f, u, v) || std::fabs(v) > kMarkShift * std::fabs(_last_size))
+                return false;
+        } else {
+            double gap = 0;
+            if (!MayLeave(BaseBefore(_line_text, _drawn_marks.from)) || !SameLine(start, gap)) return false;
+        }
+        const double em = std::fabs(_state.size * _state.scaling) * std::hypot(start.a, start.b);
+        return em > 0 && std::fabs(Along(start) - _drawn_marks.at) <= kMarkReach * em;
+    }
+
+    // `shown` with `marks` after its first letter and the marks on it.
+    static TS_UString WithMarks(const TS_UString& shown, const icu::UnicodeString& marks) {
+        int32_t at = shown.moveIndex32(0, 1);
+        while (at < shown.length() && IsMark(shown.char32At(at))) at = shown.moveIndex32(at, 1);
+        TS_UString out(icu::UnicodeString(shown, 0, at));
+        out.append(marks);
+        out.append(icu::UnicodeString(shown, at));
+        return out;
+    }
+
+    void Append(const TS_UString& text, const Matrix& start, const Matrix& end) {
+        if (text.isEmpty()) return;
+        TS_UString shown = text;
+        const bool marks = AllMarks(shown);
+        if (!marks && TakesMarks(shown, start)) {
+            // The marks leave the string they were put with for this letter.
+            const icu::UnicodeString moved(_line_text, _drawn_marks.from);
+            _line_text.truncate(_drawn_marks.from);
+            shown = WithMarks(shown, moved);
+            Piece& last = _pieces.back();
+            if (_drawn_marks.began) {
+                // They began the line: the letter's string takes their place.
+                _drawn_marks.open = false;
+                _line_text.append(shown);
+                last.end = _line_text.length();
+                last.from = Along(start);
+                last.to = Along(end);
+                _last_start = start;
+                _last_end = end;
+                _last_text = shown;
+                _last_size = _state.size;
+                _last_scaling = _state.scaling;
+                return;
+            }
+            last.end = _drawn_marks.from;
+            last.to = _drawn_marks.to;
+            _last_end = _drawn_marks.last_end;
+            _last_text = _drawn_marks.last_text;
+        }
+        if (!marks) _drawn_marks.open = false;
         if (!_pieces.empty() && Joins(shown.char32At(0)) && MarksLine(start)) {
             // A mark goes with the string before it on its line wherever it
             // is drawn; the line goes on, on its baseline, from whichever of
             // the two ends further on. With none before it there, it starts
             // a string as any glyph does, one with the word drawn after it.
+            if (marks) {
+                if (!_drawn_marks.open)
+                    _drawn_marks = DrawnMarks{true, false, _line_text.length(), 0, _pieces.back().to, _last_end,
+                                              _last_text};
+                _drawn_marks.at = Along(start);
+            }
             _line_text.append(shown);
             Piece& last = _pieces.back();
             last.end = _line_text.length();
@@ -1299,6 +1477,7 @@ private:
             _direction_x = scale > 0 && std::isfinite(scale) ? start.a / scale : 1;
             _direction_y = scale > 0 && std::isfinite(scale) ? start.b / scale : 0;
         }
+        if (marks) _drawn_marks = DrawnMarks{true, true, _line_text.length(), Along(start), 0, Matrix(), TS_UString()};
         _line_text.append(shown);
         _pieces.push_back(Piece{_line_text.length(), gap, Along(start), Along(end),
                                 std::fabs(_state.size * _state.scaling) * scale});
@@ -1423,6 +1602,7 @@ private:
     // `lineEnds` when the next string is on another line, else the line goes
     // on past its bound.
     void WriteLine(bool lineEnds) {
+        _drawn_marks.open = false;
         if (_pieces.empty()) return;
         if (_reading.Full()) {
             _pieces.clear();
@@ -1549,6 +1729,7 @@ private:
     };
     TS_UString _line_text;
     std::vector<Piece> _pieces;
+    DrawnMarks _drawn_marks;
     // The direction of the line's first string on the page.
     double _direction_x = 1;
     double _direction_y = 0;

@@ -224,10 +224,12 @@ def damaged_bomb():
     return damaged(bomb_single())
 
 
-def fan_out(leaf):
+def fan_out(leaf, matrix=b"", show=None):
     """A page that shows WORDS, then draws form 6, which draws form 7 ten
     times, and so on FAN_OUT_DEPTH levels down to a form showing `leaf` at
-    one spot: 10^FAN_OUT_DEPTH draws of it, if nothing stopped them."""
+    one spot: 10^FAN_OUT_DEPTH draws of it, if nothing stopped them. The
+    form's content starts with the operators `matrix`; `show` shows the
+    text in place of a Tj of `leaf`."""
     pdf = Pdf()
     first = 6
     pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
@@ -241,7 +243,8 @@ def fan_out(leaf):
         if level + 1 < FAN_OUT_DEPTH:
             body, resources = b"/X Do " * 10, b"/XObject << /X %d 0 R >>" % (number + 1)
         else:
-            body, resources = b"BT /F1 12 Tf 72 600 Td (" + leaf + b") Tj ET", b"/Font << /F1 5 0 R >>"
+            shown = show if show is not None else b"(" + leaf + b") Tj"
+            body, resources = matrix + b"BT /F1 12 Tf 72 600 Td " + shown + b" ET", b"/Font << /F1 5 0 R >>"
         pdf.stream(number, body, b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << " + resources
                    + b" >> ")
     return pdf.bytes()
@@ -253,6 +256,20 @@ def fan_out_word():
 
 def fan_out_text():
     return fan_out(WORDS)
+
+
+def fan_out_degenerate():
+    # The words under a matrix that cannot be inverted and takes the lines
+    # of the form onto one (0 -1 0 0 0 0 cm).
+    return fan_out(WORDS, b"0 -1 0 0 0 0 cm ")
+
+
+def fan_out_collapsed():
+    # The words set apart by kerning (a TJ array), under a matrix that
+    # takes the advance away (0 0 -1 0 0 0 cm): every glyph of every draw
+    # lands on one point.
+    kerned = b"[" + b" -333 ".join(b"(" + word + b")" for word in WORDS.split()) + b"] TJ"
+    return fan_out(WORDS, b"0 0 -1 0 0 0 cm ", kerned)
 
 
 def long_array():
@@ -288,6 +305,8 @@ CASES = {
     "damaged-bomb": damaged_bomb,
     "fan-out-word": fan_out_word,
     "fan-out-text": fan_out_text,
+    "fan-out-degenerate": fan_out_degenerate,
+    "fan-out-collapsed": fan_out_collapsed,
     "long-array": long_array,
     "long-string": long_string,
     "long-object-stream": long_object_stream,

@@ -3,7 +3,8 @@
 // 10^5 deep in the file, in a content stream and in an object stream, three
 // 5 GiB decompression bombs, a self-listing page tree, a /Parent loop, a
 // deep value and a bomb behind a cross-reference table that lies, forms
-// drawing forms ten times each 16 levels deep, a /Widths array of 10^7
+// drawing forms ten times each 16 levels deep (the last one's words also
+// under matrices that cannot be inverted), a /Widths array of 10^7
 // numbers, a shown string of 100 MB, a 20 MiB string in an object stream). Each run must end by
 // itself, not by a signal, with the expected status and standard error, and
 // give the page's words where the page is readable (pdftotext reads the
@@ -130,6 +131,22 @@ TEST(TSPDFHostile, EachFileIsReadOrRefusedByNameWithinBounds) {
         {"fan-out-text", 1,
          "its text passes 1,000 words; the rest is not read\nfan-out-text.pdf: read up to line 1 of its text, its "
          "first 1,000 words; the setting <DocumentWordLimit> raises the bound (in the settings file, or in the "
+         "default settings that scripts/tessarin-workdir encrypts)",
+         true, true,
+         "<DocumentWordLimit>1000</DocumentWordLimit>"},
+        // The same words under a matrix that cannot be inverted: one that
+        // takes the form's lines onto one, and one that takes the advance
+        // away, every glyph on one point, where the kerned words are words
+        // apart still (glued, they were one word of millions of letters).
+        {"fan-out-degenerate", 1,
+         "its text passes 1,000 words; the rest is not read\nfan-out-degenerate.pdf: read up to line 1 of its text, "
+         "its first 1,000 words; the setting <DocumentWordLimit> raises the bound (in the settings file, or in the "
+         "default settings that scripts/tessarin-workdir encrypts)",
+         true, true,
+         "<DocumentWordLimit>1000</DocumentWordLimit>"},
+        {"fan-out-collapsed", 1,
+         "its text passes 1,000 words; the rest is not read\nfan-out-collapsed.pdf: read up to line 1 of its text, "
+         "its first 1,000 words; the setting <DocumentWordLimit> raises the bound (in the settings file, or in the "
          "default settings that scripts/tessarin-workdir encrypts)",
          true, true,
          "<DocumentWordLimit>1000</DocumentWordLimit>"},

@@ -2,6 +2,7 @@
 // font and CMap readers it decodes shown strings with.
 #include <gtest/gtest.h>
 #include <podofo/podofo.h>
+#include <unicode/normalizer2.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,6 +125,13 @@ TEST(TSPDFParser, ShownStringsAndLineChanges) {
         {{"BT 72 700 Td (hidden) Tj /F1 12 Tf (shown) Tj ET"}, "shown"},
         {{"BT /F1 12 Tf Tj (after) Tj ET"}, "after"},
         {{"0 0 m 10 10 l S BT /F1 12 Tf 1 0 0 1 0 0 Tm (x) Tj ET"}, "x"},
+        // Matrices that cannot be inverted. One that takes the advance away
+        // puts every glyph on one point (300, 400): each string there is a
+        // word apart, whatever the kerning. One that takes the lines onto
+        // one puts depot's start at crane's, not where crane ends: another
+        // line.
+        {{"BT /F1 12 Tf 0 0 -1 0 300 400 Tm [(crane) -333 (depot)] TJ (quay) Tj ET"}, "crane depot quay"},
+        {{"0 -1 0 0 0 0 cm BT /F1 12 Tf 72 700 Td (crane) Tj 0 -14 Td (depot) Tj ET"}, "crane depot"},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadPdf(c.pages), c.text) << (c.pages.empty() ? "" : c.pages[0]);
 }
@@ -523,8 +531,125 @@ TEST(TSPDFParser, MarksStayWithTheirBase) {
         // it reads alef, qamats, bet.
         {"BT /F2 10 Tf 72 700 Td (\\023\\020\\022) Tj ET", "\u05D0\u05B8\u05D1"},
         {"BT /F2 10 Tf 72 700 Td (\\023\\020) Tj 5 0 Td (\\022) Tj ET", "\u05D0\u05B8\u05D1"},
+        // A second alef drawn after it at 82: the qamats at 77 stands half
+        // an em before that alef and stays on the first; one drawn at 81,
+        // 0.1 em before it, or in the string just before it, is that alef's,
+        // as a shaper draws a mark before its letter in a line drawn from
+        // the left. So is one drawn first on its line.
+        {"BT /F2 10 Tf 72 700 Td (\\023\\020) Tj 5 0 Td (\\022) Tj 5 0 Td (\\020) Tj ET",
+         "\u05D0\u05D0\u05B8\u05D1"},
+        {"BT /F2 10 Tf 72 700 Td (\\023\\020) Tj 9 0 Td (\\022) Tj 1 0 Td (\\020) Tj ET",
+         "\u05D0\u05B8\u05D0\u05D1"},
+        {"BT /F2 10 Tf 72 700 Td (\\023\\022\\020) Tj ET", "\u05D0\u05B8\u05D1"},
+        {"BT /F2 10 Tf 72 700 Td (\\022) Tj (\\020\\023) Tj ET", "\u05D1\u05D0\u05B8"},
+        // An accent drawn by itself on the b of "ab" stays on it, though the
+        // alef drawn next starts 0.1 em on: a left-to-right line that reads
+        // as it is drawn.
+        {"BT /F2 10 Tf 72 700 Td (\\001\\002) Tj 9 0 Td (\\003) Tj 1 0 Td (\\020) Tj ET", "ab\u0301\u05D0"},
     };
     for (const ContentCase& c : cases) EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text) << c.content;
+}
+
+// Right-to-left lines with marks as Chromium prints a dir="rtl" page of
+// apt's Arabic messages in DejaVu Sans at 12 points: the glyph codes,
+// widths, ToUnicode entries, matrices and moves below are those of its
+// print of "ردّ الخادم" and "لم يُعثر". It draws each line from the left,
+// each mark just before its letter: the shadda 0.875 units (0.055 em) left
+// of the dal, in the blank's span, the damma 1.664 units (0.104 em) left
+// of the yeh, in the span of the ain drawn before it; each cluster and
+// presentation form in an /ActualText span of its letters in reading
+// order. The lines read as they are written, read with the spans, from
+// the glyphs' own text without them, and with each mark in its letter's
+// string at the letter's start (as Chromium draws Hebrew points that need
+// no move). pdftotext (run here) reads the spans as "رّد" and "ُيعثر", the
+// marks on the wrong letters, and the shadda drawn by itself as a word
+// apart, "رد ّ الخادم"; the other lines it reads right.
+TEST(TSPDFParser, MarksOfRightToLeftLinesStayOnTheirLetters) {
+    const std::vector<std::string> extras = {
+        Stream(ToUnicode("<0000> <FFFF>", "15 beginbfchar\n<0003> <0020>\n<0555> <0627>\n<055D> <062F>\n"
+                                          "<055F> <0631>\n<056E> <0645>\n<0578> <064F>\n<057A> <0651>\n"
+                                          "<1488> <FE8E>\n<1496> <FE9C>\n<14A2> <FEA8>\n<14A8> <FEAE>\n"
+                                          "<14C6> <FECC>\n<14D9> <FEDF>\n<14DC> <FEE2>\n<14ED> <FEF3>\nendbfchar")),
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /AAAAAA+DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (Identity) /Supplement 0 >> /DW 0 /W [0 [600.09766 0 0 317.87109] 1365 [277.83203] "
+        "1373 [445.3125 0 482.91016] 1390 [619.14063] 5256 [304.6875] 5270 [301.75781] 5282 [645.50781] "
+        "5288 [551.75781] 5318 [482.42188] 5337 [304.6875 0 0 665.52734] 5357 [278.32031]] >>",
+    };
+    const std::vector<std::string> fonts = {
+        "<< /Type /Font /Subtype /Type0 /BaseFont /AAAAAA+DejaVuSans /Encoding /Identity-H /DescendantFonts [5 0 R] "
+        "/ToUnicode 4 0 R >>",
+    };
+    // A line's strings, each with the /ActualText Chromium gives it (UTF-16
+    // hex) or none.
+    struct Drawn {
+        const char* actual;
+        const char* ops;
+    };
+    const std::vector<Drawn> server = {
+        {"", "1 0 0 -1 672.5 31 Tm <056E055D> Tj"},
+        {"0627", "<1488> Tj"},
+        {"062E", "<14A2> Tj"},
+        {"0644", "<14D9> Tj"},
+        {"", "<05550003> Tj"},
+        {"062F0651", "45.765625 -1.5625 Td <057A> Tj .875 1.5625 Td <055D> Tj"},
+        {"", "<055F> Tj"},
+    };
+    const std::vector<Drawn> found = {
+        {"0631", "1 0 0 -1 687.5625 66 Tm <14A8> Tj"},
+        {"062B", "<1496> Tj"},
+        {"0639", "<14C6> Tj"},
+        {"064A064F", "19.710938 -1.5625 Td <0578> Tj 1.6640625 1.5625 Td <14ED> Tj"},
+        {"", "<0003> Tj"},
+        {"0645", "<14DC> Tj"},
+        {"0644", "<14D9> Tj"},
+    };
+    const auto page = [](const std::vector<Drawn>& line, bool spans, const char* moved = nullptr,
+                         const char* in = nullptr) {
+        std::string content = ".23999999 0 0 -.23999999 0 792 cm q 3.125 0 0 3.125 115.625 115.625 cm BT "
+                              "/ReversedChars BMC /F2 16 Tf\n";
+        for (const Drawn& drawn : line) {
+            const std::string ops = moved != nullptr && std::string(drawn.ops) == moved ? in : drawn.ops;
+            if (spans && *drawn.actual != '\0')
+                content += std::string("/Span<</ActualText <FEFF") + drawn.actual + "> >> BDC " + ops + " EMC\n";
+            else
+                content += ops + "\n";
+        }
+        return content + "EMC ET Q";
+    };
+    const char* const kServer = "ردّ الخادم";
+    const char* const kFound = "لم يُعثر";
+    const struct {
+        std::string content;
+        const char* text;
+        bool pdftotext;  // pdftotext reads it right
+    } cases[] = {
+        {page(server, true), kServer, false},
+        {page(found, true), kFound, false},
+        {page(server, false), kServer, false},
+        {page(found, false), kFound, true},
+        {page(server, false, server[5].ops, "46.640625 0 Td <057A055D> Tj"), kServer, true},
+        {page(found, false, found[3].ops, "21.375 0 Td <057814ED> Tj"), kFound, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        if (c.pdftotext) {
+            const halvorn::test::Pdftotext reference =
+                halvorn::test::RunPdftotext(MakePdf({c.content}, fonts, extras));
+            if (!reference.found) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+            ASSERT_EQ(reference.status, 0) << reference.errors;
+            // It gives the presentation forms the font draws; their letters
+            // are their compatibility decompositions.
+            UErrorCode status = U_ZERO_ERROR;
+            const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+            ASSERT_TRUE(U_SUCCESS(status));
+            std::string letters;
+            nfkc->normalize(icu::UnicodeString::fromUTF8(halvorn::test::WithoutBidiControls(reference.text)), status)
+                .toUTF8String(letters);
+            ASSERT_TRUE(U_SUCCESS(status));
+            EXPECT_EQ(halvorn::test::Words(letters), halvorn::test::Words(c.text));
+        }
+        EXPECT_EQ(ReadPdf({c.content}, nullptr, fonts, extras), c.text);
+    }
 }
 
 // The words of a text, in sorted order: where a line stands among the
