@@ -630,6 +630,14 @@ void CDynetmlSaxReaderT<NET>::pushOpened(const Element& element, ElementType kin
     const std::size_t depth = stack_.size();
     if (opened_.size() < depth) opened_.resize(depth);
     OpenElement& slot = opened_[depth - 1];
+    slot.line = getLineNumber();
+    // Links are most of a file, carry no id and have one of two names: they
+    // cost no copy.
+    if (kind == GraphEdgeElement) {
+        slot.link = element.name[0] == dn::EDGE[0] ? dn::EDGE : dn::LINK;
+        return;
+    }
+    slot.link = nullptr;
     slot.name.assign(element.name);
     std::string_view id;
     if (element.findAttribute(dn::ATTR_ID, id) && !id.empty()) {
@@ -641,7 +649,6 @@ void CDynetmlSaxReaderT<NET>::pushOpened(const Element& element, ElementType kin
         id = std::string_view();
     }
     slot.id.assign(id.data(), id.size());
-    slot.line = getLineNumber();
     if (!guardSet_ && kind == MetaMatrixElement) {
         guardSet_ = true;
         guardDepth_ = depth > 1 ? depth - 1 : 1;
@@ -653,8 +660,9 @@ void CDynetmlSaxReaderT<NET>::refuseOpenElements() const
 {
     const OpenElement& inner = opened_[stack_.size() - 1];
     const std::string& file = getFileName();
-    std::string element = "<" + inner.name;
-    if (*inner.idAttribute != '\0') element += " " + std::string(inner.idAttribute) + "=\"" + inner.id + "\"";
+    std::string element = "<" + (inner.link != nullptr ? std::string(inner.link) : inner.name);
+    if (inner.link == nullptr && *inner.idAttribute != '\0')
+        element += " " + std::string(inner.idAttribute) + "=\"" + inner.id + "\"";
     element += ">";
     throw kvr_exception((file.empty() ? std::string("(stream)") : file) + ", line " + std::to_string(getEndLine()) +
                         ": the file ends inside " + element + " (opened at line " + std::to_string(inner.line) +

@@ -1156,3 +1156,24 @@ TEST(DynetmlSaxReader, EveryFixtureWellFormedForExpatIsNoCutFile)
     }
     EXPECT_GT(wellFormed, 30);
 }
+
+// A link with an end tag of its own (its properties inside) is named by the
+// element name the file gives it, "link" or its synonym "edge", without an
+// id (links have none). Hand-counted lines.
+TEST(DynetmlSaxReader, AFileCutInsideALinkNamesIt)
+{
+    const std::string head =
+        "<MetaNetwork id=\"m\"><nodes><nodeclass type=\"agent\" id=\"agent\"><node id=\"a\"/><node id=\"b\"/>"
+        "</nodeclass></nodes><networks>\n<network sourceType=\"agent\" source=\"agent\" targetType=\"agent\" "
+        "target=\"agent\" id=\"g\">\n";
+    for (const char* name : {"link", "edge"}) {
+        SCOPED_TRACE(name);
+        const std::string link = std::string("<") + name + " source=\"a\" target=\"b\">\n";
+        EXPECT_EQ(refusalOf<SparseNet>(head + link),
+                  std::string("(stream), line 4: the file ends inside <") + name + "> (opened at line 3): it is cut short");
+        EXPECT_EQ(refusalOf<SparseNet>(head + link + "<properties>\n"),
+                  "(stream), line 5: the file ends inside <properties> (opened at line 4): it is cut short");
+        EXPECT_EQ(refusalOf<SparseNet>(head + link + "</" + name + ">\n"),
+                  "(stream), line 5: the file ends inside <network id=\"g\"> (opened at line 2): it is cut short");
+    }
+}

@@ -299,6 +299,7 @@ private:
     // wrote it, for the refusal of a file that ends inside it. Slots stay
     // when an element closes, so that their texts keep their memory.
     struct OpenElement {
+        const char* link = nullptr;  // a link's name ("link", "edge"); else null, and:
         std::string name;
         const char* idAttribute = "";  // "id", "name" or ""
         std::string id;
